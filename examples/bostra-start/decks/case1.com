@@ -1,0 +1,4 @@
+# A first bostra session: the project deck is read before the terminal.
+INCLUDE,SETUP
+STANDARD
+H

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the programs and runs one shipped example in a fresh directory under build/runs/:
+#   scripts/run-example.sh [example-name]     (default: bostra-start)
+# The example's files are copied there; answers.txt is fed to the program as terminal input.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+name=${1:-bostra-start}
+src="$top/examples/$name"
+[ -d "$src" ] || { echo "no example named $name in examples/"; exit 1; }
+"$top/scripts/setup.sh"
+"$top/scripts/build.sh" "$top/build"
+run="$top/build/runs/$name"
+rm -rf "$run"
+mkdir -p "$run"
+cp -r "$src"/. "$run"/
+mkdir -p "$run/decks" "$run/DECKS" "$run/data" "$run/files" "$run/print"
+program=$(cat "$src/program" 2>/dev/null || echo bostra)
+cd "$run"
+echo "=== $program in $run"
+status=0
+"$top/build/src/$program/$program" < answers.txt || status=$?
+echo "=== exit status $status; files written:"
+find . -newer answers.txt -type f | sort
+exit $status

@@ -1,0 +1,67 @@
+// Global data blocks of bostra's run state and menu window that the shared command input
+// reads and writes: the interaction mode, the menu table, the command area of the window,
+// the message ring and the repaint flag.
+#pragma once
+
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
+
+namespace bostra {
+
+// Interaction mode and current problem.
+struct Cmode {
+    int MODE = 0;   // 1 = MENU mode, 0 = COMMAND mode
+    int ICUST = 0;  // 1 when the current problem is a customised one
+    int IPROB = 0;  // problem index within its class
+    int NPROB = 0;  // problem number
+};
+inline Cmode cmode;
+
+inline bool menu_mode() { return cmode.MODE == 1; }
+
+// The menu table: items of all menus one after the other.
+struct Cmenu {
+    rt::Arr1<rt::FText<10>, 1000> ITEM;
+    rt::Arr1<int, 1000> ILEN;
+    rt::Arr1<int, 1000> IFIRST;  // first item of each menu; the entry after the last menu is 0
+    rt::Arr2<int, 2, 1000> MENUS;
+    int NTOTAL = 0;
+    int NMENU = 0;
+    rt::Arr1<rt::FText<10>, 15> STAGE;
+};
+inline Cmenu cmenu;
+
+// The command area of the menu window: line 1 is the command line, lines 2 to 4 the newest
+// messages. Each line starts with a 6-character prompt whose fifth character is a mark.
+struct Cinput {
+    rt::Arr1<int, 4> LLEN;
+    rt::Arr1<int, 4> LPROMPT;
+    rt::Arr1<rt::Text80, 4> LINE;
+    Cinput() {
+        for (int k = 1; k <= 4; ++k) {
+            LLEN(k) = 6;
+            LPROMPT(k) = 6;
+            LINE(k) = "   -> ";
+        }
+    }
+};
+inline Cinput cinput;
+
+// The message ring of the menu window.
+struct Cbuftext {
+    rt::Arr1<rt::FText<72>, 100> TEXT;
+    int TOP = 0;       // ring line shown in line 2
+    int LAST = 0;      // ring line written last
+    int SCROLLED = 0;  // 1 while lines 2 to 4 show an older part of the ring (a repaint is due)
+    int WRAPPED = 0;   // 1 once the ring has been filled and reused
+    int NSHOWN = 3;    // number of message lines shown
+};
+inline Cbuftext cbuftext;
+
+// 1 requests a repaint of the whole window.
+struct Redraw2 {
+    int IREDRAW = 0;
+};
+inline Redraw2 redraw2;
+
+}  // namespace bostra

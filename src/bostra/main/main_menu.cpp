@@ -1,0 +1,109 @@
+#include "bostra/main/main_menu.hpp"
+
+#include "bostra/commons/window_blocks.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/units.hpp"
+#include "runtime/stop.hpp"
+
+namespace bostra {
+
+namespace {
+
+bool project_opened = false;
+
+bool field1(std::string_view key) {
+    int found = 0;
+    ffld::chkfld(key, 1, found);
+    return found == 1;
+}
+
+void option_list() {
+    ffld::ffldou(0, 5, "CURRENT OPTIONS ARE:");
+    ffld::ffldou(0, 5, " ");
+    ffld::ffldou(0, 5, " DATABASE    MANAGING FILES IN DATABASE");
+    ffld::ffldou(0, 5, " STANDARD    EXECUTE STANDARD PROBLEM MODULE");
+    ffld::ffldou(0, 5, " CUSTOM      EXECUTE CUSTOMIZED PROBLEM MODULE");
+    ffld::ffldou(0, 5, " END         END OF QORN");
+}
+
+// The problem menus are not part of this build: the choice is logged and announced.
+void problem_menu_missing(std::string_view name) {
+    ffld::outcom(ffld::cinout.ILOG);
+    ffld::ffldou(0, 5, " THE " + std::string(name) + " PROBLEM MENU IS NOT BUILT YET");
+}
+
+}  // namespace
+
+void inithp() {
+    ffld::unitno();
+    project_opened = false;
+}
+
+void datab() {
+    for (;;) {
+        ffld::ffldou(0, 5, " ENTER:     PROJECT_NAME  ");
+        int ierr = 0;
+        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
+        if (field1("END")) {
+            if (project_opened) return;
+            ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
+            ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
+            continue;
+        }
+        if (field1("?")) {
+            ffld::help(19);
+            continue;
+        }
+        ffld::opfil();
+        project_opened = true;
+        return;
+    }
+}
+
+void main_program() {
+    inithp();
+    datab();
+    ffld::cbinrec.LASTREC = 0;
+    for (;;) {
+        ffld::iodati.INDENT = 1;
+        ffld::cbinrec.NEXT = 1;
+        ffld::cbinrec.IUNWIND = 0;
+        if (!menu_mode() && ffld::cinout.IN == ffld::cinout.ITERM) option_list();
+        for (;;) {
+            int ierr = 0;
+            ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
+            if (field1("END")) {
+                ffld::ffldou(20, 5, " QORN END OF SESSION");
+                rt::stop_run(rt::kStatusOk, "END");
+            }
+            if (field1("?")) {
+                ffld::help(18);
+                continue;
+            }
+            if (field1("H")) {
+                ffld::history();
+                if (ffld::cbinrec.IUNWIND == 1) break;
+                continue;
+            }
+            if (field1("DATABASE")) {
+                datab();
+            } else if (field1("STANDARD")) {
+                problem_menu_missing("STANDARD");
+            } else if (field1("CUSTOM")) {
+                problem_menu_missing("CUSTOM");
+            } else {
+                if (menu_mode()) {
+                    if (ierr == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
+                } else {
+                    option_list();
+                }
+                continue;
+            }
+            if (ffld::cbinrec.IUNWIND == 1) break;
+        }
+    }
+}
+
+}  // namespace bostra

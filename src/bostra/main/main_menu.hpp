@@ -1,0 +1,15 @@
+// bostra's start-up and main menu.
+#pragma once
+
+namespace bostra {
+
+// Resets the run state.
+void inithp();
+
+// The project prompt: reads the project name and opens the project's files.
+void datab();
+
+// The whole run: start-up, project prompt and the main menu loop. Ends through a RunStop.
+[[noreturn]] void main_program();
+
+}  // namespace bostra

@@ -1,0 +1,333 @@
+#include "ffld/card.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ffld/messages.hpp"
+#include "runtime/format.hpp"
+#include "runtime/profile.hpp"
+#include "runtime/units.hpp"
+
+namespace ffld {
+
+double word_bytes(const rt::Text8& w) {
+    double v = 0;
+    std::memcpy(&v, w.data(), sizeof v);
+    return v;
+}
+
+void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int& LAST) {
+    const bool narvel = rt::is_narvel();
+    const char comment = narvel ? '%' : '#';
+    const int maxf = narvel ? kNarvelLineFields : kMaxLineFields;
+    NF = 0;
+    LAST = 0;
+    for (int k = 1; k <= maxf; ++k) IBEG(k) = IEND(k) = 0;
+
+    for (int col = 1; col <= kCardColumns; ++col) {
+        char c = CARD(col);
+        if (c == comment) break;
+        if (c != ' ') LAST = col;
+        if (c == '/') break;
+    }
+    if (LAST == 0) return;
+    if (CARD(LAST) != '/' && CARD(LAST) != ',') {
+        CARD(LAST + 1) = ',';
+        LAST = LAST + 1;
+    }
+
+    bool inside = false;
+    for (int col = 1; col <= LAST; ++col) {
+        char c = CARD(col);
+        if (c == ',' || c == '=' || c == '/') {
+            ++NF;
+            if (inside) {
+                if (NF <= maxf) IEND(NF) = col - 1;
+                inside = false;
+            } else if (NF <= maxf) {
+                IBEG(NF) = IEND(NF) = 0;
+            }
+        } else if (!inside) {
+            if (NF + 1 <= maxf) IBEG(NF + 1) = col;
+            inside = true;
+        }
+    }
+}
+
+namespace {
+
+// The number rules: the field's characters are copied into a work text that reads as a
+// decimal number; returns 0 or an error code.
+int number_text(const std::string& text, std::string& work) {
+    bool point = false, expo = false, expo_digit = false;
+    work.clear();
+    auto put = [&work](char c) {
+        if (work.size() >= 50) return false;
+        work += c;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool ok = true;
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            ok = put(c);
+            if (expo) expo_digit = true;
+        } else if (c == '.') {
+            if (point) return 1;
+            if (expo) return 2;
+            ok = put(c);
+            point = true;
+        } else if (c == 'E') {
+            if (expo) return 3;
+            if (!point) {
+                ok = put('.');
+                point = true;
+            }
+            ok = ok && put('E');
+            expo = true;
+        } else if (c == '+' || c == '-') {
+            if (expo) {
+                if (expo_digit) return 4;
+                ok = put(c);
+                expo_digit = true;
+            } else if (i == 0) {
+                ok = put(c);
+            } else {
+                ok = put('E') && put(c);
+                expo = true;
+                expo_digit = true;
+            }
+        } else {
+            return 5;
+        }
+        if (!ok) return 7;
+    }
+    if (!point && !expo && !put('.')) return 7;
+    return 0;
+}
+
+// Converts the whole work text as a decimal number.
+bool convert_number(const std::string& work, double& v) {
+    std::string s = work;
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    if (s.empty()) return false;
+    bool digit = false;
+    for (char c : s) {
+        if (c == 'E') break;
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+    }
+    if (!digit) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
+            int& NSKIP) {
+    const bool narvel = rt::is_narvel();
+    ITYPE = 0;
+    VALUE = 0;
+    WORD.clear();
+    IERR = 0;
+    NSKIP = 0;
+    if (LEN <= 0) {
+        LEN = 0;
+        ITYPE = kEmpty;
+        return;
+    }
+    if (LEN > AVAIL) LEN = AVAIL;
+
+    std::string text;
+    bool quoted = false;
+    if (!narvel && FIELD[0] == '"') {
+        FIELD[0] = ' ';
+        NSKIP = 1;
+        int q = 0;
+        for (int k = 2;; ++k) {
+            if (k > MAXQ || k > AVAIL) {
+                IERR = 8;
+                return;
+            }
+            char c = FIELD[k - 1];
+            if (c == '"') {
+                q = k;
+                break;
+            }
+            if (c == ',' || c == '=') ++NSKIP;
+        }
+        FIELD[q - 1] = ' ';
+        LEN = q;
+        for (int k = 1; k <= q - 2; ++k) FIELD[k - 1] = FIELD[k];
+        if (q >= 2) FIELD[q - 2] = ' ';
+        text.assign(FIELD, static_cast<std::size_t>(q - 2));
+        quoted = true;
+    } else {
+        int n = 0;
+        for (int k = 0; k < LEN; ++k)
+            if (FIELD[k] != ' ') FIELD[n++] = FIELD[k];
+        for (int k = n; k < LEN; ++k) FIELD[k] = ' ';
+        text.assign(FIELD, static_cast<std::size_t>(n));
+    }
+    if (text.empty()) {
+        ITYPE = kEmpty;
+        return;
+    }
+
+    if (!narvel) {
+        std::size_t prefix = 0;
+        if (text[0] == '%')
+            prefix = 1;
+        else if (text.size() >= 2 && text[0] == '-' && text[1] == '%')
+            prefix = 2;
+        if (prefix > 0) {
+            std::string expr = text.substr(prefix);
+            if (expr.size() > 7) {
+                expr.resize(7);
+                IERR = -1;
+            }
+            WORD = expr;
+            VALUE = word_bytes(WORD);
+            ITYPE = prefix == 1 ? kExpression : kNegExpression;
+            return;
+        }
+    }
+
+    if (text.size() >= 2 && text[0] == 'E' && std::isdigit(static_cast<unsigned char>(text[1]))) text.insert(0, 1, '1');
+
+    char c0 = text[0];
+    bool number = !quoted && (std::isdigit(static_cast<unsigned char>(c0)) || c0 == '+' || c0 == '-' || c0 == '.');
+    if (number) {
+        std::string work;
+        IERR = number_text(text, work);
+        if (IERR != 0) return;
+        double v = 0;
+        if (!convert_number(work, v)) {
+            IERR = 7;
+            return;
+        }
+        ITYPE = kNumber;
+        VALUE = v;
+        return;
+    }
+
+    if (narvel) {
+        if (text.size() > 8)
+            rt::term_write("pfield: WARNING: TOO LONG ALPHANUMERIC FIELD !");
+    } else {
+        ctitle.LTITLE = 0;
+        if (text.size() > 8) {
+            ctitle.TITLE = text;
+            ctitle.LTITLE = static_cast<int>(text.size() > 80 ? 80 : text.size());
+            IERR = -1;
+        }
+    }
+    if (text.size() > 8 && narvel) IERR = -1;
+    WORD = text;
+    VALUE = word_bytes(WORD);
+    ITYPE = kWord;
+}
+
+FieldError field_error(int IERR, int FIELD) {
+    std::string f = rt::fmt::I(FIELD, 3);
+    switch (IERR) {
+        case 1: return {"EXTRA DECIMAL POINT IN FIELD " + f, 4};
+        case 2: return {"DECIMAL POINT IN EXPONENT IN FIELD " + f, 5};
+        case 3: return {"DOUBLE OCCURANCE OF E IN NUMERIC FIELD " + f, 6};
+        case 4: return {"EXTRA SIGN IN EXPONENT IN FIELD " + f, 7};
+        case 5: return {"INVALID CHARACTER IN NUMERIC FIELD " + f, 8};
+        case 6: return {"INTERNAL READ ERROR", 9};
+        case 7: return {"INTERNAL WRITE ERROR", 10};
+        case 8: return {"NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + f, 11};
+        default: return {"UNKNOWN ERROR", 13};
+    }
+}
+
+void clear_fields(int N) {
+    for (int i = 1; i <= N && i <= kFieldSlots; ++i) {
+        iodati.ITYPE(i) = 0;
+        iodata.VALUE(i) = 0;
+        iodatc.WORD(i).clear();
+    }
+}
+
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK) {
+    int result = kFieldsOk;
+    int J = 0;
+    for (;;) {
+        ++J;
+        if (J > NF) break;
+        ++iodati.NFIELD;
+        if (iodati.NFIELD > iodati.MAXFLD || iodati.NFIELD > kFieldSlots) {
+            ffldou(3, 2, "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS " + rt::fmt::I(iodati.MAXFLD, 3));
+            return kFieldsTooMany;
+        }
+        int n = iodati.NFIELD;
+        const bool first_of_line = J == 1;
+        int len = 0;
+        char* start = CARD.data();
+        int avail = 0;
+        if (J <= kMaxLineFields && IBEG(J) > 0) {
+            len = IEND(J) - IBEG(J) + 1;
+            start = CARD.data() + (IBEG(J) - 1);
+            avail = static_cast<int>(CardLine::size()) - IBEG(J) + 1;
+        }
+        if (len < 1) len = 0;
+        int ierr = 0, nskip = 0;
+        pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
+        if (nskip > 0) J = J + nskip - 1;
+        if (ierr > 0) {
+            FieldError e = field_error(ierr, n);
+            ffldou(e.number, 2, e.text);
+            result = kFieldsError;
+        }
+        if (ECHO_CHECK && first_of_line &&
+            (iodatc.WORD(1) == "ECHO-OFF" || iodatc.WORD(1) == "ECHO-ON"))
+            return kFieldsEcho;
+    }
+    return result;
+}
+
+int ifnum(char C) { return (C >= '0' && C <= '9') ? 1 : 0; }
+
+void chkfld(std::string_view KEY, int I, int& IFOUND) {
+    IFOUND = (I >= 1 && I <= kFieldSlots && iodatc.WORD(I) == rt::Text8(KEY)) ? 1 : 0;
+}
+
+void lenstr(std::string_view S, int MAXLEN, int& LEN) {
+    LEN = 0;
+    if (MAXLEN <= 0) return;
+    for (int k = MAXLEN; k >= 1; --k) {
+        LEN = k;
+        char c = k <= static_cast<int>(S.size()) ? S[static_cast<std::size_t>(k - 1)] : ' ';
+        if (c != ' ' && c != '\0') return;
+    }
+}
+
+int lenstr(std::string_view S, int MAXLEN) {
+    int n = 0;
+    lenstr(S, MAXLEN, n);
+    return n;
+}
+
+namespace detail {
+void convert_case(char* s, std::size_t n, bool to_lower) {
+    std::size_t m = n < 80 ? n : 80;
+    int L = lenstr(std::string_view(s, m), 80);
+    for (int k = 0; k < L && static_cast<std::size_t>(k) < m; ++k) {
+        char& c = s[k];
+        if (to_lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!to_lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+}  // namespace detail
+
+void lower(std::string& S) { detail::convert_case(S.data(), S.size(), true); }
+void upper(std::string& S) { detail::convert_case(S.data(), S.size(), false); }
+
+void synchk(int /*MENU*/) {}
+
+}  // namespace ffld

@@ -1,0 +1,126 @@
+// Cards: free-field input lines of 80 columns cut into typed fields.
+//
+// A line is split at ',' '=' and '/' (a '/' also ends the line and asks for a continuation
+// line); '#' ends the useful part of a line. Each field is a number, a word (its first 8
+// characters), an empty field, or an expression ('%' or '-%' followed by its text, turned
+// into a number by the reader before the card reaches its caller).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
+
+namespace ffld {
+
+inline constexpr int kFieldSlots = 128;  // room in the field arrays
+inline constexpr int kMaxLineFields = 40;  // fields of one line (bostra)
+inline constexpr int kNarvelLineFields = 80;  // fields of one line (narvel)
+inline constexpr int kCardColumns = 80;
+
+// Field type codes.
+inline constexpr int kNumber = 1;
+inline constexpr int kWord = 2;
+inline constexpr int kEmpty = 3;
+inline constexpr int kExpression = 4;
+inline constexpr int kNegExpression = 5;
+
+// A line buffer: the 80 card columns and one more, where a closing ',' may be written.
+using CardLine = rt::FText<81>;
+
+// The integer part of the parsed card.
+struct Iodati {
+    int MAXFLD = 30;
+    int NFIELD = 0;
+    int NLINE = 0;
+    rt::Arr1<int, 10> IOCCUR;
+    rt::Arr1<int, kFieldSlots> ITYPE;
+    rt::Arr1<rt::Text80, 10> CLINE;
+    int INDENT = 1;
+};
+inline Iodati iodati;
+
+// The value slot of each field.
+struct Iodata {
+    rt::Arr1<double, kFieldSlots> VALUE;
+};
+inline Iodata iodata;
+
+// The word slot of each field.
+struct Iodatc {
+    rt::Arr1<rt::Text8, kFieldSlots> WORD;
+};
+inline Iodatc iodatc;
+
+// The whole text of the last long word field (plot titles use it).
+struct Ctitle {
+    rt::Text80 TITLE;
+    int LTITLE = 0;
+};
+inline Ctitle ctitle;
+
+// The 8 bytes of a word as a value slot (the slot of a word or expression field holds them).
+double word_bytes(const rt::Text8& w);
+
+// Splits one line. CARD holds the line in columns 1..80; a ',' may be written at LAST+1.
+// IBEG and IEND receive the first and last column of each field (0 for an empty field);
+// at most MAXF fields are recorded (NF may be larger, the caller rejects the line then).
+void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int& LAST);
+
+// Classifies and converts one field. FIELD is the card from the field's first column on,
+// with AVAIL characters up to the end of the line buffer; it is changed in place (blanks
+// removed, quotes blanked). LEN is the field length (for a quoted word, the column of its
+// closing quote on return). IERR: 0 ok, -1 text cut (not reported), 1..8 an error code.
+void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
+            int& NSKIP);
+
+// The message of a field conversion error code and its message number. FIELD is the
+// position of the field on the card.
+struct FieldError {
+    std::string text;
+    int number;
+};
+FieldError field_error(int IERR, int FIELD);
+
+// Parses the fields of one split line and appends them to the card in iodati/iodata/iodatc,
+// reporting field errors through ffldou. With ECHO_CHECK, a card whose first word is ECHO-OFF
+// or ECHO-ON is recognised as soon as the line's first field is parsed.
+enum FieldsResult { kFieldsOk = 0, kFieldsError = 1, kFieldsTooMany = 2, kFieldsEcho = 3 };
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK = false);
+
+// Clears the first N field slots (type 0, value 0, blank word).
+void clear_fields(int N);
+
+// 1 when C is a decimal digit.
+int ifnum(char C);
+// IFOUND = 1 when the word slot of field I equals KEY (8 characters).
+void chkfld(std::string_view KEY, int I, int& IFOUND);
+// Lower/upper case of the first 80 characters up to their last non-blank one.
+void lower(std::string& S);
+void upper(std::string& S);
+template <std::size_t N>
+void lower(rt::FText<N>& S);
+template <std::size_t N>
+void upper(rt::FText<N>& S);
+// Position of the last character of S(1..MAXLEN) that is neither blank nor NUL; an all-blank
+// text gives 1, MAXLEN <= 0 gives 0.
+void lenstr(std::string_view S, int MAXLEN, int& LEN);
+int lenstr(std::string_view S, int MAXLEN);
+// Compares the word fields with the items of menu MENU; reports and changes nothing.
+void synchk(int MENU);
+
+namespace detail {
+void convert_case(char* s, std::size_t n, bool to_lower);
+}
+
+template <std::size_t N>
+void lower(rt::FText<N>& S) {
+    detail::convert_case(S.data(), N, true);
+}
+template <std::size_t N>
+void upper(rt::FText<N>& S) {
+    detail::convert_case(S.data(), N, false);
+}
+
+}  // namespace ffld

@@ -1,0 +1,54 @@
+// How bostra talks to its user and ends a run: one message at a time on the terminal (or in
+// the menu window), error messages also in the error listing, full error reports, the closing
+// lines of a run, and the halts that wait for the user.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/ftext.hpp"
+
+namespace ffld {
+
+// The error text of the last error report: a message and the command being processed.
+struct Errcomc {
+    rt::FText<128> MESSAGE;
+    rt::Text8 COMMAND;
+};
+inline Errcomc errcomc;
+
+// The help topic of the last error message (-1 after help).
+struct Chelp {
+    int ITOPIC = -1;
+};
+inline Chelp chelp;
+
+// Writes one message of kind KIND (0..6; 2 is an error, also written to the error listing).
+// LEN is the number of characters of TEXT taken.
+void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN);
+void ffldou(int NUM, int KIND, std::string_view TEXT);
+
+// Writes the error report NUM of routine NAME into the error listing; the run goes on.
+void errout(int NUM, std::string_view NAME);
+
+// Writes the closing lines and ends the run: ISTOP > 0 a normal end (status 0); ISTOP 0 a
+// termination without completion in routine NAME (status 1); ISTOP < 0 "core trap" (status 1).
+[[noreturn]] void sstop(int ISTOP, std::string_view NAME);
+
+// Reports an internal error of routine NAME on the terminal and ends the run.
+[[noreturn]] void error_(std::string_view NAME);
+
+// Halts until the user types a line ("pause - type anything"; narvel "PAUSE - type anything").
+void pause_();
+
+// The help stub: writes "FAKE HELP..." and halts until the user answers go.
+void help(int TOPIC);
+
+// Adds one line to the message ring of the menu window.
+void ring_add(std::string_view text);
+
+// The closing lines written by sstop (exposed for tests and for the narvel driver's wording).
+inline constexpr std::string_view kRunCompleted = "   ***** RUN COMPLETED SUCCESSFULLY *****";
+inline constexpr std::string_view kRunTerminated = "   *** RUN TERMINATED WITHOUT COMPLETION ***";
+inline constexpr std::string_view kTerminationIn = "       TERMINATION OCCURED IN ROUTINE--";
+
+}  // namespace ffld

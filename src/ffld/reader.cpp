@@ -1,0 +1,373 @@
+#include "ffld/reader.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "bostra/commons/window_blocks.hpp"
+#include "evalexp/blocks.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/services.hpp"
+#include "ffld/units.hpp"
+#include "runtime/format.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace ffld {
+
+namespace {
+
+// The unit to return to when the include file now being read ends.
+int include_return_unit = kDeckUnit;
+
+void set_input(int& IN, int unit) {
+    IN = unit;
+    cinout.IN = unit;
+}
+
+// The last useful column of a physical line of any length, by the splitting rules: a '#'
+// ends the line, a '/' is its last useful character.
+std::size_t last_useful_column(const std::string& raw) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        char c = raw[k];
+        if (c == '#') break;
+        if (c != ' ') last = k + 1;
+        if (c == '/') break;
+    }
+    return last;
+}
+
+enum class Got { line, end };
+
+// Step 4 of the reader: one line of 80 columns from the current input.
+Got read_line(int& IN, int IOUT, int MENU, rt::Text80& line, std::size_t& full_last) {
+    full_last = 0;
+    if (IN == cinout.IREPLAY) {
+        if (cbinrec.IREAD > cbinrec.LASTREC) return Got::end;
+        std::array<std::byte, 256> rec{};
+        if (rt::units().read_record(cinout.IREPLAY, cbinrec.IREAD, rec) != rt::IoStat::ok) return Got::end;
+        ++cbinrec.IREAD;
+        line.assign(std::string_view(reinterpret_cast<const char*>(rec.data()), 80));
+        for (std::size_t k = 0; k < 80; ++k)
+            if (line[k] == '\0') line[k] = ' ';
+        return Got::line;
+    }
+    if (IN == cinout.ITERM && bostra::menu_mode()) {
+        float xy[2] = {0, 0};
+        window_services().getcom(MENU, xy);
+        int n = bostra::cinput.LLEN(2);
+        line = n > 6 ? bostra::cinput.LINE(2).sub(7, static_cast<std::size_t>(n)) : std::string_view();
+        return Got::line;
+    }
+    std::string raw;
+    for (int errors = 0;;) {
+        rt::IoStat s = (IN == cinout.ITERM) ? (rt::units().flush_all(), rt::units().read_line(IN, raw))
+                                            : rt::units().read_line(IN, raw);
+        if (s == rt::IoStat::ok) break;
+        if (s == rt::IoStat::eof) return Got::end;
+        rt::units().write_line(IOUT, "          ***ERROR READING INPUT FILE");
+        // A file that keeps failing is treated as ended rather than read for ever.
+        if (++errors >= 3) return Got::end;
+    }
+    for (char& c : raw)
+        if (c == '\t') c = ' ';
+    full_last = last_useful_column(raw);
+    line = raw;
+    return Got::line;
+}
+
+bool is_comment(const rt::Text80& line) { return line(1) == '#' || line(1) == '$'; }
+
+// Evaluates the expression fields of the card; false when the card must be refused.
+bool evaluate_expressions() {
+    auto& c = evalexp::clac1c;
+    bool ok = true;
+    for (int i = 1; i <= iodati.NFIELD; ++i) {
+        int t = iodati.ITYPE(i);
+        if (t != kExpression && t != kNegExpression) continue;
+        c.nusrfl += 1;
+        if (c.nusrfl > evalexp::kMaxStored) {
+            ffldou(0, 2, " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(evalexp::kMaxStored, 4) + " EXPRESSIONS");
+            ok = false;
+            continue;
+        }
+        int k = c.nusrfl;
+        evalexp::calc1a.TEXT(k) = iodatc.WORD(i).view();
+        double v = eval_services().eval(0, evalexp::calc1a.TEXT(k), &evalexp::calc1b.IRPN(1, k),
+                                        evalexp::calc1b.NRPN(k));
+        iodata.VALUE(i) = t == kNegExpression ? -v : v;
+        iodati.ITYPE(i) = kNumber;
+        c.IEVAL = 1;
+    }
+    return ok;
+}
+
+// The "?" command: help for the menus named on the card, then for the calling menu.
+void question(int MENU) {
+    if (iodati.ITYPE(2) == kWord) {
+        std::string want = iodatc.WORD(2).str() + "  ";
+        for (int m = 1; m <= 1000 && bostra::cmenu.IFIRST(m) != 0; ++m) {
+            int first = bostra::cmenu.IFIRST(m);
+            if (first >= 1 && first <= 1000 && bostra::cmenu.ITEM(first).view() == want) {
+                help(m);
+                chelp.ITOPIC = -1;
+            }
+        }
+    }
+    help(MENU);
+    chelp.ITOPIC = -1;
+}
+
+}  // namespace
+
+void log_line(std::string_view line) {
+    int nline = iodati.NLINE;
+    rt::Text80 first = iodati.CLINE(1);
+    iodati.CLINE(1) = line;
+    iodati.NLINE = 1;
+    outcom(cinout.ILOG);
+    iodati.CLINE(1) = first;
+    iodati.NLINE = nline;
+}
+
+void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
+    if (cbinrec.IUNWIND == 1) return;
+    auto& ev = evalexp::clac1c;
+    ev.IEVAL = 0;
+    iodati.MAXFLD = 30;
+    clear_fields(30);
+    iodati.NLINE = 0;
+    if (bostra::menu_mode()) window_services().drmenu(MENU);
+    cinout.IN = IN;
+    int eval_from = IN;  // the unit to return to when an EVAL file ends
+
+    for (;;) {
+        // Start of a card.
+        IERR = 0;
+        int faulty = 0;
+        iodati.NFIELD = 0;
+        iodati.NLINE = 0;
+        bool card_done = false;
+        bool discard = false;
+        rt::Text80 line;
+        while (!card_done) {
+            std::size_t full_last = 0;
+            if (read_line(IN, IOUT, MENU, line, full_last) == Got::end) {
+                if (IN == cinout.IINC) {
+                    rt::units().write_line(rt::kTerminalOut, kEndOfInputFile);
+                    rt::units().close(cinout.IINC);
+                    if (ev.IEVAL == 0) {
+                        log_line("# END OF INCLUDE");
+                        set_input(IN, include_return_unit);
+                    } else {
+                        log_line("# END OF EVAL");
+                        ev.IEVAL = 0;
+                        set_input(IN, eval_from);
+                    }
+                    discard = true;
+                    break;
+                }
+                if (IN == cinout.ITERM) {
+                    rt::units().write_line(rt::kTerminalOut, kEndOfInputFile);
+                    rt::units().write_line(rt::kTerminalOut, rt::kEndOfTerminalInput);
+                    sstop(0, "FFLDIN");
+                }
+                if (IN != cinout.IREPLAY) rt::units().write_line(rt::kTerminalOut, kEndOfInputFile);
+                set_input(IN, cinout.ITERM);
+                iodati.NFIELD = 0;
+                iodatc.WORD(1).clear();
+                iodati.ITYPE(1) = 0;
+                IERR = 1;
+                return;
+            }
+            upper(line);
+            if (line.blank()) continue;
+            if (is_comment(line)) {
+                if (line(2) != '>' && IN != cinout.ICONF) {
+                    if (ev.IEVAL == 1) line(2) = '>';
+                    log_line(line.view());
+                }
+                continue;
+            }
+            if (line(1) == '%') {
+                ev.IEVAL = ev.IEVAL == 1 ? 0 : 1;
+                log_line("%");
+                continue;
+            }
+            if (ev.IEVAL == 1) {
+                eval_services().evpack(line.view());
+                continue;
+            }
+            CardLine card(line.view());
+            std::array<int, kMaxLineFields> ibeg{}, iend{};
+            int nf = 0, last = 0;
+            prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
+            if (last == 0) continue;
+            if (full_last > 80 && static_cast<std::size_t>(last) <= 80) last = static_cast<int>(full_last);
+            if (last > 80) {
+                ffldou(2, 2, "** TOO MANY CHARACTERS ON THE LINE");
+                ffldou(2, 2, "** LIMIT=79   CURRENT NUMBER=" + rt::fmt::I(last > 999 ? 999 : last, 3));
+                discard = true;
+                break;
+            }
+            bool cont = card(static_cast<std::size_t>(last)) == '/';
+            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true);
+            if (r == kFieldsTooMany || r == kFieldsEcho) {
+                discard = true;
+                break;
+            }
+            if (r == kFieldsError) faulty = 1;
+            if (iodati.NLINE >= 10) {
+                rt::units().write_line(rt::kTerminalOut, " IN OUTCOM NLINE > 10");
+                sstop(0, "OUTCOM");
+            }
+            iodati.NLINE += 1;
+            iodati.CLINE(iodati.NLINE) = card.sub(1, 80);
+            if (!cont) card_done = true;
+        }
+        if (discard) continue;
+
+        if (!evaluate_expressions()) faulty = 1;
+        if (faulty) {
+            if (rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
+            continue;
+        }
+
+        const rt::Text8& w = iodatc.WORD(1);
+        if (w == "QUIT") sstop(1, "FFLDIN");
+        if (w == "INCLUDE") {
+            include(IN);
+            if (IN == cinout.IINC) continue;
+        } else if (w == "EVAL") {
+            eval_from = IN;
+            eval_services().reval(IN);
+            cinout.IN = IN;
+            if (IN == cinout.IINC) continue;
+        } else if (w == "?") {
+            question(MENU);
+        }
+        synchk(MENU);
+        IERR = 0;
+        return;
+    }
+}
+
+void include(int& IN) {
+    std::string word(iodatc.WORD(2).trimmed());
+    if (iodati.ITYPE(2) == kWord && IN == cinout.IINC) {
+        ffldou(0, 2, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: " + word);
+        return;
+    }
+    if (iodati.ITYPE(2) == kWord) {
+        std::string path = "DECKS/" + word + ".INC";
+        rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+        if (rt::units().open(cinout.IINC, spec)) {
+            include_return_unit = IN;
+            set_input(IN, cinout.IINC);
+            log_line("$INCLUDE," + iodatc.WORD(2).str());
+            return;
+        }
+    }
+    ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
+}
+
+void outcom(int IUNIT) {
+    if (iodati.NLINE > 10) {
+        rt::units().write_line(rt::kTerminalOut, " IN OUTCOM NLINE > 10");
+        sstop(0, "OUTCOM");
+    }
+    for (int i = 1; i <= iodati.NLINE; ++i) {
+        rt::Text80& stored = iodati.CLINE(i);
+        std::size_t L = stored.len_trim();
+        if (L > 0 && stored(L) == ',') stored(L) = ' ';
+        std::string out;
+        if (stored(1) == '#' || stored(1) == '%') {
+            out = stored.str();
+        } else {
+            std::string packed;
+            for (char c : stored.view())
+                if (c != ' ') packed += c;
+            // The command is indented by its menu level, as far as the 80 columns allow.
+            std::size_t indent = iodati.INDENT > 1 ? static_cast<std::size_t>(iodati.INDENT - 1) : 0;
+            if (indent + packed.size() > 80) indent = packed.size() >= 80 ? 0 : 80 - packed.size();
+            out = std::string(indent, ' ') + packed;
+        }
+        rt::Text80 result(out);
+        if (cbinrec.IUNWIND != 1) {
+            if (rt::units().is_open(IUNIT)) rt::units().write_line(IUNIT, result.trimmed());
+            if (rt::units().is_open(cinout.IREPLAY)) {
+                std::array<char, 256> rec{};
+                std::memcpy(rec.data(), result.data(), 80);
+                rt::units().write_record(cinout.IREPLAY, cbinrec.NEXT, std::as_bytes(std::span(rec)));
+            }
+            cbinrec.NEXT += 1;
+            ring_add("----" + std::string(result.sub(1, 67)));
+        }
+        if (cinout.IN == cinout.ITERM && bostra::menu_mode()) {
+            auto& in = bostra::cinput;
+            if (in.LLEN(2) > 6) in.LINE(2)(5) = '+';
+            in.LINE(1)(5) = evaluating() ? '%' : '>';
+            window_services().viewline(1, in.LINE(1).view());
+            window_services().viewline(2, in.LINE(2).view());
+        }
+    }
+}
+
+void history() {
+    if (cbinrec.IUNWIND == 1) return;
+    int count = cbinrec.NEXT - 1;
+    if (count < 0) count = 0;
+    cbinrec.LASTREC = count;
+    if (iodati.ITYPE(2) == kNumber) {
+        double n = iodata.VALUE(2);
+        long t = static_cast<long>(std::trunc(n));
+        bool replay = false;
+        if (n > 0 && t < count) {
+            cbinrec.LASTREC = static_cast<int>(t);
+            replay = true;
+        } else if (n < 0) {
+            long last = count + t;
+            cbinrec.LASTREC = static_cast<int>(last < 0 ? 0 : last);
+            replay = true;
+        }
+        if (replay) {
+            cbinrec.IUNWIND = 1;
+            cbinrec.IREAD = 1;
+            if (rt::units().is_open(cinout.ILOG)) rt::units().rewind(cinout.ILOG);
+            cinout.IN = cinout.IREPLAY;
+            return;
+        }
+    }
+    std::array<std::byte, 256> rec{};
+    auto text = [&rec] { return std::string(reinterpret_cast<const char*>(rec.data()), 80); };
+    if (!bostra::menu_mode()) {
+        for (int k = 1; k <= count; ++k) {
+            if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
+            std::string t = text();
+            for (char& c : t)
+                if (c == '\0') c = ' ';
+            rt::units().write_line(rt::kTerminalOut, " * " + rt::fmt::I(k, 3) + " * " + t);
+        }
+        return;
+    }
+    if (!rt::units().open(kHelpUnit, rt::OpenSpec{"data/help", rt::Form::formatted, rt::Access::sequential,
+                                                  rt::Status::replace}))
+        return;
+    for (int k = 1; k <= count; ++k) {
+        if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
+        std::string t = text().substr(0, 66);
+        for (char& c : t)
+            if (c == '\0') c = ' ';
+        rt::units().write_line(kHelpUnit, rt::fmt::I(k, 3) + " * " + t);
+    }
+    rt::units().close(kHelpUnit);
+    window_services().dsave();
+    window_services().xghelp("HISTORY", 7);
+}
+
+}  // namespace ffld

@@ -1,0 +1,50 @@
+// bostra's unit table and the project's files.
+#pragma once
+
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
+
+namespace ffld {
+
+// Unit numbers by role, members 1 to 13 in this order.
+struct Cinout {
+    int IN = 5;       // 1 current input unit: 5, 10 (deck), 69 (include/EVAL), 50 (replay), 68 (config)
+    int IERRL = 20;   // 2 error listing, decks/<project>.err
+    int IOUT = 6;     // 3 terminal output
+    int ITERM = 5;    // 4 terminal input
+    int IREPLAY = 50; // 5 replay file "for50"
+    int ILOG = 77;    // 6 command log, decks/<project>.out
+    int ISCR40 = 40;  // 7 scratch, formatted sequential
+    int ISCR80 = 80;  // 8 scratch, direct access, records of 20000 bytes
+    int IUNUSED = 65; // 9 not used
+    int ISCR66 = 66;  // 10 scratch, direct access, records of 600 bytes
+    int IINC = 69;    // 11 include and EVAL files
+    int ICONF = 68;   // 12 configuration file "config.sys"
+    int IDUMP = 67;   // 13 dump files of SAVE/RECOVER and of the flow steps
+};
+inline Cinout cinout;
+
+inline constexpr int kDeckUnit = 10;
+inline constexpr int kFrontUnit = 11;
+inline constexpr int kScratch15 = 15;
+inline constexpr int kHelpUnit = 48;
+
+// The project's file names.
+struct Cflnam {
+    rt::Arr1<rt::Text80, 5> NAME;  // .com, .err, unused, .sav, .out
+};
+inline Cflnam cflnam;
+
+// The project name, lower case.
+struct Cpname {
+    rt::Text8 PNAME;
+};
+inline Cpname cpname;
+
+// Fills the unit table.
+void unitno();
+
+// Opens the project named by field 1 of the current card.
+void opfil();
+
+}  // namespace ffld

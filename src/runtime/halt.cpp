@@ -1,0 +1,32 @@
+#include "runtime/halt.hpp"
+
+#include <cctype>
+
+#include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace rt {
+
+std::string read_terminal_or_stop() {
+    std::string line;
+    if (!term_read(line)) {
+        term_write(kEndOfTerminalInput);
+        stop_run(kStatusError, "end of terminal input");
+    }
+    return line;
+}
+
+void halt_any(std::string_view prompt) {
+    term_write(prompt);
+    (void)read_terminal_or_stop();
+}
+
+void halt_go(std::string_view prompt) {
+    term_write(prompt);
+    std::string a(trim(read_terminal_or_stop()));
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (a != "go") stop_run(kStatusError, "halt answered '" + a + "'");
+}
+
+}  // namespace rt

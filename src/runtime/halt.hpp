@@ -1,0 +1,25 @@
+// Halts that wait for the user at the terminal. End of the terminal's input (a script that
+// ran out, a run without standard input) never makes a program wait or loop: it ends the
+// run with a message and status 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Message written when the terminal's input ends where an answer was needed.
+inline constexpr std::string_view kEndOfTerminalInput = " *** END OF TERMINAL INPUT - RUN ENDED ***";
+
+// Reads one line from the terminal; at end of input writes kEndOfTerminalInput and ends the
+// run with status 1.
+std::string read_terminal_or_stop();
+
+// Writes PROMPT and waits for one line, whatever it holds.
+void halt_any(std::string_view prompt);
+
+// Writes PROMPT and waits for an answer: "go" (any case, blanks ignored) resumes the run,
+// any other answer ends it with status 1.
+void halt_go(std::string_view prompt);
+
+}  // namespace rt

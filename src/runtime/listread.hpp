@@ -1,0 +1,96 @@
+// Reading values written as text: numbers (and words) separated by blanks or commas, as
+// hand-written input files and terminal answers give them. Each read starts on a new line
+// and may continue over as many lines as its values need; the rest of its last line is
+// ignored. Accepted: integers; reals such as 1, -2.5, .5, 5., 1.5E3, 1.5d-3; complex
+// numbers as (re,im); words, optionally quoted with ' or ". Refused, with a message: two
+// commas in a row (a missing value), '/', repeat counts such as 3*0, and anything that is
+// not the kind of value asked for.
+#pragma once
+
+#include <complex>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "runtime/ftext.hpp"
+#include "runtime/units.hpp"
+
+namespace rt {
+
+struct ReadResult {
+    IoStat stat = IoStat::ok;
+    std::string detail;  // what went wrong, for the message
+    explicit operator bool() const { return stat == IoStat::ok; }
+};
+
+class ListIn {
+public:
+    // Reads from a unit.
+    explicit ListIn(int unit);
+    // Reads from lines given by a function (false at end of input).
+    explicit ListIn(std::function<bool(std::string&)> next_line);
+
+    ReadResult get(int& v);
+    ReadResult get(long& v);
+    ReadResult get(double& v);
+    ReadResult get(std::complex<double>& v);
+    ReadResult get(std::string& v);
+    template <std::size_t N>
+    ReadResult get(FText<N>& v) {
+        std::string s;
+        ReadResult r = get(s);
+        if (r) v = s;
+        return r;
+    }
+
+private:
+    ReadResult token(std::string& tok, bool& quoted);
+    bool fill();
+    std::function<IoStat(std::string&)> next_;
+    std::string line_;
+    std::size_t pos_ = 0;
+    bool have_line_ = false;
+    bool after_value_ = false;
+    IoStat last_stat_ = IoStat::ok;
+};
+
+// Reads the values VALS from UNIT in one read.
+template <class... T>
+ReadResult list_read(int unit, T&... vals) {
+    ListIn in(unit);
+    ReadResult r;
+    ((r ? (r = in.get(vals), 0) : 0), ...);
+    return r;
+}
+
+// Reads the values VALS from the text TEXT (lines separated by '\n').
+template <class... T>
+ReadResult list_read_text(std::string_view text, T&... vals) {
+    std::size_t pos = 0;
+    ListIn in([&text, &pos](std::string& line) {
+        if (pos >= text.size()) return false;
+        std::size_t e = text.find('\n', pos);
+        if (e == std::string_view::npos) e = text.size();
+        line.assign(text.substr(pos, e - pos));
+        pos = e + 1;
+        return true;
+    });
+    ReadResult r;
+    ((r ? (r = in.get(vals), 0) : 0), ...);
+    return r;
+}
+
+// The message for a failed read of WHAT from UNIT, naming the file (or the terminal).
+std::string read_failure_message(int unit, std::string_view what, const ReadResult& r);
+
+[[noreturn]] void fail_read(int unit, std::string_view what, const ReadResult& r);
+
+// Reads the values VALS from UNIT; on failure writes the message on the terminal and ends
+// the run with status 1.
+template <class... T>
+void read_or_stop(int unit, std::string_view what, T&... vals) {
+    ReadResult r = list_read(unit, vals...);
+    if (!r) fail_read(unit, what, r);
+}
+
+}  // namespace rt

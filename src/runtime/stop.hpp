@@ -1,0 +1,40 @@
+// Ending a run. Nothing deep inside a routine calls exit(): a stop throws RunStop,
+// which the program's main catches after flushing and closing every file unit.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Exit status of a run: 0 for a normal end, 1 for every stop on an error.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusError = 1;
+
+class RunStop : public std::exception {
+public:
+    RunStop(int status, std::string reason) : status_(status), reason_(std::move(reason)) {}
+    int status() const noexcept { return status_; }
+    const std::string& reason() const noexcept { return reason_; }
+    const char* what() const noexcept override { return reason_.c_str(); }
+
+private:
+    int status_;
+    std::string reason_;
+};
+
+// Ends the run with the given exit status. REASON is for tests and diagnostics only;
+// it is not printed (the routine that stops prints its own messages first).
+[[noreturn]] void stop_run(int status, std::string_view reason = {});
+
+// Writes MESSAGE as one line on the terminal and ends the run with status 1.
+[[noreturn]] void fail_run(std::string_view message);
+
+// Runs BODY as a program: returns its exit status. A RunStop gives its status; any other
+// escaping exception is reported on standard error and gives status 1. Every file unit is
+// flushed and closed in all cases.
+int run_main(const std::function<void()>& body);
+
+}  // namespace rt

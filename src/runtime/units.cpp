@@ -1,0 +1,368 @@
+#include "runtime/units.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace rt {
+
+namespace {
+
+// Longest text line kept by a read; the rest of a longer line is read and dropped, so a
+// file without line ends cannot make a reader take unbounded memory.
+constexpr std::size_t kMaxLine = 65536;
+
+std::string unit_error(const char* op, int unit, const std::string& why) {
+    return std::string(op) + " on unit " + std::to_string(unit) + ": " + why;
+}
+
+}  // namespace
+
+class Unit {
+public:
+    enum class Kind { term_in, term_out, std_err, file };
+    Kind kind = Kind::file;
+    OpenSpec spec;
+    FILE* f = nullptr;
+    bool scratch = false;
+    bool at_end = true;       // sequential: the position is at the end of the file
+    bool last_write = false;  // the last operation was a write (C needs a seek before a read)
+
+    ~Unit() {
+        if (f) std::fclose(f);
+    }
+};
+
+Units::Units() : in_(&std::cin), out_(&std::cout) {
+    auto mk = [this](int n, Unit::Kind k) {
+        auto u = std::make_unique<Unit>();
+        u->kind = k;
+        units_[n] = std::move(u);
+    };
+    mk(kTerminalIn, Unit::Kind::term_in);
+    mk(kTerminalOut, Unit::Kind::term_out);
+    mk(kStdErr, Unit::Kind::std_err);
+}
+
+Units::~Units() {
+    try {
+        close_all();
+    } catch (...) {
+    }
+}
+
+Units& units() {
+    static Units table;
+    return table;
+}
+
+Unit& Units::get(int unit, const char* op) {
+    auto it = units_.find(unit);
+    if (it == units_.end()) throw std::logic_error(unit_error(op, unit, "unit not connected"));
+    return *it->second;
+}
+
+const Unit* Units::find(int unit) const {
+    auto it = units_.find(unit);
+    return it == units_.end() ? nullptr : it->second.get();
+}
+
+bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
+    auto fail = [&](const std::string& why) {
+        if (err) *err = spec.path + ": " + why;
+        return false;
+    };
+    if (unit == kTerminalIn || unit == kTerminalOut || unit == kStdErr)
+        return fail("unit " + std::to_string(unit) + " is reserved for the terminal");
+    if (spec.access == Access::direct && spec.recl == 0) return fail("direct access needs a record length");
+    close(unit);
+
+    auto u = std::make_unique<Unit>();
+    u->spec = spec;
+    if (spec.status == Status::scratch) {
+        u->f = std::tmpfile();
+        if (!u->f) return fail(std::strerror(errno));
+        u->scratch = true;
+    } else if (spec.action == Action::read) {
+        u->f = std::fopen(spec.path.c_str(), "rb");
+        if (!u->f) return fail(std::strerror(errno));
+    } else {
+        int flags = O_RDWR;
+        switch (spec.status) {
+            case Status::old: break;
+            case Status::new_: flags |= O_CREAT | O_EXCL; break;
+            case Status::replace: flags |= O_CREAT | O_TRUNC; break;
+            default: flags |= O_CREAT; break;
+        }
+        int fd = ::open(spec.path.c_str(), flags, 0644);
+        if (fd < 0) return fail(std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail("is a directory");
+        }
+        u->f = ::fdopen(fd, "r+b");
+        if (!u->f) {
+            ::close(fd);
+            return fail(std::strerror(errno));
+        }
+    }
+    struct stat st {};
+    u->at_end = !(::fstat(fileno(u->f), &st) == 0 && st.st_size > 0);
+    units_[unit] = std::move(u);
+    return true;
+}
+
+void Units::close(int unit, bool delete_file) {
+    auto it = units_.find(unit);
+    if (it == units_.end()) return;
+    Unit& u = *it->second;
+    if (u.kind != Unit::Kind::file) {
+        flush(unit);
+        return;
+    }
+    std::string path = u.spec.path;
+    bool scratch = u.scratch;
+    units_.erase(it);
+    if (delete_file && !scratch && !path.empty()) std::remove(path.c_str());
+}
+
+bool Units::is_open(int unit) const { return find(unit) != nullptr; }
+
+std::string Units::path(int unit) const {
+    const Unit* u = find(unit);
+    if (!u || u->kind != Unit::Kind::file || u->scratch) return {};
+    return u->spec.path;
+}
+
+std::size_t Units::record_length(int unit) const {
+    const Unit* u = find(unit);
+    return u ? u->spec.recl : 0;
+}
+
+namespace {
+
+// Reads one line of at most kMaxLine kept characters; the line end is not kept.
+template <class GetC>
+IoStat read_text_line(GetC getc, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        int c = getc();
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    }
+    if (!any) return IoStat::eof;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return IoStat::ok;
+}
+
+}  // namespace
+
+IoStat Units::read_line(int unit, std::string& line) {
+    Unit& u = get(unit, "read");
+    switch (u.kind) {
+        case Unit::Kind::term_in: {
+            std::istream& in = *in_;
+            IoStat s = read_text_line([&in] { return in.get(); }, line);
+            if (s == IoStat::eof) in.clear(std::ios::eofbit);
+            return s;
+        }
+        case Unit::Kind::file: {
+            if (u.spec.form != Form::formatted || u.spec.access != Access::sequential) return IoStat::error;
+            if (u.last_write) {
+                std::fseek(u.f, 0, SEEK_CUR);
+                u.last_write = false;
+            }
+            IoStat s = read_text_line([&u] { return std::getc(u.f); }, line);
+            if (std::ferror(u.f)) {
+                std::clearerr(u.f);
+                return IoStat::error;
+            }
+            u.at_end = false;
+            return s;
+        }
+        default: return IoStat::error;
+    }
+}
+
+void Units::write_line(int unit, std::string_view line) {
+    Unit& u = get(unit, "write");
+    switch (u.kind) {
+        case Unit::Kind::term_out: *out_ << line << '\n'; return;
+        case Unit::Kind::std_err:
+            std::cout.flush();
+            out_->flush();
+            std::cerr << line << '\n';
+            return;
+        case Unit::Kind::term_in: throw std::logic_error(unit_error("write", unit, "terminal input"));
+        case Unit::Kind::file: break;
+    }
+    if (u.spec.form != Form::formatted || u.spec.access != Access::sequential)
+        throw std::logic_error(unit_error("write", unit, "not a formatted sequential file"));
+    if (!u.at_end) {
+        // A sequential write makes the written record the last one of the file.
+        std::fflush(u.f);
+        off_t pos = ftello(u.f);
+        if (pos >= 0 && ftruncate(fileno(u.f), pos) == 0) fseeko(u.f, pos, SEEK_SET);
+        u.at_end = true;
+    }
+    std::fwrite(line.data(), 1, line.size(), u.f);
+    std::fputc('\n', u.f);
+    u.last_write = true;
+}
+
+void Units::rewind(int unit) {
+    Unit& u = get(unit, "rewind");
+    if (u.kind != Unit::Kind::file) return;
+    std::fflush(u.f);
+    std::rewind(u.f);
+    struct stat st {};
+    u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
+    u.last_write = false;
+}
+
+void Units::write_unformatted(int unit, std::span<const std::byte> rec) {
+    Unit& u = get(unit, "write");
+    if (u.kind != Unit::Kind::file || u.spec.form != Form::unformatted || u.spec.access != Access::sequential)
+        throw std::logic_error(unit_error("write", unit, "not an unformatted sequential file"));
+    if (!u.at_end) {
+        std::fflush(u.f);
+        off_t pos = ftello(u.f);
+        if (pos >= 0 && ftruncate(fileno(u.f), pos) == 0) fseeko(u.f, pos, SEEK_SET);
+        u.at_end = true;
+    }
+    std::uint64_t n = rec.size();
+    std::fwrite(&n, sizeof n, 1, u.f);
+    std::fwrite(rec.data(), 1, rec.size(), u.f);
+    std::fwrite(&n, sizeof n, 1, u.f);
+    u.last_write = true;
+}
+
+IoStat Units::read_unformatted(int unit, std::vector<std::byte>& rec) {
+    Unit& u = get(unit, "read");
+    if (u.kind != Unit::Kind::file || u.spec.form != Form::unformatted || u.spec.access != Access::sequential)
+        return IoStat::error;
+    if (u.last_write) {
+        std::fseek(u.f, 0, SEEK_CUR);
+        u.last_write = false;
+    }
+    u.at_end = false;
+    std::uint64_t n = 0, m = 0;
+    if (std::fread(&n, sizeof n, 1, u.f) != 1) return std::feof(u.f) ? IoStat::eof : IoStat::error;
+    struct stat st {};
+    if (::fstat(fileno(u.f), &st) != 0 || n > static_cast<std::uint64_t>(st.st_size)) return IoStat::error;
+    rec.resize(n);
+    if (std::fread(rec.data(), 1, n, u.f) != n) return IoStat::error;
+    if (std::fread(&m, sizeof m, 1, u.f) != 1 || m != n) return IoStat::error;
+    return IoStat::ok;
+}
+
+bool Units::write_record(int unit, long rec, std::span<const std::byte> data) {
+    Unit& u = get(unit, "write");
+    if (u.kind != Unit::Kind::file || u.spec.access != Access::direct) return false;
+    if (rec < 1 || data.size() > u.spec.recl) return false;
+    off_t off = static_cast<off_t>(rec - 1) * static_cast<off_t>(u.spec.recl);
+    if (fseeko(u.f, off, SEEK_SET) != 0) return false;
+    if (std::fwrite(data.data(), 1, data.size(), u.f) != data.size()) return false;
+    std::size_t pad = u.spec.recl - data.size();
+    static const std::byte zeros[4096] = {};
+    while (pad > 0) {
+        std::size_t k = pad < sizeof zeros ? pad : sizeof zeros;
+        if (std::fwrite(zeros, 1, k, u.f) != k) return false;
+        pad -= k;
+    }
+    u.last_write = true;
+    return true;
+}
+
+IoStat Units::read_record(int unit, long rec, std::span<std::byte> data) {
+    Unit& u = get(unit, "read");
+    if (u.kind != Unit::Kind::file || u.spec.access != Access::direct) return IoStat::error;
+    if (rec < 1 || data.size() > u.spec.recl) return IoStat::error;
+    off_t off = static_cast<off_t>(rec - 1) * static_cast<off_t>(u.spec.recl);
+    if (u.last_write) {
+        std::fflush(u.f);
+        u.last_write = false;
+    }
+    if (fseeko(u.f, off, SEEK_SET) != 0) return IoStat::error;
+    std::size_t got = std::fread(data.data(), 1, data.size(), u.f);
+    if (got != data.size()) {
+        std::clearerr(u.f);
+        return IoStat::error;
+    }
+    return IoStat::ok;
+}
+
+void Units::flush(int unit) {
+    Unit* u = units_.count(unit) ? units_[unit].get() : nullptr;
+    if (!u) return;
+    switch (u->kind) {
+        case Unit::Kind::term_out: out_->flush(); break;
+        case Unit::Kind::std_err: std::cerr.flush(); break;
+        case Unit::Kind::file: std::fflush(u->f); break;
+        default: break;
+    }
+}
+
+void Units::flush_all() {
+    for (auto& [n, u] : units_) flush(n);
+}
+
+void Units::close_all() {
+    std::vector<int> open_units;
+    for (auto& [n, u] : units_)
+        if (u->kind == Unit::Kind::file) open_units.push_back(n);
+    for (int n : open_units) close(n);
+    flush_all();
+}
+
+std::istream& Units::terminal_in() { return *in_; }
+std::ostream& Units::terminal_out() { return *out_; }
+void Units::set_terminal(std::istream* in, std::ostream* out) {
+    out_->flush();
+    in_ = in ? in : &std::cin;
+    out_ = out ? out : &std::cout;
+}
+
+struct TerminalRedirect::Impl {
+    std::stringstream in;
+    std::ostringstream out;
+    std::istream* old_in = nullptr;
+    std::ostream* old_out = nullptr;
+};
+
+TerminalRedirect::TerminalRedirect(std::string input) : impl_(std::make_unique<Impl>()) {
+    impl_->in.str(std::move(input));
+    impl_->old_in = &units().terminal_in();
+    impl_->old_out = &units().terminal_out();
+    units().set_terminal(&impl_->in, &impl_->out);
+}
+
+TerminalRedirect::~TerminalRedirect() { units().set_terminal(impl_->old_in, impl_->old_out); }
+
+std::string TerminalRedirect::output() const { return impl_->out.str(); }
+void TerminalRedirect::clear_output() { impl_->out.str(""); }
+void TerminalRedirect::feed(std::string_view more) {
+    impl_->in.clear();
+    impl_->in.seekp(0, std::ios::end);
+    impl_->in << more;
+}
+
+void term_write(std::string_view line) { units().write_line(kTerminalOut, line); }
+
+bool term_read(std::string& line) {
+    units().flush_all();
+    return units().read_line(kTerminalIn, line) == IoStat::ok;
+}
+
+}  // namespace rt

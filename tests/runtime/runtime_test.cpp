@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/farray.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/listread.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+// Expected texts were produced by a Fortran compiler's formatted output for the same edits.
+TEST(Format, EditDescriptorsMatchFortranOutput) {
+    using namespace rt::fmt;
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {E(3.5, 13, 5, 1), "  3.50000E+00"},
+        {E(1.0e7, 13, 5, 1), "  1.00000E+07"},
+        {E(-1.234567e-100, 13, 5, 1), " -1.23457-100"},
+        {E(3.5, 12, 4), "  0.3500E+01"},
+        {E(3.5, 10, 4), "0.3500E+01"},
+        {E(1.5e10, 12, 5, 0, 3), "0.15000E+011"},
+        {E(9.9996, 12, 3, 1), "   1.000E+01"},
+        {G(3.5, 15, 6, 1), "    3.50000    "},
+        {G(0.0, 15, 6, 1), "    0.00000    "},
+        {G(1.0e-5, 15, 6, 1), "   1.000000E-05"},
+        {G(1234567.0, 15, 6, 1), "   1.234567E+06"},
+        {G(999999.6, 15, 6, 1), "   9.999996E+05"},
+        {G(0.1, 15, 6, 1), "   0.100000    "},
+        {G(-0.09999999, 15, 6, 1), "  -0.100000    "},
+        {G(12.5, 12, 4), "   12.50    "},
+        {F(-0.0004, 8, 3), "  -0.000"},
+        {F(0.5, 4, 2), "0.50"},
+        {F(0.5, 3, 2), ".50"},
+        {F(123456.0, 5, 1), "*****"},
+        {I(-12, 4), " -12"},
+        {I(1234, 3), "***"},
+        {I(7, 5, 3), "  007"},
+        {A("ab", 5), "   ab"},
+        {A("abcd", 2), "ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Format, FreeFormatLine) {
+    using rt::fmt::free;
+    EXPECT_EQ(free("NAME", " = ", 2.5), " NAME = 2.5");
+    EXPECT_EQ(free("NEL = ", 7), " NEL = 7");
+    EXPECT_EQ(free(1, 2, 3.0), " 1 2 3.0");
+    EXPECT_EQ(free(1.0e-10, -2.0e20), " 1.0E-10 -2.0E+20");
+    EXPECT_EQ(free(std::complex<double>(1.5, -2)), " (1.5,-2.0)");
+    EXPECT_EQ(free("core trap"), " core trap");
+    EXPECT_EQ(rt::fmt::real(0.1), "0.1");
+}
+
+TEST(FText, PadsCutsAndComparesAsPaddedText) {
+    rt::FText<8> w("ABC");
+    EXPECT_EQ(w.view(), "ABC     ");
+    EXPECT_TRUE(w == "ABC");
+    EXPECT_TRUE(w == "ABC        ");
+    EXPECT_FALSE(w == "AB");
+    w = "ABCDEFGHIJ";
+    EXPECT_EQ(w.str(), "ABCDEFGH");
+    EXPECT_EQ(w(1), 'A');
+    EXPECT_EQ(w.sub(2, 4), "BCD");
+    w.put(7, "XYZ");
+    EXPECT_EQ(w.str(), "ABCDEFXY");
+    rt::FText<4> blank;
+    EXPECT_TRUE(blank.blank());
+    EXPECT_EQ(blank.len_trim(), 0u);
+    EXPECT_EQ(rt::fpad("abc", 5), "abc  ");
+    EXPECT_EQ(rt::trim("  a b  "), "a b");
+}
+
+TEST(FArray, OneBasedColumnMajor) {
+    std::array<double, 6> store{1, 2, 3, 4, 5, 6};
+    rt::fmat<double> a(store.data(), 2, 3);
+    EXPECT_EQ(a(1, 1), 1);
+    EXPECT_EQ(a(2, 1), 2);
+    EXPECT_EQ(a(1, 2), 3);
+    EXPECT_EQ(a(2, 3), 6);
+    EXPECT_EQ(a.col(2)(2), 4);
+    rt::fvec<double> v(store);
+    EXPECT_EQ(v(6), 6);
+    EXPECT_EQ(v.from(3)(1), 3);
+    EXPECT_EQ(v.from(3).size(), 4);
+    rt::Arr2<int, 3, 2> m;
+    m(3, 2) = 9;
+    EXPECT_EQ(m.a[5], 9);
+    rt::Arr1<int, 4> b;
+    b(4) = 7;
+    EXPECT_EQ(b.a[3], 7);
+    rt::Vec1<int> g(3, 1);
+    g(3) = 5;
+    EXPECT_EQ(g.std()[2], 5);
+}
+
+#ifdef FE2D_BOUNDS_CHECK
+TEST(FArrayDeathTest, OutOfBoundsIsCaught) {
+    rt::Arr1<int, 4> b;
+    EXPECT_DEATH(b(5) = 1, "array bounds");
+    EXPECT_DEATH(b(0) = 1, "array bounds");
+}
+#endif
+
+class UnitsTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    void TearDown() override { rt::units().close_all(); }
+};
+
+TEST_F(UnitsTest, SequentialWriteTruncatesAfterTheWrittenRecord) {
+    auto& u = rt::units();
+    rt::OpenSpec spec{"seq.txt"};
+    ASSERT_TRUE(u.open(30, spec));
+    u.write_line(30, "one");
+    u.write_line(30, "two");
+    u.write_line(30, "three");
+    u.rewind(30);
+    std::string line;
+    ASSERT_EQ(u.read_line(30, line), rt::IoStat::ok);
+    EXPECT_EQ(line, "one");
+    u.write_line(30, "TWO");
+    u.close(30);
+    EXPECT_EQ(test::read_file("seq.txt"), "one\nTWO\n");
+    // Reopened with status unknown: the old contents are there to read and are overwritten
+    // from the start by writes.
+    ASSERT_TRUE(u.open(30, spec));
+    u.write_line(30, "x");
+    u.close(30);
+    EXPECT_EQ(test::read_file("seq.txt"), "x\n");
+}
+
+TEST_F(UnitsTest, ReadsLinesWithoutLineEndsAndReportsEnd) {
+    test::write_file("in.txt", "a\r\nb\nlast");
+    auto& u = rt::units();
+    ASSERT_TRUE(u.open(10, rt::OpenSpec{"in.txt", rt::Form::formatted, rt::Access::sequential, rt::Status::old,
+                                        rt::Action::read}));
+    std::string line;
+    std::vector<std::string> got;
+    while (u.read_line(10, line) == rt::IoStat::ok) got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "last"}));
+    EXPECT_EQ(u.read_line(10, line), rt::IoStat::eof);
+}
+
+TEST_F(UnitsTest, OpenFailuresAreReported) {
+    auto& u = rt::units();
+    std::string err;
+    EXPECT_FALSE(u.open(11, rt::OpenSpec{"missing.txt", rt::Form::formatted, rt::Access::sequential,
+                                         rt::Status::old},
+                        &err));
+    EXPECT_NE(err.find("missing.txt"), std::string::npos);
+    EXPECT_FALSE(u.open(11, rt::OpenSpec{"nodir/x.txt"}, &err));
+    EXPECT_FALSE(u.open(rt::kTerminalIn, rt::OpenSpec{"x"}, &err));
+    EXPECT_FALSE(u.is_open(11));
+}
+
+TEST_F(UnitsTest, DirectAccessRecordsAnyOrder) {
+    auto& u = rt::units();
+    rt::OpenSpec spec{"for50", rt::Form::unformatted, rt::Access::direct, rt::Status::unknown,
+                      rt::Action::readwrite, 256};
+    ASSERT_TRUE(u.open(50, spec));
+    auto bytes = [](std::string_view s) { return std::as_bytes(std::span(s.data(), s.size())); };
+    ASSERT_TRUE(u.write_record(50, 3, bytes("third")));
+    ASSERT_TRUE(u.write_record(50, 1, bytes("first")));
+    EXPECT_FALSE(u.write_record(50, 0, bytes("bad")));
+    std::array<std::byte, 256> rec{};
+    ASSERT_EQ(u.read_record(50, 3, rec), rt::IoStat::ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 5), "third");
+    EXPECT_EQ(rec[5], std::byte{0});
+    EXPECT_EQ(u.read_record(50, 4, rec), rt::IoStat::error);
+    u.close(50);
+    EXPECT_EQ(fs::file_size("for50"), 3u * 256u);
+}
+
+TEST_F(UnitsTest, UnformattedSequentialRoundTrip) {
+    auto& u = rt::units();
+    ASSERT_TRUE(u.open(11, rt::OpenSpec{"front", rt::Form::unformatted}));
+    std::vector<std::byte> a(10, std::byte{7}), b;
+    u.write_unformatted(11, a);
+    u.write_unformatted(11, std::vector<std::byte>{});
+    u.rewind(11);
+    ASSERT_EQ(u.read_unformatted(11, b), rt::IoStat::ok);
+    EXPECT_EQ(b, a);
+    ASSERT_EQ(u.read_unformatted(11, b), rt::IoStat::ok);
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(u.read_unformatted(11, b), rt::IoStat::eof);
+}
+
+TEST_F(UnitsTest, ScratchFileVanishesAndDeleteOnClose) {
+    auto& u = rt::units();
+    ASSERT_TRUE(u.open(40, rt::OpenSpec{"", rt::Form::formatted, rt::Access::sequential, rt::Status::scratch}));
+    u.write_line(40, "tmp");
+    u.rewind(40);
+    std::string line;
+    ASSERT_EQ(u.read_line(40, line), rt::IoStat::ok);
+    EXPECT_EQ(line, "tmp");
+    u.close(40);
+    ASSERT_TRUE(u.open(41, rt::OpenSpec{"gone.txt"}));
+    u.close(41, true);
+    EXPECT_FALSE(fs::exists("gone.txt"));
+}
+
+TEST(Terminal, RedirectFeedsInputAndCapturesOutput) {
+    rt::TerminalRedirect term("first\nsecond\n");
+    std::string line;
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "first");
+    rt::term_write("hello");
+    EXPECT_EQ(term.output(), "hello\n");
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_FALSE(rt::term_read(line));
+    term.feed("more\n");
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "more");
+}
+
+TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
+    {
+        rt::TerminalRedirect term(" GO \n");
+        EXPECT_NO_THROW(rt::halt_go("PAUSE"));
+        EXPECT_EQ(term.output(), "PAUSE\n");
+    }
+    {
+        rt::TerminalRedirect term("stop\n");
+        try {
+            rt::halt_go("PAUSE");
+            FAIL() << "no stop";
+        } catch (const rt::RunStop& s) {
+            EXPECT_EQ(s.status(), 1);
+        }
+    }
+    {
+        rt::TerminalRedirect term("");
+        try {
+            rt::halt_any("pause - type anything");
+            FAIL() << "no stop";
+        } catch (const rt::RunStop& s) {
+            EXPECT_EQ(s.status(), 1);
+            EXPECT_NE(term.output().find("END OF TERMINAL INPUT"), std::string::npos);
+        }
+    }
+}
+
+TEST(RunMain, StatusOfStopsAndErrors) {
+    EXPECT_EQ(rt::run_main([] {}), 0);
+    EXPECT_EQ(rt::run_main([] { rt::stop_run(0); }), 0);
+    EXPECT_EQ(rt::run_main([] { rt::stop_run(1); }), 1);
+    rt::TerminalRedirect term;
+    EXPECT_EQ(rt::run_main([] { throw std::runtime_error("boom"); }), 1);
+}
+
+TEST(ListRead, ValuesSpanLinesAndEachReadStartsANewLine) {
+    int n = 0;
+    double x = 0, y = 0;
+    std::complex<double> z;
+    std::string w;
+    EXPECT_TRUE(rt::list_read_text("3, 2.5\n  -1.5d-3 (1.0, -2)\n'A B'", n, x, y, z, w));
+    EXPECT_EQ(n, 3);
+    EXPECT_DOUBLE_EQ(x, 2.5);
+    EXPECT_DOUBLE_EQ(y, -1.5e-3);
+    EXPECT_EQ(z, std::complex<double>(1, -2));
+    EXPECT_EQ(w, "A B");
+
+    // A unit read ignores the rest of its last line.
+    test::TempDir dir;
+    test::write_file("vals.txt", "1 2 99\n3\n");
+    ASSERT_TRUE(rt::units().open(12, rt::OpenSpec{"vals.txt"}));
+    int a = 0, b = 0, c = 0;
+    EXPECT_TRUE(rt::list_read(12, a, b));
+    EXPECT_TRUE(rt::list_read(12, c));
+    EXPECT_EQ(c, 3);
+    auto r = rt::list_read(12, c);
+    EXPECT_EQ(r.stat, rt::IoStat::eof);
+    rt::units().close(12);
+}
+
+TEST(ListRead, RefusesMalformedValues) {
+    struct Case {
+        const char* text;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"1,,2", "missing between commas"}, {"1 2.5", "expected an integer"}, {"1 x", "expected an integer"},
+        {"3*0", "repeat counts"},           {"1 /", "unexpected '/'"},          {"1 99999999999", "out of range"},
+        {"1 2", "end of file"},
+    };
+    for (const auto& c : cases) {
+        int a = 0, b = 0, d = 0;
+        auto r = rt::list_read_text(c.text, a, b, d);
+        EXPECT_FALSE(r) << c.text;
+        EXPECT_NE(r.detail.find(c.detail), std::string::npos) << c.text << ": " << r.detail;
+    }
+    double x = 0;
+    for (const char* t : {"1.5.2", "E5", "1.0E", "--1", "inf", "."}) EXPECT_FALSE(rt::list_read_text(t, x)) << t;
+    for (const char* t : {"5.", ".5", "+5", "1E5", "2d0"}) EXPECT_TRUE(rt::list_read_text(t, x)) << t;
+}
+
+TEST(ListRead, FailureMessageNamesTheFileAndStops) {
+    test::TempDir dir;
+    test::write_file("files_input", "abc\n");
+    ASSERT_TRUE(rt::units().open(10, rt::OpenSpec{"files_input"}));
+    rt::TerminalRedirect term;
+    int n = 0;
+    EXPECT_THROW(rt::read_or_stop(10, "NUMBER OF SURFACES", n), rt::RunStop);
+    EXPECT_NE(term.output().find("files_input"), std::string::npos);
+    EXPECT_NE(term.output().find("NUMBER OF SURFACES"), std::string::npos);
+    rt::units().close(10);
+}
