@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A working directory with the folders bostra expects.
+struct BostraDir : test::TempDir {
+    BostraDir() {
+        fs::create_directories("decks");
+        fs::create_directories("DECKS");
+        fs::create_directories("data");
+    }
+};
+
+}  // namespace
+
+TEST(BostraStart, ProjectAnswerOpensTheProjectFiles) {
+    BostraDir dir;
+    auto r = test::run_program(test::bostra_exe(), "Case1\nQUIT\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME"), std::string::npos);
+    for (const char* f : {"decks/case1.com", "decks/case1.out", "decks/case1.err", "for50", "data/front"})
+        EXPECT_TRUE(fs::exists(f)) << f;
+    // QUIT ends the run through the closing lines of the error listing.
+    EXPECT_EQ(test::read_file("decks/case1.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n");
+}

@@ -1,0 +1,26 @@
+// Test support for end-to-end tests: runs a built program in the current working directory
+// (a TempDir holding the fixture files) with a scripted standard input, and returns its
+// standard output, standard error and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct RunResult {
+    int status = -1;       // exit status; -1 when the program was killed (timeout or signal)
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args = {},
+                      int timeout_seconds = 60);
+
+// Paths of the built programs (set by the build).
+std::string narvel_exe();
+std::string bostra_exe();
+std::string quenby_exe();
+
+}  // namespace test
