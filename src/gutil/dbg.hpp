@@ -1,0 +1,56 @@
+// The breakpoint debug facility. A traceable routine registers its name once (initdbg) and,
+// when its switch is on (1, or minus the element it works on), prints named values with
+// dbgprint; dbgprint can then stop in a small command loop where the user reads and sets
+// the switches, lets the run go on (G) or ends it (STOP).
+//
+// Calling pattern:
+//   static int IROUT = 0, IDBG = 0;
+//   if (IROUT != 100) gutil::initdbg("SOLELM", IROUT, IDBG);
+//   int s = gutil::cdbg.IPRINT(IDBG + 12);
+//   if (s == 1 || s == -NEL) gutil::dbgprint(2, "SOLELM", "XK", nullptr, xk, LDXK, 1, n, 1, n, 1);
+#pragma once
+
+#include <complex>
+#include <string_view>
+
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
+
+namespace gutil {
+
+// Switch words: 1..9 the named switches SOLIN21, SOLIN22, MELMCON1, MELMCON2, MELMCON3,
+// MELEM1, MELEM2, BCELEM1, BCELEM2; 12 SOLOUT; 13..32 registered routines 1..20.
+struct Cdbg {
+    rt::Arr1<int, 32> IPRINT;
+};
+inline Cdbg cdbg;
+
+// The routine names that can have switches.
+struct Cdbg1 {
+    int NRBREAKS = 0;
+    rt::Arr1<rt::Text8, 20> LPRNAME;
+};
+inline Cdbg1 cdbg1;
+
+inline constexpr int kMaxBreakNames = 20;
+
+// Registers routine NAME: IROUT = 100, IDBG = its slot (its position in LPRNAME, or 20).
+void initdbg(std::string_view NAME, int& IROUT, int& IDBG);
+
+// Prints element (j, i) of IARR (KIND 1) or RARR (KIND 2), addressed with leading dimension
+// LDIM, for J1..J2 and I1..I2; ISTOP != 0 enters the command loop afterwards.
+void dbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int* IARR, const double* RARR, int LDIM,
+              int J1, int J2, int I1, int I2, int ISTOP);
+
+// The same for complex arrays (KIND 2 prints complex values).
+void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int* IARR,
+              const std::complex<double>* ZARR, int LDIM, int J1, int J2, int I1, int I2, int ISTOP);
+
+// The command loop of a breakpoint.
+void breakpoint_loop();
+
+// The frontal solver's twelve switch words (its control block words 17..28), reached by name
+// from the command loop. The solver registers them once.
+void set_frontal_switch_words(int* words17to28);
+
+}  // namespace gutil
