@@ -14,6 +14,8 @@ namespace test {
 
 inline double mag(double v) { return std::fabs(v); }
 inline double mag(std::complex<double> v) { return std::abs(v); }
+inline double re_of(double v) { return v; }
+inline double re_of(std::complex<double> v) { return v.real(); }
 
 // Solves M x = b for a matrix given by a callable m(i, j) (0-based) of order n.
 template <class T, class F>
