@@ -43,8 +43,10 @@ void ludapb(const double* Bp, int N, int NC, int IA, double* ULp, int IU, double
     D1 = 1.0;
     D2 = 0.0;
     IER = 0;
+    // The corner of the band that lies above row 1 (only the rows the matrix has: a band wider
+    // than the matrix must not write past row N).
     if (NC != 0)
-        for (int I = 1; I <= NC; ++I)
+        for (int I = 1; I <= std::min(NC, N); ++I)
             for (int J = I; J <= NC; ++J) UL(I, NC + 1 - J) = 0.0;
     for (int I = 1; I <= N; ++I) {
         for (int J = std::max(1, NC + 2 - I); J <= NC + 1; ++J) {
