@@ -4,6 +4,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
 #include "intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -29,7 +30,8 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
 
     int NDOF = 0;
     for (int j = 1; j <= 9; ++j) {
-        const int n = ciaele.IAELE(j, IEL) % 100;
+        int node = 0, n = 0;
+        gutil::decode(ciaele.IAELE(j, IEL), node, n);
         cpreso.LOC(j) = n;
         NDOF += n;
     }
@@ -43,8 +45,8 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
         rt::stop_run(rt::kStatusError, "solin2: element too large");
     }
     const bool sym = csymet.ISYMET == 1;
-    std::fill(ELEMB, ELEMB + ND, 0.0);
-    std::fill(ELEMA, ELEMA + (sym ? ND * (ND + 1) / 2 : ND * ND), 0.0);
+    gutil::setz(ELEMB, static_cast<int>(ND));
+    gutil::setz(ELEMA, static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND));
 
     auto& X = cxkyk;
     dbase_services().melmcon(NEL, 324, X.XK.data(), X.F.data(), 81, X.W1.data(), X.W2.data());

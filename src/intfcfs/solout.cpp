@@ -3,6 +3,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
 #include "intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 
@@ -11,7 +12,11 @@ namespace bostra {
 void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, const double* SOL) {
     const int NRQ = ceqsys.NREQNS;
     int NDOF = 0;
-    for (int j = 1; j <= 9; ++j) NDOF += ciaele.IAELE(j, IEL) % 100;
+    rt::Arr1<int, 9> node, n;
+    for (int j = 1; j <= 9; ++j) {
+        gutil::decode(ciaele.IAELE(j, IEL), node(j), n(j));
+        NDOF += n(j);
+    }
     const int s = gutil::cdbg.IPRINT(12);
     if (s == 1 || s == -IEL) {
         const int nd = NDOF * NRQ;
@@ -21,14 +26,12 @@ void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, const
     for (int e = 1; e <= NRQ; ++e) {
         int u = 0;
         for (int j = 1; j <= 9; ++j) {
-            const int nick = ciaele.IAELE(j, IEL);
-            const int node = nick / 100, n = nick % 100;
-            if (n <= 0) continue;
-            int loc = cnode.NADRES(node);
-            for (int k = 1; k <= n; ++k) {
+            if (n(j) <= 0) continue;
+            int loc = cnode.NADRES(node(j));
+            for (int k = 1; k <= n(j); ++k) {
                 ++u;
                 if (loc < 1 || loc > icolu.ICOLU)
-                    rt::fail_run(" SOLOUT: BROKEN DEGREE-OF-FREEDOM CHAIN OF NODE " + std::to_string(node));
+                    rt::fail_run(" SOLOUT: BROKEN DEGREE-OF-FREEDOM CHAIN OF NODE " + std::to_string(node(j)));
                 cunew.UNEW(loc, e) = SOL[(u - 1) * NRQ + e - 1];
                 loc = cnu.NU(loc);
             }

@@ -1,6 +1,5 @@
 // Inverse of a matrix by elimination without pivoting.
-#include <algorithm>
-
+#include "gutil/utils.hpp"
 #include "mutil/dense.hpp"
 
 namespace linalg {
@@ -11,7 +10,7 @@ void invert(const double* A, double* AINV, double* W, double* V, int NDIM, int N
         for (long i = 0; i < N; ++i) W[i + j * ld] = A[i + j * ld];
     tri(W, NDIM, N);
     for (long I = 1; I <= N; ++I) {
-        std::fill(V, V + NDIM, 0.0);
+        gutil::setz(V, NDIM);
         V[I - 1] = 1.0;
         rhsub(W, AINV + (I - 1) * ld, V, NDIM, N);
     }

@@ -2,6 +2,8 @@
 // ISYM 3 or 4 left on the tapes.
 #include <string>
 
+#include "gutil/utils.hpp"
+
 #include "surfs/passes.hpp"
 #include "surfs/tapes.hpp"
 
@@ -186,14 +188,19 @@ void resol(T* A, const Callbacks<T>& cb) {
         dbg_int("RESOL", "IABR", ABR - A + 1);
         dbg_int("RESOL", "IABF", ABF - A + 1);
     }
+    double t0 = 0.0, t1 = 0.0;
+    gutil::zecond(t0);
     frwrs(w, ABR, ABF, cb);
+    gutil::zecond(t1);
     if (c1.IPRTIM == 1) {
-        out("TIME IN FORWARD ELIMINATION:" + f::F(0.0, 10, 3));
+        out("TIME IN FORWARD ELIMINATION:" + f::F(t1 - t0, 10, 3));
         if (c2.IFB > 0) out("RHS BUFFER DUMPS:" + f::I(c2.IFB, 8));
     }
     if (c1.IERR != 0) return;
+    gutil::zecond(t0);
     bckwrd(w, ABR, ABF, cb);
-    if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(0.0, 10, 3));
+    gutil::zecond(t1);
+    if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(t1 - t0, 10, 3));
 }
 
 template void resol<double>(double*, const Callbacks<double>&);

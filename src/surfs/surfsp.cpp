@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gutil/utils.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "surfs/output.hpp"
@@ -126,7 +127,10 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
         return;
     }
     int NEQ = 0;
+    double t0 = 0.0, t1 = 0.0;
+    gutil::zecond(t0);
     desvec<T>(IN, IA, IA + ncode, IA + 2 * ncode, NEQ, cb);
+    gutil::zecond(t1);
 
     const long mdof = c2.MDOF, mfw = c2.MFW, ia = c1.IASSEM;
     const long overhead = c1.NUMELM + mldest + 2 * mdof;
@@ -144,7 +148,7 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
             out(f::free("SYMMETRIC PROBLEM MIN. STORAGE =  ", MINSYM, " + ", MINRHS, "*NRHS "));
         else
             out(f::free("UNSYMMETRIC PROBLEM MIN. STORAGE =  ", MINUNS, " + ", MINRHS, "*NRHS"));
-        out(f::free("TIME IN PREFRONT =   ", 0.0));
+        out(f::free("TIME IN PREFRONT =   ", t1 - t0));
     }
 }
 

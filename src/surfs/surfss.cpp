@@ -1,6 +1,7 @@
 // The solution entry point and the complete solution.
 #include <string>
 
+#include "gutil/utils.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "surfs/passes.hpp"
@@ -87,15 +88,20 @@ void complt(T* A, const Callbacks<T>& cb) {
         dbg_int("COMPLT", "MBUF", c2.MBUF);
         dbg_int("COMPLT", "MW", c2.MW);
     }
+    double t0 = 0.0, t1 = 0.0;
+    gutil::zecond(t0);
     frwcp(w, cb);
+    gutil::zecond(t1);
     if (c1.IPRTIM == 1) {
-        out("TIME IN FORWARD ELIMINATION:" + f::F(0.0, 10, 3));
+        out("TIME IN FORWARD ELIMINATION:" + f::F(t1 - t0, 10, 3));
         const long dumps = static_cast<long>(c2.IFU) * c2.NDUMP + c2.IFL;
         if (dumps != 0) out("BUFFER DUMPS:" + f::I(dumps, 8));
     }
     if (c1.IERR == 0 && c1.NRHS > 0) {
+        gutil::zecond(t0);
         bckwrd(w, w.AB, w.AB, cb);
-        if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(0.0, 12, 5));
+        gutil::zecond(t1);
+        if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(t1 - t0, 12, 5));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../ffld/fixture.hpp"
+#include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
@@ -582,10 +584,15 @@ TEST_F(Frontal, StorageTableAndControlLine) {
         << out;
 }
 
-TEST(FrontalSwitches, TheBreakpointLoopReachesTheSwitchWords) {
-    // The switch words are registered at start-up; their storage is words 17..28 of surfc1.
-    EXPECT_TRUE(surfs::switches_registered);
-    surfs::surfc1.IPFSXX() = 5;
-    EXPECT_EQ(surfs::surfc1.SWITCH[11], 5);
+TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
+    // Registered at start-up: the command loop reaches words 17..28 of surfc1 by name.
+    test::Project p("case1", "IPFSS1=1,IPFSXX=-4,IPFSBF=1,G\n");
+    rt::TerminalRedirect term;
+    surfs::surfc1 = surfs::Surfc1{};
+    gutil::breakpoint_loop();
+    EXPECT_EQ(surfs::surfc1.IPFSS1(), 1);
+    EXPECT_EQ(surfs::surfc1.IPFSXX(), -4);
+    EXPECT_EQ(surfs::surfc1.IPFSBF(), 1);
+    EXPECT_EQ(surfs::surfc1.IPFSLH(), 0);
     surfs::surfc1 = surfs::Surfc1{};
 }
