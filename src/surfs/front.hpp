@@ -69,6 +69,10 @@ inline void update_shift(T* Y, const T* __restrict R, T A, long N) {
     for (long p = 1; p < N; ++p) Y[p - 1] = msub(Y[p], R[p], A);
 }
 
+// Multiply-subtract updates of the front matrix made by the eliminations since the counter was
+// last reset (a figure for measurements; the solver never reads it).
+inline long long front_updates = 0;
+
 // Areas of the work array (each pointer at word 1 of its area).
 template <class T>
 struct Areas {
@@ -229,7 +233,10 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
     for (long c = 1; c < ID; ++c) {
         const T a = F[colID + c - 1];
         R[c - 1] = a / pivot;
-        if (!(Scalar<T>::mag(a) <= tol)) update_inplace(F + c * (c - 1) / 2, R, a, c);
+        if (!(Scalar<T>::mag(a) <= tol)) {
+            update_inplace(F + c * (c - 1) / 2, R, a, c);
+            front_updates += c;
+        }
     }
     for (long c = ID + 1; c <= NFW; ++c) {
         T* src = F + c * (c - 1) / 2;
@@ -242,6 +249,7 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
         } else {
             update_move(dst, src, R, a, ID - 1);
             update_move(dst + ID - 1, src + ID, R + ID, a, c - ID);
+            front_updates += c - 1;
         }
     }
 }
@@ -265,6 +273,7 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
             } else {
                 update_inplace(src, R, l, ID - 1);
                 update_shift(src + ID - 1, R + ID - 1, l, NFW - ID + 1);
+                front_updates += NFW - 1;
             }
             src[NFW - 1] = l;
         } else {
@@ -275,6 +284,7 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
             } else {
                 update_move(dst, src, R, l, ID - 1);
                 update_move(dst + ID - 1, src + ID, R + ID, l, NFW - ID);
+                front_updates += NFW - 1;
             }
             dst[NFW - 1] = l;
         }
