@@ -53,20 +53,53 @@ inline std::complex<double> msub(std::complex<double> x, std::complex<double> r,
 }
 
 // DST[p] := SRC[p] - R[p] * A, p = 0..N-1; DST and SRC do not overlap.
-template <class T>
-inline void update_move(T* __restrict DST, const T* __restrict SRC, const T* __restrict R, T A, long N) {
-    for (long p = 0; p < N; ++p) DST[p] = msub(SRC[p], R[p], A);
+inline void update_move(double* __restrict DST, const double* __restrict SRC, const double* __restrict R, double A,
+                        long N) {
+    for (long p = 0; p < N; ++p) DST[p] = SRC[p] - R[p] * A;
 }
 // Y[p] -= R[p] * A in place.
-template <class T>
-inline void update_inplace(T* __restrict Y, const T* __restrict R, T A, long N) {
-    for (long p = 0; p < N; ++p) Y[p] = msub(Y[p], R[p], A);
+inline void update_inplace(double* __restrict Y, const double* __restrict R, double A, long N) {
+    for (long p = 0; p < N; ++p) Y[p] = Y[p] - R[p] * A;
 }
 // Y[p-1] := Y[p] - R[p] * A for p = 1..N-1 (0-based): the shift down by one of an in-place
 // compaction.
-template <class T>
-inline void update_shift(T* Y, const T* __restrict R, T A, long N) {
-    for (long p = 1; p < N; ++p) Y[p - 1] = msub(Y[p], R[p], A);
+inline void update_shift(double* Y, const double* __restrict R, double A, long N) {
+    for (long p = 1; p < N; ++p) Y[p - 1] = Y[p] - R[p] * A;
+}
+
+// The complex forms work on the real and imaginary parts of the arrays (a complex array is an
+// array of pairs of reals), so that the loops stay plain arithmetic the compiler vectorises.
+inline void update_move(std::complex<double>* DSTc, const std::complex<double>* SRCc, const std::complex<double>* Rc,
+                        std::complex<double> A, long N) {
+    double* __restrict D = reinterpret_cast<double*>(DSTc);
+    const double* __restrict S = reinterpret_cast<const double*>(SRCc);
+    const double* __restrict R = reinterpret_cast<const double*>(Rc);
+    const double ar = A.real(), ai = A.imag();
+    for (long p = 0; p < N; ++p) {
+        const double rr = R[2 * p], ri = R[2 * p + 1];
+        D[2 * p] = S[2 * p] - (rr * ar - ri * ai);
+        D[2 * p + 1] = S[2 * p + 1] - (rr * ai + ri * ar);
+    }
+}
+inline void update_inplace(std::complex<double>* Yc, const std::complex<double>* Rc, std::complex<double> A, long N) {
+    double* __restrict Y = reinterpret_cast<double*>(Yc);
+    const double* __restrict R = reinterpret_cast<const double*>(Rc);
+    const double ar = A.real(), ai = A.imag();
+    for (long p = 0; p < N; ++p) {
+        const double rr = R[2 * p], ri = R[2 * p + 1];
+        Y[2 * p] = Y[2 * p] - (rr * ar - ri * ai);
+        Y[2 * p + 1] = Y[2 * p + 1] - (rr * ai + ri * ar);
+    }
+}
+inline void update_shift(std::complex<double>* Yc, const std::complex<double>* Rc, std::complex<double> A, long N) {
+    double* Y = reinterpret_cast<double*>(Yc);
+    const double* __restrict R = reinterpret_cast<const double*>(Rc);
+    const double ar = A.real(), ai = A.imag();
+    for (long p = 1; p < N; ++p) {
+        const double rr = R[2 * p], ri = R[2 * p + 1];
+        Y[2 * p - 2] = Y[2 * p] - (rr * ar - ri * ai);
+        Y[2 * p - 1] = Y[2 * p + 1] - (rr * ai + ri * ar);
+    }
 }
 
 // Multiply-subtract updates of the front matrix made by the eliminations since the counter was
