@@ -566,6 +566,7 @@ TEST_F(Frontal, StorageTableAndControlLine) {
     s.fill(r, 2.0, [](int) { return 1.0; });
     test::control(1, 1, 1);
     surfs::surfc1.IPRTIM = 1;
+    surfs::surfc1.IPRPIV = 1;
     surfs::surfc1.IPFSS1() = 1;
     auto cb = s.callbacks();
     auto z = test::prefront(s, cb);
@@ -582,6 +583,9 @@ TEST_F(Frontal, StorageTableAndControlLine) {
                        "        TOTAL STORAGE:     13\n"),
               std::string::npos)
         << out;
+    char pivot[64];
+    std::snprintf(pivot, sizeof pivot, "IEL,NFW,ID,PIVOT    1    1    1%s\n", rt::fmt::E(s.mat[0][0], 12, 3, 1).c_str());
+    EXPECT_NE(out.find(pivot), std::string::npos) << out;
 }
 
 TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
@@ -595,4 +599,30 @@ TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
     EXPECT_EQ(surfs::surfc1.IPFSBF(), 1);
     EXPECT_EQ(surfs::surfc1.IPFSLH(), 0);
     surfs::surfc1 = surfs::Surfc1{};
+}
+
+TEST_F(Frontal, CodesThatDoNotFitThePrefrontAreRefused) {
+    ElementSystem<double> s;
+    s.mesh.codes = {{101, 201}};
+    s.nrhs = 1;
+    Rand r(1);
+    s.fill(r, 2.0, [](int) { return 1.0; });
+    test::control(2, 1, 1);
+    auto cb = s.callbacks();
+    auto z = test::prefront(s, cb);
+    s.dest[0][1] = (9 * 100 + 1) * 10 + 2;  // position 9 in a front of width 2
+    std::vector<double> A;
+    test::solution(cb, z.smallest(2, 1), A);
+    EXPECT_EQ(surfs::surfc1.IERR, 7);
+    EXPECT_EQ(term.output(), "\n\nERROR IN DEST: DESTINATION CODES DO NOT MATCH THE PREFRONT\n");
+}
+
+TEST(FrontalPositions, PackedUnsymmetricAndRightHandSideLayouts) {
+    surfs::surfc2.NFW = 5;
+    surfs::surfc2.MFW = 7;
+    EXPECT_EQ(surfs::locls(2, 4), 4 * 3 / 2 + 2);
+    EXPECT_EQ(surfs::locls(-4, 2), 8);
+    EXPECT_EQ(surfs::loclu(3, -2), 2 * 5 + 2);
+    EXPECT_EQ(surfs::locr(2, -3), 7 + 3);
+    surfs::surfc2 = surfs::Surfc2{};
 }
