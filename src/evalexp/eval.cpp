@@ -41,7 +41,7 @@ void compile(ExprText& TEXT, rt::fvec<int> IRPN, int& NRPN) {
     NRPN = 0;
     evstat.IREFUS = 1;
     try {
-        if (iclen(TEXT.view(), kMaxTokens) < 0) refuse(" *** SYNTAX ERROR: EMPTY EXPRESSION");
+        if (iclen(TEXT.view(), static_cast<int>(ExprText::size())) < 0) refuse(" *** SYNTAX ERROR: EMPTY EXPRESSION");
         // "**" is the same as "^".
         for (std::size_t k = 1; k < ExprText::size(); ++k) {
             if (TEXT(k) == '*' && TEXT(k + 1) == '*') {
