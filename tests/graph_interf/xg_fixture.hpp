@@ -5,7 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <ostream>
 
 #include <cstdlib>
 #include <string>
@@ -48,7 +51,7 @@ protected:
 
     void SetUp() override {
         // A test that waits for an event that never comes fails instead of hanging.
-        alarm(240);
+        alarm(120);
         xg::glue = xg::Glue{};
         rt::program = rt::Program::bostra;
         ASSERT_EQ(server.start(screen(), server_options()), "");
@@ -73,13 +76,44 @@ protected:
         ASSERT_NE(xg::glue.dpy, nullptr);
     }
 
+    // True when an event is waiting for the glue, or arrives within 10 seconds.
+    bool event_pending() {
+        Display* dpy = xg::glue.dpy;
+        for (int i = 0; i < 1000; ++i) {
+            if (XPending(dpy) > 0) return true;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, 10);
+        }
+        return false;
+    }
+
+    // The next event of the glue (xgnxtev); a test fails at once when none is waiting,
+    // instead of blocking.
+    struct Event {
+        int type = -1, val = 0, x = 0, y = 0;
+        bool operator==(const Event&) const = default;
+        friend std::ostream& operator<<(std::ostream& os, const Event& e) {
+            return os << "{" << e.type << ", " << e.val << ", " << e.x << ", " << e.y << "}";
+        }
+    };
+    Event next() {
+        Event e;
+        if (!event_pending()) {
+            ADD_FAILURE() << "no event came";
+            return e;
+        }
+        xg::xgnxtev(e.type, e.val, e.x, e.y);
+        return e;
+    }
+
     // Reads events until the window's first exposure (kind 7 in bostra, 5 in narvel).
     void wait_exposed() {
         const int want = rt::is_narvel() ? xg::kGraphicsExpose : xg::kExpose;
-        int t = -1, v = 0, x = 0, y = 0;
+        Event e;
         do {
-            xg::xgnxtev(t, v, x, y);
-        } while (t != want);
+            e = next();
+        } while (e.type != want && e.type != -1);
+        ASSERT_EQ(e.type, want);
     }
 
     // Opens a window, waits until it is shown, and loads white (0) and red (1); clears to white.
