@@ -26,7 +26,7 @@ void read_order_list() {
     if (nrelis <= 0) return;
     if (nrelis > kMaxOrderList)
         rt::fail_run(rt::fmt::free("morvik: NRELIS TOO BIG FOR THE ORDER OF INITIAL ELEMENTS: ", nrelis,
-                                   " (AT MOST ", kMaxOrderList, ")"));
+                                   " (AT MOST", kMaxOrderList, ")"));
     rt::ListIn in(cinout.NIN);
     for (int i = 1; i <= nrelis; ++i) {
         rt::ReadResult r = in.get(cnelcon.NLIST(i));
@@ -37,11 +37,11 @@ void read_order_list() {
     for (int i = 1; i <= nrelis; ++i) {
         const int nel = cnelcon.NLIST(i);
         if (nel < 1 || nel > nrelis) {
-            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, "IN THE ORDER OF INITIAL ELEMENTS (ENTRY", i,
+            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, " IN THE ORDER OF INITIAL ELEMENTS (ENTRY", i,
                                          ") IS NOT AN INITIAL ELEMENT 1 TO", nrelis));
             bad = true;
         } else if (seen[static_cast<std::size_t>(nel)]++ > 0) {
-            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, "APPEARS TWICE IN THE ORDER OF INITIAL ELEMENTS (ENTRY",
+            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, " APPEARS TWICE IN THE ORDER OF INITIAL ELEMENTS (ENTRY",
                                          i, ")"));
             bad = true;
         }
