@@ -47,6 +47,9 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
                                  " hp2gen:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  " physin:", "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
                                  " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+    // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
+    EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
+    EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);
     EXPECT_EQ(r.out.find("SET BREAKPOINTS"), std::string::npos);
     EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 8u);
     for (const char* f : {"files/output", "files/control"}) EXPECT_TRUE(fs::exists(f)) << f;
