@@ -100,6 +100,13 @@ bool evaluate_expressions() {
         evalexp::calc1a.TEXT(k) = iodatc.WORD(i).view();
         double v = eval_services().eval(0, evalexp::calc1a.TEXT(k), &evalexp::calc1b.IRPN(1, k),
                                         evalexp::calc1b.NRPN(k));
+        if (evalexp::evstat.IREFUS == 1) {
+            // The evaluator refused the text and said why: the card is refused and the
+            // store slot is given back.
+            c.nusrfl -= 1;
+            ok = false;
+            continue;
+        }
         iodata.VALUE(i) = t == kNegExpression ? -v : v;
         iodati.ITYPE(i) = kNumber;
         c.IEVAL = 1;
@@ -241,13 +248,16 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         const rt::Text8& w = iodatc.WORD(1);
         if (w == "QUIT") sstop(1, "FFLDIN");
         if (w == "INCLUDE") {
+            // The file's lines are read in this same call when it became the input.
+            const int before = IN;
             include(IN);
-            if (IN == cinout.IINC) continue;
+            if (IN == cinout.IINC && before != cinout.IINC) continue;
         } else if (w == "EVAL") {
+            const int before = IN;
             eval_from = IN;
             eval_services().reval(IN);
             cinout.IN = IN;
-            if (IN == cinout.IINC) continue;
+            if (IN == cinout.IINC && before != cinout.IINC) continue;
         } else if (w == "?") {
             question(MENU);
         }

@@ -1,6 +1,8 @@
 #include "bostra/main/main_menu.hpp"
 
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
+#include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
@@ -38,6 +40,9 @@ void problem_menu_missing(std::string_view name) {
 
 void inithp() {
     ffld::unitno();
+    install_window_services();
+    evalexp::install_services();
+    evalexp::initeval();
     project_opened = false;
 }
 
