@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "narvel/driver/utilities.hpp"
 #include "runtime/format.hpp"
 
 namespace narvel::geomio {
@@ -94,11 +95,7 @@ void side_point(int NC, double s, V3& XC, V3& T);
 // The centre of a circular curve C, NDIM values from its real data (the rest 0).
 V3 curve_centre(int c);
 
-// Splits a nickname into number and type (number = |N| / 10, type = |N| mod 10).
-inline void split_nick(int N, int& number, int& type) {
-    const int a = N < 0 ? -N : N;
-    number = a / 10;
-    type = a - 10 * number;
-}
+// Splits a signed nickname into number and type (number = |N| / 10, type = |N| mod 10).
+inline void split_nick(int N, int& number, int& type) { decode(N < 0 ? -N : N, number, type); }
 
 }  // namespace narvel::geomio
