@@ -300,6 +300,25 @@ TEST(Points, StoredAndIntersectionPoints) {
     EXPECT_EQ(Y[2], 99.0);
 }
 
+// A point on the unit sphere, the plane z = 0 and the plane x = y: it satisfies the three
+// equations to the tolerance of the solve.
+TEST(Points, IntersectionPointSatisfiesItsSurfaces) {
+    Model m;
+    m.ndim = 3;
+    m.surfaces = {{3, "0 0 0\n1\n"}, {1, "0 0 0\n0 0 1\n"}, {2, "0 0 0\n0 0 1\n1 1 0\n"}};
+    m.points.push_back({50, {1, 0.5, 0.2}, {1, 2, 3}, {}});
+    load_ok(m);
+    double X[3];
+    narvel::pointr(1, X);
+    for (int s = 1; s <= 3; ++s) {
+        double F, G[3];
+        narvel::surf(s, X, F, G);
+        EXPECT_LE(std::abs(F), 1e-10) << "surface " << s;
+    }
+    EXPECT_NEAR(X[0], kR, 1e-10);
+    EXPECT_NEAR(X[1], kR, 1e-10);
+}
+
 TEST(Points, NewtonWithoutConvergenceReportsAndGoesOn) {
     // A sphere of radius 1 and the planes x = 2, y = 0 do not meet: the iterates of z swing
     // between 1 and -1.
@@ -404,7 +423,7 @@ TEST(Curves, SegmentsAndCircles) {
         EXPECT_NEAR(std::atan2(X[1] - c[1], X[0] - c[0]), a1 + (a2 - a1) * t, 1e-14);
         EXPECT_NEAR(std::hypot(D[0], D[1]), r * (a2 - a1), 1e-13);
     }
-    for (int cv = 2; cv <= 5; ++cv)
+    for (int cv = 1; cv <= 5; ++cv)
         for (double t : {0.1, 0.5, 0.77}) expect_derivatives(curve_map(cv), {t}, 2);
     // Reversed, the quarter circle runs from (0, 1) to (1, 0) on the same circle.
     narvel::curve(5, 0.25, X, D);
@@ -527,6 +546,13 @@ TEST(Rectangles, QuarterAnnulusIsThePolarMap) {
             EXPECT_NEAR(D[4], r * kPi / 2 * std::cos(th), 1e-14);
         }
     for (const auto& p : kSquarePoints) expect_derivatives(recta_map(1), p, 2);
+    // Label 3 is mapped as label 2.
+    double X2[3], D2[6], X3[3], D3[6];
+    const double xi[2] = {0.3, 0.7};
+    narvel::recta(1, xi, X2, D2);
+    cgeom.IGEOM(cgeom.RECTAPTR(1, 1)) = 3;
+    narvel::recta(1, xi, X3, D3);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(X3[i], X2[i]);
 }
 
 TEST(Rectangles, CylindricalPieces) {
@@ -654,7 +680,7 @@ TEST(Rectangles, OnACurvedSurface) {
         EXPECT_NEAR(std::hypot(X[0], X[1]), 1.0, 1e-10);
         EXPECT_NEAR(std::atan2(X[1], X[0]), p[0] * kPi / 2, 1e-10);
         EXPECT_NEAR(X[2], 2 * p[1], 1e-10);
-        expect_derivatives(recta_map(1), p, 3, 1e-6);
+        expect_derivatives(recta_map(1), p, 3);
     }
     EXPECT_EQ(term.output(), "");
 }
@@ -835,7 +861,7 @@ TEST(Triangles, CircularKinds) {
         expect_derivatives(trian_map(1), p, 3);
         expect_derivatives(trian_map(2), p, 3);
         expect_derivatives(trian_map(3), p, 3);
-        expect_derivatives(trian_map(4), p, 3, 1e-6);
+        expect_derivatives(trian_map(4), p, 3);
     }
     // The sector's side 2 is its circle of latitude; the octant's side 1 the equator.
     for (double u : {0.2, 0.6}) {
@@ -922,7 +948,7 @@ TEST(Triangles, OnASurface) {
         EXPECT_GE(X[0], -1e-12);
         EXPECT_GE(X[1], -1e-12);
         EXPECT_LE(X[0] + X[1], 1 + 1e-12);
-        expect_derivatives(trian_map(1), p, 3, 1e-6);
+        expect_derivatives(trian_map(1), p, 3);
     }
     EXPECT_EQ(term.output(), "");
 }
