@@ -11,11 +11,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A narvel working directory: "files/debug" and "files/input" with the given texts.
+// The geometry section of "files/input": the unit square as one straight rectangle.
+const char* const kUnitSquare = R"(2 2             NDIM MANDIM
+0               NRSURF
+4               NRPOINT
+1               point 1: label
+2               curves at the point
+1 4
+0.0 0.0         coordinates
+1               point 2
+2
+1 2
+1.0 0.0
+1               point 3
+2
+2 3
+1.0 1.0
+1               point 4
+2
+3 4
+0.0 1.0
+4               NRCURVE
+1               curve 1: label (segment)
+1 2             endpoints
+1               figures along the curve
+12              nicknames: rectangle 1
+1               curve 2
+2 3
+1
+12
+1               curve 3
+3 4
+1
+12
+1               curve 4
+4 1
+1
+12
+0               NRTRIAN
+1               NRRECTA
+1               rectangle 1: label (straight)
+1 2 3 4         edges
+)";
+
+// A narvel working directory: "files/debug", and "files/input" holding the unit square's
+// geometry followed by INPUT.
 struct NarvelDir : test::TempDir {
     NarvelDir(const std::string& debug, const std::string& input) {
         test::write_file("files/debug", debug);
-        test::write_file("files/input", input);
+        test::write_file("files/input", std::string(kUnitSquare) + input);
     }
 };
 
@@ -43,7 +87,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     auto r = test::run_program(test::narvel_exe(), "2.5\n7\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
-                                 " const:", " geomdat:", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
+                                 " const:", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
                                  " hp2gen:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  " physin:", "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
                                  " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));

@@ -6,6 +6,7 @@
 #include "narvel/driver/startup.hpp"
 #include "narvel/driver/utilities.hpp"
 #include "narvel/elements/elements.hpp"
+#include "narvel/geometry/geometry.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
