@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "bostra/commons/ceqsys.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/stop.hpp"
 
@@ -24,12 +25,6 @@ struct Csymet {
     int ISYMET = 0;
 };
 inline Csymet csymet;
-
-// The equation system: NREQNS, the number of equations of the flow problem (at most 4).
-struct Ceqsys {
-    int NREQNS = 1;
-};
-inline Ceqsys ceqsys;
 
 // The current element record: two element blocks, then the element, its number of units and
 // the units of each of its nine nodes.
