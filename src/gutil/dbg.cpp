@@ -139,7 +139,8 @@ void breakpoint_loop() {
         if (on_card("STATUS")) {
             for (const auto& s : kSwitches) u.write_line(out_unit(), rt::fmt::free(s.label, switch_word(s)));
             for (int k = 1; k <= registered(); ++k)
-                u.write_line(out_unit(), " " + cdbg1.LPRNAME(k).str() + " = " + rt::fmt::I(cdbg.IPRINT(k + 12), 4));
+                u.write_line(out_unit(), rt::fmt::X(1) + rt::fmt::A(cdbg1.LPRNAME(k).view(), 8) + " = " +
+                                             rt::fmt::I(cdbg.IPRINT(k + 12), 4));
         }
         if (on_card("DELALL")) {
             for (const auto& s : kSwitches) switch_word(s) = 0;
