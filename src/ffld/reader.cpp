@@ -241,13 +241,16 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         const rt::Text8& w = iodatc.WORD(1);
         if (w == "QUIT") sstop(1, "FFLDIN");
         if (w == "INCLUDE") {
+            // The file's lines are read in this same call when it became the input.
+            const int before = IN;
             include(IN);
-            if (IN == cinout.IINC) continue;
+            if (IN == cinout.IINC && before != cinout.IINC) continue;
         } else if (w == "EVAL") {
+            const int before = IN;
             eval_from = IN;
             eval_services().reval(IN);
             cinout.IN = IN;
-            if (IN == cinout.IINC) continue;
+            if (IN == cinout.IINC && before != cinout.IINC) continue;
         } else if (w == "?") {
             question(MENU);
         }

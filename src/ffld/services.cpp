@@ -13,3 +13,12 @@ EvalServices& eval_services() {
 }
 
 }  // namespace ffld
+
+namespace ffld {
+
+NarvelReader& narvel_reader() {
+    static NarvelReader r;
+    return r;
+}
+
+}  // namespace ffld

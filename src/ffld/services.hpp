@@ -43,3 +43,14 @@ EvalServices& eval_services();
 inline bool evaluating() { return evalexp::clac1c.IEVAL == 1; }
 
 }  // namespace ffld
+
+namespace ffld {
+
+// narvel's card reader, for the keyword readers and the breakpoint loop when narvel runs:
+// reads one card from unit IN into narvel's card blocks; IERR 1 for a faulty card.
+struct NarvelReader {
+    std::function<void(int& IN, int& IERR)> ffldin;
+};
+NarvelReader& narvel_reader();
+
+}  // namespace ffld

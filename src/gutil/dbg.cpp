@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "ffld/messages.hpp"
+#include "ffld/readers.hpp"
 #include "narvel/driver/blocks.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/units.hpp"
@@ -73,9 +76,100 @@ void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int
 
 void set_frontal_switch_words(int* words17to28) { frontal_words = words17to28; }
 
+namespace {
+
+struct Switch {
+    const char* name;
+    const char* label;
+    int word;      // word of cdbg, or of the frontal solver's block when frontal
+    bool frontal;
+};
+
+// The named switches in the order the command loop looks for them.
+constexpr Switch kSwitches[] = {
+    {"SOLIN21", "SOLIN21  = ", 1, false},  {"SOLIN22", "SOLIN22  = ", 2, false},
+    {"MELMCON1", "MELMCON1 = ", 3, false}, {"MELMCON2", "MELMCON2 = ", 4, false},
+    {"MELMCON3", "MELMCON3 = ", 5, false}, {"MELEM1", "MELEM1   = ", 6, false},
+    {"MELEM2", "MELEM2   = ", 7, false},   {"BCELEM1", "BCELEM1  = ", 8, false},
+    {"BCELEM2", "BCELEM2  = ", 9, false},  {"SOLOUT", "SOLOUT   = ", 12, false},
+    {"IPFSS1", "IPFSS1   = ", 17, true},   {"IPFSZD", "IPFSZD   = ", 23, true},
+    {"IPFSBF", "IPFSBF   = ", 26, true},   {"IPFSST", "IPFSST   = ", 18, true},
+    {"IPFSLH", "IPFSLH   = ", 19, true},   {"IPFSRH", "IPFSRH   = ", 20, true},
+    {"IPFSLF", "IPFSLF   = ", 21, true},   {"IPFSRF", "IPFSRF   = ", 22, true},
+    {"IPFSLE", "IPFSLE   = ", 24, true},   {"IPFSRE", "IPFSRE   = ", 25, true},
+    {"IPFSBK", "IPFSBK   = ", 27, true},   {"IPFSXX", "IPFSXX   = ", 28, true},
+};
+
+// Stands in for the frontal solver's words when no solver has registered them.
+int spare_frontal_words[12] = {};
+
+int& switch_word(const Switch& s) {
+    if (s.frontal) return (frontal_words ? frontal_words : spare_frontal_words)[s.word - 17];
+    return cdbg.IPRINT(s.word);
+}
+
+int to_switch(double v) {
+    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    return static_cast<int>(v);
+}
+
+int registered() { return cdbg1.NRBREAKS < 0 ? 0 : (cdbg1.NRBREAKS > kMaxBreakNames ? kMaxBreakNames : cdbg1.NRBREAKS); }
+
+bool on_card(std::string_view word) {
+    int nhits = 0, next = 0;
+    ffld::findop(word, nhits, next);
+    return nhits > 0;
+}
+
+// NAME=value on the card sets SWITCH.
+void set_from_card(std::string_view name, int& sw) {
+    int nhits = 0, next = 0;
+    ffld::findop(name, nhits, next);
+    if (nhits >= 1 && nhits <= 10) sw = to_switch(ffld::card_value(next));
+}
+
+}  // namespace
+
 void breakpoint_loop() {
-    // The command loop is completed with the keyword readers.
-    (void)frontal_words;
+    auto& u = rt::units();
+    for (;;) {
+        if (!ffld::read_answer_card(25)) continue;
+        for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
+        for (int k = 1; k <= registered(); ++k) set_from_card(cdbg1.LPRNAME(k).view(), cdbg.IPRINT(k + 12));
+        if (on_card("STATUS")) {
+            for (const auto& s : kSwitches) u.write_line(out_unit(), rt::fmt::free(s.label, switch_word(s)));
+            for (int k = 1; k <= registered(); ++k)
+                u.write_line(out_unit(), " " + cdbg1.LPRNAME(k).str() + " = " + rt::fmt::I(cdbg.IPRINT(k + 12), 4));
+        }
+        if (on_card("DELALL")) {
+            for (const auto& s : kSwitches) switch_word(s) = 0;
+            for (int k = 1; k <= registered(); ++k) cdbg.IPRINT(k + 12) = 0;
+        }
+        if (on_card("G")) {
+            bool any = false;
+            for (const auto& s : kSwitches) any = any || switch_word(s) != 0;
+            for (int w = 13; w <= 32; ++w) any = any || cdbg.IPRINT(w) != 0;
+            if (any) return;
+            u.write_line(out_unit(), "*** WARNING -  NO BREAKPOINTS ***");
+            continue;
+        }
+        if (on_card("STOP")) {
+            if (rt::is_narvel()) rt::stop_run(rt::kStatusError, "STOP in the breakpoint loop");
+            ffld::sstop(0, "DBGPRINT");
+        }
+    }
+}
+
+void read_breakpoint_names() {
+    for (;;) {
+        rt::term_write("set NRBREAKS =? ");
+        ffld::readi("NRBREAKS", cdbg1.NRBREAKS);
+        if (cdbg1.NRBREAKS <= kMaxBreakNames) break;
+        rt::term_write(rt::fmt::free("NRBREAKS TOO BIG: ", cdbg1.NRBREAKS, " (AT MOST ", kMaxBreakNames, ")"));
+        cdbg1.NRBREAKS = 0;
+    }
+    rt::term_write("list breakpoint names: LPRNAME = ?");
+    for (int i = 1; i <= cdbg1.NRBREAKS; ++i) ffld::readc("LPRNAME", cdbg1.LPRNAME(i));
 }
 
 }  // namespace gutil

@@ -49,6 +49,10 @@ void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int
 // The command loop of a breakpoint.
 void breakpoint_loop();
 
+// Asks for the routine names that can have switches: "set NRBREAKS =? " and then one
+// LPRNAME answer per name. More than 20 names are refused and asked again.
+void read_breakpoint_names();
+
 // The frontal solver's twelve switch words (its control block words 17..28), reached by name
 // from the command loop. The solver registers them once.
 void set_frontal_switch_words(int* words17to28);

@@ -243,7 +243,7 @@ void Units::write_unformatted(int unit, std::span<const std::byte> rec) {
     }
     std::uint64_t n = rec.size();
     std::fwrite(&n, sizeof n, 1, u.f);
-    std::fwrite(rec.data(), 1, rec.size(), u.f);
+    if (!rec.empty()) std::fwrite(rec.data(), 1, rec.size(), u.f);
     std::fwrite(&n, sizeof n, 1, u.f);
     u.last_write = true;
 }
@@ -262,7 +262,7 @@ IoStat Units::read_unformatted(int unit, std::vector<std::byte>& rec) {
     struct stat st {};
     if (::fstat(fileno(u.f), &st) != 0 || n > static_cast<std::uint64_t>(st.st_size)) return IoStat::error;
     rec.resize(n);
-    if (std::fread(rec.data(), 1, n, u.f) != n) return IoStat::error;
+    if (n > 0 && std::fread(rec.data(), 1, n, u.f) != n) return IoStat::error;
     if (std::fread(&m, sizeof m, 1, u.f) != 1 || m != n) return IoStat::error;
     return IoStat::ok;
 }

@@ -1,6 +1,7 @@
 #include "bostra/main/main_menu.hpp"
 
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
@@ -38,6 +39,7 @@ void problem_menu_missing(std::string_view name) {
 
 void inithp() {
     ffld::unitno();
+    install_window_services();
     project_opened = false;
 }
 

@@ -1,0 +1,22 @@
+// narvel's card reader: the keyword answers come from "files/debug" (unit 20) until an "@"
+// card switches to the terminal; the keyword loop reads the terminal directly.
+#pragma once
+
+namespace narvel {
+
+// Sets the reader's units (files/debug, terminal output, terminal input) and opens
+// "files/debug" on unit 20 (created when absent).
+void initffld();
+
+// Reads one card from unit IN. IOUT and MENU are not used. IERR is 0, or 1 when a field error
+// was reported or the field limit was reached.
+void ffldin(int& IN, int IOUT, int MENU, int& IERR);
+
+// The value and the type of field IPOS of the current card.
+double rfldata(int IPOS);
+int midtype(int IPOS);
+
+// Makes this reader the one the keyword readers and the breakpoint loop use.
+void install_card_reader();
+
+}  // namespace narvel

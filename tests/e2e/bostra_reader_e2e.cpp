@@ -1,0 +1,103 @@
+// The command reader as a bostra user meets it: decks, include files, continuation, the log,
+// the replay file, history and bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Project : test::TempDir {
+    explicit Project(const std::string& deck) {
+        fs::create_directories("decks");
+        fs::create_directories("DECKS");
+        fs::create_directories("data");
+        test::write_file("decks/case1.com", deck);
+    }
+    test::RunResult run(const std::string& typed) { return test::run_program(test::bostra_exe(), "CASE1\n" + typed); }
+};
+
+std::size_t count(const std::string& s, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST(BostraReader, ContinuedCardIsLoggedAsItsLines) {
+    Project p("STANDARD,A/\nC,D\n");
+    auto r = p.run("END\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,A/\nC,D\n");
+    EXPECT_EQ(fs::file_size("for50"), 2u * 256u);
+}
+
+TEST(BostraReader, IncludeFileIsReadLoggedAndEnded) {
+    Project p("INCLUDE,FOO\nCUSTOM\n");
+    test::write_file("DECKS/FOO.INC", "# from foo\nstandard\n");
+    auto r = p.run("END\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count(r.out, " +++++++++++++ END OF INPUT FILE ++++++++++++++"), 2u);  // include, then deck
+    EXPECT_EQ(test::read_file("decks/case1.out"),
+              "$INCLUDE,FOO\n# FROM FOO\nSTANDARD\n# END OF INCLUDE\nCUSTOM\n");
+}
+
+TEST(BostraReader, HistoryListsAndReplays) {
+    Project p("STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\nSTANDARD\n");
+    auto r = p.run("H,5\nH,3\nCUSTOM\nH\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    // H,5 lists the five, H,3 replays the first three, then CUSTOM continues the file.
+    EXPECT_NE(r.out.find(" *   5 * STANDARD"), std::string::npos);
+    EXPECT_NE(r.out.find(" *   4 * CUSTOM"), std::string::npos);
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\n");
+    const std::string last_list = r.out.substr(r.out.rfind(" *   1 *"));
+    EXPECT_NE(last_list.find(" *   4 * CUSTOM"), std::string::npos);
+    EXPECT_EQ(last_list.find(" *   5 *"), std::string::npos);
+}
+
+TEST(BostraReader, HistoryReplaysFromTheEnd) {
+    Project p("STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\nSTANDARD\n");
+    auto r = p.run("H,-2\nH\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nCUSTOM\nSTANDARD\n");
+}
+
+TEST(BostraReader, BadCardsGetTheirMessagesAndNeverReachTheMenu) {
+    std::string many;
+    for (int i = 0; i < 31; ++i) many += "1,";
+    Project p("STANDARD,1..5\n" + std::string(80, 'A') + "\n" + many + "\nINCLUDE,NOFILE\n");
+    auto r = p.run("go\ngo\ngo\ngo\ngo\ngo\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* m : {"EXTRA DECIMAL POINT IN FIELD   2", "** TOO MANY CHARACTERS ON THE LINE",
+                          "** LIMIT=79   CURRENT NUMBER= 81", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
+                          "UNABLE TO OPEN INCLUDE FILE:NOFILE"})
+        EXPECT_NE(r.out.find(m), std::string::npos) << m;
+    const std::string err = test::read_file("decks/case1.err");
+    EXPECT_NE(err.find("EXTRA DECIMAL POINT IN FIELD   2\n STANDARD,1..5"), std::string::npos) << err;
+    EXPECT_EQ(test::read_file("decks/case1.out"), "");  // no faulty card was logged or run
+}
+
+TEST(BostraReader, EndOfTerminalInputEndsTheRunWithStatusOne) {
+    Project p("STANDARD\n");
+    auto r = p.run("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("END OF TERMINAL INPUT"), std::string::npos);
+    EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--FFLDIN"), std::string::npos);
+}
+
+TEST(BostraReader, ProjectPromptRefusesEndBeforeAnyProject) {
+    test::TempDir dir;
+    fs::create_directories("decks");
+    fs::create_directories("data");
+    auto r = test::run_program(test::bostra_exe(), "END\ngo\nCASE2\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("** NO PROJECT HAS BEEN DEFINED ***"), std::string::npos);
+    EXPECT_NE(r.out.find(" FORMAT     PROJECT=PROJECT_NAME"), std::string::npos);
+    EXPECT_TRUE(fs::exists("decks/case2.out"));
+    EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
+}
+
+}  // namespace

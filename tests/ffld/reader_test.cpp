@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "fixture.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+using ffld::cinout;
+using ffld::iodatc;
+using ffld::iodati;
+
+// Reads one card from the current input; returns IERR.
+int card() {
+    int ierr = 0;
+    ffld::ffldin(cinout.IN, cinout.IOUT, 0, ierr);
+    return ierr;
+}
+
+std::string log_text() {
+    rt::units().flush_all();
+    return test::read_file("decks/case1.out");
+}
+
+std::string replay_record(int n) {
+    std::array<std::byte, 256> rec{};
+    EXPECT_EQ(rt::units().read_record(cinout.IREPLAY, n, rec), rt::IoStat::ok);
+    std::string s(reinterpret_cast<const char*>(rec.data()), 80);
+    return std::string(rt::rtrim(s));
+}
+
+int stop_status(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RunStop& s) {
+        return s.status();
+    }
+    return -1;
+}
+
+TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
+    test::Project p("case1", "a,b/\nC,D\n");
+    rt::TerminalRedirect term;
+    ASSERT_EQ(card(), 0);
+    ASSERT_EQ(iodati.NFIELD, 4);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "A");
+    EXPECT_EQ(iodatc.WORD(4).trimmed(), "D");
+    EXPECT_EQ(iodati.NLINE, 2);
+    ffld::outcom(cinout.ILOG);
+    EXPECT_EQ(log_text(), "A,B/\nC,D\n");
+    EXPECT_EQ(replay_record(1), "A,B/");
+    EXPECT_EQ(replay_record(2), "C,D");
+    EXPECT_EQ(ffld::cbinrec.NEXT, 3);
+}
+
+TEST(Reader, CommentsBlankLinesAndEchoCards) {
+    test::Project p("case1", "# logged\n#> not logged\n\n   # only a comment\nECHO-OFF,1\necho-on\nX=1\n");
+    rt::TerminalRedirect term;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "X");
+    EXPECT_EQ(log_text(), "# LOGGED\n");
+}
+
+TEST(Reader, CommentInsideAContinuedCardKeepsTheCardsLines) {
+    test::Project p("case1", "A,B/\n# note\nC\n");
+    rt::TerminalRedirect term;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodati.NFIELD, 3);
+    EXPECT_EQ(iodati.NLINE, 2);
+    EXPECT_EQ(iodati.CLINE(1).trimmed(), "A,B/");
+    ffld::outcom(cinout.ILOG);
+    EXPECT_EQ(log_text(), "# NOTE\nA,B/\nC\n");
+}
+
+TEST(Reader, FaultyCardsNeverReachTheCaller) {
+    std::string long_line(80, 'A');
+    std::string many;
+    for (int i = 0; i < 31; ++i) many += "1,";
+    test::Project p("case1", "X,1..5\n" + long_line + "\n" + many + "\nGOOD\n");
+    rt::TerminalRedirect term(test::go_lines(10));
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "GOOD");
+    const std::string out = term.output();
+    EXPECT_NE(out.find("EXTRA DECIMAL POINT IN FIELD   2"), std::string::npos);
+    EXPECT_NE(out.find("** TOO MANY CHARACTERS ON THE LINE"), std::string::npos);
+    EXPECT_NE(out.find("** LIMIT=79   CURRENT NUMBER= 81"), std::string::npos);
+    EXPECT_NE(out.find("** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30"), std::string::npos);
+    rt::units().flush_all();
+    const std::string err = test::read_file("decks/case1.err");
+    EXPECT_NE(err.find(" X,1..5"), std::string::npos);
+}
+
+TEST(Reader, LineLongerThanEightyColumnsIsRefusedNotCut) {
+    std::string line = std::string(79, ' ') + ",A=1";
+    test::Project p("case1", line + "\nGOOD\n");
+    rt::TerminalRedirect term(test::go_lines(4));
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "GOOD");
+    EXPECT_NE(term.output().find("** LIMIT=79   CURRENT NUMBER= 83"), std::string::npos);
+}
+
+TEST(Reader, IncludeReadsTheFileAndReturnsToTheUnitItCameFrom) {
+    test::Project p("case1", "INCLUDE,FOO\nAFTER\n");
+    test::write_file("DECKS/FOO.INC", "INSIDE\n");
+    rt::TerminalRedirect term("FROMTERM\nINCLUDE,FOO\nLAST\n");
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "INSIDE");
+    EXPECT_EQ(cinout.IN, cinout.IINC);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "AFTER");
+    EXPECT_EQ(cinout.IN, ffld::kDeckUnit);
+    EXPECT_NE(term.output().find(" +++++++++++++ END OF INPUT FILE ++++++++++++++"), std::string::npos);
+    EXPECT_EQ(log_text(), "$INCLUDE,FOO\n# END OF INCLUDE\n");
+    // The deck ends: the terminal takes over.
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(cinout.IN, cinout.ITERM);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "FROMTERM");
+    // An include typed at the terminal returns to the terminal.
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "INSIDE");
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "LAST");
+}
+
+TEST(Reader, IncludeRefusals) {
+    test::Project p("case1", "INCLUDE,MISSING\nINCLUDE,OUTER\n");
+    test::write_file("DECKS/OUTER.INC", "INCLUDE,INNER\nSTILL\n");
+    test::write_file("DECKS/INNER.INC", "X\n");
+    rt::TerminalRedirect term(test::go_lines(4));
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
+    EXPECT_NE(term.output().find("UNABLE TO OPEN INCLUDE FILE:MISSING"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("DECKS/MISSING.INC"));
+    ASSERT_EQ(card(), 0);  // the nested INCLUDE card is returned after its message
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
+    EXPECT_NE(term.output().find("INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: INNER"), std::string::npos);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "STILL");
+}
+
+TEST(Reader, QuitEndsTheRunSuccessfully) {
+    test::Project p("case1", "QUIT\n");
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([] { card(); }), 0);
+    rt::units().flush_all();
+    EXPECT_EQ(test::read_file("decks/case1.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n");
+}
+
+TEST(Reader, EndOfTerminalInputEndsTheRun) {
+    test::Project p("case1", "");
+    rt::TerminalRedirect term("");
+    EXPECT_EQ(card(), 1);  // the deck ends
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_NE(term.output().find("END OF TERMINAL INPUT"), std::string::npos);
+}
+
+TEST(Reader, ElevenLinesOfOneCardStopBeforeTheStoreOverflows) {
+    std::string deck;
+    for (int i = 0; i < 11; ++i) deck += "A/\n";
+    deck += "B\n";
+    test::Project p("case1", deck);
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_NE(term.output().find(" IN OUTCOM NLINE > 10"), std::string::npos);
+}
+
+TEST(Reader, ExpressionFieldsAreEvaluatedBeforeTheCallerSeesThem) {
+    test::Project p("case1", "X=%A+B,Y=-%C\n");
+    rt::TerminalRedirect term;
+    std::vector<std::string> texts;
+    ffld::eval_services().eval = [&](int mode, evalexp::ExprText& text, int*, int&) {
+        EXPECT_EQ(mode, 0);
+        texts.emplace_back(text.trimmed());
+        return 2.5;
+    };
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodati.ITYPE(2), ffld::kNumber);
+    EXPECT_EQ(ffld::iodata.VALUE(2), 2.5);
+    EXPECT_EQ(iodati.ITYPE(4), ffld::kNumber);
+    EXPECT_EQ(ffld::iodata.VALUE(4), -2.5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"A+B", "C"}));
+    EXPECT_EQ(evalexp::clac1c.nusrfl, 2);
+    EXPECT_EQ(evalexp::calc1a.TEXT(1).trimmed(), "A+B");
+}
+
+TEST(Reader, TheHundredAndFirstExpressionIsRefused) {
+    test::Project p("case1", "X=%A\nY=%B\n");
+    rt::TerminalRedirect term(test::go_lines(2));
+    evalexp::clac1c.nusrfl = 99;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(card(), 1);  // the second card is refused and the deck ends
+    EXPECT_NE(term.output().find(" UNABLE TO EVALUATE MORE THAN  100 EXPRESSIONS"), std::string::npos);
+}
+
+TEST(Reader, EvalModeLinesGoToTheEvaluator) {
+    test::Project p("case1", "%\nP=1.\n%\nNEXT\n");
+    rt::TerminalRedirect term;
+    std::vector<std::string> lines;
+    ffld::eval_services().evpack = [&](std::string_view l) { lines.emplace_back(rt::rtrim(l)); };
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+    EXPECT_EQ(lines, (std::vector<std::string>{"P=1."}));
+    EXPECT_EQ(log_text(), "%\n%\n");
+}
+
+TEST(Reader, HistoryListsAndReplays) {
+    test::Project p("case1", "");
+    rt::TerminalRedirect term;
+    for (const char* c : {"ONE", "TWO", "THREE", "FOUR", "FIVE"}) {
+        ffld::iodati.NLINE = 1;
+        ffld::iodati.CLINE(1) = c;
+        ffld::outcom(cinout.ILOG);
+    }
+    struct Case {
+        const char* h;
+        bool replay;
+        int last;
+    };
+    const Case cases[] = {{"H,3", true, 3}, {"H,-2", true, 3}, {"H,-9", true, 0}, {"H,5", false, 5},
+                          {"H", false, 5},  {"H,0", false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        ffld::cbinrec.IUNWIND = 0;
+        cinout.IN = cinout.ITERM;
+        term.clear_output();
+        test::parse_card(c.h);
+        ffld::history();
+        EXPECT_EQ(ffld::cbinrec.IUNWIND, c.replay ? 1 : 0);
+        EXPECT_EQ(ffld::cbinrec.LASTREC, c.last);
+        if (!c.replay) {
+            EXPECT_NE(term.output().find(" *   5 * FIVE"), std::string::npos);
+            EXPECT_NE(term.output().find(" *   1 * ONE"), std::string::npos);
+        } else {
+            EXPECT_EQ(cinout.IN, cinout.IREPLAY);
+        }
+    }
+    // Replay of the first three: the main menu restarts the record count and clears the flag.
+    test::parse_card("H,3");
+    ffld::cbinrec.IUNWIND = 0;
+    ffld::history();
+    ffld::cbinrec.NEXT = 1;
+    ffld::cbinrec.IUNWIND = 0;
+    for (const char* want : {"ONE", "TWO", "THREE"}) {
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), want);
+        ffld::outcom(cinout.ILOG);
+    }
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(cinout.IN, cinout.ITERM);
+    EXPECT_EQ(ffld::cbinrec.NEXT, 4);
+    EXPECT_EQ(log_text(), "ONE\nTWO\nTHREE\n");
+}
+
+TEST(Reader, QuestionMarkCallsHelpForTheMenu) {
+    test::Project p("case1", "?\nNEXT\n");
+    rt::TerminalRedirect term("go\n");
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "?");
+    EXPECT_NE(term.output().find("FAKE HELP..."), std::string::npos);
+    EXPECT_EQ(ffld::chelp.ITOPIC, -1);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "ffld/readers.hpp"
+#include "fixture.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+using ffld::cinout;
+
+int stop_status(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RunStop& s) {
+        return s.status();
+    }
+    return -1;
+}
+
+TEST(Findop, HitsPositionsAndValueSlots) {
+    test::reset_ffld_blocks();
+    test::parse_card("NEL=5,NEL=7");
+    int nhits = 0, next = 0;
+    ffld::findop("NEL", nhits, next);
+    EXPECT_EQ(nhits, 2);
+    EXPECT_EQ(ffld::iodati.IOCCUR(1), 1);
+    EXPECT_EQ(ffld::iodati.IOCCUR(2), 3);
+    EXPECT_EQ(ffld::iodati.IOCCUR(3), 0);
+    EXPECT_EQ(next, 2);
+    EXPECT_EQ(ffld::iodata.VALUE(1), 0.0);
+    EXPECT_EQ(ffld::iodata.VALUE(2), 5.0);
+    ffld::findop("ABSENT", nhits, next);
+    EXPECT_EQ(nhits, 0);
+}
+
+TEST(Findop, MoreThanTenOccurrencesAreReported) {
+    test::Project p;
+    rt::TerminalRedirect term;
+    test::parse_card("A,A,A,A,A,A,A,A,A,A,A");
+    int nhits = 0, next = 0;
+    ffld::findop("A", nhits, next);
+    EXPECT_EQ(nhits, 11);
+    rt::units().flush_all();
+    const std::string err = test::read_file("decks/case1.err");
+    EXPECT_NE(err.find(" THE REPEATED WORD IS  A         INCREASE THE DIMENSION OF IOCCUR IN SUB. GETOP"),
+              std::string::npos);
+    EXPECT_NE(err.find("AN ITEM APPEARS MORE THAN 10 TIMES ON ONE DATA CARD"), std::string::npos);
+    EXPECT_NE(err.find("ERROR NUMBER  1  FOUND IN SUBPROGRAM:  FINDOP"), std::string::npos);
+}
+
+TEST(Readers, ValuesEchoAndLogging) {
+    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nYES\n1\nTAIL,NAME\n");
+    rt::TerminalRedirect term;
+    int i = 0;
+    ffld::readi("IWS", i);
+    EXPECT_EQ(i, 2);
+    ffld::readi("IWS", i);
+    EXPECT_EQ(i, -2);
+    rt::FText<10> word;
+    ffld::readc("LASER", word);
+    EXPECT_EQ(word.str(), "PLOTFILE  ");
+    double v = 0;
+    ffld::readr("CFL", v);
+    EXPECT_EQ(v, 0.5);
+    ffld::readi0(i);
+    EXPECT_EQ(i, 1);
+    // A name in the last field has no value after it: it reads as an empty field.
+    std::string w(8, 'x');
+    ffld::readc("NAME", w);
+    EXPECT_EQ(w, "        ");
+    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n NAME = \n");
+    rt::units().flush_all();
+    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nTAIL,NAME\n");
+}
+
+TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
+    test::Project p("case1", "OTHER=1\n");
+    rt::TerminalRedirect term;
+    double v = 0;
+    EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
+    EXPECT_NE(term.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
+    rt::units().flush_all();
+    EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--READR"), std::string::npos);
+
+    test::Project q("case2", "");
+    rt::TerminalRedirect term2("OTHER=1\nCFL=2\n");
+    cinout.IN = cinout.ITERM;
+    ffld::readr("CFL", v);
+    EXPECT_EQ(v, 2.0);
+    EXPECT_NE(term2.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
+    EXPECT_NE(term2.output().find(" CFL = 2.0"), std::string::npos);
+}
+
+TEST(Readers, AtSignSwitchesBetweenTerminalAndDeck) {
+    test::Project p("case1", "X=3\n@\n");
+    rt::TerminalRedirect term("@\nX=4\n");
+    cinout.IN = cinout.ITERM;
+    int x = 0;
+    ffld::readi("X", x);  // "@" at the terminal: the deck answers
+    EXPECT_EQ(x, 3);
+    ffld::readi("X", x);  // "@" in the deck: the terminal answers
+    EXPECT_EQ(x, 4);
+    const std::string out = term.output();
+    EXPECT_EQ(out, " *** READING SWITCHED ***\n X = 3\n *** READING SWITCHED ***\n X = 4\n");
+}
+
+}  // namespace

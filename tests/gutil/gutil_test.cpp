@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "../ffld/fixture.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+int stop_status(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RunStop& s) {
+        return s.status();
+    }
+    return -1;
+}
+
+TEST(Utils, DecimalPacking) {
+    struct Case {
+        int n, m, k;
+    };
+    for (const auto& c : {Case{1203, 12, 3}, Case{7, 0, 7}, Case{-205, -2, -5}, Case{100, 1, 0}}) {
+        int m = 0, k = 0;
+        gutil::decode(c.n, m, k);
+        EXPECT_EQ(m, c.m) << c.n;
+        EXPECT_EQ(k, c.k) << c.n;
+    }
+    int dig[3] = {5, 4, 3}, k = 0;
+    gutil::code1(dig, 3, k);
+    EXPECT_EQ(k, 345);
+    int back[3] = {};
+    gutil::decod1(345, 3, back);
+    EXPECT_EQ(std::vector<int>(back, back + 3), (std::vector<int>{5, 4, 3}));
+    gutil::decod1(12345, 3, back);
+    EXPECT_EQ(std::vector<int>(back, back + 3), (std::vector<int>{5, 4, 123}));
+    gutil::code1(dig, 0, k);
+    EXPECT_EQ(k, 0);
+    double a[2] = {1, 2};
+    gutil::setz(a, 0);
+    EXPECT_EQ(a[0], 1);
+    gutil::setz(a, 2);
+    EXPECT_EQ(a[1], 0);
+    double t = 4.0;
+    gutil::zecond(t);
+    EXPECT_EQ(t, 4.0);
+}
+
+TEST(Utils, RowSortMovesWholeRows) {
+    std::mt19937 gen(7);
+    for (int n : {0, 1, 2, 11, 12, 13, 50, 257, 1000}) {
+        for (int dup : {0, 1}) {
+            const int lda = n + 3, idim = 4, key = 2;
+            std::vector<double> a(static_cast<std::size_t>(lda * idim), -99.0);
+            std::uniform_int_distribution<int> d(0, dup ? 5 : 1000000);
+            for (int r = 1; r <= n; ++r) {
+                double kv = d(gen);
+                a[static_cast<std::size_t>(r - 1)] = r;                     // column 1: row id
+                a[static_cast<std::size_t>(r - 1 + lda)] = kv;              // column 2: key
+                a[static_cast<std::size_t>(r - 1 + 2 * lda)] = 3 * r + kv;  // columns 3, 4 tied to the row
+                a[static_cast<std::size_t>(r - 1 + 3 * lda)] = -r;
+            }
+            gutil::zsortr(a.data(), lda, idim, key, n);
+            std::vector<int> ids;
+            for (int r = 1; r <= n; ++r) {
+                double id = a[static_cast<std::size_t>(r - 1)], kv = a[static_cast<std::size_t>(r - 1 + lda)];
+                EXPECT_EQ(a[static_cast<std::size_t>(r - 1 + 2 * lda)], 3 * id + kv);
+                EXPECT_EQ(a[static_cast<std::size_t>(r - 1 + 3 * lda)], -id);
+                if (r > 1) {
+                    EXPECT_LE(a[static_cast<std::size_t>(r - 2 + lda)], kv);
+                }
+                ids.push_back(static_cast<int>(id));
+            }
+            std::sort(ids.begin(), ids.end());
+            for (int r = 1; r <= n; ++r) EXPECT_EQ(ids[static_cast<std::size_t>(r - 1)], r);
+            EXPECT_EQ(a[static_cast<std::size_t>(n)], -99.0);  // rows beyond N untouched
+        }
+    }
+}
+
+TEST(Utils, RowSortLimit) {
+    test::reset_ffld_blocks();
+    rt::TerminalRedirect term;
+    std::vector<double> a(200);
+    EXPECT_EQ(stop_status([&] { gutil::zsortr(a.data(), 1, 101, 1, 1); }), 1);
+    EXPECT_EQ(term.output(), " *** ZSORTR HAS A LIMIT OF 100 ON IDIM ***\n");
+}
+
+class Breakpoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+};
+
+TEST_F(Breakpoints, RegistrationAndPrints) {
+    test::reset_ffld_blocks();
+    rt::TerminalRedirect term;
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "SOLELM";
+    int irout = 0, idbg = 0;
+    gutil::initdbg("SOLELM", irout, idbg);
+    EXPECT_EQ(irout, 100);
+    EXPECT_EQ(idbg, 1);
+    EXPECT_EQ(term.output(), " INITIALIZE DBGPRINT  SOLELM 1\n");
+    gutil::initdbg("OTHER", irout, idbg);
+    EXPECT_EQ(idbg, 20);
+    term.clear_output();
+    const double r[6] = {1, 2, 3, 4, 5, 6};
+    gutil::dbgprint(2, "ROUT", "XK", nullptr, r, 2, 1, 2, 1, 2, 0);
+    EXPECT_EQ(term.output(),
+              " ROUT    :XK      ( 1, 1)= 1.0\n ROUT    :XK      ( 2, 1)= 2.0\n"
+              " ROUT    :XK      ( 1, 2)= 3.0\n ROUT    :XK      ( 2, 2)= 4.0\n");
+    term.clear_output();
+    const int iv[3] = {7, 8, 9};
+    gutil::dbgprint(1, "ROUT", "NV", iv, nullptr, 3, 2, 3, 1, 1, 0);
+    gutil::dbgprint(1, "ROUT", "NV", iv, nullptr, 1, 1, 1, 2, 3, 0);
+    gutil::dbgprint(1, "ROUT", "NV", iv, nullptr, 1, 1, 1, 1, 1, 0);
+    gutil::dbgprint(3, "ROUT", "NV", iv, nullptr, 1, 1, 1, 1, 1, 0);
+    EXPECT_EQ(term.output(),
+              " ROUT    :NV      (   2)= 8\n ROUT    :NV      (   3)= 9\n"
+              " ROUT    :NV      (   2)= 8\n ROUT    :NV      (   3)= 9\n"
+              " ROUT    :NV             = 7\n");
+}
+
+TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
+    test::Project p("case1", "SOLELM=-7,IPFSLH=1,G\nSTATUS,DELALL\nG\nSOLOUT=1\nG\n");
+    rt::TerminalRedirect term;
+    int frontal[12] = {};
+    gutil::set_frontal_switch_words(frontal);
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "SOLELM";
+    const int one = 1;
+    gutil::dbgprint(1, "MAIN", "N", &one, nullptr, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(gutil::cdbg.IPRINT(13), -7);
+    EXPECT_EQ(frontal[19 - 17], 1);
+    term.clear_output();
+    gutil::breakpoint_loop();
+    const std::string out = term.output();
+    EXPECT_NE(out.find(" SOLIN21  = 0"), std::string::npos);
+    EXPECT_NE(out.find(" IPFSLH   = 1"), std::string::npos);
+    EXPECT_NE(out.find(" SOLELM   =   -7"), std::string::npos);
+    EXPECT_NE(out.find("*** WARNING -  NO BREAKPOINTS ***"), std::string::npos);
+    EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
+    EXPECT_EQ(frontal[19 - 17], 0);
+    gutil::set_frontal_switch_words(nullptr);
+}
+
+TEST_F(Breakpoints, StopEndsTheRun) {
+    test::Project p("case1", "STOP\n");
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+    rt::units().flush_all();
+    EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--DBGPRINT"), std::string::npos);
+}
+
+TEST_F(Breakpoints, BreakpointNamesAreAskedAndBounded) {
+    test::Project p("case1", "NRBREAKS=25\nNRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=SURFSS\n");
+    rt::TerminalRedirect term;
+    gutil::read_breakpoint_names();
+    EXPECT_EQ(gutil::cdbg1.NRBREAKS, 2);
+    EXPECT_EQ(gutil::cdbg1.LPRNAME(2).trimmed(), "SURFSS");
+    EXPECT_NE(term.output().find("NRBREAKS TOO BIG: 25"), std::string::npos);
+    EXPECT_NE(term.output().find("set NRBREAKS =? "), std::string::npos);
+    EXPECT_NE(term.output().find("list breakpoint names: LPRNAME = ?"), std::string::npos);
+}
+
+}  // namespace
