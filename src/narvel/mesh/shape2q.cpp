@@ -1,14 +1,15 @@
 // shape2q: hierarchical shape functions of the master square.
 #include <algorithm>
 
+#include "narvel/driver/utilities.hpp"
 #include "narvel/mesh/shape.hpp"
 
 namespace narvel {
 
 void shape2q(rt::fvec<const double> X, rt::fvec<const int> NORDER, int& NRDOF, rt::fvec<double> VSHAP,
              rt::fmat<double> DVSHAP) {
-    const int nordh = NORDER(5) / 10;
-    const int nordv = NORDER(5) - 10 * nordh;
+    int nordh = 0, nordv = 0;
+    decode(NORDER(5), nordh, nordv);
     const int nx = std::max({NORDER(1), nordh, NORDER(3), 1});
     const int ny = std::max({NORDER(2), nordv, NORDER(4), 1});
 
