@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,24 +234,33 @@ TEST(QuadratureSetup, FaultyRulesAreReportedAndPause) {
         const char* what;
         std::vector<narvel::TriangleOrbit> orbits;
         std::vector<std::string> lines;
+        std::string stderr_text;  // the coordinate and weight checks also go to standard error
     };
     const std::vector<Case> cases = {
         {"one point short",
          {{3, 0.5, 0.6, 0.2, 0.2}},
          {" FOR THE 3 ORDER OF INTEGRATION", " GAUSS POINTS NUMBER = 4 CALCULATED NUMBER = 3 !!!",
-          "PAUSE - type anything", " FOR THE 3 ORDER OF INTEGRATION", " SUM OF WEIGHTS = 1.5 !!!"}},
+          "PAUSE - type anything", " FOR THE 3 ORDER OF INTEGRATION", " SUM OF WEIGHTS = 1.5 !!!"},
+         " FOR THE 3 ORDER OF INTEGRATION\n  IN 4 POINT SUM OF COORDINATES = 0.0 !!!\n"
+         " FOR THE 3 ORDER OF INTEGRATION\n SUM OF WEIGHTS = 1.5 !!!\n"},
         {"coordinates off",
          {{1, -0.5625, 0.5, 0.5, 0.5}, {3, 0.520833333333333, 0.6, 0.2, 0.2}},
-         {" FOR THE 3 ORDER OF INTEGRATION", "  IN 1 POINT SUM OF COORDINATES = 1.5 !!!", "PAUSE - type anything"}},
+         {" FOR THE 3 ORDER OF INTEGRATION", "  IN 1 POINT SUM OF COORDINATES = 1.5 !!!", "PAUSE - type anything"},
+         " FOR THE 3 ORDER OF INTEGRATION\n  IN 1 POINT SUM OF COORDINATES = 1.5 !!!\n"},
         {"weights off",
          {{1, -0.5, 1.0 / 3, 1.0 / 3, 1.0 / 3}, {3, 0.520833333333333, 0.6, 0.2, 0.2}},
-         {" FOR THE 3 ORDER OF INTEGRATION", " SUM OF WEIGHTS = 1.06249", "PAUSE - type anything"}},
+         {" FOR THE 3 ORDER OF INTEGRATION", " SUM OF WEIGHTS = 1.06249", "PAUSE - type anything"},
+         " FOR THE 3 ORDER OF INTEGRATION\n SUM OF WEIGHTS = 1.0624999999999991 !!!\n"},
     };
     for (const Case& c : cases) {
         narvel::cintr = {};
         narvel::cintr.NPTRI(3) = 4;
         rt::TerminalRedirect term("\n\n\n");
+        std::ostringstream err;
+        std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
         narvel::const_expand_rule(3, c.orbits);
+        std::cerr.rdbuf(old);
+        EXPECT_EQ(err.str(), c.stderr_text) << c.what;
         const std::string out = term.output();
         std::size_t at = 0;
         for (const std::string& line : c.lines) {
