@@ -33,4 +33,12 @@ struct Clac1c {
 };
 inline Clac1c clac1c;
 
+// Outcome of the last compilation. A text the evaluator refuses (blank, beginning with END,
+// or too big for its tables) is reported, gets a compiled form of length 0 and sets IREFUS;
+// the caller then refuses its card or line. Every successful compilation clears it.
+struct Evstat {
+    int IREFUS = 0;
+};
+inline Evstat evstat;
+
 }  // namespace evalexp

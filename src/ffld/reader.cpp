@@ -100,6 +100,13 @@ bool evaluate_expressions() {
         evalexp::calc1a.TEXT(k) = iodatc.WORD(i).view();
         double v = eval_services().eval(0, evalexp::calc1a.TEXT(k), &evalexp::calc1b.IRPN(1, k),
                                         evalexp::calc1b.NRPN(k));
+        if (evalexp::evstat.IREFUS == 1) {
+            // The evaluator refused the text and said why: the card is refused and the
+            // store slot is given back.
+            c.nusrfl -= 1;
+            ok = false;
+            continue;
+        }
         iodata.VALUE(i) = t == kNegExpression ? -v : v;
         iodati.ITYPE(i) = kNumber;
         c.IEVAL = 1;

@@ -2,6 +2,7 @@
 
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/window/window.hpp"
+#include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
@@ -40,6 +41,8 @@ void problem_menu_missing(std::string_view name) {
 void inithp() {
     ffld::unitno();
     install_window_services();
+    evalexp::install_services();
+    evalexp::initeval();
     project_opened = false;
 }
 

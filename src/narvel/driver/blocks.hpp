@@ -49,4 +49,14 @@ struct Iodatc {
 };
 inline Iodatc iodatc;
 
+// The user order of the initial elements, read at start-up and followed by the traversal of
+// the active elements: the order flag (1: walk the initial elements in the order of NLIST)
+// and up to 500 initial element numbers.
+inline constexpr int kMaxOrderList = 500;
+struct Cnelcon {
+    int NFLAG = 0;
+    rt::Arr1<int, kMaxOrderList> NLIST;
+};
+inline Cnelcon cnelcon;
+
 }  // namespace narvel

@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <string>
+
+#include "evalexp/evalexp.hpp"
+#include "evalexp/store.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/units.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/units.hpp"
+
+namespace evalexp {
+
+namespace {
+
+// EVAL without a name: the rest of the file open on the include/EVAL unit becomes stored
+// expressions, compiled but not evaluated.
+void store_rest_of_file(int IN) {
+    const int unit = ffld::cinout.IINC;
+    auto& u = rt::units();
+    if (!u.is_open(unit)) return;
+    std::string raw;
+    while (u.read_line(unit, raw) == rt::IoStat::ok) {
+        std::replace(raw.begin(), raw.end(), '\t', ' ');
+        rt::Text80 line(raw);
+        if (is_end_line(line.view())) break;
+        if (clac1c.nusrfl >= kMaxStored) {
+            ffld::ffldou(0, 2, too_many_expressions());
+            break;
+        }
+        int n = ++clac1c.nusrfl;
+        calc1a.TEXT(n) = line.view();
+        (void)eval(2, calc1a.TEXT(n), &calc1b.IRPN(1, n), calc1b.NRPN(n));
+        if (calc1b.NRPN(n) == 0) {
+            clac1c.nusrfl -= 1;  // refused and reported: not stored
+            continue;
+        }
+        ffld::log_line(line.view());
+    }
+    // When the card came from this very file, its reader ends the file (and logs that);
+    // otherwise the file is closed here.
+    if (IN == unit)
+        skip_to_end_of_file(unit);
+    else
+        u.close(unit);
+}
+
+}  // namespace
+
+void reval(int& IN) {
+    using ffld::cinout;
+    // (Fields beyond NFIELD may still hold an earlier card's values.)
+    if (ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) != ffld::kWord) {
+        store_rest_of_file(IN);
+        return;
+    }
+    if (IN == cinout.IINC) {
+        ffld::ffldou(0, 2, " UNABLE TO OPEN FILE IN INCLUDE FILE");
+        return;
+    }
+    std::string name(ffld::iodatc.WORD(2).trimmed());
+    std::string file = rt::fpad("DECKS/" + name + ".EVA", 18);
+    ffld::lower(file);
+    std::string path(rt::rtrim(file));
+    rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    if (!rt::units().open(cinout.IINC, spec)) {
+        ffld::ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + path);
+        return;
+    }
+    ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());
+    clac1c.IEVAL = 1;
+    IN = cinout.IINC;
+    cinout.IN = cinout.IINC;
+}
+
+}  // namespace evalexp

@@ -1,0 +1,28 @@
+#include "evalexp/store.hpp"
+
+#include <cctype>
+
+#include "evalexp/blocks.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/units.hpp"
+
+namespace evalexp {
+
+std::string too_many_expressions() {
+    return " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(kMaxStored, 4) + " EXPRESSIONS";
+}
+
+void skip_to_end_of_file(int unit) {
+    std::string rest;
+    while (rt::units().read_line(unit, rest) == rt::IoStat::ok) {
+    }
+}
+
+bool is_end_line(std::string_view line) {
+    std::string t(rt::trim(line));
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t == "END";
+}
+
+}  // namespace evalexp

@@ -1,0 +1,9 @@
+#include "narvel/adaptivity/adaptivity.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+// Not built yet.
+void adapt() { rt::term_write(" adapt: THE ADAPTIVE STEP IS NOT BUILT YET"); }
+
+}  // namespace narvel

@@ -1,0 +1,9 @@
+// Error estimation and adaptivity.
+#pragma once
+
+namespace narvel {
+
+// One adaptive step (keyword ADAPT).
+void adapt();
+
+}  // namespace narvel

@@ -1,0 +1,14 @@
+// Constrained approximation and the solve driver.
+#pragma once
+
+namespace narvel {
+
+// Father-to-son transfer coefficients of the Maxwell degrees of freedom: a triangle broken
+// into four (cnst1em), a quadrilateral cut horizontally and vertically (cnst2em).
+void cnst1em();
+void cnst2em();
+
+// Assembles and solves the Maxwell system of the current mesh (keyword SOLVE).
+void solve1();
+
+}  // namespace narvel

@@ -1,0 +1,9 @@
+#include "narvel/constraints/constraints.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+// Not built yet.
+void solve1() { rt::term_write(" solve1: THE SOLVE DRIVER IS NOT BUILT YET"); }
+
+}  // namespace narvel

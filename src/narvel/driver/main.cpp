@@ -1,0 +1,38 @@
+// Start-up, first half.
+#include "ffld/readers.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/driver/pending.hpp"
+#include "narvel/driver/reader.hpp"
+#include "narvel/driver/startup.hpp"
+#include "narvel/driver/utilities.hpp"
+#include "narvel/elements/elements.hpp"
+#include "narvel/geometry/geometry.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+void MAIN() {
+    // Keyword answers come from "files/debug" until an "@" card switches to the terminal.
+    initffld();
+    install_card_reader();
+
+    // The routines to stop in.
+    gutil::read_breakpoint_names();
+    auto& nrbreaks = gutil::cdbg1.NRBREAKS;
+    if (nrbreaks > 0) {
+        rt::term_write("SET BREAKPOINTS");
+        gutil::dbgprint(1, "MAIN", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
+    }
+    static int IROUT = 0, IDBG = 0;
+    if (IROUT != 100) gutil::initdbg("MAIN1", IROUT, IDBG);
+    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
+
+    const_();   // quadrature tables and hanging-node constraint coefficients
+    opfil();    // "files/input", "files/output", "files/control"
+    geomdat();  // geometry section of "files/input"
+    exinit();   // OMEGA from the terminal
+    hp2gen();   // mesh section of "files/input", the initial mesh
+    morvik();
+}
+
+}  // namespace narvel

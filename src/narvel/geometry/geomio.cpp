@@ -1,0 +1,124 @@
+#include "narvel/geometry/geomio.hpp"
+
+#include <string>
+
+#include "narvel/driver/blocks.hpp"
+#include "narvel/geometry/geometry.hpp"
+#include "runtime/listread.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel::geomio {
+
+namespace {
+
+std::string entity;
+
+std::string what(std::string_view item) {
+    std::string w(item);
+    if (!entity.empty()) w += " of " + entity;
+    return w;
+}
+
+}  // namespace
+
+void set_entity(std::string_view kind, int number) { entity = std::string(kind) + " " + std::to_string(number); }
+
+void clear_entity() { entity.clear(); }
+
+int read_int(std::string_view item) {
+    int v = 0;
+    read_ints(&v, 1, item);
+    return v;
+}
+
+void read_ints(int* v, int n, std::string_view item) {
+    const int unit = cinout.NIN;
+    if (n <= 0) {
+        std::string skipped;
+        rt::IoStat st = rt::units().read_line(unit, skipped);
+        if (st != rt::IoStat::ok)
+            rt::fail_read(unit, what(item),
+                          rt::ReadResult{st, st == rt::IoStat::eof ? "end of file" : "the file could not be read"});
+        return;
+    }
+    rt::ListIn in(unit);
+    for (int k = 0; k < n; ++k) {
+        rt::ReadResult r = in.get(v[k]);
+        if (!r) rt::fail_read(unit, what(item), r);
+    }
+}
+
+void read_reals(double* v, int n, std::string_view item) {
+    const int unit = cinout.NIN;
+    if (n <= 0) {
+        read_ints(nullptr, 0, item);
+        return;
+    }
+    rt::ListIn in(unit);
+    for (int k = 0; k < n; ++k) {
+        rt::ReadResult r = in.get(v[k]);
+        if (!r) rt::fail_read(unit, what(item), r);
+    }
+}
+
+void echo(const std::string& line) { rt::units().write_line(cinout.NOUT, line); }
+
+void term(const std::string& line) { rt::term_write(line); }
+
+void stop(std::string_view reason) { rt::stop_run(rt::kStatusError, reason); }
+
+void store_int(int v, int& ig, std::string_view overflow) {
+    if (ig + 1 > MAXIG) {
+        term(rt::fmt::free(overflow));
+        stop(overflow);
+    }
+    cgeom.IGEOM(ig + 1) = v;
+    ++ig;
+}
+
+void store_real(double v, int& rg) {
+    if (rg + 1 > MAXRG) {
+        term(rt::fmt::free("TOO SMALL MAXRG !!"));
+        stop("TOO SMALL MAXRG !!");
+    }
+    cgeomr.RGEOM(rg + 1) = v;
+    ++rg;
+}
+
+void inconsistent(std::initializer_list<std::string> lines) {
+    term(rt::fmt::free("INCONSISTENCY IN GEOMETRY DATA !"));
+    for (const std::string& l : lines) term(l);
+    stop("INCONSISTENCY IN GEOMETRY DATA !");
+}
+
+void figure_corners(int iptr, int nsides, V3* XV) {
+    for (int k = 1; k <= nsides; ++k) {
+        const int nc = cgeom.IGEOM(iptr + k);
+        const int j = cgeom.CURVEPTR(1, nc > 0 ? nc : -nc);
+        const int np = nc > 0 ? cgeom.IGEOM(j + 1) : cgeom.IGEOM(j + 2);
+        XV[k - 1] = {0.0, 0.0, 0.0};
+        pointr(np, XV[k - 1].data());
+    }
+}
+
+void side_point(int NC, double s, V3& XC, V3& T) {
+    XC = {0.0, 0.0, 0.0};
+    V3 d{0.0, 0.0, 0.0};
+    if (NC > 0) {
+        curve(NC, s, XC.data(), d.data());
+        T = d;
+    } else {
+        curve(-NC, 1.0 - s, XC.data(), d.data());
+        T = -1.0 * d;
+    }
+}
+
+V3 curve_centre(int c) {
+    V3 C{0.0, 0.0, 0.0};
+    const int p = cgeom.CURVEPTR(2, c);
+    for (int i = 0; i < cgeom.NDIM && i < 3; ++i) C[static_cast<std::size_t>(i)] = cgeomr.RGEOM(p + i);
+    return C;
+}
+
+}  // namespace narvel::geomio

@@ -1,0 +1,9 @@
+#include "narvel/refinement/refinement.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+// Not built yet: returns to the keyword loop at once.
+void mesh() { rt::term_write(" mesh: THE REFINEMENT MENU IS NOT BUILT YET"); }
+
+}  // namespace narvel

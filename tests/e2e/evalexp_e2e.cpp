@@ -1,0 +1,99 @@
+// bostra with its expression evaluator: EVAL files, EVAL mode at the terminal, expression
+// fields on cards, and the errors that refuse a line or end the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BostraDir : test::TempDir {
+    BostraDir() {
+        fs::create_directories("decks");
+        fs::create_directories("DECKS");
+        fs::create_directories("data");
+    }
+};
+
+bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
+
+int count_of(const std::string& hay, std::string_view needle) {
+    int n = 0;
+    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The EVAL file sets B; the card H,%B-5. then reaches the main menu as the number 1: the run
+// is the same as with H,1 (a replay of the first logged line, which reads the EVAL file again).
+TEST(EvalexpE2E, EvalFileSetsVariablesThatALaterCardUses) {
+    std::string out[2], log[2];
+    const char* h_cards[2] = {"H,%B-5.", "H,1"};
+    for (int k = 0; k < 2; ++k) {
+        BostraDir dir;
+        test::write_file("decks/abc.eva", "A=2.\nB = A*3.\n");
+        test::write_file("decks/case1.com", std::string("EVAL,ABC\n") + h_cards[k] + "\n");
+        auto r = test::run_program(test::bostra_exe(), "case1\n%\n?B+1.\n%\nQUIT\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        out[k] = r.out;
+        log[k] = test::read_file("decks/case1.out");
+    }
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(log[0], log[1]);
+    EXPECT_EQ(count_of(out[0], " +++++++++++++ END OF INPUT FILE ++++++++++++++"), 2);  // read twice
+    EXPECT_FALSE(has(out[0], " *   1 * "));  // H did not list the log
+    EXPECT_TRUE(has(out[0], "B+1. =     7.00000\n")) << out[0];
+    EXPECT_TRUE(has(log[0], "EVAL,ABC\n#>A=2.\n#>B = A*3.\n# END OF EVAL\n")) << log[0];
+}
+
+TEST(EvalexpE2E, EvalModeAtTheTerminal) {
+    BostraDir dir;
+    auto r = test::run_program(test::bostra_exe(), "case1\n%\nX = -Y*2.\nY=1.5\n?X\n?MOD(3.,10.)+SIGN(-1.,5.)\n%\nQUIT\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // X was evaluated again after Y was set, before the query.
+    EXPECT_TRUE(has(r.out, "X =    -3.00000\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "MOD(3.,10.)+SIGN(-1.,5.) =    -4.00000\n")) << r.out;
+    EXPECT_EQ(test::read_file("decks/case1.out"), "%\nX=-Y*2.\nY=1.5\n%\n");
+}
+
+TEST(EvalexpE2E, RefusedLinesLetTheRunGoOn) {
+    BostraDir dir;
+    test::write_file("decks/abc.eva", "ENDT=1.\nP=2.\nEND\nQ=5.\n");
+    test::write_file("decks/case1.com", "EVAL,ABC\nX,%\n");
+    auto r = test::run_program(test::bostra_exe(), "case1\n%\n?P\n?Q\n%\nQUIT\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: AN EXPRESSION MAY NOT BEGIN WITH END: ENDT=1.")) << r.out;
+    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: EMPTY EXPRESSION")) << r.out;
+    EXPECT_TRUE(has(r.out, "P =     2.00000\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Q =     0.00000\n")) << r.out;  // the file ended at END
+    // The refused card is copied into the error listing.
+    EXPECT_TRUE(has(test::read_file("decks/case1.err"), " X,%")) << test::read_file("decks/case1.err");
+}
+
+TEST(EvalexpE2E, SyntaxErrorEndsTheRunWithStatusOne) {
+    BostraDir dir;
+    test::write_file("decks/case1.com", "X,%2*-3\nQUIT\n");
+    auto r = test::run_program(test::bostra_exe(), "case1\n\n\n");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR:TWO ADJACENT OPERATORS")) << r.out;
+    EXPECT_EQ(count_of(r.out, ":: DUMP OF LINE ::"), 2);
+    const std::string err = test::read_file("decks/case1.err");
+    EXPECT_TRUE(has(err, "   *** RUN TERMINATED WITHOUT COMPLETION ***\n")) << err;
+    EXPECT_TRUE(has(err, "       TERMINATION OCCURED IN ROUTINE--SYNTAX")) << err;
+}
+
+TEST(EvalexpE2E, MissingEvalFileIsReportedAndTheRunGoesOn) {
+    BostraDir dir;
+    test::write_file("DECKS/NONE.EVA", "A=1.\n");
+    test::write_file("decks/case1.com", "EVAL,NONE\nQUIT\n");
+    auto r = test::run_program(test::bostra_exe(), "case1\ngo\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "UNABLE TO OPEN INCLUDE FILE:decks/none.eva")) << r.out;
+    EXPECT_TRUE(has(test::read_file("decks/case1.err"), "UNABLE TO OPEN INCLUDE FILE:decks/none.eva"));
+}

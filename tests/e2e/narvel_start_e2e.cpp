@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The geometry section of "files/input": the unit square as one straight rectangle.
+const char* const kUnitSquare = R"(2 2             NDIM MANDIM
+0               NRSURF
+4               NRPOINT
+1               point 1: label
+2               curves at the point
+1 4
+0.0 0.0         coordinates
+1               point 2
+2
+1 2
+1.0 0.0
+1               point 3
+2
+2 3
+1.0 1.0
+1               point 4
+2
+3 4
+0.0 1.0
+4               NRCURVE
+1               curve 1: label (segment)
+1 2             endpoints
+1               figures along the curve
+12              nicknames: rectangle 1
+1               curve 2
+2 3
+1
+12
+1               curve 3
+3 4
+1
+12
+1               curve 4
+4 1
+1
+12
+0               NRTRIAN
+1               NRRECTA
+1               rectangle 1: label (straight)
+1 2 3 4         edges
+)";
+
+// A narvel working directory: "files/debug", and "files/input" holding the unit square's
+// geometry followed by INPUT.
+struct NarvelDir : test::TempDir {
+    NarvelDir(const std::string& debug, const std::string& input) {
+        test::write_file("files/debug", debug);
+        test::write_file("files/input", std::string(kUnitSquare) + input);
+    }
+};
+
+// Whether TEXTS appear in OUT in this order.
+::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const auto& t : texts) {
+        const std::size_t p = out.find(t, at);
+        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
+        at = p + t.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::size_t count(const std::string& out, const std::string& t) {
+    std::size_t n = 0;
+    for (std::size_t p = out.find(t); p != std::string::npos; p = out.find(t, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
+    NarvelDir dir("NRBREAKS=0\n@\n", "0\n");
+    auto r = test::run_program(test::narvel_exe(), "2.5\n7\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
+                                 " const:", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
+                                 " hp2gen:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
+                                 " physin:", "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
+                                 " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+    // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
+    EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
+    EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);
+    EXPECT_EQ(r.out.find("SET BREAKPOINTS"), std::string::npos);
+    EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 8u);
+    for (const char* f : {"files/output", "files/control"}) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_FALSE(fs::exists("files/dump"));
+}
+
+TEST(NarvelStart, BreakpointsOfTheStartUp) {
+    // MAIN1 is switched on in the first stop; the start-up then stops at its two traces.
+    NarvelDir dir("NRBREAKS=1\nLPRNAME=MAIN1\nMAIN1=1,G\nSTATUS,G\nG\n", "1\n");
+    auto r = test::run_program(test::narvel_exe(), "1.0\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {"SET BREAKPOINTS", "MAIN    :NRBREAKS", "INITIALIZE DBGPRINT  MAIN1 1",
+                                 "MAIN1   :NRBREAKS", " MAIN1    =    1", "exinit:",
+                                 "MORVIK: GENERATION OF INITIAL COARSE MESH...", "INITIALIZE DBGPRINT  MAIN1 1",
+                                 "MAIN1   :NRBREAKS", "CALLING cnst1EM...", "ORDER OF INITIAL ELEMENTS REDEFINED"}));
+}
+
+TEST(NarvelStart, TooManyBreakpointNamesAreAskedAgain) {
+    NarvelDir dir("NRBREAKS=21\nNRBREAKS=0\n", "0\n");
+    auto r = test::run_program(test::narvel_exe(), "1\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {" NRBREAKS = 21", "NRBREAKS TOO BIG", "21", "set NRBREAKS =? ", " NRBREAKS = 0"}));
+}
+
+TEST(NarvelStart, EndsOfTheRun) {
+    struct Case {
+        const char* name;
+        const char* debug;
+        const char* input;
+        const char* terminal;
+        int status;
+        const char* last;  // text the run ends with
+    };
+    const Case cases[] = {
+        {"QUIT in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\nQUIT\n", 0, " meshdisp:"},
+        {"QUIT among the keyword answers", "QUIT\n", "0\n", "", 0, "set NRBREAKS =? "},
+        {"terminal ends in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\n",
+         1, " *** END OF TERMINAL INPUT - RUN ENDED ***"},
+        {"terminal ends before OMEGA", "NRBREAKS=0\n", "0\n", "", 1, "OMEGA"},
+        {"files/debug ends before the answer", "", "0\n", "", 1, "files/debug"},
+        {"no order flag in files/input", "NRBREAKS=0\n", "", "1\n", 1, "files/input"},
+        {"order flag 1 over the empty mesh", "NRBREAKS=0\n", "1\n", "1\n", 0, "ORDER OF INITIAL ELEMENTS REDEFINED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NarvelDir dir(c.debug, c.input);
+        auto r = test::run_program(test::narvel_exe(), std::string(c.terminal) + (c.status == 0 ? "END\n" : ""));
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.last), std::string::npos) << r.out << r.err;
+    }
+}
+
+TEST(NarvelStart, WithoutTheFilesFolderTheRunStops) {
+    test::TempDir dir;
+    auto r = test::run_program(test::narvel_exe(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("files/debug"), std::string::npos) << r.out << r.err;
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "narvel/elements/elements.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace {
+
+TEST(Exinit, ReadsOmegaFromTheTerminal) {
+    struct Case {
+        const char* input;
+        double omega;
+        const char* echo;
+    };
+    const Case cases[] = {
+        {"2.5\n", 2.5, " exinit: OMEGA = 2.5\n"},
+        {"  6.283e0  rest of the line\nnext\n", 6.283, " exinit: OMEGA = 6.283\n"},
+        {"\n1\n", 1.0, " exinit: OMEGA = 1.0\n"},
+    };
+    for (const auto& c : cases) {
+        narvel::comega = {};
+        rt::TerminalRedirect term(c.input);
+        narvel::exinit();
+        EXPECT_EQ(narvel::comega.OMEGA, c.omega);
+        EXPECT_EQ(term.output(), std::string("exinit: SET FREQUENCY OMEGA \n") + c.echo);
+    }
+}
+
+TEST(Exinit, BadOrMissingAnswerEndsTheRun) {
+    for (const char* input : {"", "fast\n"}) {
+        rt::TerminalRedirect term(input);
+        int status = -1;
+        try {
+            narvel::exinit();
+        } catch (const rt::RunStop& s) {
+            status = s.status();
+        }
+        EXPECT_EQ(status, 1) << input;
+        EXPECT_NE(term.output().find("OMEGA"), std::string::npos);
+    }
+}
+
+}  // namespace
