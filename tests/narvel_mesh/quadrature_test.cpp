@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "narvel/mesh/constraint_services.hpp"
 #include "narvel/mesh/quadrature.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
@@ -30,12 +31,12 @@ class QuadratureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::program = rt::Program::narvel;
-        narvel::constraint_table_builders = {};
+        narvel::constraint_services = {};
         rt::TerminalRedirect term;
         narvel::const_();
         output = term.output();
     }
-    void TearDown() override { narvel::constraint_table_builders = {}; }
+    void TearDown() override { narvel::constraint_services = {}; }
     std::string output;
 };
 
@@ -220,10 +221,10 @@ TEST(QuadratureSetup, ConstraintTablesAreBuiltInOrderAfterTheRules) {
     };
     narvel::cint = {};
     narvel::cintr = {};
-    narvel::constraint_table_builders = {builder("setcnstr"), builder("setcnstrt"), builder("setcnstrq")};
+    narvel::constraint_services = {builder("setcnstr"), builder("setcnstrt"), builder("setcnstrq"), nullptr};
     rt::TerminalRedirect term;
     narvel::const_();
-    narvel::constraint_table_builders = {};
+    narvel::constraint_services = {};
     EXPECT_EQ(calls, (std::vector<std::string>{"setcnstr", "setcnstrt", "setcnstrq"}));
 }
 

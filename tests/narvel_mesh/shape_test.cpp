@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "narvel/mesh/elmap.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel_mesh_data/mesh_fixture.hpp"
 #include "narvel/mesh/shape.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
@@ -40,8 +42,7 @@ Eval eval(const std::string& type, std::vector<int> norder, double x, double y) 
     Eval e;
     const std::array<double, 2> X = {x, y};
     norder.resize(5, 0);
-    narvel::shape2(type, rt::fvec<const double>(X.data(), 2), rt::fvec<const int>(norder.data(), 5), e.nrdof,
-                   rt::fvec<double>(e.v), rt::fmat<double>(e.d.data(), 2, narvel::kMaxShapeFunctions));
+    narvel::shape2(type, X.data(), norder.data(), e.nrdof, e.v.data(), e.d.data());
     return e;
 }
 
@@ -63,7 +64,7 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
             v.fill(-99.0);
             d.fill(-99.0);
             rt::TerminalRedirect term;
-            narvel::shape1(x, n, rt::fvec<double>(v), rt::fvec<double>(d));
+            narvel::shape1(x, n, v.data(), d.data());
             EXPECT_EQ(term.output(), "");
             for (int k = 1; k <= n + 1; ++k) {
                 EXPECT_NEAR(v[k - 1], phi(k, x), 1e-15) << "N = " << n << ", k = " << k << ", x = " << x;
@@ -76,7 +77,7 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
             }
             // Symmetry phik(1 - x) = (-1)^(k-3) phik(x).
             std::array<double, 12> w, dw;
-            narvel::shape1(1.0 - x, n, rt::fvec<double>(w), rt::fvec<double>(dw));
+            narvel::shape1(1.0 - x, n, w.data(), dw.data());
             for (int k = 3; k <= n + 1; ++k) EXPECT_NEAR(w[k - 1], ((k - 3) % 2 ? -1 : 1) * v[k - 1], 1e-15);
         }
     }
@@ -85,11 +86,11 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
 TEST(Shape1, WarnsOutsideTheIntervalAndEvaluatesAnyway) {
     std::array<double, 4> v, d;
     rt::TerminalRedirect term;
-    narvel::shape1(1.5, 3, rt::fvec<double>(v), rt::fvec<double>(d));
+    narvel::shape1(1.5, 3, v.data(), d.data());
     EXPECT_EQ(term.output(), " shape1:  WARNING !!  Xi = 1.5\n");
     EXPECT_DOUBLE_EQ(v[3], phi(4, 1.5));
     term.clear_output();
-    narvel::shape1(-0.25, 1, rt::fvec<double>(v), rt::fvec<double>(d));
+    narvel::shape1(-0.25, 1, v.data(), d.data());
     EXPECT_EQ(term.output(), " shape1:  WARNING !!  Xi = -0.25\n");
     EXPECT_EQ(v[0], 1.25);
 }
@@ -98,8 +99,8 @@ TEST(Shmedg, GivesTheEdgeFunctionsOfShape1) {
     for (int n = 0; n <= 9; ++n) {
         std::array<double, 12> v, d, ev, ed;
         ev.fill(-99.0);
-        narvel::shape1(0.3, n, rt::fvec<double>(v), rt::fvec<double>(d));
-        narvel::shmedg(0.3, n, rt::fvec<double>(ev), rt::fvec<double>(ed));
+        narvel::shape1(0.3, n, v.data(), d.data());
+        narvel::shmedg(0.3, n, ev.data(), ed.data());
         for (int k = 1; k <= n - 1; ++k) {
             EXPECT_DOUBLE_EQ(ev[k - 1], v[k + 1]);
             EXPECT_DOUBLE_EQ(ed[k - 1], d[k + 1]);
@@ -270,9 +271,7 @@ std::array<double, 2> inverse(const std::string& type, std::vector<int> norder, 
     norder.resize(5, 0);
     xnod.resize(3 * narvel::kMaxGeometryDofs, 0.0);
     std::array<double, 2> xi = {-7.0, -7.0};
-    narvel::invmap(type, rt::fvec<const int>(norder.data(), 5),
-                   rt::fmat<const double>(xnod.data(), 3, narvel::kMaxGeometryDofs), nel,
-                   rt::fvec<const double>(x.data(), 2), rt::fvec<double>(xi));
+    narvel::invmap(type, norder.data(), xnod.data(), nel, x.data(), xi.data());
     return xi;
 }
 
@@ -350,43 +349,64 @@ TEST(Invmap, ReportsNoConvergenceAndPauses) {
     EXPECT_THROW(inverse("trian", {1, 1, 1, 1}, flat, {2.0, 3.0}, 17), rt::RunStop);
 }
 
-// A small mesh behind the element-map services: unit squares 1 and 2 side by side, and
-// triangle 3 on top of square 1 with vertices (0,1), (1,1), (0,2).
+// A small mesh in the element table: unit squares 1 and 2 side by side, and triangle 3 on top
+// of square 1 with vertices (0,1), (1,1), (0,2); all orders 1. nodcor hands out the vertex
+// coordinates the mesh was built with.
 class MeshFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        elements[1] = {"quadr", {1, 1, 1, 1, 11}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}};
-        elements[2] = {"quadr", {1, 1, 1, 1, 11}, {1, 0, 0, 2, 0, 0, 2, 1, 0, 1, 1, 0}};
-        elements[3] = {"trian", {1, 1, 1, 1}, {0, 1, 0, 1, 1, 0, 0, 2, 0}};
-        narvel::element_map_services = {
-            [this](int nel) { return elements.at(nel).type; },
-            [this](int nel, rt::fvec<int> norder) {
-                const auto& o = elements.at(nel).norder;
-                for (std::size_t i = 0; i < o.size(); ++i) norder(static_cast<long>(i + 1)) = o[i];
-            },
-            [this](int nel, rt::fmat<double> xnod) {
-                const auto& g = elements.at(nel).xnod;
-                for (std::size_t i = 0; i < g.size(); ++i) xnod(static_cast<long>(i % 3 + 1), static_cast<long>(i / 3 + 1)) = g[i];
-            },
-            [this] { return static_cast<int>(elements.size()); },
-            [this](int nel) { return nel % static_cast<int>(elements.size()) + 1; },
+        mesh.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        mesh.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+        mesh.add_initial("trian", {{0, 1}, {1, 1}, {0, 2}});
+        for (int nel = 1; nel <= 3; ++nel) {
+            auto& el = meshfix::TestMesh::E(nel);
+            const bool quad = el.type == "quadr";
+            for (int k = quad ? 5 : 4; k <= (quad ? 8 : 6); ++k) el.nodes(k) = -1;
+            el.nodes(quad ? 9 : 7) = quad ? -11 : -1;
+        }
+        mesh.link();
+        narvel::constraint_services.nodcor = [this](int nel, double* xnod) {
+            const auto& v = mesh.vertices(nel);
+            for (std::size_t k = 0; k < v.size(); ++k) {
+                xnod[3 * k] = v[k].x;
+                xnod[3 * k + 1] = v[k].y;
+                xnod[3 * k + 2] = 0.0;
+            }
         };
     }
-    void TearDown() override { narvel::element_map_services = {}; }
-    struct Element {
-        std::string type;
-        std::vector<int> norder;
-        std::vector<double> xnod;
-    };
-    std::map<int, Element> elements;
+    void TearDown() override {
+        narvel::constraint_services = {};
+        narvel::data_structure2D = {};
+    }
+    meshfix::TestMesh mesh{10, 10};
 };
 
-TEST_F(MeshFixture, InvmapReadsTheElementThroughTheServices) {
+TEST_F(MeshFixture, InvmapReadsTheElementFromTheMesh) {
     const std::array<double, 2> x = {1.25, 0.5};
     std::array<double, 2> xi{};
-    narvel::invmap(2, rt::fvec<const double>(x.data(), 2), rt::fvec<double>(xi));
+    narvel::invmap(2, x.data(), xi.data());
     EXPECT_NEAR(xi[0], 0.25, 1e-15);
     EXPECT_NEAR(xi[1], 0.5, 1e-15);
+    const std::array<double, 2> t = {0.25, 1.5};
+    narvel::invmap(3, t.data(), xi.data());
+    EXPECT_NEAR(xi[0], 0.25, 1e-15);
+    EXPECT_NEAR(xi[1], 0.5, 1e-15);
+}
+
+// The element's orders come from the mesh (findap) and its geometry from nodcor: element 1
+// made the curved quadrilateral of order 3 (orders held in the element's node entries).
+TEST_F(MeshFixture, InvmapUsesTheElementsOrdersAndGeometry) {
+    auto& el = meshfix::TestMesh::E(1);
+    for (int k = 5; k <= 8; ++k) el.nodes(k) = -3;
+    el.nodes(9) = -22;
+    narvel::constraint_services.nodcor = [](int, double* xnod) {
+        for (std::size_t i = 0; i < kCurvedQuad.size(); ++i) xnod[i] = kCurvedQuad[i];
+    };
+    const auto x = forward("quadr", kCurvedQuadOrders, kCurvedQuad, 0.3, 0.7);
+    std::array<double, 2> xi{};
+    narvel::invmap(1, x.data(), xi.data());
+    EXPECT_NEAR(xi[0], 0.3, 1e-7);
+    EXPECT_NEAR(xi[1], 0.7, 1e-7);
 }
 
 TEST_F(MeshFixture, ElnumFindsTheElementHoldingThePoint) {
@@ -405,28 +425,42 @@ TEST_F(MeshFixture, ElnumFindsTheElementHoldingThePoint) {
     for (const Case& c : cases) {
         const std::array<double, 2> x = {c.x, c.y};
         int nel = -1;
-        narvel::elnum(rt::fvec<const double>(x.data(), 2), c.nel0, nel);
+        narvel::elnum(x.data(), c.nel0, nel);
         EXPECT_EQ(nel, c.nel) << "point " << c.x << ", " << c.y << " from " << c.nel0;
     }
 }
 
+TEST_F(MeshFixture, ElnumSearchesTheActiveElementsOfARefinedMesh) {
+    // Square 2 cut into a lower and an upper half: the upper half holds (1.5, 0.75).
+    const auto sons = mesh.refine(2, 1);
+    for (int son : sons) {
+        auto& el = meshfix::TestMesh::E(son);
+        for (int k = 5; k <= 8; ++k) el.nodes(k) = -1;
+        el.nodes(9) = -11;
+    }
+    rt::TerminalRedirect term;
+    const std::array<double, 2> x = {1.5, 0.75};
+    int nel = -1;
+    narvel::elnum(x.data(), 1, nel);
+    EXPECT_EQ(nel, sons[1]);
+    EXPECT_EQ(narvel::data_structure2D.NRELES, 4);
+}
+
 TEST_F(MeshFixture, ElnumWithoutActiveElementsFindsNothing) {
-    narvel::element_map_services.nreles = [] { return 0; };
+    narvel::data_structure2D.NRELES = 0;
     const std::array<double, 2> x = {0.5, 0.5};
     int nel = -1;
-    narvel::elnum(rt::fvec<const double>(x.data(), 2), 1, nel);
+    narvel::elnum(x.data(), 1, nel);
     EXPECT_EQ(nel, 0);
 }
 
-TEST(ElementMapServices, UnsetServicesStopTheRunWithAMessage) {
-    narvel::element_map_services = {};
+TEST_F(MeshFixture, WithoutNodcorInvmapStopsTheRunWithAMessage) {
+    narvel::constraint_services = {};
     const std::array<double, 2> x = {0.5, 0.5};
     std::array<double, 2> xi{};
-    int nel = -1;
     rt::TerminalRedirect term;
-    EXPECT_THROW(narvel::invmap(1, rt::fvec<const double>(x.data(), 2), rt::fvec<double>(xi)), rt::RunStop);
-    EXPECT_THROW(narvel::elnum(rt::fvec<const double>(x.data(), 2), 1, nel), rt::RunStop);
-    EXPECT_NE(term.output().find("invmap: the mesh is not available"), std::string::npos);
+    EXPECT_THROW(narvel::invmap(1, x.data(), xi.data()), rt::RunStop);
+    EXPECT_EQ(term.output(), " invmap: nodcor is not available\n");
 }
 
 }  // namespace

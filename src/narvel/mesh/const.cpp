@@ -5,6 +5,7 @@
 
 #include "ffld/messages.hpp"
 #include "narvel/mesh/const_tables.hpp"
+#include "narvel/mesh/constraint_services.hpp"
 #include "narvel/mesh/quadrature.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -107,9 +108,9 @@ void const_() {
     auto call = [](const std::function<void()>& f) {
         if (f) f();
     };
-    call(constraint_table_builders.setcnstr);
-    call(constraint_table_builders.setcnstrt);
-    call(constraint_table_builders.setcnstrq);
+    call(constraint_services.setcnstr);
+    call(constraint_services.setcnstrt);
+    call(constraint_services.setcnstrq);
 
     rt::term_write(rt::fmt::free("INTEGRATION CONSTANTS HAVE BEEN INITIATED !"));
 }

@@ -4,7 +4,6 @@
 // integrated; nothing else writes them.
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "runtime/farray.hpp"
@@ -34,18 +33,9 @@ struct Cintr {
 };
 inline Cintr cintr;
 
-// The builders of the constraint-coefficient tables, which integrate with the rules above.
-// const_ calls them in this order once the tables are complete. The constraint subsystem
-// sets them; until then they do nothing.
-struct ConstraintTableBuilders {
-    std::function<void()> setcnstr;   // one-dimensional
-    std::function<void()> setcnstrt;  // triangle
-    std::function<void()> setcnstrq;  // quadrilateral
-};
-inline ConstraintTableBuilders constraint_table_builders;
-
-// Fills cint and cintr, checks the triangle rules, has the constraint tables built and
-// writes "INTEGRATION CONSTANTS HAVE BEEN INITIATED !" on the terminal.
+// Fills cint and cintr, checks the triangle rules, has the constraint tables built
+// (constraint_services) and writes "INTEGRATION CONSTANTS HAVE BEEN INITIATED !" on the
+// terminal.
 void const_();
 
 // One orbit of a symmetric triangle rule: its size (1, 3 or 6 points), its weight and one

@@ -7,8 +7,7 @@
 
 namespace narvel {
 
-void shape2(std::string_view TYPE, rt::fvec<const double> X, rt::fvec<const int> NORDER, int& NRDOF,
-            rt::fvec<double> VSHAP, rt::fmat<double> DVSHAP) {
+void shape2(std::string_view TYPE, const double* X, const int* NORDER, int& NRDOF, double* VSHAP, double* DVSHAP) {
     const std::string type = rt::fpad(TYPE, 5).substr(0, 5);
     if (type == "trian") {
         shape2t(X, NORDER, NRDOF, VSHAP, DVSHAP);

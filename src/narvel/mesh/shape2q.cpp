@@ -3,20 +3,26 @@
 
 #include "narvel/driver/utilities.hpp"
 #include "narvel/mesh/shape.hpp"
+#include "runtime/farray.hpp"
 
 namespace narvel {
 
-void shape2q(rt::fvec<const double> X, rt::fvec<const int> NORDER, int& NRDOF, rt::fvec<double> VSHAP,
-             rt::fmat<double> DVSHAP) {
+void shape2q(const double* Xp, const int* NORDERp, int& NRDOF, double* VSHAPp, double* DVSHAPp) {
+    const rt::fvec<const double> X(Xp, 2);
+    const rt::fvec<const int> NORDER(NORDERp, 5);
+    const rt::fvec<double> VSHAP(VSHAPp, kMaxShapeFunctions);
+    const rt::fmat<double> DVSHAP(DVSHAPp, 2, kMaxShapeFunctions);
     int nordh = 0, nordv = 0;
     decode(NORDER(5), nordh, nordv);
     const int nx = std::max({NORDER(1), nordh, NORDER(3), 1});
     const int ny = std::max({NORDER(2), nordv, NORDER(4), 1});
 
-    // The 1D family in x and in y.
+    // The 1D family in x and in y (orders are 1 to 9).
+    FE2D_CHECK_INDEX("shape2q order in x", nx, 1L, 9L);
+    FE2D_CHECK_INDEX("shape2q order in y", ny, 1L, 9L);
     rt::Arr1<double, 10> fx, dfx, fy, dfy;
-    shape1(X(1), nx, fx.view(), dfx.view());
-    shape1(X(2), ny, fy.view(), dfy.view());
+    shape1(X(1), nx, fx.data(), dfx.data());
+    shape1(X(2), ny, fy.data(), dfy.data());
 
     int k = 0;
     auto put = [&](double v, double dx, double dy) {
