@@ -1,0 +1,92 @@
+// solin2: the element matrix and load of one element in the solver's order.
+#include <algorithm>
+#include <string>
+
+#include "bostra/commons/dbase_blocks.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
+#include "intfcfs/solve1.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+// The element with sequence number IEL: from the sequence solve1 built, or by walking the
+// active elements when no such sequence is at hand.
+int element_of(int IEL) {
+    if (IEL >= 1 && IEL <= celseq.NSEQ) return celseq.NELSEQ(IEL);
+    int NEL = 0;
+    for (int k = 1; k <= IEL; ++k) NEL = dbase_services().nelcon(NEL);
+    return NEL;
+}
+
+}  // namespace
+
+void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, double* ELEMA, double* ELEMB) {
+    static int IROUT = 0, IDBG = 0;
+    if (IROUT != 100) gutil::initdbg("SOLIN2", IROUT, IDBG);
+
+    int NDOF = 0;
+    for (int j = 1; j <= 9; ++j) {
+        int node = 0, n = 0;
+        gutil::decode(ciaele.IAELE(j, IEL), node, n);
+        cpreso.LOC(j) = n;
+        NDOF += n;
+    }
+    const int NEL = element_of(IEL);
+    cpreso.NEL = NEL;
+    cpreso.NDOF = NDOF;
+    const int NRQ = ceqsys.NREQNS;
+    const long ND = static_cast<long>(NDOF) * NRQ;
+    if (ND > 324 || NDOF > 81) {
+        rt::term_write("TOO LITTLE SPACE _ SOLIN2. STOP");
+        rt::stop_run(rt::kStatusError, "solin2: element too large");
+    }
+    const bool sym = csymet.ISYMET == 1;
+    gutil::setz(ELEMB, static_cast<int>(ND));
+    gutil::setz(ELEMA, static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND));
+
+    auto& X = cxkyk;
+    dbase_services().melmcon(NEL, 324, X.XK.data(), X.F.data(), 81, X.W1.data(), X.W2.data());
+
+    // Equation-major (e - 1) * NDOF + u to unit-major (u - 1) * NREQNS + e.
+    auto o = [NRQ](long u, long e) { return (u - 1) * NRQ + e; };
+    for (long e = 1; e <= NRQ; ++e)
+        for (long u = 1; u <= NDOF; ++u) ELEMB[o(u, e) - 1] = X.F((e - 1) * NDOF + u);
+    for (long e = 1; e <= NRQ; ++e)
+        for (long f = 1; f <= NRQ; ++f)
+            for (long u = 1; u <= NDOF; ++u)
+                for (long v = 1; v <= NDOF; ++v) {
+                    const long r = o(u, e), c = o(v, f);
+                    const double val = X.XK((e - 1) * NDOF + u, (f - 1) * NDOF + v);
+                    if (sym) {
+                        if (c <= r) ELEMA[r * (r - 1) / 2 + c - 1] = val;
+                    } else {
+                        ELEMA[(r - 1) * ND + c - 1] = val;
+                    }
+                }
+
+    const int s1 = gutil::cdbg.IPRINT(1), s2 = gutil::cdbg.IPRINT(2);
+    if (s1 == 1 || s1 == -NEL) {
+        for (int e = 1; e <= NRQ; ++e)
+            for (int f = 1; f <= NRQ; ++f) {
+                gutil::dbgprint(1, "SOLIN2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
+                gutil::dbgprint(1, "SOLIN2", "IVAR1", &e, nullptr, 1, 1, 1, 1, 1, 0);
+                gutil::dbgprint(1, "SOLIN2", "IVAR2", &f, nullptr, 1, 1, 1, 1, 1, 0);
+                gutil::dbgprint(2, "SOLIN2", "XK", nullptr, &X.XK((e - 1) * NDOF + 1, (f - 1) * NDOF + 1), 324, 1, NDOF,
+                                1, NDOF, 0);
+                gutil::dbgprint(2, "SOLIN2", "RH", nullptr, &X.F((e - 1) * NDOF + 1), NDOF, 1, NDOF, 1, 1, 0);
+            }
+    }
+    if (s2 == 1 || s2 == -NEL) {
+        const int n = static_cast<int>(ND);
+        const int nl = static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND);
+        gutil::dbgprint(1, "SOLIN2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(2, "SOLIN2", "ALHS", nullptr, ELEMA, nl, 1, nl, 1, 1, 0);
+        gutil::dbgprint(2, "SOLIN2", "ARHS", nullptr, ELEMB, n, 1, n, 1, 1, 0);
+    }
+}
+
+}  // namespace bostra

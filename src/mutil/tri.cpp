@@ -1,0 +1,61 @@
+// Gaussian elimination without pivoting (tri), its solve (rhsub) and the one-call solve (gausse).
+#include <cmath>
+#include <string>
+
+#include "ffld/messages.hpp"
+#include "mutil/dense.hpp"
+#include "runtime/farray.hpp"
+#include "runtime/format.hpp"
+#include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace linalg {
+
+namespace {
+
+[[noreturn]] void small_pivot(int I, double pivot) {
+    namespace f = rt::fmt;
+    if (rt::is_narvel()) {
+        rt::term_write("");
+        rt::term_write(" reduction failed due to small pivot");
+        rt::term_write(" equation no." + f::I(I, 5) + " pivot " + f::E(pivot, 10, 3));
+        rt::stop_run(rt::kStatusError, "tri: small pivot");
+    }
+    rt::term_write(" REDUCTION FAILED DUE TO SMALL PIVOT" + std::string("EQUATION NO.") + f::I(I, 5) + f::E(pivot, 10, 3));
+    ffld::sstop(0, "TRI");
+}
+
+}  // namespace
+
+void tri(double* Ap, int NDIM, int N) {
+    rt::fmat<double> A(Ap, NDIM);
+    for (int I = 1; I <= N - 1; ++I) {
+        if (std::fabs(A(I, I)) < kTriSmallPivot) small_pivot(I, A(I, I));
+        for (int J = I + 1; J <= N; ++J) {
+            if (A(J, I) == 0.0) continue;
+            const double F = A(J, I) / A(I, I);
+            for (int K = I + 1; K <= N; ++K) A(J, K) = A(J, K) - A(I, K) * F;
+        }
+    }
+}
+
+void rhsub(const double* Ap, double* Xp, double* Bp, int NDIM, int N) {
+    if (N <= 0) return;
+    rt::fmat<const double> A(Ap, NDIM);
+    rt::fvec<double> X(Xp, N), B(Bp, N);
+    for (int I = 1; I <= N - 1; ++I)
+        for (int J = I + 1; J <= N; ++J) B(J) = B(J) - A(J, I) * B(I) / A(I, I);
+    X(N) = B(N) / A(N, N);
+    for (int D = N - 1; D >= 1; --D) {
+        for (int J = D + 1; J <= N; ++J) B(D) = B(D) - X(J) * A(D, J);
+        X(D) = B(D) / A(D, D);
+    }
+}
+
+void gausse(double* A, int NDIM, double* B, double* X, int N) {
+    tri(A, NDIM, N);
+    rhsub(A, X, B, NDIM, N);
+}
+
+}  // namespace linalg

@@ -1,0 +1,80 @@
+// The frontal solver's two control blocks. surfc1 is set by the caller (words 1 to 7 and 11 to
+// 28) and answered by the solver (words 8 to 10); surfc2 is the solver's own state. Both are
+// shared by the real and the complex solver: one solve at a time.
+#pragma once
+
+#include <array>
+
+#include "gutil/dbg.hpp"
+
+namespace surfs {
+
+struct Surfc1 {
+    int ISYM = 0;    // 1 symmetric, 2 unsymmetric, 3 unsymmetric kept for resolution, 4 symmetric kept
+    int NUMELM = 0;  // number of elements
+    int IRESOL = 0;  // 0 complete solution, 1 resolution with new right-hand sides
+    int NRHS = 0;    // number of right-hand sides
+    int MA = 0;      // length of the work array (integer array for surfsp, values for surfss)
+    int IWRT = 0;    // printed with the control line only
+    int IASSEM = 0;  // 1 the solver assembles the element arrays, 0 solin2 adds into the front
+    int IERR = 0;    // error code of the last call, 0 on success
+    int NEGPIV = 0;  // negative pivots of the last complete solution (-1 after a resolution)
+    int POSPIV = 0;  // positive pivots of the last complete solution (-1 after a resolution)
+    int IPRTIM = 0;  // 1 prints the storage table and the pass times
+    int IPRPIV = 0;  // 1 prints every pivot
+    int IPRDES = 0;  // 1 prints the destination codes
+    int NFSOUT = 0;  // unit of the solver's messages
+    int NICMUL = 100;  // multiplier of the group codes
+    int W16 = 0;     // not used by the solver
+    // Words 17 to 28: the debug switches, set by name from the breakpoint command loop.
+    std::array<int, 12> SWITCH{};
+
+    int& IPFSS1() { return SWITCH[0]; }  // control line of surfss
+    int& IPFSST() { return SWITCH[1]; }  // storage partition and per-element header lines
+    int& IPFSLH() { return SWITCH[2]; }  // element matrix
+    int& IPFSRH() { return SWITCH[3]; }  // element right-hand sides
+    int& IPFSLF() { return SWITCH[4]; }  // front matrix after assembly
+    int& IPFSRF() { return SWITCH[5]; }  // front right-hand sides after assembly
+    int& IPFSZD() { return SWITCH[6]; }  // buffer pointers at each dump and tape operation
+    int& IPFSLE() { return SWITCH[7]; }  // front matrix after each elimination
+    int& IPFSRE() { return SWITCH[8]; }  // front right-hand sides after each elimination
+    int& IPFSBF() { return SWITCH[9]; }  // the first 40 buffer words at each dump
+    int& IPFSBK() { return SWITCH[10]; } // each back-substituted unknown
+    int& IPFSXX() { return SWITCH[11]; } // each element's solution handed to solout
+};
+inline Surfc1 surfc1;
+
+struct Surfc2 {
+    int IB = 0;      // next free word of the right-hand-side buffer (resolution)
+    int IU = 0;      // next free word of the equation buffer
+    int IL = 0;      // lowest word used by the multipliers (ISYM 3), counting down from MBUF
+    int IFB = 0;     // records written to tape B
+    int IFU = 0;     // records written to tape U
+    int IFL = 0;     // records written to tape L
+    int MBUF = 0;    // buffer length
+    int MW = 0;      // MELEM + MFWR
+    int MKF = 0;     // length of the front matrix
+    int MELEM = 0;   // length of the element area
+    int MFWR = 0;    // front matrix plus front right-hand sides
+    int MB = 0;      // right-hand-side buffer of a resolution
+    int MDOF = 0;    // largest number of unknowns of an element
+    int MLDEST = 0;  // largest number of groups of an element
+    int NRHSF = 0;   // right-hand sides held in each equation record (record stride)
+    int NCODE = 0;   // length of the code list
+    int NFW = 0;     // current front width
+    int KFW = 0;     // front width after the current element was assembled
+    int LFW = 0;     // front width after the previous element's eliminations
+    int NDOFM = 0;   // unknowns of the current element
+    int MFW = 0;     // largest front width
+    int NDUMP = 0;   // 1 once the equation buffer has been written to tape U
+    int LENMEM = 0;  // words of equation records left in memory when nothing went to tape
+    std::array<int, 2> MBUFSV{};  // MBUF kept for ISYM 3 and 4
+    std::array<int, 2> MWSV{};    // MW kept for ISYM 3 and 4
+};
+inline Surfc2 surfc2;
+
+// The twelve switch words are reachable by name from the breakpoint command loop from the
+// start of the run.
+inline const bool switches_registered = (gutil::set_frontal_switch_words(surfc1.SWITCH.data()), true);
+
+}  // namespace surfs

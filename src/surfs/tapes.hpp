@@ -1,0 +1,42 @@
+// The solver's scratch tapes U (equation records), B (pivot right-hand sides of a resolution)
+// and L (multipliers), reached only through zdirio. A tape holds numbered logical records of
+// any length up to the length given at its open; each logical record takes a fixed number of
+// physical records of a direct-access file, so any record can be read again by its number.
+//
+// The files are "tape<unit>" in the working directory. bostra's are private scratch files,
+// removed as soon as they are opened (the open file stays usable); narvel's stay after the run.
+// The tapes are the solver's own objects, not units of the run's unit table.
+#pragma once
+
+#include <array>
+#include <complex>
+#include <string_view>
+
+namespace surfs {
+
+struct Tapes {
+    // Units in the order U, B, L for ISYM 1-2, then ISYM 3, then ISYM 4.
+    std::array<int, 9> lbuf{19, 18, 20, 21, 22, 23, 24, 25, 26};
+    std::array<int, 9> nbuf{};    // physical records per logical record
+    std::array<int, 9> lenf{};    // data words in the first physical record
+    std::array<int, 9> irsave{};  // highest logical record written since the open
+};
+inline Tapes tapes;
+
+inline constexpr int kMaxRecordBytes = 10000;  // longest physical record
+
+// One request on tape UNNAME ("U", "B" or "L"; the set of units follows ISYM of surfc1):
+// "OPEN" (LEN = longest record to come), "WRITE" (BUF(1..LEN) as record IREC), "READ" (record
+// IREC into BUF, its length into LEN; IREC < 0 reads the highest record written and sets IREC),
+// "CLOSE". IERR: 0, 1 open failed, 2 write failed, 3 read failed, 5 unknown request or tape.
+template <class T>
+void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, T* BUF, int& IERR);
+
+// Closes every tape (bostra's scratch files vanish with them).
+void close_all_tapes();
+
+extern template void zdirio<double>(std::string_view, std::string_view, int&, int&, double*, int&);
+extern template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&,
+                                                  std::complex<double>*, int&);
+
+}  // namespace surfs

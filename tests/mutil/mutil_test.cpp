@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "ffld/units.hpp"
+#include "mutil/dense.hpp"
+#include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+#include "support/dense_ref.hpp"
+#include "support/tempdir.hpp"
+
+using namespace linalg;
+
+namespace {
+
+struct Sys {
+    int n, ld;
+    std::vector<double> a, b, x;  // matrix (column-major, ld), right-hand side, reference solution
+};
+
+Sys random_system(test::Rand& r, int n, int ld) {
+    Sys s{n, ld, test::random_matrix(r, n, ld), {}, {}};
+    for (int i = 0; i < n; ++i) s.b.push_back(r());
+    s.x = test::dense_solve<double>(n, [&](int i, int j) { return s.a[i + j * ld]; }, s.b);
+    return s;
+}
+
+struct Size {
+    int n, ld;
+};
+const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {7, 7}, {12, 15}, {30, 30}};
+
+class ProgramGuard {
+public:
+    explicit ProgramGuard(rt::Program p) : old_(rt::program) { rt::program = p; }
+    ~ProgramGuard() { rt::program = old_; }
+
+private:
+    rt::Program old_;
+};
+
+}  // namespace
+
+TEST(Decomp, SolvesRandomSystemsLikeAnIndependentElimination) {
+    test::Rand r(11);
+    for (auto [n, ld] : kSizes) {
+        for (int rep = 0; rep < 3; ++rep) {
+            auto s = random_system(r, n, ld);
+            auto a = s.a;
+            std::vector<int> ipvt(n);
+            int info = -1;
+            decomp(n, ld, a.data(), ipvt.data(), info);
+            EXPECT_EQ(info, 0);
+            auto b = s.b;
+            std::vector<double> x(n);
+            gauss2(n, ld, a.data(), ipvt.data(), b.data(), x.data());
+            EXPECT_LT(test::rel_diff(x, s.x), 1e-12) << "n=" << n;
+
+            // The inverse: A^-1 b equals the solution, and A A^-1 = I.
+            std::vector<double> work(n);
+            matinv(n, ld, a.data(), ipvt.data(), work.data());
+            std::vector<double> xi(n, 0.0);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) xi[i] += a[i + j * ld] * s.b[j];
+            EXPECT_LT(test::rel_diff(xi, s.x), 1e-12) << "n=" << n;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    double p = 0;
+                    for (int k = 0; k < n; ++k) p += s.a[i + k * ld] * a[k + j * ld];
+                    EXPECT_NEAR(p, i == j ? 1.0 : 0.0, 1e-12);
+                }
+        }
+    }
+}
+
+TEST(Decomp, PermutationMatrix) {
+    std::vector<double> a{0, 1, 1, 0};
+    std::vector<int> ipvt(2);
+    int info = -1;
+    decomp(2, 2, a.data(), ipvt.data(), info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(ipvt, (std::vector<int>{2, 2}));
+    std::vector<double> b{2, 3}, x(2);
+    gauss2(2, 2, a.data(), ipvt.data(), b.data(), x.data());
+    EXPECT_EQ(x, (std::vector<double>{3, 2}));
+}
+
+TEST(Decomp, SmallAndZeroPivotsArePrintedAndPause) {
+    struct Case {
+        rt::Program program;
+        std::vector<double> a;
+        int n, info;
+        const char* line;
+    };
+    const Case cases[] = {
+        {rt::Program::bostra, {0, 0, 1, 2}, 2, 1, " PIVOT= 0.0"},
+        {rt::Program::narvel, {0, 0, 1, 2}, 2, 1, " K,PIVOT= 1 0.0"},
+        {rt::Program::bostra, {1e-11}, 1, 0, " PIVOT= 1.0E-11"},
+    };
+    for (const auto& c : cases) {
+        ProgramGuard pg(c.program);
+        rt::TerminalRedirect term("\n");
+        auto a = c.a;
+        std::vector<int> ipvt(c.n, 0);
+        int info = -1;
+        decomp(c.n, c.n, a.data(), ipvt.data(), info);
+        EXPECT_EQ(info, c.info);
+        EXPECT_EQ(ipvt[0], 1);
+        const std::string out = term.output();
+        EXPECT_NE(out.find(std::string(c.line) + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.program == rt::Program::narvel ? "PAUSE - type anything" : "pause - type anything"),
+                  std::string::npos);
+        if (c.info == 1) EXPECT_EQ(a, c.a);  // nothing factorised
+        else EXPECT_EQ(a[0], 1e-11);         // still a valid factor
+    }
+}
+
+TEST(Decomp, PauseAtEndOfTerminalInputEndsTheRun) {
+    rt::TerminalRedirect term("");
+    std::vector<double> a{0.0};
+    std::vector<int> ipvt(1);
+    int info = 0;
+    EXPECT_THROW(decomp(1, 1, a.data(), ipvt.data(), info), rt::RunStop);
+}
+
+TEST(Tri, GausseSolvesRandomSystems) {
+    test::Rand r(5);
+    for (auto [n, ld] : kSizes) {
+        auto s = random_system(r, n, ld);
+        auto a = s.a;
+        auto b = s.b;
+        std::vector<double> x(n);
+        gausse(a.data(), ld, b.data(), x.data(), n);
+        EXPECT_LT(test::rel_diff(x, s.x), 1e-12) << "n=" << n;
+        // rhsub leaves the factors alone: a second solve gives the same answer.
+        auto b2 = s.b;
+        std::vector<double> x2(n);
+        auto f = a;
+        rhsub(a.data(), x2.data(), b2.data(), ld, n);
+        EXPECT_EQ(a, f);
+        EXPECT_EQ(x2, x);
+    }
+}
+
+TEST(Tri, DiagonalMatrixIsLeftUnchanged) {
+    std::vector<double> a{2, 0, 0, 0, 4, 0, 0, 0, -8};
+    auto a0 = a;
+    std::vector<double> b{1, 2, 3}, x(3);
+    gausse(a.data(), 3, b.data(), x.data(), 3);
+    EXPECT_EQ(a, a0);
+    EXPECT_EQ(x, (std::vector<double>{0.5, 0.5, -0.375}));
+}
+
+TEST(Tri, LastPivotIsNotTested) {
+    std::vector<double> a{1, 0, 0, 0};
+    tri(a.data(), 2, 2);
+    EXPECT_EQ(a[3], 0.0);
+}
+
+TEST(Tri, SmallPivotEndsTheRun) {
+    for (auto prog : {rt::Program::bostra, rt::Program::narvel}) {
+        ProgramGuard pg(prog);
+        rt::TerminalRedirect term;
+        std::vector<double> a{0, 1, 1, 1};
+        try {
+            tri(a.data(), 2, 2);
+            FAIL() << "tri returned";
+        } catch (const rt::RunStop& s) {
+            EXPECT_EQ(s.status(), rt::kStatusError);
+        }
+        if (prog == rt::Program::bostra)
+            EXPECT_EQ(term.output(), " REDUCTION FAILED DUE TO SMALL PIVOTEQUATION NO.    1 0.000E+00\n");
+        else
+            EXPECT_EQ(term.output(), "\n reduction failed due to small pivot\n equation no.    1 pivot  0.000E+00\n");
+    }
+}
+
+TEST(Invert, InverseTimesMatrixIsIdentity) {
+    test::Rand r(3);
+    for (auto [n, ld] : kSizes) {
+        auto a = test::random_matrix(r, n, ld);
+        auto a0 = a;
+        std::vector<double> ainv(static_cast<std::size_t>(ld) * n, 0), w(static_cast<std::size_t>(ld) * n), v(ld);
+        invert(a.data(), ainv.data(), w.data(), v.data(), ld, n);
+        EXPECT_EQ(a, a0);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                double p = 0;
+                for (int k = 0; k < n; ++k) p += a[i + k * ld] * ainv[k + j * ld];
+                EXPECT_NEAR(p, i == j ? 1.0 : 0.0, 1e-12);
+            }
+    }
+}
+
+TEST(Chlsky, SolvesRandomSystems) {
+    test::Rand r(7);
+    for (auto [n, ld] : kSizes) {
+        (void)ld;
+        auto s = random_system(r, n, n);
+        // Mix the rows so that interchanges happen.
+        auto a = s.a;
+        auto b = s.b;
+        chlsky(a.data(), n, b.data());
+        EXPECT_LT(test::rel_diff(b, s.x), 1e-12) << "n=" << n;
+    }
+}
+
+TEST(Chlsky, ExchangesRowsForTheLargestPivot) {
+    // Column 1 has its largest entry in row 3; the solution is independent of the order.
+    std::vector<double> a{1, 2, 9, 0, 1, 3, 2, 1, 1};  // columns
+    std::vector<double> b{1, 2, 3};
+    auto x = test::dense_solve<double>(3, [&](int i, int j) { return a[i + 3 * j]; }, b);
+    chlsky(a.data(), 3, b.data());
+    EXPECT_LT(test::rel_diff(b, x), 1e-14);
+}
+
+namespace {
+
+// A random symmetric positive definite band matrix of order n with nc sub-diagonals.
+std::vector<double> random_band(test::Rand& r, int n, int nc, std::vector<double>& full) {
+    full.assign(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 1; k <= nc && i - k >= 0; ++k) {
+            double v = r();
+            full[i + (i - k) * n] = v;
+            full[(i - k) + i * n] = v;
+        }
+        full[i + i * n] = 2.0 * nc + 1.0 + r();
+    }
+    std::vector<double> band(static_cast<std::size_t>(n) * (nc + 1), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k <= nc && i - k >= 0; ++k) band[i + (nc - k) * n] = full[i + (i - k) * n];
+    return band;
+}
+
+// Determinant by an independent elimination.
+double det(std::vector<double> a, int n) {
+    double d = 1;
+    for (int k = 0; k < n; ++k) {
+        d *= a[k + k * n];
+        for (int i = k + 1; i < n; ++i) {
+            double f = a[i + k * n] / a[k + k * n];
+            for (int j = k; j < n; ++j) a[i + j * n] -= f * a[k + j * n];
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(Ludapb, FactorDeterminantAndSolve) {
+    test::Rand r(17);
+    for (auto [n, nc] : std::vector<std::pair<int, int>>{{1, 0}, {5, 0}, {6, 1}, {9, 3}, {40, 4}, {12, 11}}) {
+        std::vector<double> full;
+        auto band = random_band(r, n, nc, full);
+        std::vector<double> ul(static_cast<std::size_t>(n) * (nc + 1), -99.0);
+        double d1 = 0, d2 = 0;
+        int ier = -1;
+        ludapb(band.data(), n, nc, n, ul.data(), n, d1, d2, ier);
+        ASSERT_EQ(ier, 0);
+        EXPECT_GT(std::fabs(d1), 0.0625);
+        EXPECT_LE(std::fabs(d1), 1.0);
+        EXPECT_EQ(std::fmod(d2, 4.0), 0.0);
+        const double want = det(full, n);
+        EXPECT_NEAR(d1 * std::pow(2.0, d2) / want, 1.0, 1e-12) << "n=" << n << " nc=" << nc;
+
+        std::vector<double> b(n);
+        for (auto& v : b) v = r();
+        for (int k = 0; k < std::min(3, n - 1); ++k) b[k] = 0;  // leading zeros take the short path
+        auto b0 = b;
+        std::vector<double> x(n);
+        luelpb(ul.data(), b.data(), n, nc, n, x.data());
+        EXPECT_EQ(b, b0);
+        auto xr = test::dense_solve<double>(n, [&](int i, int j) { return full[i + j * n]; }, b);
+        EXPECT_LT(test::rel_diff(x, xr), 1e-12) << "n=" << n << " nc=" << nc;
+    }
+}
+
+TEST(Ludapb, DiagonalDeterminantSteps) {
+    std::vector<double> b{2.0};
+    std::vector<double> ul(1);
+    double d1, d2;
+    int ier;
+    ludapb(b.data(), 1, 0, 1, ul.data(), 1, d1, d2, ier);
+    EXPECT_EQ(d1, 0.125);
+    EXPECT_EQ(d2, 4.0);
+    std::vector<double> b2{2.0, 8.0}, ul2(2);
+    ludapb(b2.data(), 2, 0, 2, ul2.data(), 2, d1, d2, ier);
+    EXPECT_EQ(d1, 1.0);
+    EXPECT_EQ(d2, 4.0);
+    EXPECT_EQ(ul2[0], 1.0 / std::sqrt(2.0));
+    EXPECT_EQ(ul2[1], 1.0 / std::sqrt(8.0));
+}
+
+TEST(Ludapb, NotPositiveDefiniteIsReported) {
+    test::TempDir dir;
+    rt::TerminalRedirect term;
+    ffld::cinout = ffld::Cinout{};
+    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+    // Order 3 with one sub-diagonal; row 2 makes it indefinite.
+    std::vector<double> b{0.0, 3.0, 0.5, 4.0, 1.0, 2.0};
+    std::vector<double> ul(6);
+    double d1, d2;
+    int ier = 0;
+    ludapb(b.data(), 3, 1, 3, ul.data(), 3, d1, d2, ier);
+    rt::units().close(ffld::cinout.IERRL);
+    EXPECT_EQ(ier, 129);
+    EXPECT_EQ(term.output(), " ERROR IN LUDAPB ,  IER=  129\n");
+    EXPECT_EQ(test::read_file("err.lst"),
+              " ERROR IN LUDAPB ,  IER=  129\n"
+              "   1  0.0000  4.0000\n"
+              "   2  3.0000  1.0000\n"
+              "   3  0.5000  2.0000\n");
+}
+
+TEST(Ludapb, BandRowsWrapAfterTenEntries) {
+    test::TempDir dir;
+    rt::TerminalRedirect term;
+    ffld::cinout = ffld::Cinout{};
+    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+    const int n = 1, nc = 11;
+    std::vector<double> b(12, 0.0);
+    b[11] = -1.0;  // a negative diagonal
+    std::vector<double> ul(12);
+    double d1, d2;
+    int ier = 0;
+    ludapb(b.data(), n, nc, n, ul.data(), n, d1, d2, ier);
+    rt::units().close(ffld::cinout.IERRL);
+    EXPECT_EQ(ier, 129);
+    const std::string lst = test::read_file("err.lst");
+    // Two lines for the row: ten entries, then the remaining two.
+    int lines = 0;
+    for (char c : lst) lines += c == '\n';
+    EXPECT_EQ(lines, 3);
+    EXPECT_NE(lst.find("\n      0.0000 -1.0000\n"), std::string::npos) << lst;
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <filesystem>
+#include <vector>
+
+#include "runtime/profile.hpp"
+#include "runtime/units.hpp"
+#include "support/tempdir.hpp"
+#include "surfs/control.hpp"
+#include "surfs/tapes.hpp"
+
+namespace fs = std::filesystem;
+using surfs::zdirio;
+
+namespace {
+
+class Tape : public testing::Test {
+protected:
+    void SetUp() override {
+        surfs::surfc1 = surfs::Surfc1{};
+        surfs::surfc1.ISYM = 2;
+        surfs::surfc1.NFSOUT = 6;
+        rt::program = rt::Program::narvel;  // named files stay, so their sizes can be checked
+    }
+    void TearDown() override {
+        surfs::close_all_tapes();
+        rt::program = rt::Program::bostra;
+    }
+    test::TempDir dir;
+    rt::TerminalRedirect term{""};
+};
+
+template <class T>
+int open_tape(const char* name, int len) {
+    int irec = 0, err = -1;
+    zdirio<T>(name, "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    return err;
+}
+
+template <class T>
+int put(const char* name, int rec, std::vector<T> v) {
+    int len = static_cast<int>(v.size()), err = -1;
+    zdirio<T>(name, "WRITE", rec, len, v.data(), err);
+    return err;
+}
+
+template <class T>
+std::vector<T> get(const char* name, int& rec, int cap, int& err) {
+    std::vector<T> v(static_cast<std::size_t>(cap), T(-1.0));
+    int len = 0;
+    zdirio<T>(name, "READ", rec, len, v.data(), err);
+    v.resize(static_cast<std::size_t>(err == 0 ? len : 0));
+    return v;
+}
+
+std::vector<double> seq(int n, double base) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[i] = base + i;
+    return v;
+}
+
+}  // namespace
+
+TEST_F(Tape, PhysicalRecordLayout) {
+    struct Case {
+        int len;        // LEN at the open
+        int nbuf, lenf;
+        long size_after_two_full_records;
+    };
+    const Case cases[] = {
+        {1248, 1, 1248, 2 * 9992L},            // 9992-byte records
+        {1249, 2, 1249, 20000L + 10000L},      // record 2 starts at physical record 3; its second unwritten
+        {1250, 2, 1249, 20000L + 10000L + 8},  // the last word of a full record spills into the second
+        {10, 1, 10, 88L + 88L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.len);
+        ASSERT_EQ(open_tape<double>("U", c.len), 0);
+        EXPECT_EQ(surfs::tapes.nbuf[0], c.nbuf);
+        EXPECT_EQ(surfs::tapes.lenf[0], c.lenf);
+        EXPECT_EQ(put<double>("U", 1, seq(c.len, 1)), 0);
+        EXPECT_EQ(put<double>("U", 2, seq(c.len, 7)), 0);
+        EXPECT_EQ(static_cast<long>(fs::file_size("tape19")), c.size_after_two_full_records);
+        int rec = 2, err = -1;
+        EXPECT_EQ(get<double>("U", rec, c.len, err), seq(c.len, 7));
+        EXPECT_EQ(err, 0);
+        rec = 1;
+        EXPECT_EQ(get<double>("U", rec, c.len, err), seq(c.len, 1));
+    }
+}
+
+TEST_F(Tape, RecordsWrittenOutOfOrderReadBackRight) {
+    ASSERT_EQ(open_tape<double>("B", 3000), 0);  // three physical records per logical record
+    EXPECT_EQ(surfs::tapes.nbuf[1], 3);
+    EXPECT_EQ(put<double>("B", 3, seq(2700, 300)), 0);
+    EXPECT_EQ(put<double>("B", 2, seq(5, 200)), 0);
+    EXPECT_EQ(put<double>("B", 1, seq(1300, 100)), 0);  // one continuation record
+    EXPECT_EQ(surfs::tapes.irsave[1], 3);
+    int rec = -1, err = -1;
+    EXPECT_EQ(get<double>("B", rec, 3000, err), seq(2700, 300));
+    EXPECT_EQ(rec, 3);
+    rec = 2;
+    EXPECT_EQ(get<double>("B", rec, 3000, err), seq(5, 200));
+    rec = 1;
+    EXPECT_EQ(get<double>("B", rec, 3000, err), seq(1300, 100));
+    EXPECT_EQ(err, 0);
+}
+
+TEST_F(Tape, ComplexWordsAreSixteenBytes) {
+    using cplx = std::complex<double>;
+    ASSERT_EQ(open_tape<cplx>("L", 623), 0);
+    EXPECT_EQ(surfs::tapes.nbuf[2], 1);
+    ASSERT_EQ(open_tape<cplx>("L", 624), 0);
+    EXPECT_EQ(surfs::tapes.nbuf[2], 2);
+    EXPECT_EQ(surfs::tapes.lenf[2], 624);
+    std::vector<cplx> v(624);
+    for (int i = 0; i < 624; ++i) v[i] = cplx(i, -i);
+    EXPECT_EQ(put<cplx>("L", 2, v), 0);
+    int rec = 2, err = -1;
+    EXPECT_EQ(get<cplx>("L", rec, 624, err), v);
+}
+
+TEST_F(Tape, UnitsFollowTheSymmetryMode) {
+    for (auto [isym, file] : std::vector<std::pair<int, const char*>>{{1, "tape18"}, {3, "tape22"}, {4, "tape25"}}) {
+        surfs::surfc1.ISYM = isym;
+        ASSERT_EQ(open_tape<double>("B", 4), 0);
+        EXPECT_TRUE(fs::exists(file)) << file;
+    }
+}
+
+TEST_F(Tape, BostraTapesArePrivateScratchFiles) {
+    rt::program = rt::Program::bostra;
+    ASSERT_EQ(open_tape<double>("U", 8), 0);
+    EXPECT_FALSE(fs::exists("tape19"));
+    EXPECT_EQ(put<double>("U", 1, seq(8, 1)), 0);
+    int rec = 1, err = -1;
+    EXPECT_EQ(get<double>("U", rec, 8, err), seq(8, 1));
+}
+
+TEST_F(Tape, Failures) {
+    ASSERT_EQ(open_tape<double>("U", 8), 0);
+    int rec = 4, err = 0;
+    get<double>("U", rec, 8, err);  // never written
+    EXPECT_EQ(err, 3);
+    EXPECT_EQ(term.output(),
+              "\n\nERROR IN READING FROM DIRECT ACCESS FILE\n                BUFFER - UUNIT -  19\n"
+              "                RECORD -     4LENGTH -       0\n");
+    term.clear_output();
+    EXPECT_EQ(put<double>("U", 1, seq(9, 1)), 2);  // longer than the open allows
+    EXPECT_NE(term.output().find("ERROR IN WRITING TO DIRECT ACCESS FILE\n                BUFFER -        UUNIT -  19\n"
+                                 "                RECORD -     1LENGTH -       9\n                IOSTAT - "),
+              std::string::npos)
+        << term.output();
+    term.clear_output();
+    int len = 3;
+    rec = 2;
+    zdirio<double>("U", "REWIND", rec, len, static_cast<double*>(nullptr), err);
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(term.output(), "\n\nIO PROBLEMS: UNKNOWN COMMAND\nUNNAME,COMMND,IREC,LEN,NTAPE U REWIND       2       3  19\n");
+    term.clear_output();
+    fs::create_directory("tape20");
+    EXPECT_EQ(open_tape<double>("L", 8), 1);
+    EXPECT_EQ(term.output(), "\n\nERROR IN OPENING DIRECT ACCESS FILE\nTAPE NAME       LUNIT -  20\n");
+}
+
+TEST_F(Tape, CloseForgetsTheRecords) {
+    ASSERT_EQ(open_tape<double>("U", 8), 0);
+    EXPECT_EQ(put<double>("U", 1, seq(3, 1)), 0);
+    int rec = 0, len = 0, err = -1;
+    zdirio<double>("U", "CLOSE", rec, len, static_cast<double*>(nullptr), err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(surfs::tapes.irsave[0], 0);
+    rec = 1;
+    get<double>("U", rec, 8, err);
+    EXPECT_EQ(err, 3);
+}
