@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "mutil/dense.hpp"
 #include "narvel/mesh/zsolve.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -190,16 +192,16 @@ TEST(ZzGdecomp, SmallPivotEndsTheRun) {
 
 TEST(Zlinvpx, SolvesRealFactorsWithComplexRightHandSides) {
     std::mt19937 g(23);
-    rt::TerminalRedirect term;
     for (const Size& s : kSizes) {
         for (int trial = 0; trial < 5; ++trial) {
-            Matrix a = random_matrix(g, s.n, s.ld, false, true);
-            const Matrix a0 = a;
+            const Matrix a0 = random_matrix(g, s.n, s.ld, false, true);
             const std::vector<cplx> b0 = random_vector(g, s.n);
-            // A real matrix factorised with partial pivoting: its imaginary parts stay 0.
-            std::vector<int> ipvt(static_cast<std::size_t>(std::max(s.n, 1)), 0);
-            narvel::zz_gdecomp(a.a.data(), s.ld, s.n, ipvt.data());
-            const std::vector<double> ar = real_parts(a);
+            // The real factors of decomp, partial pivoting in the same layout.
+            std::vector<double> ar = real_parts(a0);
+            std::vector<int> ipvt(static_cast<std::size_t>(s.n), 0);
+            int info = -1;
+            linalg::decomp(s.n, s.ld, ar.data(), ipvt.data(), info);
+            ASSERT_EQ(info, 0);
             std::vector<cplx> b = b0;
             narvel::zlinvpx(ar.data(), b.data(), s.ld, s.n, ipvt.data());
             narvel::zuinvx(ar.data(), b.data(), s.ld, s.n);
@@ -265,16 +267,49 @@ TEST(Zrhsub, SolvesRealFactorsOfTriWithComplexRightHandSides) {
     std::mt19937 g(31);
     for (const Size& s : kSizes) {
         for (int trial = 0; trial < 5; ++trial) {
-            Matrix a = random_matrix(g, s.n, s.ld, true, true);
-            const Matrix a0 = a;
+            const Matrix a0 = random_matrix(g, s.n, s.ld, true, true);
             const std::vector<cplx> b0 = random_vector(g, s.n);
-            narvel::ztri(a.a.data(), s.ld, s.n);  // the factors of tri, as complex numbers
-            const std::vector<double> ar = real_parts(a);
+            std::vector<double> ar = real_parts(a0);
+            linalg::tri(ar.data(), s.ld, s.n);
             std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
             narvel::zrhsub(ar.data(), x.data(), b.data(), s.ld, s.n);
             EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
         }
     }
+}
+
+TEST(Zgausse, SolvesRealSystemsWithComplexRightHandSides) {
+    std::mt19937 g(37);
+    for (const Size& s : kSizes) {
+        for (int trial = 0; trial < 5; ++trial) {
+            const Matrix a0 = random_matrix(g, s.n, s.ld, true, true);
+            const std::vector<cplx> b0 = random_vector(g, s.n);
+            std::vector<double> ar = real_parts(a0);
+            std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
+            narvel::zgausse(ar.data(), s.ld, b.data(), x.data(), s.n);
+            EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
+        }
+    }
+}
+
+TEST(Zgausse, DiagonalMatrixDividesPartByPart) {
+    double a[9] = {2, 0, 0, 0, -4, 0, 0, 0, 0.5};
+    cplx b[3] = {cplx(1, 3), cplx(2, -8), cplx(-1, 0.25)};
+    cplx x[3];
+    narvel::zgausse(a, 3, b, x, 3);
+    EXPECT_EQ(x[0], cplx(0.5, 1.5));
+    EXPECT_EQ(x[1], cplx(-0.5, 2));
+    EXPECT_EQ(x[2], cplx(-2, 0.5));
+}
+
+TEST(Zgausse, SmallPivotEndsTheRunWithTrisMessage) {
+    rt::program = rt::Program::narvel;
+    double a[4] = {0, 1, 1, 1};
+    cplx b[2] = {1.0, 2.0};
+    cplx x[2];
+    rt::TerminalRedirect term;
+    EXPECT_THROW(narvel::zgausse(a, 2, b, x, 2), rt::RunStop);
+    EXPECT_EQ(term.output(), "\n reduction failed due to small pivot\n equation no.    1 pivot  0.000E+00\n");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// zrhsub: solve with the real factors of tri and a complex right-hand side.
+// zrhsub, zgausse: a real matrix with a complex right-hand side, by elimination without
+// pivoting.
+#include "mutil/dense.hpp"
 #include "narvel/mesh/zsolve.hpp"
 #include "runtime/farray.hpp"
 
@@ -16,6 +18,11 @@ void zrhsub(const double* Ap, zreal* Xp, zreal* Bp, int NDIM, int N) {
         for (int J = D + 1; J <= N; ++J) B(D) -= X(J) * A(D, J);
         X(D) = B(D) / A(D, D);
     }
+}
+
+void zgausse(double* A, int NDIM, zreal* B, zreal* X, int N) {
+    linalg::tri(A, NDIM, N);
+    zrhsub(A, X, B, NDIM, N);
 }
 
 }  // namespace narvel

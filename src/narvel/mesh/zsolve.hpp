@@ -42,6 +42,10 @@ void zzrhsub(const zreal* A, zreal* X, zreal* B, int NDIM, int N);
 // The same with the real factors of linalg::tri and a complex right-hand side.
 void zrhsub(const double* A, zreal* X, zreal* B, int NDIM, int N);
 
+// Solves the real system A X = B with a complex right-hand side: linalg::tri on A (a small
+// pivot ends the run with tri's message), then zrhsub; B is overwritten.
+void zgausse(double* A, int NDIM, zreal* B, zreal* X, int N);
+
 namespace zsolve_detail {
 
 inline double zmod(zreal z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
