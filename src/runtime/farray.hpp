@@ -148,6 +148,27 @@ struct Arr2 {
     friend bool operator==(const Arr2&, const Arr2&) = default;
 };
 
+// A fixed-size owning N1 x N2 x N3 array, column-major, indexed from 1.
+template <class T, std::size_t N1, std::size_t N2, std::size_t N3>
+struct Arr3 {
+    std::array<T, N1 * N2 * N3> a{};
+
+    T& operator()(long i, long j, long k) { return a[index(i, j, k)]; }
+    const T& operator()(long i, long j, long k) const { return a[index(i, j, k)]; }
+    void fill(const T& v) { a.fill(v); }
+    T* data() { return a.data(); }
+    farr3<T> view() { return farr3<T>(a.data(), static_cast<long>(N1), static_cast<long>(N2), static_cast<long>(N3)); }
+    friend bool operator==(const Arr3&, const Arr3&) = default;
+
+private:
+    static std::size_t index(long i, long j, long k) {
+        FE2D_CHECK_INDEX("Arr3 index 1", i, 1L, static_cast<long>(N1));
+        FE2D_CHECK_INDEX("Arr3 index 2", j, 1L, static_cast<long>(N2));
+        FE2D_CHECK_INDEX("Arr3 index 3", k, 1L, static_cast<long>(N3));
+        return static_cast<std::size_t>((i - 1) + static_cast<long>(N1) * ((j - 1) + static_cast<long>(N2) * (k - 1)));
+    }
+};
+
 // A growable 1-based owning vector (narvel allocates its tables from sizes read at run time).
 template <class T>
 class Vec1 {

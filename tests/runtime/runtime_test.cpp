@@ -103,6 +103,10 @@ TEST(FArray, OneBasedColumnMajor) {
     rt::Vec1<int> g(3, 1);
     g(3) = 5;
     EXPECT_EQ(g.std()[2], 5);
+    rt::Arr3<int, 3, 4, 2> t;
+    t(2, 3, 2) = 8;
+    EXPECT_EQ(t.a[(2 - 1) + 3 * ((3 - 1) + 4 * (2 - 1))], 8);
+    EXPECT_EQ(t.view()(2, 3, 2), 8);
 }
 
 #ifdef FE2D_BOUNDS_CHECK

@@ -1,0 +1,22 @@
+// shape2: shape functions of an element by its type.
+#include "narvel/mesh/shape.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+void shape2(std::string_view TYPE, const double* X, const int* NORDER, int& NRDOF, double* VSHAP, double* DVSHAP) {
+    const std::string type = rt::fpad(TYPE, 5).substr(0, 5);
+    if (type == "trian") {
+        shape2t(X, NORDER, NRDOF, VSHAP, DVSHAP);
+    } else if (type == "quadr") {
+        shape2q(X, NORDER, NRDOF, VSHAP, DVSHAP);
+    } else {
+        rt::term_write(rt::fmt::free("shape2: ERROR !! Type = ", type));
+        rt::stop_run(rt::kStatusError, "shape2: wrong element type");
+    }
+}
+
+}  // namespace narvel

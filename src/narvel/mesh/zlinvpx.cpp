@@ -1,0 +1,31 @@
+// zlinvpx, zuinvx: substitutions with a real factor and a complex right-hand side.
+#include <utility>
+
+#include "narvel/mesh/zsolve.hpp"
+#include "runtime/farray.hpp"
+
+namespace narvel {
+
+void zlinvpx(const double* Ap, zreal* Bp, int NDIM, int N, const int* IPVTp) {
+    const rt::fmat<const double> A(Ap, NDIM);
+    const rt::fvec<zreal> B(Bp, N);
+    const rt::fvec<const int> IPVT(IPVTp, -1);
+    for (int I = 1; I <= N - 1; ++I) {
+        std::swap(B(I), B(IPVT(I)));
+        for (int J = I + 1; J <= N; ++J) B(J) -= A(J, I) * B(I);
+    }
+}
+
+void zuinvx(const double* Ap, zreal* Bp, int NDIM, int N) {
+    if (N <= 0) return;
+    const rt::fmat<const double> A(Ap, NDIM);
+    const rt::fvec<zreal> B(Bp, N);
+    B(N) /= A(N, N);
+    for (int I = N - 1; I >= 1; --I) {
+        zreal s = B(I);
+        for (int J = I + 1; J <= N; ++J) s -= A(I, J) * B(J);
+        B(I) = s / A(I, I);
+    }
+}
+
+}  // namespace narvel
