@@ -7,6 +7,7 @@
 #include "narvel/driver/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/geometry/geometry.hpp"
+#include "narvel/mesh/quadrature.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {

@@ -5,8 +5,6 @@
 
 namespace narvel {
 
-void const_() { rt::term_write(" const: THE QUADRATURE AND CONSTRAINT TABLES ARE NOT BUILT YET"); }
-
 // Reads nothing from "files/input" and leaves an empty, consistent mesh: no element, no node,
 // empty tables and free chains, one equation.
 void hp2gen() {
