@@ -1,0 +1,107 @@
+// Shared set-up of the fuzz targets: one private working directory for the whole run with
+// the folders the programs expect, fresh global blocks for every input, and a terminal that
+// answers "go" to a bounded number of halts and then reaches its end.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "bostra/commons/window_blocks.hpp"
+#include "evalexp/blocks.hpp"
+#include "evalexp/tables.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/services.hpp"
+#include "ffld/units.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/driver/blocks.hpp"
+#include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace fuzz {
+
+// Makes a private temporary directory the working directory, once per process.
+inline void enter_workdir() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fe2d-fuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    std::filesystem::current_path(tmpl);
+    for (const char* d : {"decks", "DECKS", "data", "files", "print"}) std::filesystem::create_directories(d);
+}
+
+inline void write_file(const std::string& path, std::string_view text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Fresh blocks of the command input, the evaluator and the breakpoint facility.
+inline void reset_blocks(rt::Program program) {
+    rt::units().close_all();
+    rt::program = program;
+    ffld::iodati = {};
+    ffld::iodata = {};
+    ffld::iodatc = {};
+    ffld::ctitle = {};
+    ffld::errcomc = {};
+    ffld::chelp = {};
+    ffld::cinout = {};
+    ffld::cflnam = {};
+    ffld::cpname = {};
+    ffld::cbinrec = {};
+    evalexp::calc1a = {};
+    evalexp::calc1b = {};
+    evalexp::clac1c = {};
+    evalexp::evstat = {};
+    evalexp::b1 = {};
+    evalexp::b2 = {};
+    evalexp::b3 = {};
+    evalexp::b3a = {};
+    evalexp::b4 = {};
+    evalexp::b5 = {};
+    bostra::cmode = {};
+    bostra::cinput = {};
+    bostra::cbuftext = {};
+    bostra::redraw2 = {};
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    narvel::cinout = {};
+    narvel::cdebug = {};
+    narvel::iodati = {};
+    narvel::iodatr = {};
+    narvel::iodatc = {};
+    ffld::window_services() = {};
+    ffld::eval_services() = {};
+}
+
+// Runs BODY, turning a stop of the run into a normal return.
+template <class F>
+void run(F body) {
+    try {
+        body();
+    } catch (const rt::RunStop&) {
+    }
+    rt::units().close_all();
+}
+
+// Terminal input of N "go" answers.
+inline std::string go_lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "go\n";
+    return s;
+}
+
+inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzz
