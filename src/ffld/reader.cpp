@@ -334,15 +334,16 @@ void history() {
     if (count < 0) count = 0;
     cbinrec.LASTREC = count;
     if (iodati.ITYPE(2) == kNumber) {
-        double n = iodata.VALUE(2);
-        long t = static_cast<long>(std::trunc(n));
+        // Compared as reals: a huge count must neither overflow nor wrap.
+        const double n = iodata.VALUE(2);
+        const double t = std::trunc(n);
         bool replay = false;
         if (n > 0 && t < count) {
             cbinrec.LASTREC = static_cast<int>(t);
             replay = true;
         } else if (n < 0) {
-            long last = count + t;
-            cbinrec.LASTREC = static_cast<int>(last < 0 ? 0 : last);
+            const double last = count + t;
+            cbinrec.LASTREC = last < 0 ? 0 : static_cast<int>(last);
             replay = true;
         }
         if (replay) {

@@ -220,8 +220,9 @@ TEST(Reader, HistoryListsAndReplays) {
         bool replay;
         int last;
     };
-    const Case cases[] = {{"H,3", true, 3}, {"H,-2", true, 3}, {"H,-9", true, 0}, {"H,5", false, 5},
-                          {"H", false, 5},  {"H,0", false, 5}};
+    const Case cases[] = {{"H,3", true, 3},  {"H,-2", true, 3},    {"H,-9", true, 0},
+                          {"H,5", false, 5}, {"H", false, 5},      {"H,0", false, 5},
+                          {"H,1E30", false, 5}, {"H,-1E30", true, 0}, {"H,9999999999999999999", false, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         ffld::cbinrec.IUNWIND = 0;
