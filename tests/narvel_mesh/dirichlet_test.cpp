@@ -222,7 +222,10 @@ TEST_F(Dirichlet, ExchangingTheEndsMirrorsTheSideFunction) {
 TEST_F(Dirichlet, OrderOneAndColumnCount) {
     ExactDouble exact({[](double x, double) { return std::array<zreal, 2>{x, 2.0 * kI}; },
                        [](double, double) { return std::array<zreal, 4>{1.0, 0.0, 0.0, 0.0}; }});
-    const double X1[3] = {1.0, 1.0, 0.0}, X2[3] = {4.0, 5.0, 0.0};
+    // The end points as vertex nodes of a planar mesh hold them: two coordinates.
+    const std::vector<double> X1v = {1.0, 1.0}, X2v = {4.0, 5.0};
+    const double* X1 = X1v.data();
+    const double* X2 = X2v.data();
     const double XE[3 * 8] = {};
     std::vector<zreal> Z(8, kSentinel);
     narvel::dhpmedg(1, X1, X2, XE, Z.data());

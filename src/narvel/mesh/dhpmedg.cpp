@@ -53,15 +53,16 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
     const rt::fmat<const double> XNOD(XNODp, 3);
     if (trace) {
         gutil::dbgprint(1, "DHPMEDG", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X1", nullptr, X1, 1, 1, 1, 1, 3, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X2", nullptr, X2, 1, 1, 1, 1, 3, NORD > 1 ? 0 : 1);
+        gutil::dbgprint(2, "DHPMEDG", "X1", nullptr, X1, 1, 1, 1, 1, 2, 0);
+        gutil::dbgprint(2, "DHPMEDG", "X2", nullptr, X2, 1, 1, 1, 1, 2, NORD > 1 ? 0 : 1);
         if (NORD > 1) gutil::dbgprint(2, "DHPMEDG", "XNOD", nullptr, XNODp, 3, 1, 3, 1, NORD - 1, 1);
     }
 
-    // The side geometry in shape1's basis: 1 - xi, xi, then the bubbles.
+    // The side geometry in shape1's basis: 1 - xi, xi, then the bubbles. The side is planar: only
+    // x and y are read (the end points may be the two-coordinate records of vertex nodes).
     std::array<double, 3 * 10> XLOCw{};
     const rt::fmat<double> XLOC(XLOCw.data(), 3);
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 2; ++i) {
         XLOC(i, 1) = X1[i - 1];
         XLOC(i, 2) = X2[i - 1];
         for (int k = 1; k <= NORD - 1; ++k) XLOC(i, k + 2) = XNOD(i, k);

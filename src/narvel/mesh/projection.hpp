@@ -84,11 +84,11 @@ void hpvert(int IFLAG, int NO, const double* XIP, double* X);
 // ---- Dirichlet data --------------------------------------------------------------------------
 
 // Solution coefficients of a mid-side node of order NORD (1..9) on a Dirichlet side from the
-// exact field (exactem): X1, X2 the side's end points in the node's direction, XNOD its 3 x
-// (NORD - 1) geometry coefficients. Writes row 1 of the 2 NORD + 1 columns of ZDOF (leading
-// dimension MAXEQNS of the mesh): u(0), u(1), the bubble coefficients of u and zeros for the
-// multiplier, u(xi) = E(x(xi)) . x'(xi) being the tangential data along the side geometry. The
-// bubble coefficients are the H1-seminorm projection of u, the bending of the side included.
+// exact field (exactem): X1, X2 the side's end points in the node's direction (x and y are read),
+// XNOD its 3 x (NORD - 1) geometry coefficients. Writes row 1 of the 2 NORD + 1 columns of ZDOF
+// (leading dimension MAXEQNS of the mesh): u(0), u(1), the bubble coefficients of u and zeros for
+// the multiplier, u(xi) = E(x(xi)) . x'(xi) being the tangential data along the side geometry.
+// The bubble coefficients are the H1-seminorm projection of u, the bending of the side included.
 // NORD outside 1..9: "DHPEMEDG: wrong input" and the run stops.
 void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNOD, std::complex<double>* ZDOF);
 
