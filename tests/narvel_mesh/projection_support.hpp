@@ -110,6 +110,26 @@ inline geomtest::Model quarter_annulus() {
     return m;
 }
 
+// A rectangular prism (label 1, the trilinear map of its corners) in three dimensions: corners
+// V1..V4 of the first base, V5..V8 of the second, distorted so that the map is not affine.
+inline geomtest::Model block() {
+    geomtest::Model m;
+    m.ndim = 3;
+    m.mandim = 3;
+    for (const std::vector<double>& x : {std::vector<double>{0, 0, 0}, {1, 0, 0}, {1.2, 1, 0.1}, {0, 1, 0},
+                                         {0, 0, 1}, {1, 0, 1.1}, {1, 1, 1}, {-0.1, 1, 1.2}})
+        m.add_point(x);
+    for (int k = 0; k < 4; ++k) m.add_curve(k + 1, (k + 1) % 4 + 1);      // 1-4: first base
+    for (int k = 0; k < 4; ++k) m.add_curve(k + 5, (k + 1) % 4 + 5);      // 5-8: second base
+    for (int k = 0; k < 4; ++k) m.add_curve(k + 1, k + 5);                // 9-12: upright edges
+    m.add_rectangle({1, 2, 3, 4});
+    m.add_rectangle({5, 6, 7, 8});
+    // Lateral face k joins edge k of the first base to edge k of the second.
+    for (int k = 1; k <= 4; ++k) m.add_rectangle({k, 9 + k % 4, -(k + 4), -(8 + k)});
+    m.brect.push_back({1, {12, 22, 32, 42, 52, 62}});
+    return m;
+}
+
 // Value of the side interpolant X1 (1 - xi) + X2 xi + sum_k XE(:, k) phi_k(xi), coordinate I.
 inline double side_value(const double* X1, const double* X2, const double* XE, int NORD, double xi, int I) {
     double v = X1[I] * (1.0 - xi) + X2[I] * xi;

@@ -258,6 +258,64 @@ TEST_F(Projection, MapsInTheElementSpaceAreReproduced) {
     }
 }
 
+TEST_F(Projection, CubicMapsOfABlockAreReproducedWithTheirMiddleNode) {
+    // The trilinear block map along an affine triangle of its parameter space is a cubic: a
+    // triangle of order 3 or more reproduces it, middle bubble included; along a bilinear
+    // quadrilateral it is of degree 3 in each coordinate, reproduced from order 3 on. All three
+    // coordinates are computed.
+    geomtest::Model m = projtest::block();
+    projtest::load(m);
+    ASSERT_EQ(narvel::cgeom.NDIM, 3);
+    auto exact = [](const double* xip) {
+        double X[3] = {}, D[9] = {};
+        narvel::brecta(1, xip, X, D);
+        return std::array<double, 3>{X[0], X[1], X[2]};
+    };
+    const double t[3][3] = {{0.1, 0.2, 0.1}, {0.9, 0.1, 0.5}, {0.3, 0.8, 0.9}};
+    for (const std::vector<int>& nord : {std::vector<int>{3, 3, 3, 3}, std::vector<int>{4, 3, 5, 6},
+                                         std::vector<int>{9, 9, 9, 9}}) {
+        auto x = columns();
+        narvel::proj(4, 1, nord.data(), t[0], t[1], t[2], x.data());
+        for (int a = 0; a <= 6; ++a)
+            for (int b = 0; a + b <= 6; ++b) {
+                const double s = a / 6.0, u = b / 6.0;
+                double xip[3];
+                for (int j = 0; j < 3; ++j) xip[j] = t[0][j] + s * (t[1][j] - t[0][j]) + u * (t[2][j] - t[0][j]);
+                const auto e = exact(xip);
+                const auto h = element_value("trian", nord, x.data(), s, u);
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(h[static_cast<std::size_t>(i)], e[static_cast<std::size_t>(i)], 1e-12) << nord[3];
+            }
+        if (nord[3] == 3) {
+            const double* mid = &x[3 * 9];
+            EXPECT_GT(std::abs(mid[0]) + std::abs(mid[1]) + std::abs(mid[2]), 1e-3) << "the middle bubble is used";
+        }
+        // The same middle columns from the vertex and side columns (node level, block kind 6).
+        const int known = 3 + (nord[0] - 1) + (nord[1] - 1) + (nord[2] - 1);
+        auto bas = columns();
+        narvel::hpmbas(6, 1, nord[0], nord[1], nord[2], nord[3], t[0], t[1], t[2], &x[0], &x[3], &x[6], &x[9],
+                       &x[static_cast<std::size_t>(3 * (3 + nord[0] - 1))],
+                       &x[static_cast<std::size_t>(3 * (3 + nord[0] - 1 + nord[1] - 1))], bas.data());
+        const int nb = (nord[3] - 1) * (nord[3] - 2) / 2;
+        for (int k = 0; k < 3 * nb; ++k) EXPECT_EQ(bas[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(3 * known + k)]);
+    }
+    const double q[4][3] = {{0.1, 0.05, 0.2}, {0.9, 0.2, 0.1}, {0.8, 0.95, 0.7}, {0.15, 0.7, 0.9}};
+    for (const std::vector<int>& nord : {std::vector<int>{3, 3, 3, 3, 33}, std::vector<int>{9, 9, 9, 9, 99}}) {
+        auto x = columns();
+        narvel::projr(4, 1, nord.data(), q[0], q[1], q[2], q[3], x.data());
+        for (int a = 0; a <= 5; ++a)
+            for (int b = 0; b <= 5; ++b) {
+                const double s = a / 5.0, u = b / 5.0;
+                double xip[3];
+                for (int j = 0; j < 3; ++j)
+                    xip[j] = q[0][j] + s * (q[1][j] - q[0][j]) + u * (q[3][j] - q[0][j]) +
+                             s * u * (q[0][j] - q[1][j] + q[2][j] - q[3][j]);
+                const auto e = exact(xip);
+                const auto h = element_value("quadr", nord, x.data(), s, u);
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(h[static_cast<std::size_t>(i)], e[static_cast<std::size_t>(i)], 1e-12) << nord[4];
+            }
+    }
+}
+
 // Largest distance between the interpolant of an element with the reference vertices of the
 // parameter square (a triangle: its lower half) and rectangle 1's map, over a lattice of points.
 double element_error(const std::string& type, const std::vector<int>& nord, const double* XNOD) {
@@ -415,6 +473,26 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
             EXPECT_EQ(written_columns(mid2), nb);
             EXPECT_EQ(written_columns(sid), nb);
         }
+    }
+}
+
+TEST_F(Projection, VertexPointsOfEveryKind) {
+    // On the quarter annulus: point 3 is (0, 2); curve 2 (radius 2) at 1/3 is 2 (cos 30, sin 30);
+    // the rectangle's polar map at (0.5, 0.5) is 1.5 (cos 45, sin 45).
+    geomtest::Model m = projtest::quarter_annulus();
+    projtest::load(m);
+    struct Case {
+        int iflag, no;
+        std::vector<double> xip;
+        std::array<double, 3> x;
+    };
+    const double r = std::sqrt(0.5);
+    for (const Case& c : {Case{1, 3, {}, {0.0, 2.0, 0.0}}, Case{2, 2, {1.0 / 3}, {std::sqrt(3.0), 1.0, 0.0}},
+                          Case{4, 1, {0.5, 0.5}, {1.5 * r, 1.5 * r, 0.0}}}) {
+        std::array<double, 3> X = {7, 7, 7};
+        const double none = 0.0;
+        narvel::hpvert(c.iflag, c.no, c.xip.empty() ? &none : c.xip.data(), X.data());
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(X[static_cast<std::size_t>(i)], c.x[static_cast<std::size_t>(i)], 1e-14) << c.iflag;
     }
 }
 
