@@ -1,0 +1,67 @@
+// forder: the side and middle orders of an element inside a figure.
+#include <algorithm>
+#include <cstdlib>
+
+#include "narvel/driver/utilities.hpp"
+#include "narvel/mesh/figures.hpp"
+#include "runtime/farray.hpp"
+
+namespace narvel {
+
+void forder(int NFIG, int I, int J, const int* NSUBTp, const int* NSUBRp, const int* NORDTp, const int* NORDRp,
+            int* NORDER) {
+    const rt::fvec<const int> NSUBT(NSUBTp, 100), NORDT(NORDTp, 100), NORDR(NORDRp, 300);
+    const rt::fmat<const int> NSUBR(NSUBRp, 2, 300);
+    int f = 0, kind = 0;
+    decode(NFIG, f, kind);
+    const bool triangle = kind == 1;
+    int NORDN[4] = {};
+    int p = 0, ph = 0, pv = 0;
+    if (triangle) {
+        p = NORDT(f);
+        NORDN[0] = NORDN[1] = NORDN[2] = p;
+    } else {
+        decode(NORDR(f), ph, pv);
+        NORDN[0] = NORDN[2] = ph;
+        NORDN[1] = NORDN[3] = pv;
+    }
+    // A side shared with another figure takes the smaller of the two orders along it.
+    const int nsides = triangle ? 3 : 4;
+    for (int s = 1; s <= nsides; ++s) {
+        int NEIGF = 0, NSIDN = 0;
+        fneig(NFIG, s, NEIGF, NSIDN);
+        if (NEIGF == 0) continue;
+        int fn = 0, kn = 0;
+        decode(NEIGF, fn, kn);
+        int pn = 0;
+        if (kn == 1) {
+            pn = NORDT(fn);
+        } else {
+            int phn = 0, pvn = 0;
+            decode(NORDR(fn), phn, pvn);
+            pn = (NSIDN == 1 || NSIDN == 3) ? phn : pvn;
+        }
+        NORDN[s - 1] = std::min(NORDN[s - 1], pn);
+    }
+    if (triangle) {
+        const int n = NSUBT(f);
+        NORDER[3] = p;
+        NORDER[4] = 0;
+        if (I < 0) {
+            NORDER[0] = NORDER[1] = NORDER[2] = p;
+            return;
+        }
+        NORDER[0] = J == 1 ? NORDN[0] : p;
+        NORDER[1] = I + J - 1 == n ? NORDN[1] : p;
+        NORDER[2] = I == 1 ? NORDN[2] : p;
+        return;
+    }
+    const int N1 = NSUBR(1, f), N2 = NSUBR(2, f);
+    NORDER[0] = J == 1 ? NORDN[0] : ph;
+    NORDER[1] = I == N1 ? NORDN[1] : pv;
+    NORDER[2] = J == N2 ? NORDN[2] : ph;
+    NORDER[3] = I == 1 ? NORDN[3] : pv;
+    NORDER[4] = NORDR(f);
+}
+
+}  // namespace narvel

@@ -1,0 +1,47 @@
+// proj1, hpmedg: the side coefficients of a segment of an entity's parameter space.
+#include <array>
+
+#include "gutil/dbg.hpp"
+#include "narvel/mesh/projection.hpp"
+#include "narvel/mesh/projection_detail.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace pd = projection_detail;
+
+void proj1(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, double* XE) {
+    static int IROUT = 0, IDBG = 0;
+    if (IROUT != 100) gutil::initdbg("PROJ1", IROUT, IDBG);
+    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    if (trace) {
+        gutil::dbgprint(1, "PROJ1", "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "PROJ1", "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "PROJ1", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 1);
+    }
+    if (NORD < 2 || NORD > 9) {
+        rt::term_write(rt::fmt::free("WRONG INPUT TO PROJ1 !!!"));
+        rt::term_write(rt::fmt::free("Nord = ", NORD));
+    }
+    if (IFLAG < 1 || IFLAG > 5) pd::refuse("PROJ1: Iflag = ", &IFLAG, 1);
+    // Above order 9 the quadrature tables and the work arrays run out.
+    if (NORD > 9) rt::stop_run(rt::kStatusError, "PROJ1: order above 9");
+    if (NORD <= 1) return;
+    const int kind = IFLAG + 1;
+    std::array<double, 3> X1{}, X2{};
+    std::array<double, 9> D{};
+    pd::evaluate(kind, NO, XIP1, X1.data(), D.data());
+    pd::evaluate(kind, NO, XIP2, X2.data(), D.data());
+    pd::side(kind, NO, NORD, XIP1, XIP2, X1.data(), X2.data(), XE, trace);
+}
+
+void hpmedg(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, const double* X1,
+            const double* X2, double* XE) {
+    if (NORD < 2 || NORD > 9) return;
+    if (IFLAG < 2 || IFLAG > 6) pd::refuse("HPMEDG: Iflag = ", &IFLAG, 1);
+    pd::side(IFLAG, NO, NORD, XIP1, XIP2, X1, X2, XE, false);
+}
+
+}  // namespace narvel
