@@ -1,0 +1,80 @@
+// nodgen: a new node from the head of the free node chain.
+#include <complex>
+#include <exception>
+#include <string>
+
+#include "gutil/dbg.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/refinement/refinement.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, const std::complex<double>* ZDOF,
+            int& NOD) {
+    static int IROUT = 0, IDBG = 0;
+    if (IROUT != 100) gutil::initdbg("NODGEN", IROUT, IDBG);
+    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    auto& ds = data_structure2D;
+    const int rows = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
+
+    int NDOF = 0, NDOFG = 0;
+    const bool known = node_ndof(TYPE, NORDER, NDOF, NDOFG);
+    if (trace) {
+        int slot = ds.NPNODS;
+        gutil::dbgprint(1, "NODGEN", "NBCOND", &NBCOND, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "NODGEN", "NORDER", &NORDER, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "NODGEN", "NOD", &slot, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "NODGEN", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "NODGEN", "NDOFG", &NDOFG, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(2, "NODGEN", "XNOD", nullptr, XNOD, 3, 1, 3, 1, NDOFG, 0);
+        gutil::zbgprint(2, "NODGEN", "ZDOF", nullptr, ZDOF, rows, 1, rows, 1, NDOF, 1);
+    }
+
+    NOD = ds.NPNODS;
+    ++ds.NRNODS;
+    if (NOD == 0) {
+        rt::term_write(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
+        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!");
+    }
+    Node& node = ds.NODES(NOD);
+    ds.NPNODS = node.order;
+    if (!known) {
+        rt::term_write(rt::fmt::free("ERROR IN NODGEN!!! Type = ", std::string(TYPE)));
+        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN!!! Type");
+    }
+    node.type = TYPE;
+    node.order = NORDER;
+    node.bcond = NBCOND;
+    node.coord.release();
+    node.zdofs.release();
+    if (NDOF > 0 || NDOFG > 0) {
+        try {
+            node.coord.allocate(ds.NDIMEN, NDOFG);
+            node.zdofs.allocate(ds.MAXEQNS, NDOF);
+        } catch (const std::exception&) {
+            node.coord.release();
+            node.zdofs.release();
+            rt::fail_run(rt::fmt::free("NODES(nod)%* NOT allocated nod = ", NOD));
+        }
+        for (int j = 1; j <= node.coord.cols(); ++j)
+            for (int i = 1; i <= node.coord.rows(); ++i)
+                node.coord(i, j) = XNOD[(i - 1) + 3 * (j - 1)];
+        for (int j = 1; j <= node.zdofs.cols(); ++j)
+            for (int k = 1; k <= node.zdofs.rows(); ++k)
+                node.zdofs(k, j) = ZDOF[(k - 1) + rows * (j - 1)];
+    }
+
+    if (trace) {
+        rt::term_write("GENERATED:");
+        gutil::dbgprint(1, "NODGEN", "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::zbgprint(2, "NODGEN", "ZDOFS", nullptr, node.zdofs.data(), rows, 1, rows, 1, node.zdofs.cols(), 0);
+        gutil::dbgprint(2, "NODGEN", "COORD", nullptr, node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1,
+                        1, node.coord.rows(), 1, node.coord.cols(), 1);
+    }
+}
+
+}  // namespace narvel
