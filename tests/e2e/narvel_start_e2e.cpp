@@ -54,12 +54,21 @@ const char* const kUnitSquare = R"(2 2             NDIM MANDIM
 1 2 3 4         edges
 )";
 
+// The mesh section (2 x 2 quadrilaterals of order 2, natural sides) and the material.
+const char* const kMesh = R"(1000            MFRSOL
+50 20 1 1       MAXNODS MAXELES MAXEQNS NREQNS
+2 2 22          N1 N2 order
+2222            boundary flags
+12              order of figures
+0.0 (1.0,0.0) (1.0,0.0)   material
+)";
+
 // A narvel working directory: "files/debug", and "files/input" holding the unit square's
-// geometry followed by INPUT.
+// geometry and mesh section followed by INPUT.
 struct NarvelDir : test::TempDir {
     NarvelDir(const std::string& debug, const std::string& input) {
         test::write_file("files/debug", debug);
-        test::write_file("files/input", std::string(kUnitSquare) + input);
+        test::write_file("files/input", std::string(kUnitSquare) + kMesh + input);
     }
 };
 
@@ -88,8 +97,8 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
-                                 " hp2gen:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
-                                 " physin:", "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
+                                 " HP2GEN: NRELES = 4", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
+                                 "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
                                  " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
     // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
@@ -102,7 +111,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
 
 TEST(NarvelStart, BreakpointsOfTheStartUp) {
     // MAIN1 is switched on in the first stop; the start-up then stops at its two traces.
-    NarvelDir dir("NRBREAKS=1\nLPRNAME=MAIN1\nMAIN1=1,G\nSTATUS,G\nG\n", "1\n");
+    NarvelDir dir("NRBREAKS=1\nLPRNAME=MAIN1\nMAIN1=1,G\nSTATUS,G\nG\n", "1\n4 3 2 1\n");
     auto r = test::run_program(test::narvel_exe(), "1.0\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"SET BREAKPOINTS", "MAIN    :NRBREAKS", "INITIALIZE DBGPRINT  MAIN1 1",
@@ -135,7 +144,8 @@ TEST(NarvelStart, EndsOfTheRun) {
         {"terminal ends before OMEGA", "NRBREAKS=0\n", "0\n", "", 1, "OMEGA"},
         {"files/debug ends before the answer", "", "0\n", "", 1, "files/debug"},
         {"no order flag in files/input", "NRBREAKS=0\n", "", "1\n", 1, "files/input"},
-        {"order flag 1 over the empty mesh", "NRBREAKS=0\n", "1\n", "1\n", 0, "ORDER OF INITIAL ELEMENTS REDEFINED"},
+        {"order flag 1", "NRBREAKS=0\n", "1\n4 3\n2 1\n", "1\n", 0, "ORDER OF INITIAL ELEMENTS REDEFINED"},
+        {"order list cut short", "NRBREAKS=0\n", "1\n4 3\n", "1\n", 1, "the order of the initial elements"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "narvel/driver/reader.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/driver/utilities.hpp"
+#include "narvel/geometry/geom.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
@@ -39,6 +40,7 @@ struct NarvelState {
         narvel::iodatc = {};
         narvel::student_state = {};
         narvel::data_structure2D = {};
+        narvel::cgeom = {};
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::install_card_reader();
@@ -166,7 +168,7 @@ TEST(Morvik, StepsInOrder) {
     std::string out;
     EXPECT_EQ(m.run(&out), 0);
     const char* steps[] = {"MORVIK: GENERATION OF INITIAL COARSE MESH...\n", "CALLING cnst1EM...\n", " cnst1em:",
-                           " cnst2em:", " physin:", "morvik: generate infinite elements...\n", " infeldat:",
+                           " cnst2em:", "morvik: generate infinite elements...\n", " infeldat:",
                            "DISPLAY MESH"};
     std::size_t at = 0;
     for (const char* s : steps) {

@@ -1,11 +1,11 @@
 // Start-up, first half.
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/pending.hpp"
 #include "narvel/driver/reader.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/driver/utilities.hpp"
 #include "narvel/elements/elements.hpp"
+#include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/mesh/quadrature.hpp"
 #include "runtime/units.hpp"

@@ -1,9 +1,87 @@
+// physin: the materials of the figures and the wave number of the port sides.
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "narvel/driver/blocks.hpp"
+#include "narvel/driver/utilities.hpp"
 #include "narvel/elements/elements.hpp"
+#include "narvel/geometry/geom.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "runtime/format.hpp"
+#include "runtime/listread.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
-// Not built yet: reads nothing from "files/input".
-void physin() { rt::term_write(" physin: THE MATERIAL DATA INPUT IS NOT BUILT YET"); }
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The wave number from the material of figure 1 of KIND; ends the run outside (pi, 2 pi).
+void check_wave_number(int kind) {
+    const std::complex<double> em = cphysics.ZEPS(1, kind) * cphysics.ZMU(1, kind);
+    const double k = comega.OMEGA / (1.0 / std::sqrt(em.real()));
+    cwavenum.WAVENUM = k;
+    rt::term_write(rt::fmt::free("PHYSIN:  WAVENUM=", k));
+    // A material with no real wave number (NaN) is refused like one outside the interval.
+    if (!(k > kPi && k < kTwoPi)) {
+        rt::term_write(rt::fmt::free("PHYSIN: WRONG WAVENUMBER=", k));
+        rt::stop_run(rt::kStatusError, "PHYSIN: WRONG WAVENUMBER");
+    }
+}
+
+}  // namespace
+
+void physin() {
+    const int nrtrian = cgeom.NRTRIAN, nrrecta = cgeom.NRRECTA;
+    if (nrtrian > kMaxMaterialFigures || nrrecta > kMaxMaterialFigures)
+        rt::fail_run(rt::fmt::free("PHYSIN: TOO MANY FIGURES FOR THE MATERIAL TABLES: NRTRIAN, NRRECTA = ", nrtrian,
+                                   nrrecta, " (AT MOST", kMaxMaterialFigures, " OF EACH KIND)"));
+    for (int nt = 1; nt <= nrtrian; ++nt)
+        rt::read_or_stop(cinout.NIN, "the material of triangle figure " + std::to_string(nt), cphysics.SIGMA(nt, 1),
+                         cphysics.ZEPS(nt, 1), cphysics.ZMU(nt, 1));
+    for (int nr = 1; nr <= nrrecta; ++nr)
+        rt::read_or_stop(cinout.NIN, "the material of rectangle figure " + std::to_string(nr), cphysics.SIGMA(nr, 2),
+                         cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2));
+
+    const auto& ds = data_structure2D;
+    // Port sides of quadrilaterals: the first one decides.
+    for (int nel = 1; nel <= ds.NRELES; ++nel) {
+        const Element& e = ds.ELEMS(nel);
+        if (e.type != "quadr") continue;
+        int d[4] = {};
+        decod4(e.bcond, d[0], d[1], d[2], d[3]);
+        if (d[0] == 4 || d[1] == 4 || d[2] == 4 || d[3] == 4) {
+            check_wave_number(2);
+            break;
+        }
+    }
+    // Port sides of triangles: each one repeats the check.
+    for (int nel = 1; nel <= ds.NRELES; ++nel) {
+        const Element& e = ds.ELEMS(nel);
+        if (e.type != "trian") continue;
+        int d[3] = {};
+        decod3(e.bcond, d[0], d[1], d[2]);
+        if (d[0] == 4 || d[1] == 4 || d[2] == 4) check_wave_number(1);
+    }
+
+    auto out = [](const std::string& line) { rt::units().write_line(cinout.NOUT, line); };
+    out(rt::fmt::free("INPUT ECHO FROM PHYSIN................"));
+    if (nrtrian > 0) {
+        out(rt::fmt::free("TRIANGLES"));
+        out(rt::fmt::free("nt, SIGMAT(nt),ZEPST(nt),ZMUT(nt) = "));
+        for (int nt = 1; nt <= nrtrian; ++nt)
+            out(rt::fmt::free(nt, cphysics.SIGMA(nt, 1), cphysics.ZEPS(nt, 1), cphysics.ZMU(nt, 1)));
+    }
+    if (nrrecta > 0) {
+        out(rt::fmt::free("RECTANGLES"));
+        out(rt::fmt::free("nr, SIGMAR(nr),ZEPSR(nr),ZMUR(nr) = "));
+        for (int nr = 1; nr <= nrrecta; ++nr)
+            out(rt::fmt::free(nr, cphysics.SIGMA(nr, 2), cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2)));
+    }
+}
 
 }  // namespace narvel
