@@ -1,0 +1,100 @@
+// narvel from "files/input" to its keyword loop: the shipped examples, the generator's
+// breakpoint traces, a Dirichlet side without the exact solutions, a faulty mesh section.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const auto& t : texts) {
+        const std::size_t p = out.find(t, at);
+        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
+        at = p + t.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+// The working directory of a shipped example: its files, and its terminal answers returned.
+std::string copy_example(const std::string& name) {
+    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return test::read_file("answers.txt");
+}
+
+TEST(NarvelMesh, ShippedExamplesReachTheKeywordLoop) {
+    struct Case {
+        const char* name;
+        const char* nreles;
+    };
+    const Case cases[] = {{"narvel-square", " HP2GEN: NRELES = 8\n"},
+                          {"narvel-strip", " HP2GEN: NRELES = 8\n"},
+                          {"narvel-annulus", " HP2GEN: NRELES = 6\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string answers = copy_example(c.name);
+        ASSERT_EQ(test::read_file("program"), "narvel\n");
+        auto r = test::run_program(test::narvel_exe(), answers);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, {"CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", " NDIMEN, NDIM 2 2\n",
+                                     " SPACE FOR FRONTAL SOLVER, MFRSOL = 100000\n", " MAXIMUM NUMBER OF NODES     = ",
+                                     c.nreles, "MORVIK: GENERATION OF INITIAL COARSE MESH...",
+                                     "DISPLAY MESH               :    MESH"}));
+        const std::string echo = test::read_file("files/output");
+        EXPECT_TRUE(in_order(echo, {"INPUT ECHO FROM  hp2gen", "ORDER OF FIGURES :", "INPUT ECHO FROM PHYSIN"})) << echo;
+    }
+}
+
+TEST(NarvelMesh, BreakpointTracesOfTheGenerator) {
+    test::TempDir dir;
+    const std::string answers = copy_example("narvel-strip");
+    std::string debug = "NRBREAKS=1\nLPRNAME=HP2GEN\nHP2GEN=1,G\n";
+    for (int k = 0; k < 80; ++k) debug += "G\n";
+    test::write_file("files/debug", debug);
+    auto r = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {"INITIALIZE DBGPRINT  HP2GEN 1", "HP2GEN  :NRBREAKS", " HP2GEN: NRELES = 8",
+                                 "HP2GEN  :NRPOINT", "HP2GEN  :NRCURVE", "HP2GEN  :NRTRIAN", "HP2GEN  :NRRECTA",
+                                 "BEFORE MIDSIDE INF...", "HP2GEN  :NRBREAKS", "MIDSIDE NODES...", "HP2GEN  :NRCURVE",
+                                 "HP2GEN  :NC", "HP2GEN  :NOD1", "HP2GEN  :NOD2", "HP2GEN  :XNOD", "HP2GEN  :NRTRIAN",
+                                 "HP2GEN  :NRRECTA", "BEFORE MIDDLE INF...", "HP2GEN  :NRTRIAN", "HP2GEN  :NRRECTA",
+                                 "EXIT...", "HP2GEN  :NRRECTA", "MORVIK: GENERATION OF INITIAL COARSE MESH..."}));
+}
+
+TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
+    test::TempDir dir;
+    const std::string answers = copy_example("narvel-strip");
+    std::string input = test::read_file("files/input");
+    const std::string natural = "2222            boundary flags";
+    ASSERT_NE(input.find(natural), std::string::npos);
+    input.replace(input.find(natural), 4, "2221");
+    test::write_file("files/input", input);
+    auto r = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("exactem: THE EXACT SOLUTIONS OF THE MAXWELL PROBLEMS ARE NOT AVAILABLE"), std::string::npos)
+        << r.out;
+}
+
+TEST(NarvelMesh, FaultyMeshSection) {
+    test::TempDir dir;
+    const std::string answers = copy_example("narvel-square");
+    std::string input = test::read_file("files/input");
+    input = input.substr(0, input.find("2 3             triangle 1"));
+    test::write_file("files/input", input);
+    auto r = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("files/input (the subdivisions and order of triangle figure 1)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MORVIK"), std::string::npos);
+}
+
+}  // namespace

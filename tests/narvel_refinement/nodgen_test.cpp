@@ -1,0 +1,163 @@
+// nodgen: nodes taken from the free node chain, their records and coefficient arrays.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <complex>
+#include <functional>
+#include <string>
+
+#include "gutil/dbg.hpp"
+#include "narvel/driver/blocks.hpp"
+#include "narvel/driver/reader.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/refinement/refinement.hpp"
+#include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace {
+
+using zc = std::complex<double>;
+
+// A node table of MAXNODS slots chained in slot order, NDIMEN 2, one equation.
+void fresh_table(int maxnods, int ndimen = 2) {
+    rt::program = rt::Program::narvel;
+    auto& ds = narvel::data_structure2D;
+    ds = {};
+    ds.NDIMEN = ndimen;
+    ds.MAXNODS = maxnods;
+    ds.MAXEQNS = ds.NREQNS = 1;
+    narvel::allocds();
+    for (int k = 1; k <= maxnods; ++k) ds.NODES(k).order = k < maxnods ? k + 1 : 0;
+    ds.NPNODS = maxnods > 0 ? 1 : 0;
+}
+
+// XNOD(i, j) = 10 j + i, ZDOF(1, j) = (j, -j).
+struct Buffers {
+    std::array<double, 3 * 64> XNOD{};
+    std::array<zc, 64> ZDOF{};
+    Buffers() {
+        for (int j = 1; j <= 64; ++j) {
+            for (int i = 1; i <= 3; ++i) XNOD[static_cast<std::size_t>(3 * (j - 1) + i - 1)] = 10.0 * j + i;
+            ZDOF[static_cast<std::size_t>(j - 1)] = zc(j, -j);
+        }
+    }
+};
+
+int stop_status(const std::function<void()>& f, std::string* out = nullptr) {
+    rt::TerminalRedirect term;
+    int status = -1;
+    try {
+        f();
+    } catch (const rt::RunStop& s) {
+        status = s.status();
+    }
+    if (out) *out = term.output();
+    return status;
+}
+
+TEST(Nodgen, CountsAndCopiesOfEveryType) {
+    struct Case {
+        const char* type;
+        int order, ndofg, ndof;
+    };
+    const Case cases[] = {
+        {"vert", 1, 1, 1},   {"msid", 1, 0, 3},   {"msid", 2, 1, 5},   {"msid", 3, 2, 7},  {"msid", 4, 3, 9},
+        {"mdlt", 1, 0, 0},   {"mdlt", 2, 0, 4},   {"mdlt", 3, 1, 11},  {"mdlt", 4, 3, 21}, {"mdlq", 11, 0, 5},
+        {"mdlq", 22, 1, 16}, {"mdlq", 44, 9, 56}, {"mdlq", 23, 2, 23}, {"mdlq", 32, 2, 23},
+    };
+    Buffers b;
+    fresh_table(static_cast<int>(std::size(cases)));
+    int expected = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.order));
+        int nod = 0;
+        narvel::nodgen(c.type, 7, c.order, b.XNOD.data(), b.ZDOF.data(), nod);
+        EXPECT_EQ(nod, expected++);
+        const narvel::Node& n = narvel::data_structure2D.NODES(nod);
+        EXPECT_EQ(n.type, c.type);
+        EXPECT_EQ(n.order, c.order);
+        EXPECT_EQ(n.bcond, 7);
+        EXPECT_EQ(n.coord.cols(), c.ndofg);
+        EXPECT_EQ(n.zdofs.cols(), c.ndof);
+        if (c.ndof == 0 && c.ndofg == 0) {
+            EXPECT_FALSE(n.coord.allocated());  // a node without arrays
+            EXPECT_FALSE(n.zdofs.allocated());
+        } else {
+            // Rows 1..NDIMEN of the first NDOFG columns; the third row of XNOD is left out.
+            EXPECT_EQ(n.coord.rows(), 2);
+            for (int j = 1; j <= c.ndofg; ++j)
+                for (int i = 1; i <= 2; ++i) EXPECT_EQ(n.coord(i, j), 10.0 * j + i);
+            EXPECT_EQ(n.zdofs.rows(), 1);
+            for (int j = 1; j <= c.ndof; ++j) EXPECT_EQ(n.zdofs(1, j), zc(j, -j));
+        }
+    }
+    EXPECT_EQ(narvel::data_structure2D.NRNODS, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(narvel::data_structure2D.NPNODS, 0);
+}
+
+TEST(Nodgen, SlotsComeFromTheChainHead) {
+    Buffers b;
+    fresh_table(3, 3);
+    auto& ds = narvel::data_structure2D;
+    // A chain 3 -> 1 -> 2.
+    ds.NPNODS = 3;
+    ds.NODES(3).order = 1;
+    ds.NODES(1).order = 2;
+    ds.NODES(2).order = 0;
+    int got[3] = {};
+    for (int& g : got) narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), g);
+    EXPECT_EQ(got[0], 3);
+    EXPECT_EQ(got[1], 1);
+    EXPECT_EQ(got[2], 2);
+    EXPECT_EQ(ds.NODES(1).coord.rows(), 3);  // NDIMEN 3: all three rows
+    EXPECT_EQ(ds.NODES(1).coord(3, 1), 13.0);
+}
+
+TEST(Nodgen, Failures) {
+    Buffers b;
+    std::string out;
+    // A full table: MAXNODS nodes fit, the next one does not.
+    fresh_table(2);
+    int nod = 0;
+    narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod);
+    narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod);
+    EXPECT_EQ(stop_status([&] { narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod); }, &out), 1);
+    EXPECT_EQ(out, " ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!! 3\n");
+
+    fresh_table(2);
+    EXPECT_EQ(stop_status([&] { narvel::nodgen("mdlx", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod); }, &out), 1);
+    EXPECT_EQ(out, " ERROR IN NODGEN!!! Type = mdlx\n");
+}
+
+TEST(Nodgen, Traces) {
+    // The switch of NODGEN: word 13 once it is registered as the first breakpoint name, word
+    // 32 when it was registered before the name was listed (the tests share one process).
+    fresh_table(2);
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "NODGEN";
+    gutil::cdbg.IPRINT(13) = 1;
+    gutil::cdbg.IPRINT(32) = 1;
+    narvel::cdebug = {};
+    narvel::cdebug.IN = narvel::cdebug.ITERM;
+    narvel::install_card_reader();
+    Buffers b;
+    int nod = 0;
+    rt::TerminalRedirect term("G\nG\n");
+    narvel::nodgen("msid", 1, 2, b.XNOD.data(), b.ZDOF.data(), nod);
+    const std::string out = term.output();
+    std::size_t at = 0;
+    for (const char* t : {"NODGEN  :NBCOND", "NODGEN  :NORDER", "NODGEN  :NOD", "NODGEN  :NDOF", "NODGEN  :NDOFG",
+                          "NODGEN  :XNOD", "NODGEN  :ZDOF", "GENERATED:", "NODGEN  :NOD", "NODGEN  :ZDOFS",
+                          "NODGEN  :COORD"}) {
+        const std::size_t p = out.find(t, at);
+        ASSERT_NE(p, std::string::npos) << t << "\n" << out;
+        at = p + 1;
+    }
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+}
+
+}  // namespace
