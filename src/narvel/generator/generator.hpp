@@ -13,8 +13,12 @@ namespace narvel {
 // Every refused input ends the run with a message (status 1).
 void hp2gen();
 
-// Largest table sizes (MAXNODS, MAXELES) the generator accepts.
-inline constexpr int kMaxTableSlots = 1000000;
+// Largest table sizes (MAXNODS, MAXELES) the generator accepts; a harness that must stay fast
+// (fuzzing) lowers it.
+struct Hp2genLimits {
+    int MAXSLOTS = 1000000;
+};
+inline Hp2genLimits hp2gen_limits;
 // Largest number of elements of one figure: an initial element's father code is
 // -(figure * 10000 + position).
 inline constexpr int kMaxFigureElements = 9999;

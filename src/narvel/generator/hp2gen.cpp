@@ -565,8 +565,9 @@ void hp2gen() {
         rt::term_write(rt::fmt::free("HP2GEN: MAXEQNS and NREQNS must be 1"));
         rt::stop_run(rt::kStatusError, "HP2GEN: MAXEQNS and NREQNS must be 1");
     }
-    if (ds.MAXNODS < 1 || ds.MAXNODS > kMaxTableSlots || ds.MAXELES < 1 || ds.MAXELES > kMaxTableSlots)
-        refuse(rt::fmt::free("HP2GEN: MAXNODS AND MAXELES MUST BE 1 TO", kMaxTableSlots, ": MAXNODS, MAXELES =",
+    const int maxslots = hp2gen_limits.MAXSLOTS;
+    if (ds.MAXNODS < 1 || ds.MAXNODS > maxslots || ds.MAXELES < 1 || ds.MAXELES > maxslots)
+        refuse(rt::fmt::free("HP2GEN: MAXNODS AND MAXELES MUST BE 1 TO", maxslots, ": MAXNODS, MAXELES =",
                              ds.MAXNODS, ds.MAXELES));
 
     rt::term_write(rt::fmt::free("MAXIMUM NUMBER OF NODES     = ", ds.MAXNODS));
