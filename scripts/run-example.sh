@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the programs and runs one shipped example in a fresh directory under build/runs/:
-#   scripts/run-example.sh [example-name]     (default: bostra-start)
+#   scripts/run-example.sh [example-name]     (default: narvel-annulus)
 # The example's files are copied there; answers.txt is fed to the program as terminal input.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-name=${1:-bostra-start}
+name=${1:-narvel-annulus}
 src="$top/examples/$name"
 [ -d "$src" ] || { echo "no example named $name in examples/"; exit 1; }
 "$top/scripts/setup.sh"
