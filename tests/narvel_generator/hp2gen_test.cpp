@@ -403,6 +403,8 @@ TEST(Hp2gen, StopsOfTheGenerator) {
     eles.maxeles = 5;
     Section flags;
     flags.tri = {{1, 1, 100}, {1, 1, 2}};  // the diagonal: digit 1 on triangle 1, 2 on triangle 2
+    Section counts;
+    counts.tri = {{3, 1, 0}, {2, 1, 0}};  // the diagonal would have 3 and 2 subdivisions
     Section many;
     for (int k = 0; k < 21; ++k) many.rect.push_back({1, 1, 11, 0});
     const Case cases[] = {
@@ -411,6 +413,8 @@ TEST(Hp2gen, StopsOfTheGenerator) {
         {"too many elements", unit_square(), eles, {" ERROR IN HP2GEN !! INCREASE MAXELES\n"}},
         {"flags disagree on a curve", square_of_two_triangles(), flags,
          {" hp2gen: INCONSISTENT BCOND FLAGS\n", "         nc,neig = 5 -11 21\n"}},
+        {"subdivisions disagree on a curve", square_of_two_triangles(), counts,
+         {" INCONSISTENCY OF DATA IN fcnsub !!!\n", " CURVE, nsub,nsub1 = 5 3 2\n"}},
         {"21 figures", strip(21), many,
          {" MAXIMUM NUMBER OF ELEMENTS  = 200\n", " ERROR IN hp2gen !!!\n", " maxfig,NRTRIAN,NRRECTA = 20 0 21\n"}},
     };
