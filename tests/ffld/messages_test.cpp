@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <filesystem>
 
 #include "fixture.hpp"
@@ -9,14 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 TEST(Messages, KindsAndSources) {
     test::Project p;

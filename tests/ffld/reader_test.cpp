@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -32,14 +34,7 @@ std::string replay_record(int n) {
     return std::string(rt::rtrim(s));
 }
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
     test::Project p("case1", "a,b/\nC,D\n");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include "ffld/readers.hpp"
 #include "fixture.hpp"
 #include "runtime/stop.hpp"
@@ -8,14 +10,7 @@ namespace {
 
 using ffld::cinout;
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 TEST(Findop, HitsPositionsAndValueSlots) {
     test::reset_ffld_blocks();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -11,14 +13,7 @@
 
 namespace {
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 TEST(Utils, DecimalPacking) {
     struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <filesystem>
 
 #include "ffld/readers.hpp"
@@ -14,14 +16,7 @@
 
 namespace {
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 // A narvel working directory whose "files/debug" holds DEBUG.
 struct NarvelDir : test::TempDir {

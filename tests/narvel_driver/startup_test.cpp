@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,14 +21,7 @@
 
 namespace {
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 // Fresh narvel state for the start-up and the keyword loop.
 struct NarvelState {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/stop_status.hpp"
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -19,14 +21,7 @@ namespace {
 using meshfix::Pt;
 using meshfix::TestMesh;
 
-int stop_status(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -1;
-}
+using test::stop_status;
 
 // The elements nelcon yields from 0 until it warns (it then leaves its result unchanged).
 std::vector<int> walk(std::string* warnings = nullptr) {
