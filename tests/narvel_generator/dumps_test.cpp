@@ -5,6 +5,7 @@
 
 #include "gen_fixture.hpp"
 #include "narvel/driver/reader.hpp"
+#include "support/stop_status.hpp"
 
 using gentest::E;
 using gentest::has;
@@ -304,13 +305,7 @@ TEST(Dump, FaultyDumpFiles) {
 
 TEST(Dump, ResultIsNotInOperation) {
     rt::TerminalRedirect term;
-    int status = -1;
-    try {
-        narvel::result();
-    } catch (const rt::RunStop& s) {
-        status = s.status();
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::stop_status([] { narvel::result(); }), 1);
     EXPECT_TRUE(has(term.output(), "NOT IN OPERATION"));
 }
 

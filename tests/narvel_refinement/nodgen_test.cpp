@@ -14,6 +14,7 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 
 namespace {
 
@@ -44,15 +45,11 @@ struct Buffers {
     }
 };
 
-int stop_status(const std::function<void()>& f, std::string* out = nullptr) {
+// The stop status of F (-1 when it returns) and what it wrote on the terminal.
+int stop_status(const std::function<void()>& f, std::string* out) {
     rt::TerminalRedirect term;
-    int status = -1;
-    try {
-        f();
-    } catch (const rt::RunStop& s) {
-        status = s.status();
-    }
-    if (out) *out = term.output();
+    const int status = test::stop_status(f);
+    *out = term.output();
     return status;
 }
 
