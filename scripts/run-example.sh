@@ -16,9 +16,11 @@ cp -r "$src"/. "$run"/
 mkdir -p "$run/decks" "$run/DECKS" "$run/data" "$run/files" "$run/print"
 program=$(cat "$src/program" 2>/dev/null || echo bostra)
 cd "$run"
+touch .started
+sleep 1
 echo "=== $program in $run"
 status=0
 "$top/build/src/$program/$program" < answers.txt || status=$?
 echo "=== exit status $status; files written:"
-find . -newer answers.txt -type f | sort
+find . -newer .started -type f | sort
 exit $status
