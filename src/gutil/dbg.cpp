@@ -52,6 +52,14 @@ void initdbg(std::string_view NAME, int& IROUT, int& IDBG) {
     }
 }
 
+int dbgslot(std::string_view ROUTINE, std::string_view NAME) {
+    if (auto it = cdbg1.registered.find(ROUTINE); it != cdbg1.registered.end()) return it->second;
+    int IROUT = 0, IDBG = 0;
+    initdbg(NAME, IROUT, IDBG);
+    cdbg1.registered.emplace(std::string(ROUTINE), IDBG);
+    return IDBG;
+}
+
 void dbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int* IARR, const double* RARR, int LDIM,
               int J1, int J2, int I1, int I2, int ISTOP) {
     const long ld = LDIM;

@@ -3,15 +3,17 @@
 // dbgprint; dbgprint can then stop in a small command loop where the user reads and sets
 // the switches, lets the run go on (G) or ends it (STOP).
 //
-// Calling pattern:
-//   static int IROUT = 0, IDBG = 0;
-//   if (IROUT != 100) gutil::initdbg("SOLELM", IROUT, IDBG);
+// Calling pattern (the registration is run state, kept in cdbg1, never in a local static):
+//   const int IDBG = gutil::dbgslot("solelm", "SOLELM");
 //   int s = gutil::cdbg.IPRINT(IDBG + 12);
 //   if (s == 1 || s == -NEL) gutil::dbgprint(2, "SOLELM", "XK", nullptr, xk, LDXK, 1, n, 1, n, 1);
 #pragma once
 
 #include <complex>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
@@ -25,10 +27,18 @@ struct Cdbg {
 };
 inline Cdbg cdbg;
 
-// The routine names that can have switches.
+// Transparent hashing, so that the registrations can be looked up by a string_view.
+struct DbgKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The routine names that can have switches, and the routines registered so far in the run
+// (each routine's key, in lower case, with its slot IDBG). Resetting the block starts a new run.
 struct Cdbg1 {
     int NRBREAKS = 0;
     rt::Arr1<rt::Text8, 20> LPRNAME;
+    std::unordered_map<std::string, int, DbgKeyHash, std::equal_to<>> registered;
 };
 inline Cdbg1 cdbg1;
 
@@ -36,6 +46,10 @@ inline constexpr int kMaxBreakNames = 20;
 
 // Registers routine NAME: IROUT = 100, IDBG = its slot (its position in LPRNAME, or 20).
 void initdbg(std::string_view NAME, int& IROUT, int& IDBG);
+
+// The slot IDBG of routine ROUTINE (its own key; several routines may trace under one NAME):
+// the first call in the run registers it under NAME with initdbg, later calls look it up.
+int dbgslot(std::string_view ROUTINE, std::string_view NAME);
 
 // Prints element (j, i) of IARR (KIND 1) or RARR (KIND 2), addressed with leading dimension
 // LDIM, for J1..J2 and I1..I2; ISTOP != 0 enters the command loop afterwards.

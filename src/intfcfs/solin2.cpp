@@ -25,8 +25,7 @@ int element_of(int IEL) {
 }  // namespace
 
 void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, double* ELEMA, double* ELEMB) {
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("SOLIN2", IROUT, IDBG);
+    gutil::dbgslot("solin2", "SOLIN2");  // registers the routine (its switch has no trace here)
 
     int NDOF = 0;
     for (int j = 1; j <= 9; ++j) {

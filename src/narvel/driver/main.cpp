@@ -24,8 +24,7 @@ void MAIN() {
         rt::term_write("SET BREAKPOINTS");
         gutil::dbgprint(1, "MAIN", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
     }
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("MAIN1", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("main", "MAIN1");
     if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
 
     const_();   // quadrature tables and hanging-node constraint coefficients

@@ -53,8 +53,7 @@ void read_order_list() {
 
 void morvik() {
     rt::term_write("MORVIK: GENERATION OF INITIAL COARSE MESH...");
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("MAIN1", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("morvik", "MAIN1");
     auto& nrbreaks = gutil::cdbg1.NRBREAKS;
     if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
 

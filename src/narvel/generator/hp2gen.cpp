@@ -545,8 +545,7 @@ void middles_of_rectangles(NodeBuffers& b) {
 }  // namespace
 
 void hp2gen() {
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("HP2GEN", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("hp2gen", "HP2GEN");
     Trace trace;
     trace.on = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS);

@@ -42,8 +42,7 @@ int rows_of_zdof() { return std::max(data_structure2D.MAXEQNS, 1); }
 
 void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, std::complex<double>* ZDOFp) {
     using zreal = std::complex<double>;
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("DHPMEDG", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("dhpmedg", "DHPMEDG");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     if (NORD < 1 || NORD > 9) {
         rt::term_write(rt::fmt::free("DHPEMEDG: wrong input"));

@@ -13,8 +13,7 @@ namespace narvel {
 namespace pd = projection_detail;
 
 void proj1(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, double* XE) {
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("PROJ1", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("proj1", "PROJ1");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     if (trace) {
         gutil::dbgprint(1, "PROJ1", "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);

@@ -68,9 +68,8 @@ void hpmsid(int IFLAG, int NO, int NORD1, int NORD2, int NORD3, int NORD4, int N
             const double* XIP2, const double* XIP3, const double* XIP4, const double* X1, const double* X2,
             const double* X3, const double* X4, const double* XE1, const double* XE2, const double* XE3,
             const double* XE4, double* XM) {
-    static int IROUT = 0, IDBG = 0, IROUT1 = 0, IDBG1 = 0;
-    if (IROUT != 100) gutil::initdbg("HPMSID", IROUT, IDBG);
-    if (IROUT1 != 100) gutil::initdbg("HPMSID1", IROUT1, IDBG1);
+    const int IDBG = gutil::dbgslot("hpmsid", "HPMSID");
+    const int IDBG1 = gutil::dbgslot("hpmsid1", "HPMSID1");
     if (IFLAG < 3 || IFLAG > 6) pd::refuse("ERROR IN hpmsid !!!, Iflag = ", &IFLAG, 1);
     const int NORD[5] = {NORD1, NORD2, NORD3, NORD4, NORD5};
     int ph = 0, pv = 0;

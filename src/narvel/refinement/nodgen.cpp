@@ -15,8 +15,7 @@ namespace narvel {
 
 void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, const std::complex<double>* ZDOF,
             int& NOD) {
-    static int IROUT = 0, IDBG = 0;
-    if (IROUT != 100) gutil::initdbg("NODGEN", IROUT, IDBG);
+    const int IDBG = gutil::dbgslot("nodgen", "NODGEN");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     auto& ds = data_structure2D;
     const int rows = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
