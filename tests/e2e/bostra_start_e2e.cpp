@@ -2,23 +2,12 @@
 
 #include <filesystem>
 
+#include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
-#include "support/tempdir.hpp"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A working directory with the folders bostra expects.
-struct BostraDir : test::TempDir {
-    BostraDir() {
-        fs::create_directories("decks");
-        fs::create_directories("DECKS");
-        fs::create_directories("data");
-    }
-};
-
-}  // namespace
+using test::BostraDir;
 
 TEST(BostraStart, ProjectAnswerOpensTheProjectFiles) {
     BostraDir dir;
