@@ -12,6 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "bostra/commons/cbcons.hpp"
+#include "bostra/commons/cbound.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/cestdefs.hpp"
+#include "bostra/commons/config_blocks.hpp"
+#include "bostra/commons/iwindo.hpp"
+#include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "evalexp/blocks.hpp"
 #include "evalexp/tables.hpp"
@@ -72,6 +79,20 @@ inline void reset_blocks(rt::Program program) {
     bostra::cinput = {};
     bostra::cbuftext = {};
     bostra::redraw2 = {};
+    bostra::machine = {};
+    bostra::display = {};
+    bostra::custo = {};
+    bostra::cmenu = {};
+    bostra::ceqsys = {};
+    bostra::csymet = {};
+    bostra::cbound = {};
+    bostra::cbcons = {};
+    bostra::cbcons1 = {};
+    bostra::cestdefs = {};
+    bostra::wsize = {};
+    bostra::cxmin = {};
+    bostra::claser = {};
+    bostra::iwindo = {};
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     narvel::cinout = {};
