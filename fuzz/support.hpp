@@ -12,13 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "bostra/commons/cbcons.hpp"
-#include "bostra/commons/cbound.hpp"
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/cestdefs.hpp"
-#include "bostra/commons/config_blocks.hpp"
-#include "bostra/commons/iwindo.hpp"
-#include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "evalexp/blocks.hpp"
 #include "evalexp/tables.hpp"
@@ -32,6 +25,7 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/bostra_blocks.hpp"
 
 namespace fuzz {
 
@@ -75,24 +69,10 @@ inline void reset_blocks(rt::Program program) {
     evalexp::b3a = {};
     evalexp::b4 = {};
     evalexp::b5 = {};
-    bostra::cmode = {};
     bostra::cinput = {};
     bostra::cbuftext = {};
     bostra::redraw2 = {};
-    bostra::machine = {};
-    bostra::display = {};
-    bostra::custo = {};
-    bostra::cmenu = {};
-    bostra::ceqsys = {};
-    bostra::csymet = {};
-    bostra::cbound = {};
-    bostra::cbcons = {};
-    bostra::cbcons1 = {};
-    bostra::cestdefs = {};
-    bostra::wsize = {};
-    bostra::cxmin = {};
-    bostra::claser = {};
-    bostra::iwindo = {};
+    test::reset_bostra_blocks();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     narvel::cinout = {};

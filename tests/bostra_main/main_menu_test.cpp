@@ -9,14 +9,11 @@
 #include "runtime/stop.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
-int count_of(const std::string& hay, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
 
 struct MenuModeMain : ::testing::Test {
     void SetUp() override { test::reset_bostra_blocks(); }

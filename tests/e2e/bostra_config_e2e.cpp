@@ -8,18 +8,14 @@
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/text_search.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
-
-int count_of(const std::string& hay, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
+using test::has;
 
 // A name record: the name in columns 1 to 8, TEXT from column 41 on.
 std::string name_record(const std::string& name, const std::string& text) {

@@ -6,16 +6,12 @@
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
-bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
-
-int count_of(const std::string& hay, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
+using test::has;
 
 // Each needle found after the one before it.
 void expect_in_order(const std::string& hay, std::initializer_list<std::string_view> needles) {

@@ -38,6 +38,21 @@ inline int int_value(int I) {
 // True while a replay asks every level to return to the main menu.
 inline bool unwinding() { return ffld::cbinrec.IUNWIND == 1; }
 
+// "?" and "H", which every level answers alike: the help of topic MENU, or the history
+// listing or replay request.
+enum class Common { other, answered, replay };
+inline Common help_or_history(int MENU) {
+    if (field1("?")) {
+        ffld::help(MENU);
+        return Common::answered;
+    }
+    if (field1("H")) {
+        ffld::history();
+        return unwinding() ? Common::replay : Common::answered;
+    }
+    return Common::other;
+}
+
 // Logs the lines of the current command in the command log.
 inline void log() { ffld::outcom(ffld::cinout.ILOG); }
 

@@ -36,18 +36,16 @@ void process() {
     int first_geometry = 0;
     for (;;) {
         const int ierr = menu::read(menu_number);
-        if (menu::field1("?")) {
-            ffld::help(menu_number);
-            continue;
-        }
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
-        if (menu::field1("H")) {
-            ffld::history();
-        } else if (menu::field1("GEOMETRY")) {
+        if (const auto c = menu::help_or_history(menu_number); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
+            continue;
+        }
+        if (menu::field1("GEOMETRY")) {
             setgeom(first_geometry);
         } else if (menu::field1("PARAMS") && !customised) {
             setparam();

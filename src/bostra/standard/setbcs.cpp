@@ -90,13 +90,8 @@ void setbcs0() {
     for (;;) {
         const int menu_number = menu_of_kind(k);
         const int ierr = menu::read(menu_number);
-        if (menu::field1("?")) {
-            ffld::help(menu_number);
-            continue;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        if (const auto c = menu::help_or_history(menu_number); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             continue;
         }
         if (menu::field1("END")) {

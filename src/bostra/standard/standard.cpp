@@ -29,13 +29,8 @@ void standard() {
             menu::log();
             return;
         }
-        if (menu::field1("?")) {
-            ffld::help(kMenu);
-            continue;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        if (const auto c = menu::help_or_history(kMenu); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             continue;
         }
         if (menu::field1("ELASTICITY")) {
