@@ -140,3 +140,12 @@ TEST(BostraConfig, ConfigurationLinesAreNeitherLoggedNorEchoed) {
     EXPECT_EQ(test::read_file("decks/case1.out"), "CUSTOM\nFLOW\nEND\nEND\n");
     EXPECT_FALSE(has(r.out, "VALID OPTIONS ARE"));
 }
+
+TEST(BostraConfig, MenuModeIsKeptButItsWindowIsNotThereYet) {
+    test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
+    auto r = test::run_program(test::bostra_exe(), "case1\nEND\n");
+    // The project prompt waits for the menu window, which this build does not open.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, " *** THE MENU WINDOW IS NOT AVAILABLE IN THIS BUILD")) << r.out;
+    EXPECT_FALSE(fs::exists("decks/case1.out"));
+}
