@@ -338,11 +338,16 @@ TEST(TransferTraces, ZeroPivotIsReportedAndTheRunGoesOn) {
     same.fill(narvel::CnstemPoint{{0.25, 0.25}, 1, 1});
     for (std::size_t i = 15; i < 30; ++i) same[i].K1 = same[i].K2 = 2;
     const std::array<int, 4> nord = {4, 4, 4, 4};
+    // The factorisation stops at the zero pivot; the son then keeps no coefficients rather than
+    // solving with pivot rows that were never set.
     narvel::CnstemWork W;
+    W.R.fill(7.0);
     rt::TerminalRedirect term("\n\n\n");
     narvel::cnstem_collocate({{0, 0}, {0.5, 0.5}}, same, narvel::cnstem_shape_t, nord, {"CNST1", "CNST11"}, W);
     EXPECT_TRUE(in_order(term.output(), {"K,PIVOT=", "PAUSE - type anything", " CNST1: IFLAG= 1", "PAUSE - type anything"}))
         << term.output();
+    for (int j = 1; j <= 30; ++j)
+        for (int m = 1; m <= 30; ++m) ASSERT_EQ(W.R(m, j), 0.0) << m << "," << j;
 }
 
 }  // namespace

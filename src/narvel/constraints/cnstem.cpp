@@ -111,6 +111,12 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
     int IFLAG = 0;
     linalg::decomp(N, LD, W.VSHAPSMA.data(), W.IP.data(), IFLAG);
     cnstem_check_flag(TRACE.NAME, IFLAG);
+    if (IFLAG != 0) {
+        // The factorisation stopped at the zero pivot: its later pivot rows were never set, and
+        // solving with them would index outside the matrix. The son keeps no coefficients.
+        W.R.fill(0.0);
+        return;
+    }
     for (int j = 1; j <= N; ++j) linalg::gauss2(N, LD, W.VSHAPSMA.data(), W.IP.data(), &W.VSHAPBIG(1, j), &W.R(1, j));
     if (TRACE.on) print(TRACE.NAME, "R", W.R.data(), N, N, 1);
 }

@@ -55,8 +55,8 @@ struct CnstemWork {
 
 // Collocates the father's E functions (orders NORD, evaluated by SHAPE) on SON at POINTS: one
 // condition per point and component, as many conditions as there are E functions. Fills W.R
-// for every father function. A zero pivot writes "<NAME>: IFLAG=" with the flag, pauses, and
-// goes on with the factors as they are.
+// for every father function. A zero pivot writes "<NAME>: IFLAG=" with the flag and pauses;
+// the son then gets no coefficients (W.R all 0) and the run goes on.
 void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS, CnstemShape SHAPE,
                       rt::fvec<const int> NORD, const CnstemTrace& TRACE, CnstemWork& W);
 
