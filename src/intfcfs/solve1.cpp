@@ -25,7 +25,7 @@ void solve1() {
     c1.IPRTIM = c1.IPRPIV = c1.IPRDES = 0;
     c1.IERR = 0;
     c1.NICMUL = 100;
-    c1.NUMELM = cdata.NACTEL;
+    c1.NUMELM = cdata.NRELEM;
     if (c1.NUMELM > kMaxElements || c1.NUMELM < 0) {
         ffld::ffldou(0, 2, " TOO MANY ELEMENTS FOR THE FRONTAL SOLVER");
         ffld::sstop(0, "SOLVE1");

@@ -105,7 +105,7 @@ struct FakeDb {
                 for (int q = 0; q < nd; ++q) XK[p + static_cast<long>(q) * LDXK] = a[p * nd + q];
             }
         };
-        bostra::cdata.NACTEL = static_cast<int>(order.size());
+        bostra::cdata.NRELEM = static_cast<int>(order.size());
         bostra::csymet.ISYM = sym ? 1 : 2;
         bostra::ceqsys.NREQNS = nrq;
     }

@@ -1,4 +1,5 @@
-// Test support: fresh run state of bostra's start-up, menu table and problem menus.
+// Test support: fresh run state of bostra's start-up, menu table, problem menus and mesh data
+// base.
 #pragma once
 
 #include "bostra/commons/cbcons.hpp"
@@ -6,6 +7,8 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/config_blocks.hpp"
+#include "bostra/commons/csetf.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
@@ -28,6 +31,17 @@ inline void reset_bostra_blocks() {
     bostra::cxmin = {};
     bostra::claser = {};
     bostra::iwindo = {};
+    bostra::cdata = {};
+    bostra::cpoint = {};
+    bostra::celem = {};
+    bostra::ctree = {};
+    bostra::cneig = {};
+    bostra::cnode = {};
+    bostra::cnu = {};
+    bostra::cuold = {};
+    bostra::cunew = {};
+    bostra::icolu = {};
+    bostra::csetf = {};
 }
 
 }  // namespace test

@@ -1,6 +1,8 @@
-// Global data blocks of bostra's mesh data base that the frontal solve driver reads and
-// writes, and the data-base routines it calls. The data base owns and fills them; until it
-// installs its routines, calling one ends the run with a message.
+// Global data blocks of bostra's mesh data base (counters, free-list heads, nicknames, the
+// refinement tree, the neighbours of the initial elements, nodes with their degree-of-freedom
+// chains, the solutions), the element blocks of the solve driver, and the data-base routines
+// the solve driver calls. The data base owns and fills them; a routine it has not installed
+// ends the run with a message when called.
 #pragma once
 
 #include <functional>
@@ -11,14 +13,54 @@
 
 namespace bostra {
 
-inline constexpr int kMaxElements = 8000;
-inline constexpr int kMaxNodes = 8000;
+inline constexpr int kMaxElements = 8000;  // nickname rows, and elements handed to the solvers
+inline constexpr int kMaxIel = 500;        // initial elements (MAXIEL)
+inline constexpr int kMaxTre = 7750;       // families (MAXTRE)
+inline constexpr int kMaxNodes = 8000;     // nodes (MAXNOD)
+inline constexpr int kMaxDofs = 8000;      // degree-of-freedom locations (ICOLU)
 
-// Data-base counters; word 1 is the number of active elements.
+// Data-base counters.
 struct Cdata {
-    int NACTEL = 0;
+    int NRELEM = 0;  // active (unrefined) elements
+    int nrelin = 0;  // initial elements, numbered 1 to nrelin
+    int NRNODE = 0;  // nodes in use
+    int nrdof = 0;   // degree-of-freedom locations in use (the sum of all chain lengths)
+    int NRFAM = 0;   // families in use
 };
 inline Cdata cdata;
+
+// The heads of the three free lists (0: the list is exhausted).
+struct Cpoint {
+    int NPDOF = 0;  // first free location, chained through NU
+    int NPNOD = 0;  // first free node, chained through NADRES
+    int NPFAM = 0;  // first free family, chained through word 2 of the family record
+};
+inline Cpoint cpoint;
+
+// The nine nicknames of the active element of each row: 100 x node + order; 0 no node;
+// -1 the hanging vertex and -p the mid-side position of a constrained half side.
+struct Celem {
+    rt::Arr2<int, 9, kMaxElements> nick;
+};
+inline Celem celem;
+
+// The refinement tree. Family F splits element family(1, F) into the sons nrelin + 2F - 1
+// and nrelin + 2F; words 2 and 3 are the first-born sons of those two sons (0 while a son is
+// unrefined; word 2 of a free family is the next free family), word 4 the split type (1: cut
+// parallel to sides 1 and 3, 2: parallel to sides 2 and 4), word 5 spare. nrson(k) is the
+// first-born son of initial element k.
+struct Ctree {
+    rt::Arr2<int, 5, kMaxTre> family;
+    rt::Arr1<int, kMaxIel> nrson;
+};
+inline Ctree ctree;
+
+// The neighbours of the initial elements across their four sides: an initial element (> 0),
+// or -b for a side on boundary number b.
+struct Cneig {
+    rt::Arr2<int, 4, kMaxIel> NEIG;
+};
+inline Cneig cneig;
 
 // The current element record: two element blocks, then the element, its number of units and
 // the units of each of its nine nodes.
@@ -41,28 +83,35 @@ struct Cxkyk {
 };
 inline Cxkyk cxkyk;
 
-// Node coordinates and the first degree-of-freedom location of each node.
+// Node coordinates, and the first degree-of-freedom location of each node in use (the next
+// free node for a free one).
 struct Cnode {
     rt::Arr2<double, 2, kMaxNodes> XNODE;
     rt::Arr1<int, kMaxNodes> NADRES;
 };
 inline Cnode cnode;
 
-// The next degree-of-freedom location of the same node (0 = last).
+// The next degree-of-freedom location of the same node (0 = last); for a free location the
+// next free one.
 struct Cnu {
-    rt::Arr1<int, kMaxNodes> NU;
+    rt::Arr1<int, kMaxDofs> NU;
 };
 inline Cnu cnu;
 
 // Leading dimension of the solution arrays.
 struct Icolu {
-    int ICOLU = 8000;
+    int ICOLU = kMaxDofs;
 };
 inline Icolu icolu;
 
-// The new solution: four components per degree-of-freedom location.
+// The old and the new solution: four components per degree-of-freedom location.
+struct Cuold {
+    rt::Arr2<double, kMaxDofs, kMaxEquations> UOLD;
+};
+inline Cuold cuold;
+
 struct Cunew {
-    rt::Arr2<double, 8000, 4> UNEW;
+    rt::Arr2<double, kMaxDofs, kMaxEquations> UNEW;
 };
 inline Cunew cunew;
 

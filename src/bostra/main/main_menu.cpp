@@ -5,6 +5,7 @@
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/main/mode.hpp"
 #include "bostra/standard/standard.hpp"
@@ -49,6 +50,7 @@ void inithp() {
     wsize.WSIZE = 750;
     ffld::unitno();
     install_window_services();
+    install_dbase_services();
     evalexp::install_services();
     cnst();
     cnsti();

@@ -1,0 +1,53 @@
+// Service routines of the mesh data base outside refinement: the exchange of the two solution
+// arrays, the print-out of the whole data base into the error listing, and the reader of an
+// initial mesh from a text file.
+//
+// The solution arrays are passed as views whose leading dimension is the data base's ICOLU.
+#pragma once
+
+#include <memory>
+
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "runtime/farray.hpp"
+
+namespace bostra {
+
+// Exchanges A and B on every degree-of-freedom location of every node of the active elements,
+// components 1 to NREQNS; each node once.
+void transfer(rt::fmat<double> A, rt::fmat<double> B);
+
+// Prints the whole data base into the error listing.
+void result(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// Loads an initial mesh from the file data/<field 2 of the current line>. The whole file is
+// read before anything is cleared: an unreadable, short or malformed file is reported and the
+// mesh stays as it was. ICOLU becomes 8000, and so does the global ICOLU.
+void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU);
+
+// The contents of an initial-mesh file: the equation system, then the initial elements with
+// their nicknames and neighbours, then the node coordinates.
+struct GridFile {
+    int NREQNS = 0;
+    int MAXNREQNS = 0;
+    int ISYM = 0;
+    rt::Arr2<int, kMaxEquations, kMaxEquations> icoupl;
+    int nrelin = 0;
+    int NRNODE = 0;
+    rt::Arr2<int, 9, kMaxIel> nick;
+    rt::Arr2<int, 4, kMaxIel> NEIG;
+    rt::Arr2<double, 2, kMaxNodes> XNODE;
+};
+
+// Reads the initial-mesh file open on the include unit into G. More than 500 initial elements
+// or 7999 nodes stop the run ("PARAMETER ... TOO SMALL!", status 1); any other fault of the
+// file is reported naming it, and the result is false.
+bool readdat(GridFile& G);
+
+// Clears the nicknames, the neighbours, the tree, the node coordinates and both solutions.
+void initilz(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// A placeholder: reports that it is not available and stops the run.
+[[noreturn]] void nelbac(int NEL);
+
+}  // namespace bostra

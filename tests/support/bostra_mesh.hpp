@@ -1,0 +1,142 @@
+// Test support: meshes for bostra's data base, built the way the mesh generator hands them
+// over (setcon, setvec) and refined by hand-written families until refinement exists.
+//
+// The meshes are unit squares of the plane (a rectangle of nx x ny squares, or an L of three
+// k x k blocks), numbered row by row from the bottom left, all with the same orientation.
+// Every split takes a family from the data base's free list, writes the family record, the
+// father's first-born-son entry and the sons' nickname rows, and then brings the nodes up to
+// date: a node appears for every vertex that is not hanging, for every side that is not half
+// of a larger side, and for every interior (sides and interiors of order 0 get none); nodes
+// that are no longer needed go back to the free lists with their locations, new ones are
+// taken from them, so node numbers soon stop being contiguous. Constrained half sides get
+// -1 at the hanging vertex and -p (or 0) at the mid-side position.
+//
+// The builder keeps its own geometry (exact: every coordinate is a dyadic fraction), so
+// tests can compare the data base's answers with independent facts: the rectangle of each
+// element, its neighbours, its initial ancestor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace test {
+
+// Orders of the nodes the builder creates: 0 means no node, 1 to 8 the order. With
+// random_max > 0 every new side or interior node draws its order from 1..random_max instead.
+struct MeshOrders {
+    int side = 2;
+    int interior = 2;
+    int random_max = 0;
+    std::uint32_t seed = 1;
+};
+
+struct Rect {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    double area() const { return (x1 - x0) * (y1 - y0); }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class BostraMesh {
+public:
+    // nx x ny unit squares [0, nx] x [0, ny]; boundary 1 at the bottom, 2 on the right, 3 at
+    // the top, 4 on the left.
+    static BostraMesh rectangle(int nx, int ny, MeshOrders orders = {});
+    // The L of (2k x 2k) squares without the top right k x k block; boundaries 1 to 6
+    // counterclockwise from the bottom (1 bottom, 2 right, 3 the inner horizontal side,
+    // 4 the inner vertical side, 5 top, 6 left).
+    static BostraMesh lshape(int k, MeshOrders orders = {});
+
+    // Fills the data base with the initial mesh (nrelin, NRNODE, nicknames, neighbours,
+    // coordinates, NREQNS = 4), calls setcon and setvec, and lengthens the chains of nodes
+    // of order above 2 from the free list.
+    void hand_over();
+
+    // Splits active element NEL by a cut of type TYPE (1: parallel to sides 1 and 3, 2:
+    // parallel to sides 2 and 4), as the data base's refinement does: only an element none of
+    // whose sides is half of a larger side may be split, so the mesh stays 1-irregular and no
+    // hanging vertex depends on another. Returns false, changing nothing, when NEL may not be
+    // split (or is not active).
+    bool split(int NEL, int TYPE);
+    // Splits into four: a cut of type 1 on NEL, then cuts of type 2 on both sons (three
+    // families), when NEL may be split.
+    bool split4(int NEL);
+    // Splits NEL after splitting, the same way and first, every larger neighbour across a half
+    // side of NEL, across the side that touches it (type 1 for its sides 2 and 4, type 2 for
+    // 1 and 3). False when more than eight larger elements would have to wait (the splits
+    // already made stay).
+    bool refine(int NEL, int TYPE);
+    // Makes N refinements of random active elements with random types; returns the number of
+    // splits made (at least N unless the tables fill up).
+    int refine_randomly(std::mt19937& rng, int N);
+
+    // Facts of the builder's own geometry.
+    int nrelin() const { return nrelin_; }
+    double domain_area() const;
+    const Rect& rect(int NEL) const { return rect_.at(NEL); }
+    int ancestor(int NEL) const;
+    int row(int NEL) const { return row_.at(NEL); }
+    std::vector<int> active() const;  // in tree order
+    bool is_active(int NEL) const;
+    // The neighbours of an active element as neigbr should list them.
+    std::array<int, 8> neighbours(int NEL) const;
+    // The boundary number of side S of initial element E (0 for an inner side).
+    int boundary(int E, int S) const;
+    // The node at a point, or 0.
+    int vertex_node(double x, double y) const;
+
+private:
+    struct Across {
+        int kind = 0;  // 0 boundary, 1 equal, 2 half of a larger side, 3 two smaller sides
+        std::vector<int> elems;
+    };
+    using Point = std::pair<double, double>;
+    using SegKey = std::tuple<int, double, double, double>;  // direction, line, from, to
+
+    BostraMesh() = default;
+    bool may_split(int NEL) const;
+    bool cut(int NEL, int TYPE, bool sync = true);
+    void update();
+    bool refine_at(int NEL, int TYPE, int depth);
+    void add_cell(double x, double y);
+    void finish_initial(const std::vector<std::array<int, 4>>& bnd);
+    std::vector<std::pair<int, Rect>> actives() const;
+    // Classifies every side of every element of ELEMS; false when a side is irregular.
+    bool classify(const std::vector<std::pair<int, Rect>>& elems,
+                  std::map<int, std::array<Across, 4>>* out) const;
+    void sync_nodes();
+    int new_order(int wanted);
+    int take_node(int order, int kind, double x, double y);
+    void free_node(int node);
+
+    MeshOrders orders_;
+    std::mt19937 order_rng_;
+    int nrelin_ = 0;
+    std::vector<Rect> cells_;                    // the initial elements
+    std::vector<std::array<int, 4>> bnd_;        // boundary numbers of the initial sides (0 inner)
+    std::map<int, Rect> rect_;                   // every element made so far
+    std::map<int, int> row_;                     // nickname row of every element
+    std::map<int, int> father_;                  // father of every son
+    std::map<int, int> son1_;                    // son 1 of every element split
+    std::set<int> active_;
+    std::map<int, std::array<Across, 4>> across_;  // of the active elements
+    std::map<Point, int> vertex_nodes_;
+    std::map<SegKey, int> side_nodes_;
+    std::map<int, int> interior_nodes_;
+    std::map<int, int> order_;                   // order of every node in use
+    std::map<int, int> kind_;                    // 0 vertex, 1 mid-side, 2 interior node
+};
+
+// Element sets in the generator's store, built by its chain rules: reset leaves set 1 "MESH"
+// without a chain; a new set takes one free entry as its head; each addition writes the
+// element into the chain's last entry and links a fresh entry behind it.
+void reset_sets();
+int create_set(const std::string& name);  // the new set's number (made current)
+void add_to_set(int set, int element);
+
+}  // namespace test
