@@ -70,8 +70,22 @@ struct Surfc2 {
     int LENMEM = 0;  // words of equation records left in memory when nothing went to tape
     std::array<int, 2> MBUFSV{};  // MBUF kept for ISYM 3 and 4
     std::array<int, 2> MWSV{};    // MW kept for ISYM 3 and 4
+    // The number of right-hand sides held in the equation records of the last complete solution
+    // with ISYM 3 and with ISYM 4: a resolution steps through those records with it, whatever
+    // number of new right-hand sides it solves for.
+    std::array<int, 2> NRHSSV{};
 };
 inline Surfc2 surfc2;
+
+// How the forward elimination works when no print asks for the front one elimination at a
+// time: blocked (the front in fixed slots, blocks of pivots, the rest of the front updated by a
+// matrix product) or one unknown at a time, moving the front after each elimination. Both give
+// the same records, counts and messages but for rounding; the second is kept for the prints and
+// for comparison.
+struct Elimination {
+    bool blocked = true;
+};
+inline Elimination elimination;
 
 // The twelve switch words are reachable by name from the breakpoint command loop from the
 // start of the run.

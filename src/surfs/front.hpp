@@ -102,10 +102,6 @@ inline void update_shift(std::complex<double>* Yc, const std::complex<double>* R
     }
 }
 
-// Multiply-subtract updates of the front matrix made by the eliminations since the counter was
-// last reset (a figure for measurements; the solver never reads it).
-inline long long front_updates = 0;
-
 // Areas of the work array (each pointer at word 1 of its area).
 template <class T>
 struct Areas {
@@ -268,7 +264,6 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
         R[c - 1] = a / pivot;
         if (!(Scalar<T>::mag(a) <= tol)) {
             update_inplace(F + c * (c - 1) / 2, R, a, c);
-            front_updates += c;
         }
     }
     for (long c = ID + 1; c <= NFW; ++c) {
@@ -282,7 +277,6 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
         } else {
             update_move(dst, src, R, a, ID - 1);
             update_move(dst + ID - 1, src + ID, R + ID, a, c - ID);
-            front_updates += c - 1;
         }
     }
 }
@@ -306,7 +300,6 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
             } else {
                 update_inplace(src, R, l, ID - 1);
                 update_shift(src + ID - 1, R + ID - 1, l, NFW - ID + 1);
-                front_updates += NFW - 1;
             }
             src[NFW - 1] = l;
         } else {
@@ -317,7 +310,6 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
             } else {
                 update_move(dst, src, R, l, ID - 1);
                 update_move(dst + ID - 1, src + ID, R + ID, l, NFW - ID);
-                front_updates += NFW - 1;
             }
             dst[NFW - 1] = l;
         }

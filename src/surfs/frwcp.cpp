@@ -1,6 +1,8 @@
 // Forward elimination of a complete solution.
 #include <string>
 
+#include "blas/gemm.hpp"
+#include "surfs/fast.hpp"
 #include "surfs/passes.hpp"
 #include "surfs/tapes.hpp"
 
@@ -53,6 +55,180 @@ void front_trace(const char* title, const T* F, long n) {
     out_values(F, n);
 }
 
+// Eliminates the waiting block of FF: per pivot, in order, the pivot test, its equation
+// record, the right-hand sides and (ISYM 3) the multipliers, exactly as the one-at-a-time
+// elimination writes them; the rest of the front is updated once, by a matrix product.
+// False (IERR set, message written) on a zero pivot or a tape error.
+template <class T>
+bool flush(FastFront<T>& ff, T* B) {
+    auto& c1 = surfc1;
+    auto& c2 = surfc2;
+    if (ff.npending == 0) return true;
+    const int NRHS = c1.NRHS;
+    const double tol = Scalar<T>::mult_tol;
+    const long n = ff.used, k = ff.npiv, n1 = n - k;
+    // The pivots' ids in elimination order, then their slots moved to the end.
+    ff.pivid.clear();
+    for (int e = 0; e < ff.npending; ++e) {
+        auto map = ff.pending[static_cast<std::size_t>(e)].map;
+        for (long ID : ff.pending[static_cast<std::size_t>(e)].andest) {
+            ff.pivid.push_back(map[static_cast<std::size_t>(ID - 1)]);
+            map.erase(map.begin() + (ID - 1));
+        }
+    }
+    for (long j = 0; j < k; ++j) ff.swap_slots(ff.phys[static_cast<std::size_t>(ff.pivid[static_cast<std::size_t>(j)])], n1 + 1 + j);
+    if (ff.sym) ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
+
+    long j = 0;
+    for (int e = 0; e < ff.npending; ++e) {
+        auto& pe = ff.pending[static_cast<std::size_t>(e)];
+        auto& list = pe.map;
+        for (long ID : pe.andest) {
+            const long q = n1 + 1 + j;
+            const long NFW = static_cast<long>(list.size());
+            if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
+                if (!dump(B)) return false;
+            T* R = B + c2.IU - 1;
+            const T pivot = ff.at(q, q);
+            if (ff.sym) R[ID - 1] = pivot;
+            if (!take_pivot(pe.iel, NFW, ID, pivot)) {
+                c2.IU += static_cast<int>(NFW + NRHS);
+                out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
+                return false;
+            }
+            // Multipliers of the live slots, in place in the pivot's column.
+            if (ff.sym) {
+                for (long x = 1; x <= n1; ++x) {
+                    T& a = ff.at(q, x);
+                    ff.at(x, q) = a / pivot;
+                    if (Scalar<T>::mag(a) <= tol) a = T(0.0);
+                }
+                for (long x = q + 1; x <= n; ++x) {
+                    const T a = ff.at(x, q);
+                    ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
+                    ff.at(x, q) = a / pivot;
+                }
+            } else {
+                for (long x = 1; x <= n1; ++x) ff.at(x, q) = ff.at(x, q) / pivot;
+                for (long x = q + 1; x <= n; ++x) ff.at(x, q) = ff.at(x, q) / pivot;
+            }
+            // The equation record: symmetric, the multipliers and the pivot; unsymmetric, the
+            // pivot equation.
+            for (long c = 0; c < NFW; ++c) {
+                const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
+                R[c] = x == q ? pivot : (ff.sym ? ff.at(x, q) : ff.at(q, x));
+            }
+            for (int col = 0; col < NRHS; ++col) {
+                const T b = ff.rhs(q, col);
+                R[NFW + col] = b;
+                if (Scalar<T>::mag(b) <= tol) continue;
+                for (long c = 0; c < NFW; ++c) {
+                    if (c == ID - 1) continue;
+                    const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
+                    ff.rhs(x, col) = msub(ff.rhs(x, col), ff.at(x, q), b);
+                }
+            }
+            c2.IU += static_cast<int>(NFW + NRHS);
+            list.erase(list.begin() + (ID - 1));
+            if (c1.ISYM == 3) {
+                if (NFW == 1) {
+                    B[c2.IL - 1] = T(0.0);
+                    c2.IL -= 1;
+                }
+                for (long c = 0; c < NFW - 1; ++c) {
+                    B[c2.IL - 1] = ff.at(ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])], q);
+                    c2.IL -= 1;
+                }
+            }
+            // The later pivots of the block take this elimination now; the rest of the front
+            // takes the whole block's at the end. A multiplier (unsymmetric) or a column entry
+            // (symmetric) at or below the threshold changes nothing, as in the one-at-a-time
+            // elimination.
+            if (ff.sym) {
+                for (long qq = q + 1; qq <= n; ++qq) {
+                    const T l = ff.at(qq, q);
+                    if (l != T(0.0))
+                        for (long c = 1; c <= n1; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
+                    const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
+                    if (a != T(0.0))
+                        for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
+                }
+            } else {
+                for (long x = 1; x <= n1; ++x)
+                    if (Scalar<T>::mag(ff.at(x, q)) <= tol) ff.at(x, q) = T(0.0);
+                for (long x = q + 1; x <= n; ++x)
+                    if (Scalar<T>::mag(ff.at(x, q)) <= tol) ff.at(x, q) = T(0.0);
+                for (long qq = q + 1; qq <= n; ++qq) {
+                    const T l = ff.at(qq, q);
+                    if (l != T(0.0)) {
+                        for (long c = 1; c <= n1; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
+                        for (long c = q + 1; c <= n; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
+                    }
+                    const T u = ff.at(q, qq);
+                    if (u != T(0.0)) {
+                        T* col = &ff.at(1, qq);
+                        const T* lq = &ff.at(1, q);
+                        for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
+                    }
+                }
+            }
+            ++j;
+        }
+    }
+    // The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
+    // blocks (symmetric: L the multipliers, U the pivots' column entries).
+    if (n1 > 0) {
+        if (ff.sym) {
+            constexpr long nb = 64;
+            for (long j0 = 1; j0 <= n1; j0 += nb) {
+                const long jb = std::min(nb, n1 - j0 + 1);
+                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
+                                 ff.ld);
+            }
+        } else {
+            linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
+        }
+    }
+    for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
+    ff.used = n1;
+    ff.npending = 0;
+    ff.npiv = 0;
+    return true;
+}
+
+// Whether the records of the waiting block and of NE more eliminations from a front of NFW
+// would reach buffer word TOP before the buffer is next dumped.
+template <class T>
+bool records_reach(const FastFront<T>& ff, long NFW, int NE, long top) {
+    const long nrhs = surfc1.NRHS, mbuf = surfc2.MBUF;
+    long iu = surfc2.IU;
+    auto one = [&](long w) {
+        if (iu + w + nrhs - 1 >= mbuf + 1) iu = 1;
+        const bool hit = iu + w + nrhs - 1 >= top;
+        iu += w + nrhs;
+        return hit;
+    };
+    for (int e = 0; e < ff.npending; ++e) {
+        const auto& pe = ff.pending[static_cast<std::size_t>(e)];
+        long w = static_cast<long>(pe.map.size());
+        for (std::size_t m = 0; m < pe.andest.size(); ++m)
+            if (one(w--)) return true;
+    }
+    for (int m = 0; m < NE; ++m)
+        if (one(NFW - m)) return true;
+    return false;
+}
+
+// Whether a switch asks for the front or the pivots one elimination at a time: then every
+// element takes the one-at-a-time elimination, whose layouts the prints show.
+bool per_pivot_prints() {
+    const auto& c1 = surfc1;
+    const int sw[] = {c1.SWITCH[4], c1.SWITCH[5], c1.SWITCH[7], c1.SWITCH[8]};  // IPFSLF, IPFSRF, IPFSLE, IPFSRE
+    for (int v : sw)
+        if (v != 0) return true;
+    return c1.IPRPIV == 1 || c1.SWITCH[6] == 1 || c1.SWITCH[9] == 1;  // IPFSZD, IPFSBF
+}
+
 }  // namespace
 
 template <class T>
@@ -72,6 +248,29 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     c2.NRHSF = NRHS;
     c2.NFW = c2.LFW = c2.NDUMP = c2.LENMEM = 0;
     if (trace) dbg_int("FRWCP", "NUMELM", c1.NUMELM);
+
+    // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
+    // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
+    // the buffer); else, unsymmetric, in the front area itself (MFW squared words, no spare
+    // slots); else the elimination goes one unknown at a time.
+    enum class Home { none, region, own } home = Home::none;
+    FastFront<T> ff;
+    long top = c2.MBUF + 1;  // first buffer word of the region
+    if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
+        const long W = MFW + kDelaySlots;
+        const long S = W * W + W * NRHS;
+        if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF) {
+            home = Home::region;
+            top = c2.MBUF - S + 1;
+            ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
+        } else if (!sym) {
+            home = Home::own;
+            ff.reset(F, FR, MFW, NRHS, sym);
+        }
+    }
+    bool resident = home != Home::none;
+    int ifu_at_leave = 0;
+
     for (int k = 1; k <= c1.NUMELM; ++k) {
         int NNOD = 0;
         cb.solin1(k, NNOD, w.AL);
@@ -91,7 +290,23 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             out("FRWCP: iel,NRHS,NDOFM,NFW,KFW,LFW,NE,mke,mkf");
             out_ints({k, NRHS, NDOFM, c2.NFW, KFW, LFW, NE, mke, c2.MKF}, 8);
         }
-        if (c2.NFW != LFW) {
+        // The region must stay clear of the equation records: before they would reach it, the
+        // front moves to its own area; after the next dump it may come back.
+        if (home == Home::region) {
+            if (resident && records_reach(ff, KFW, NE, top)) {
+                if (!flush(ff, B)) return;
+                ff.to_positions(F, FR, MFW);
+                resident = false;
+                ifu_at_leave = c2.IFU;
+            } else if (!resident && c2.IFU > ifu_at_leave && !records_reach(ff, KFW, NE, top)) {
+                ff.from_positions(F, FR, MFW, LFW);
+                resident = true;
+            }
+        }
+        if (resident) {
+            if (ff.used + (KFW - LFW) > ff.ld && !flush(ff, B)) return;
+            ff.enter(KFW);
+        } else if (c2.NFW != LFW) {
             if (sym)
                 zeros(F, LFW, c2.NFW);
             else
@@ -110,11 +325,23 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 out(std::string("THE TEMP ARRAY: ntemp MUST ") + (sym ? "BE INCREASED IN SYMASM" : "BE INCREASED IN UNSASM"));
                 return;
             }
-            if (sym)
-                symasm(w.AM, NDOFM, w.AE, F);
-            else
-                unsasm(w.AM, NDOFM, w.AE, F, KFW);
-            if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
+            if (resident) {
+                ff.assemble(w.AM, NDOFM, w.AE, w.AE + mke);
+            } else {
+                if (sym)
+                    symasm(w.AM, NDOFM, w.AE, F);
+                else
+                    unsasm(w.AM, NDOFM, w.AE, F, KFW);
+                if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
+            }
+        }
+        if (resident) {
+            ff.add_pending(k, w.AN, NE);
+            c2.NFW -= NE;
+            if (ff.npiv >= kBlock && !flush(ff, B)) return;
+            c2.LFW = c2.NFW;
+            w.A1[k - 1] = T(static_cast<double>(c2.NFW));
+            continue;
         }
         if (on_for(c1.IPFSLF(), k))
             front_trace("FRWCP: Frnt: Assembled LHS", F, sym ? KFW * (KFW + 1) / 2 : KFW * KFW);
@@ -169,6 +396,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         w.A1[k - 1] = T(static_cast<double>(c2.NFW));
         if (!sym && NE > 0) repack(F, KFW, c2.NFW);
     }
+    if (resident && !flush(ff, B)) return;
     // The last buffer: kept in memory when it is the only one of an ISYM 1 or 2 solution.
     c2.IFU += 1;
     int err = 0;

@@ -39,10 +39,3 @@ inline long overhead() { return static_cast<long>(surfc1.NUMELM) + surfc2.MLDEST
 inline int word(long v) { return static_cast<int>(v > 2147483647L ? 2147483647L : (v < -2147483647L ? -2147483647L : v)); }
 
 }  // namespace surfs
-
-namespace surfs {
-// The number of right-hand sides held in the equation records of the last complete solution
-// with ISYM 3 and with ISYM 4: a resolution steps through those records with it, whatever
-// number of new right-hand sides it solves for.
-inline std::array<int, 2> records_nrhs{};
-}  // namespace surfs

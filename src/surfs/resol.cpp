@@ -33,7 +33,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     if (isym4) c2.IFU = 0;
     c2.NFW = c2.LFW = c2.LENMEM = 0;
     c2.NDUMP = 1;
-    c2.NRHSF = records_nrhs[isym4 ? 1 : 0];
+    c2.NRHSF = c2.NRHSSV[isym4 ? 1 : 0];
     long rpos = isym4 ? c2.MBUF : 1;
     long loaded = isym4 ? 0 : c2.MBUF;
     auto fail = [&](int err) { c1.IERR = err * 10; };

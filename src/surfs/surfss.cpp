@@ -39,7 +39,7 @@ void complt(T* A, const Callbacks<T>& cb) {
         const int s = c1.ISYM == 3 ? 0 : 1;
         c2.MBUFSV[s] = c2.MBUF;
         c2.MWSV[s] = c2.MW;
-        records_nrhs[s] = c1.NRHS;
+        c2.NRHSSV[s] = c1.NRHS;
     }
     if (rt::is_narvel() && mbuf < 1000) {
         rt::term_write("COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf));

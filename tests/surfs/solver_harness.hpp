@@ -1,6 +1,7 @@
 // Runs the frontal solver on a test element system.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "support/element_systems.hpp"
@@ -45,6 +46,22 @@ void solution(const surfs::Callbacks<T>& cb, long MA, std::vector<T>& A) {
     A.assign(static_cast<std::size_t>(MA), T(-777.0));
     surfs::surfc1.MA = static_cast<int>(MA);
     surfs::surfss<T>(A.data(), cb);
+}
+
+// Largest difference between two sets of element solutions, relative to the largest value
+// (1e300 when their shapes differ).
+template <class T>
+double difference(const std::vector<std::vector<T>>& a, const std::vector<std::vector<T>>& b) {
+    if (a.size() != b.size()) return 1e300;
+    double d = 0, s = 0;
+    for (std::size_t e = 0; e < a.size(); ++e) {
+        if (a[e].size() != b[e].size()) return 1e300;
+        for (std::size_t i = 0; i < a[e].size(); ++i) {
+            d = std::max(d, mag(a[e][i] - b[e][i]));
+            s = std::max(s, mag(b[e][i]));
+        }
+    }
+    return s > 0 ? d / s : d;
 }
 
 }  // namespace test

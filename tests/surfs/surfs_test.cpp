@@ -245,7 +245,9 @@ TYPED_TEST(FrontalT, SolvesElementSystemsLikeAnIndependentDenseSolve) {
                 ASSERT_EQ(surfs::surfc1.IERR, 0);
                 EXPECT_EQ(surfs::surfc2.MBUF, surfs::surfc2.MFW + nrhs + (isym == 3 ? surfs::surfc2.MFW : 0));
                 EXPECT_GT(surfs::surfc2.IFU, 1);  // the buffer was dumped
-                EXPECT_EQ(s.sol, large);
+                // The large array eliminates in blocks, the smallest one unknown at a time: the
+                // same numbers but for rounding.
+                EXPECT_LT(test::difference(s.sol, large), 1e-13);
                 // Back substitution visits the elements backwards.
                 int firstfull = 1;
                 while (s.mesh.codes[firstfull - 1].empty()) ++firstfull;
@@ -358,7 +360,9 @@ TYPED_TEST(FrontalT, ResolutionEqualsAFreshCompleteSolution) {
             test::solution(cb, ma, A);
             ASSERT_EQ(surfs::surfc1.IERR, 0);
             EXPECT_EQ(surfs::surfc1.NEGPIV, negpiv);
-            EXPECT_EQ(s.sol, resolved);
+            // The same numbers but for rounding: the complete solution eliminates the front in
+            // blocks, the resolution applies the stored factors one unknown at a time.
+            EXPECT_LT(test::difference(s.sol, resolved), 1e-13);
         }
 }
 

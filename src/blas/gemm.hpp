@@ -1,0 +1,27 @@
+// The dense matrix product C := C - A * B on column-major blocks, for the frontal solver's
+// blocked eliminations (real and complex). It is the one place that reaches the optimised
+// BLAS library (OpenBLAS); everything else in this folder is the system's own vector kernels.
+#pragma once
+
+#include <complex>
+
+namespace linalg {
+
+// C(1:M, 1:N) := C - A(1:M, 1:K) * B(1:K, 1:N); leading dimensions LDA, LDB, LDC.
+void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+              std::complex<double>* C, long LDC);
+
+// Threads of the products. A product runs on one thread unless the caller asked for more and
+// its result has at least min_rows rows (below about 400 a second thread does not pay here).
+struct DenseKernel {
+    int threads = 1;       // threads allowed for large products (1: single thread, the default)
+    long min_rows = 400;   // smallest product that may use them
+    int applied = 0;       // the thread count last handed to the library (0: none yet)
+};
+inline DenseKernel dense_kernel;
+
+// The library's name and the core type it selected for this processor.
+const char* dense_kernel_name();
+
+}  // namespace linalg
