@@ -25,7 +25,7 @@
 namespace surfs {
 
 // Pivots gathered before a block is eliminated, and the free slots this needs beyond MFW.
-inline constexpr long kBlock = 16;
+inline constexpr long kBlock = 32;
 inline constexpr long kDelaySlots = kBlock;
 
 template <class T>

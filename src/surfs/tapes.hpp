@@ -20,7 +20,15 @@ struct Tapes {
     std::array<int, 9> nbuf{};    // physical records per logical record
     std::array<int, 9> lenf{};    // data words in the first physical record
     std::array<int, 9> irsave{};  // highest logical record written since the open
+    // The open file behind each slot (-1: none) and its physical record length in bytes.
+    std::array<int, 9> fd{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<long, 9> recl{};
+    Tapes() = default;
+    Tapes(const Tapes&) = delete;
+    Tapes& operator=(const Tapes&) = delete;
+    ~Tapes();
 };
+// The tape table of the run; close_all_tapes() returns it to its state at start-up.
 inline Tapes tapes;
 
 inline constexpr int kMaxRecordBytes = 10000;  // longest physical record
@@ -32,7 +40,7 @@ inline constexpr int kMaxRecordBytes = 10000;  // longest physical record
 template <class T>
 void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, T* BUF, int& IERR);
 
-// Closes every tape (bostra's scratch files vanish with them).
+// Closes every tape (bostra's scratch files vanish with them) and forgets their records.
 void close_all_tapes();
 
 extern template void zdirio<double>(std::string_view, std::string_view, int&, int&, double*, int&);
