@@ -8,11 +8,10 @@
 namespace surfs {
 
 namespace {
-DbgSlot dbg_bckwrd, dbg_elmsol;
 
 template <class T>
 bool read_error(int err) {
-    surfc1.IERR = err * 10;
+    surfc1.IERR = err * ierr::tape_scale;
     return false;
 }
 }  // namespace
@@ -26,8 +25,8 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     const int NRHS = c1.NRHS;
     const long MFW = c2.MFW;
     T* S = w.AF;  // the front solution
-    const bool trace = dbg_on(dbg_bckwrd, "BCKWRD");
-    const bool trace_sol = dbg_on(dbg_elmsol, "ELMSOL");
+    const bool trace = dbg_on("bckwrd", "BCKWRD");
+    const bool trace_sol = dbg_on("elmsol", "ELMSOL");
     c2.IB = 0;
     const int ifu0 = c2.IFU, ifb0 = c2.IFB;
     c2.IFU += 1;
@@ -69,7 +68,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
             const long iuuold = IUU - 1;
             IUU -= NFW + c2.NRHSF;
             if (IUU < 1) {  // a record shorter than the destination codes say
-                c1.IERR = 30;
+                c1.IERR = ierr::tape_read * ierr::tape_scale;
                 out("");
                 out("");
                 out("ERROR IN READING FROM DIRECT ACCESS FILE");

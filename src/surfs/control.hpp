@@ -87,8 +87,26 @@ struct Elimination {
 };
 inline Elimination elimination;
 
-// The twelve switch words are reachable by name from the breakpoint command loop from the
-// start of the run.
-inline const bool switches_registered = (gutil::set_frontal_switch_words(surfc1.SWITCH.data()), true);
+// Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
+// breakpoint command loop. A program that links the solver calls it once at start-up.
+inline void install_debug_switches() { gutil::set_frontal_switch_words(surfc1.SWITCH.data()); }
+
+// The values of IERR.
+namespace ierr {
+inline constexpr int ok = 0;
+inline constexpr int no_room = 1;             // prefront: integer array too small; element wider than 324
+inline constexpr int zero_pivot = 2;          // a pivot of magnitude 1e-30 or less
+inline constexpr int no_resolution = 3;       // resolution with ISYM 1 or 2
+inline constexpr int no_rhs = 4;              // resolution with NRHS 0
+inline constexpr int too_many_rhs = 5;        // resolution: right-hand-side buffer shorter than NRHS
+inline constexpr int short_buffer = 6;        // buffer or work array too short
+inline constexpr int bad_codes = 7;           // destination codes that do not fit the prefront
+// A tape error is returned as the tape routine's code (below) times tape_scale.
+inline constexpr int tape_scale = 10;
+inline constexpr int tape_open = 1;
+inline constexpr int tape_write = 2;
+inline constexpr int tape_read = 3;
+inline constexpr int tape_request = 5;
+}  // namespace ierr
 
 }  // namespace surfs

@@ -10,14 +10,6 @@ namespace surfs {
 
 namespace {
 
-DbgSlot dbg_frwcp;
-
-template <class T>
-void first40(const char* title, const T* v, long n) {
-    out(title);
-    out_values(v, std::min<long>(40, std::max<long>(n, 0)));
-}
-
 // Writes the equation buffer (and for ISYM 3 the multipliers) to the tapes; false on an error.
 template <class T>
 bool dump(T* B) {
@@ -43,7 +35,7 @@ bool dump(T* B) {
         c2.IL = c2.MBUF;
     }
     if (err != 0) {
-        c1.IERR = err * 10;
+        c1.IERR = err * ierr::tape_scale;
         return false;
     }
     return true;
@@ -241,7 +233,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     T* F = w.AF;
     T* FR = w.AF + c2.MKF;
     T* B = w.AB;
-    const bool trace = dbg_on(dbg_frwcp, "FRWCP");
+    const bool trace = dbg_on("frwcp", "FRWCP");
     c2.IFU = c2.IFL = 0;
     c2.IU = 1;
     c2.IL = c2.MBUF;
@@ -272,16 +264,11 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     int ifu_at_leave = 0;
 
     for (int k = 1; k <= c1.NUMELM; ++k) {
-        int NNOD = 0;
-        cb.solin1(k, NNOD, w.AL);
-        if (NNOD == 0) {
-            w.A1[k - 1] = T(static_cast<double>(c2.LFW));
-            continue;
-        }
-        int NE = 0, NFWEL = 0;
-        if (!dest(NNOD, w.AL, NE, w.AM, w.AN, NFWEL)) return;
+        int NE = 0;
+        const int go = start_element(w, cb, k, NE);
+        if (go < 0) return;
+        if (go == 0) continue;
         const int NDOFM = c2.NDOFM;
-        c2.NFW = std::max(NFWEL, c2.LFW);
         c2.KFW = c2.NFW;
         const long KFW = c2.KFW, LFW = c2.LFW;
         const long mke = c1.IASSEM == 1 ? (sym ? static_cast<long>(NDOFM) * (NDOFM + 1) / 2 : static_cast<long>(NDOFM) * NDOFM)
@@ -321,7 +308,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             for (int i = 0; i < NDOFM; ++i)
                 if (Scalar<T>::re(w.AM[i]) < 0) w.AM[i] = -w.AM[i];
             if (NDOFM > 324) {
-                c1.IERR = 1;
+                c1.IERR = ierr::no_room;
                 out(std::string("THE TEMP ARRAY: ntemp MUST ") + (sym ? "BE INCREASED IN SYMASM" : "BE INCREASED IN UNSASM"));
                 return;
             }
@@ -357,7 +344,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             else
                 unselm(k, ID, NFW, KFW, F, R);
             c2.IU += static_cast<int>(NFW + NRHS);
-            if (c1.IERR == 2) {
+            if (c1.IERR == ierr::zero_pivot) {
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(k, 4));
                 return;
             }
@@ -416,7 +403,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         first40("FRWCP: First 40 items in Buf: ", B, c2.IU - 1);
         if (c1.ISYM == 3) first40("FRWCP: First 40 items in Buf(il+1):", B + c2.IL, c2.MBUF - c2.IL);
     }
-    if (err != 0) c1.IERR = err * 10;
+    if (err != 0) c1.IERR = err * ierr::tape_scale;
 }
 
 template void frwcp<double>(const Areas<double>&, const Callbacks<double>&);

@@ -109,7 +109,7 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
     namespace f = rt::fmt;
     auto& c1 = surfc1;
     auto& c2 = surfc2;
-    c1.IERR = 0;
+    c1.IERR = ierr::ok;
     long mldest = 0, ncode = 0;
     for (int k = 0; k < c1.NUMELM; ++k) {
         mldest = std::max<long>(mldest, IN[k]);
@@ -123,7 +123,7 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
         out("ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA");
         out(f::X(5) + "STORAGE REQUIRED " + f::I(2 * (mldest + ncode), 7));
         out(f::X(5) + "STORAGE AVAILABLE " + f::I(c1.MA, 7));
-        c1.IERR = 1;
+        c1.IERR = ierr::no_room;
         return;
     }
     int NEQ = 0;

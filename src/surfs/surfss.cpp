@@ -11,8 +11,6 @@
 namespace surfs {
 
 namespace {
-DbgSlot dbg_surfss, dbg_complt;
-
 void storage_line(const char* label, long v) { out(std::string(label) + rt::fmt::I(v, 7)); }
 }  // namespace
 
@@ -22,7 +20,7 @@ void complt(T* A, const Callbacks<T>& cb) {
     auto& c1 = surfc1;
     auto& c2 = surfc2;
     c1.NEGPIV = c1.POSPIV = 0;
-    c1.IERR = 0;
+    c1.IERR = ierr::ok;
     const bool sym = c1.ISYM == 1 || c1.ISYM == 4;
     const long mfw = c2.MFW, mdof = c2.MDOF, nrhs = c1.NRHS, ia = c1.IASSEM;
     const long mkf = sym ? mfw * (mfw + 1) / 2 : mfw * mfw;
@@ -51,7 +49,7 @@ void complt(T* A, const Callbacks<T>& cb) {
         len = c2.MBUF;
         zdirio<T>("L", "OPEN", irec, len, static_cast<T*>(nullptr), err);
     }
-    c1.IERR = err * 10;
+    c1.IERR = err * ierr::tape_scale;
     if (c1.IERR != 0) return;
     if (c1.IPRTIM == 1) {
         out("");
@@ -68,7 +66,7 @@ void complt(T* A, const Callbacks<T>& cb) {
     // elimination share the buffer, so a second front width is needed beside it.
     const long need = mfw + nrhs + (c1.ISYM == 3 ? mfw : 0);
     if (mbuf < need) {
-        c1.IERR = 6;
+        c1.IERR = ierr::short_buffer;
         out("ERROR IN SURFS: NOT ENOUGH ROOM IN BUFFER");
         out("MINIMUM SIZE OF WORK ARRAY  = " + f::I(c1.MA + need - mbuf, 7));
         return;
@@ -84,7 +82,7 @@ void complt(T* A, const Callbacks<T>& cb) {
                   w.AF - A + 1, w.AB - A + 1},
                  8);
     }
-    if (dbg_on(dbg_complt, "COMPLT")) {
+    if (dbg_on("complt", "COMPLT")) {
         dbg_int("COMPLT", "MBUF", c2.MBUF);
         dbg_int("COMPLT", "MW", c2.MW);
     }
@@ -112,7 +110,7 @@ void surfss(T* A, const Callbacks<T>& cb) {
         out("SURFSS:  ISYM,NUMELM,IRESOL,NRHS,MA,IWRT,IASSEM,NFSOUT,NICMUL");
         out_ints({c1.ISYM, c1.NUMELM, c1.IRESOL, c1.NRHS, c1.MA, c1.IWRT, c1.IASSEM, c1.NFSOUT, c1.NICMUL}, 8);
     }
-    if (dbg_on(dbg_surfss, "SURFSS")) {
+    if (dbg_on("surfss", "SURFSS")) {
         dbg_int("SURFSS", "ISYM", c1.ISYM);
         dbg_int("SURFSS", "IRESOL", c1.IRESOL);
     }

@@ -46,6 +46,19 @@ void blank2() {
     out("");
 }
 
+// Drops the first DONE bytes from the N pieces IOV (after a partial transfer).
+void advance(iovec*& iov, int& n, std::size_t done) {
+    while (n > 0 && done >= iov->iov_len) {
+        done -= iov->iov_len;
+        ++iov;
+        --n;
+    }
+    if (n > 0) {
+        iov->iov_base = static_cast<char*>(iov->iov_base) + done;
+        iov->iov_len -= done;
+    }
+}
+
 // Writes the pieces IOV (N of them) at OFFSET with one vectored call (more only if the
 // system writes part of them); false (STATUS = errno, or -1) on a failure.
 bool put(int fd, iovec* iov, int n, long offset, int& status) {
@@ -56,16 +69,7 @@ bool put(int fd, iovec* iov, int n, long offset, int& status) {
             return false;
         }
         offset += w;
-        std::size_t done = static_cast<std::size_t>(w);
-        while (n > 0 && done >= iov->iov_len) {
-            done -= iov->iov_len;
-            ++iov;
-            --n;
-        }
-        if (n > 0) {
-            iov->iov_base = static_cast<char*>(iov->iov_base) + done;
-            iov->iov_len -= done;
-        }
+        advance(iov, n, static_cast<std::size_t>(w));
     }
     return true;
 }
@@ -79,16 +83,7 @@ bool get(int fd, iovec* iov, int n, long offset, std::size_t need) {
         if (r <= 0) return false;
         offset += r;
         got += static_cast<std::size_t>(r);
-        std::size_t done = static_cast<std::size_t>(r);
-        while (n > 0 && done >= iov->iov_len) {
-            done -= iov->iov_len;
-            ++iov;
-            --n;
-        }
-        if (n > 0) {
-            iov->iov_base = static_cast<char*>(iov->iov_base) + done;
-            iov->iov_len -= done;
-        }
+        advance(iov, n, static_cast<std::size_t>(r));
     }
     return got >= need;
 }
@@ -125,7 +120,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     const int unit = slot < 0 ? 0 : tapes.lbuf[slot];
     const bool known = cmd == "OPEN" || cmd == "WRITE" || cmd == "READ" || cmd == "CLOSE";
     if (slot < 0 || !known) {
-        IERR = 5;
+        IERR = ierr::tape_request;
         blank2();
         out("IO PROBLEMS: UNKNOWN COMMAND");
         out("UNNAME,COMMND,IREC,LEN,NTAPE " + std::string(UNNAME) + " " + cmd + f::I(IREC, 8) + f::I(LEN, 8) +
@@ -150,7 +145,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         const std::string path = "tape" + std::to_string(unit);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) {
-            IERR = 1;
+            IERR = ierr::tape_open;
             blank2();
             out("ERROR IN OPENING DIRECT ACCESS FILE");
             out("TAPE NAME" + f::A(std::string(UNNAME), 8) + "UNIT - " + f::I(unit, 3));
@@ -178,7 +173,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
             ok = put(tapes.fd[slot], iov, LEN > 0 ? 2 : 1, (irecp - 1) * recl, status);
         }
         if (!ok) {
-            IERR = 2;
+            IERR = ierr::tape_write;
             blank2();
             out("ERROR IN WRITING TO DIRECT ACCESS FILE");
             out("                BUFFER - " + f::A(std::string(UNNAME), 8) + "UNIT - " + f::I(unit, 3));
@@ -218,7 +213,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
             }
         }
         if (!ok) {
-            IERR = 3;
+            IERR = ierr::tape_read;
             blank2();
             out("ERROR IN READING FROM DIRECT ACCESS FILE");
             out("                BUFFER - " + std::string(rt::trim(UNNAME)) + "UNIT - " + f::I(unit, 3));
@@ -227,7 +222,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         }
         LEN = static_cast<int>(len);
     }
-    IERR = 0;
+    IERR = ierr::ok;
     if (surfc1.IPFSZD() == 1) {
         out("ZDIRIO: Unname,Commnd,ntape,Irec,Len,irecp,nbuf(iunit),lenf(iunit)");
         out(rt::fmt::X(10) + f::A(std::string(UNNAME), 2) + f::A(cmd, 6) + f::I(unit, 8) + f::I(IREC, 8) +

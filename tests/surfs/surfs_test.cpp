@@ -53,7 +53,7 @@ test::Mesh make_mesh(Rand& r, int kind) {
     }
 }
 
-// The Part's prefront search written out plainly: the next occurrence of each code is found
+// The prefront search written out plainly: the next occurrence of each code is found
 // by a forward scan of the rest of the list.
 std::vector<int> forward_search_codes(const std::vector<int>& IN, const std::vector<int>& code, int& mfw) {
     const int mul = 100;
@@ -593,10 +593,11 @@ TEST_F(Frontal, StorageTableAndControlLine) {
 }
 
 TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
-    // Registered at start-up: the command loop reaches words 17..28 of surfc1 by name.
+    // Installed at start-up: the command loop reaches words 17..28 of surfc1 by name.
     test::Project p("case1", "IPFSS1=1,IPFSXX=-4,IPFSBF=1,G\n");
     rt::TerminalRedirect term;
     surfs::surfc1 = surfs::Surfc1{};
+    surfs::install_debug_switches();
     gutil::breakpoint_loop();
     EXPECT_EQ(surfs::surfc1.IPFSS1(), 1);
     EXPECT_EQ(surfs::surfc1.IPFSXX(), -4);
