@@ -310,7 +310,7 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, double produ
     c1.MA = static_cast<int>(IA.size());
     int minsym = 0, minuns = 0, minrhs = 0;
     auto t0 = Clock::now();
-    surfs::surfsp<T>(IN.data(), IA.data(), minsym, minuns, minrhs, cb);
+    surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
     const double tpre = seconds(t0, Clock::now());
     const long mfw = surfs::surfc2.MFW;
     const double flops = p.elimination_flops();
@@ -328,7 +328,7 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, double produ
         p.in_back = false;
         p.solin1_last = 0;
         t0 = Clock::now();
-        surfs::surfss<T>(A.data(), cb);
+        surfs::surfss<T>(A, cb);
         const auto t2 = Clock::now();
         if (c1.IERR != 0) {
             std::printf("solver error %d\n", c1.IERR);

@@ -55,7 +55,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 c2.IFU -= 1;
                 if (resolution || c2.NDUMP == 1) {
                     int len = 0, err = 0;
-                    zdirio<T>("U", "READ", c2.IFU, len, UB, err);
+                    zdirio<T>("U", "READ", c2.IFU, len, rt::fvec<T>(UB, c2.MBUF), err);
                     if (err != 0) {
                         read_error<T>(err);
                         return;
@@ -80,7 +80,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 if (c2.IB < 1) {
                     c2.IFB -= 1;
                     int len = 0, err = 0;
-                    zdirio<T>("B", "READ", c2.IFB, len, BB, err);
+                    zdirio<T>("B", "READ", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
                     if (err != 0) {
                         read_error<T>(err);
                         return;

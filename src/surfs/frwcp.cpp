@@ -25,13 +25,13 @@ bool dump(T* B) {
     int err = 0;
     c2.IFU += 1;
     int len = c2.IU - 1;
-    zdirio<T>("U", "WRITE", c2.IFU, len, B, err);
+    zdirio<T>("U", "WRITE", c2.IFU, len, rt::fvec<T>(B, c2.MBUF), err);
     c2.NDUMP = 1;
     c2.IU = 1;
     if (err == 0 && c1.ISYM == 3) {
         c2.IFL += 1;
         len = c2.MBUF - c2.IL;
-        zdirio<T>("L", "WRITE", c2.IFL, len, B + c2.IL, err);
+        zdirio<T>("L", "WRITE", c2.IFL, len, rt::fvec<T>(B + c2.IL, c2.MBUF - c2.IL), err);
         c2.IL = c2.MBUF;
     }
     if (err != 0) {
@@ -390,14 +390,14 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     if (c2.IFU > 1 || c1.ISYM == 3 || c1.ISYM == 4) {
         c2.NDUMP = 1;
         int len = c2.IU - 1;
-        zdirio<T>("U", "WRITE", c2.IFU, len, B, err);
+        zdirio<T>("U", "WRITE", c2.IFU, len, rt::fvec<T>(B, c2.MBUF), err);
     } else {
         c2.LENMEM = c2.IU - 1;
     }
     if (err == 0 && c1.ISYM == 3) {
         int rec = c2.IFL + 1;
         int len = c2.MBUF - c2.IL;
-        zdirio<T>("L", "WRITE", rec, len, B + c2.IL, err);
+        zdirio<T>("L", "WRITE", rec, len, rt::fvec<T>(B + c2.IL, c2.MBUF - c2.IL), err);
     }
     if (c1.IPFSBF() == 1) {
         first40("FRWCP: First 40 items in Buf: ", B, c2.IU - 1);

@@ -64,14 +64,14 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 if (c1.IPFSBF() == 1) first40("FRWCP: First 40 items in Bbuf:", BB, c2.IB - 1);
                 c2.IFB += 1;
                 int len = c2.IB - 1;
-                zdirio<T>("B", "WRITE", c2.IFB, len, BB, err);
+                zdirio<T>("B", "WRITE", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
                 c2.IB = 1;
                 if (err != 0) return fail(err);
             }
             if (isym4 && loaded < rpos) {
                 c2.IFU += 1;
                 int len = 0;
-                zdirio<T>("U", "READ", c2.IFU, len, UB, err);
+                zdirio<T>("U", "READ", c2.IFU, len, rt::fvec<T>(UB, c2.MBUF), err);
                 if (err != 0) return fail(err);
                 rpos = 1;
                 loaded = len;
@@ -79,7 +79,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
             } else if (!isym4 && rpos < loaded) {
                 c2.IFL += 1;
                 int len = 0;
-                zdirio<T>("L", "READ", c2.IFL, len, UB, err);
+                zdirio<T>("L", "READ", c2.IFL, len, rt::fvec<T>(UB, c2.MBUF), err);
                 if (err != 0) return fail(err);
                 rpos = len;
                 loaded = 1;
@@ -117,7 +117,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     c2.IFB += 1;
     int len = c2.IB - 1, err = 0;
     if (c1.IPFSBF() == 1) first40("FRWRS: First 40 items in Bbuf: ", BB, len);
-    zdirio<T>("B", "WRITE", c2.IFB, len, BB, err);
+    zdirio<T>("B", "WRITE", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
     c2.IB = 1;
     if (err != 0) fail(err);
 }
@@ -154,7 +154,7 @@ void resol(T* A, const Callbacks<T>& cb) {
     c2.MFWR = word(mfw * nrhs);
     c2.MB = word(static_cast<long>(c2.MW) - c2.MELEM - c2.MFWR);
     int irec = 0, len = c2.MB, err = 0;
-    zdirio<T>("B", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    zdirio<T>("B", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err != 0) {
         c1.IERR = err * ierr::tape_scale;
         return;

@@ -105,10 +105,14 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
 }  // namespace
 
 template <class T>
-void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const Callbacks<T>& cb) {
+void surfsp(rt::fvec<const int> INv, rt::fvec<int> IAv, int& MINSYM, int& MINUNS, int& MINRHS, const Callbacks<T>& cb) {
     namespace f = rt::fmt;
     auto& c1 = surfc1;
     auto& c2 = surfc2;
+    if (INv.size() >= 0) FE2D_CHECK_INDEX("surfsp IN", static_cast<long>(c1.NUMELM), 0L, INv.size());
+    if (IAv.size() >= 0) FE2D_CHECK_INDEX("surfsp IA", static_cast<long>(c1.MA), 0L, IAv.size());
+    const int* IN = INv.data();
+    int* IA = IAv.data();
     c1.IERR = ierr::ok;
     long mldest = 0, ncode = 0;
     for (int k = 0; k < c1.NUMELM; ++k) {
@@ -152,7 +156,8 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
     }
 }
 
-template void surfsp<double>(const int*, int*, int&, int&, int&, const Callbacks<double>&);
-template void surfsp<std::complex<double>>(const int*, int*, int&, int&, int&, const Callbacks<std::complex<double>>&);
+template void surfsp<double>(rt::fvec<const int>, rt::fvec<int>, int&, int&, int&, const Callbacks<double>&);
+template void surfsp<std::complex<double>>(rt::fvec<const int>, rt::fvec<int>, int&, int&, int&,
+                                           const Callbacks<std::complex<double>>&);
 
 }  // namespace surfs

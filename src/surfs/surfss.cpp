@@ -44,10 +44,10 @@ void complt(T* A, const Callbacks<T>& cb) {
         rt::stop_run(rt::kStatusError, "complt: too little buffer");
     }
     int irec = 0, len = c2.MBUF, err = 0;
-    zdirio<T>("U", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    zdirio<T>("U", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err == 0 && c1.ISYM == 3) {
         len = c2.MBUF;
-        zdirio<T>("L", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+        zdirio<T>("L", "OPEN", irec, len, rt::fvec<T>(), err);
     }
     c1.IERR = err * ierr::tape_scale;
     if (c1.IERR != 0) return;
@@ -104,8 +104,10 @@ void complt(T* A, const Callbacks<T>& cb) {
 }
 
 template <class T>
-void surfss(T* A, const Callbacks<T>& cb) {
+void surfss(rt::fvec<T> Av, const Callbacks<T>& cb) {
     auto& c1 = surfc1;
+    if (Av.size() >= 0) FE2D_CHECK_INDEX("surfss A", static_cast<long>(c1.MA), 0L, Av.size());
+    T* A = Av.data();
     if (c1.IPFSS1() == 1) {
         out("SURFSS:  ISYM,NUMELM,IRESOL,NRHS,MA,IWRT,IASSEM,NFSOUT,NICMUL");
         out_ints({c1.ISYM, c1.NUMELM, c1.IRESOL, c1.NRHS, c1.MA, c1.IWRT, c1.IASSEM, c1.NFSOUT, c1.NICMUL}, 8);
@@ -122,7 +124,7 @@ void surfss(T* A, const Callbacks<T>& cb) {
 
 template void complt<double>(double*, const Callbacks<double>&);
 template void complt<std::complex<double>>(std::complex<double>*, const Callbacks<std::complex<double>>&);
-template void surfss<double>(double*, const Callbacks<double>&);
-template void surfss<std::complex<double>>(std::complex<double>*, const Callbacks<std::complex<double>>&);
+template void surfss<double>(rt::fvec<double>, const Callbacks<double>&);
+template void surfss<std::complex<double>>(rt::fvec<std::complex<double>>, const Callbacks<std::complex<double>>&);
 
 }  // namespace surfs

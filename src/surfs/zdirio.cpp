@@ -111,7 +111,9 @@ void close_all_tapes() {
 }
 
 template <class T>
-void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, T* BUF, int& IERR) {
+void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, rt::fvec<T> BUFv, int& IERR) {
+    T* BUF = BUFv.data();
+    const long room = BUFv.size() >= 0 ? BUFv.size() : 2147483647L;  // words BUF can hold
     namespace f = rt::fmt;
     constexpr long lenwrd = static_cast<long>(sizeof(T));
     const std::string cmd(rt::trim(COMMND));
@@ -162,7 +164,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         const long capacity = lf + (nb - 1) * (lf + 1);
         irecp = (static_cast<long>(IREC) - 1) * nb + 1;
         int status = 0;
-        bool ok = tapes.fd[slot] >= 0 && IREC >= 1 && LEN >= 0 && LEN <= capacity;
+        bool ok = tapes.fd[slot] >= 0 && IREC >= 1 && LEN >= 0 && LEN <= capacity && LEN <= room;
         if (!ok) status = -1;
         if (ok) {
             // The header word (the length), then the data: the physical records of a logical
@@ -194,12 +196,13 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         // rest of a longer record in a second one.
         T head{};
         if (ok) {
-            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(lf) * sizeof(T)}};
-            ok = get(fd, iov, lf > 0 ? 2 : 1, (irecp - 1) * recl, sizeof(T));
+            const long firstn = std::min(lf, room);
+            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(firstn) * sizeof(T)}};
+            ok = get(fd, iov, firstn > 0 ? 2 : 1, (irecp - 1) * recl, sizeof(T));
         }
         if (ok) {
             const double h = real_of(head);
-            ok = h >= 0 && h <= static_cast<double>(capacity) && h == static_cast<double>(static_cast<long>(h));
+            ok = h >= 0 && h <= static_cast<double>(std::min(capacity, room)) && h == static_cast<double>(static_cast<long>(h));
             len = ok ? static_cast<long>(h) : 0;
         }
         if (ok) {
@@ -230,8 +233,8 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     }
 }
 
-template void zdirio<double>(std::string_view, std::string_view, int&, int&, double*, int&);
-template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&, std::complex<double>*,
-                                           int&);
+template void zdirio<double>(std::string_view, std::string_view, int&, int&, rt::fvec<double>, int&);
+template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&,
+                                           rt::fvec<std::complex<double>>, int&);
 
 }  // namespace surfs

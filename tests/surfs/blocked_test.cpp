@@ -42,7 +42,7 @@ Written<T> written(const std::vector<T>& A) {
         std::vector<T> buf(static_cast<std::size_t>(surfs::surfc2.MBUF) + 1);
         for (int r = 1; r <= n; ++r) {
             int rec = r, len = 0, err = 0;
-            surfs::zdirio<T>(tape, "READ", rec, len, buf.data(), err);
+            surfs::zdirio<T>(tape, "READ", rec, len, rt::fvec<T>(buf), err);
             ASSERT_EQ(err, 0) << tape << " record " << r;
             out.emplace_back(buf.begin(), buf.begin() + len);
         }

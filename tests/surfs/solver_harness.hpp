@@ -37,7 +37,7 @@ Sizes prefront(ElementSystem<T>& s, const surfs::Callbacks<T>& cb) {
     s.code_list(IN, IA);
     surfs::surfc1.MA = static_cast<int>(IA.size());
     Sizes z;
-    surfs::surfsp<T>(IN.data(), IA.data(), z.minsym, z.minuns, z.minrhs, cb);
+    surfs::surfsp<T>(IN, IA, z.minsym, z.minuns, z.minrhs, cb);
     return z;
 }
 
@@ -45,7 +45,7 @@ template <class T>
 void solution(const surfs::Callbacks<T>& cb, long MA, std::vector<T>& A) {
     A.assign(static_cast<std::size_t>(MA), T(-777.0));
     surfs::surfc1.MA = static_cast<int>(MA);
-    surfs::surfss<T>(A.data(), cb);
+    surfs::surfss<T>(A, cb);
 }
 
 // Largest difference between two sets of element solutions, relative to the largest value

@@ -174,7 +174,7 @@ TEST_F(Frontal, PrefrontReportsTooSmallIntegerArray) {
     std::vector<int> IN{2, 1}, IA{101, 201, 201, 0, 0, 0, 0, 0, 0};
     surfs::surfc1.MA = 9;  // needs 2 * (2 + 3) = 10
     int a, b, c;
-    surfs::surfsp<double>(IN.data(), IA.data(), a, b, c, cb);
+    surfs::surfsp<double>(IN, IA, a, b, c, cb);
     EXPECT_EQ(surfs::surfc1.IERR, 1);
     EXPECT_TRUE(s.dest[0].empty());  // nothing handed to preout
     EXPECT_EQ(term.output(),
