@@ -62,7 +62,8 @@ bool flush(FastFront<T>& ff, T* B) {
     // The pivots' ids in elimination order, then their slots moved to the end.
     ff.pivid.clear();
     for (int e = 0; e < ff.npending; ++e) {
-        auto map = ff.pending[static_cast<std::size_t>(e)].map;
+        auto& map = ff.scratch;
+        map = ff.pending[static_cast<std::size_t>(e)].map;
         for (long ID : ff.pending[static_cast<std::size_t>(e)].andest) {
             ff.pivid.push_back(map[static_cast<std::size_t>(ID - 1)]);
             map.erase(map.begin() + (ID - 1));
