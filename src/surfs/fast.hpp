@@ -53,6 +53,11 @@ struct FastFront {
     std::vector<T> atil;       // scratch: the pivot's column entries of later pivots (symmetric)
     std::vector<long> sl;      // scratch: the slots of an element's local unknowns
     std::vector<int> scratch;  // scratch: a copy of a map
+    struct Kept {
+        long x, j;
+        T v;
+    };
+    std::vector<Kept> kept;    // multipliers at or below the threshold, zeroed in the front
 
     T& at(long i, long j) const { return P[(i - 1) + (j - 1) * ld]; }
     T& val(long i, long j) const { return (sym && i < j) ? at(j, i) : at(i, j); }

@@ -47,9 +47,16 @@ void front_trace(const char* title, const T* F, long n) {
     out_values(F, n);
 }
 
-// Eliminates the waiting block of FF: per pivot, in order, the pivot test, its equation
-// record, the right-hand sides and (ISYM 3) the multipliers, exactly as the one-at-a-time
-// elimination writes them; the rest of the front is updated once, by a matrix product.
+// Eliminates the waiting block of FF: the same pivots, records, right-hand sides and (ISYM 3)
+// multipliers, in the same order, as the one-at-a-time elimination, with the work arranged for
+// the memory: the block's slots are moved to the end of the front; then
+//   1. the pivots one by one on the block's own rows and columns (and, unsymmetric, the
+//      multipliers of the rest of the front, a column each);
+//   2. the pivot rows over the rest of the front, column by column;
+//   3. the rest of the front, once, by a matrix product;
+//   4. per pivot, the equation record, the right-hand sides and the multipliers.
+// A multiplier (unsymmetric) or a column entry (symmetric) at or below the threshold changes
+// nothing in the front, as in the one-at-a-time elimination; it is kept for the records.
 // False (IERR set, message written) on a zero pivot or a tape error.
 template <class T>
 bool flush(FastFront<T>& ff, T* B) {
@@ -59,6 +66,7 @@ bool flush(FastFront<T>& ff, T* B) {
     const int NRHS = c1.NRHS;
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
+    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
     // The pivots' ids in elimination order, then their slots moved to the end.
     ff.pivid.clear();
     for (int e = 0; e < ff.npending; ++e) {
@@ -70,8 +78,78 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     }
     for (long j = 0; j < k; ++j) ff.swap_slots(ff.phys[static_cast<std::size_t>(ff.pivid[static_cast<std::size_t>(j)])], n1 + 1 + j);
-    if (ff.sym) ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
+    ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
+    ff.kept.clear();
 
+    // 1. The pivots on the block (slots n1+1..n); kf of them pass the pivot test.
+    long kf = 0;
+    for (; kf < k; ++kf) {
+        const long q = n1 + 1 + kf;
+        const T pivot = ff.at(q, q);
+        if (Scalar<T>::mag(pivot) <= Scalar<T>::pivot_tol) break;
+        if (ff.sym) {
+            for (long x = q + 1; x <= n; ++x) {
+                const T a = ff.at(x, q);
+                ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
+                ff.at(x, q) = a / pivot;
+            }
+            for (long qq = q + 1; qq <= n; ++qq) {
+                const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
+                if (a != T(0.0))
+                    for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
+            }
+        } else {
+            T* lq = &ff.at(1, q);
+            for (long x = 1; x <= n1; ++x) lq[x - 1] = lq[x - 1] / pivot;
+            for (long x = q + 1; x <= n; ++x) lq[x - 1] = lq[x - 1] / pivot;
+            for (long x = 1; x <= n; ++x)
+                if (x != q && tiny(lq[x - 1])) {
+                    ff.kept.push_back({x, kf, lq[x - 1]});
+                    lq[x - 1] = T(0.0);
+                }
+            for (long qq = q + 1; qq <= n; ++qq) {
+                const T u = ff.at(q, qq);
+                if (u == T(0.0)) continue;
+                T* col = &ff.at(1, qq);
+                for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
+                for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
+            }
+        }
+    }
+    // 2. The pivot rows over slots 1..n1, column by column (symmetric: their entries give the
+    // multipliers of those slots, stored in the pivots' columns above the block).
+    for (long c = 1; c <= n1; ++c) {
+        T* u = &ff.at(n1 + 1, c);
+        for (long j = 0; j < kf; ++j) {
+            const long q = n1 + 1 + j;
+            T v = u[j];
+            if (ff.sym) {
+                ff.at(c, q) = v / ff.at(q, q);
+                if (Scalar<T>::mag(v) <= tol) u[j] = v = T(0.0);
+            }
+            if (v == T(0.0)) continue;
+            const T* l = &ff.at(n1 + 1, q);
+            for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], l[jj], v);
+        }
+    }
+    // 3. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
+    // blocks (symmetric: L the multipliers, U the pivot rows).
+    if (n1 > 0 && kf == k) {
+        if (ff.sym) {
+            constexpr long nb = 96;
+            for (long j0 = 1; j0 <= n1; j0 += nb) {
+                const long jb = std::min(nb, n1 - j0 + 1);
+                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
+                                 ff.ld);
+            }
+        } else {
+            linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
+        }
+    }
+    // The multipliers kept aside go back for the records and the right-hand sides.
+    for (const auto& t : ff.kept) ff.at(t.x, n1 + 1 + t.j) = t.v;
+
+    // 4. Per pivot: the room test, the record, the right-hand sides, the multipliers.
     long j = 0;
     for (int e = 0; e < ff.npending; ++e) {
         auto& pe = ff.pending[static_cast<std::size_t>(e)];
@@ -89,24 +167,7 @@ bool flush(FastFront<T>& ff, T* B) {
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
                 return false;
             }
-            // Multipliers of the live slots, in place in the pivot's column.
-            if (ff.sym) {
-                for (long x = 1; x <= n1; ++x) {
-                    T& a = ff.at(q, x);
-                    ff.at(x, q) = a / pivot;
-                    if (Scalar<T>::mag(a) <= tol) a = T(0.0);
-                }
-                for (long x = q + 1; x <= n; ++x) {
-                    const T a = ff.at(x, q);
-                    ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
-                    ff.at(x, q) = a / pivot;
-                }
-            } else {
-                for (long x = 1; x <= n1; ++x) ff.at(x, q) = ff.at(x, q) / pivot;
-                for (long x = q + 1; x <= n; ++x) ff.at(x, q) = ff.at(x, q) / pivot;
-            }
-            // The equation record: symmetric, the multipliers and the pivot; unsymmetric, the
-            // pivot equation.
+            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation.
             for (long c = 0; c < NFW; ++c) {
                 const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
                 R[c] = x == q ? pivot : (ff.sym ? ff.at(x, q) : ff.at(q, x));
@@ -133,53 +194,7 @@ bool flush(FastFront<T>& ff, T* B) {
                     c2.IL -= 1;
                 }
             }
-            // The later pivots of the block take this elimination now; the rest of the front
-            // takes the whole block's at the end. A multiplier (unsymmetric) or a column entry
-            // (symmetric) at or below the threshold changes nothing, as in the one-at-a-time
-            // elimination.
-            if (ff.sym) {
-                for (long qq = q + 1; qq <= n; ++qq) {
-                    const T l = ff.at(qq, q);
-                    if (l != T(0.0))
-                        for (long c = 1; c <= n1; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
-                    const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
-                    if (a != T(0.0))
-                        for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
-                }
-            } else {
-                for (long x = 1; x <= n1; ++x)
-                    if (Scalar<T>::mag(ff.at(x, q)) <= tol) ff.at(x, q) = T(0.0);
-                for (long x = q + 1; x <= n; ++x)
-                    if (Scalar<T>::mag(ff.at(x, q)) <= tol) ff.at(x, q) = T(0.0);
-                for (long qq = q + 1; qq <= n; ++qq) {
-                    const T l = ff.at(qq, q);
-                    if (l != T(0.0)) {
-                        for (long c = 1; c <= n1; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
-                        for (long c = q + 1; c <= n; ++c) ff.at(qq, c) = msub(ff.at(qq, c), l, ff.at(q, c));
-                    }
-                    const T u = ff.at(q, qq);
-                    if (u != T(0.0)) {
-                        T* col = &ff.at(1, qq);
-                        const T* lq = &ff.at(1, q);
-                        for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
-                    }
-                }
-            }
             ++j;
-        }
-    }
-    // The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
-    // blocks (symmetric: L the multipliers, U the pivots' column entries).
-    if (n1 > 0) {
-        if (ff.sym) {
-            constexpr long nb = 64;
-            for (long j0 = 1; j0 <= n1; j0 += nb) {
-                const long jb = std::min(nb, n1 - j0 + 1);
-                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
-                                 ff.ld);
-            }
-        } else {
-            linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
         }
     }
     for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
