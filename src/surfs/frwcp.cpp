@@ -81,7 +81,10 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
 
-    // 1. The pivots on the block (slots n1+1..n); kf of them pass the pivot test.
+    // 1. The pivots on the block (slots n1+1..n); kf of them pass the pivot test. The block is
+    // taken in chunks of kChunk pivots.
+    auto chunk_end = [k](long j) { return std::min(k, (j / kChunk + 1) * kChunk); };
+    auto chunk_size = [k, &chunk_end](long j) { return chunk_end(j) - (j / kChunk) * kChunk; };
     long kf = 0;
     for (; kf < k; ++kf) {
         const long q = n1 + 1 + kf;
@@ -99,6 +102,8 @@ bool flush(FastFront<T>& ff, T* B) {
                     for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
             }
         } else {
+            // Unsymmetric: the multipliers of the whole front; the later columns of the pivot's
+            // chunk take its elimination now, those of later chunks at the chunk's end.
             T* lq = &ff.at(1, q);
             for (long x = 1; x <= n1; ++x) lq[x - 1] = lq[x - 1] / pivot;
             for (long x = q + 1; x <= n; ++x) lq[x - 1] = lq[x - 1] / pivot;
@@ -107,30 +112,49 @@ bool flush(FastFront<T>& ff, T* B) {
                     ff.kept.push_back({x, kf, lq[x - 1]});
                     lq[x - 1] = T(0.0);
                 }
+            const long qend = n1 + chunk_end(kf);
             for (long qq = q + 1; qq <= n; ++qq) {
                 const T u = ff.at(q, qq);
                 if (u == T(0.0)) continue;
                 T* col = &ff.at(1, qq);
-                for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
-                for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
+                if (qq <= qend) {
+                    for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
+                    for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
+                } else {
+                    for (long r = q; r < qend; ++r) col[r] = msub(col[r], lq[r], u);
+                }
+            }
+            if (n1 + 1 + kf == qend && qend < n) {
+                const long j0 = chunk_end(kf) - chunk_size(kf), b = chunk_size(kf), rest = n - qend;
+                linalg::gemm_sub(n1, rest, b, &ff.at(1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, qend + 1), ff.ld,
+                                 &ff.at(1, qend + 1), ff.ld);
+                linalg::gemm_sub(rest, rest, b, &ff.at(qend + 1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, qend + 1), ff.ld,
+                                 &ff.at(qend + 1, qend + 1), ff.ld);
             }
         }
     }
-    // 2. The pivot rows over slots 1..n1, column by column (symmetric: their entries give the
+    // 2. The pivot rows over slots 1..n1, a chunk of rows at a time: column by column within
+    // the chunk, then the later rows by a product (symmetric: the rows' entries give the
     // multipliers of those slots, stored in the pivots' columns above the block).
-    for (long c = 1; c <= n1; ++c) {
-        T* u = &ff.at(n1 + 1, c);
-        for (long j = 0; j < kf; ++j) {
-            const long q = n1 + 1 + j;
-            T v = u[j];
-            if (ff.sym) {
-                ff.at(c, q) = v / ff.at(q, q);
-                if (Scalar<T>::mag(v) <= tol) u[j] = v = T(0.0);
+    for (long j0 = 0; j0 < kf; j0 += kChunk) {
+        const long j1 = std::min(kf, j0 + kChunk);
+        for (long c = 1; c <= n1; ++c) {
+            T* u = &ff.at(n1 + 1, c);
+            for (long j = j0; j < j1; ++j) {
+                const long q = n1 + 1 + j;
+                T v = u[j];
+                if (ff.sym) {
+                    ff.at(c, q) = v / ff.at(q, q);
+                    if (Scalar<T>::mag(v) <= tol) u[j] = v = T(0.0);
+                }
+                if (v == T(0.0)) continue;
+                const T* l = &ff.at(n1 + 1, q);
+                for (long jj = j + 1; jj < j1; ++jj) u[jj] = msub(u[jj], l[jj], v);
             }
-            if (v == T(0.0)) continue;
-            const T* l = &ff.at(n1 + 1, q);
-            for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], l[jj], v);
         }
+        if (j1 < kf)
+            linalg::gemm_sub(kf - j1, n1, j1 - j0, &ff.at(n1 + 1 + j1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, 1), ff.ld,
+                             &ff.at(n1 + 1 + j1, 1), ff.ld);
     }
     // 3. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
     // blocks (symmetric: L the multipliers, U the pivot rows).
