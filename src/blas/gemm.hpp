@@ -1,4 +1,4 @@
-// The dense matrix product C := C - A * B on column-major blocks, for the frontal solver's
+// The dense matrix product C := C - A * B and two triangular solves on column-major blocks, for the frontal solver's
 // blocked eliminations (real and complex). It is the one place that reaches the optimised
 // BLAS library (OpenBLAS); everything else in this folder is the system's own vector kernels.
 #pragma once
@@ -11,6 +11,13 @@ namespace linalg {
 void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
 void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
               std::complex<double>* C, long LDC);
+
+// B(1:M, 1:N) := L^-1 * B, L unit lower triangular (its strict lower part is read).
+void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB);
+void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, std::complex<double>* B, long LDB);
+// B(1:M, 1:N) := B * U^-1, U upper triangular N x N (its upper part and diagonal are read).
+void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB);
+void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, std::complex<double>* B, long LDB);
 
 // Threads of the products. A product runs on one thread unless the caller asked for more and
 // its result has at least min_rows rows (below about 400 a second thread does not pay here).

@@ -27,8 +27,6 @@ namespace surfs {
 // Pivots gathered before a block is eliminated, and the free slots this needs beyond MFW.
 inline constexpr long kBlock = 32;
 inline constexpr long kDelaySlots = kBlock;
-// Pivots of a block worked on together before the rest of the block takes them by a product.
-inline constexpr long kChunk = 8;
 
 template <class T>
 struct FastFront {

@@ -81,10 +81,8 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
 
-    // 1. The pivots on the block (slots n1+1..n); kf of them pass the pivot test. The block is
-    // taken in chunks of kChunk pivots.
-    auto chunk_end = [k](long j) { return std::min(k, (j / kChunk + 1) * kChunk); };
-    auto chunk_size = [k, &chunk_end](long j) { return chunk_end(j) - (j / kChunk) * kChunk; };
+    // 1. The pivots on the block's own rows and columns (slots n1+1..n), one by one; kf of them
+    // pass the pivot test.
     long kf = 0;
     for (; kf < k; ++kf) {
         const long q = n1 + 1 + kf;
@@ -102,61 +100,80 @@ bool flush(FastFront<T>& ff, T* B) {
                     for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
             }
         } else {
-            // Unsymmetric: the multipliers of the whole front; the later columns of the pivot's
-            // chunk take its elimination now, those of later chunks at the chunk's end.
             T* lq = &ff.at(1, q);
-            for (long x = 1; x <= n1; ++x) lq[x - 1] = lq[x - 1] / pivot;
-            for (long x = q + 1; x <= n; ++x) lq[x - 1] = lq[x - 1] / pivot;
-            for (long x = 1; x <= n; ++x)
-                if (x != q && tiny(lq[x - 1])) {
+            for (long x = q + 1; x <= n; ++x) {
+                lq[x - 1] = lq[x - 1] / pivot;
+                if (tiny(lq[x - 1])) {
                     ff.kept.push_back({x, kf, lq[x - 1]});
                     lq[x - 1] = T(0.0);
                 }
-            const long qend = n1 + chunk_end(kf);
+            }
             for (long qq = q + 1; qq <= n; ++qq) {
                 const T u = ff.at(q, qq);
                 if (u == T(0.0)) continue;
                 T* col = &ff.at(1, qq);
-                if (qq <= qend) {
-                    for (long r = 0; r < n1; ++r) col[r] = msub(col[r], lq[r], u);
-                    for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
-                } else {
-                    for (long r = q; r < qend; ++r) col[r] = msub(col[r], lq[r], u);
-                }
-            }
-            if (n1 + 1 + kf == qend && qend < n) {
-                const long j0 = chunk_end(kf) - chunk_size(kf), b = chunk_size(kf), rest = n - qend;
-                linalg::gemm_sub(n1, rest, b, &ff.at(1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, qend + 1), ff.ld,
-                                 &ff.at(1, qend + 1), ff.ld);
-                linalg::gemm_sub(rest, rest, b, &ff.at(qend + 1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, qend + 1), ff.ld,
-                                 &ff.at(qend + 1, qend + 1), ff.ld);
+                for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
             }
         }
     }
-    // 2. The pivot rows over slots 1..n1, a chunk of rows at a time: column by column within
-    // the chunk, then the later rows by a product (symmetric: the rows' entries give the
-    // multipliers of those slots, stored in the pivots' columns above the block).
-    for (long j0 = 0; j0 < kf; j0 += kChunk) {
-        const long j1 = std::min(kf, j0 + kChunk);
-        for (long c = 1; c <= n1; ++c) {
-            T* u = &ff.at(n1 + 1, c);
-            for (long j = j0; j < j1; ++j) {
-                const long q = n1 + 1 + j;
-                T v = u[j];
-                if (ff.sym) {
-                    ff.at(c, q) = v / ff.at(q, q);
-                    if (Scalar<T>::mag(v) <= tol) u[j] = v = T(0.0);
+    T* L11 = &ff.at(n1 + 1, n1 + 1);
+    // 2. Unsymmetric: the multipliers of slots 1..n1, L21 := A21 * U11^-1. A multiplier at or
+    // below the threshold did not update the later columns of its row: such a row (rare) is
+    // solved again one pivot at a time from its entries.
+    if (!ff.sym && n1 > 0 && kf > 0) {
+        T* L21 = &ff.at(1, n1 + 1);
+        linalg::trsm_right_upper(n1, kf, L11, ff.ld, L21, ff.ld);
+        for (long x = 0; x < n1; ++x) {
+            bool small = false;
+            for (long j = 0; j < kf && !small; ++j) small = tiny(L21[x + j * ff.ld]);
+            if (!small) continue;
+            // The row's entries back (row times U11), then the elimination in order.
+            auto& a = ff.atil;
+            for (long j = 0; j < kf; ++j) {
+                T s(0.0);
+                for (long i = 0; i <= j; ++i) s += L21[x + i * ff.ld] * L11[i + j * ff.ld];
+                a[static_cast<std::size_t>(j)] = s;
+            }
+            for (long j = 0; j < kf; ++j) {
+                T l = a[static_cast<std::size_t>(j)] / L11[j + j * ff.ld];
+                L21[x + j * ff.ld] = l;
+                if (tiny(l)) {
+                    ff.kept.push_back({x + 1, j, l});
+                    L21[x + j * ff.ld] = l = T(0.0);
                 }
-                if (v == T(0.0)) continue;
-                const T* l = &ff.at(n1 + 1, q);
-                for (long jj = j + 1; jj < j1; ++jj) u[jj] = msub(u[jj], l[jj], v);
+                if (l != T(0.0))
+                    for (long jj = j + 1; jj < kf; ++jj)
+                        a[static_cast<std::size_t>(jj)] = msub(a[static_cast<std::size_t>(jj)], l, L11[j + jj * ff.ld]);
             }
         }
-        if (j1 < kf)
-            linalg::gemm_sub(kf - j1, n1, j1 - j0, &ff.at(n1 + 1 + j1, n1 + 1 + j0), ff.ld, &ff.at(n1 + 1 + j0, 1), ff.ld,
-                             &ff.at(n1 + 1 + j1, 1), ff.ld);
     }
-    // 3. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
+    // 3. The pivot rows over slots 1..n1: U12 := L11^-1 * A12. Symmetric: an entry at or below
+    // the threshold did not update the later rows of its column: such a column (rare) is solved
+    // again one pivot at a time; then the rows' entries give the multipliers of slots 1..n1,
+    // stored in the pivots' columns above the block.
+    if (n1 > 0 && kf > 0) {
+        T* U12 = &ff.at(n1 + 1, 1);
+        linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
+        for (long c = 0; c < n1 && ff.sym; ++c) {
+            T* u = U12 + c * ff.ld;
+            bool small = false;
+            for (long j = 0; j + 1 < kf && !small; ++j) small = tiny(u[j]);
+            if (small) {
+                for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
+                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
+                for (long j = 0; j < kf; ++j) {
+                    const T v = Scalar<T>::mag(u[j]) <= tol ? T(0.0) : u[j];
+                    if (v != T(0.0))
+                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ff.ld], v);
+                }
+            }
+            for (long j = 0; j < kf; ++j) {
+                ff.at(c + 1, n1 + 1 + j) = u[j] / L11[j + j * ff.ld];
+                if (Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
+            }
+        }
+    }
+    // 4. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
         if (ff.sym) {
@@ -173,7 +190,7 @@ bool flush(FastFront<T>& ff, T* B) {
     // The multipliers kept aside go back for the records and the right-hand sides.
     for (const auto& t : ff.kept) ff.at(t.x, n1 + 1 + t.j) = t.v;
 
-    // 4. Per pivot: the room test, the record, the right-hand sides, the multipliers.
+    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers.
     long j = 0;
     for (int e = 0; e < ff.npending; ++e) {
         auto& pe = ff.pending[static_cast<std::size_t>(e)];

@@ -1,10 +1,11 @@
 // The blocked forward elimination against the one-unknown-at-a-time elimination: on random
 // meshes, every symmetry mode, real and complex, several numbers of right-hand sides, work
 // arrays from the smallest to a large one, the two must write the same equation records and
-// multipliers (the same lengths, the same values but for rounding), the same pivot counts and
-// error codes, and records that the back substitution and a resolution read back correctly.
+// multipliers (the same lengths, the same values but for rounding, with or without entries
+// small enough to skip their updates), the same pivot counts and error codes, and records that the back substitution and a resolution read back correctly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -104,6 +105,18 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
         s.sym = isym == 1 || isym == 4;
         s.nrhs = nrhs;
         s.fill(r, 4.0 + r.below(4), [trial](int g) { return (g * 5 + trial) % 7 < 2 ? -1.0 : 1.0; });
+        if (trial % 3 == 1) {
+            // Entries at the multiplier threshold's scale: their updates are skipped.
+            for (auto& a : s.mat) {
+                const int n = static_cast<int>(std::sqrt(static_cast<double>(a.size())));
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        if (i != j && (i * 3 + j * 5 + trial) % 4 == 0) {
+                            a[static_cast<std::size_t>(i * n + j)] = T(3e-16 * ((i + j) % 2 ? 1.0 : -1.0));
+                            if (s.sym) a[static_cast<std::size_t>(j * n + i)] = a[static_cast<std::size_t>(i * n + j)];
+                        }
+            }
+        }
         test::control(isym, nelem, nrhs);
         auto cb = s.callbacks();
         auto z = test::prefront(s, cb);
