@@ -58,6 +58,8 @@ struct FastFront {
         T v;
     };
     std::vector<Kept> kept;    // multipliers at or below the threshold, zeroed in the front
+    std::vector<double> rowbig, rowsmall;  // scratch: per row, largest entry and largest small one
+    std::vector<T> rpiv;       // scratch: reciprocals of the block's pivots
 
     T& at(long i, long j) const { return P[(i - 1) + (j - 1) * ld]; }
     T& val(long i, long j) const { return (sym && i < j) ? at(j, i) : at(i, j); }

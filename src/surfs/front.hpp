@@ -31,6 +31,7 @@ struct Scalar<double> {
     static constexpr double pivot_tol = static_cast<double>(1.0e-30f);
     static constexpr double mult_tol = static_cast<double>(1.0e-15f);
     static double mag(double v) { return std::fabs(v); }
+    static double cheap_mag(double v) { return std::fabs(v); }  // between mag / sqrt(2) and mag
     static double re(double v) { return v; }
 };
 template <>
@@ -38,6 +39,7 @@ struct Scalar<std::complex<double>> {
     static constexpr double pivot_tol = 1.0e-30;
     static constexpr double mult_tol = 1.0e-15;
     static double mag(std::complex<double> v) { return std::abs(v); }
+    static double cheap_mag(std::complex<double> v) { return std::max(std::fabs(v.real()), std::fabs(v.imag())); }
     static double re(std::complex<double> v) { return v.real(); }
 };
 

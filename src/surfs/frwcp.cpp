@@ -67,6 +67,18 @@ bool flush(FastFront<T>& ff, T* B) {
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
     auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
+    // Whether a row or column of N entries (stride INC) holds an entry at or below the threshold
+    // that is not negligible beside its largest entry: only then can skipping its update differ
+    // from making it by more than rounding.
+    auto significant_tiny = [tol](const T* v, long N, long inc) {
+        double big = 0.0, small = 0.0;
+        for (long j = 0; j < N; ++j) {
+            const double m = Scalar<T>::cheap_mag(v[j * inc]);
+            big = std::max(big, m);
+            if (m != 0.0 && m <= tol && Scalar<T>::mag(v[j * inc]) <= tol) small = std::max(small, m);
+        }
+        return small > 0.0 && small > 1e-12 * big;
+    };
     // The pivots' ids in elimination order, then their slots moved to the end.
     ff.pivid.clear();
     for (int e = 0; e < ff.npending; ++e) {
@@ -118,15 +130,36 @@ bool flush(FastFront<T>& ff, T* B) {
     }
     T* L11 = &ff.at(n1 + 1, n1 + 1);
     // 2. Unsymmetric: the multipliers of slots 1..n1, L21 := A21 * U11^-1. A multiplier at or
-    // below the threshold did not update the later columns of its row: such a row (rare) is
-    // solved again one pivot at a time from its entries.
+    // below the threshold did not update the later columns of its row: where that differs from
+    // rounding (the multiplier is not negligible beside the row's largest), the row is solved
+    // again one pivot at a time from its entries; it is zeroed for the rest of the front.
     if (!ff.sym && n1 > 0 && kf > 0) {
         T* L21 = &ff.at(1, n1 + 1);
         linalg::trsm_right_upper(n1, kf, L11, ff.ld, L21, ff.ld);
+        // Per row, the largest entry and the largest one at or below the threshold.
+        auto& big = ff.rowbig;
+        auto& small = ff.rowsmall;
+        big.assign(static_cast<std::size_t>(n1), 0.0);
+        small.assign(static_cast<std::size_t>(n1), 0.0);
+        for (long j = 0; j < kf; ++j) {
+            T* l = L21 + j * ff.ld;
+            for (long x = 0; x < n1; ++x) {
+                const double m = Scalar<T>::cheap_mag(l[x]);
+                big[static_cast<std::size_t>(x)] = std::max(big[static_cast<std::size_t>(x)], m);
+                if (m <= tol && tiny(l[x])) small[static_cast<std::size_t>(x)] = std::max(small[static_cast<std::size_t>(x)], m);
+            }
+        }
         for (long x = 0; x < n1; ++x) {
-            bool small = false;
-            for (long j = 0; j < kf && !small; ++j) small = tiny(L21[x + j * ff.ld]);
-            if (!small) continue;
+            const double sm = small[static_cast<std::size_t>(x)];
+            if (sm == 0.0) continue;
+            if (sm <= 1e-12 * big[static_cast<std::size_t>(x)]) {
+                for (long j = 0; j < kf; ++j)
+                    if (tiny(L21[x + j * ff.ld])) {
+                        ff.kept.push_back({x + 1, j, L21[x + j * ff.ld]});
+                        L21[x + j * ff.ld] = T(0.0);
+                    }
+                continue;
+            }
             // The row's entries back (row times U11), then the elimination in order.
             auto& a = ff.atil;
             for (long j = 0; j < kf; ++j) {
@@ -148,17 +181,18 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     }
     // 3. The pivot rows over slots 1..n1: U12 := L11^-1 * A12. Symmetric: an entry at or below
-    // the threshold did not update the later rows of its column: such a column (rare) is solved
-    // again one pivot at a time; then the rows' entries give the multipliers of slots 1..n1,
-    // stored in the pivots' columns above the block.
+    // the threshold did not update the later rows of its column: where that differs from
+    // rounding, the column is solved again one pivot at a time; then the rows' entries give the
+    // multipliers of slots 1..n1, stored in the pivots' columns above the block, and the entries
+    // at or below the threshold are zeroed for the rest of the front.
     if (n1 > 0 && kf > 0) {
         T* U12 = &ff.at(n1 + 1, 1);
         linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
+        ff.rpiv.resize(static_cast<std::size_t>(kf));
+        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ff.ld];
         for (long c = 0; c < n1 && ff.sym; ++c) {
             T* u = U12 + c * ff.ld;
-            bool small = false;
-            for (long j = 0; j + 1 < kf && !small; ++j) small = tiny(u[j]);
-            if (small) {
+            if (significant_tiny(u, kf - 1, 1)) {
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
                     for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
                 for (long j = 0; j < kf; ++j) {
@@ -168,8 +202,8 @@ bool flush(FastFront<T>& ff, T* B) {
                 }
             }
             for (long j = 0; j < kf; ++j) {
-                ff.at(c + 1, n1 + 1 + j) = u[j] / L11[j + j * ff.ld];
-                if (Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
+                ff.at(c + 1, n1 + 1 + j) = u[j] * ff.rpiv[static_cast<std::size_t>(j)];
+                if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
             }
         }
     }
