@@ -190,9 +190,10 @@ bool flush(FastFront<T>& ff, T* B) {
         linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
         ff.rpiv.resize(static_cast<std::size_t>(kf));
         for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ff.ld];
-        for (long c = 0; c < n1 && ff.sym; ++c) {
-            T* u = U12 + c * ff.ld;
-            if (significant_tiny(u, kf - 1, 1)) {
+        if (ff.sym) {
+            for (long c = 0; c < n1; ++c) {
+                T* u = U12 + c * ff.ld;
+                if (!significant_tiny(u, kf - 1, 1)) continue;
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
                     for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
                 for (long j = 0; j < kf; ++j) {
@@ -201,9 +202,21 @@ bool flush(FastFront<T>& ff, T* B) {
                         for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ff.ld], v);
                 }
             }
-            for (long j = 0; j < kf; ++j) {
-                ff.at(c + 1, n1 + 1 + j) = u[j] * ff.rpiv[static_cast<std::size_t>(j)];
-                if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
+            // The multipliers (the rows scaled by the pivots' reciprocals, transposed into the
+            // pivots' columns), eight columns at a time; then the small entries are zeroed.
+            constexpr long tile = 8;
+            for (long c0 = 0; c0 < n1; c0 += tile) {
+                const long c1e = std::min(n1, c0 + tile);
+                for (long j = 0; j < kf; ++j) {
+                    const T r = ff.rpiv[static_cast<std::size_t>(j)];
+                    T* l = &ff.at(1, n1 + 1 + j);
+                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ff.ld] * r;
+                }
+            }
+            for (long c = 0; c < n1; ++c) {
+                T* u = U12 + c * ff.ld;
+                for (long j = 0; j < kf; ++j)
+                    if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
             }
         }
     }
