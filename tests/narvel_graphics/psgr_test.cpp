@@ -135,6 +135,27 @@ TEST_F(PostScript, FillsBeforeAndAfterTheColoursAreSet) {
     renders();
 }
 
+TEST_F(PostScript, PolygonsWithoutAVertexDrawNothing) {
+    page();
+    std::array<double, 6> t{1, 1, 5, 1, 3, 6};
+    for (int n : {0, -1, -70}) {
+        narvel::fillpoly(n, rt::fmat<const double>(t.data(), 2, 3), 4, 5);
+        narvel::drawpoly(n, rt::fmat<const double>(t.data(), 2, 3), 4);
+    }
+    EXPECT_EQ(narvel::wvpost1.NITEM, 0);
+    EXPECT_EQ(narvel::wvwar1.NWARN, 0);
+    close();
+    EXPECT_EQ(body(), (std::vector<std::string>{" stroke showpage", ""}));
+    // The outline of a triangle: a black stroke, no fill.
+    test::reset_graphics_blocks();
+    page("MESH,LASER=plot2");
+    narvel::drawpoly(3, rt::fmat<const double>(t.data(), 2, 3), 4);
+    close();
+    EXPECT_EQ(body("PLOT2"), (std::vector<std::string>{"    72.0    72.0 n", "   360.0    72.0 d", "   216.0   432.0 c",
+                                                       "  s", " stroke showpage", ""}));
+    renders("PLOT2");
+}
+
 TEST_F(PostScript, TextsAreWrittenAsTheyAreShown) {
     page();
     struct Case {

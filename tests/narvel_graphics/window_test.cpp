@@ -8,6 +8,7 @@
 #include "graph_interf/xg.hpp"
 #include "support/ghostscript.hpp"
 #include "narvel_graphics/graphics_fixture.hpp"
+#include "graph_interf/glue.hpp"
 
 namespace {
 
@@ -64,7 +65,16 @@ TEST_F(Headless, ViewportsTakenOnEachDevice) {
     EXPECT_EQ(narvel::rastcom.MODE, narvel::kModeRaster);
     EXPECT_EQ(narvel::wvscrn.NXSCR, 4000);
     EXPECT_EQ(narvel::wvscrn.NYSCR, 3000);
-    EXPECT_EQ(xg::xglength(), 0);
+    EXPECT_EQ(xg::glue.dpy, nullptr);
+    // Nothing is drawn and nothing waits.
+    open(0, {0, 0, 0, 0}, 1);
+    narvel::drawline(0, 0, 100, 100, 4);
+    std::array<double, 6> tri{0, 0, 100, 0, 0, 100};
+    narvel::fillpoly(3, rt::fmat<const double>(tri.data(), 2, 3), 4, 4);
+    narvel::symbol(10, 10, 1, "TEXT", 0, 4, 4);
+    narvel::clrwind(0);
+    narvel::closwind(1);
+    EXPECT_EQ(xg::glue.dpy, nullptr);
 }
 
 TEST_F(Headless, WorldWindowsGiveScaleAndOffset) {
@@ -271,7 +281,7 @@ TEST_F(Headless, TheMarkerIsLookedForAtEachFirstScreenWindow) {
     std::filesystem::remove("T4014");
     out();
     EXPECT_EQ(test::stop_status([&] { open(0, {0, 0, 0, 0}, 1); }), 1);
-    EXPECT_EQ(xg::xglength(), 0);
+    EXPECT_EQ(xg::glue.dpy, nullptr);
 }
 
 TEST_F(Headless, ReinitialisingForgetsTheWindowsButNotTheirScales) {
