@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graph_interf/xg.hpp"
+#include "graph_interf/xg_additions.hpp"
 #include "support/ghostscript.hpp"
 #include "narvel_graphics/graphics_fixture.hpp"
 #include "graph_interf/glue.hpp"
@@ -282,6 +283,12 @@ TEST_F(Headless, TheMarkerIsLookedForAtEachFirstScreenWindow) {
     out();
     EXPECT_EQ(test::stop_status([&] { open(0, {0, 0, 0, 0}, 1); }), 1);
     EXPECT_EQ(xg::glue.dpy, nullptr);
+}
+
+TEST_F(Headless, WaitingForAPressWithoutAWindowEndsTheRun) {
+    int x = 0, y = 0;
+    EXPECT_EQ(test::stop_status([&] { xg::xmousepos(x, y); }), 1);
+    EXPECT_EQ(out(), "xmousepos: no X window is open\n");
 }
 
 TEST_F(Headless, ReinitialisingForgetsTheWindowsButNotTheirScales) {

@@ -226,7 +226,9 @@ TEST_F(XLayer, NothingLandsOutsideTheViewport) {
         for (int x = 0; x < 600; ++x) {
             const std::size_t k = static_cast<std::size_t>(y * 600 + x);
             const bool in_view = x >= 100 && x < 300 && y >= 480 - 200 && y < 480 - 50;
-            if (!in_view) ASSERT_EQ(after[k], before[k]) << x << "," << y;
+            if (!in_view) {
+                ASSERT_EQ(after[k], before[k]) << x << "," << y;
+            }
             changed += after[k] != before[k] ? 1 : 0;
         }
     EXPECT_GT(changed, 1000);
@@ -263,6 +265,19 @@ TEST_F(XLayer, MousePositionOfTheNextPress) {
     EXPECT_EQ(x, 222);
     EXPECT_EQ(y, 480 - 111);
     EXPECT_GT(later.clicks(), 0);
+}
+
+TEST_F(XLayer, SendingAColourSelectsItAndIgnoresTheIntensities) {
+    open();
+    const std::array<int, 3> green{0, 255, 0};
+    xg::xgsendcol(8, 255, 255, 255);
+    xg::xgdrawl(10, 100, 200, 100);
+    EXPECT_EQ(rgb(pixel(100, 380)), green);
+    xg::xg_send_color(4, 0, 0, 0);
+    xg::xgdrawl(10, 101, 200, 101);
+    EXPECT_EQ(rgb(pixel(100, 379)), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(rgb(colour(8)), green);
+    EXPECT_TRUE(close_with_click());
 }
 
 TEST_F(XLayer, TheColourTablesOfKindFiveOnTheScreenAndInPrint) {
