@@ -148,6 +148,29 @@ TEST_F(XLayer, ALineInColourFourAndItsEcho) {
     }
 }
 
+TEST_F(XLayer, CoordinatesAreTruncatedNotRounded) {
+    open();
+    struct Case {
+        double x;   // of a vertical line from device y 100 to 200
+        int column;
+    };
+    const Case cases[] = {{10.9, 10}, {10.1, 10}, {-0.5, 0}, {598.99, 598}};
+    for (const Case& c : cases) {
+        narvel::clrwind(1);
+        narvel::drawline(c.x, 100, c.x, 200, 4);
+        int lit = 0;
+        for (unsigned long p : pixels(0, 480 - 150, 600, 1)) lit += p == colour(4) ? 1 : 0;
+        EXPECT_EQ(lit, 1) << c.x;
+        EXPECT_EQ(pixel(c.column, 480 - 150), colour(4)) << c.x;
+    }
+    // In a scaled window the mapped coordinate is truncated: 0.0499 of 600 is 29.94.
+    test::newscale(0, 0, 1, 1);
+    narvel::clrwind(1);
+    narvel::drawline(0.0499, 0.25, 0.0499, 0.5, 4);
+    EXPECT_EQ(pixel(29, 480 - 150), colour(4));
+    EXPECT_TRUE(close_with_click());
+}
+
 TEST_F(XLayer, AFillCoversExactlyItsPolygon) {
     open();
     narvel::clrwind(1);
