@@ -16,7 +16,7 @@ namespace {
 // The word used in the announcement of the file.
 constexpr std::string_view kLaserWord = "laser";
 
-// The file's name from the LASER keyword of the current card; blank when there is none.
+// The file's name: the word after LASER on the current card, "0" when the card has no LASER.
 rt::FText<10> laser_name() {
     int nhits = 0, next = 0;
     ffld::findop("LASER", nhits, next);
