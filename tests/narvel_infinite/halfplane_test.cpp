@@ -14,7 +14,7 @@
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/fresnel.hpp"
-#include "narvel_infinite/narvel_dir.hpp"
+#include "support/narvel_dir.hpp"
 #include "narvel_infinite/references.hpp"
 #include "runtime/units.hpp"
 

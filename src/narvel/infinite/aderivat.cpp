@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -13,12 +14,7 @@ void aderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
               std::complex<double>& ZARF) {
     const int IDBG = gutil::dbgslot("aderivat", "ADERIVAT");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) {
-        gutil::dbgprint(2, "ADERIVAT", "PHI0", nullptr, &PHI0, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "ADERIVAT", "AK", nullptr, &AK, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "ADERIVAT", "R", nullptr, &R, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "ADERIVAT", "PHI", nullptr, &PHI, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace) chain_trace::reals("ADERIVAT", {{"PHI0", PHI0}, {"AK", AK}, {"R", R}, {"PHI", PHI}});
     using zc = std::complex<double>;
     const double s = std::sqrt(AK * 2 * R);
     const double theta[2] = {(PHI - PHI0) / 2, (PHI0 + PHI) / 2};
@@ -40,14 +36,9 @@ void aderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
         ZAFF += FUU * (Uf * Uf) + FU * Uff;
         ZARF += FUU * (Ur * Uf) + FU * Urf;
     }
-    if (trace) {
-        gutil::zbgprint(2, "ADERIVAT", "ZA", nullptr, &ZA, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "ADERIVAT", "ZAR", nullptr, &ZAR, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "ADERIVAT", "ZAF", nullptr, &ZAF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "ADERIVAT", "ZARR", nullptr, &ZARR, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "ADERIVAT", "ZAFF", nullptr, &ZAFF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "ADERIVAT", "ZARF", nullptr, &ZARF, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace)
+        chain_trace::complexes("ADERIVAT",
+                               {{"ZA", ZA}, {"ZAR", ZAR}, {"ZAF", ZAF}, {"ZARR", ZARR}, {"ZAFF", ZAFF}, {"ZARF", ZARF}});
 }
 
 }  // namespace narvel

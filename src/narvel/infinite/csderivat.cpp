@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -12,7 +13,7 @@ void csderivat(double W, std::complex<double>& ZC, std::complex<double>& ZCW, st
                std::complex<double>& ZS, std::complex<double>& ZSW, std::complex<double>& ZSWW) {
     const int IDBG = gutil::dbgslot("csderivat", "CSDERIVA");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) gutil::dbgprint(2, "CSDERIVA", "W", nullptr, &W, 1, 1, 1, 1, 1, 1);
+    if (trace) chain_trace::reals("CSDERIVA", {{"W", W}});
     constexpr double pi = 3.141592653589793;
     std::complex<double> f, fw, fww, g, gw, gww;
     fgderivat(W, f, fw, fww, g, gw, gww);
@@ -29,14 +30,9 @@ void csderivat(double W, std::complex<double>& ZC, std::complex<double>& ZCW, st
     ZS = 0.5 - f * cs - g * sn;
     ZSW = -(fw * cs + f * cs1 + gw * sn + g * sn1);
     ZSWW = -(fww * cs + 2.0 * fw * cs1 + f * cs2 + gww * sn + 2.0 * gw * sn1 + g * sn2);
-    if (trace) {
-        gutil::zbgprint(2, "CSDERIVA", "ZC", nullptr, &ZC, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CSDERIVA", "ZCW", nullptr, &ZCW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CSDERIVA", "ZCWW", nullptr, &ZCWW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CSDERIVA", "ZS", nullptr, &ZS, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CSDERIVA", "ZSW", nullptr, &ZSW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CSDERIVA", "ZSWW", nullptr, &ZSWW, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace)
+        chain_trace::complexes("CSDERIVA",
+                               {{"ZC", ZC}, {"ZCW", ZCW}, {"ZCWW", ZCWW}, {"ZS", ZS}, {"ZSW", ZSW}, {"ZSWW", ZSWW}});
 }
 
 }  // namespace narvel

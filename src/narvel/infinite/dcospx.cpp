@@ -36,21 +36,31 @@ double series(const std::array<double, 13>& c, double d) {
 double cos_series(double r) { return 1 + series(kCos, 16 * r * r); }
 double sin_series(double r) { return kPi * r * (1 + series(kSin, 16 * r * r)); }
 
+// Splits |X| = n + r (n its integer part) for dcospx and dsinpx, whose first call sets EPS
+// and BIG; from BIG on there is no precision left: the framed report of ROUTINE (which ends
+// the run unless the level offset lowers it), and false.
+bool split(double X, double& EPS, double& BIG, const char* ROUTINE, std::int64_t& n, double& r) {
+    if (EPS < 0) {
+        EPS = d1mach(3);
+        BIG = 1 / EPS;
+    }
+    const double a = std::abs(X);
+    if (a >= BIG) {
+        derm1(ROUTINE, 1, 2, "No precision because ABS(X) is too large", "X", X, '.');
+        return false;
+    }
+    n = static_cast<std::int64_t>(a);
+    r = a - static_cast<double>(n);
+    return true;
+}
+
 }  // namespace
 
 double dcospx(double X) {
-    if (cdfrpx.EPSC < 0) {
-        cdfrpx.EPSC = d1mach(3);
-        cdfrpx.BIGC = 1 / cdfrpx.EPSC;
-    }
     if (std::isnan(X)) return X;
-    const double a = std::abs(X);
-    if (a >= cdfrpx.BIGC) {
-        derm1("DCOSPX", 1, 2, "No precision because ABS(X) is too large", "X", X, '.');
-        return 1;
-    }
-    auto n = static_cast<std::int64_t>(a);
-    double r = a - static_cast<double>(n);
+    std::int64_t n = 0;
+    double r = 0;
+    if (!split(X, cdfrpx.EPSC, cdfrpx.BIGC, "DCOSPX", n, r)) return 1;
     double v = 0;
     if (r > 0.75) {
         n = n - 1;
@@ -64,18 +74,10 @@ double dcospx(double X) {
 }
 
 double dsinpx(double X) {
-    if (cdfrpx.EPSS < 0) {
-        cdfrpx.EPSS = d1mach(3);
-        cdfrpx.BIGS = 1 / cdfrpx.EPSS;
-    }
     if (std::isnan(X)) return X;
-    const double a = std::abs(X);
-    if (a >= cdfrpx.BIGS) {
-        derm1("DSINPX", 1, 2, "No precision because ABS(X) is too large", "X", X, '.');
-        return 0;
-    }
-    const auto n = static_cast<std::int64_t>(a);
-    const double r = a - static_cast<double>(n);
+    std::int64_t n = 0;
+    double r = 0;
+    if (!split(X, cdfrpx.EPSS, cdfrpx.BIGS, "DSINPX", n, r)) return 0;
     double v = 0;
     if (r > 0.75) {
         v = sin_series(1 - r);

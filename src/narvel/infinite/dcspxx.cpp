@@ -23,26 +23,23 @@ double phase(double a, bool& odd) {
     return odd ? d + r + c + c : d + c + c;
 }
 
-}  // namespace
-
-double dcspxx(double X) {
-    if (cdfrpx.BIGXC < 0) cdfrpx.BIGXC = 1 / d1mach(4);
+// cos (COSINE) or sin of pi X^2/2; 1 or 0 beyond BIGX, which the first call sets.
+double half_square(double X, double& BIGX, bool COSINE) {
+    if (BIGX < 0) BIGX = 1 / d1mach(4);
     if (std::isnan(X)) return X;
     const double a = std::abs(X);
-    if (a > cdfrpx.BIGXC) return 1;
+    if (a > BIGX) return COSINE ? 1 : 0;
     bool odd = false;
     const double y = phase(a, odd);
-    return odd ? -dsinpx(y) : dcospx(y);
-}
-
-double dsnpxx(double X) {
-    if (cdfrpx.BIGXS < 0) cdfrpx.BIGXS = 1 / d1mach(4);
-    if (std::isnan(X)) return X;
-    const double a = std::abs(X);
-    if (a > cdfrpx.BIGXS) return 0;
-    bool odd = false;
-    const double y = phase(a, odd);
+    // cos(pi (y + 1/2)) = -sin(pi y), sin(pi (y + 1/2)) = cos(pi y)
+    if (COSINE) return odd ? -dsinpx(y) : dcospx(y);
     return odd ? dcospx(y) : dsinpx(y);
 }
+
+}  // namespace
+
+double dcspxx(double X) { return half_square(X, cdfrpx.BIGXC, true); }
+
+double dsnpxx(double X) { return half_square(X, cdfrpx.BIGXS, false); }
 
 }  // namespace narvel

@@ -3,6 +3,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -10,7 +11,7 @@ namespace narvel {
 void fderivat(double U, std::complex<double>& ZF, std::complex<double>& ZFU, std::complex<double>& ZFUU) {
     const int IDBG = gutil::dbgslot("fderivat", "FDERIVAT");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) gutil::dbgprint(2, "FDERIVAT", "U", nullptr, &U, 1, 1, 1, 1, 1, 1);
+    if (trace) chain_trace::reals("FDERIVAT", {{"U", U}});
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;
     constexpr zc i(0, 1);
@@ -20,11 +21,7 @@ void fderivat(double U, std::complex<double>& ZF, std::complex<double>& ZFU, std
     ZF = P * b;
     ZFU = P * (bu + 2.0 * i * U * b);
     ZFUU = P * (buu + 4.0 * i * U * bu + (2.0 * i - 4.0 * U * U) * b);
-    if (trace) {
-        gutil::zbgprint(2, "FDERIVAT", "ZF", nullptr, &ZF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FDERIVAT", "ZFU", nullptr, &ZFU, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FDERIVAT", "ZFUU", nullptr, &ZFUU, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace) chain_trace::complexes("FDERIVAT", {{"ZF", ZF}, {"ZFU", ZFU}, {"ZFUU", ZFUU}});
 }
 
 }  // namespace narvel

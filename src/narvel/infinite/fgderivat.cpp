@@ -3,6 +3,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
@@ -12,7 +13,7 @@ void fgderivat(double W, std::complex<double>& ZF, std::complex<double>& ZFW, st
                std::complex<double>& ZG, std::complex<double>& ZGW, std::complex<double>& ZGWW) {
     const int IDBG = gutil::dbgslot("fgderivat", "FGDERIVA");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) gutil::dbgprint(2, "FGDERIVA", "W", nullptr, &W, 1, 1, 1, 1, 1, 1);
+    if (trace) chain_trace::reals("FGDERIVA", {{"W", W}});
     constexpr double pi = 3.141592653589793;
     const double f = dfrenf(W);
     const double g = dfreng(W);
@@ -22,14 +23,9 @@ void fgderivat(double W, std::complex<double>& ZF, std::complex<double>& ZFW, st
     ZGW = pi * W * f - 1;
     ZFWW = -pi * (g + W * (pi * W * f - 1));
     ZGWW = pi * (f - pi * W * W * g);
-    if (trace) {
-        gutil::zbgprint(2, "FGDERIVA", "ZG", nullptr, &ZG, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FGDERIVA", "ZGW", nullptr, &ZGW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FGDERIVA", "ZGWW", nullptr, &ZGWW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FGDERIVA", "ZF", nullptr, &ZF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FGDERIVA", "ZFW", nullptr, &ZFW, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "FGDERIVA", "ZFWW", nullptr, &ZFWW, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace)
+        chain_trace::complexes("FGDERIVA",
+                               {{"ZG", ZG}, {"ZGW", ZGW}, {"ZGWW", ZGWW}, {"ZF", ZF}, {"ZFW", ZFW}, {"ZFWW", ZFWW}});
 }
 
 }  // namespace narvel

@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/fresnel.hpp"
 #include "runtime/halt.hpp"
@@ -37,23 +38,15 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
     auto cplx = [](const char* name, const zc* v, int ld, int j2, int i2, int stop) {
         gutil::zbgprint(2, "FRESNEL", name, nullptr, v, ld, 1, j2, 1, i2, stop);
     };
-    if (trace) {
-        real("X", &X, 1, 1, 1, 0);
-        real("Y", &Y, 1, 1, 1, 0);
-        real("PHI0", &PHI0, 1, 1, 1, 1);
-    }
+    if (trace) chain_trace::reals("FRESNEL", {{"X", X}, {"Y", Y}, {"PHI0", PHI0}});
     const double R = std::sqrt(X * X + Y * Y);
     if (R < 1e-10) {
         for (int i = 1; i <= 2; ++i) ZSOL(i) = ZSOLX(i) = ZSOLY(i) = 0;
         return;
     }
-    double PHI = polar_angle(X, Y, R);
-    double OMEGA = comega.OMEGA;
-    if (trace) {
-        real("R", &R, 1, 1, 1, 0);
-        real("PHI", &PHI, 1, 1, 1, 0);
-        real("OMEGA", &OMEGA, 1, 1, 1, 1);
-    }
+    const double PHI = polar_angle(X, Y, R);
+    const double OMEGA = comega.OMEGA;
+    if (trace) chain_trace::reals("FRESNEL", {{"R", R}, {"PHI", PHI}, {"OMEGA", OMEGA}});
     const double AK = OMEGA;
     zc ZH, ZHR, ZHRR, ZHF, ZHFF, ZHRF;
     hderivat(PHI0, AK, R, PHI, ZH, ZHR, ZHRR, ZHF, ZHFF, ZHRF);
@@ -65,12 +58,8 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
     ZHTT(1, 2) = ZHTT(2, 1) = ZHRF;
     ZHTT(2, 2) = ZHFF;
     if (trace) {
-        cplx("ZH", &ZH, 1, 1, 1, 0);
-        cplx("ZHR", &ZHR, 1, 1, 1, 0);
-        cplx("ZHRR", &ZHRR, 1, 1, 1, 0);
-        cplx("ZHF", &ZHF, 1, 1, 1, 0);
-        cplx("ZHFF", &ZHFF, 1, 1, 1, 0);
-        cplx("ZHRF", &ZHRF, 1, 1, 1, 1);
+        chain_trace::complexes("FRESNEL",
+                               {{"ZH", ZH}, {"ZHR", ZHR}, {"ZHRR", ZHRR}, {"ZHF", ZHF}, {"ZHFF", ZHFF}, {"ZHRF", ZHRF}});
         cplx("ZHT", ZHT.data(), 2, 2, 1, 0);
         cplx("ZHTT", ZHTT.data(), 2, 2, 2, 1);
     }

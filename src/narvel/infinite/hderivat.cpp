@@ -3,6 +3,7 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
+#include "narvel/infinite/chain_trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -12,12 +13,7 @@ void hderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
               std::complex<double>& ZHRF) {
     const int IDBG = gutil::dbgslot("hderivat", "HDERIVAT");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) {
-        gutil::dbgprint(2, "HDERIVAT", "PHI0", nullptr, &PHI0, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "HDERIVAT", "AK", nullptr, &AK, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "HDERIVAT", "R", nullptr, &R, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "HDERIVAT", "PHI", nullptr, &PHI, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace) chain_trace::reals("HDERIVAT", {{"PHI0", PHI0}, {"AK", AK}, {"R", R}, {"PHI", PHI}});
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;
     constexpr zc i(0, 1);
@@ -31,14 +27,9 @@ void hderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
     ZHF = Z * Af;
     ZHFF = Z * Aff;
     ZHRF = Z * (Arf - i * AK * Af);
-    if (trace) {
-        gutil::zbgprint(2, "HDERIVAT", "ZH", nullptr, &ZH, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "HDERIVAT", "ZHR", nullptr, &ZHR, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "HDERIVAT", "ZHF", nullptr, &ZHF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "HDERIVAT", "ZHRR", nullptr, &ZHRR, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "HDERIVAT", "ZHFF", nullptr, &ZHFF, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "HDERIVAT", "ZHRF", nullptr, &ZHRF, 1, 1, 1, 1, 1, 1);
-    }
+    if (trace)
+        chain_trace::complexes("HDERIVAT",
+                               {{"ZH", ZH}, {"ZHR", ZHR}, {"ZHF", ZHF}, {"ZHRR", ZHRR}, {"ZHFF", ZHFF}, {"ZHRF", ZHRF}});
 }
 
 }  // namespace narvel

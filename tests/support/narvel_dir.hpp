@@ -1,5 +1,5 @@
-// A narvel working directory for the tests of this folder: fresh reader and trace blocks,
-// "files/debug" holding the given cards, narvel's card reader installed.
+// Test support: a narvel working directory with fresh reader and trace blocks, "files/debug"
+// holding the given cards, and narvel's card reader installed (link narvel_driver).
 #pragma once
 
 #include <string>
