@@ -326,4 +326,20 @@ TEST_F(TreeQueries, ElementSetsOfTheInitialAncestors) {
     EXPECT_EQ(in, 0);
 }
 
+TEST_F(TreeQueries, TheSolveDriverReachesNelconOnceInstalled) {
+    auto m = test::BostraMesh::rectangle(1, 1);
+    m.hand_over();
+    ASSERT_TRUE(m.split4(1));
+    bostra::dbase_services() = {};
+    {
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { bostra::dbase_services().nelcon(0); }), 1);
+        EXPECT_EQ(term.output(), " NELCON: MESH DATA BASE NOT INSTALLED\n");
+    }
+    bostra::install_dbase_services();
+    EXPECT_EQ(bostra::dbase_services().nelcon(0), 4);
+    EXPECT_EQ(bostra::dbase_services().nelcon(5), 6);
+    bostra::dbase_services() = {};
+}
+
 }  // namespace
