@@ -15,7 +15,7 @@
 #include "gutil/dbg.hpp"
 #include "narvel/driver/blocks.hpp"
 #include "narvel/driver/reader.hpp"
-#include "narvel/mesh/maxwell_services.hpp"
+#include "narvel/services/maxwell_services.hpp"
 #include "narvel/mesh/projection.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "projection_support.hpp"
@@ -42,8 +42,8 @@ struct Field {
 struct ExactDouble {
     int calls = 0;
     explicit ExactDouble(const Field& f) {
-        narvel::maxwell_services.exactem = [this, f](const double* X, const double* RT, zreal& ZET, zreal& ZDETDS,
-                                                     zreal& Z3, zreal& Z4) {
+        narvel::maxwell_services().exactem = [this, f](const std::array<double, 3>& X, const std::array<double, 2>& RT,
+                                                       zreal& ZET, zreal& ZDETDS, zreal& Z3, zreal& Z4) {
             ++calls;
             const auto e = f.E(X[0], X[1]);
             const auto j = f.J(X[0], X[1]);
@@ -52,7 +52,7 @@ struct ExactDouble {
             Z3 = Z4 = 0.0;
         };
     }
-    ~ExactDouble() { narvel::maxwell_services = {}; }
+    ~ExactDouble() { narvel::maxwell_services() = {}; }
 };
 
 // The side function u(xi) of the 2 NORD + 1 solution columns Z.
@@ -77,7 +77,7 @@ protected:
         projtest::quadrature();
     }
     void TearDown() override {
-        narvel::maxwell_services = {};
+        narvel::maxwell_services() = {};
         narvel::data_structure2D = {};
     }
 };
@@ -264,7 +264,7 @@ TEST_F(Dirichlet, WrongOrderOrNoExactSolutionStops) {
     }
     for (const zreal& z : Z) EXPECT_EQ(z, kSentinel);
     EXPECT_EQ(exact.calls, 0);
-    narvel::maxwell_services = {};
+    narvel::maxwell_services() = {};
     const auto r = run([&] { narvel::dhpmedg(2, X1, X2, XE, Z.data()); });
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r.out, "exactem")) << r.out;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/constraint_services.hpp"
-#include "narvel/mesh/quadrature.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "narvel_geometry/geom_harness.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -45,9 +45,11 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 inline void quadrature() {
     static bool done = false;
     if (done) return;
-    narvel::constraint_services = {};
+    auto& constraints = narvel::constraint_services();
+    constraints.setcnstr = constraints.setcnstrt = constraints.setcnstrq = [] {};
     rt::TerminalRedirect term;
     narvel::const_();
+    constraints = {};
     done = true;
 }
 
@@ -145,12 +147,11 @@ inline double side_value(const double* X1, const double* X2, const double* XE, i
 inline std::array<double, 3> element_value(const std::string& type, const std::vector<int>& NORD,
                                            const double* XNOD, double x, double y) {
     std::array<double, narvel::kMaxShapeFunctions> V{};
-    std::array<double, 2 * narvel::kMaxShapeFunctions> D{};
+    rt::Arr2<double, 2, narvel::kMaxShapeFunctions> D;
     int n = 0;
-    const double X[2] = {x, y};
     std::vector<int> nord = NORD;
     nord.resize(5, 0);
-    narvel::shape2(type, X, nord.data(), n, V.data(), D.data());
+    narvel::shape2(type, {x, y}, nord, n, V, D.view());
     std::array<double, 3> r{};
     for (int k = 0; k < n; ++k)
         for (int i = 0; i < 3; ++i) r[static_cast<std::size_t>(i)] += XNOD[3 * k + i] * V[static_cast<std::size_t>(k)];

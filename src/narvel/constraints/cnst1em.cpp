@@ -1,3 +1,4 @@
+// cnst1em, cnst2em: father-to-son transfer coefficients of the Maxwell degrees of freedom (not built yet).
 #include "narvel/constraints/constraints.hpp"
 #include "runtime/units.hpp"
 

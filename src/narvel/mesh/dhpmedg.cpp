@@ -5,12 +5,12 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
-#include "narvel/mesh/maxwell_services.hpp"
 #include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/quadrature.hpp"
-#include "narvel/mesh/shape.hpp"
 #include "narvel/mesh/zsolve.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/maxwell_services.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -66,18 +66,19 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         XLOC(i, 2) = X2[i - 1];
         for (int k = 1; k <= NORD - 1; ++k) XLOC(i, k + 2) = XNOD(i, k);
     }
-    std::array<double, 10> VSHAP{}, DVSHAP{};
-    std::array<double, 2> RT{}, T{}, X{};
+    rt::Arr1<double, 10> VSHAP, DVSHAP;
+    std::array<double, 2> RT{}, T{};
+    std::array<double, 3> X{};
     zreal ZET, ZDETDS, ZEX3, ZEX4;
 
     // The tangent x'(xi) and the point x(xi) of the side geometry.
     auto geometry_at = [&](double xi) {
-        shape1(xi, NORD, VSHAP.data(), DVSHAP.data());
+        shape1(xi, NORD, VSHAP, DVSHAP);
         for (int i = 1; i <= 2; ++i) {
             double t = 0.0, x = 0.0;
             for (int j = 1; j <= NORD + 1; ++j) {
-                t += XLOC(i, j) * DVSHAP[static_cast<std::size_t>(j - 1)];
-                x += XLOC(i, j) * VSHAP[static_cast<std::size_t>(j - 1)];
+                t += XLOC(i, j) * DVSHAP(j);
+                x += XLOC(i, j) * VSHAP(j);
             }
             T[static_cast<std::size_t>(i - 1)] = t;
             X[static_cast<std::size_t>(i - 1)] = x;
@@ -91,7 +92,7 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         geometry_at(static_cast<double>(e));
         const double DS = std::sqrt(T[0] * T[0] + T[1] * T[1]);
         RT = {T[0] / DS, T[1] / DS};
-        exactem(XE[e], RT.data(), ZET, ZDETDS, ZEX3, ZEX4);
+        exactem({XE[e][0], XE[e][1], 0.0}, RT, ZET, ZDETDS, ZEX3, ZEX4);
         ZDOFE[e] = DS * ZET;
         if (trace) {
             gutil::dbgprint(2, "DHPMEDG", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 0);
@@ -122,7 +123,7 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         geometry_at(xi);
         const double S2 = T[0] * T[0] + T[1] * T[1];
         RT = {T[0] / std::sqrt(S2), T[1] / std::sqrt(S2)};
-        exactem(X.data(), RT.data(), ZET, ZDETDS, ZEX3, ZEX4);
+        exactem(X, RT, ZET, ZDETDS, ZEX3, ZEX4);
         if (trace) {
             gutil::dbgprint(2, "DHPMEDG", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 0);
             gutil::zbgprint(2, "DHPMEDG", "ZET", nullptr, &ZET, 1, 1, 1, 1, 1, 0);
@@ -136,13 +137,13 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         const double APP = std::sqrt(XPP[0] * XPP[0] + XPP[1] * XPP[1]);
         zreal ZBEND = 0.0;
         if (APP > 0.0) {
-            const double DIR[2] = {XPP[0] / APP, XPP[1] / APP};
+            const std::array<double, 2> DIR = {XPP[0] / APP, XPP[1] / APP};
             zreal ZEN, ZD, Z3, Z4;
-            exactem(X.data(), DIR, ZEN, ZD, Z3, Z4);
+            exactem(X, DIR, ZEN, ZD, Z3, Z4);
             ZBEND = APP * ZEN;
         }
         const zreal R = S2 * ZDETDS + ZBEND - (ZDOF2 - ZDOF1);
-        shmedg(xi, NORD, VB.data(), DVB.data());
+        shmedg(xi, NORD, VB, DVB);
         for (int k = 1; k <= NRDOF; ++k) {
             const double dk = DVB[static_cast<std::size_t>(k - 1)];
             ZB[static_cast<std::size_t>(k - 1)] += w * dk * R;

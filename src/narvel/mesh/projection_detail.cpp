@@ -10,8 +10,8 @@
 #include "mutil/dense.hpp"
 #include "narvel/driver/utilities.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/quadrature.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -120,7 +120,7 @@ void side(int KIND, int NO, int NORD, const double* XIP1, const double* XIP2, co
             for (int j = 1; j <= np; ++j) s += DXDXI(i, j) * (XIP2[j - 1] - XIP1[j - 1]);
             DXDXIP[static_cast<std::size_t>(i - 1)] = s;
         }
-        shmedg(xi, NORD, VSHAP.data(), DVSHAP.data());
+        shmedg(xi, NORD, VSHAP, DVSHAP);
         for (int k = 1; k <= NRDOF; ++k) {
             const double dk = DVSHAP[static_cast<std::size_t>(k - 1)];
             for (int m = 1; m <= NRDOF; ++m) A(k, m) += w * dk * DVSHAP[static_cast<std::size_t>(m - 1)];
@@ -157,16 +157,16 @@ void triangle_interior(int KIND, int NO, const int* NORD, const double* XIP1, co
     const rt::fmat<double> XNOD(XNODp, 3);
     std::array<double, kMaxShapeFunctions> VSHAP{};
     std::array<double, 2 * kMaxShapeFunctions> DVw{};
-    const rt::fmat<double> DVSHAP(DVw.data(), 2);
+    const rt::fmat<double> DVSHAP(DVw.data(), 2, kMaxShapeFunctions);
     std::array<double, 3> XIP{}, X{};
     std::array<double, 9> DXDXIw{};
     const rt::fmat<double> DXDXI(DXDXIw.data(), 3);
     double DXDET[3][2] = {}, DXDETA[3][2] = {};
     for (int k = 1; k <= npts; ++k) {
-        const double eta[2] = {cintr.XIGAUSS(2, k, rule), cintr.XIGAUSS(3, k, rule)};
+        const std::array<double, 2> eta = {cintr.XIGAUSS(2, k, rule), cintr.XIGAUSS(3, k, rule)};
         const double w = cintr.WAGAUSS(k, rule) * 0.5;
         int NSHAPE = 0;
-        shape2t(eta, NORD, NSHAPE, VSHAP.data(), DVw.data());
+        shape2t(eta, rt::fvec<const int>(NORD, 4), NSHAPE, VSHAP, DVSHAP);
         for (int j = 0; j < np; ++j)
             XIP[static_cast<std::size_t>(j)] = XIP1[j] + eta[0] * (XIP2[j] - XIP1[j]) + eta[1] * (XIP3[j] - XIP1[j]);
         evaluate(KIND, NO, XIP.data(), X.data(), DXDXIw.data());
@@ -235,7 +235,7 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
     const rt::fmat<double> XNOD(XNODp, 3);
     std::array<double, kMaxShapeFunctions> VSHAP{};
     std::array<double, 2 * kMaxShapeFunctions> DVw{};
-    const rt::fmat<double> DVSHAP(DVw.data(), 2);
+    const rt::fmat<double> DVSHAP(DVw.data(), 2, kMaxShapeFunctions);
     std::array<double, 3> XIP{}, X{};
     std::array<double, 9> DXDXIw{}, DXIPw{}, DXDETw{}, DXDETAw{};
     const rt::fmat<double> DXDXI(DXDXIw.data(), 3), DXIPDXI(DXIPw.data(), 3), DXDET(DXDETw.data(), 3),
@@ -246,9 +246,9 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
         for (int L2 = 1; L2 <= nh; ++L2) {
             const double xi = cint.XIGAUS(L2, nh);
             const double WA = cint.WAGAUS(L2, nh) * weta;
-            const double pt[2] = {xi, eta};
+            const std::array<double, 2> pt = {xi, eta};
             int NSHAPE = 0;
-            shape2q(pt, NORD, NSHAPE, VSHAP.data(), DVw.data());
+            shape2q(pt, rt::fvec<const int>(NORD, 5), NSHAPE, VSHAP, DVSHAP);
             for (int j = 1; j <= np; ++j) {
                 const double a = XIP1[j - 1], b = XIP2[j - 1], c = XIP3[j - 1], d = XIP4[j - 1];
                 const double C = a - b + c - d;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "narvel/mesh/elmap.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/shapes/elmap.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "narvel_mesh_data/mesh_fixture.hpp"
-#include "narvel/mesh/shape.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -32,9 +32,9 @@ double phi(int k, double x) {
 struct Eval {
     int nrdof = 0;
     std::array<double, narvel::kMaxShapeFunctions> v{};
-    std::array<double, 2 * narvel::kMaxShapeFunctions> d{};
-    double dx(int k) const { return d[static_cast<std::size_t>(2 * (k - 1))]; }
-    double dy(int k) const { return d[static_cast<std::size_t>(2 * (k - 1) + 1)]; }
+    rt::Arr2<double, 2, narvel::kMaxShapeFunctions> d;
+    double dx(int k) const { return d(1, k); }
+    double dy(int k) const { return d(2, k); }
     double val(int k) const { return v[static_cast<std::size_t>(k - 1)]; }
 };
 
@@ -42,7 +42,7 @@ Eval eval(const std::string& type, std::vector<int> norder, double x, double y) 
     Eval e;
     const std::array<double, 2> X = {x, y};
     norder.resize(5, 0);
-    narvel::shape2(type, X.data(), norder.data(), e.nrdof, e.v.data(), e.d.data());
+    narvel::shape2(type, X, norder, e.nrdof, e.v, e.d.view());
     return e;
 }
 
@@ -64,7 +64,7 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
             v.fill(-99.0);
             d.fill(-99.0);
             rt::TerminalRedirect term;
-            narvel::shape1(x, n, v.data(), d.data());
+            narvel::shape1(x, n, v, d);
             EXPECT_EQ(term.output(), "");
             for (int k = 1; k <= n + 1; ++k) {
                 EXPECT_NEAR(v[k - 1], phi(k, x), 1e-15) << "N = " << n << ", k = " << k << ", x = " << x;
@@ -77,7 +77,7 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
             }
             // Symmetry phik(1 - x) = (-1)^(k-3) phik(x).
             std::array<double, 12> w, dw;
-            narvel::shape1(1.0 - x, n, w.data(), dw.data());
+            narvel::shape1(1.0 - x, n, w, dw);
             for (int k = 3; k <= n + 1; ++k) EXPECT_NEAR(w[k - 1], ((k - 3) % 2 ? -1 : 1) * v[k - 1], 1e-15);
         }
     }
@@ -86,11 +86,11 @@ TEST(Shape1, MatchesTheClosedFormAndStopsWhereAsked) {
 TEST(Shape1, WarnsOutsideTheIntervalAndEvaluatesAnyway) {
     std::array<double, 4> v, d;
     rt::TerminalRedirect term;
-    narvel::shape1(1.5, 3, v.data(), d.data());
+    narvel::shape1(1.5, 3, v, d);
     EXPECT_EQ(term.output(), " shape1:  WARNING !!  Xi = 1.5\n");
     EXPECT_DOUBLE_EQ(v[3], phi(4, 1.5));
     term.clear_output();
-    narvel::shape1(-0.25, 1, v.data(), d.data());
+    narvel::shape1(-0.25, 1, v, d);
     EXPECT_EQ(term.output(), " shape1:  WARNING !!  Xi = -0.25\n");
     EXPECT_EQ(v[0], 1.25);
 }
@@ -99,8 +99,8 @@ TEST(Shmedg, GivesTheEdgeFunctionsOfShape1) {
     for (int n = 0; n <= 9; ++n) {
         std::array<double, 12> v, d, ev, ed;
         ev.fill(-99.0);
-        narvel::shape1(0.3, n, v.data(), d.data());
-        narvel::shmedg(0.3, n, ev.data(), ed.data());
+        narvel::shape1(0.3, n, v, d);
+        narvel::shmedg(0.3, n, ev, ed);
         for (int k = 1; k <= n - 1; ++k) {
             EXPECT_DOUBLE_EQ(ev[k - 1], v[k + 1]);
             EXPECT_DOUBLE_EQ(ed[k - 1], d[k + 1]);
@@ -271,7 +271,8 @@ std::array<double, 2> inverse(const std::string& type, std::vector<int> norder, 
     norder.resize(5, 0);
     xnod.resize(3 * narvel::kMaxGeometryDofs, 0.0);
     std::array<double, 2> xi = {-7.0, -7.0};
-    narvel::invmap(type, norder.data(), xnod.data(), nel, x.data(), xi.data());
+    narvel::invmap(type, norder, rt::fmat<const double>(xnod.data(), 3, narvel::kMaxGeometryDofs), nel,
+                   {x[0], x[1], 0.0}, xi);
     return xi;
 }
 
@@ -365,30 +366,30 @@ protected:
             el.nodes(quad ? 9 : 7) = quad ? -11 : -1;
         }
         mesh.link();
-        narvel::constraint_services.nodcor = [this](int nel, double* xnod) {
+        narvel::constraint_services().nodcor = [this](int nel, rt::fmat<double> xnod) {
             const auto& v = mesh.vertices(nel);
             for (std::size_t k = 0; k < v.size(); ++k) {
-                xnod[3 * k] = v[k].x;
-                xnod[3 * k + 1] = v[k].y;
-                xnod[3 * k + 2] = 0.0;
+                xnod(1, static_cast<long>(k + 1)) = v[k].x;
+                xnod(2, static_cast<long>(k + 1)) = v[k].y;
+                xnod(3, static_cast<long>(k + 1)) = 0.0;
             }
         };
     }
     void TearDown() override {
-        narvel::constraint_services = {};
+        narvel::constraint_services() = {};
         narvel::data_structure2D = {};
     }
     meshfix::TestMesh mesh{10, 10};
 };
 
 TEST_F(MeshFixture, InvmapReadsTheElementFromTheMesh) {
-    const std::array<double, 2> x = {1.25, 0.5};
+    const std::array<double, 3> x = {1.25, 0.5, 0.0};
     std::array<double, 2> xi{};
-    narvel::invmap(2, x.data(), xi.data());
+    narvel::invmap(2, x, xi);
     EXPECT_NEAR(xi[0], 0.25, 1e-15);
     EXPECT_NEAR(xi[1], 0.5, 1e-15);
-    const std::array<double, 2> t = {0.25, 1.5};
-    narvel::invmap(3, t.data(), xi.data());
+    const std::array<double, 3> t = {0.25, 1.5, 0.0};
+    narvel::invmap(3, t, xi);
     EXPECT_NEAR(xi[0], 0.25, 1e-15);
     EXPECT_NEAR(xi[1], 0.5, 1e-15);
 }
@@ -399,12 +400,13 @@ TEST_F(MeshFixture, InvmapUsesTheElementsOrdersAndGeometry) {
     auto& el = meshfix::TestMesh::E(1);
     for (int k = 5; k <= 8; ++k) el.nodes(k) = -3;
     el.nodes(9) = -22;
-    narvel::constraint_services.nodcor = [](int, double* xnod) {
-        for (std::size_t i = 0; i < kCurvedQuad.size(); ++i) xnod[i] = kCurvedQuad[i];
+    narvel::constraint_services().nodcor = [](int, rt::fmat<double> xnod) {
+        for (std::size_t i = 0; i < kCurvedQuad.size(); ++i)
+            xnod(static_cast<long>(i % 3 + 1), static_cast<long>(i / 3 + 1)) = kCurvedQuad[i];
     };
     const auto x = forward("quadr", kCurvedQuadOrders, kCurvedQuad, 0.3, 0.7);
     std::array<double, 2> xi{};
-    narvel::invmap(1, x.data(), xi.data());
+    narvel::invmap(1, {x[0], x[1], 0.0}, xi);
     EXPECT_NEAR(xi[0], 0.3, 1e-7);
     EXPECT_NEAR(xi[1], 0.7, 1e-7);
 }
@@ -423,9 +425,9 @@ TEST_F(MeshFixture, ElnumFindsTheElementHoldingThePoint) {
         {1.8, 1.8, 1, 0},  // outside every element
     };
     for (const Case& c : cases) {
-        const std::array<double, 2> x = {c.x, c.y};
+        const std::array<double, 3> x = {c.x, c.y, 0.0};
         int nel = -1;
-        narvel::elnum(x.data(), c.nel0, nel);
+        narvel::elnum(x, c.nel0, nel);
         EXPECT_EQ(nel, c.nel) << "point " << c.x << ", " << c.y << " from " << c.nel0;
     }
 }
@@ -439,27 +441,27 @@ TEST_F(MeshFixture, ElnumSearchesTheActiveElementsOfARefinedMesh) {
         el.nodes(9) = -11;
     }
     rt::TerminalRedirect term;
-    const std::array<double, 2> x = {1.5, 0.75};
+    const std::array<double, 3> x = {1.5, 0.75, 0.0};
     int nel = -1;
-    narvel::elnum(x.data(), 1, nel);
+    narvel::elnum(x, 1, nel);
     EXPECT_EQ(nel, sons[1]);
     EXPECT_EQ(narvel::data_structure2D.NRELES, 4);
 }
 
 TEST_F(MeshFixture, ElnumWithoutActiveElementsFindsNothing) {
     narvel::data_structure2D.NRELES = 0;
-    const std::array<double, 2> x = {0.5, 0.5};
+    const std::array<double, 3> x = {0.5, 0.5, 0.0};
     int nel = -1;
-    narvel::elnum(x.data(), 1, nel);
+    narvel::elnum(x, 1, nel);
     EXPECT_EQ(nel, 0);
 }
 
 TEST_F(MeshFixture, WithoutNodcorInvmapStopsTheRunWithAMessage) {
-    narvel::constraint_services = {};
-    const std::array<double, 2> x = {0.5, 0.5};
+    narvel::constraint_services() = {};
+    const std::array<double, 3> x = {0.5, 0.5, 0.0};
     std::array<double, 2> xi{};
     rt::TerminalRedirect term;
-    EXPECT_THROW(narvel::invmap(1, x.data(), xi.data()), rt::RunStop);
+    EXPECT_THROW(narvel::invmap(1, x, xi), rt::RunStop);
     EXPECT_EQ(term.output(), " invmap: nodcor is not available\n");
 }
 

@@ -1,13 +1,11 @@
 // shape1, shmedg: the 1D family of hierarchical functions.
-#include "narvel/mesh/shape.hpp"
-#include "runtime/farray.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
-void shape1(double X, int N, double* VSHAPp, double* DVSHAPp) {
-    const rt::fvec<double> VSHAP(VSHAPp, N + 1), DVSHAP(DVSHAPp, N + 1);
+void shape1(double X, int N, rt::fvec<double> VSHAP, rt::fvec<double> DVSHAP) {
     if (X < 0.0 || X > 1.0) rt::term_write(rt::fmt::free("shape1:  WARNING !!  Xi = ", X));
     if (N < 0) return;
     VSHAP(1) = 1.0 - X;
@@ -25,9 +23,8 @@ void shape1(double X, int N, double* VSHAPp, double* DVSHAPp) {
     }
 }
 
-void shmedg(double X, int N, double* VSHAPp, double* DVSHAPp) {
+void shmedg(double X, int N, rt::fvec<double> VSHAP, rt::fvec<double> DVSHAP) {
     if (N < 2) return;
-    const rt::fvec<double> VSHAP(VSHAPp, N - 1), DVSHAP(DVSHAPp, N - 1);
     VSHAP(1) = X * (1.0 - X);
     DVSHAP(1) = 1.0 - 2.0 * X;
     const double c = X - 0.5;

@@ -1,5 +1,5 @@
 // shape2: shape functions of an element by its type.
-#include "narvel/mesh/shape.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/ftext.hpp"
 #include "runtime/stop.hpp"
@@ -7,7 +7,8 @@
 
 namespace narvel {
 
-void shape2(std::string_view TYPE, const double* X, const int* NORDER, int& NRDOF, double* VSHAP, double* DVSHAP) {
+void shape2(std::string_view TYPE, const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF,
+            rt::fvec<double> VSHAP, rt::fmat<double> DVSHAP) {
     const std::string type = rt::fpad(TYPE, 5).substr(0, 5);
     if (type == "trian") {
         shape2t(X, NORDER, NRDOF, VSHAP, DVSHAP);

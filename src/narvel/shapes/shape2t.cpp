@@ -1,15 +1,11 @@
 // shape2t: hierarchical shape functions of the master triangle.
-#include "narvel/mesh/shape.hpp"
-#include "runtime/farray.hpp"
+#include "narvel/shapes/shape.hpp"
 
 namespace narvel {
 
-void shape2t(const double* Xp, const int* NORDERp, int& NRDOF, double* VSHAPp, double* DVSHAPp) {
-    const rt::fvec<const double> X(Xp, 2);
-    const rt::fvec<const int> NORDER(NORDERp, 4);
-    const rt::fvec<double> VSHAP(VSHAPp, kMaxShapeFunctions);
-    const rt::fmat<double> DVSHAP(DVSHAPp, 2, kMaxShapeFunctions);
-    const double x = X(1), y = X(2);
+void shape2t(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF, rt::fvec<double> VSHAP,
+             rt::fmat<double> DVSHAP) {
+    const double x = X[0], y = X[1];
     // Barycentric coordinates and their constant gradients.
     const double lam[3] = {1.0 - x - y, x, y};
     const double dlam[3][2] = {{-1.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}};

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "narvel/mesh/constraint_services.hpp"
-#include "narvel/mesh/quadrature.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -31,12 +31,14 @@ class QuadratureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::program = rt::Program::narvel;
-        narvel::constraint_services = {};
+        auto& constraints = narvel::constraint_services();
+        constraints = {};
+        constraints.setcnstr = constraints.setcnstrt = constraints.setcnstrq = [] {};
         rt::TerminalRedirect term;
         narvel::const_();
         output = term.output();
     }
-    void TearDown() override { narvel::constraint_services = {}; }
+    void TearDown() override { narvel::constraint_services() = {}; }
     std::string output;
 };
 
@@ -221,10 +223,10 @@ TEST(QuadratureSetup, ConstraintTablesAreBuiltInOrderAfterTheRules) {
     };
     narvel::cint = {};
     narvel::cintr = {};
-    narvel::constraint_services = {builder("setcnstr"), builder("setcnstrt"), builder("setcnstrq"), nullptr};
+    narvel::constraint_services() = {builder("setcnstr"), builder("setcnstrt"), builder("setcnstrq"), nullptr};
     rt::TerminalRedirect term;
     narvel::const_();
-    narvel::constraint_services = {};
+    narvel::constraint_services() = {};
     EXPECT_EQ(calls, (std::vector<std::string>{"setcnstr", "setcnstrt", "setcnstrq"}));
 }
 

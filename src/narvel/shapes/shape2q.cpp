@@ -2,16 +2,12 @@
 #include <algorithm>
 
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/shape.hpp"
-#include "runtime/farray.hpp"
+#include "narvel/shapes/shape.hpp"
 
 namespace narvel {
 
-void shape2q(const double* Xp, const int* NORDERp, int& NRDOF, double* VSHAPp, double* DVSHAPp) {
-    const rt::fvec<const double> X(Xp, 2);
-    const rt::fvec<const int> NORDER(NORDERp, 5);
-    const rt::fvec<double> VSHAP(VSHAPp, kMaxShapeFunctions);
-    const rt::fmat<double> DVSHAP(DVSHAPp, 2, kMaxShapeFunctions);
+void shape2q(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF, rt::fvec<double> VSHAP,
+             rt::fmat<double> DVSHAP) {
     int nordh = 0, nordv = 0;
     decode(NORDER(5), nordh, nordv);
     const int nx = std::max({NORDER(1), nordh, NORDER(3), 1});
@@ -21,8 +17,8 @@ void shape2q(const double* Xp, const int* NORDERp, int& NRDOF, double* VSHAPp, d
     FE2D_CHECK_INDEX("shape2q order in x", nx, 1L, 9L);
     FE2D_CHECK_INDEX("shape2q order in y", ny, 1L, 9L);
     rt::Arr1<double, 10> fx, dfx, fy, dfy;
-    shape1(X(1), nx, fx.data(), dfx.data());
-    shape1(X(2), ny, fy.data(), dfy.data());
+    shape1(X[0], nx, fx, dfx);
+    shape1(X[1], ny, fy, dfy);
 
     int k = 0;
     auto put = [&](double v, double dx, double dy) {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "narvel/mesh/quadrature.hpp"
+#include "narvel/quadrature/quadrature.hpp"
 
 namespace narvel::const_tables {
 

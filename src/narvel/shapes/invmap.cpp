@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ffld/messages.hpp"
-#include "narvel/mesh/elmap.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/shapes/elmap.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "runtime/farray.hpp"
@@ -31,8 +31,8 @@ void cramer(double a11, double a12, double a21, double a22, double r1, double r2
 
 }  // namespace
 
-void invmap(std::string_view TYPE, const int* NORDER, const double* XNODp, int NEL, const double* X, double* XI) {
-    const rt::fmat<const double> XNOD(XNODp, 3, kMaxGeometryDofs);
+void invmap(std::string_view TYPE, rt::fvec<const int> NORDER, rt::fmat<const double> XNOD, int NEL,
+            const std::array<double, 3>& X, std::array<double, 2>& XI) {
     const int last = rt::fpad(TYPE, 5) == "trian" ? 3 : 4;
 
     // First guess: the affine map through vertex 1, vertex 2 and the last vertex.
@@ -40,16 +40,15 @@ void invmap(std::string_view TYPE, const int* NORDER, const double* XNODp, int N
     const double e21 = XNOD(1, last) - XNOD(1, 1), e22 = XNOD(2, last) - XNOD(2, 1);
     cramer(e11, e21, e12, e22, X[0] - XNOD(1, 1), X[1] - XNOD(2, 1), XI[0], XI[1]);
 
-    std::array<double, kMaxShapeFunctions> V{};
-    std::array<double, 2 * kMaxShapeFunctions> D{};
-    const rt::fmat<const double> DV(D.data(), 2, kMaxShapeFunctions);
+    rt::Arr1<double, kMaxShapeFunctions> V;
+    rt::Arr2<double, 2, kMaxShapeFunctions> DV;
     for (int step = 1; step <= kMaxNewtonSteps; ++step) {
         int nrdof = 0;
-        shape2(TYPE, XI, NORDER, nrdof, V.data(), D.data());
+        shape2(TYPE, XI, NORDER, nrdof, V, DV.view());
         double r1 = X[0], r2 = X[1];
         double j11 = 0.0, j12 = 0.0, j21 = 0.0, j22 = 0.0;
         for (int k = 1; k <= nrdof; ++k) {
-            const double v = V[static_cast<std::size_t>(k - 1)];
+            const double v = V(k);
             r1 -= XNOD(1, k) * v;
             r2 -= XNOD(2, k) * v;
             j11 += XNOD(1, k) * DV(1, k);
@@ -67,14 +66,15 @@ void invmap(std::string_view TYPE, const int* NORDER, const double* XNODp, int N
     ffld::pause_();
 }
 
-void invmap(int NEL, const double* X, double* XI) {
-    if (!constraint_services.nodcor) rt::fail_run(" invmap: nodcor is not available");
+void invmap(int NEL, const std::array<double, 3>& X, std::array<double, 2>& XI) {
+    const auto& nodcor = constraint_services().nodcor;
+    if (!nodcor) service_missing("invmap", "nodcor");
     std::array<int, 5> norder{};
-    std::array<double, 3 * kMaxGeometryDofs> xnod{};
+    rt::Arr2<double, 3, kMaxGeometryDofs> xnod;
     const std::string type(data_structure2D.ELEMS(NEL).type.view());
     findap(NEL, norder.data());
-    constraint_services.nodcor(NEL, xnod.data());
-    invmap(type, norder.data(), xnod.data(), NEL, X, XI);
+    nodcor(NEL, xnod.view());
+    invmap(type, norder, rt::fmat<const double>(xnod.data(), 3, kMaxGeometryDofs), NEL, X, XI);
 }
 
 }  // namespace narvel

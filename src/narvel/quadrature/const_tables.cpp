@@ -8,7 +8,7 @@
 //
 // Gauss-Legendre rules on [-1, 1], ascending: 2 to 9 points to 15 decimal places, the
 // 10-point rule to full 64-bit precision.
-#include "narvel/mesh/const_tables.hpp"
+#include "narvel/quadrature/const_tables.hpp"
 
 namespace narvel::const_tables {
 

@@ -1,15 +1,15 @@
 // elnum: the active element that contains a point.
-#include "narvel/mesh/elmap.hpp"
+#include "narvel/shapes/elmap.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 
 namespace narvel {
 
-void elnum(const double* X, int NEL0, int& NEL) {
+void elnum(const std::array<double, 3>& X, int NEL0, int& NEL) {
     const int nreles = data_structure2D.NRELES;
     int nel = NEL0;
     for (int i = 1; i <= nreles; ++i) {
-        double xi[2] = {0.0, 0.0};
+        std::array<double, 2> xi = {0.0, 0.0};
         invmap(nel, X, xi);
         const bool inside = data_structure2D.ELEMS(nel).type == "trian"
                                 ? xi[0] >= 0.0 && xi[1] >= 0.0 && xi[0] + xi[1] <= 1.0

@@ -2,11 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "ffld/messages.hpp"
-#include "narvel/mesh/const_tables.hpp"
-#include "narvel/mesh/constraint_services.hpp"
-#include "narvel/mesh/quadrature.hpp"
+#include "narvel/quadrature/const_tables.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -105,12 +106,14 @@ void const_() {
         }
     }
 
-    auto call = [](const std::function<void()>& f) {
-        if (f) f();
-    };
-    call(constraint_services.setcnstr);
-    call(constraint_services.setcnstrt);
-    call(constraint_services.setcnstrq);
+    // The constraint tables are built from the quadrature tables.
+    const auto& cs = constraint_services();
+    const std::pair<const std::function<void()>*, const char*> builders[] = {
+        {&cs.setcnstr, "setcnstr"}, {&cs.setcnstrt, "setcnstrt"}, {&cs.setcnstrq, "setcnstrq"}};
+    for (const auto& [build, name] : builders) {
+        if (!*build) service_missing("const_", name);
+        (*build)();
+    }
 
     rt::term_write(rt::fmt::free("INTEGRATION CONSTANTS HAVE BEEN INITIATED !"));
 }
