@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/lattice.hpp"
+#include "narvel/figures/lattice.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/farray.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "narvel/driver/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
-#include "narvel/mesh/figures.hpp"
+#include "narvel/figures/figures.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -15,8 +15,8 @@
 #include "narvel/driver/blocks.hpp"
 #include "narvel/driver/reader.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/projection.hpp"
-#include "projection_support.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel_projection/projection_support.hpp"
 #include "runtime/profile.hpp"
 #include "support/tempdir.hpp"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/figures.hpp"
-#include "narvel/mesh/lattice.hpp"
+#include "narvel/figures/figures.hpp"
+#include "narvel/figures/lattice.hpp"
 #include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "projection_support.hpp"
+#include "narvel_projection/projection_support.hpp"
 #include "runtime/profile.hpp"
 
 using projtest::has;

@@ -1,6 +1,6 @@
 // The cores of the geometry projections: entity evaluation, the side projection and the
 // interiors of triangles and quadrilaterals. Every work array lives in the call.
-#include "narvel/mesh/projection_detail.hpp"
+#include "narvel/projection/projection_detail.hpp"
 
 #include <algorithm>
 #include <array>

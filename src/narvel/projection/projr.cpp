@@ -4,8 +4,8 @@
 
 #include "gutil/dbg.hpp"
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/projection_detail.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel/projection/projection_detail.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"

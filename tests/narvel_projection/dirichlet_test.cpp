@@ -16,9 +16,9 @@
 #include "narvel/driver/blocks.hpp"
 #include "narvel/driver/reader.hpp"
 #include "narvel/services/maxwell_services.hpp"
-#include "narvel/mesh/projection.hpp"
+#include "narvel/projection/projection.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "projection_support.hpp"
+#include "narvel_projection/projection_support.hpp"
 #include "runtime/profile.hpp"
 #include "support/tempdir.hpp"
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "narvel/geometry/geom.hpp"
-#include "narvel/mesh/figures.hpp"
+#include "narvel/figures/figures.hpp"
 
 namespace narvel::figure_data {
 

@@ -5,8 +5,8 @@
 #include <complex>
 
 #include "gutil/dbg.hpp"
-#include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/maxwell_services.hpp"

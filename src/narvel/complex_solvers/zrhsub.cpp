@@ -1,7 +1,7 @@
 // zrhsub, zgausse: a real matrix with a complex right-hand side, by elimination without
 // pivoting.
 #include "mutil/dense.hpp"
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

@@ -1,8 +1,8 @@
 // nodno: the node number of a lattice point of a curve or figure.
 #include <cstdlib>
 
-#include "narvel/mesh/figures.hpp"
-#include "narvel/mesh/lattice.hpp"
+#include "narvel/figures/figures.hpp"
+#include "narvel/figures/lattice.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

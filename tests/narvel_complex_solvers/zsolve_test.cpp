@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mutil/dense.hpp"
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -1,6 +1,6 @@
 // The lattice of a figure: element numbers, the elements at a lattice point, the points and
 // segments of the figure sides, and the inner edges.
-#include "narvel/mesh/lattice.hpp"
+#include "narvel/figures/lattice.hpp"
 
 namespace narvel {
 

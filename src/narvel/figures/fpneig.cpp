@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/figures.hpp"
+#include "narvel/figures/figures.hpp"
 
 namespace narvel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"

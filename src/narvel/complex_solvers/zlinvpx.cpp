@@ -1,7 +1,7 @@
 // zlinvpx, zuinvx: substitutions with a real factor and a complex right-hand side.
 #include <utility>
 
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

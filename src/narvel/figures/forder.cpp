@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/figures.hpp"
+#include "narvel/figures/figures.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

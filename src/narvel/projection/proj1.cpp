@@ -2,8 +2,8 @@
 #include <array>
 
 #include "gutil/dbg.hpp"
-#include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/projection_detail.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel/projection/projection_detail.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

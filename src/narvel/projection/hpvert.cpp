@@ -2,8 +2,8 @@
 #include <array>
 
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/projection_detail.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel/projection/projection_detail.hpp"
 
 namespace narvel {
 

@@ -1,5 +1,5 @@
 // ztri, zzrhsub: complex Gaussian elimination without pivoting and its solve.
-#include "narvel/mesh/zsolve.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"

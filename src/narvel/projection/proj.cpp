@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "narvel/mesh/projection.hpp"
-#include "narvel/mesh/projection_detail.hpp"
+#include "narvel/projection/projection.hpp"
+#include "narvel/projection/projection_detail.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "narvel/driver/utilities.hpp"
-#include "narvel/mesh/figures.hpp"
+#include "narvel/figures/figures.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
