@@ -55,6 +55,11 @@ struct ExactDouble {
     ~ExactDouble() { narvel::maxwell_services() = {}; }
 };
 
+// Views of the arrays the routines write: geometry columns with 3 rows, one row of solution
+// columns.
+rt::fmat<const double> geo(const std::vector<double>& a) { return {a.data(), 3, static_cast<long>(a.size() / 3)}; }
+rt::fmat<zreal> zcols(std::vector<zreal>& z) { return {z.data(), 1, static_cast<long>(z.size())}; }
+
 // The side function u(xi) of the 2 NORD + 1 solution columns Z.
 zreal side_function(const std::vector<zreal>& Z, int NORD, double xi) {
     zreal u = Z[0] * (1.0 - xi) + Z[1] * xi;
@@ -111,14 +116,14 @@ std::vector<PolyField> polynomial_fields() {
 }
 
 TEST_F(Dirichlet, PolynomialDataOnAStraightSideIsReproduced) {
-    const double X1[3] = {0.5, -0.2, 0.0}, X2[3] = {2.0, 0.8, 0.0};
+    const std::array<double, 3> X1 = {0.5, -0.2, 0.0}, X2 = {2.0, 0.8, 0.0};
     const double T[2] = {X2[0] - X1[0], X2[1] - X1[1]};
     const std::vector<double> straight(3 * 8, 0.0);
     for (const PolyField& f : polynomial_fields()) {
         ExactDouble exact(f.field);
         for (int p = std::max(f.degree, 1); p <= 9; ++p) {
             std::vector<zreal> Z(static_cast<std::size_t>(2 * p + 2), kSentinel);
-            narvel::dhpmedg(p, X1, X2, straight.data(), Z.data());
+            narvel::dhpmedg(p, X1, X2, geo(straight), zcols(Z));
             for (int s = 0; s <= 10; ++s) {
                 const double xi = s / 10.0;
                 const auto e = f.field.E(X1[0] + xi * T[0], X1[1] + xi * T[1]);
@@ -142,18 +147,18 @@ TEST_F(Dirichlet, PolynomialDataOnAStraightSideIsReproduced) {
 // Geometry coefficients of order P of the quarter circle (1,0) -> (0,1), or (0,1) -> (1,0).
 std::vector<double> quarter_circle(int P, bool reversed) {
     std::vector<double> XE(3 * 8, 0.0);
-    const double t0 = reversed ? 1.0 : 0.0, t1 = reversed ? 0.0 : 1.0;
-    if (P >= 2) narvel::proj1(1, 2, P, &t0, &t1, XE.data());
+    const std::array<double, 3> t0 = {reversed ? 1.0 : 0.0, 0.0, 0.0}, t1 = {reversed ? 0.0 : 1.0, 0.0, 0.0};
+    if (P >= 2) narvel::proj1(1, 2, P, t0, t1, rt::fmat<double>(XE.data(), 3, 8));
     return XE;
 }
 
 // Largest difference between the side function of order P on the interpolated quarter circle and
 // the tangential data U of the exact circle x = (cos(pi xi/2), sin(pi xi/2)).
 double circle_error(int P, const std::function<zreal(double)>& U) {
-    const double X1[3] = {1, 0, 0}, X2[3] = {0, 1, 0};
+    const std::array<double, 3> X1 = {1, 0, 0}, X2 = {0, 1, 0};
     const auto XE = quarter_circle(P, false);
     std::vector<zreal> Z(static_cast<std::size_t>(2 * P + 1));
-    narvel::dhpmedg(P, X1, X2, XE.data(), Z.data());
+    narvel::dhpmedg(P, X1, X2, geo(XE), zcols(Z));
     double err = 0.0;
     for (int s = 0; s <= 100; ++s) {
         const double xi = s / 100.0;
@@ -201,7 +206,7 @@ TEST_F(Dirichlet, ExchangingTheEndsMirrorsTheSideFunction) {
     projtest::load(m);
     ExactDouble exact({[](double x, double y) { return std::array<zreal, 2>{x * y + kI, x * x - kI * y}; },
                        [](double x, double y) { return std::array<zreal, 4>{y, x, 2.0 * x, -kI}; }});
-    const double X1[3] = {1, 0, 0}, X2[3] = {0, 1, 0};
+    const std::array<double, 3> X1 = {1, 0, 0}, X2 = {0, 1, 0};
     for (int p : {1, 2, 4, 7, 9}) {
         const auto fwd_geo = quarter_circle(p, false);
         // The other direction's geometry by the side rule: coefficient k times (-1)^(k-1).
@@ -209,8 +214,8 @@ TEST_F(Dirichlet, ExchangingTheEndsMirrorsTheSideFunction) {
         for (int k = 2; k <= p - 1; k += 2)
             for (int i = 0; i < 3; ++i) rev_geo[static_cast<std::size_t>(3 * (k - 1) + i)] *= -1.0;
         std::vector<zreal> Zf(static_cast<std::size_t>(2 * p + 1)), Zr(Zf.size());
-        narvel::dhpmedg(p, X1, X2, fwd_geo.data(), Zf.data());
-        narvel::dhpmedg(p, X2, X1, rev_geo.data(), Zr.data());
+        narvel::dhpmedg(p, X1, X2, geo(fwd_geo), zcols(Zf));
+        narvel::dhpmedg(p, X2, X1, geo(rev_geo), zcols(Zr));
         for (int s = 0; s <= 20; ++s) {
             const double xi = s / 20.0;
             EXPECT_NEAR(std::abs(side_function(Zr, p, xi) + side_function(Zf, p, 1.0 - xi)), 0.0, 1e-12)
@@ -222,13 +227,10 @@ TEST_F(Dirichlet, ExchangingTheEndsMirrorsTheSideFunction) {
 TEST_F(Dirichlet, OrderOneAndColumnCount) {
     ExactDouble exact({[](double x, double) { return std::array<zreal, 2>{x, 2.0 * kI}; },
                        [](double, double) { return std::array<zreal, 4>{1.0, 0.0, 0.0, 0.0}; }});
-    // The end points as vertex nodes of a planar mesh hold them: two coordinates.
-    const std::vector<double> X1v = {1.0, 1.0}, X2v = {4.0, 5.0};
-    const double* X1 = X1v.data();
-    const double* X2 = X2v.data();
-    const double XE[3 * 8] = {};
+    const std::array<double, 3> X1 = {1.0, 1.0, 0.0}, X2 = {4.0, 5.0, 0.0};
+    const std::vector<double> XE(3 * 8, 0.0);
     std::vector<zreal> Z(8, kSentinel);
-    narvel::dhpmedg(1, X1, X2, XE, Z.data());
+    narvel::dhpmedg(1, X1, X2, geo(XE), zcols(Z));
     // |X2 - X1| = 5, unit tangent (0.6, 0.8): u(end) = 5 (0.6 x + 0.8 * 2i).
     EXPECT_NEAR(std::abs(Z[0] - 5.0 * (0.6 * 1.0 + 1.6 * kI)), 0.0, 1e-14);
     EXPECT_NEAR(std::abs(Z[1] - 5.0 * (0.6 * 4.0 + 1.6 * kI)), 0.0, 1e-14);
@@ -236,7 +238,7 @@ TEST_F(Dirichlet, OrderOneAndColumnCount) {
     EXPECT_EQ(Z[3], kSentinel);
     EXPECT_EQ(exact.calls, 2) << "order 1 needs the two ends only";
     std::fill(Z.begin(), Z.end(), kSentinel);
-    narvel::dhpmedg(3, X1, X2, XE, Z.data());
+    narvel::dhpmedg(3, X1, X2, geo(XE), zcols(Z));
     for (int j = 0; j < 7; ++j) EXPECT_NE(Z[static_cast<std::size_t>(j)], kSentinel) << j;
     EXPECT_EQ(Z[7], kSentinel);
 }
@@ -244,8 +246,7 @@ TEST_F(Dirichlet, OrderOneAndColumnCount) {
 TEST_F(Dirichlet, VertexNodesGetZeros) {
     narvel::data_structure2D.MAXEQNS = 3;
     std::vector<zreal> Z(4, kSentinel);
-    const double X[3] = {7, 8, 9};
-    narvel::dhpvert(X, Z.data());
+    narvel::dhpvert({7, 8, 9}, Z);
     EXPECT_EQ(Z[0], zreal(0.0));
     EXPECT_EQ(Z[1], zreal(0.0));
     EXPECT_EQ(Z[2], zreal(0.0));
@@ -253,19 +254,20 @@ TEST_F(Dirichlet, VertexNodesGetZeros) {
 }
 
 TEST_F(Dirichlet, WrongOrderOrNoExactSolutionStops) {
-    const double X1[3] = {0, 0, 0}, X2[3] = {1, 0, 0}, XE[3 * 9] = {};
+    const std::array<double, 3> X1 = {0, 0, 0}, X2 = {1, 0, 0};
+    const std::vector<double> XE(3 * 9, 0.0);
     std::vector<zreal> Z(22, kSentinel);
     ExactDouble exact({[](double, double) { return std::array<zreal, 2>{1.0, 0.0}; },
                        [](double, double) { return std::array<zreal, 4>{}; }});
     for (int p : {0, 10, -3}) {
-        const auto r = run([&] { narvel::dhpmedg(p, X1, X2, XE, Z.data()); });
+        const auto r = run([&] { narvel::dhpmedg(p, X1, X2, geo(XE), zcols(Z)); });
         EXPECT_EQ(r.status, 1) << p;
         EXPECT_EQ(r.out, " DHPEMEDG: wrong input\n") << p;
     }
     for (const zreal& z : Z) EXPECT_EQ(z, kSentinel);
     EXPECT_EQ(exact.calls, 0);
     narvel::maxwell_services() = {};
-    const auto r = run([&] { narvel::dhpmedg(2, X1, X2, XE, Z.data()); });
+    const auto r = run([&] { narvel::dhpmedg(2, X1, X2, geo(XE), zcols(Z)); });
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r.out, "exactem")) << r.out;
 }
@@ -283,9 +285,10 @@ TEST_F(Dirichlet, TracesWhenItsSwitchIsOn) {
     gutil::cdbg.IPRINT(32) = 1;
     ExactDouble exact({[](double, double) { return std::array<zreal, 2>{1.0, kI}; },
                        [](double, double) { return std::array<zreal, 4>{}; }});
-    const double X1[3] = {0, 0, 0}, X2[3] = {1, 0, 0}, XE[3 * 2] = {};
+    const std::array<double, 3> X1 = {0, 0, 0}, X2 = {1, 0, 0};
+    const std::vector<double> XE(3 * 2, 0.0);
     std::vector<zreal> Z(7);
-    const auto r = run([&] { narvel::dhpmedg(3, X1, X2, XE, Z.data()); });
+    const auto r = run([&] { narvel::dhpmedg(3, X1, X2, geo(XE), zcols(Z)); });
     rt::units().close_all();
     EXPECT_EQ(r.status, -1) << r.out;
     for (const char* item : {"DHPMEDG :NORD           = 3", "DHPMEDG :ZDOF1          = (1.0,0.0)", "DHPMEDG :ZDETDS",

@@ -31,6 +31,18 @@ constexpr double kSentinel = 99.0;
 
 std::vector<double> columns(int n = 100) { return std::vector<double>(static_cast<std::size_t>(3 * n), kSentinel); }
 
+// Views of an array of columns with 3 rows.
+rt::fmat<double> cols(std::vector<double>& a) { return {a.data(), 3, static_cast<long>(a.size() / 3)}; }
+rt::fmat<const double> ccols(const std::vector<double>& a) { return {a.data(), 3, static_cast<long>(a.size() / 3)}; }
+
+// A parameter point from its first coordinates (the rest 0).
+std::array<double, 3> pt(const std::vector<double>& x) {
+    std::array<double, 3> p{};
+    std::copy(x.begin(), x.end(), p.begin());
+    return p;
+}
+std::array<double, 3> pt(double t) { return {t, 0.0, 0.0}; }
+
 // Columns of A (leading dimension 3) that differ from the sentinel in any row.
 int written_columns(const std::vector<double>& a) {
     int last = 0;
@@ -57,7 +69,7 @@ protected:
 double radial_deviation(int P) {
     const double X1[3] = {1.0, 0.0, 0.0}, X2[3] = {0.0, 1.0, 0.0}, T0 = 0.0, T1 = 1.0;
     auto XE = columns();
-    narvel::proj1(1, 2, P, &T0, &T1, XE.data());
+    narvel::proj1(1, 2, P, pt(T0), pt(T1), cols(XE));
     double dev = 0.0;
     for (int s = 0; s <= 400; ++s) {
         const double xi = s / 400.0;
@@ -86,7 +98,7 @@ TEST_F(Projection, StraightSidesGiveZeroCoefficients) {
         projtest::load(m);
         for (int p = 2; p <= 9; ++p) {
             auto XE = columns();
-            narvel::proj1(c.iflag, c.no, p, c.xip1.data(), c.xip2.data(), XE.data());
+            narvel::proj1(c.iflag, c.no, p, pt(c.xip1), pt(c.xip2), cols(XE));
             for (int k = 1; k <= p - 1; ++k)
                 for (int i = 0; i < 2; ++i)
                     EXPECT_NEAR(XE[static_cast<std::size_t>(3 * (k - 1) + i)], 0.0, 1e-13) << c.what << " p " << p;
@@ -101,10 +113,10 @@ TEST_F(Projection, DiagonalOfABilinearMapIsItsQuadratic) {
     geomtest::Model m = projtest::bilinear_quad();
     projtest::load(m);
     const double a3[2] = {3.0 - 2.0 - 0.5 + 0.0, 2.0 - 0.0 - 1.5 + 0.0};
-    const double p0[2] = {0.0, 0.0}, p1[2] = {1.0, 1.0};
+    const std::array<double, 3> p0 = {0.0, 0.0}, p1 = {1.0, 1.0};
     for (int p = 2; p <= 9; ++p) {
         auto XE = columns();
-        narvel::proj1(3, 1, p, p0, p1, XE.data());
+        narvel::proj1(3, 1, p, p0, p1, cols(XE));
         for (int i = 0; i < 2; ++i) {
             EXPECT_NEAR(XE[static_cast<std::size_t>(i)], -a3[i], 1e-13) << "p " << p;
             for (int k = 2; k <= p - 1; ++k) EXPECT_NEAR(XE[static_cast<std::size_t>(3 * (k - 1) + i)], 0.0, 1e-11);
@@ -143,8 +155,8 @@ TEST_F(Projection, ReversingASideFlipsTheOddDegreeCoefficients) {
         projtest::load(m);
         for (int p : {2, 5, 9}) {
             auto fwd = columns(), rev = columns();
-            narvel::proj1(c.iflag, c.no, p, c.xip1.data(), c.xip2.data(), fwd.data());
-            narvel::proj1(c.iflag, c.no, p, c.xip2.data(), c.xip1.data(), rev.data());
+            narvel::proj1(c.iflag, c.no, p, pt(c.xip1), pt(c.xip2), cols(fwd));
+            narvel::proj1(c.iflag, c.no, p, pt(c.xip2), pt(c.xip1), cols(rev));
             double size = 0.0;
             for (int k = 1; k <= p - 1; ++k)
                 for (int i = 0; i < 2; ++i) size = std::max(size, std::abs(fwd[static_cast<std::size_t>(3 * (k - 1) + i)]));
@@ -174,13 +186,13 @@ TEST_F(Projection, AffineAndBilinearFiguresGiveZeroBubbles) {
     {
         geomtest::Model m = projtest::straight_triangle();
         projtest::load(m);
-        const double v1[2] = {0.0, 0.0}, v2[2] = {1.0, 0.0}, v3[2] = {0.0, 1.0};
-        const double s1[2] = {0.2, 0.1}, s2[2] = {0.5, 0.3}, s3[2] = {0.1, 0.6};
+        const std::array<double, 3> v1 = {0.0, 0.0}, v2 = {1.0, 0.0}, v3 = {0.0, 1.0};
+        const std::array<double, 3> s1 = {0.2, 0.1}, s2 = {0.5, 0.3}, s3 = {0.1, 0.6};
         for (int p = 2; p <= 9; ++p) {
-            const int nord[4] = {p, std::max(p - 1, 2), p, p};
+            const std::array<int, 4> nord = {p, std::max(p - 1, 2), p, p};
             auto whole = columns(), part = columns();
-            narvel::proj(1, 1, nord, v1, v2, v3, whole.data());
-            narvel::proj(1, 1, nord, s1, s2, s3, part.data());
+            narvel::proj(1, 1, nord, v1, v2, v3, cols(whole));
+            narvel::proj(1, 1, nord, s1, s2, s3, cols(part));
             const int ncol = written_columns(whole);
             EXPECT_EQ(ncol, 3 + 2 * (p - 1) + (std::max(p - 1, 2) - 1) + (p >= 3 ? (p - 1) * (p - 2) / 2 : 0));
             for (int k = 4; k <= ncol; ++k)
@@ -198,11 +210,11 @@ TEST_F(Projection, AffineAndBilinearFiguresGiveZeroBubbles) {
     {
         geomtest::Model m = projtest::bilinear_quad();
         projtest::load(m);
-        const double v[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int p = 2; p <= 9; ++p) {
-            const int nord[5] = {p, p, p, p, 11 * p};
+            const std::array<int, 5> nord = {p, p, p, p, 11 * p};
             auto x = columns();
-            narvel::projr(2, 1, nord, v[0], v[1], v[2], v[3], x.data());
+            narvel::projr(2, 1, nord, v[0], v[1], v[2], v[3], cols(x));
             EXPECT_EQ(written_columns(x), 4 + 4 * (p - 1) + (p - 1) * (p - 1));
             for (int k = 5; k <= written_columns(x); ++k)
                 for (int i = 0; i < 2; ++i)
@@ -222,11 +234,11 @@ TEST_F(Projection, MapsInTheElementSpaceAreReproduced) {
         narvel::recta(1, xip, X, D);
         return std::array<double, 2>{X[0], X[1]};
     };
-    const double q[4][2] = {{0.1, 0.05}, {0.9, 0.2}, {0.8, 0.95}, {0.15, 0.7}};
+    const std::array<double, 3> q[4] = {{0.1, 0.05}, {0.9, 0.2}, {0.8, 0.95}, {0.15, 0.7}};
     for (const std::vector<int>& nord : {std::vector<int>{2, 2, 2, 2, 22}, std::vector<int>{3, 4, 2, 5, 34},
                                          std::vector<int>{9, 9, 9, 9, 99}}) {
         auto x = columns();
-        narvel::projr(2, 1, nord.data(), q[0], q[1], q[2], q[3], x.data());
+        narvel::projr(2, 1, nord, q[0], q[1], q[2], q[3], cols(x));
         for (int a = 0; a <= 6; ++a)
             for (int b = 0; b <= 6; ++b) {
                 const double s = a / 6.0, t = b / 6.0;
@@ -240,11 +252,11 @@ TEST_F(Projection, MapsInTheElementSpaceAreReproduced) {
                 EXPECT_NEAR(h[1], e[1], 1e-12) << nord[4] << " at " << s << " " << t;
             }
     }
-    const double t3[3][2] = {{0.1, 0.1}, {0.9, 0.3}, {0.3, 0.85}};
+    const std::array<double, 3> t3[3] = {{0.1, 0.1}, {0.9, 0.3}, {0.3, 0.85}};
     for (const std::vector<int>& nord : {std::vector<int>{2, 2, 2, 3}, std::vector<int>{3, 2, 4, 5},
                                          std::vector<int>{9, 9, 9, 9}}) {
         auto x = columns();
-        narvel::proj(2, 1, nord.data(), t3[0], t3[1], t3[2], x.data());
+        narvel::proj(2, 1, nord, t3[0], t3[1], t3[2], cols(x));
         for (int a = 0; a <= 6; ++a)
             for (int b = 0; a + b <= 6; ++b) {
                 const double s = a / 6.0, t = b / 6.0;
@@ -271,11 +283,11 @@ TEST_F(Projection, CubicMapsOfABlockAreReproducedWithTheirMiddleNode) {
         narvel::brecta(1, xip, X, D);
         return std::array<double, 3>{X[0], X[1], X[2]};
     };
-    const double t[3][3] = {{0.1, 0.2, 0.1}, {0.9, 0.1, 0.5}, {0.3, 0.8, 0.9}};
+    const std::array<double, 3> t[3] = {{0.1, 0.2, 0.1}, {0.9, 0.1, 0.5}, {0.3, 0.8, 0.9}};
     for (const std::vector<int>& nord : {std::vector<int>{3, 3, 3, 3}, std::vector<int>{4, 3, 5, 6},
                                          std::vector<int>{9, 9, 9, 9}}) {
         auto x = columns();
-        narvel::proj(4, 1, nord.data(), t[0], t[1], t[2], x.data());
+        narvel::proj(4, 1, nord, t[0], t[1], t[2], cols(x));
         for (int a = 0; a <= 6; ++a)
             for (int b = 0; a + b <= 6; ++b) {
                 const double s = a / 6.0, u = b / 6.0;
@@ -292,16 +304,18 @@ TEST_F(Projection, CubicMapsOfABlockAreReproducedWithTheirMiddleNode) {
         // The same middle columns from the vertex and side columns (node level, block kind 6).
         const int known = 3 + (nord[0] - 1) + (nord[1] - 1) + (nord[2] - 1);
         auto bas = columns();
-        narvel::hpmbas(6, 1, nord[0], nord[1], nord[2], nord[3], t[0], t[1], t[2], &x[0], &x[3], &x[6], &x[9],
-                       &x[static_cast<std::size_t>(3 * (3 + nord[0] - 1))],
-                       &x[static_cast<std::size_t>(3 * (3 + nord[0] - 1 + nord[1] - 1))], bas.data());
+        auto point = [&x](int k) { return std::array<double, 3>{x[3 * k], x[3 * k + 1], x[3 * k + 2]}; };
+        auto side = [&x](int first, int n) { return rt::fmat<const double>(&x[static_cast<std::size_t>(3 * first)], 3, n); };
+        narvel::hpmbas(6, 1, nord[0], nord[1], nord[2], nord[3], t[0], t[1], t[2], point(0), point(1), point(2),
+                       side(3, nord[0] - 1), side(3 + nord[0] - 1, nord[1] - 1),
+                       side(3 + nord[0] - 1 + nord[1] - 1, nord[2] - 1), cols(bas));
         const int nb = (nord[3] - 1) * (nord[3] - 2) / 2;
         for (int k = 0; k < 3 * nb; ++k) EXPECT_EQ(bas[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(3 * known + k)]);
     }
-    const double q[4][3] = {{0.1, 0.05, 0.2}, {0.9, 0.2, 0.1}, {0.8, 0.95, 0.7}, {0.15, 0.7, 0.9}};
+    const std::array<double, 3> q[4] = {{0.1, 0.05, 0.2}, {0.9, 0.2, 0.1}, {0.8, 0.95, 0.7}, {0.15, 0.7, 0.9}};
     for (const std::vector<int>& nord : {std::vector<int>{3, 3, 3, 3, 33}, std::vector<int>{9, 9, 9, 9, 99}}) {
         auto x = columns();
-        narvel::projr(4, 1, nord.data(), q[0], q[1], q[2], q[3], x.data());
+        narvel::projr(4, 1, nord, q[0], q[1], q[2], q[3], cols(x));
         for (int a = 0; a <= 5; ++a)
             for (int b = 0; b <= 5; ++b) {
                 const double s = a / 5.0, u = b / 5.0;
@@ -337,12 +351,12 @@ TEST_F(Projection, CurvedFiguresConvergeExponentially) {
     {
         geomtest::Model m = projtest::quarter_annulus();
         projtest::load(m);
-        const double v[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         std::vector<double> err(10, 0.0);
         for (int p = 2; p <= 9; ++p) {
             const std::vector<int> nord = {p, p, p, p, 11 * p};
             auto x = columns();
-            narvel::projr(2, 1, nord.data(), v[0], v[1], v[2], v[3], x.data());
+            narvel::projr(2, 1, nord, v[0], v[1], v[2], v[3], cols(x));
             err[static_cast<std::size_t>(p)] = element_error("quadr", nord, x.data());
         }
         EXPECT_GT(err[2], 1e-3);
@@ -353,12 +367,12 @@ TEST_F(Projection, CurvedFiguresConvergeExponentially) {
         // A triangle over half of the annulus's parameter square: the polar map is analytic there.
         geomtest::Model m = projtest::quarter_annulus();
         projtest::load(m);
-        const double v[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+        const std::array<double, 3> v[3] = {{0, 0}, {1, 0}, {0, 1}};
         std::vector<double> err(10, 0.0);
         for (int p = 3; p <= 9; ++p) {
             const std::vector<int> nord = {p, p, p, p};
             auto x = columns();
-            narvel::proj(2, 1, nord.data(), v[0], v[1], v[2], x.data());
+            narvel::proj(2, 1, nord, v[0], v[1], v[2], cols(x));
             err[static_cast<std::size_t>(p)] = element_error("trian", nord, x.data());
         }
         EXPECT_GT(err[3], 1e-4);
@@ -370,14 +384,14 @@ TEST_F(Projection, CurvedFiguresConvergeExponentially) {
 TEST_F(Projection, ElementArraysGetExactlyTheirColumns) {
     geomtest::Model m = projtest::quarter_disc();
     projtest::load(m);
-    const double v1[2] = {0, 0}, v2[2] = {1, 0}, v3[2] = {0, 1};
+    const std::array<double, 3> v1 = {0, 0}, v2 = {1, 0}, v3 = {0, 1};
     struct Case {
         std::vector<int> nord;
         int columns;
     };
     for (const Case& c : {Case{{1, 1, 1, 2}, 3}, Case{{2, 3, 1, 3}, 7}, Case{{1, 1, 1, 1}, 3}, Case{{4, 1, 2, 5}, 3 + 3 + 1 + 6}}) {
         auto x = columns();
-        narvel::proj(1, 1, c.nord.data(), v1, v2, v3, x.data());
+        narvel::proj(1, 1, c.nord, v1, v2, v3, cols(x));
         EXPECT_EQ(written_columns(x), c.columns) << c.nord[0] << c.nord[1] << c.nord[2] << c.nord[3];
         // Two-dimensional geometry: vertex columns get the whole point (third coordinate 0), the
         // side and middle columns leave row 3 alone.
@@ -393,17 +407,17 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
     {
         geomtest::Model m = projtest::quarter_disc();
         projtest::load(m);
-        const double v[3][2] = {{0.05, 0.1}, {0.8, 0.15}, {0.1, 0.85}};
+        const std::array<double, 3> v[3] = {{0.05, 0.1}, {0.8, 0.15}, {0.1, 0.85}};
         for (const std::vector<int>& nord : {std::vector<int>{2, 3, 1, 3}, std::vector<int>{5, 4, 6, 7},
                                              std::vector<int>{9, 9, 9, 9}}) {
             auto whole = columns();
-            narvel::proj(1, 1, nord.data(), v[0], v[1], v[2], whole.data());
+            narvel::proj(1, 1, nord, v[0], v[1], v[2], cols(whole));
             const int known = 3 + std::max(nord[0] - 1, 0) + std::max(nord[1] - 1, 0) + std::max(nord[2] - 1, 0);
             const int nb = (nord[3] - 1) * (nord[3] - 2) / 2;
             auto mid2 = columns(), mdl = columns(), bas = columns();
-            narvel::proj2(1, 1, nord.data(), v[0], v[1], v[2], mid2.data());
+            narvel::proj2(1, 1, nord, v[0], v[1], v[2], cols(mid2));
             std::copy(whole.begin(), whole.begin() + 3 * known, mdl.begin());
-            narvel::projmd(1, 1, nord.data(), v[0], v[1], v[2], mdl.data());
+            narvel::projmd(1, 1, nord, v[0], v[1], v[2], cols(mdl));
             std::vector<double> XE[3];
             int col = 3;
             for (int s = 0; s < 3; ++s) {
@@ -412,13 +426,13 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
                 XE[s].resize(3 * 9, 0.0);
                 col += n;
             }
-            double X[3][3];
+            std::array<double, 3> X[3];
             for (int k = 0; k < 3; ++k) {
                 narvel::hpvert(3, 1, v[k], X[k]);
                 for (int i = 0; i < 3; ++i) EXPECT_EQ(X[k][i], whole[static_cast<std::size_t>(3 * k + i)]);
             }
-            narvel::hpmbas(3, 1, nord[0], nord[1], nord[2], nord[3], v[0], v[1], v[2], X[0], X[1], X[2], XE[0].data(),
-                           XE[1].data(), XE[2].data(), bas.data());
+            narvel::hpmbas(3, 1, nord[0], nord[1], nord[2], nord[3], v[0], v[1], v[2], X[0], X[1], X[2], ccols(XE[0]),
+                           ccols(XE[1]), ccols(XE[2]), cols(bas));
             for (int k = 1; k <= nb; ++k)
                 for (int i = 0; i < 2; ++i) {
                     const double w = whole[static_cast<std::size_t>(3 * (known + k - 1) + i)];
@@ -431,7 +445,7 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
             // Side 2 by hpmedg from the vertex points.
             if (nord[1] >= 2) {
                 auto e = columns();
-                narvel::hpmedg(3, 1, nord[1], v[1], v[2], X[1], X[2], e.data());
+                narvel::hpmedg(3, 1, nord[1], v[1], v[2], X[1], X[2], cols(e));
                 for (int k = 0; k < 3 * (nord[1] - 1); ++k)
                     if (k % 3 != 2) {
                         EXPECT_EQ(e[static_cast<std::size_t>(k)], XE[1][static_cast<std::size_t>(k)]);
@@ -442,16 +456,16 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
     {
         geomtest::Model m = projtest::quarter_annulus();
         projtest::load(m);
-        const double v[4][2] = {{0.1, 0.0}, {0.9, 0.1}, {1.0, 0.8}, {0.0, 0.9}};
+        const std::array<double, 3> v[4] = {{0.1, 0.0}, {0.9, 0.1}, {1.0, 0.8}, {0.0, 0.9}};
         for (const std::vector<int>& nord : {std::vector<int>{2, 2, 2, 2, 22}, std::vector<int>{3, 1, 4, 5, 46},
                                              std::vector<int>{9, 9, 9, 9, 58}}) {
             auto whole = columns();
-            narvel::projr(2, 1, nord.data(), v[0], v[1], v[2], v[3], whole.data());
+            narvel::projr(2, 1, nord, v[0], v[1], v[2], v[3], cols(whole));
             int known = 4;
             for (int s = 0; s < 4; ++s) known += std::max(nord[static_cast<std::size_t>(s)] - 1, 0);
             const int nb = (nord[4] / 10 - 1) * (nord[4] % 10 - 1);
             auto mid2 = columns(), sid = columns();
-            narvel::proj2r(2, 1, nord.data(), v[0], v[1], v[2], v[3], mid2.data());
+            narvel::proj2r(2, 1, nord, v[0], v[1], v[2], v[3], cols(mid2));
             std::vector<double> XE[4];
             int col = 4;
             for (int s = 0; s < 4; ++s) {
@@ -460,10 +474,10 @@ TEST_F(Projection, NodeLevelEntriesAgreeWithTheElementLevel) {
                 XE[s].resize(3 * 9, 0.0);
                 col += n;
             }
-            double X[4][3];
+            std::array<double, 3> X[4];
             for (int k = 0; k < 4; ++k) narvel::hpvert(4, 1, v[k], X[k]);
             narvel::hpmsid(4, 1, nord[0], nord[1], nord[2], nord[3], nord[4], v[0], v[1], v[2], v[3], X[0], X[1], X[2],
-                           X[3], XE[0].data(), XE[1].data(), XE[2].data(), XE[3].data(), sid.data());
+                           X[3], ccols(XE[0]), ccols(XE[1]), ccols(XE[2]), ccols(XE[3]), cols(sid));
             for (int k = 1; k <= nb; ++k)
                 for (int i = 0; i < 2; ++i) {
                     const double w = whole[static_cast<std::size_t>(3 * (known + k - 1) + i)];
@@ -490,8 +504,7 @@ TEST_F(Projection, VertexPointsOfEveryKind) {
     for (const Case& c : {Case{1, 3, {}, {0.0, 2.0, 0.0}}, Case{2, 2, {1.0 / 3}, {std::sqrt(3.0), 1.0, 0.0}},
                           Case{4, 1, {0.5, 0.5}, {1.5 * r, 1.5 * r, 0.0}}}) {
         std::array<double, 3> X = {7, 7, 7};
-        const double none = 0.0;
-        narvel::hpvert(c.iflag, c.no, c.xip.empty() ? &none : c.xip.data(), X.data());
+        narvel::hpvert(c.iflag, c.no, pt(c.xip), X);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(X[static_cast<std::size_t>(i)], c.x[static_cast<std::size_t>(i)], 1e-14) << c.iflag;
     }
 }
@@ -499,38 +512,40 @@ TEST_F(Projection, VertexPointsOfEveryKind) {
 TEST_F(Projection, NoMiddleColumnsNoWrite) {
     geomtest::Model m = projtest::quarter_annulus();
     projtest::load(m);
-    const double v[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const double X[3] = {1, 0, 0};
-    const double E[27] = {};
+    const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::array<double, 3> X = {1, 0, 0};
+    const double Ew[27] = {};
+    const rt::fmat<const double> E(Ew, 3, 9);
     auto x = columns();
-    narvel::hpmbas(4, 1, 2, 2, 2, 2, v[0], v[1], v[2], X, X, X, E, E, E, x.data());
-    narvel::hpmsid(4, 1, 2, 2, 2, 2, 19, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data());
-    narvel::hpmsid(4, 1, 2, 2, 2, 2, 91, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data());
-    narvel::hpmedg(4, 1, 1, v[0], v[1], X, X, x.data());
-    narvel::hpmedg(4, 1, 10, v[0], v[1], X, X, x.data());
-    const int n3[4] = {2, 2, 2, 2};
-    narvel::projmd(2, 1, n3, v[0], v[1], v[2], x.data());
+    narvel::hpmbas(4, 1, 2, 2, 2, 2, v[0], v[1], v[2], X, X, X, E, E, E, cols(x));
+    narvel::hpmsid(4, 1, 2, 2, 2, 2, 19, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x));
+    narvel::hpmsid(4, 1, 2, 2, 2, 2, 91, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x));
+    narvel::hpmedg(4, 1, 1, v[0], v[1], X, X, cols(x));
+    narvel::hpmedg(4, 1, 10, v[0], v[1], X, X, cols(x));
+    const std::array<int, 4> n3 = {2, 2, 2, 2};
+    narvel::projmd(2, 1, n3, v[0], v[1], v[2], cols(x));
     EXPECT_EQ(written_columns(x), 0);
     // Middle code 59 with sides of order 1: 32 unknowns, the most hpmsid takes.
     const auto r = run([&] {
-        narvel::hpmsid(4, 1, 1, 1, 1, 1, 59, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data());
+        narvel::hpmsid(4, 1, 1, 1, 1, 1, 59, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x));
     });
     EXPECT_EQ(r.status, -1) << r.out;
     EXPECT_EQ(written_columns(x), 32);
     // Middle code 99: 64 middle columns from proj2r.
     auto y = columns();
-    const int n99[5] = {9, 9, 9, 9, 99};
-    narvel::proj2r(2, 1, n99, v[0], v[1], v[2], v[3], y.data());
+    const std::array<int, 5> n99 = {9, 9, 9, 9, 99};
+    narvel::proj2r(2, 1, n99, v[0], v[1], v[2], v[3], cols(y));
     EXPECT_EQ(written_columns(y), 64);
 }
 
 TEST_F(Projection, WrongInputIsReported) {
     geomtest::Model m = projtest::quarter_annulus();
     projtest::load(m);
-    const double v[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const double t0 = 0.0, t1 = 1.0;
-    const double X[3] = {1, 0, 0};
-    const double E[3 * 32] = {};
+    std::array<double, 3> X = {1, 0, 0};
+    const double Ew[3 * 32] = {};
+    const rt::fmat<const double> E(Ew, 3, 32);
     auto x = columns();
     struct Case {
         const char* what;
@@ -538,59 +553,59 @@ TEST_F(Projection, WrongInputIsReported) {
         int status;  // -1: goes on
         std::vector<std::string> lines;
     };
-    const int n4[4] = {2, 2, 2, 3};
-    const int n5[5] = {2, 2, 2, 2, 22};
+    const std::array<int, 4> n4 = {2, 2, 2, 3};
+    const std::array<int, 5> n5 = {2, 2, 2, 2, 22};
     const Case cases[] = {
-        {"proj1 order 1", [&] { narvel::proj1(1, 2, 1, &t0, &t1, x.data()); }, -1,
+        {"proj1 order 1", [&] { narvel::proj1(1, 2, 1, pt(t0), pt(t1), cols(x)); }, -1,
          {" WRONG INPUT TO PROJ1 !!!\n", " Nord = 1\n"}},
-        {"proj1 order 10", [&] { narvel::proj1(1, 2, 10, &t0, &t1, x.data()); }, 1,
+        {"proj1 order 10", [&] { narvel::proj1(1, 2, 10, pt(t0), pt(t1), cols(x)); }, 1,
          {" WRONG INPUT TO PROJ1 !!!\n", " Nord = 10\n"}},
-        {"proj1 kind 0", [&] { narvel::proj1(0, 2, 3, &t0, &t1, x.data()); }, 1, {" PROJ1: Iflag = 0\n"}},
-        {"proj1 kind 6", [&] { narvel::proj1(6, 2, 3, &t0, &t1, x.data()); }, 1, {" PROJ1: Iflag = 6\n"}},
-        {"hpmedg kind 1", [&] { narvel::hpmedg(1, 2, 3, &t0, &t1, X, X, x.data()); }, 1, {" HPMEDG: Iflag = 1\n"}},
-        {"hpmedg kind 7", [&] { narvel::hpmedg(7, 2, 3, &t0, &t1, X, X, x.data()); }, 1, {" HPMEDG: Iflag = 7\n"}},
-        {"proj kind 5", [&] { narvel::proj(5, 1, n4, v[0], v[1], v[2], x.data()); }, 1,
+        {"proj1 kind 0", [&] { narvel::proj1(0, 2, 3, pt(t0), pt(t1), cols(x)); }, 1, {" PROJ1: Iflag = 0\n"}},
+        {"proj1 kind 6", [&] { narvel::proj1(6, 2, 3, pt(t0), pt(t1), cols(x)); }, 1, {" PROJ1: Iflag = 6\n"}},
+        {"hpmedg kind 1", [&] { narvel::hpmedg(1, 2, 3, pt(t0), pt(t1), X, X, cols(x)); }, 1, {" HPMEDG: Iflag = 1\n"}},
+        {"hpmedg kind 7", [&] { narvel::hpmedg(7, 2, 3, pt(t0), pt(t1), X, X, cols(x)); }, 1, {" HPMEDG: Iflag = 7\n"}},
+        {"proj kind 5", [&] { narvel::proj(5, 1, n4, v[0], v[1], v[2], cols(x)); }, 1,
          {" ERROR IN PROJ !!!, Iflag = 5\n"}},
-        {"projr kind 0", [&] { narvel::projr(0, 1, n5, v[0], v[1], v[2], v[3], x.data()); }, 1,
+        {"projr kind 0", [&] { narvel::projr(0, 1, n5, v[0], v[1], v[2], v[3], cols(x)); }, 1,
          {" ERROR IN PROJR !!!, Iflag = 0\n"}},
-        {"projmd kind 9", [&] { narvel::projmd(9, 1, n4, v[0], v[1], v[2], x.data()); }, 1,
+        {"projmd kind 9", [&] { narvel::projmd(9, 1, n4, v[0], v[1], v[2], cols(x)); }, 1,
          {" ERROR IN PROJMD !!!, Iflag = 9\n"}},
-        {"hpmbas kind 2", [&] { narvel::hpmbas(2, 1, 2, 2, 2, 3, v[0], v[1], v[2], X, X, X, E, E, E, x.data()); }, 1,
+        {"hpmbas kind 2", [&] { narvel::hpmbas(2, 1, 2, 2, 2, 3, v[0], v[1], v[2], X, X, X, E, E, E, cols(x)); }, 1,
          {" ERROR IN HPMBAS !!!, Iflag = 2\n"}},
         {"hpmsid kind 7",
-         [&] { narvel::hpmsid(7, 1, 2, 2, 2, 2, 22, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data()); }, 1,
+         [&] { narvel::hpmsid(7, 1, 2, 2, 2, 2, 22, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x)); }, 1,
          {" ERROR IN hpmsid !!!, Iflag = 7\n"}},
-        {"hpvert kind 0", [&] { narvel::hpvert(0, 1, v[0], x.data()); }, 1, {" ERROR IN HPVERT: Iflag = 0\n"}},
-        {"hpvert kind 7", [&] { narvel::hpvert(7, 1, v[0], x.data()); }, 1, {" ERROR IN HPVERT: Iflag = 7\n"}},
+        {"hpvert kind 0", [&] { narvel::hpvert(0, 1, v[0], X); }, 1, {" ERROR IN HPVERT: Iflag = 0\n"}},
+        {"hpvert kind 7", [&] { narvel::hpvert(7, 1, v[0], X); }, 1, {" ERROR IN HPVERT: Iflag = 7\n"}},
         {"proj2 middle order 2",
          [&] {
-             const int n[4] = {3, 2, 1, 2};
-             narvel::proj2(2, 1, n, v[0], v[1], v[2], x.data());
+             const std::array<int, 4> n = {3, 2, 1, 2};
+             narvel::proj2(2, 1, n, v[0], v[1], v[2], cols(x));
          },
          1, {" WRONG INPUT TO PROJ2 !! Norder = 3 2 1 2\n"}},
         {"proj2 middle order 10",
          [&] {
-             const int n[4] = {3, 2, 1, 10};
-             narvel::proj2(2, 1, n, v[0], v[1], v[2], x.data());
+             const std::array<int, 4> n = {3, 2, 1, 10};
+             narvel::proj2(2, 1, n, v[0], v[1], v[2], cols(x));
          },
          1, {" WRONG INPUT TO PROJ2 !! Norder = 3 2 1 10\n"}},
         {"proj2r without middle columns",
          [&] {
-             const int n[5] = {2, 3, 2, 1, 19};
-             narvel::proj2r(2, 1, n, v[0], v[1], v[2], v[3], x.data());
+             const std::array<int, 5> n = {2, 3, 2, 1, 19};
+             narvel::proj2r(2, 1, n, v[0], v[1], v[2], v[3], cols(x));
          },
          1, {" ERROR IN PROJ2R !! Norder = 2 3 2 1 19\n"}},
         {"hpmsid middle code 77",
-         [&] { narvel::hpmsid(4, 1, 1, 1, 1, 1, 77, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data()); }, 1,
+         [&] { narvel::hpmsid(4, 1, 1, 1, 1, 1, 77, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x)); }, 1,
          {" TOO LITTLE ROOM IN hpmsid\n"}},
         {"projmd middle order 10",
          [&] {
-             const int n[4] = {2, 2, 2, 10};
-             narvel::projmd(2, 1, n, v[0], v[1], v[2], x.data());
+             const std::array<int, 4> n = {2, 2, 2, 10};
+             narvel::projmd(2, 1, n, v[0], v[1], v[2], cols(x));
          },
          1, {" ERROR IN PROJMD !!!, Norder = 2 2 2 10\n"}},
         {"hpmbas side order 12",
-         [&] { narvel::hpmbas(4, 1, 12, 2, 2, 3, v[0], v[1], v[2], X, X, X, E, E, E, x.data()); }, 1,
+         [&] { narvel::hpmbas(4, 1, 12, 2, 2, 3, v[0], v[1], v[2], X, X, X, E, E, E, cols(x)); }, 1,
          {" ERROR IN HPMBAS !!!, Norder = 12 2 2 3\n"}},
     };
     for (const Case& c : cases) {
@@ -635,18 +650,19 @@ TEST_F(Projection, TracesWhenTheirSwitchIsOn) {
     const double t0 = 0.0, t1 = 1.0;
     auto x = columns();
     switch_on("PROJ1");
-    auto r = run([&] { narvel::proj1(1, 2, 3, &t0, &t1, x.data()); });
+    auto r = run([&] { narvel::proj1(1, 2, 3, pt(t0), pt(t1), cols(x)); });
     EXPECT_EQ(r.status, -1) << r.out;
     for (const char* item : {"PROJ1   :IFLAG          = 1", "PROJ1   :NORD           = 3", "PROJ1   :NINT           = 4",
                              "PROJ1   :NRDOF          = 2", "PROJ1   :A       ( 2, 2)=", "PROJ1   :U       (   2)="})
         EXPECT_TRUE(has(r.out, item)) << item << "\n" << r.out;
 
     switch_on("HPMSID1");
-    const double v[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const double X[3] = {1, 0, 0};
-    const double E[27] = {};
+    const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::array<double, 3> X = {1, 0, 0};
+    const double Ew[27] = {};
+    const rt::fmat<const double> E(Ew, 3, 9);
     r = run([&] {
-        narvel::hpmsid(4, 1, 1, 1, 1, 1, 22, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, x.data());
+        narvel::hpmsid(4, 1, 1, 1, 1, 1, 22, v[0], v[1], v[2], v[3], X, X, X, X, E, E, E, E, cols(x));
     });
     EXPECT_EQ(r.status, -1) << r.out;
     for (const char* item : {"HPMSID1 :L1", "HPMSID1 :WA", " BEFORE...", " AFTER...", "HPMSID1 :DXDET"})

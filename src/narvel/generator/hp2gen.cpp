@@ -63,11 +63,13 @@ int side_digit(int NICK, int SIDE) {
 
 // Working storage of one node: its geometry columns (3 rows) and solution columns (MAXEQNS rows).
 struct NodeBuffers {
-    std::array<double, 3 * 64> XNOD{};
+    rt::Arr2<double, 3, 64> XNOD;
     std::vector<zcomplex> ZDOF;
     int rows = 1;
 
     void clear_geometry() { XNOD.fill(0.0); }
+    rt::fmat<const double> geometry() { return {XNOD.data(), 3, 64}; }
+    rt::fmat<zcomplex> solution() { return {ZDOF.data(), rows, kGeneratorDofColumns}; }
     void zero_solution(int ncols) {
         const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(ncols, 0));
         std::fill(ZDOF.begin(), ZDOF.begin() + static_cast<std::ptrdiff_t>(std::min(n, ZDOF.size())), zcomplex{});
@@ -78,6 +80,14 @@ struct NodeBuffers {
         return nod;
     }
 };
+
+// The point of vertex node NOD (the rows its record has).
+std::array<double, 3> node_point(int NOD) {
+    const auto& coord = data_structure2D.NODES(NOD).coord;
+    std::array<double, 3> x{};
+    for (int i = 1; i <= std::min(coord.rows(), 3); ++i) x[static_cast<std::size_t>(i - 1)] = coord(i, 1);
+    return x;
+}
 
 // Solution columns of a node of TYPE and ORDER.
 int ndof_of(const char* type, int order) {
@@ -278,7 +288,7 @@ void vertices_at_points(NodeBuffers& b) {
         b.clear_geometry();
         pointr(i, b.XNOD.data());
         b.zero_solution(1);
-        if (chp2gen.IBCPNT(i) == 1) dhpvert(b.XNOD.data(), b.ZDOF.data());
+        if (chp2gen.IBCPNT(i) == 1) dhpvert({b.XNOD(1, 1), b.XNOD(2, 1), b.XNOD(3, 1)}, b.solution().col(1));
         const int nod = b.make("vert", chp2gen.IBCPNT(i), 1);
         int nrfig = 0;
         std::array<int, kMaxPointFigures> neig{}, nvert{};
@@ -374,7 +384,6 @@ void vertices_in_rectangles(NodeBuffers& b) {
 
 // Phase 5: the mid-side nodes on every curve, with the neighbour links across its segments.
 void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
-    auto& N = data_structure2D.NODES;
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
         int nrfig = 0, neig[2] = {}, nsid[2] = {};
         fcneig(c, nrfig, neig, nsid);
@@ -402,15 +411,15 @@ void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
         if (s < 1) continue;
         const double h = 1.0 / s;
         for (int k = 1; k <= s; ++k) {
-            const double t1 = (k - 1) * h, t2 = k * h;
+            const std::array<double, 3> t1 = {(k - 1) * h, 0.0, 0.0}, t2 = {k * h, 0.0, 0.0};
             const int nod1 = node_at(1, c, k - 1, 0), nod2 = node_at(1, c, k, 0);
             const bool forward = nod1 < nod2;
             b.clear_geometry();
-            if (p >= 2) proj1(1, c, p, forward ? &t1 : &t2, forward ? &t2 : &t1, b.XNOD.data());
+            if (p >= 2) proj1(1, c, p, forward ? t1 : t2, forward ? t2 : t1, b.XNOD.view());
             if (p >= 1) {
                 if (chp2gen.IBCCUR(c) == 1) {
                     const int lo = std::min(nod1, nod2), hi = std::max(nod1, nod2);
-                    dhpmedg(p, N(lo).coord.data(), N(hi).coord.data(), b.XNOD.data(), b.ZDOF.data());
+                    dhpmedg(p, node_point(lo), node_point(hi), b.geometry(), b.solution());
                 } else {
                     b.zero_solution(2 * p + 1);
                 }
@@ -441,9 +450,9 @@ void enter_inner_edge(const LatticeEntry* pair, int first_midside, int nod) {
 // order P: its mid-side node, oriented from its end of the smaller node number.
 int inner_midside(NodeBuffers& b, int KIND, int NO, int P, const int* A, const int* B, double ha, double hb) {
     const int na = node_at(KIND, NO, A[0], A[1]), nb = node_at(KIND, NO, B[0], B[1]);
-    const double xa[2] = {A[0] * ha, A[1] * hb}, xb[2] = {B[0] * ha, B[1] * hb};
+    const std::array<double, 3> xa = {A[0] * ha, A[1] * hb, 0.0}, xb = {B[0] * ha, B[1] * hb, 0.0};
     b.clear_geometry();
-    if (P >= 2) proj1(KIND, NO, P, na < nb ? xa : xb, na < nb ? xb : xa, b.XNOD.data());
+    if (P >= 2) proj1(KIND, NO, P, na < nb ? xa : xb, na < nb ? xb : xa, b.XNOD.view());
     b.zero_solution(2 * P + 1);
     return b.make("msid", 0, P);
 }
@@ -498,20 +507,22 @@ void middles_of_triangles(NodeBuffers& b) {
         const int n = cnsubf.NSUBT(t), p = chp2gen.NORDT(t), F = chp2gen.NEL1T(t);
         if (n < 1) continue;
         const double h = 1.0 / n;
-        auto middle = [&](int el, int I, int J, const double* v1, const double* v2, const double* v3) {
-            int NORDER[5] = {};
-            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER);
+        using Point = std::array<double, 3>;
+        auto middle = [&](int el, int I, int J, const Point& v1, const Point& v2, const Point& v3) {
+            std::array<int, 5> NORDER{};
+            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER.data());
             b.clear_geometry();
-            if (p >= 3) proj2(1, t, NORDER, v1, v2, v3, b.XNOD.data());
+            if (p >= 3) proj2(1, t, NORDER, v1, v2, v3, b.XNOD.view());
             b.zero_solution(ndof_of("mdlt", p));
             E(el).nodes(7) = b.make("mdlt", 0, p);
         };
         for (int j = 1; j <= n; ++j)
             for (int k = 1; k <= n - j + 1; ++k) {
-                const double u1[2] = {(k - 1) * h, (j - 1) * h}, u2[2] = {k * h, (j - 1) * h}, u3[2] = {(k - 1) * h, j * h};
+                const Point u1 = {(k - 1) * h, (j - 1) * h, 0.0}, u2 = {k * h, (j - 1) * h, 0.0},
+                            u3 = {(k - 1) * h, j * h, 0.0};
                 middle(lattice_up(F, n, k, j), k, j, u1, u2, u3);
                 if (k <= n - j) {
-                    const double d1[2] = {(k - 1) * h, j * h}, d2[2] = {k * h, (j - 1) * h}, d3[2] = {k * h, j * h};
+                    const Point d1 = {(k - 1) * h, j * h, 0.0}, d2 = {k * h, (j - 1) * h, 0.0}, d3 = {k * h, j * h, 0.0};
                     middle(lattice_down(F, n, k, j), -k, j, d1, d2, d3);
                 }
             }
@@ -525,16 +536,17 @@ void middles_of_rectangles(NodeBuffers& b) {
         const int N1 = cnsubf.NSUBR(1, r), N2 = cnsubf.NSUBR(2, r), F = chp2gen.NEL1R(r);
         for (int j = 1; j <= N2; ++j)
             for (int i = 1; i <= N1; ++i) {
-                int NORDER[5] = {};
-                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER);
+                std::array<int, 5> NORDER{};
+                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER.data());
                 int ph = 0, pv = 0;
                 decode(NORDER[4], ph, pv);
                 b.clear_geometry();
                 if (ph > 1 && pv > 1) {
                     const double x0 = static_cast<double>(i - 1) / N1, y0 = static_cast<double>(j - 1) / N2;
                     const double x1 = x0 + 1.0 / N1, y1 = y0 + 1.0 / N2;
-                    const double v1[2] = {x0, y0}, v2[2] = {x1, y0}, v3[2] = {x1, y1}, v4[2] = {x0, y1};
-                    proj2r(2, r, NORDER, v1, v2, v3, v4, b.XNOD.data());
+                    const std::array<double, 3> v1 = {x0, y0, 0.0}, v2 = {x1, y0, 0.0}, v3 = {x1, y1, 0.0},
+                                                v4 = {x0, y1, 0.0};
+                    proj2r(2, r, NORDER, v1, v2, v3, v4, b.XNOD.view());
                 }
                 b.zero_solution(ndof_of("mdlq", NORDER[4]));
                 E(lattice_rect(F, N1, i, j)).nodes(9) = b.make("mdlq", 0, NORDER[4]);

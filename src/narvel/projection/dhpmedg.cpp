@@ -23,24 +23,23 @@ namespace {
 constexpr int kMaxUnknowns = 8;
 
 // Second derivatives of the N - 1 side bubbles xi (1 - xi) (xi - 1/2)^(k - 1) at XI.
-void bubble_second_derivatives(double XI, int N, double* D2) {
+void bubble_second_derivatives(double XI, int N, rt::fvec<double> D2) {
     if (N < 2) return;
     const double c = XI - 0.5;
     double v = XI * (1.0 - XI), d = 1.0 - 2.0 * XI, dd = -2.0;
-    D2[0] = dd;
+    D2(1) = dd;
     for (int k = 2; k <= N - 1; ++k) {
         // phi_k = c phi_(k-1): phi_k'' = 2 phi_(k-1)' + c phi_(k-1)''.
         const double vk = c * v, dk = v + c * d, ddk = 2.0 * d + c * dd;
         v = vk, d = dk, dd = ddk;
-        D2[k - 1] = dd;
+        D2(k) = dd;
     }
 }
 
-int rows_of_zdof() { return std::max(data_structure2D.MAXEQNS, 1); }
-
 }  // namespace
 
-void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, std::complex<double>* ZDOFp) {
+void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<const double> XNOD,
+             rt::fmat<std::complex<double>> ZDOF) {
     using zreal = std::complex<double>;
     const int IDBG = gutil::dbgslot("dhpmedg", "DHPMEDG");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
@@ -48,22 +47,19 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         rt::term_write(rt::fmt::free("DHPEMEDG: wrong input"));
         rt::stop_run(rt::kStatusError, "DHPEMEDG: wrong input");
     }
-    const rt::fmat<zreal> ZDOF(ZDOFp, rows_of_zdof());
-    const rt::fmat<const double> XNOD(XNODp, 3);
     if (trace) {
         gutil::dbgprint(1, "DHPMEDG", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X1", nullptr, X1, 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X2", nullptr, X2, 1, 1, 1, 1, 2, NORD > 1 ? 0 : 1);
-        if (NORD > 1) gutil::dbgprint(2, "DHPMEDG", "XNOD", nullptr, XNODp, 3, 1, 3, 1, NORD - 1, 1);
+        gutil::dbgprint(2, "DHPMEDG", "X1", nullptr, X1.data(), 1, 1, 1, 1, 2, 0);
+        gutil::dbgprint(2, "DHPMEDG", "X2", nullptr, X2.data(), 1, 1, 1, 1, 2, NORD > 1 ? 0 : 1);
+        if (NORD > 1) gutil::dbgprint(2, "DHPMEDG", "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NORD - 1, 1);
     }
 
     // The side geometry in shape1's basis: 1 - xi, xi, then the bubbles. The side is planar: only
-    // x and y are read (the end points may be the two-coordinate records of vertex nodes).
-    std::array<double, 3 * 10> XLOCw{};
-    const rt::fmat<double> XLOC(XLOCw.data(), 3);
+    // x and y are read.
+    rt::Arr2<double, 3, 10> XLOC;
     for (int i = 1; i <= 2; ++i) {
-        XLOC(i, 1) = X1[i - 1];
-        XLOC(i, 2) = X2[i - 1];
+        XLOC(i, 1) = X1[static_cast<std::size_t>(i - 1)];
+        XLOC(i, 2) = X2[static_cast<std::size_t>(i - 1)];
         for (int k = 1; k <= NORD - 1; ++k) XLOC(i, k + 2) = XNOD(i, k);
     }
     rt::Arr1<double, 10> VSHAP, DVSHAP;
@@ -87,12 +83,13 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
 
     // Values of u = E . x' at the two ends.
     zreal ZDOFE[2];
-    const double* XE[2] = {X1, X2};
+    const std::array<const std::array<double, 3>*, 2> XE = {&X1, &X2};
     for (int e = 0; e < 2; ++e) {
         geometry_at(static_cast<double>(e));
         const double DS = std::sqrt(T[0] * T[0] + T[1] * T[1]);
         RT = {T[0] / DS, T[1] / DS};
-        exactem({XE[e][0], XE[e][1], 0.0}, RT, ZET, ZDETDS, ZEX3, ZEX4);
+        const std::array<double, 3>& end = *XE[static_cast<std::size_t>(e)];
+        exactem({end[0], end[1], 0.0}, RT, ZET, ZDETDS, ZEX3, ZEX4);
         ZDOFE[e] = DS * ZET;
         if (trace) {
             gutil::dbgprint(2, "DHPMEDG", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 0);
@@ -104,7 +101,7 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
     ZDOF(1, 2) = ZDOF2;
     if (NORD == 1) {
         ZDOF(1, 3) = 0.0;
-        if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOFp, rows_of_zdof(), 1, 1, 1, 2, 1);
+        if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOF.data(), static_cast<int>(ZDOF.ld()), 1, 1, 1, 2, 1);
         return;
     }
 
@@ -114,10 +111,9 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
     // the second term vanishes on a straight side.
     const int NRDOF = NORD - 1;
     const int NINT = NORD + 1;
-    std::array<double, kMaxUnknowns * kMaxUnknowns> Aw{};
-    const rt::fmat<double> A(Aw.data(), kMaxUnknowns);
-    std::array<zreal, kMaxUnknowns> ZB{}, ZU{};
-    std::array<double, kMaxUnknowns> VB{}, DVB{}, D2B{};
+    rt::Arr2<double, kMaxUnknowns, kMaxUnknowns> A;
+    rt::Arr1<zreal, kMaxUnknowns> ZB, ZU;
+    rt::Arr1<double, kMaxUnknowns> VB, DVB, D2B;
     for (int l = 1; l <= NINT; ++l) {
         const double xi = cint.XIGAUS(l, NINT), w = cint.WAGAUS(l, NINT);
         geometry_at(xi);
@@ -130,10 +126,10 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
             gutil::zbgprint(2, "DHPMEDG", "ZDETDS", nullptr, &ZDETDS, 1, 1, 1, 1, 1, 1);
         }
         // The bending of the side: x'' and the field's component along it.
-        bubble_second_derivatives(xi, NORD, D2B.data());
+        bubble_second_derivatives(xi, NORD, D2B);
         double XPP[2] = {0.0, 0.0};
         for (int i = 1; i <= 2; ++i)
-            for (int k = 1; k <= NRDOF; ++k) XPP[i - 1] += XLOC(i, k + 2) * D2B[static_cast<std::size_t>(k - 1)];
+            for (int k = 1; k <= NRDOF; ++k) XPP[i - 1] += XLOC(i, k + 2) * D2B(k);
         const double APP = std::sqrt(XPP[0] * XPP[0] + XPP[1] * XPP[1]);
         zreal ZBEND = 0.0;
         if (APP > 0.0) {
@@ -145,23 +141,23 @@ void dhpmedg(int NORD, const double* X1, const double* X2, const double* XNODp, 
         const zreal R = S2 * ZDETDS + ZBEND - (ZDOF2 - ZDOF1);
         shmedg(xi, NORD, VB, DVB);
         for (int k = 1; k <= NRDOF; ++k) {
-            const double dk = DVB[static_cast<std::size_t>(k - 1)];
-            ZB[static_cast<std::size_t>(k - 1)] += w * dk * R;
-            for (int m = 1; m <= NRDOF; ++m) A(k, m) += w * dk * DVB[static_cast<std::size_t>(m - 1)];
+            const double dk = DVB(k);
+            ZB(k) += w * dk * R;
+            for (int m = 1; m <= NRDOF; ++m) A(k, m) += w * dk * DVB(m);
         }
     }
     if (trace) {
-        gutil::dbgprint(2, "DHPMEDG", "A", nullptr, Aw.data(), kMaxUnknowns, 1, NRDOF, 1, NRDOF, 0);
+        gutil::dbgprint(2, "DHPMEDG", "A", nullptr, A.data(), kMaxUnknowns, 1, NRDOF, 1, NRDOF, 0);
         gutil::zbgprint(2, "DHPMEDG", "ZB", nullptr, ZB.data(), 1, 1, 1, 1, NRDOF, 1);
     }
-    zgausse(Aw.data(), kMaxUnknowns, ZB.data(), ZU.data(), NRDOF);
-    for (int k = 1; k <= NRDOF; ++k) ZDOF(1, k + 2) = ZU[static_cast<std::size_t>(k - 1)];
+    zgausse(A.data(), kMaxUnknowns, ZB.data(), ZU.data(), NRDOF);
+    for (int k = 1; k <= NRDOF; ++k) ZDOF(1, k + 2) = ZU(k);
     for (int j = NORD + 2; j <= 2 * NORD + 1; ++j) ZDOF(1, j) = 0.0;
-    if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOFp, rows_of_zdof(), 1, 1, 1, NORD + 1, 1);
+    if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOF.data(), static_cast<int>(ZDOF.ld()), 1, 1, 1, NORD + 1, 1);
 }
 
-void dhpvert(const double* /*X*/, std::complex<double>* ZDOF) {
-    for (int e = 0; e < data_structure2D.MAXEQNS; ++e) ZDOF[e] = 0.0;
+void dhpvert(const std::array<double, 3>& /*X*/, rt::fvec<std::complex<double>> ZDOF) {
+    for (int e = 1; e <= data_structure2D.MAXEQNS; ++e) ZDOF(e) = 0.0;
 }
 
 }  // namespace narvel

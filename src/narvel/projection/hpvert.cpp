@@ -9,15 +9,15 @@ namespace narvel {
 
 namespace pd = projection_detail;
 
-void hpvert(int IFLAG, int NO, const double* XIP, double* X) {
-    if (IFLAG < 1 || IFLAG > 6) pd::refuse("ERROR IN HPVERT: Iflag = ", &IFLAG, 1);
+void hpvert(int IFLAG, int NO, const std::array<double, 3>& XIP, std::array<double, 3>& X) {
+    if (IFLAG < 1 || IFLAG > 6) pd::refuse("ERROR IN HPVERT: Iflag = ", IFLAG);
     if (IFLAG == 1) {
-        X[0] = X[1] = X[2] = 0.0;
-        pointr(NO, X);
+        X.fill(0.0);
+        pointr(NO, X.data());
         return;
     }
-    std::array<double, 9> D{};
-    pd::evaluate(IFLAG, NO, XIP, X, D.data());
+    rt::Arr2<double, 3, 3> D;
+    pd::evaluate(IFLAG, NO, XIP, X, D);
 }
 
 }  // namespace narvel

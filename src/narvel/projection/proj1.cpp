@@ -12,7 +12,8 @@ namespace narvel {
 
 namespace pd = projection_detail;
 
-void proj1(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, double* XE) {
+void proj1(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
+           rt::fmat<double> XE) {
     const int IDBG = gutil::dbgslot("proj1", "PROJ1");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     if (trace) {
@@ -24,22 +25,22 @@ void proj1(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, 
         rt::term_write(rt::fmt::free("WRONG INPUT TO PROJ1 !!!"));
         rt::term_write(rt::fmt::free("Nord = ", NORD));
     }
-    if (IFLAG < 1 || IFLAG > 5) pd::refuse("PROJ1: Iflag = ", &IFLAG, 1);
+    if (IFLAG < 1 || IFLAG > 5) pd::refuse("PROJ1: Iflag = ", IFLAG);
     // Above order 9 the quadrature tables and the work arrays run out.
     if (NORD > 9) rt::stop_run(rt::kStatusError, "PROJ1: order above 9");
     if (NORD <= 1) return;
     const int kind = IFLAG + 1;
     std::array<double, 3> X1{}, X2{};
-    std::array<double, 9> D{};
-    pd::evaluate(kind, NO, XIP1, X1.data(), D.data());
-    pd::evaluate(kind, NO, XIP2, X2.data(), D.data());
-    pd::side(kind, NO, NORD, XIP1, XIP2, X1.data(), X2.data(), XE, trace);
+    rt::Arr2<double, 3, 3> D;
+    pd::evaluate(kind, NO, XIP1, X1, D);
+    pd::evaluate(kind, NO, XIP2, X2, D);
+    pd::side(kind, NO, NORD, XIP1, XIP2, X1, X2, XE, trace);
 }
 
-void hpmedg(int IFLAG, int NO, int NORD, const double* XIP1, const double* XIP2, const double* X1,
-            const double* X2, double* XE) {
+void hpmedg(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
+            const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE) {
     if (NORD < 2 || NORD > 9) return;
-    if (IFLAG < 2 || IFLAG > 6) pd::refuse("HPMEDG: Iflag = ", &IFLAG, 1);
+    if (IFLAG < 2 || IFLAG > 6) pd::refuse("HPMEDG: Iflag = ", IFLAG);
     pd::side(IFLAG, NO, NORD, XIP1, XIP2, X1, X2, XE, false);
 }
 

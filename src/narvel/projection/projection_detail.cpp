@@ -2,6 +2,8 @@
 // interiors of triangles and quadrilaterals. Every work array lives in the call.
 #include "narvel/projection/projection_detail.hpp"
 
+#include "narvel/projection/projection.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -21,16 +23,16 @@ namespace narvel::projection_detail {
 
 namespace {
 
-// Factorises the N x N matrix A (leading dimension LDA) once and solves for each of the first
-// NCOORD columns of B (leading dimension LDA), writing solution k of coordinate i into
-// XOUT(i, k) (leading dimension 3).
-void solve_columns(double* A, int LDA, int N, double* B, int NCOORD, double* XOUT) {
-    linalg::tri(A, LDA, N);
-    std::array<double, kMaxQuadMiddle> U{};
-    const rt::fmat<double> X(XOUT, 3);
+// Factorises the N x N matrix A once and solves for each of the first NCOORD columns of B (as
+// many rows as A), writing solution k of coordinate i into X(i, FIRST - 1 + k).
+void solve_columns(rt::fmat<double> A, int N, rt::fmat<double> B, int NCOORD, rt::fmat<double> X, int FIRST) {
+    const int LDA = static_cast<int>(A.ld());
+    linalg::tri(A.data(), LDA, N);
+    rt::Arr1<double, kMaxQuadMiddle> U;
+    FE2D_CHECK_INDEX("solve_columns unknowns", N, 0L, static_cast<long>(kMaxQuadMiddle));
     for (int i = 1; i <= NCOORD; ++i) {
-        linalg::rhsub(A, U.data(), B + static_cast<long>(i - 1) * LDA, LDA, N);
-        for (int k = 1; k <= N; ++k) X(i, k) = U[static_cast<std::size_t>(k - 1)];
+        linalg::rhsub(A.data(), U.data(), &B(1, i), LDA, N);
+        for (int k = 1; k <= N; ++k) X(i, FIRST - 1 + k) = U(k);
     }
 }
 
@@ -57,45 +59,88 @@ int nparams(int KIND) {
 
 int ndim() { return std::clamp(cgeom.NDIM, 0, 3); }
 
-void evaluate(int KIND, int NO, const double* XIP, double* X, double* DXDXI) {
-    std::fill(X, X + 3, 0.0);
-    std::fill(DXDXI, DXDXI + 9, 0.0);
+void evaluate(int KIND, int NO, const std::array<double, 3>& XIP, std::array<double, 3>& X,
+              rt::Arr2<double, 3, 3>& DXDXI) {
+    X.fill(0.0);
+    DXDXI.fill(0.0);
+    // The parameters the entity does not have are 0.
     std::array<double, 3> xi = {0.0, 0.0, 0.0};
-    std::copy(XIP, XIP + std::max(nparams(KIND), 0), xi.begin());
+    for (int j = 0; j < std::max(nparams(KIND), 0); ++j) xi[static_cast<std::size_t>(j)] = XIP[static_cast<std::size_t>(j)];
     switch (KIND) {
-        case 2: curve(NO, xi[0], X, DXDXI); break;
-        case 3: trian(NO, xi.data(), X, DXDXI); break;
-        case 4: recta(NO, xi.data(), X, DXDXI); break;
-        case 5: btrian(NO, xi.data(), X, DXDXI); break;
-        case 6: brecta(NO, xi.data(), X, DXDXI); break;
+        case 2: curve(NO, xi[0], X.data(), DXDXI.data()); break;
+        case 3: trian(NO, xi.data(), X.data(), DXDXI.data()); break;
+        case 4: recta(NO, xi.data(), X.data(), DXDXI.data()); break;
+        case 5: btrian(NO, xi.data(), X.data(), DXDXI.data()); break;
+        case 6: brecta(NO, xi.data(), X.data(), DXDXI.data()); break;
         default: break;
     }
 }
 
-void refuse(std::string_view TEXT, const int* values, int n) {
+void refuse(std::string_view TEXT, rt::fvec<const int> VALUES, int N) {
     rt::fmt::Free line;
     line << TEXT;
-    for (int k = 0; k < n; ++k) line << values[k];
-    rt::term_write(line.str());
-    rt::stop_run(rt::kStatusError, TEXT);
+    for (int k = 1; k <= N; ++k) line << VALUES(k);
+    rt::fail_run(line.str());
 }
 
-void check_orders(const int* NORD, int N, std::string_view ROUT) {
+void refuse(std::string_view TEXT, int VALUE) { refuse(TEXT, rt::fvec<const int>(&VALUE, 1), 1); }
+
+void check_orders(rt::fvec<const int> NORD, int N, std::string_view ROUT) {
     const int nsides = N - 1;
     bool bad = false;
-    for (int k = 0; k < nsides; ++k) bad = bad || NORD[k] > 9;
+    for (int k = 1; k <= nsides; ++k) bad = bad || NORD(k) > 9;
     if (N == 5) {
         int ph = 0, pv = 0;
-        decode(NORD[4], ph, pv);
-        bad = bad || NORD[4] < 0 || ph > 9;
+        decode(NORD(5), ph, pv);
+        bad = bad || NORD(5) < 0 || ph > 9;
     } else {
-        bad = bad || NORD[nsides] > 9;
+        bad = bad || NORD(N) > 9;
     }
     if (bad) refuse("ERROR IN " + std::string(ROUT) + " !!!, Norder = ", NORD, N);
 }
 
-void side(int KIND, int NO, int NORD, const double* XIP1, const double* XIP2, const double* X1, const double* X2,
-          double* XEp, bool TRACE) {
+void copy_columns(rt::fmat<const double> FROM, int FIRST, rt::fmat<double> TO, int N) {
+    const int nd = ndim();
+    for (int k = 1; k <= N; ++k)
+        for (int i = 1; i <= nd; ++i) TO(i, k) = FROM(i, FIRST - 1 + k);
+}
+
+void vertices_and_sides(int IFLAG, int NO, rt::fvec<const int> NORD, std::span<const std::array<double, 3>* const> XIP,
+                        rt::fmat<double> XNOD) {
+    const int n = static_cast<int>(XIP.size());
+    auto xip = [&](int v) -> const std::array<double, 3>& { return *XIP[static_cast<std::size_t>((v - 1) % n)]; };
+    rt::Arr2<double, 3, 3> D;
+    for (int v = 1; v <= n; ++v) {
+        std::array<double, 3> X{};
+        evaluate(IFLAG + 2, NO, xip(v), X, D);
+        for (int i = 1; i <= 3; ++i) XNOD(i, v) = X[static_cast<std::size_t>(i - 1)];
+    }
+    int col = n + 1;
+    for (int s = 1; s <= n; ++s) {
+        const int p = NORD(s);
+        if (p < 2) continue;
+        proj1(IFLAG + 1, NO, p, xip(s), xip(s + 1), rt::fmat<double>(&XNOD(1, col), 3, p - 1));
+        col += p - 1;
+    }
+}
+
+int gather_columns(std::span<const std::array<double, 3>* const> X, std::span<const rt::fmat<const double>> XE,
+                   rt::fvec<const int> NORD, ElementColumns& XNODL) {
+    const int n = static_cast<int>(X.size());
+    for (int v = 1; v <= n; ++v)
+        copy_columns(rt::fmat<const double>(X[static_cast<std::size_t>(v - 1)]->data(), 3, 1), 1,
+                     rt::fmat<double>(&XNODL(1, v), 3, 1), 1);
+    int col = n + 1;
+    for (int s = 1; s <= n; ++s) {
+        const int m = std::max(NORD(s) - 1, 0);
+        if (m > 0) copy_columns(XE[static_cast<std::size_t>(s - 1)], 1, rt::fmat<double>(&XNODL(1, col), 3, m), m);
+        col += m;
+    }
+    return col;
+}
+
+void side(int KIND, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
+          const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE, bool TRACE) {
     const int np = nparams(KIND);
     const int nd = ndim();
     const int NRDOF = NORD - 1;
@@ -104,77 +149,77 @@ void side(int KIND, int NO, int NORD, const double* XIP1, const double* XIP2, co
         gutil::dbgprint(1, "PROJ1", "NINT", &NINT, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "PROJ1", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 1);
     }
-    std::array<double, kMaxSideDofs * kMaxSideDofs> Aw{};
-    std::array<double, kMaxSideDofs * 3> Bw{};
-    const rt::fmat<double> A(Aw.data(), kMaxSideDofs), B(Bw.data(), kMaxSideDofs);
-    std::array<double, 3> XIP{}, X{}, DXDXIP{};
-    std::array<double, 9> DXDXIw{};
-    const rt::fmat<double> DXDXI(DXDXIw.data(), 3);
-    std::array<double, kMaxSideDofs> VSHAP{}, DVSHAP{};
+    rt::Arr2<double, kMaxSideDofs, kMaxSideDofs> A;
+    rt::Arr2<double, kMaxSideDofs, 3> B;
+    std::array<double, 3> XIP{}, X{};
+    rt::Arr1<double, 3> DXDXIP;
+    rt::Arr2<double, 3, 3> DXDXI;
+    rt::Arr1<double, kMaxSideDofs> VSHAP, DVSHAP;
     for (int l = 1; l <= NINT; ++l) {
         const double xi = cint.XIGAUS(l, NINT), w = cint.WAGAUS(l, NINT);
-        for (int j = 0; j < np; ++j) XIP[static_cast<std::size_t>(j)] = (1.0 - xi) * XIP1[j] + xi * XIP2[j];
-        evaluate(KIND, NO, XIP.data(), X.data(), DXDXIw.data());
+        for (std::size_t j = 0; j < static_cast<std::size_t>(np); ++j) XIP[j] = (1.0 - xi) * XIP1[j] + xi * XIP2[j];
+        evaluate(KIND, NO, XIP, X, DXDXI);
         for (int i = 1; i <= nd; ++i) {
             double s = 0.0;
-            for (int j = 1; j <= np; ++j) s += DXDXI(i, j) * (XIP2[j - 1] - XIP1[j - 1]);
-            DXDXIP[static_cast<std::size_t>(i - 1)] = s;
+            for (int j = 1; j <= np; ++j)
+                s += DXDXI(i, j) * (XIP2[static_cast<std::size_t>(j - 1)] - XIP1[static_cast<std::size_t>(j - 1)]);
+            DXDXIP(i) = s;
         }
         shmedg(xi, NORD, VSHAP, DVSHAP);
         for (int k = 1; k <= NRDOF; ++k) {
-            const double dk = DVSHAP[static_cast<std::size_t>(k - 1)];
-            for (int m = 1; m <= NRDOF; ++m) A(k, m) += w * dk * DVSHAP[static_cast<std::size_t>(m - 1)];
-            for (int i = 1; i <= nd; ++i) B(k, i) += w * dk * (DXDXIP[static_cast<std::size_t>(i - 1)] - (X2[i - 1] - X1[i - 1]));
+            const double dk = DVSHAP(k);
+            for (int m = 1; m <= NRDOF; ++m) A(k, m) += w * dk * DVSHAP(m);
+            for (int i = 1; i <= nd; ++i) {
+                const auto c = static_cast<std::size_t>(i - 1);
+                B(k, i) += w * dk * (DXDXIP(i) - (X2[c] - X1[c]));
+            }
         }
     }
-    if (TRACE) gutil::dbgprint(2, "PROJ1", "A", nullptr, Aw.data(), kMaxSideDofs, 1, NRDOF, 1, NRDOF, 1);
-    solve_columns(Aw.data(), kMaxSideDofs, NRDOF, Bw.data(), nd, XEp);
+    if (TRACE) gutil::dbgprint(2, "PROJ1", "A", nullptr, A.data(), kMaxSideDofs, 1, NRDOF, 1, NRDOF, 1);
+    solve_columns(A.view(), NRDOF, B.view(), nd, XE, 1);
     if (TRACE) {
-        const rt::fmat<const double> XE(XEp, 3);
-        std::array<double, kMaxSideDofs> U{};
-        for (int k = 1; k <= NRDOF; ++k) U[static_cast<std::size_t>(k - 1)] = XE(nd, k);
+        rt::Arr1<double, kMaxSideDofs> U;
+        for (int k = 1; k <= NRDOF; ++k) U(k) = XE(nd, k);
         gutil::dbgprint(2, "PROJ1", "U", nullptr, U.data(), 1, 1, 1, 1, NRDOF, 1);
     }
 }
 
-void triangle_interior(int KIND, int NO, const int* NORD, const double* XIP1, const double* XIP2,
-                       const double* XIP3, double* XNODp, std::string_view ROUT) {
-    const int p = NORD[3];
+void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::array<double, 3>& XIP1,
+                       const std::array<double, 3>& XIP2, const std::array<double, 3>& XIP3, rt::fmat<double> XNOD,
+                       std::string_view ROUT) {
+    const int p = NORD(4);
     if (p < 3) return;
     check_orders(NORD, 4, ROUT);
     const int np = nparams(KIND);
     const int nd = ndim();
-    const int NKNOWN = 3 + std::max(NORD[0] - 1, 0) + std::max(NORD[1] - 1, 0) + std::max(NORD[2] - 1, 0);
+    const int NKNOWN = 3 + std::max(NORD(1) - 1, 0) + std::max(NORD(2) - 1, 0) + std::max(NORD(3) - 1, 0);
     const int NB = (p - 1) * (p - 2) / 2;
-    const int MAXORD = max_order(p, {NORD[0], NORD[1], NORD[2]});
+    const int MAXORD = max_order(p, {NORD(1), NORD(2), NORD(3)});
     const int rule = cintr.IRULTRI(MAXORD);
     const int npts = cintr.NPTRI(rule);
 
     constexpr int LDA = kMaxTriangleMiddle;
-    std::array<double, LDA * LDA> Aw{};
-    std::array<double, LDA * 3> Bw{};
-    const rt::fmat<double> A(Aw.data(), LDA), B(Bw.data(), LDA);
-    const rt::fmat<double> XNOD(XNODp, 3);
-    std::array<double, kMaxShapeFunctions> VSHAP{};
-    std::array<double, 2 * kMaxShapeFunctions> DVw{};
-    const rt::fmat<double> DVSHAP(DVw.data(), 2, kMaxShapeFunctions);
+    rt::Arr2<double, LDA, LDA> A;
+    rt::Arr2<double, LDA, 3> B;
+    rt::Arr1<double, kMaxShapeFunctions> VSHAP;
+    rt::Arr2<double, 2, kMaxShapeFunctions> DVSHAP;
     std::array<double, 3> XIP{}, X{};
-    std::array<double, 9> DXDXIw{};
-    const rt::fmat<double> DXDXI(DXDXIw.data(), 3);
+    rt::Arr2<double, 3, 3> DXDXI;
     double DXDET[3][2] = {}, DXDETA[3][2] = {};
     for (int k = 1; k <= npts; ++k) {
         const std::array<double, 2> eta = {cintr.XIGAUSS(2, k, rule), cintr.XIGAUSS(3, k, rule)};
         const double w = cintr.WAGAUSS(k, rule) * 0.5;
         int NSHAPE = 0;
-        shape2t(eta, rt::fvec<const int>(NORD, 4), NSHAPE, VSHAP, DVSHAP);
-        for (int j = 0; j < np; ++j)
-            XIP[static_cast<std::size_t>(j)] = XIP1[j] + eta[0] * (XIP2[j] - XIP1[j]) + eta[1] * (XIP3[j] - XIP1[j]);
-        evaluate(KIND, NO, XIP.data(), X.data(), DXDXIw.data());
+        shape2t(eta, NORD, NSHAPE, VSHAP, DVSHAP.view());
+        for (std::size_t j = 0; j < static_cast<std::size_t>(np); ++j)
+            XIP[j] = XIP1[j] + eta[0] * (XIP2[j] - XIP1[j]) + eta[1] * (XIP3[j] - XIP1[j]);
+        evaluate(KIND, NO, XIP, X, DXDXI);
         for (int i = 1; i <= nd; ++i) {
             double d1 = 0.0, d2 = 0.0;
             for (int j = 1; j <= np; ++j) {
-                d1 += DXDXI(i, j) * (XIP2[j - 1] - XIP1[j - 1]);
-                d2 += DXDXI(i, j) * (XIP3[j - 1] - XIP1[j - 1]);
+                const auto c = static_cast<std::size_t>(j - 1);
+                d1 += DXDXI(i, j) * (XIP2[c] - XIP1[c]);
+                d2 += DXDXI(i, j) * (XIP3[c] - XIP1[c]);
             }
             DXDET[i - 1][0] = d1;
             DXDET[i - 1][1] = d2;
@@ -197,27 +242,25 @@ void triangle_interior(int KIND, int NO, const int* NORD, const double* XIP1, co
                                 DVSHAP(2, jm) * (DXDET[i - 1][1] - DXDETA[i - 1][1]));
         }
     }
-    solve_columns(Aw.data(), LDA, NB, Bw.data(), nd, &XNOD(1, NKNOWN + 1));
+    solve_columns(A.view(), NB, B.view(), nd, XNOD, NKNOWN + 1);
 }
 
-void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP1, const double* XIP2,
-                            const double* XIP3, const double* XIP4, double* XNODp, int ROOM,
+void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::array<double, 3>& XIP1,
+                            const std::array<double, 3>& XIP2, const std::array<double, 3>& XIP3,
+                            const std::array<double, 3>& XIP4, rt::fmat<double> XNOD, int ROOM,
                             std::string_view ROOM_MESSAGE, std::string_view ROUT, bool TRACE, bool TRACE1) {
     int ph = 0, pv = 0;
-    decode(NORD[4], ph, pv);
+    decode(NORD(5), ph, pv);
     if (ph < 2 || pv < 2) return;
     const int NB = (ph - 1) * (pv - 1);
-    if (NB > ROOM) {
-        rt::term_write(rt::fmt::free(ROOM_MESSAGE));
-        rt::stop_run(rt::kStatusError, ROOM_MESSAGE);
-    }
+    if (NB > ROOM) rt::fail_run(rt::fmt::free(ROOM_MESSAGE));
     check_orders(NORD, 5, ROUT);
     const int np = nparams(KIND);
     const int nd = ndim();
     int NKNOWN = 4;
-    for (int s = 0; s < 4; ++s) NKNOWN += std::max(NORD[s] - 1, 0);
-    const int MAXORDH = max_order(ph, {NORD[0], NORD[2]});
-    const int MAXORDV = max_order(pv, {NORD[1], NORD[3]});
+    for (int s = 1; s <= 4; ++s) NKNOWN += std::max(NORD(s) - 1, 0);
+    const int MAXORDH = max_order(ph, {NORD(1), NORD(3)});
+    const int MAXORDV = max_order(pv, {NORD(2), NORD(4)});
     const int NRDOF = NKNOWN + NB;
     if (TRACE) {
         gutil::dbgprint(1, "HPMSID", "NA", &NKNOWN, nullptr, 1, 1, 1, 1, 1, 0);
@@ -229,17 +272,12 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
     const bool trace1 = TRACE1;
 
     constexpr int LDA = kMaxQuadMiddle;
-    std::array<double, LDA * LDA> Aw{};
-    std::array<double, LDA * 3> Bw{};
-    const rt::fmat<double> A(Aw.data(), LDA), B(Bw.data(), LDA);
-    const rt::fmat<double> XNOD(XNODp, 3);
-    std::array<double, kMaxShapeFunctions> VSHAP{};
-    std::array<double, 2 * kMaxShapeFunctions> DVw{};
-    const rt::fmat<double> DVSHAP(DVw.data(), 2, kMaxShapeFunctions);
+    rt::Arr2<double, LDA, LDA> A;
+    rt::Arr2<double, LDA, 3> B;
+    rt::Arr1<double, kMaxShapeFunctions> VSHAP;
+    rt::Arr2<double, 2, kMaxShapeFunctions> DVSHAP;
     std::array<double, 3> XIP{}, X{};
-    std::array<double, 9> DXDXIw{}, DXIPw{}, DXDETw{}, DXDETAw{};
-    const rt::fmat<double> DXDXI(DXDXIw.data(), 3), DXIPDXI(DXIPw.data(), 3), DXDET(DXDETw.data(), 3),
-        DXDETA(DXDETAw.data(), 3);
+    rt::Arr2<double, 3, 3> DXDXI, DXIPDXI, DXDET, DXDETA;
     const int nh = MAXORDH + 1, nv = MAXORDV + 1;
     for (int L1 = 1; L1 <= nv; ++L1) {
         const double eta = cint.XIGAUS(L1, nv), weta = cint.WAGAUS(L1, nv);
@@ -248,15 +286,16 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
             const double WA = cint.WAGAUS(L2, nh) * weta;
             const std::array<double, 2> pt = {xi, eta};
             int NSHAPE = 0;
-            shape2q(pt, rt::fvec<const int>(NORD, 5), NSHAPE, VSHAP, DVSHAP);
+            shape2q(pt, NORD, NSHAPE, VSHAP, DVSHAP.view());
             for (int j = 1; j <= np; ++j) {
-                const double a = XIP1[j - 1], b = XIP2[j - 1], c = XIP3[j - 1], d = XIP4[j - 1];
+                const auto at = static_cast<std::size_t>(j - 1);
+                const double a = XIP1[at], b = XIP2[at], c = XIP3[at], d = XIP4[at];
                 const double C = a - b + c - d;
-                XIP[static_cast<std::size_t>(j - 1)] = a + xi * (b - a) + eta * (d - a) + xi * eta * C;
+                XIP[at] = a + xi * (b - a) + eta * (d - a) + xi * eta * C;
                 DXIPDXI(j, 1) = (b - a) + eta * C;
                 DXIPDXI(j, 2) = (d - a) + xi * C;
             }
-            evaluate(KIND, NO, XIP.data(), X.data(), DXDXIw.data());
+            evaluate(KIND, NO, XIP, X, DXDXI);
             for (int i = 1; i <= nd; ++i)
                 for (int d = 1; d <= 2; ++d) {
                     double s = 0.0;
@@ -269,13 +308,13 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
             if (trace1) {
                 gutil::dbgprint(1, "HPMSID1", "L1", &L1, nullptr, 1, 1, 1, 1, 1, 0);
                 gutil::dbgprint(1, "HPMSID1", "L2", &L2, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(2, "HPMSID1", "DVSHAP", nullptr, DVw.data(), 2, 1, 2, 1, NSHAPE, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXDETA", nullptr, DXDETAw.data(), 3, 1, nd, 1, 2, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXIPDXI", nullptr, DXIPw.data(), 3, 1, np, 1, 2, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXDET", nullptr, DXDETw.data(), 3, 1, nd, 1, 2, 0);
+                gutil::dbgprint(2, "HPMSID1", "DVSHAP", nullptr, DVSHAP.data(), 2, 1, 2, 1, NSHAPE, 0);
+                gutil::dbgprint(2, "HPMSID1", "DXDETA", nullptr, DXDETA.data(), 3, 1, nd, 1, 2, 0);
+                gutil::dbgprint(2, "HPMSID1", "DXIPDXI", nullptr, DXIPDXI.data(), 3, 1, np, 1, 2, 0);
+                gutil::dbgprint(2, "HPMSID1", "DXDET", nullptr, DXDET.data(), 3, 1, nd, 1, 2, 0);
                 gutil::dbgprint(2, "HPMSID1", "WA", nullptr, &WA, 1, 1, 1, 1, 1, 0);
                 rt::term_write(" BEFORE...");
-                gutil::dbgprint(2, "HPMSID1", "B", nullptr, Bw.data(), LDA, 1, NB, 1, nd, 0);
+                gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 0);
             }
             for (int m = 1; m <= NB; ++m) {
                 const int jm = NKNOWN + m;
@@ -289,11 +328,11 @@ void quadrilateral_interior(int KIND, int NO, const int* NORD, const double* XIP
             }
             if (trace1) {
                 rt::term_write(" AFTER...");
-                gutil::dbgprint(2, "HPMSID1", "B", nullptr, Bw.data(), LDA, 1, NB, 1, nd, 1);
+                gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 1);
             }
         }
     }
-    solve_columns(Aw.data(), LDA, NB, Bw.data(), nd, &XNOD(1, NKNOWN + 1));
+    solve_columns(A.view(), NB, B.view(), nd, XNOD, NKNOWN + 1);
 }
 
 }  // namespace narvel::projection_detail
