@@ -225,7 +225,7 @@ inline double map_deviation() {
         const std::vector<double> XNOD = element_geometry(nel);
         int nick = 0;
         std::array<double, 8> XSUB{};
-        narvel::refel(nel, nick, XSUB.data());
+        narvel::refel(nel, nick, rt::fmat<double>(XSUB.data(), 2, 4));
         const int f = nick / 10;
         for (const auto& p : pts) {
             double ref[2];

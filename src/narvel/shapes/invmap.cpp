@@ -72,7 +72,7 @@ void invmap(int NEL, const std::array<double, 3>& X, std::array<double, 2>& XI) 
     std::array<int, 5> norder{};
     rt::Arr2<double, 3, kMaxGeometryDofs> xnod;
     const std::string type(data_structure2D.ELEMS(NEL).type.view());
-    findap(NEL, norder.data());
+    findap(NEL, norder);
     nodcor(NEL, xnod.view());
     invmap(type, norder, rt::fmat<const double>(xnod.data(), 3, kMaxGeometryDofs), NEL, X, XI);
 }
