@@ -33,6 +33,7 @@ inline Outcome read_geometry(const std::string& text, const std::string& termina
     std::filesystem::create_directories("files");
     test::write_file("files/input", text);
     narvel::cinout = narvel::Cinout{};
+    narvel::geomread = {};
     rt::units().open(narvel::cinout.NIN, rt::OpenSpec{.path = "files/input"});
     rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output"});
     Outcome o;

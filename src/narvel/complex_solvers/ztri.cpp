@@ -23,9 +23,8 @@ void ztri(zreal* Ap, int NDIM, int N) {
         if (zmod(A(I, I)) < kSmallPivot) {
             rt::term_write("");
             rt::term_write(" reduction failed due to small pivot");
-            rt::term_write(" equation no." + f::I(I, 5) + " pivot " + f::E(A(I, I).real(), 10, 3) +
-                           f::E(A(I, I).imag(), 10, 3));
-            rt::stop_run(rt::kStatusError, "ztri: small pivot");
+            rt::fail_run(" equation no." + f::I(I, 5) + " pivot " + f::E(A(I, I).real(), 10, 3) +
+                         f::E(A(I, I).imag(), 10, 3));
         }
         for (int J = I + 1; J <= N; ++J) {
             const zreal F = zdiv(A(J, I), A(I, I));

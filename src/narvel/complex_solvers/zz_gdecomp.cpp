@@ -30,8 +30,7 @@ void zz_gdecomp(zreal* Ap, int NDIM, int N, int* IPVTp) {
         }
         IPVT(I) = J;
         if (P < 1.0e-32) {
-            rt::term_write(rt::fmt::free("SMALL PIVOT,k,vm = ", I, P));
-            rt::stop_run(rt::kStatusError, "zz_gdecomp: small pivot");
+            rt::fail_run(rt::fmt::free("SMALL PIVOT,k,vm = ", I, P));
         }
         if (J != I) {
             for (int K = I; K <= N; ++K) std::swap(A(I, K), A(J, K));

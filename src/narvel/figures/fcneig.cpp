@@ -16,8 +16,7 @@ void fcneig(int NC, int& NRFIG, int* NEIG, int* NSID) {
     NRFIG = fd::curve_nfig(NC);
     if (NRFIG > 2) {
         rt::term_write(rt::fmt::free("WRONG DATA TO fcneig !!!"));
-        rt::term_write(rt::fmt::free("Nc,Nrfig = ", NC, NRFIG));
-        rt::stop_run(rt::kStatusError, "WRONG DATA TO fcneig !!!");
+        rt::fail_run(rt::fmt::free("Nc,Nrfig = ", NC, NRFIG));
     }
     NEIG[0] = NEIG[1] = NSID[0] = NSID[1] = 0;
     for (int i = 1; i <= NRFIG; ++i) {
@@ -57,8 +56,7 @@ void fcnsub(int NC, const int* NSUBT, const int* NSUBR, int& NSUB) {
         // The two figures would address different lattice points along the curve: the mesh
         // cannot be built consistently.
         rt::term_write(rt::fmt::free("INCONSISTENCY OF DATA IN fcnsub !!!"));
-        rt::term_write(rt::fmt::free("CURVE, nsub,nsub1 = ", NC, NSUB, NSUB1));
-        rt::stop_run(rt::kStatusError, "INCONSISTENCY OF DATA IN fcnsub !!!");
+        rt::fail_run(rt::fmt::free("CURVE, nsub,nsub1 = ", NC, NSUB, NSUB1));
     }
 }
 

@@ -14,8 +14,7 @@ namespace fd = figure_data;
 
 void fneig(int NFIG, int ISIDE, int& NEIGF, int& NSIDN) {
     if (cgeom.MANDIM != 2) {
-        rt::term_write(rt::fmt::free("WRONG CALL TO fneig !!! MANDIM = ", cgeom.MANDIM));
-        rt::stop_run(rt::kStatusError, "WRONG CALL TO fneig !!!");
+        rt::fail_run(rt::fmt::free("WRONG CALL TO fneig !!! MANDIM = ", cgeom.MANDIM));
     }
     int f = 0, kind = 0;
     decode(NFIG, f, kind);
@@ -39,8 +38,7 @@ void fneig(int NFIG, int ISIDE, int& NEIGF, int& NSIDN) {
             }
         }
     }
-    rt::term_write(rt::fmt::free("ERROR IN fneig !!! INCONSISTENCY OF DATA !!"));
-    rt::stop_run(rt::kStatusError, "ERROR IN fneig !!! INCONSISTENCY OF DATA !!");
+    rt::fail_run(rt::fmt::free("ERROR IN fneig !!! INCONSISTENCY OF DATA !!"));
 }
 
 }  // namespace narvel

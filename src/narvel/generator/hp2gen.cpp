@@ -156,8 +156,7 @@ void generate_figure(int NICK, int& next) {
                                      : static_cast<long long>(cnsubf.NSUBR(1, f)) * cnsubf.NSUBR(2, f);
     // The table is checked before any element of the figure is stored.
     if (next - 1 + count > ds.MAXELES) {
-        rt::term_write(rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"));
-        rt::stop_run(rt::kStatusError, "ERROR IN HP2GEN !! INCREASE MAXELES");
+        rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"));
     }
     const int F = next;
     auto make = [&](int nel, const char* type, int k, int bcond) {
@@ -239,8 +238,7 @@ void point_and_curve_flags() {
         std::array<int, kMaxPointFigures> neig{}, nvert{};
         fpneig(i, nrfig, neig.data(), nvert.data());
         if (nrfig > kMaxPointFigures) {
-            rt::term_write(rt::fmt::free("ERROR IN HP2GEN !!! nrfig = ", nrfig));
-            rt::stop_run(rt::kStatusError, "ERROR IN HP2GEN !!! nrfig");
+            rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !!! nrfig = ", nrfig));
         }
         for (int k = 0; k < nrfig; ++k) {
             const int v = nvert[static_cast<std::size_t>(k)];
@@ -263,8 +261,7 @@ void point_and_curve_flags() {
         for (int i = 1; i < nrfig; ++i)
             if (side_digit(neig[i], nsid[i]) != chp2gen.IBCCUR(c)) {
                 rt::term_write(rt::fmt::free("hp2gen: INCONSISTENT BCOND FLAGS"));
-                rt::term_write(rt::fmt::free("        nc,neig = ", c, neig[0], neig[1]));
-                rt::stop_run(rt::kStatusError, "hp2gen: INCONSISTENT BCOND FLAGS");
+                rt::fail_run(rt::fmt::free("        nc,neig = ", c, neig[0], neig[1]));
             }
     }
 }
@@ -573,8 +570,7 @@ void hp2gen() {
 
     rt::read_or_stop(NIN, "MAXNODS, MAXELES, MAXEQNS, NREQNS", ds.MAXNODS, ds.MAXELES, ds.MAXEQNS, ds.NREQNS);
     if (ds.MAXEQNS != 1 || ds.NREQNS != 1) {
-        rt::term_write(rt::fmt::free("HP2GEN: MAXEQNS and NREQNS must be 1"));
-        rt::stop_run(rt::kStatusError, "HP2GEN: MAXEQNS and NREQNS must be 1");
+        rt::fail_run(rt::fmt::free("HP2GEN: MAXEQNS and NREQNS must be 1"));
     }
     const int maxslots = hp2gen_limits.MAXSLOTS;
     if (ds.MAXNODS < 1 || ds.MAXNODS > maxslots || ds.MAXELES < 1 || ds.MAXELES > maxslots)
@@ -602,8 +598,7 @@ void hp2gen() {
     const int nrtrian = cgeom.NRTRIAN, nrrecta = cgeom.NRRECTA;
     if (nrtrian + nrrecta > kMaxFigures) {
         rt::term_write(rt::fmt::free("ERROR IN hp2gen !!!"));
-        rt::term_write(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
-        rt::stop_run(rt::kStatusError, "ERROR IN hp2gen !!! maxfig");
+        rt::fail_run(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
     }
     cnsubf = Cnsubf{};
     chp2gen = Chp2gen{};

@@ -44,8 +44,7 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
     const int IDBG = gutil::dbgslot("dhpmedg", "DHPMEDG");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     if (NORD < 1 || NORD > 9) {
-        rt::term_write(rt::fmt::free("DHPEMEDG: wrong input"));
-        rt::stop_run(rt::kStatusError, "DHPEMEDG: wrong input");
+        rt::fail_run(rt::fmt::free("DHPEMEDG: wrong input"));
     }
     if (trace) {
         gutil::dbgprint(1, "DHPMEDG", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);

@@ -1,5 +1,6 @@
 // proj1, hpmedg: the side coefficients of a segment of an entity's parameter space.
 #include <array>
+#include <string>
 
 #include "gutil/dbg.hpp"
 #include "narvel/projection/projection.hpp"
@@ -21,13 +22,15 @@ void proj1(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, const
         gutil::dbgprint(1, "PROJ1", "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "PROJ1", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 1);
     }
+    const bool bad_kind = IFLAG < 1 || IFLAG > 5;
     if (NORD < 2 || NORD > 9) {
         rt::term_write(rt::fmt::free("WRONG INPUT TO PROJ1 !!!"));
-        rt::term_write(rt::fmt::free("Nord = ", NORD));
+        const std::string order = rt::fmt::free("Nord = ", NORD);
+        // Above order 9 the quadrature tables and the work arrays run out: the run ends.
+        if (NORD > 9 && !bad_kind) rt::fail_run(order);
+        rt::term_write(order);
     }
-    if (IFLAG < 1 || IFLAG > 5) pd::refuse("PROJ1: Iflag = ", IFLAG);
-    // Above order 9 the quadrature tables and the work arrays run out.
-    if (NORD > 9) rt::stop_run(rt::kStatusError, "PROJ1: order above 9");
+    if (bad_kind) pd::refuse("PROJ1: Iflag = ", IFLAG);
     if (NORD <= 1) return;
     const int kind = IFLAG + 1;
     std::array<double, 3> X1{}, X2{};

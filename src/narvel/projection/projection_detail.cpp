@@ -36,6 +36,42 @@ void solve_columns(rt::fmat<double> A, int N, rt::fmat<double> B, int NCOORD, rt
     }
 }
 
+using Mat3 = rt::Arr2<double, 3, 3>;
+using ShapeDerivatives = rt::Arr2<double, 2, kMaxShapeFunctions>;
+
+// At one quadrature point of an element interior: DXDET(i, d), the derivative of the exact
+// map along reference coordinate d (DXDXI the entity's map, DXIPDXI the derivative of the
+// entity's parameters), and DXDETA(i, d), that of the known part of the interpolant (the
+// first NKNOWN columns of XNOD).
+void point_derivatives(const Mat3& DXDXI, const Mat3& DXIPDXI, int np, int nd, rt::fmat<double> XNOD, int NKNOWN,
+                       const ShapeDerivatives& DVSHAP, Mat3& DXDET, Mat3& DXDETA) {
+    for (int i = 1; i <= nd; ++i)
+        for (int d = 1; d <= 2; ++d) {
+            double s = 0.0;
+            for (int j = 1; j <= np; ++j) s += DXDXI(i, j) * DXIPDXI(j, d);
+            DXDET(i, d) = s;
+            double a = 0.0;
+            for (int j = 1; j <= NKNOWN; ++j) a += XNOD(i, j) * DVSHAP(d, j);
+            DXDETA(i, d) = a;
+        }
+}
+
+// Adds the point's terms with weight W to the H1-seminorm system of the NB middle functions
+// (the shape functions after the NKNOWN known ones): A(m, n) the products of their gradients,
+// B(m, i) the product of function m's gradient with the part of coordinate i still to match.
+void add_interior_terms(double W, int NKNOWN, int NB, int nd, const ShapeDerivatives& DVSHAP, const Mat3& DXDET,
+                        const Mat3& DXDETA, rt::fmat<double> A, rt::fmat<double> B) {
+    for (int m = 1; m <= NB; ++m) {
+        const int jm = NKNOWN + m;
+        for (int n = 1; n <= NB; ++n) {
+            const int jn = NKNOWN + n;
+            A(m, n) += W * (DVSHAP(1, jm) * DVSHAP(1, jn) + DVSHAP(2, jm) * DVSHAP(2, jn));
+        }
+        for (int i = 1; i <= nd; ++i)
+            B(m, i) += W * (DVSHAP(1, jm) * (DXDET(i, 1) - DXDETA(i, 1)) + DVSHAP(2, jm) * (DXDET(i, 2) - DXDETA(i, 2)));
+    }
+}
+
 int max_order(int p, std::initializer_list<int> sides) {
     int m = p;
     for (int s : sides)
@@ -202,10 +238,15 @@ void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::ar
     rt::Arr2<double, LDA, LDA> A;
     rt::Arr2<double, LDA, 3> B;
     rt::Arr1<double, kMaxShapeFunctions> VSHAP;
-    rt::Arr2<double, 2, kMaxShapeFunctions> DVSHAP;
+    ShapeDerivatives DVSHAP;
     std::array<double, 3> XIP{}, X{};
-    rt::Arr2<double, 3, 3> DXDXI;
-    double DXDET[3][2] = {}, DXDETA[3][2] = {};
+    Mat3 DXDXI, DXIPDXI, DXDET, DXDETA;
+    // The parameters are affine in the reference coordinates.
+    for (int j = 1; j <= np; ++j) {
+        const auto c = static_cast<std::size_t>(j - 1);
+        DXIPDXI(j, 1) = XIP2[c] - XIP1[c];
+        DXIPDXI(j, 2) = XIP3[c] - XIP1[c];
+    }
     for (int k = 1; k <= npts; ++k) {
         const std::array<double, 2> eta = {cintr.XIGAUSS(2, k, rule), cintr.XIGAUSS(3, k, rule)};
         const double w = cintr.WAGAUSS(k, rule) * 0.5;
@@ -214,33 +255,8 @@ void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::ar
         for (std::size_t j = 0; j < static_cast<std::size_t>(np); ++j)
             XIP[j] = XIP1[j] + eta[0] * (XIP2[j] - XIP1[j]) + eta[1] * (XIP3[j] - XIP1[j]);
         evaluate(KIND, NO, XIP, X, DXDXI);
-        for (int i = 1; i <= nd; ++i) {
-            double d1 = 0.0, d2 = 0.0;
-            for (int j = 1; j <= np; ++j) {
-                const auto c = static_cast<std::size_t>(j - 1);
-                d1 += DXDXI(i, j) * (XIP2[c] - XIP1[c]);
-                d2 += DXDXI(i, j) * (XIP3[c] - XIP1[c]);
-            }
-            DXDET[i - 1][0] = d1;
-            DXDET[i - 1][1] = d2;
-            double a1 = 0.0, a2 = 0.0;
-            for (int j = 1; j <= NKNOWN; ++j) {
-                a1 += XNOD(i, j) * DVSHAP(1, j);
-                a2 += XNOD(i, j) * DVSHAP(2, j);
-            }
-            DXDETA[i - 1][0] = a1;
-            DXDETA[i - 1][1] = a2;
-        }
-        for (int m = 1; m <= NB; ++m) {
-            const int jm = NKNOWN + m;
-            for (int n = 1; n <= NB; ++n) {
-                const int jn = NKNOWN + n;
-                A(m, n) += w * (DVSHAP(1, jm) * DVSHAP(1, jn) + DVSHAP(2, jm) * DVSHAP(2, jn));
-            }
-            for (int i = 1; i <= nd; ++i)
-                B(m, i) += w * (DVSHAP(1, jm) * (DXDET[i - 1][0] - DXDETA[i - 1][0]) +
-                                DVSHAP(2, jm) * (DXDET[i - 1][1] - DXDETA[i - 1][1]));
-        }
+        point_derivatives(DXDXI, DXIPDXI, np, nd, XNOD, NKNOWN, DVSHAP, DXDET, DXDETA);
+        add_interior_terms(w, NKNOWN, NB, nd, DVSHAP, DXDET, DXDETA, A.view(), B.view());
     }
     solve_columns(A.view(), NB, B.view(), nd, XNOD, NKNOWN + 1);
 }
@@ -275,9 +291,9 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
     rt::Arr2<double, LDA, LDA> A;
     rt::Arr2<double, LDA, 3> B;
     rt::Arr1<double, kMaxShapeFunctions> VSHAP;
-    rt::Arr2<double, 2, kMaxShapeFunctions> DVSHAP;
+    ShapeDerivatives DVSHAP;
     std::array<double, 3> XIP{}, X{};
-    rt::Arr2<double, 3, 3> DXDXI, DXIPDXI, DXDET, DXDETA;
+    Mat3 DXDXI, DXIPDXI, DXDET, DXDETA;
     const int nh = MAXORDH + 1, nv = MAXORDV + 1;
     for (int L1 = 1; L1 <= nv; ++L1) {
         const double eta = cint.XIGAUS(L1, nv), weta = cint.WAGAUS(L1, nv);
@@ -296,15 +312,7 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
                 DXIPDXI(j, 2) = (d - a) + xi * C;
             }
             evaluate(KIND, NO, XIP, X, DXDXI);
-            for (int i = 1; i <= nd; ++i)
-                for (int d = 1; d <= 2; ++d) {
-                    double s = 0.0;
-                    for (int j = 1; j <= np; ++j) s += DXDXI(i, j) * DXIPDXI(j, d);
-                    DXDET(i, d) = s;
-                    double a = 0.0;
-                    for (int j = 1; j <= NKNOWN; ++j) a += XNOD(i, j) * DVSHAP(d, j);
-                    DXDETA(i, d) = a;
-                }
+            point_derivatives(DXDXI, DXIPDXI, np, nd, XNOD, NKNOWN, DVSHAP, DXDET, DXDETA);
             if (trace1) {
                 gutil::dbgprint(1, "HPMSID1", "L1", &L1, nullptr, 1, 1, 1, 1, 1, 0);
                 gutil::dbgprint(1, "HPMSID1", "L2", &L2, nullptr, 1, 1, 1, 1, 1, 0);
@@ -316,16 +324,7 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
                 rt::term_write(" BEFORE...");
                 gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 0);
             }
-            for (int m = 1; m <= NB; ++m) {
-                const int jm = NKNOWN + m;
-                for (int n = 1; n <= NB; ++n) {
-                    const int jn = NKNOWN + n;
-                    A(m, n) += WA * (DVSHAP(1, jm) * DVSHAP(1, jn) + DVSHAP(2, jm) * DVSHAP(2, jn));
-                }
-                for (int i = 1; i <= nd; ++i)
-                    B(m, i) += WA * (DVSHAP(1, jm) * (DXDET(i, 1) - DXDETA(i, 1)) +
-                                     DVSHAP(2, jm) * (DXDET(i, 2) - DXDETA(i, 2)));
-            }
+            add_interior_terms(WA, NKNOWN, NB, nd, DVSHAP, DXDET, DXDETA, A.view(), B.view());
             if (trace1) {
                 rt::term_write(" AFTER...");
                 gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 1);

@@ -36,14 +36,12 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, c
     NOD = ds.NPNODS;
     ++ds.NRNODS;
     if (NOD == 0) {
-        rt::term_write(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
-        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!");
+        rt::fail_run(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
     }
     Node& node = ds.NODES(NOD);
     ds.NPNODS = node.order;
     if (!known) {
-        rt::term_write(rt::fmt::free("ERROR IN NODGEN!!! Type = ", std::string(TYPE)));
-        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN!!! Type");
+        rt::fail_run(rt::fmt::free("ERROR IN NODGEN!!! Type = ", std::string(TYPE)));
     }
     node.type = TYPE;
     node.order = NORDER;

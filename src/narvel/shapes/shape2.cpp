@@ -15,8 +15,7 @@ void shape2(std::string_view TYPE, const std::array<double, 2>& X, rt::fvec<cons
     } else if (type == "quadr") {
         shape2q(X, NORDER, NRDOF, VSHAP, DVSHAP);
     } else {
-        rt::term_write(rt::fmt::free("shape2: ERROR !! Type = ", type));
-        rt::stop_run(rt::kStatusError, "shape2: wrong element type");
+        rt::fail_run(rt::fmt::free("shape2: ERROR !! Type = ", type));
     }
 }
 
