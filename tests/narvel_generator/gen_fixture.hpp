@@ -32,6 +32,7 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace gentest {
@@ -110,12 +111,10 @@ inline Outcome run_input(const std::string& input) {
     Outcome o;
     {
         rt::TerminalRedirect term;
-        try {
+        o.status = test::stop_status([] {
             narvel::geomdat();
             narvel::hp2gen();
-        } catch (const rt::RunStop& s) {
-            o.status = s.status();
-        }
+        });
         o.term = term.output();
     }
     rt::units().close(narvel::cinout.NIN);

@@ -16,6 +16,7 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace geomtest {
@@ -39,11 +40,9 @@ inline Outcome read_geometry(const std::string& text, const std::string& termina
     Outcome o;
     {
         rt::TerminalRedirect term(terminal_input);
-        try {
-            narvel::geomdat();
-        } catch (const rt::RunStop& s) {
-            o.status = s.status() == 0 ? -1 : s.status();
-        }
+        // Accepted: 0; a stop with status 0: -1; else the stop's status.
+        const int status = test::stop_status(narvel::geomdat);
+        o.status = status == -1 ? 0 : status == 0 ? -1 : status;
         o.term = term.output();
     }
     rt::units().close(narvel::cinout.NIN);

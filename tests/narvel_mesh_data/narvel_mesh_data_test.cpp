@@ -1,3 +1,4 @@
+// The mesh data structure: counts, allocation, families, orders, neighbours, positions.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

@@ -17,6 +17,7 @@
 #include "narvel_geometry/geom_harness.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 
 namespace projtest {
 
@@ -30,11 +31,7 @@ struct Run {
 inline Run run(const std::function<void()>& body) {
     Run r;
     rt::TerminalRedirect term;
-    try {
-        body();
-    } catch (const rt::RunStop& s) {
-        r.status = s.status();
-    }
+    r.status = test::stop_status(body);
     r.out = term.output();
     return r;
 }

@@ -1,3 +1,4 @@
+// The helpers of the geometry readers: records, echo lines, storing into IGEOM and RGEOM.
 #include "narvel/geometry/geomio.hpp"
 
 #include <string>
