@@ -107,6 +107,9 @@ TEST(FArray, OneBasedColumnMajor) {
     t(2, 3, 2) = 8;
     EXPECT_EQ(t.a[(2 - 1) + 3 * ((3 - 1) + 4 * (2 - 1))], 8);
     EXPECT_EQ(t.view()(2, 3, 2), 8);
+    rt::Arr4<int, 3, 4, 2, 5> q;
+    q(2, 3, 2, 4) = 6;
+    EXPECT_EQ(q.a[(2 - 1) + 3 * ((3 - 1) + 4 * ((2 - 1) + 2 * (4 - 1)))], 6);
 }
 
 #ifdef FE2D_BOUNDS_CHECK
