@@ -70,13 +70,14 @@ struct NodeBuffers {
     void clear_geometry() { XNOD.fill(0.0); }
     rt::fmat<const double> geometry() { return {XNOD.data(), 3, 64}; }
     rt::fmat<zcomplex> solution() { return {ZDOF.data(), rows, kGeneratorDofColumns}; }
+    rt::fmat<const zcomplex> solution_values() const { return {ZDOF.data(), rows, kGeneratorDofColumns}; }
     void zero_solution(int ncols) {
         const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(ncols, 0));
         std::fill(ZDOF.begin(), ZDOF.begin() + static_cast<std::ptrdiff_t>(std::min(n, ZDOF.size())), zcomplex{});
     }
     int make(const char* type, int flag, int order) {
         int nod = 0;
-        nodgen(type, flag, order, XNOD.data(), ZDOF.data(), nod);
+        nodgen(type, flag, order, geometry(), solution_values(), nod);
         return nod;
     }
 };
