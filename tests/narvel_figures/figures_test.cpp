@@ -81,7 +81,7 @@ TEST(Lattice, ElementsAtEveryLatticePoint) {
     // The only inner point of n = 3: vertex 3 of elements 2 and 3, vertex 1 of element 4, vertex 2
     // of elements 6 and 7, vertex 1 of element 8.
     std::array<narvel::LatticeEntry, 6> at{};
-    ASSERT_EQ(narvel::lattice_tri_point(1, 3, 1, 1, at.data()), 6);
+    ASSERT_EQ(narvel::lattice_tri_point(1, 3, 1, 1, at), 6);
     std::set<LP> got;
     for (const auto& e : at) got.insert({e.el, e.local});
     EXPECT_EQ(got, (std::set<LP>{{2, 3}, {3, 3}, {4, 1}, {6, 2}, {7, 2}, {8, 1}}));
@@ -93,11 +93,11 @@ TEST(Lattice, ElementsAtEveryLatticePoint) {
             for (int k = 0; k < 3; ++k) expected.insert({el * 10 + k + 1, v[static_cast<std::size_t>(k)].first * 100 + v[static_cast<std::size_t>(k)].second});
         for (int i = 0; i <= n; ++i)
             for (int j = 0; i + j <= n; ++j) {
-                const int m = narvel::lattice_tri_point(3, n, i, j, at.data());
+                const int m = narvel::lattice_tri_point(3, n, i, j, at);
                 for (int e = 0; e < m; ++e) listed.insert({at[static_cast<std::size_t>(e)].el * 10 + at[static_cast<std::size_t>(e)].local, i * 100 + j});
             }
         EXPECT_EQ(listed, expected) << "n " << n;
-        EXPECT_EQ(narvel::lattice_tri_point(3, n, n, 1, at.data()), 0) << "outside";
+        EXPECT_EQ(narvel::lattice_tri_point(3, n, n, 1, at), 0) << "outside";
     }
     std::array<narvel::LatticeEntry, 4> at4{};
     for (int N1 = 1; N1 <= 4; ++N1)
@@ -107,11 +107,11 @@ TEST(Lattice, ElementsAtEveryLatticePoint) {
                 for (int k = 0; k < 4; ++k) expected.insert({el * 10 + k + 1, v[static_cast<std::size_t>(k)].first * 100 + v[static_cast<std::size_t>(k)].second});
             for (int i = 0; i <= N1; ++i)
                 for (int j = 0; j <= N2; ++j) {
-                    const int m = narvel::lattice_rect_point(7, N1, N2, i, j, at4.data());
+                    const int m = narvel::lattice_rect_point(7, N1, N2, i, j, at4);
                     for (int e = 0; e < m; ++e) listed.insert({at4[static_cast<std::size_t>(e)].el * 10 + at4[static_cast<std::size_t>(e)].local, i * 100 + j});
                 }
             EXPECT_EQ(listed, expected) << N1 << " x " << N2;
-            EXPECT_EQ(narvel::lattice_rect_point(7, N1, N2, N1 + 1, 0, at4.data()), 0);
+            EXPECT_EQ(narvel::lattice_rect_point(7, N1, N2, N1 + 1, 0, at4), 0);
         }
 }
 
@@ -139,7 +139,7 @@ TEST(Lattice, SideSegmentsAndInnerEdges) {
             for (int j = 1; j <= n; ++j)
                 for (int k = 1; k <= n; ++k) {
                     std::array<narvel::LatticeEntry, 2> pr{};
-                    if (!narvel::lattice_tri_inner_edge(1, n, kind, k, j, pr.data())) continue;
+                    if (!narvel::lattice_tri_inner_edge(1, n, kind, k, j, pr)) continue;
                     ++inner;
                     const auto e1 = side_of(els.at(pr[0].el), pr[0].local), e2 = side_of(els.at(pr[1].el), pr[1].local);
                     EXPECT_EQ(e1.first, e2.second);
@@ -164,7 +164,7 @@ TEST(Lattice, SideSegmentsAndInnerEdges) {
                 for (int i = 1; i <= N1; ++i)
                     for (int j = 1; j <= N2; ++j) {
                         std::array<narvel::LatticeEntry, 2> pr{};
-                        if (!narvel::lattice_rect_inner_edge(1, N1, N2, kind, i, j, pr.data())) continue;
+                        if (!narvel::lattice_rect_inner_edge(1, N1, N2, kind, i, j, pr)) continue;
                         ++inner;
                         const auto e1 = side_of(els.at(pr[0].el), pr[0].local), e2 = side_of(els.at(pr[1].el), pr[1].local);
                         EXPECT_EQ(e1.first, e2.second);
@@ -233,16 +233,17 @@ protected:
         narvel::chp2gen = {};
         narvel::data_structure2D = {};
     }
-    const int* NSUBT() { return narvel::cnsubf.NSUBT.data(); }
-    const int* NSUBR() { return narvel::cnsubf.NSUBR.data(); }
-    const int* NORDT() { return narvel::chp2gen.NORDT.data(); }
-    const int* NORDR() { return narvel::chp2gen.NORDR.data(); }
+    rt::fvec<const int> NSUBT() { return {narvel::cnsubf.NSUBT.data(), 100}; }
+    rt::fmat<const int> NSUBR() { return {narvel::cnsubf.NSUBR.data(), 2, 300}; }
+    rt::fvec<const int> NORDT() { return {narvel::chp2gen.NORDT.data(), 100}; }
+    rt::fvec<const int> NORDR() { return {narvel::chp2gen.NORDR.data(), 300}; }
 };
 
 TEST_F(Figures, FiguresOnACurveAndAcrossASide) {
     geomtest::Model m = three_figures();
     projtest::load(m);
-    int nrfig = 0, neig[2] = {9, 9}, nsid[2] = {9, 9};
+    int nrfig = 0;
+    std::array<int, 2> neig = {9, 9}, nsid = {9, 9};
     narvel::fcneig(3, nrfig, neig, nsid);
     EXPECT_EQ(nrfig, 2);
     EXPECT_EQ(neig[0], 11);
@@ -281,7 +282,7 @@ TEST_F(Figures, FiguresAtAPoint) {
                           Case{3, {{11, 3}, {22, 1}}}, Case{5, {{22, 3}}}}) {
         int nrfig = 0;
         std::array<int, narvel::kMaxPointFigures> neig{}, nvert{};
-        narvel::fpneig(c.point, nrfig, neig.data(), nvert.data());
+        narvel::fpneig(c.point, nrfig, neig, nvert);
         ASSERT_EQ(nrfig, static_cast<int>(c.figures.size())) << "point " << c.point;
         for (int i = 0; i < nrfig; ++i) {
             EXPECT_EQ(neig[static_cast<std::size_t>(i)], c.figures[static_cast<std::size_t>(i)].first) << c.point;
@@ -328,7 +329,7 @@ TEST_F(Figures, OrdersOfTheElementsOfAFigure) {
     for (const Case& c : {Case{1, 1, {2, 3, 2, 3, 0}}, Case{-1, 1, {3, 3, 3, 3, 0}}, Case{2, 1, {2, 3, 3, 3, 0}},
                           Case{1, 2, {3, 3, 2, 3, 0}}}) {
         std::array<int, 5> got{};
-        narvel::forder(11, c.i, c.j, NSUBT(), NSUBR(), NORDT(), NORDR(), got.data());
+        narvel::forder(11, c.i, c.j, NSUBT(), NSUBR(), NORDT(), NORDR(), got);
         EXPECT_EQ(got, c.norder) << c.i << " " << c.j;
     }
     // Rectangle 2 (2 x 3, ph 4, pv 5): its side 4 takes min(5, 3) from the triangle.
@@ -338,7 +339,7 @@ TEST_F(Figures, OrdersOfTheElementsOfAFigure) {
     for (const Case& c : {Case{1, 1, {4, 5, 4, 3, 45}}, Case{2, 3, {4, 5, 4, 5, 45}}, Case{1, 3, {4, 5, 4, 3, 45}},
                           Case{2, 2, {4, 5, 4, 5, 45}}}) {
         std::array<int, 5> got{};
-        narvel::forder(22, c.i, c.j, NSUBT(), NSUBR(), NORDT(), NORDR(), got.data());
+        narvel::forder(22, c.i, c.j, NSUBT(), NSUBR(), NORDT(), NORDR(), got);
         EXPECT_EQ(got, c.norder) << c.i << " " << c.j;
     }
 }
@@ -348,7 +349,8 @@ TEST_F(Figures, InconsistentDataStops) {
     projtest::load(m);
     auto& ig = narvel::cgeom.IGEOM;
     const int c3 = narvel::cgeom.CURVEPTR(1, 3);
-    int nrfig = 0, neig[2], nsid[2], nf = 0, ns = 0;
+    int nrfig = 0, nf = 0, ns = 0;
+    std::array<int, 2> neig{}, nsid{};
 
     // Curve 3 lists rectangle 1 instead of rectangle 2: no other figure holds it.
     const int saved = ig(c3 + 5);
@@ -445,7 +447,7 @@ TEST_F(Figures, NodeNumbersOfLatticePointsMatchTheirPositions) {
                 double X[3] = {}, D[3] = {};
                 narvel::curve(c, double(k) / s, X, D);
                 int nod = -7;
-                narvel::nodno(1, c, k, 0, NSUBT(), NSUBR(), nod1c.data(), nod1t.data(), nod1r.data(), nod);
+                narvel::nodno(1, c, k, 0, NSUBT(), NSUBR(), nod1c, nod1t, nod1r, nod);
                 EXPECT_EQ(nod, num.expected(1, c, X[0], X[1], 0, 0, 0, 0)) << su.what << " curve " << c << " point " << k;
             }
         // Figures: every lattice point.
@@ -456,11 +458,11 @@ TEST_F(Figures, NodeNumbersOfLatticePointsMatchTheirPositions) {
                     double xi[2] = {double(i) / n, double(j) / n}, X[3] = {}, D[9] = {};
                     narvel::trian(t, xi, X, D);
                     int nod = -7;
-                    narvel::nodno(2, t, i, j, NSUBT(), NSUBR(), nod1c.data(), nod1t.data(), nod1r.data(), nod);
+                    narvel::nodno(2, t, i, j, NSUBT(), NSUBR(), nod1c, nod1t, nod1r, nod);
                     EXPECT_EQ(nod, num.expected(2, t, X[0], X[1], n, n, i, j)) << su.what << " triangle " << t << " (" << i << "," << j << ")";
                 }
             int nod = -7;
-            narvel::nodno(2, t, n, 1, NSUBT(), NSUBR(), nod1c.data(), nod1t.data(), nod1r.data(), nod);
+            narvel::nodno(2, t, n, 1, NSUBT(), NSUBR(), nod1c, nod1t, nod1r, nod);
             EXPECT_EQ(nod, -7) << "outside the lattice";
         }
         for (int r = 1; r <= narvel::cgeom.NRRECTA; ++r) {
@@ -471,7 +473,7 @@ TEST_F(Figures, NodeNumbersOfLatticePointsMatchTheirPositions) {
                     double X[3] = {}, D[9] = {};
                     narvel::recta(r, xi, X, D);
                     int nod = -7;
-                    narvel::nodno(3, r, i, j, NSUBT(), NSUBR(), nod1c.data(), nod1t.data(), nod1r.data(), nod);
+                    narvel::nodno(3, r, i, j, NSUBT(), NSUBR(), nod1c, nod1t, nod1r, nod);
                     EXPECT_EQ(nod, num.expected(3, r, X[0], X[1], N1, N2, i, j)) << su.what << " rectangle " << r << " (" << i << "," << j << ")";
                 }
         }
@@ -530,11 +532,11 @@ TEST_F(Figures, CurveNodesGoIntoTheElementsAtTheirPositions) {
     lay.add_triangle(1, 1, 3);
     lay.add_rectangle(1, 10, 3, 2);
     lay.add_rectangle(2, 16, 2, 3);
-    const int* NEL1T = narvel::chp2gen.NEL1T.data();
-    const int* NEL1R = narvel::chp2gen.NEL1R.data();
+    const rt::fvec<const int> NEL1T = narvel::chp2gen.NEL1T, NEL1R = narvel::chp2gen.NEL1R;
     for (int c = 1; c <= narvel::cgeom.NRCURVE; ++c) {
         fresh_elements(21);
-        int nrfig = 0, neig[2], nsid[2], s = 0;
+        int nrfig = 0, s = 0;
+        std::array<int, 2> neig{}, nsid{};
         narvel::fcneig(c, nrfig, neig, nsid);
         narvel::fcnsub(c, NSUBT(), NSUBR(), s);
         for (int k = 1; k < s; ++k) narvel::store1(1000 + k, k, nrfig, neig, nsid, NSUBT(), NSUBR(), NEL1T, NEL1R);
@@ -609,33 +611,33 @@ TEST_F(Figures, ACurveAgainstATriangleSide) {
     narvel::cnsubf.NSUBT(1) = 4;
     narvel::chp2gen.NEL1T(1) = 1;
     fresh_elements(16);
-    const int neig[2] = {-11, 0}, nsid[2] = {3, 0};
-    narvel::store1(77, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store2(55, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
+    const std::array<int, 2> neig = {-11, 0}, nsid = {3, 0};
+    narvel::store1(77, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store2(55, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
     auto& E = narvel::data_structure2D.ELEMS;
     E(1).neig(3) = 9;
-    narvel::store3(1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
+    narvel::store3(1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
     EXPECT_EQ(E(1).nodes(3), 77);
     EXPECT_EQ(E(2).nodes(1), 77);
     EXPECT_EQ(E(8).nodes(1), 77);
     EXPECT_EQ(E(1).nodes(6), 55);
     EXPECT_EQ(E(1).neig(3), 0) << "a boundary curve";
     // Nothing else was written; side numbers and indices outside the figure write nothing.
-    const int bad_side[2] = {4, 0};
-    narvel::store1(66, 1, 1, neig, bad_side, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store2(66, 1, 1, neig, bad_side, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store1(66, 4, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store2(66, 5, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store2(66, 0, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
+    const std::array<int, 2> bad_side = {4, 0};
+    narvel::store1(66, 1, 1, neig, bad_side, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store2(66, 1, 1, neig, bad_side, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store1(66, 4, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store2(66, 5, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store2(66, 0, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
     int written = 0;
     for (int el = 1; el <= 16; ++el)
         for (int k = 1; k <= 9; ++k) written += E(el).nodes(k) != 0;
     EXPECT_EQ(written, 4);
     // A figure whose elements would lie past the table writes nothing either.
     narvel::chp2gen.NEL1T(1) = 20;
-    narvel::store2(66, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store1(66, 3, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
-    narvel::store3(1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T.data(), narvel::chp2gen.NEL1R.data());
+    narvel::store2(66, 1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store1(66, 3, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
+    narvel::store3(1, 1, neig, nsid, NSUBT(), NSUBR(), narvel::chp2gen.NEL1T, narvel::chp2gen.NEL1R);
     written = 0;
     for (int el = 1; el <= 16; ++el)
         for (int k = 1; k <= 9; ++k) written += E(el).nodes(k) != 0;

@@ -1,4 +1,5 @@
 // fcneig, fcnsub: the figures on a curve and the curve's subdivision count.
+#include <array>
 #include <cstdlib>
 
 #include "narvel/driver/utilities.hpp"
@@ -12,28 +13,26 @@ namespace narvel {
 
 namespace fd = figure_data;
 
-void fcneig(int NC, int& NRFIG, int* NEIG, int* NSID) {
+void fcneig(int NC, int& NRFIG, rt::fvec<int> NEIG, rt::fvec<int> NSID) {
     NRFIG = fd::curve_nfig(NC);
     if (NRFIG > 2) {
         rt::term_write(rt::fmt::free("WRONG DATA TO fcneig !!!"));
         rt::fail_run(rt::fmt::free("Nc,Nrfig = ", NC, NRFIG));
     }
-    NEIG[0] = NEIG[1] = NSID[0] = NSID[1] = 0;
+    NEIG(1) = NEIG(2) = NSID(1) = NSID(2) = 0;
     for (int i = 1; i <= NRFIG; ++i) {
-        NEIG[i - 1] = fd::curve_fig(NC, i);
+        NEIG(i) = fd::curve_fig(NC, i);
         int f = 0, kind = 0;
-        decode(std::abs(NEIG[i - 1]), f, kind);
+        decode(std::abs(NEIG(i)), f, kind);
         for (int s = 1; s <= fd::figure_sides(kind); ++s)
-            if (std::abs(fd::figure_edge(f, kind, s)) == NC) NSID[i - 1] = s;
+            if (std::abs(fd::figure_edge(f, kind, s)) == NC) NSID(i) = s;
     }
 }
 
 namespace {
 
 // The subdivision count of figure NICK along its side NSIDE.
-int count_along(int NICK, int NSIDE, const int* NSUBTp, const int* NSUBRp) {
-    const rt::fvec<const int> NSUBT(NSUBTp, 100);
-    const rt::fmat<const int> NSUBR(NSUBRp, 2, 300);
+int count_along(int NICK, int NSIDE, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR) {
     int f = 0, kind = 0;
     decode(std::abs(NICK), f, kind);
     if (kind == 1) return NSUBT(f);
@@ -44,8 +43,9 @@ int count_along(int NICK, int NSIDE, const int* NSUBTp, const int* NSUBRp) {
 
 }  // namespace
 
-void fcnsub(int NC, const int* NSUBT, const int* NSUBR, int& NSUB) {
-    int NRFIG = 0, NEIG[2] = {}, NSID[2] = {};
+void fcnsub(int NC, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR, int& NSUB) {
+    int NRFIG = 0;
+    std::array<int, 2> NEIG{}, NSID{};
     fcneig(NC, NRFIG, NEIG, NSID);
     NSUB = 0;
     if (NRFIG < 1) return;

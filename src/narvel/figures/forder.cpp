@@ -8,10 +8,8 @@
 
 namespace narvel {
 
-void forder(int NFIG, int I, int J, const int* NSUBTp, const int* NSUBRp, const int* NORDTp, const int* NORDRp,
-            int* NORDER) {
-    const rt::fvec<const int> NSUBT(NSUBTp, 100), NORDT(NORDTp, 100), NORDR(NORDRp, 300);
-    const rt::fmat<const int> NSUBR(NSUBRp, 2, 300);
+void forder(int NFIG, int I, int J, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR, rt::fvec<const int> NORDT,
+            rt::fvec<const int> NORDR, rt::fvec<int> NORDER) {
     int f = 0, kind = 0;
     decode(NFIG, f, kind);
     const bool triangle = kind == 1;
@@ -45,23 +43,23 @@ void forder(int NFIG, int I, int J, const int* NSUBTp, const int* NSUBRp, const 
     }
     if (triangle) {
         const int n = NSUBT(f);
-        NORDER[3] = p;
-        NORDER[4] = 0;
+        NORDER(4) = p;
+        NORDER(5) = 0;
         if (I < 0) {
-            NORDER[0] = NORDER[1] = NORDER[2] = p;
+            NORDER(1) = NORDER(2) = NORDER(3) = p;
             return;
         }
-        NORDER[0] = J == 1 ? NORDN[0] : p;
-        NORDER[1] = I + J - 1 == n ? NORDN[1] : p;
-        NORDER[2] = I == 1 ? NORDN[2] : p;
+        NORDER(1) = J == 1 ? NORDN[0] : p;
+        NORDER(2) = I + J - 1 == n ? NORDN[1] : p;
+        NORDER(3) = I == 1 ? NORDN[2] : p;
         return;
     }
     const int N1 = NSUBR(1, f), N2 = NSUBR(2, f);
-    NORDER[0] = J == 1 ? NORDN[0] : ph;
-    NORDER[1] = I == N1 ? NORDN[1] : pv;
-    NORDER[2] = J == N2 ? NORDN[2] : ph;
-    NORDER[3] = I == 1 ? NORDN[3] : pv;
-    NORDER[4] = NORDR(f);
+    NORDER(1) = J == 1 ? NORDN[0] : ph;
+    NORDER(2) = I == N1 ? NORDN[1] : pv;
+    NORDER(3) = J == N2 ? NORDN[2] : ph;
+    NORDER(4) = I == 1 ? NORDN[3] : pv;
+    NORDER(5) = NORDR(f);
 }
 
 }  // namespace narvel

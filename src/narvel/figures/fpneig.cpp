@@ -9,16 +9,17 @@ namespace narvel {
 
 namespace fd = figure_data;
 
-void fpneig(int NP, int& NRFIG, int* NEIG, int* NVERT) {
+void fpneig(int NP, int& NRFIG, rt::fvec<int> NEIG, rt::fvec<int> NVERT) {
     // At most 10 curves meet at a point, each with at most 2 figures.
     std::array<int, 20> seen{};
     NRFIG = 0;
     const int nc = fd::point_ncurves(NP);
     for (int k = 1; k <= nc; ++k) {
-        int nrf = 0, neig[2] = {}, nsid[2] = {};
+        int nrf = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(fd::point_curve(NP, k), nrf, neig, nsid);
         for (int i = 0; i < nrf; ++i) {
-            const int d = std::abs(neig[i]);
+            const int d = std::abs(neig[static_cast<std::size_t>(i)]);
             bool known = false;
             for (int m = 0; m < NRFIG && m < static_cast<int>(seen.size()); ++m) known = known || seen[static_cast<std::size_t>(m)] == d;
             if (known) continue;
@@ -30,8 +31,8 @@ void fpneig(int NP, int& NRFIG, int* NEIG, int* NVERT) {
             if (NRFIG < static_cast<int>(seen.size())) seen[static_cast<std::size_t>(NRFIG)] = d;
             ++NRFIG;
             if (NRFIG <= kMaxPointFigures) {
-                NEIG[NRFIG - 1] = d;
-                NVERT[NRFIG - 1] = vertex;
+                NEIG(NRFIG) = d;
+                NVERT(NRFIG) = vertex;
             }
         }
     }

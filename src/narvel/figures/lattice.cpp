@@ -15,13 +15,19 @@ namespace {
 bool up_exists(int n, int k, int j) { return j >= 1 && j <= n && k >= 1 && k <= n - j + 1; }
 bool down_exists(int n, int k, int j) { return j >= 1 && j <= n && k >= 1 && k <= n - j; }
 
+// Entry M of OUT (then M + 1), within OUT's room.
+void put(std::span<LatticeEntry> out, int& m, int el, int local) {
+    FE2D_CHECK_INDEX("lattice entries", m + 1, 1L, static_cast<long>(out.size()));
+    out[static_cast<std::size_t>(m++)] = {el, local};
+}
+
 }  // namespace
 
-int lattice_tri_point(int F, int n, int i, int j, LatticeEntry* out) {
+int lattice_tri_point(int F, int n, int i, int j, std::span<LatticeEntry> out) {
     if (n < 1 || i < 0 || j < 0 || i + j > n) return 0;
     int m = 0;
     auto add = [&](bool exists, int el, int local) {
-        if (exists) out[m++] = {el, local};
+        if (exists) put(out, m, el, local);
     };
     // Row j: the point lies on the row's upper line.
     add(down_exists(n, i, j), lattice_down(F, n, i, j), 3);
@@ -34,7 +40,7 @@ int lattice_tri_point(int F, int n, int i, int j, LatticeEntry* out) {
     return m;
 }
 
-int lattice_rect_point(int F, int N1, int N2, int i, int j, LatticeEntry* out) {
+int lattice_rect_point(int F, int N1, int N2, int i, int j, std::span<LatticeEntry> out) {
     if (N1 < 1 || N2 < 1 || i < 0 || j < 0 || i > N1 || j > N2) return 0;
     int m = 0;
     for (int b = j; b <= j + 1; ++b)
@@ -42,7 +48,7 @@ int lattice_rect_point(int F, int N1, int N2, int i, int j, LatticeEntry* out) {
             if (a < 1 || a > N1 || b < 1 || b > N2) continue;
             // E(a, b) has the vertices (a-1, b-1), (a, b-1), (a, b), (a-1, b).
             const int local = b == j + 1 ? (a == i + 1 ? 1 : 2) : (a == i ? 3 : 4);
-            out[m++] = {lattice_rect(F, N1, a, b), local};
+            put(out, m, lattice_rect(F, N1, a, b), local);
         }
     return m;
 }
@@ -87,7 +93,7 @@ int lattice_rect_side_segment(int F, int N1, int N2, int SIDE, int q) {
     }
 }
 
-bool lattice_tri_inner_edge(int F, int n, int KIND, int k, int j, LatticeEntry* pair) {
+bool lattice_tri_inner_edge(int F, int n, int KIND, int k, int j, std::array<LatticeEntry, 2>& pair) {
     if (!down_exists(n, k, j)) return false;
     switch (KIND) {
         case 1:
@@ -107,7 +113,7 @@ bool lattice_tri_inner_edge(int F, int n, int KIND, int k, int j, LatticeEntry* 
     }
 }
 
-bool lattice_rect_inner_edge(int F, int N1, int N2, int KIND, int i, int j, LatticeEntry* pair) {
+bool lattice_rect_inner_edge(int F, int N1, int N2, int KIND, int i, int j, std::array<LatticeEntry, 2>& pair) {
     if (i < 1 || j < 1 || i > N1 || j > N2) return false;
     if (KIND == 1 && i < N1) {
         pair[0] = {lattice_rect(F, N1, i, j), 2};

@@ -14,8 +14,14 @@
 // segment q = k; when it runs against the side, q = s - k and q = s - k + 1.
 //
 // The tables NSUBT (100), NSUBR (2 x 300), NEL1T (100), NEL1R (300), NOD1C (300), NOD1T (100),
-// NOD1R (300) are those of the initial mesh generator (cnsubf, chp2gen), passed by the caller.
+// NOD1R (300) are those of the initial mesh generator (cnsubf, chp2gen), passed by the caller as
+// views that carry their extents.
 #pragma once
+
+#include <array>
+#include <span>
+
+#include "runtime/farray.hpp"
 
 namespace narvel {
 
@@ -32,9 +38,10 @@ struct LatticeEntry {
 };
 
 // The elements having lattice point (i, j) as a vertex, with that vertex's local number: up to 6
-// for a triangle figure, 4 for a rectangle figure. Returns their number (0 outside the lattice).
-int lattice_tri_point(int F, int n, int i, int j, LatticeEntry* out);
-int lattice_rect_point(int F, int N1, int N2, int i, int j, LatticeEntry* out);
+// for a triangle figure, 4 for a rectangle figure (OUT must have that room). Returns their
+// number (0 outside the lattice).
+int lattice_tri_point(int F, int n, int i, int j, std::span<LatticeEntry> out);
+int lattice_rect_point(int F, int N1, int N2, int i, int j, std::span<LatticeEntry> out);
 
 // Lattice coordinates (i, j) of point q of figure side SIDE, counted from the side's first
 // vertex. False for a side number outside the figure's.
@@ -53,25 +60,25 @@ int lattice_rect_side_segment(int F, int N1, int N2, int SIDE, int q);
 // rectangle KIND 1 (i, j-1)-(i, j), i < N1: E(i, j) side 2 and E(i+1, j) side 4;
 //           KIND 2 (i-1, j)-(i, j), j < N2: E(i, j) side 3 and E(i, j+1) side 1.
 // False (and nothing set) when the edge is not an inner edge of the figure.
-bool lattice_tri_inner_edge(int F, int n, int KIND, int k, int j, LatticeEntry* pair);
-bool lattice_rect_inner_edge(int F, int N1, int N2, int KIND, int i, int j, LatticeEntry* pair);
+bool lattice_tri_inner_edge(int F, int n, int KIND, int k, int j, std::array<LatticeEntry, 2>& pair);
+bool lattice_rect_inner_edge(int F, int N1, int N2, int KIND, int i, int j, std::array<LatticeEntry, 2>& pair);
 
 // ---- Node numbers and entries into elements --------------------------------------------------
 
 // NOD = the node number of lattice point (I, J) of entity NO of KIND (1 curve: I the point index,
 // J unused; 2 triangle figure; 3 rectangle figure). A point outside the lattice leaves NOD alone.
-void nodno(int KIND, int NO, int I, int J, const int* NSUBT, const int* NSUBR, const int* NOD1C,
-           const int* NOD1T, const int* NOD1R, int& NOD);
+void nodno(int KIND, int NO, int I, int J, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR,
+           rt::fvec<const int> NOD1C, rt::fvec<const int> NOD1T, rt::fvec<const int> NOD1R, int& NOD);
 
 // For each figure i of a curve (NEIG, NSID from fcneig): NOD becomes the vertex of every element at
 // curve point K (store1), the mid-side node of the element side on curve segment K (store2); store3
 // links the elements on either side of segment K through neig (0 for a curve with one figure).
 // Elements outside their figure are never written: such entries are skipped.
-void store1(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R);
-void store2(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R);
-void store3(int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R);
+void store1(int NOD, int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R);
+void store2(int NOD, int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R);
+void store3(int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R);
 
 }  // namespace narvel

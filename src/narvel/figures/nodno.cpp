@@ -19,13 +19,11 @@ int side_node(const rt::fvec<const int>& NOD1C, int C, int Q, int S) {
 
 }  // namespace
 
-void nodno(int KIND, int NO, int I, int J, const int* NSUBTp, const int* NSUBRp, const int* NOD1Cp,
-           const int* NOD1Tp, const int* NOD1Rp, int& NOD) {
-    const rt::fvec<const int> NSUBT(NSUBTp, 100), NOD1C(NOD1Cp, 300), NOD1T(NOD1Tp, 100), NOD1R(NOD1Rp, 300);
-    const rt::fmat<const int> NSUBR(NSUBRp, 2, 300);
+void nodno(int KIND, int NO, int I, int J, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR,
+           rt::fvec<const int> NOD1C, rt::fvec<const int> NOD1T, rt::fvec<const int> NOD1R, int& NOD) {
     if (KIND == 1) {
         int s = 0;
-        fcnsub(NO, NSUBTp, NSUBRp, s);
+        fcnsub(NO, NSUBT, NSUBR, s);
         if (I == 0) NOD = fd::curve_end(NO, 1);
         if (I == s) NOD = fd::curve_end(NO, 2);
         if (I > 0 && I < s) NOD = NOD1C(NO) + I - 1;

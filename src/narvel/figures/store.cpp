@@ -24,10 +24,8 @@ struct FigureOnCurve {
     bool valid = false;
 };
 
-FigureOnCurve figure_on_curve(int NEIG, int NSID, const int* NSUBTp, const int* NSUBRp, const int* NEL1Tp,
-                              const int* NEL1Rp) {
-    const rt::fvec<const int> NSUBT(NSUBTp, 100), NEL1T(NEL1Tp, 100), NEL1R(NEL1Rp, 300);
-    const rt::fmat<const int> NSUBR(NSUBRp, 2, 300);
+FigureOnCurve figure_on_curve(int NEIG, int NSID, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR,
+                              rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R) {
     FigureOnCurve g;
     int f = 0, kind = 0;
     decode(std::abs(NEIG), f, kind);
@@ -62,11 +60,11 @@ int segment_element(const FigureOnCurve& g, int K) {
 
 }  // namespace
 
-void store1(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R) {
+void store1(int NOD, int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R) {
     auto& E = data_structure2D.ELEMS;
-    for (int i = 0; i < NRFIG; ++i) {
-        const FigureOnCurve g = figure_on_curve(NEIG[i], NSID[i], NSUBT, NSUBR, NEL1T, NEL1R);
+    for (int i = 1; i <= NRFIG; ++i) {
+        const FigureOnCurve g = figure_on_curve(NEIG(i), NSID(i), NSUBT, NSUBR, NEL1T, NEL1R);
         if (!g.valid) continue;
         const int q = g.along ? K : g.count - K;
         if (q <= 0 || q >= g.count) continue;
@@ -75,10 +73,10 @@ void store1(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const i
         int m = 0;
         if (g.triangle) {
             lattice_tri_side_point(g.n1, g.side, q, li, lj);
-            m = lattice_tri_point(g.F, g.n1, li, lj, at.data());
+            m = lattice_tri_point(g.F, g.n1, li, lj, at);
         } else {
             lattice_rect_side_point(g.n1, g.n2, g.side, q, li, lj);
-            m = lattice_rect_point(g.F, g.n1, g.n2, li, lj, at.data());
+            m = lattice_rect_point(g.F, g.n1, g.n2, li, lj, at);
         }
         for (int e = 0; e < m; ++e)
             if (in_table(at[static_cast<std::size_t>(e)].el))
@@ -86,28 +84,28 @@ void store1(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const i
     }
 }
 
-void store2(int NOD, int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R) {
+void store2(int NOD, int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R) {
     auto& E = data_structure2D.ELEMS;
-    for (int i = 0; i < NRFIG; ++i) {
-        const FigureOnCurve g = figure_on_curve(NEIG[i], NSID[i], NSUBT, NSUBR, NEL1T, NEL1R);
+    for (int i = 1; i <= NRFIG; ++i) {
+        const FigureOnCurve g = figure_on_curve(NEIG(i), NSID(i), NSUBT, NSUBR, NEL1T, NEL1R);
         const int el = segment_element(g, K);
         if (el == 0) continue;
         E(el).nodes((g.triangle ? 3 : 4) + g.side) = NOD;
     }
 }
 
-void store3(int K, int NRFIG, const int* NEIG, const int* NSID, const int* NSUBT, const int* NSUBR,
-            const int* NEL1T, const int* NEL1R) {
+void store3(int K, int NRFIG, rt::fvec<const int> NEIG, rt::fvec<const int> NSID, rt::fvec<const int> NSUBT,
+            rt::fmat<const int> NSUBR, rt::fvec<const int> NEL1T, rt::fvec<const int> NEL1R) {
     if (NRFIG < 1) return;
     auto& E = data_structure2D.ELEMS;
-    const FigureOnCurve g1 = figure_on_curve(NEIG[0], NSID[0], NSUBT, NSUBR, NEL1T, NEL1R);
+    const FigureOnCurve g1 = figure_on_curve(NEIG(1), NSID(1), NSUBT, NSUBR, NEL1T, NEL1R);
     const int e1 = segment_element(g1, K);
     if (NRFIG < 2) {
         if (e1 != 0) E(e1).neig(g1.side) = 0;
         return;
     }
-    const FigureOnCurve g2 = figure_on_curve(NEIG[1], NSID[1], NSUBT, NSUBR, NEL1T, NEL1R);
+    const FigureOnCurve g2 = figure_on_curve(NEIG(2), NSID(2), NSUBT, NSUBR, NEL1T, NEL1R);
     const int e2 = segment_element(g2, K);
     // Both elements or neither: a half link would mark an inner side as boundary.
     if (e1 == 0 || e2 == 0) return;

@@ -237,7 +237,7 @@ void point_and_curve_flags() {
         chp2gen.IBCPNT(i) = 0;
         int nrfig = 0;
         std::array<int, kMaxPointFigures> neig{}, nvert{};
-        fpneig(i, nrfig, neig.data(), nvert.data());
+        fpneig(i, nrfig, neig, nvert);
         if (nrfig > kMaxPointFigures) {
             rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !!! nrfig = ", nrfig));
         }
@@ -254,7 +254,8 @@ void point_and_curve_flags() {
         }
     }
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         chp2gen.IBCCUR(c) = 0;
         if (nrfig < 1) continue;
@@ -269,13 +270,13 @@ void point_and_curve_flags() {
 
 // ---- Node phases ----------------------------------------------------------------------------
 
-const int* NSUBT() { return cnsubf.NSUBT.data(); }
-const int* NSUBR() { return cnsubf.NSUBR.data(); }
+rt::fvec<const int> NSUBT() { return {cnsubf.NSUBT.data(), 100}; }
+rt::fmat<const int> NSUBR() { return {cnsubf.NSUBR.data(), 2, 300}; }
 
 // Node number of lattice point (I, J) of entity NO of KIND (1 curve, 2 triangle, 3 rectangle).
 int node_at(int KIND, int NO, int I, int J) {
     int nod = 0;
-    nodno(KIND, NO, I, J, NSUBT(), NSUBR(), chp2gen.NOD1C.data(), chp2gen.NOD1T.data(), chp2gen.NOD1R.data(), nod);
+    nodno(KIND, NO, I, J, NSUBT(), NSUBR(), chp2gen.NOD1C, chp2gen.NOD1T, chp2gen.NOD1R, nod);
     return nod;
 }
 
@@ -290,7 +291,7 @@ void vertices_at_points(NodeBuffers& b) {
         const int nod = b.make("vert", chp2gen.IBCPNT(i), 1);
         int nrfig = 0;
         std::array<int, kMaxPointFigures> neig{}, nvert{};
-        fpneig(i, nrfig, neig.data(), nvert.data());
+        fpneig(i, nrfig, neig, nvert);
         for (int k = 0; k < nrfig && k < kMaxPointFigures; ++k) {
             const int v = nvert[static_cast<std::size_t>(k)];
             int f = 0, kind = 0;
@@ -318,7 +319,8 @@ void vertices_in_curves(NodeBuffers& b) {
         fcnsub(c, NSUBT(), NSUBR(), s);
         if (s <= 1) continue;
         chp2gen.NOD1C(c) = data_structure2D.NRNODS + 1;
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         const double h = 1.0 / s;
         double xi = 0.0;
@@ -329,7 +331,7 @@ void vertices_in_curves(NodeBuffers& b) {
             curve(c, xi, b.XNOD.data(), dx.data());
             b.zero_solution(1);
             const int nod = b.make("vert", chp2gen.IBCCUR(c), 1);
-            store1(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
+            store1(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
         }
     }
 }
@@ -351,7 +353,7 @@ void vertices_in_triangles(NodeBuffers& b) {
                 trian(t, xi, b.XNOD.data(), d.data());
                 b.zero_solution(1);
                 const int nod = b.make("vert", 0, 1);
-                const int m = lattice_tri_point(chp2gen.NEL1T(t), n, i, j, at.data());
+                const int m = lattice_tri_point(chp2gen.NEL1T(t), n, i, j, at);
                 for (int e = 0; e < m; ++e) E(at[static_cast<std::size_t>(e)].el).nodes(at[static_cast<std::size_t>(e)].local) = nod;
             }
     }
@@ -374,7 +376,7 @@ void vertices_in_rectangles(NodeBuffers& b) {
                 recta(r, xi, b.XNOD.data(), d.data());
                 b.zero_solution(1);
                 const int nod = b.make("vert", 0, 1);
-                const int m = lattice_rect_point(chp2gen.NEL1R(r), N1, N2, i, j, at.data());
+                const int m = lattice_rect_point(chp2gen.NEL1R(r), N1, N2, i, j, at);
                 for (int e = 0; e < m; ++e) E(at[static_cast<std::size_t>(e)].el).nodes(at[static_cast<std::size_t>(e)].local) = nod;
             }
     }
@@ -383,7 +385,8 @@ void vertices_in_rectangles(NodeBuffers& b) {
 // Phase 5: the mid-side nodes on every curve, with the neighbour links across its segments.
 void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         trace.value("NC", c);
         // The smallest order the figures give the curve in its direction; the subdivision count
@@ -428,15 +431,15 @@ void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
                 }
             }
             const int nod = b.make("msid", chp2gen.IBCCUR(c), p);
-            store2(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
-            store3(k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
+            store2(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
+            store3(k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
         }
     }
 }
 
 // Enters mid-side node NOD into the two elements of an inner edge (mid-side entries from
 // FIRST_MIDSIDE + side) and links them across it.
-void enter_inner_edge(const LatticeEntry* pair, int first_midside, int nod) {
+void enter_inner_edge(const std::array<LatticeEntry, 2>& pair, int first_midside, int nod) {
     auto& E = data_structure2D.ELEMS;
     E(pair[0].el).nodes(first_midside + pair[0].local) = nod;
     E(pair[1].el).nodes(first_midside + pair[1].local) = nod;
@@ -467,7 +470,7 @@ void midsides_in_triangles(NodeBuffers& b) {
                 const int ends[3][4] = {{k, j - 1, k, j}, {k, j - 1, k - 1, j}, {k - 1, j, k, j}};
                 for (int e = 0; e < 3; ++e) {
                     const int nod = inner_midside(b, 2, t, p, &ends[e][0], &ends[e][2], h, h);
-                    LatticeEntry pair[2];
+                    std::array<LatticeEntry, 2> pair{};
                     if (lattice_tri_inner_edge(F, n, e + 1, k, j, pair)) enter_inner_edge(pair, 3, nod);
                 }
             }
@@ -483,7 +486,7 @@ void midsides_in_rectangles(NodeBuffers& b) {
         const double h1 = 1.0 / N1, h2 = 1.0 / N2;
         for (int j = 1; j <= N2; ++j)
             for (int i = 1; i <= N1; ++i) {
-                LatticeEntry pair[2];
+                std::array<LatticeEntry, 2> pair{};
                 if (i < N1) {
                     const int a[2] = {i, j - 1}, c[2] = {i, j};
                     const int nod = inner_midside(b, 3, r, pv, a, c, h1, h2);
@@ -508,7 +511,7 @@ void middles_of_triangles(NodeBuffers& b) {
         using Point = std::array<double, 3>;
         auto middle = [&](int el, int I, int J, const Point& v1, const Point& v2, const Point& v3) {
             std::array<int, 5> NORDER{};
-            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER.data());
+            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT, chp2gen.NORDR, NORDER);
             b.clear_geometry();
             if (p >= 3) proj2(1, t, NORDER, v1, v2, v3, b.XNOD.view());
             b.zero_solution(ndof_of("mdlt", p));
@@ -535,7 +538,7 @@ void middles_of_rectangles(NodeBuffers& b) {
         for (int j = 1; j <= N2; ++j)
             for (int i = 1; i <= N1; ++i) {
                 std::array<int, 5> NORDER{};
-                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER.data());
+                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT, chp2gen.NORDR, NORDER);
                 int ph = 0, pv = 0;
                 decode(NORDER[4], ph, pv);
                 b.clear_geometry();
