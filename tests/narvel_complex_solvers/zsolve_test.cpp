@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -29,6 +30,8 @@ struct Matrix {
     Matrix(int n_, int ld_) : n(n_), ld(ld_), a(static_cast<std::size_t>(ld_ * n_), cplx(std::nan(""), std::nan(""))) {}
     cplx& operator()(int i, int j) { return a[static_cast<std::size_t>((i - 1) + (j - 1) * ld)]; }
     cplx operator()(int i, int j) const { return a[static_cast<std::size_t>((i - 1) + (j - 1) * ld)]; }
+    rt::fmat<cplx> view() { return {a.data(), ld, n}; }
+    rt::fmat<const cplx> cview() const { return {a.data(), ld, n}; }
     bool padding_untouched() const {
         for (int j = 1; j <= n; ++j) {
             for (int i = n + 1; i <= ld; ++i) {
@@ -38,6 +41,10 @@ struct Matrix {
         return true;
     }
 };
+
+// A real matrix of leading dimension LD and N columns, and a read-only view of it.
+rt::fmat<double> rview(std::vector<double>& a, int ld, int n) { return {a.data(), ld, n}; }
+rt::fmat<const double> crview(const std::vector<double>& a, int ld, int n) { return {a.data(), ld, n}; }
 
 // Solves A x = b by Gauss-Jordan elimination with complete pivoting.
 std::vector<cplx> reference_solve(const Matrix& m, std::vector<cplx> b) {
@@ -127,9 +134,9 @@ TEST(ZzGdecomp, SolvesRandomSystemsWithTheSubstitutions) {
             const std::vector<cplx> b0 = random_vector(g, s.n);
             std::vector<cplx> b = b0;
             std::vector<int> ipvt(static_cast<std::size_t>(std::max(s.n, 1)), 0);
-            narvel::zz_gdecomp(a.a.data(), s.ld, s.n, ipvt.data());
-            narvel::zz_linvpx(a.a.data(), b.data(), s.ld, s.n, ipvt.data());
-            narvel::zz_uinvx(a.a.data(), b.data(), s.ld, s.n);
+            narvel::zz_gdecomp(a.view(), s.n, ipvt);
+            narvel::zz_linvpx(a.cview(), b, s.n, ipvt);
+            narvel::zz_uinvx(a.cview(), b, s.n);
             EXPECT_LT(relative_error(b, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
             EXPECT_TRUE(a.padding_untouched());
         }
@@ -146,8 +153,8 @@ TEST(ZzGdecomp, PivotsOnTheLargestModulusAndKeepsTheEarlierRowOnTies) {
     a(1, 2) = cplx(0, 1);
     a(2, 1) = 1.0;
     a(2, 2) = 0.0;
-    int ipvt[1] = {0};
-    narvel::zz_gdecomp(a.a.data(), 2, 2, ipvt);
+    std::array<int, 1> ipvt = {0};
+    narvel::zz_gdecomp(a.view(), 2, ipvt);
     EXPECT_EQ(ipvt[0], 2);
     EXPECT_EQ(a(1, 1), cplx(1, 0));
     EXPECT_EQ(a(1, 2), cplx(0, 0));
@@ -161,7 +168,7 @@ TEST(ZzGdecomp, PivotsOnTheLargestModulusAndKeepsTheEarlierRowOnTies) {
     t(2, 1) = cplx(0, 3);
     t(1, 2) = 1.0;
     t(2, 2) = 5.0;
-    narvel::zz_gdecomp(t.a.data(), 2, 2, ipvt);
+    narvel::zz_gdecomp(t.view(), 2, ipvt);
     EXPECT_EQ(ipvt[0], 1);
     EXPECT_EQ(t(2, 1), cplx(0, 1));
     EXPECT_EQ(t(2, 2), cplx(5, -1));
@@ -170,8 +177,8 @@ TEST(ZzGdecomp, PivotsOnTheLargestModulusAndKeepsTheEarlierRowOnTies) {
 TEST(ZzGdecomp, OrderOneIsLeftUnchanged) {
     rt::TerminalRedirect term;
     cplx a[1] = {cplx(2, -3)};
-    int ipvt[1] = {-5};
-    narvel::zz_gdecomp(a, 1, 1, ipvt);
+    std::array<int, 1> ipvt = {-5};
+    narvel::zz_gdecomp(rt::fmat<cplx>(a, 1, 1), 1, ipvt);
     EXPECT_EQ(a[0], cplx(2, -3));
     EXPECT_EQ(ipvt[0], -5);
     EXPECT_EQ(term.output(), " MINIMUM PIVOT = 1.0E+32\n");
@@ -184,9 +191,9 @@ TEST(ZzGdecomp, SmallPivotEndsTheRun) {
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) a(i, j) = rows[i - 1][j - 1];
     }
-    int ipvt[2] = {0, 0};
+    std::array<int, 2> ipvt = {0, 0};
     rt::TerminalRedirect term;
-    EXPECT_THROW(narvel::zz_gdecomp(a.a.data(), 3, 3, ipvt), rt::RunStop);
+    EXPECT_THROW(narvel::zz_gdecomp(a.view(), 3, ipvt), rt::RunStop);
     EXPECT_EQ(term.output(), " SMALL PIVOT,k,vm = 2 0.0\n");
 }
 
@@ -203,8 +210,8 @@ TEST(Zlinvpx, SolvesRealFactorsWithComplexRightHandSides) {
             linalg::decomp(s.n, s.ld, ar.data(), ipvt.data(), info);
             ASSERT_EQ(info, 0);
             std::vector<cplx> b = b0;
-            narvel::zlinvpx(ar.data(), b.data(), s.ld, s.n, ipvt.data());
-            narvel::zuinvx(ar.data(), b.data(), s.ld, s.n);
+            narvel::zlinvpx(crview(ar, s.ld, s.n), b, s.n, ipvt);
+            narvel::zuinvx(crview(ar, s.ld, s.n), b, s.n);
             EXPECT_LT(relative_error(b, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
         }
     }
@@ -218,7 +225,7 @@ TEST(Ztri, SolvesRandomSystemsWithZzrhsub) {
             const Matrix a0 = a;
             const std::vector<cplx> b0 = random_vector(g, s.n);
             std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
-            narvel::ztri(a.a.data(), s.ld, s.n);
+            narvel::ztri(a.view(), s.n);
             // Below the diagonal, A(j, i) keeps the numerator of the multiplier of step i, so
             // L(j, i) = A(j, i) / A(i, i) and the upper triangle U give back the matrix.
             for (int i = 2; i <= s.n; ++i) EXPECT_EQ(a(i, 1), a0(i, 1));
@@ -232,7 +239,7 @@ TEST(Ztri, SolvesRandomSystemsWithZzrhsub) {
                 }
             }
             EXPECT_LT(err, 1e-13 * norm * s.n);
-            narvel::zzrhsub(a.a.data(), x.data(), b.data(), s.ld, s.n);
+            narvel::zzrhsub(a.cview(), x, b, s.n);
             EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
             EXPECT_TRUE(a.padding_untouched());
         }
@@ -253,13 +260,13 @@ TEST(Ztri, SmallPivotEndsTheRunWithItsMessage) {
     for (const Case& c : cases) {
         cplx a[4] = {c.a11, 1.0, 1.0, 1.0};
         rt::TerminalRedirect term;
-        EXPECT_THROW(narvel::ztri(a, 2, 2), rt::RunStop);
+        EXPECT_THROW(narvel::ztri(rt::fmat<cplx>(a, 2, 2), 2), rt::RunStop);
         EXPECT_EQ(term.output(), "\n reduction failed due to small pivot\n" + c.line + "\n");
     }
     // Just above the threshold, and a zero last pivot, pass.
     cplx a[4] = {cplx(0, 2e-30), 1.0, 1.0, 0.0};
     rt::TerminalRedirect term;
-    narvel::ztri(a, 2, 2);
+    narvel::ztri(rt::fmat<cplx>(a, 2, 2), 2);
     EXPECT_EQ(term.output(), "");
 }
 
@@ -272,7 +279,7 @@ TEST(Zrhsub, SolvesRealFactorsOfTriWithComplexRightHandSides) {
             std::vector<double> ar = real_parts(a0);
             linalg::tri(ar.data(), s.ld, s.n);
             std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
-            narvel::zrhsub(ar.data(), x.data(), b.data(), s.ld, s.n);
+            narvel::zrhsub(crview(ar, s.ld, s.n), x, b, s.n);
             EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
         }
     }
@@ -286,7 +293,7 @@ TEST(Zgausse, SolvesRealSystemsWithComplexRightHandSides) {
             const std::vector<cplx> b0 = random_vector(g, s.n);
             std::vector<double> ar = real_parts(a0);
             std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
-            narvel::zgausse(ar.data(), s.ld, b.data(), x.data(), s.n);
+            narvel::zgausse(rview(ar, s.ld, s.n), b, x, s.n);
             EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;
         }
     }
@@ -296,7 +303,7 @@ TEST(Zgausse, DiagonalMatrixDividesPartByPart) {
     double a[9] = {2, 0, 0, 0, -4, 0, 0, 0, 0.5};
     cplx b[3] = {cplx(1, 3), cplx(2, -8), cplx(-1, 0.25)};
     cplx x[3];
-    narvel::zgausse(a, 3, b, x, 3);
+    narvel::zgausse(rt::fmat<double>(a, 3, 3), rt::fvec<cplx>(b, 3), rt::fvec<cplx>(x, 3), 3);
     EXPECT_EQ(x[0], cplx(0.5, 1.5));
     EXPECT_EQ(x[1], cplx(-0.5, 2));
     EXPECT_EQ(x[2], cplx(-2, 0.5));
@@ -308,7 +315,7 @@ TEST(Zgausse, SmallPivotEndsTheRunWithTrisMessage) {
     cplx b[2] = {1.0, 2.0};
     cplx x[2];
     rt::TerminalRedirect term;
-    EXPECT_THROW(narvel::zgausse(a, 2, b, x, 2), rt::RunStop);
+    EXPECT_THROW(narvel::zgausse(rt::fmat<double>(a, 2, 2), rt::fvec<cplx>(b, 2), rt::fvec<cplx>(x, 2), 2), rt::RunStop);
     EXPECT_EQ(term.output(), "\n reduction failed due to small pivot\n equation no.    1 pivot  0.000E+00\n");
 }
 

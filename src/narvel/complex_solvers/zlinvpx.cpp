@@ -6,20 +6,15 @@
 
 namespace narvel {
 
-void zlinvpx(const double* Ap, zreal* Bp, int NDIM, int N, const int* IPVTp) {
-    const rt::fmat<const double> A(Ap, NDIM);
-    const rt::fvec<zreal> B(Bp, N);
-    const rt::fvec<const int> IPVT(IPVTp, -1);
+void zlinvpx(rt::fmat<const double> A, rt::fvec<zreal> B, int N, rt::fvec<const int> IPVT) {
     for (int I = 1; I <= N - 1; ++I) {
         std::swap(B(I), B(IPVT(I)));
         for (int J = I + 1; J <= N; ++J) B(J) -= A(J, I) * B(I);
     }
 }
 
-void zuinvx(const double* Ap, zreal* Bp, int NDIM, int N) {
+void zuinvx(rt::fmat<const double> A, rt::fvec<zreal> B, int N) {
     if (N <= 0) return;
-    const rt::fmat<const double> A(Ap, NDIM);
-    const rt::fvec<zreal> B(Bp, N);
     B(N) /= A(N, N);
     for (int I = N - 1; I >= 1; --I) {
         zreal s = B(I);

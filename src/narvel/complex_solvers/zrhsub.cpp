@@ -6,10 +6,8 @@
 
 namespace narvel {
 
-void zrhsub(const double* Ap, zreal* Xp, zreal* Bp, int NDIM, int N) {
+void zrhsub(rt::fmat<const double> A, rt::fvec<zreal> X, rt::fvec<zreal> B, int N) {
     if (N <= 0) return;
-    const rt::fmat<const double> A(Ap, NDIM);
-    const rt::fvec<zreal> X(Xp, N), B(Bp, N);
     for (int I = 1; I <= N - 1; ++I) {
         for (int J = I + 1; J <= N; ++J) B(J) -= (A(J, I) * B(I)) / A(I, I);
     }
@@ -20,9 +18,9 @@ void zrhsub(const double* Ap, zreal* Xp, zreal* Bp, int NDIM, int N) {
     }
 }
 
-void zgausse(double* A, int NDIM, zreal* B, zreal* X, int N) {
-    linalg::tri(A, NDIM, N);
-    zrhsub(A, X, B, NDIM, N);
+void zgausse(rt::fmat<double> A, rt::fvec<zreal> B, rt::fvec<zreal> X, int N) {
+    linalg::tri(A.data(), static_cast<int>(A.ld()), N);
+    zrhsub(rt::fmat<const double>(A.data(), A.ld(), A.ncol()), X, B, N);
 }
 
 }  // namespace narvel

@@ -16,8 +16,7 @@ constexpr double kSmallPivot = static_cast<double>(1.0e-30f);
 
 }  // namespace
 
-void ztri(zreal* Ap, int NDIM, int N) {
-    const rt::fmat<zreal> A(Ap, NDIM);
+void ztri(rt::fmat<zreal> A, int N) {
     namespace f = rt::fmt;
     for (int I = 1; I <= N - 1; ++I) {
         if (zmod(A(I, I)) < kSmallPivot) {
@@ -33,10 +32,8 @@ void ztri(zreal* Ap, int NDIM, int N) {
     }
 }
 
-void zzrhsub(const zreal* Ap, zreal* Xp, zreal* Bp, int NDIM, int N) {
+void zzrhsub(rt::fmat<const zreal> A, rt::fvec<zreal> X, rt::fvec<zreal> B, int N) {
     if (N <= 0) return;
-    const rt::fmat<const zreal> A(Ap, NDIM);
-    const rt::fvec<zreal> X(Xp, N), B(Bp, N);
     for (int I = 1; I <= N - 1; ++I) {
         for (int J = I + 1; J <= N; ++J) B(J) -= zdiv(zmul(A(J, I), B(I)), A(I, I));
     }

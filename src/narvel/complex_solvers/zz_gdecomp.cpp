@@ -13,9 +13,7 @@ namespace narvel {
 
 using namespace zsolve_detail;
 
-void zz_gdecomp(zreal* Ap, int NDIM, int N, int* IPVTp) {
-    const rt::fmat<zreal> A(Ap, NDIM);
-    const rt::fvec<int> IPVT(IPVTp, -1);
+void zz_gdecomp(rt::fmat<zreal> A, int N, rt::fvec<int> IPVT) {
     double PMIN = 1.0e32;
     for (int I = 1; I <= N - 1; ++I) {
         // Largest modulus from the diagonal down; ties keep the earlier row.
@@ -45,20 +43,15 @@ void zz_gdecomp(zreal* Ap, int NDIM, int N, int* IPVTp) {
     rt::term_write(rt::fmt::free("MINIMUM PIVOT = ", PMIN));
 }
 
-void zz_linvpx(const zreal* Ap, zreal* Bp, int NDIM, int N, const int* IPVTp) {
-    const rt::fmat<const zreal> A(Ap, NDIM);
-    const rt::fvec<zreal> B(Bp, N);
-    const rt::fvec<const int> IPVT(IPVTp, -1);
+void zz_linvpx(rt::fmat<const zreal> A, rt::fvec<zreal> B, int N, rt::fvec<const int> IPVT) {
     for (int I = 1; I <= N - 1; ++I) {
         std::swap(B(I), B(IPVT(I)));
         for (int J = I + 1; J <= N; ++J) B(J) -= zmul(A(J, I), B(I));
     }
 }
 
-void zz_uinvx(const zreal* Ap, zreal* Bp, int NDIM, int N) {
+void zz_uinvx(rt::fmat<const zreal> A, rt::fvec<zreal> B, int N) {
     if (N <= 0) return;
-    const rt::fmat<const zreal> A(Ap, NDIM);
-    const rt::fvec<zreal> B(Bp, N);
     B(N) = zdiv(B(N), A(N, N));
     for (int I = N - 1; I >= 1; --I) {
         zreal s = B(I);

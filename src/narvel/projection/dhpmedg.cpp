@@ -149,7 +149,7 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
         gutil::dbgprint(2, "DHPMEDG", "A", nullptr, A.data(), kMaxUnknowns, 1, NRDOF, 1, NRDOF, 0);
         gutil::zbgprint(2, "DHPMEDG", "ZB", nullptr, ZB.data(), 1, 1, 1, 1, NRDOF, 1);
     }
-    zgausse(A.data(), kMaxUnknowns, ZB.data(), ZU.data(), NRDOF);
+    zgausse(A.view(), ZB.view(), ZU.view(), NRDOF);
     for (int k = 1; k <= NRDOF; ++k) ZDOF(1, k + 2) = ZU(k);
     for (int j = NORD + 2; j <= 2 * NORD + 1; ++j) ZDOF(1, j) = 0.0;
     if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOF.data(), static_cast<int>(ZDOF.ld()), 1, 1, 1, NORD + 1, 1);
