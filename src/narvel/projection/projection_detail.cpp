@@ -72,6 +72,17 @@ void add_interior_terms(double W, int NKNOWN, int NB, int nd, const ShapeDerivat
     }
 }
 
+// The work arrays of one interior projection with room for LDA middle functions.
+template <int LDA>
+struct InteriorWork {
+    rt::Arr2<double, LDA, LDA> A;
+    rt::Arr2<double, LDA, 3> B;
+    rt::Arr1<double, kMaxShapeFunctions> VSHAP;
+    ShapeDerivatives DVSHAP;
+    std::array<double, 3> XIP{}, X{};
+    Mat3 DXDXI, DXIPDXI, DXDET, DXDETA;
+};
+
 int max_order(int p, std::initializer_list<int> sides) {
     int m = p;
     for (int s : sides)
@@ -234,13 +245,8 @@ void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::ar
     const int rule = cintr.IRULTRI(MAXORD);
     const int npts = cintr.NPTRI(rule);
 
-    constexpr int LDA = kMaxTriangleMiddle;
-    rt::Arr2<double, LDA, LDA> A;
-    rt::Arr2<double, LDA, 3> B;
-    rt::Arr1<double, kMaxShapeFunctions> VSHAP;
-    ShapeDerivatives DVSHAP;
-    std::array<double, 3> XIP{}, X{};
-    Mat3 DXDXI, DXIPDXI, DXDET, DXDETA;
+    InteriorWork<kMaxTriangleMiddle> work;
+    auto& [A, B, VSHAP, DVSHAP, XIP, X, DXDXI, DXIPDXI, DXDET, DXDETA] = work;
     // The parameters are affine in the reference coordinates.
     for (int j = 1; j <= np; ++j) {
         const auto c = static_cast<std::size_t>(j - 1);
@@ -288,12 +294,8 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
     const bool trace1 = TRACE1;
 
     constexpr int LDA = kMaxQuadMiddle;
-    rt::Arr2<double, LDA, LDA> A;
-    rt::Arr2<double, LDA, 3> B;
-    rt::Arr1<double, kMaxShapeFunctions> VSHAP;
-    ShapeDerivatives DVSHAP;
-    std::array<double, 3> XIP{}, X{};
-    Mat3 DXDXI, DXIPDXI, DXDET, DXDETA;
+    InteriorWork<LDA> work;
+    auto& [A, B, VSHAP, DVSHAP, XIP, X, DXDXI, DXIPDXI, DXDET, DXDETA] = work;
     const int nh = MAXORDH + 1, nv = MAXORDV + 1;
     for (int L1 = 1; L1 <= nv; ++L1) {
         const double eta = cint.XIGAUS(L1, nv), weta = cint.WAGAUS(L1, nv);
