@@ -12,31 +12,14 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/narvel_dir.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
 using test::stop_status;
 
-// A narvel working directory whose "files/debug" holds DEBUG.
-struct NarvelDir : test::TempDir {
-    explicit NarvelDir(const std::string& debug = "") {
-        rt::program = rt::Program::narvel;
-        narvel::iodati = {};
-        narvel::iodatr = {};
-        narvel::iodatc = {};
-        narvel::cinout = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        test::write_file("files/debug", debug);
-        narvel::initffld();
-        narvel::install_card_reader();
-    }
-    ~NarvelDir() {
-        rt::units().close_all();
-        rt::program = rt::Program::bostra;
-    }
-};
+using test::NarvelDir;
 
 int card() {
     int ierr = 0;
