@@ -34,6 +34,7 @@
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace gentest {
 
@@ -128,7 +129,7 @@ inline Outcome run(geomtest::Model model, const Section& s) {
     return run_input(model.text() + s.text());
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 // ---- The mesh --------------------------------------------------------------------------------
 

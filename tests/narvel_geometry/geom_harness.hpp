@@ -18,6 +18,7 @@
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace geomtest {
 
@@ -51,7 +52,7 @@ inline Outcome read_geometry(const std::string& text, const std::string& termina
     return o;
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 // ---- Model texts -------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel_projection/projection_support.hpp"
 #include "runtime/profile.hpp"
-#include "support/tempdir.hpp"
+#include "support/narvel_dir.hpp"
 
 using projtest::has;
 using projtest::kPi;
@@ -273,23 +273,14 @@ TEST_F(Dirichlet, WrongOrderOrNoExactSolutionStops) {
 }
 
 TEST_F(Dirichlet, TracesWhenItsSwitchIsOn) {
-    test::TempDir dir;
-    narvel::cinout = {};
-    std::string cards;
-    for (int k = 0; k < 100; ++k) cards += "G\n";
-    test::write_file("files/debug", cards);
-    narvel::initffld();
-    narvel::install_card_reader();
-    gutil::cdbg1.NRBREAKS = 20;
-    gutil::cdbg1.LPRNAME(20) = "DHPMEDG";
-    gutil::cdbg.IPRINT(32) = 1;
+    test::NarvelDir dir(projtest::go_cards(100));
+    projtest::switch_on("DHPMEDG");
     ExactDouble exact({[](double, double) { return std::array<zreal, 2>{1.0, kI}; },
                        [](double, double) { return std::array<zreal, 4>{}; }});
     const std::array<double, 3> X1 = {0, 0, 0}, X2 = {1, 0, 0};
     const std::vector<double> XE(3 * 2, 0.0);
     std::vector<zreal> Z(7);
     const auto r = run([&] { narvel::dhpmedg(3, X1, X2, geo(XE), zcols(Z)); });
-    rt::units().close_all();
     EXPECT_EQ(r.status, -1) << r.out;
     for (const char* item : {"DHPMEDG :NORD           = 3", "DHPMEDG :ZDOF1          = (1.0,0.0)", "DHPMEDG :ZDETDS",
                              "DHPMEDG :ZB", "DHPMEDG :ZDOF    (   4)="})

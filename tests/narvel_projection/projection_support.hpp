@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gutil/dbg.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
@@ -18,6 +19,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace projtest {
 
@@ -36,7 +38,22 @@ inline Run run(const std::function<void()>& body) {
     return r;
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::has;
+
+// N cards "G" for "files/debug": every breakpoint the traces stop at goes on.
+inline std::string go_cards(int n) {
+    std::string cards;
+    for (int k = 0; k < n; ++k) cards += "G\n";
+    return cards;
+}
+
+// Switch of routine NAME on: NAME is registered in slot 20, which is also where a routine lands
+// that registered before its name was listed.
+inline void switch_on(const char* name) {
+    gutil::cdbg1.NRBREAKS = 20;
+    gutil::cdbg1.LPRNAME(20) = name;
+    gutil::cdbg.IPRINT(32) = 1;
+}
 
 // Fills the quadrature tables once.
 inline void quadrature() {

@@ -18,7 +18,7 @@
 #include "narvel/projection/projection.hpp"
 #include "narvel_projection/projection_support.hpp"
 #include "runtime/profile.hpp"
-#include "support/tempdir.hpp"
+#include "support/narvel_dir.hpp"
 
 using projtest::element_value;
 using projtest::has;
@@ -621,42 +621,20 @@ TEST_F(Projection, WrongInputIsReported) {
     }
 }
 
-// A narvel working directory whose "files/debug" answers every breakpoint with G.
-struct DebugDir : test::TempDir {
-    DebugDir() {
-        rt::program = rt::Program::narvel;
-        narvel::cinout = {};
-        std::string cards;
-        for (int k = 0; k < 400; ++k) cards += "G\n";
-        test::write_file("files/debug", cards);
-        narvel::initffld();
-        narvel::install_card_reader();
-    }
-    ~DebugDir() { rt::units().close_all(); }
-};
-
-// Switch of routine NAME on: NAME is registered in slot 20, which is also where a routine lands
-// that registered before its name was listed.
-void switch_on(const char* name) {
-    gutil::cdbg1.NRBREAKS = 20;
-    gutil::cdbg1.LPRNAME(20) = name;
-    gutil::cdbg.IPRINT(32) = 1;
-}
-
 TEST_F(Projection, TracesWhenTheirSwitchIsOn) {
     geomtest::Model m = projtest::quarter_annulus();
     projtest::load(m);
-    DebugDir dir;
+    test::NarvelDir dir(projtest::go_cards(400));
     const double t0 = 0.0, t1 = 1.0;
     auto x = columns();
-    switch_on("PROJ1");
+    projtest::switch_on("PROJ1");
     auto r = run([&] { narvel::proj1(1, 2, 3, pt(t0), pt(t1), cols(x)); });
     EXPECT_EQ(r.status, -1) << r.out;
     for (const char* item : {"PROJ1   :IFLAG          = 1", "PROJ1   :NORD           = 3", "PROJ1   :NINT           = 4",
                              "PROJ1   :NRDOF          = 2", "PROJ1   :A       ( 2, 2)=", "PROJ1   :U       (   2)="})
         EXPECT_TRUE(has(r.out, item)) << item << "\n" << r.out;
 
-    switch_on("HPMSID1");
+    projtest::switch_on("HPMSID1");
     const std::array<double, 3> v[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const std::array<double, 3> X = {1, 0, 0};
     const double Ew[27] = {};
