@@ -19,7 +19,7 @@ void zrhsub(rt::fmat<const double> A, rt::fvec<zreal> X, rt::fvec<zreal> B, int 
 }
 
 void zgausse(rt::fmat<double> A, rt::fvec<zreal> B, rt::fvec<zreal> X, int N) {
-    linalg::tri(A.data(), static_cast<int>(A.ld()), N);
+    linalg::tri(A, N);
     zrhsub(rt::fmat<const double>(A.data(), A.ld(), A.ncol()), X, B, N);
 }
 

@@ -26,12 +26,11 @@ namespace {
 // Factorises the N x N matrix A once and solves for each of the first NCOORD columns of B (as
 // many rows as A), writing solution k of coordinate i into X(i, FIRST - 1 + k).
 void solve_columns(rt::fmat<double> A, int N, rt::fmat<double> B, int NCOORD, rt::fmat<double> X, int FIRST) {
-    const int LDA = static_cast<int>(A.ld());
-    linalg::tri(A.data(), LDA, N);
+    linalg::tri(A, N);
+    const rt::fmat<const double> factors(A.data(), A.ld(), A.ncol());
     rt::Arr1<double, kMaxQuadMiddle> U;
-    FE2D_CHECK_INDEX("solve_columns unknowns", N, 0L, static_cast<long>(kMaxQuadMiddle));
     for (int i = 1; i <= NCOORD; ++i) {
-        linalg::rhsub(A.data(), U.data(), &B(1, i), LDA, N);
+        linalg::rhsub(factors, U.view(), B.col(i), N);
         for (int k = 1; k <= N; ++k) X(i, FIRST - 1 + k) = U(k);
     }
 }
