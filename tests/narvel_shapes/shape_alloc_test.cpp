@@ -1,27 +1,13 @@
 // The shape functions and the element maps run at every quadrature point: they must not
-// allocate. This test program counts every operator new.
+// allocate.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "narvel/shapes/elmap.hpp"
 #include "narvel/shapes/shape.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n > 0 ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_count.hpp"
 
 namespace {
 
@@ -38,7 +24,7 @@ TEST(Shapes, EvaluationsAndInversionsDoNotAllocate) {
     rt::Arr1<double, 10> v1, d1;
     int n = 0;
     std::array<double, 2> xi{};
-    const long before = allocations.load();
+    const long before = test::allocations();
     for (int i = 1; i < 50; ++i) {
         const double s = 0.01 * i;
         narvel::shape1(s, 9, v1, d1);
@@ -51,7 +37,7 @@ TEST(Shapes, EvaluationsAndInversionsDoNotAllocate) {
         narvel::invmap("trian", ones, rt::fmat<const double>(xt.data(), 3, narvel::kMaxGeometryDofs), 2,
                        {0.5 * s, 0.25, 0.0}, xi);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(test::allocations() - before, 0);
     EXPECT_EQ(n, 4 + 8 + 7 + 6 + 5 + 64);
     EXPECT_NEAR(xi[0], 0.245, 1e-12);  // the last point, in the unit triangle
     EXPECT_NEAR(xi[1], 0.25, 1e-12);
