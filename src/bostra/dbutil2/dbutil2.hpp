@@ -5,7 +5,6 @@
 // The solution arrays are passed as views whose leading dimension is the data base's ICOLU.
 #pragma once
 
-#include <memory>
 
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
