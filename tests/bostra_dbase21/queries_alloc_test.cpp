@@ -33,7 +33,11 @@ TEST(Queries, WalksOfARefinedMeshDoNotAllocate) {
         bostra::neigbr(NEL, NEIG);
         bostra::decod2(NEL, 4, IBC);
         bostra::nodcor(NEL, XNOD.view());
-        bostra::ndofr(bostra::celem.nick(1, row) / 100, ndof, last);
+        for (int j = 1; j <= 9; ++j)
+            if (bostra::celem.nick(j, row) > 0) {
+                bostra::ndofr(bostra::celem.nick(j, row) / 100, ndof, last);
+                break;
+            }
         sum += row + level + NEIG(1) + IBC(5) + ndof;
     }
     EXPECT_EQ(test::allocations() - before, 0);
