@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
-    fuzz::reset_blocks(rt::Program::bostra);
+    fuzz::reset_blocks(fuzz::Program::bostra);
     fuzz::write_file("decks/fz.com", fuzz::as_text(data, size));
     fuzz::write_file("DECKS/FOO.INC", "# included\nSTANDARD,A=%1+2\nH\n");
     fuzz::write_file("decks/abc.eva", "P=2.*3.\nQ=P+1.\n?Q\n");

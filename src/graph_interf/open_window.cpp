@@ -115,7 +115,7 @@ void xg_open_window(int argc, char** argv) {
         usage();
     }
 
-    if (rt::is_narvel())
+    if (rt::profile().window.announce_display)
         write_stderr(glue.ProgramName + ": Opening display '" + XDisplayName(display_name) + "'");
     glue.dpy = XOpenDisplay(display_name);
     if (glue.dpy == nullptr) {
@@ -136,8 +136,9 @@ void xg_open_window(int argc, char** argv) {
     glue.xwindow = XCreateSimpleWindow(dpy, RootWindow(dpy, glue.screen), hints.x, hints.y,
                                        static_cast<unsigned>(hints.width), static_cast<unsigned>(hints.height),
                                        2, BlackPixel(dpy, glue.screen), WhitePixel(dpy, glue.screen));
-    const char* title = rt::is_narvel() ? glue.ProgramName.c_str() : "Dolvane";
-    XSetStandardProperties(dpy, glue.xwindow, title, nullptr, None, argv, argc, &hints);
+    const std::string_view titled = rt::profile().window.title;
+    const std::string title = titled.empty() ? glue.ProgramName : std::string(titled);
+    XSetStandardProperties(dpy, glue.xwindow, title.c_str(), nullptr, None, argv, argc, &hints);
     XSelectInput(dpy, glue.xwindow,
                  KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask);
     XMapWindow(dpy, glue.xwindow);

@@ -1,8 +1,10 @@
+// The halts that wait for the terminal.
 #include "runtime/halt.hpp"
 
 #include <cctype>
 
 #include "runtime/ftext.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -21,6 +23,8 @@ void halt_any(std::string_view prompt) {
     term_write(prompt);
     (void)read_terminal_or_stop();
 }
+
+void halt_pause() { halt_any(profile().pause_prompt); }
 
 void halt_go(std::string_view prompt) {
     term_write(prompt);

@@ -5,8 +5,6 @@
 
 #include <array>
 
-#include "gutil/dbg.hpp"
-
 namespace surfs {
 
 struct Surfc1 {
@@ -72,9 +70,5 @@ struct Surfc2 {
     std::array<int, 2> MWSV{};    // MW kept for ISYM 3 and 4
 };
 inline Surfc2 surfc2;
-
-// The twelve switch words are reachable by name from the breakpoint command loop from the
-// start of the run.
-inline const bool switches_registered = (gutil::set_frontal_switch_words(surfc1.SWITCH.data()), true);
 
 }  // namespace surfs

@@ -366,7 +366,7 @@ struct DbgSlot {
     int IROUT = 0, IDBG = 0;
 };
 inline bool dbg_on(DbgSlot& s, const char* name) {
-    if (!rt::is_narvel()) return false;
+    if (!rt::profile().frontal.traces) return false;
     if (s.IROUT != 100) gutil::initdbg(name, s.IROUT, s.IDBG);
     return gutil::cdbg.IPRINT(s.IDBG + 12) == 1;
 }

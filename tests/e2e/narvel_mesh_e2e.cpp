@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/in_order.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -13,15 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const auto& t : texts) {
-        const std::size_t p = out.find(t, at);
-        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
-        at = p + t.size();
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::in_order;
 
 const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/in_order.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -72,16 +73,7 @@ struct NarvelDir : test::TempDir {
     }
 };
 
-// Whether TEXTS appear in OUT in this order.
-::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const auto& t : texts) {
-        const std::size_t p = out.find(t, at);
-        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
-        at = p + t.size();
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::in_order;
 
 std::size_t count(const std::string& out, const std::string& t) {
     std::size_t n = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ffld/card.hpp"
-#include "fixture.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(CardSyntax, LastColumnAndTooManyFields) {
 }
 
 TEST_F(CardSyntax, NarvelVariant) {
-    rt::program = rt::Program::narvel;
+    test::ProgramProfile narvel(test::Program::narvel);
     ffld::CardLine card("ALONGWORD,\"Q\",A%B");
     std::array<int, 80> ibeg{}, iend{};
     int nf = 0, last = 0;

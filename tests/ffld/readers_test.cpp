@@ -3,7 +3,7 @@
 #include "support/stop_status.hpp"
 
 #include "ffld/readers.hpp"
-#include "fixture.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace {

@@ -5,11 +5,12 @@
 #include <filesystem>
 
 #include "ffld/readers.hpp"
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
-#include "narvel/driver/utilities.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -21,26 +22,24 @@ using test::stop_status;
 // A narvel working directory whose "files/debug" holds DEBUG.
 struct NarvelDir : test::TempDir {
     explicit NarvelDir(const std::string& debug = "") {
-        rt::program = rt::Program::narvel;
-        narvel::iodati = {};
-        narvel::iodatr = {};
-        narvel::iodatc = {};
+        narvel::install_profile();
+        ffld::narvel::iodati = {};
+        ffld::narvel::iodatr = {};
+        ffld::narvel::iodatc = {};
         narvel::cinout = {};
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         test::write_file("files/debug", debug);
         narvel::initffld();
-        narvel::install_card_reader();
     }
     ~NarvelDir() {
         rt::units().close_all();
-        rt::program = rt::Program::bostra;
     }
 };
 
 int card() {
     int ierr = 0;
-    narvel::ffldin(narvel::cdebug.IN, 6, 0, ierr);
+    narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
     return ierr;
 }
 
@@ -48,16 +47,16 @@ TEST(NarvelReader, Fields) {
     NarvelDir d("A,,B\nA, ,B\n% comment\nA,B/\nC % rest\nx=1..5,y\n");
     rt::TerminalRedirect term;
     ASSERT_EQ(card(), 0);
-    EXPECT_EQ(narvel::iodati.NFIELD, 2);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
     ASSERT_EQ(card(), 0);
-    EXPECT_EQ(narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
     EXPECT_EQ(narvel::midtype(2), 3);
     ASSERT_EQ(card(), 0);
-    EXPECT_EQ(narvel::iodati.NFIELD, 3);
-    EXPECT_EQ(narvel::iodati.NLINE, 3);  // the comment line counts as read
-    EXPECT_EQ(narvel::iodatc.WORD(3).trimmed(), "C");
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(ffld::narvel::iodati.NLINE, 3);  // the comment line counts as read
+    EXPECT_EQ(ffld::narvel::iodatc.WORD(3).trimmed(), "C");
     EXPECT_EQ(card(), 1);
-    EXPECT_EQ(narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
     EXPECT_EQ(term.output(), "ffldin:  EXTRA DECIMAL POINT IN FIELD \n");
     // The file ends: the run cannot go on.
     EXPECT_EQ(stop_status([] { card(); }), 1);
@@ -70,7 +69,7 @@ TEST(NarvelReader, FieldLimitAndQuit) {
     NarvelDir d(many + "4\nQUIT\n");
     rt::TerminalRedirect term("go\n");
     EXPECT_EQ(card(), 1);
-    EXPECT_EQ(narvel::iodati.NFIELD, 100);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 100);
     EXPECT_NE(term.output().find("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !"), std::string::npos);
     // The rest of the long card is read as the next card.
     card();
@@ -89,7 +88,7 @@ TEST(NarvelReaders, MessagesAndSwitching) {
     ffld::readi0(n);  // "@" switches to the terminal; YES is not a number
     EXPECT_EQ(n, 3);
     EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nRETYPE VALUE\n READI: IVALUE= 3\n");
-    EXPECT_EQ(narvel::cdebug.IN, 5);
+    EXPECT_EQ(ffld::narvel::cdebug.IN, 5);
     std::string w(8, ' ');
     ffld::readc("LASER", w);
     EXPECT_EQ(w, "X       ");
@@ -99,7 +98,7 @@ TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
     NarvelDir d("");
     test::write_file("files/input", "A=1\n");
     ASSERT_TRUE(rt::units().open(10, rt::OpenSpec{"files/input"}));
-    narvel::cdebug.IN = narvel::cinout.NIN;
+    ffld::narvel::cdebug.IN = narvel::cinout.NIN;
     rt::TerminalRedirect term;
     double v = 0;
     EXPECT_EQ(stop_status([&] { ffld::readr("B", v); }), 1);

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/driver/startup.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -26,23 +27,21 @@ using test::stop_status;
 // Fresh narvel state for the start-up and the keyword loop.
 struct NarvelState {
     NarvelState() {
-        rt::program = rt::Program::narvel;
-        narvel::cdebug = {};
+        narvel::install_profile();
+        ffld::narvel::cdebug = {};
         narvel::cinout = {};
         narvel::cnelcon = {};
-        narvel::iodati = {};
-        narvel::iodatr = {};
-        narvel::iodatc = {};
+        ffld::narvel::iodati = {};
+        ffld::narvel::iodatr = {};
+        ffld::narvel::iodatc = {};
         narvel::student_state = {};
         narvel::data_structure2D = {};
         narvel::cgeom = {};
         gutil::cdbg = {};
         gutil::cdbg1 = {};
-        narvel::install_card_reader();
     }
     ~NarvelState() {
         rt::units().close_all();
-        rt::program = rt::Program::bostra;
     }
 };
 

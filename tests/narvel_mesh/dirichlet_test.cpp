@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/mesh/maxwell_services.hpp"
 #include "narvel/mesh/projection.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "support/tempdir.hpp"
 
 using projtest::has;
@@ -69,7 +69,7 @@ zreal side_function(const std::vector<zreal>& Z, int NORD, double xi) {
 class Dirichlet : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::data_structure2D = {};
@@ -277,7 +277,7 @@ TEST_F(Dirichlet, TracesWhenItsSwitchIsOn) {
     for (int k = 0; k < 100; ++k) cards += "G\n";
     test::write_file("files/debug", cards);
     narvel::initffld();
-    narvel::install_card_reader();
+    narvel::install_profile();
     gutil::cdbg1.NRBREAKS = 20;
     gutil::cdbg1.LPRNAME(20) = "DHPMEDG";
     gutil::cdbg.IPRINT(32) = 1;

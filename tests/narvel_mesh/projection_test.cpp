@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/mesh/projection.hpp"
 #include "projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "support/tempdir.hpp"
 
 using projtest::element_value;
@@ -43,7 +43,7 @@ int written_columns(const std::vector<double>& a) {
 class Projection : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         projtest::quadrature();
@@ -609,13 +609,13 @@ TEST_F(Projection, WrongInputIsReported) {
 // A narvel working directory whose "files/debug" answers every breakpoint with G.
 struct DebugDir : test::TempDir {
     DebugDir() {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         narvel::cinout = {};
         std::string cards;
         for (int k = 0; k < 400; ++k) cards += "G\n";
         test::write_file("files/debug", cards);
         narvel::initffld();
-        narvel::install_card_reader();
+        narvel::install_profile();
     }
     ~DebugDir() { rt::units().close_all(); }
 };

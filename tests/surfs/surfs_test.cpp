@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../ffld/fixture.hpp"
+#include "support/project.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
-#include "runtime/profile.hpp"
+#include "support/program_profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -27,8 +27,8 @@ class Frontal : public testing::Test {
 protected:
     void TearDown() override {
         surfs::close_all_tapes();
-        rt::program = rt::Program::bostra;
     }
+    test::ProgramProfile profile{test::Program::bostra};
     test::TempDir dir;
     rt::TerminalRedirect term{""};
 };
@@ -53,8 +53,8 @@ test::Mesh make_mesh(Rand& r, int kind) {
     }
 }
 
-// The Part's prefront search written out plainly: the next occurrence of each code is found
-// by a forward scan of the rest of the list.
+// The prefront's search written out plainly, as an independent reference: the next occurrence
+// of each code is found by a forward scan of the rest of the list.
 std::vector<int> forward_search_codes(const std::vector<int>& IN, const std::vector<int>& code, int& mfw) {
     const int mul = 100;
     std::vector<int> ides(code.size(), 0);
@@ -183,7 +183,7 @@ TEST_F(Frontal, PrefrontReportsTooSmallIntegerArray) {
 }
 
 TEST_F(Frontal, NarvelReportsTheCompletedPrefront) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     ElementSystem<cplx> s;
     s.mesh.codes = {{101, 202}};
     test::control(2, 1, 1);
@@ -481,7 +481,7 @@ TEST_F(Frontal, ResolutionChecksInTheirOrder) {
 }
 
 TEST_F(Frontal, UnreadableTapeEndsTheBackSubstitution) {
-    rt::program = rt::Program::narvel;  // narvel's tapes stay as named files
+    narvel::install_profile();  // narvel's tapes stay as named files
     Rand r(6);
     ElementSystem<cplx> s;
     s.mesh = test::quad_mesh(3, 1);
@@ -542,7 +542,7 @@ TEST_F(Frontal, ElementWiderThanTheAssemblyLimit) {
 }
 
 TEST_F(Frontal, NarvelStopsOnATinyBuffer) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     ElementSystem<cplx> s;
     s.mesh.codes = {{101}};
     s.nrhs = 1;
@@ -589,8 +589,9 @@ TEST_F(Frontal, StorageTableAndControlLine) {
 }
 
 TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
-    // Registered at start-up: the command loop reaches words 17..28 of surfc1 by name.
+    // Installed at start-up: the command loop reaches words 17..28 of surfc1 by name.
     test::Project p("case1", "IPFSS1=1,IPFSXX=-4,IPFSBF=1,G\n");
+    gutil::dbg_services().frontal_switches = [] { return surfs::surfc1.SWITCH.data(); };
     rt::TerminalRedirect term;
     surfs::surfc1 = surfs::Surfc1{};
     gutil::breakpoint_loop();

@@ -1,5 +1,6 @@
 #include "bostra/main/main_menu.hpp"
 
+#include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/window/window.hpp"
 #include "evalexp/evalexp.hpp"
@@ -12,8 +13,6 @@
 namespace bostra {
 
 namespace {
-
-bool project_opened = false;
 
 bool field1(std::string_view key) {
     int found = 0;
@@ -42,8 +41,9 @@ void inithp() {
     ffld::unitno();
     install_window_services();
     evalexp::install_services();
+    evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     evalexp::initeval();
-    project_opened = false;
+    cmain.project_opened = false;
 }
 
 void datab() {
@@ -52,7 +52,7 @@ void datab() {
         int ierr = 0;
         ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
         if (field1("END")) {
-            if (project_opened) return;
+            if (cmain.project_opened) return;
             ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
             ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
             continue;
@@ -62,7 +62,7 @@ void datab() {
             continue;
         }
         ffld::opfil();
-        project_opened = true;
+        cmain.project_opened = true;
         return;
     }
 }

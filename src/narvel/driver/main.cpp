@@ -1,9 +1,9 @@
-// Start-up, first half.
+// narvel's start-up, first half (MAIN).
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/driver/startup.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
@@ -15,7 +15,6 @@ namespace narvel {
 void MAIN() {
     // Keyword answers come from "files/debug" until an "@" card switches to the terminal.
     initffld();
-    install_card_reader();
 
     // The routines to stop in.
     gutil::read_breakpoint_names();

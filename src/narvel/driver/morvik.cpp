@@ -1,10 +1,10 @@
-// Start-up, second half, and the hand-over to the keyword loop.
+// narvel's start-up, second half (morvik), and the hand-over to the keyword loop.
 #include <string>
 #include <vector>
 
 #include "gutil/dbg.hpp"
 #include "narvel/constraints/constraints.hpp"
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/infinite.hpp"

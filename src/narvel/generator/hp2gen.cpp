@@ -9,8 +9,8 @@
 
 #include "gutil/dbg.hpp"
 #include "narvel/constraints/frsolmod.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/mesh/figures.hpp"

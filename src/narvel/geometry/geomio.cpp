@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/stop.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "runtime/format.hpp"
 
 namespace narvel::geomio {

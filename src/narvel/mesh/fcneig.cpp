@@ -1,7 +1,7 @@
 // fcneig, fcnsub: the figures on a curve and the curve's subdivision count.
 #include <cstdlib>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh/figures.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"

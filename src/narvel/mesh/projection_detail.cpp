@@ -8,7 +8,7 @@
 
 #include "gutil/dbg.hpp"
 #include "mutil/dense.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/mesh/quadrature.hpp"
 #include "narvel/mesh/shape.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh/projection.hpp"
 #include "narvel/mesh/projection_detail.hpp"
 #include "runtime/farray.hpp"

@@ -1,19 +1,26 @@
-#include "narvel/driver/reader.hpp"
+// narvel's card reader (ffldin), the opening of "files/debug" and the field queries.
+#include "narvel/blocks/reader.hpp"
 
 #include <array>
 #include <string>
 
 #include "ffld/card.hpp"
-#include "ffld/services.hpp"
-#include "narvel/driver/blocks.hpp"
+#include "ffld/narvel_cards.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
+using ffld::narvel::cdebug;
+using ffld::narvel::iodatc;
+using ffld::narvel::iodati;
+using ffld::narvel::iodatr;
+using ffld::narvel::kDebugUnit;
+using ffld::narvel::kMaxCardFields;
+
 void initffld() {
-    cdebug = Cdebug{};
+    cdebug = ffld::narvel::Cdebug{};
     std::string err;
     if (!rt::units().open(kDebugUnit, rt::OpenSpec{"files/debug"}, &err))
         rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
@@ -23,13 +30,13 @@ namespace {
 
 const char* field_message(int code) {
     switch (code) {
-        case 1: return "ffldin:  EXTRA DECIMAL POINT IN FIELD ";
-        case 2: return "ffldin:  DECIMAL POINT IN EXPONENT IN FIELD ";
-        case 3: return "ffldin:  DOUBLE OCCURANCE OF E IN NUMERIC FIELD";
-        case 4: return "ffldin:  EXTRA SIGN IN EXPONENT IN FIELD ";
-        case 5: return "ffldin:  INVALID CHARACTER IN NUMERIC FIELD ";
-        case 6: return "ffldin:  INTERNAL READ ERROR";
-        case 7: return "ffldin:  INTERNAL WRITE ERROR";
+        case ffld::kFieldExtraPoint: return "ffldin:  EXTRA DECIMAL POINT IN FIELD ";
+        case ffld::kFieldPointInExponent: return "ffldin:  DECIMAL POINT IN EXPONENT IN FIELD ";
+        case ffld::kFieldDoubleE: return "ffldin:  DOUBLE OCCURANCE OF E IN NUMERIC FIELD";
+        case ffld::kFieldExtraExponentSign: return "ffldin:  EXTRA SIGN IN EXPONENT IN FIELD ";
+        case ffld::kFieldInvalidCharacter: return "ffldin:  INVALID CHARACTER IN NUMERIC FIELD ";
+        case ffld::kFieldReadError: return "ffldin:  INTERNAL READ ERROR";
+        case ffld::kFieldWriteError: return "ffldin:  INTERNAL WRITE ERROR";
         default: return "ffldin:  UNKNOWN ERROR";
     }
 }
@@ -85,9 +92,9 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             int ierr = 0, nskip = 0;
             ffld::pfield(card.data() + (start - 1), static_cast<int>(ffld::CardLine::size()) - start + 1, len,
                          iodati.ITYPE(n), iodatr.VALUE(n), iodatc.WORD(n), ierr, 30, nskip);
-            if (ierr != 0) {
+            if (ierr != ffld::kFieldOk) {
                 rt::term_write(field_message(ierr));
-                if (ierr > 0) IERR = 1;
+                if (ierr != ffld::kFieldTextCut) IERR = 1;
             }
         }
         if (cont) continue;
@@ -98,9 +105,5 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
 int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
-
-void install_card_reader() {
-    ffld::narvel_reader().ffldin = [](int& IN, int& IERR) { ffldin(IN, 6, 0, IERR); };
-}
 
 }  // namespace narvel

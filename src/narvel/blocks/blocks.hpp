@@ -1,4 +1,5 @@
-// narvel's unit blocks: the files of a run and the units of its card reader.
+// narvel's blocks that every narvel folder reads: the files of a run and the user order of
+// the initial elements. (The card reader's blocks are ffld's: ffld/narvel_cards.hpp.)
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -16,38 +17,6 @@ struct Cinout {
     int NCONTROL = 14;  // "files/control"
 };
 inline Cinout cinout;
-
-// Units of the card reader: current input of the keyword readers and the breakpoint loop
-// ("files/debug" on unit 20 until an "@" card switches to the terminal), their output unit
-// and the terminal input unit.
-struct Cdebug {
-    int IN = 20;
-    int IOUT = 6;
-    int ITERM = 5;
-};
-inline Cdebug cdebug;
-
-inline constexpr int kDebugUnit = 20;
-inline constexpr int kMaxCardFields = 100;
-
-// The parsed card of narvel's reader.
-struct Iodati {
-    int NLINE = 0;  // lines read for the current card
-    int NFIELD = 0;
-    rt::Arr1<int, 10> IOCCUR;
-    rt::Arr1<int, kMaxCardFields> ITYPE;
-};
-inline Iodati iodati;
-
-struct Iodatr {
-    rt::Arr1<double, kMaxCardFields> VALUE;
-};
-inline Iodatr iodatr;
-
-struct Iodatc {
-    rt::Arr1<rt::Text8, kMaxCardFields> WORD;
-};
-inline Iodatc iodatc;
 
 // The user order of the initial elements, read at start-up and followed by the traversal of
 // the active elements: the order flag (1: walk the initial elements in the order of NLIST)

@@ -1,5 +1,6 @@
 // narvel's card reader: the keyword answers come from "files/debug" (unit 20) until an "@"
-// card switches to the terminal; the keyword loop reads the terminal directly.
+// card switches to the terminal; the keyword loop reads the terminal directly. It fills
+// narvel's card blocks, which ffld keeps (ffld/narvel_cards.hpp).
 #pragma once
 
 namespace narvel {
@@ -15,8 +16,5 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 // The value and the type of field IPOS of the current card.
 double rfldata(int IPOS);
 int midtype(int IPOS);
-
-// Makes this reader the one the keyword readers and the breakpoint loop use.
-void install_card_reader();
 
 }  // namespace narvel

@@ -1,26 +1,30 @@
-// Shared set-up for the command input tests: fresh blocks, a temporary project directory
-// and a scripted terminal.
+// Test support: bostra's command input as the program runs it (its profile, its window
+// services, fresh blocks), a temporary project directory and a scripted terminal. Tests that
+// include this link bostra_commons, bostra_window and narvel_blocks.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <string>
 
+#include "bostra/commons/profile.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
 #include "evalexp/blocks.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
-#include "runtime/profile.hpp"
 #include "runtime/units.hpp"
+#include "support/program_profile.hpp"
 #include "support/tempdir.hpp"
 
 namespace test {
 
+// bostra's command input as the program runs it: its profile and its window services.
 inline void reset_ffld_blocks() {
-    rt::program = rt::Program::bostra;
+    bostra::install_profile();
     ffld::iodati = {};
     ffld::iodata = {};
     ffld::iodatc = {};
@@ -31,6 +35,7 @@ inline void reset_ffld_blocks() {
     ffld::cflnam = {};
     ffld::cpname = {};
     ffld::cbinrec = {};
+    ffld::cinclude = {};
     evalexp::clac1c = {};
     bostra::cmode = {};
     bostra::cinput = {};
@@ -38,6 +43,7 @@ inline void reset_ffld_blocks() {
     bostra::redraw2 = {};
     ffld::window_services() = {};
     ffld::eval_services() = {};
+    bostra::install_window_services();
 }
 
 // Splits LINE and parses its fields into a fresh card, as the reader does for one line.

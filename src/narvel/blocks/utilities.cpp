@@ -1,9 +1,9 @@
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 
 #include <string>
 #include <utility>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
