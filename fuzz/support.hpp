@@ -28,6 +28,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/bostra_blocks.hpp"
 
 namespace fuzz {
 
@@ -78,10 +79,10 @@ inline void reset_blocks(Program program) {
     evalexp::b3a = {};
     evalexp::b4 = {};
     evalexp::b5 = {};
-    bostra::cmode = {};
     bostra::cinput = {};
     bostra::cbuftext = {};
     bostra::redraw2 = {};
+    test::reset_bostra_blocks();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     narvel::cinout = {};

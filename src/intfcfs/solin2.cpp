@@ -43,7 +43,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
         rt::term_write("TOO LITTLE SPACE _ SOLIN2. STOP");
         rt::stop_run(rt::kStatusError, "solin2: element too large");
     }
-    const bool sym = csymet.ISYMET == 1;
+    const bool sym = csymet.ISYM == 1;
     gutil::setz(ELEMB, static_cast<int>(ND));
     gutil::setz(ELEMA, static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND));
 

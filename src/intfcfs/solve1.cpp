@@ -16,7 +16,7 @@ void solve1() {
 
     auto& c1 = surfs::surfc1;
     c1.NFSOUT = ffld::cinout.IERRL;
-    c1.ISYM = csymet.ISYMET;
+    c1.ISYM = csymet.ISYM;
     c1.IRESOL = 0;
     c1.NRHS = 1;
     c1.MA = kPrefrontWords;

@@ -176,6 +176,29 @@ private:
     }
 };
 
+// A fixed-size owning N1 x N2 x N3 x N4 array, column-major, indexed from 1.
+template <class T, std::size_t N1, std::size_t N2, std::size_t N3, std::size_t N4>
+struct Arr4 {
+    std::array<T, N1 * N2 * N3 * N4> a{};
+
+    T& operator()(long i, long j, long k, long l) { return a[index(i, j, k, l)]; }
+    const T& operator()(long i, long j, long k, long l) const { return a[index(i, j, k, l)]; }
+    void fill(const T& v) { a.fill(v); }
+    T* data() { return a.data(); }
+    const T* data() const { return a.data(); }
+    static constexpr std::size_t size() { return N1 * N2 * N3 * N4; }
+
+private:
+    static std::size_t index(long i, long j, long k, long l) {
+        FE2D_CHECK_INDEX("Arr4 index 1", i, 1L, static_cast<long>(N1));
+        FE2D_CHECK_INDEX("Arr4 index 2", j, 1L, static_cast<long>(N2));
+        FE2D_CHECK_INDEX("Arr4 index 3", k, 1L, static_cast<long>(N3));
+        FE2D_CHECK_INDEX("Arr4 index 4", l, 1L, static_cast<long>(N4));
+        const auto n1 = static_cast<long>(N1), n2 = static_cast<long>(N2), n3 = static_cast<long>(N3);
+        return static_cast<std::size_t>((i - 1) + n1 * ((j - 1) + n2 * ((k - 1) + n3 * (l - 1))));
+    }
+};
+
 // A growable 1-based owning vector (narvel allocates its tables from sizes read at run time).
 template <class T>
 class Vec1 {

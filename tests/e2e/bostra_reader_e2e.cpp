@@ -4,20 +4,15 @@
 
 #include <filesystem>
 
+#include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
-#include "support/tempdir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Project : test::TempDir {
-    explicit Project(const std::string& deck) {
-        fs::create_directories("decks");
-        fs::create_directories("DECKS");
-        fs::create_directories("data");
-        test::write_file("decks/case1.com", deck);
-    }
+struct Project : test::BostraDir {
+    explicit Project(const std::string& deck) { test::write_file("decks/case1.com", deck); }
     test::RunResult run(const std::string& typed) { return test::run_program(test::bostra_exe(), "CASE1\n" + typed); }
 };
 
@@ -29,40 +24,41 @@ std::size_t count(const std::string& s, const std::string& what) {
 
 TEST(BostraReader, ContinuedCardIsLoggedAsItsLines) {
     Project p("STANDARD,A/\nC,D\n");
-    auto r = p.run("END\n");
+    auto r = p.run("END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,A/\nC,D\n");
-    EXPECT_EQ(fs::file_size("for50"), 2u * 256u);
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,A/\nC,D\nEND\n");
+    EXPECT_EQ(fs::file_size("for50"), 3u * 256u);
 }
 
 TEST(BostraReader, IncludeFileIsReadLoggedAndEnded) {
-    Project p("INCLUDE,FOO\nCUSTOM\n");
+    Project p("INCLUDE,FOO\nEND\nCUSTOM\n");
     test::write_file("DECKS/FOO.INC", "# from foo\nstandard\n");
-    auto r = p.run("END\n");
+    auto r = p.run("END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(count(r.out, " +++++++++++++ END OF INPUT FILE ++++++++++++++"), 2u);  // include, then deck
     EXPECT_EQ(test::read_file("decks/case1.out"),
-              "$INCLUDE,FOO\n# FROM FOO\nSTANDARD\n# END OF INCLUDE\nCUSTOM\n");
+              "$INCLUDE,FOO\n# FROM FOO\nSTANDARD\n# END OF INCLUDE\nEND\nCUSTOM\nEND\n");
 }
 
 TEST(BostraReader, HistoryListsAndReplays) {
-    Project p("STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\nSTANDARD\n");
-    auto r = p.run("H,5\nH,3\nCUSTOM\nH\nEND\n");
+    Project p("STANDARD\nEND\nCUSTOM\nEND\nSTANDARD\n");
+    auto r = p.run("H,5\nH,3\nEND\nH\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    // H,5 lists the five, H,3 replays the first three, then CUSTOM continues the file.
+    // H,5 lists the five, H,3 replays the first three (the CUSTOM menu is entered again), then
+    // its END continues the file.
     EXPECT_NE(r.out.find(" *   5 * STANDARD"), std::string::npos);
-    EXPECT_NE(r.out.find(" *   4 * CUSTOM"), std::string::npos);
-    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\n");
+    EXPECT_NE(r.out.find(" *   3 * CUSTOM"), std::string::npos);
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\nCUSTOM\nEND\n");
     const std::string last_list = r.out.substr(r.out.rfind(" *   1 *"));
-    EXPECT_NE(last_list.find(" *   4 * CUSTOM"), std::string::npos);
+    EXPECT_NE(last_list.find(" *   4 * END"), std::string::npos);
     EXPECT_EQ(last_list.find(" *   5 *"), std::string::npos);
 }
 
 TEST(BostraReader, HistoryReplaysFromTheEnd) {
-    Project p("STANDARD\nCUSTOM\nSTANDARD\nCUSTOM\nSTANDARD\n");
-    auto r = p.run("H,-2\nH\nEND\n");
+    Project p("STANDARD\nEND\nCUSTOM\nEND\nSTANDARD\n");
+    auto r = p.run("H,-2\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nCUSTOM\nSTANDARD\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\nCUSTOM\nEND\n");
 }
 
 TEST(BostraReader, BadCardsGetTheirMessagesAndNeverReachTheMenu) {
@@ -89,9 +85,7 @@ TEST(BostraReader, EndOfTerminalInputEndsTheRunWithStatusOne) {
 }
 
 TEST(BostraReader, ProjectPromptRefusesEndBeforeAnyProject) {
-    test::TempDir dir;
-    fs::create_directories("decks");
-    fs::create_directories("data");
+    test::BostraDir dir;
     auto r = test::run_program(test::bostra_exe(), "END\ngo\nCASE2\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("** NO PROJECT HAS BEEN DEFINED ***"), std::string::npos);

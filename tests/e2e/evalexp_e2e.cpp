@@ -5,20 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
-#include "support/tempdir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct BostraDir : test::TempDir {
-    BostraDir() {
-        fs::create_directories("decks");
-        fs::create_directories("DECKS");
-        fs::create_directories("data");
-    }
-};
+using test::BostraDir;
 
 bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -20,11 +21,7 @@ std::string message(const std::string& what, int err) {
     return " *** UNABLE TO WRITE " + what + ": " + std::strerror(err) + "\n";
 }
 
-struct BostraDir : test::TempDir {
-    BostraDir() {
-        for (const char* d : {"decks", "DECKS", "data"}) fs::create_directories(d);
-    }
-};
+using test::BostraDir;
 
 TEST(LostOutput, AClosedStandardOutputFailsTheRunButNotItsFiles) {
     BostraDir dir;

@@ -1,5 +1,5 @@
 // narvel from "files/input" to its keyword loop: the shipped examples, the generator's
-// breakpoint traces, a Dirichlet side without the exact solutions, a faulty mesh section.
+// breakpoint traces, a Dirichlet side and the problem menu, a faulty mesh section.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,18 +64,75 @@ TEST(NarvelMesh, BreakpointTracesOfTheGenerator) {
                                  "EXIT...", "HP2GEN  :NRRECTA", "MORVIK: GENERATION OF INITIAL COARSE MESH..."}));
 }
 
-TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
-    test::TempDir dir;
+// The strip example with side 1 of its rectangle made a Dirichlet side; no display needed.
+std::string dirichlet_strip() {
     const std::string answers = copy_example("narvel-strip");
     std::string input = test::read_file("files/input");
     const std::string natural = "2222            boundary flags";
-    ASSERT_NE(input.find(natural), std::string::npos);
+    if (input.find(natural) == std::string::npos) return {};
     input.replace(input.find(natural), 4, "2221");
     test::write_file("files/input", input);
-    auto r = test::run_program(test::narvel_exe(), answers);
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("exactem: THE EXACT SOLUTIONS OF THE MAXWELL PROBLEMS ARE NOT AVAILABLE"), std::string::npos)
-        << r.out;
+    test::write_file("T4014", "");
+    return answers;
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
+}
+
+// The Dirichlet data of the initial mesh come from the exact solution: the problem menu is
+// answered once, during mesh generation, right after OMEGA.
+TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
+    test::TempDir dir;
+    ASSERT_FALSE(dirichlet_strip().empty());
+    auto r = test::run_program(test::narvel_exe(), "4.0\n5\nMESH\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {"exinit: SET FREQUENCY OMEGA", " exinit: OMEGA = 4.0\n", " HP2GEN: NRELES = 8\n",
+                                 " \n S E L E C T   P R O B L E M:\n", "         bench     1\n",
+                                 "         benchq    1\n", "         guide     2\n", "         guide0    2\n",
+                                 "       diffraction 3\n", "   dipole,cyl,cylq 4\n",
+                                 "MORVIK: GENERATION OF INITIAL COARSE MESH...", "DISPLAY MESH"}));
+    EXPECT_EQ(count(r.out, "S E L E C T   P R O B L E M:"), 1) << r.out;
+
+    // Without a Dirichlet side nothing asks for the problem at start-up.
+    test::TempDir plain;
+    const std::string answers = copy_example("narvel-strip");
+    test::write_file("T4014", "");
+    auto p = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(p.status, 0) << p.out << p.err;
+    EXPECT_EQ(count(p.out, "S E L E C T"), 0) << p.out;
+}
+
+TEST(NarvelMesh, ProblemMenuAnswers) {
+    struct Case {
+        const char* name;
+        const char* answers;
+        int status;
+        std::vector<std::string> texts;  // in this order
+    };
+    const Case cases[] = {
+        {"numbers outside 1 to 9 are asked for again", "4.0\n0\n12\n5\nMESH\nEND\n", 0,
+         {"S E L E C T", " exactem: THERE IS NO PROBLEM 0, ANSWER 1 TO 9", " exactem: THERE IS NO PROBLEM 12, ANSWER 1 TO 9",
+          "MORVIK: GENERATION OF INITIAL COARSE MESH..."}},
+        {"not a number", "4.0\nfive\nMESH\nEND\n", 1, {"S E L E C T", "the problem number"}},
+        {"end of input at the menu", "4.0\n", 1, {"S E L E C T", "END OF TERMINAL INPUT"}},
+        {"the plane wave is not built yet", "4.0\n4\nMESH\nEND\n", 1,
+         {"S E L E C T", " planew: THE INCIDENT PLANE WAVE IS NOT BUILT YET"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_FALSE(dirichlet_strip().empty());
+        auto r = test::run_program(test::narvel_exe(), c.answers);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, c.texts));
+        EXPECT_EQ(count(r.out, "S E L E C T"), 1) << r.out;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out.find("MORVIK"), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST(NarvelMesh, FaultyMeshSection) {

@@ -101,6 +101,32 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     EXPECT_FALSE(fs::exists("files/dump"));
 }
 
+TEST(NarvelStart, TransferTablesAreBuiltQuietlyAndTraceOnRequest) {
+    {
+        // Without breakpoints the tables are built without a word after "CALLING cnst1EM...".
+        NarvelDir dir("NRBREAKS=0\n", "0\n");
+        auto r = test::run_program(test::narvel_exe(), "1.0\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, {"CALLING cnst1EM...\nmorvik: generate infinite elements..."}));
+        for (const char* t : {"cnst1em:", "cnst2em:", "TRANSFER TABLES", "IFLAG", "PIVOT", "WARNING"})
+            EXPECT_EQ(r.out.find(t), std::string::npos) << t;
+    }
+    {
+        // CNST2 switched on at the first stop: the routine registers it and traces the lower
+        // and the left son; every stop is let go from "files/debug".
+        std::string debug = "NRBREAKS=1\nLPRNAME=CNST2\nCNST2=1,G\n";
+        for (int i = 0; i < 20; ++i) debug += "G\n";
+        NarvelDir dir(debug, "0\n");
+        auto r = test::run_program(test::narvel_exe(), "1.0\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, {"CALLING cnst1EM...", "INITIALIZE DBGPRINT  CNST2 1", "CNST2   :MAXP",
+                                     "CNST2   :NORD", " BEFORE TRANSPOSING...", "CNST2   :ICL", " AFTER TRANSPOSING...",
+                                     "CNST2   :R", "CNST2   :RRQHEM", " BEFORE TRANSPOSING...", "CNST2   :RRQVEM",
+                                     "morvik: generate infinite elements..."}));
+        EXPECT_EQ(count(r.out, "BEFORE TRANSPOSING..."), 2u);
+    }
+}
+
 TEST(NarvelStart, BreakpointsOfTheStartUp) {
     // MAIN1 is switched on in the first stop; the start-up then stops at its two traces.
     NarvelDir dir("NRBREAKS=1\nLPRNAME=MAIN1\nMAIN1=1,G\nSTATUS,G\nG\n", "1\n4 3 2 1\n");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ffld/card.hpp"
+#include "support/program_profile.hpp"
 #include "support/project.hpp"
 #include "runtime/stop.hpp"
 

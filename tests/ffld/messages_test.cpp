@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_profile.hpp"
 #include "support/project.hpp"
 #include "runtime/stop.hpp"
 

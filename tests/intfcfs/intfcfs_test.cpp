@@ -108,7 +108,7 @@ struct FakeDb {
             }
         };
         bostra::cdata.NACTEL = static_cast<int>(order.size());
-        bostra::csymet.ISYMET = sym ? 1 : 2;
+        bostra::csymet.ISYM = sym ? 1 : 2;
         bostra::ceqsys.NREQNS = nrq;
     }
 
@@ -240,7 +240,7 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     // Unit-major order: unknown (u, e) at (u - 1) * 2 + e; the load of unit 1, equation 2 is
     // load entry NDOF + 1 of the equation-major order.
     EXPECT_EQ(b[1], db.F.at(10)[bostra::cpreso.NDOF]);
-    bostra::csymet.ISYMET = 2;
+    bostra::csymet.ISYM = 2;
     std::fill(a.begin(), a.end(), 99.0);
     bostra::solin2(1, 2, nd, 1, nullptr, a.data(), b.data());
     EXPECT_NE(a[nd * nd - 1], 99.0);

@@ -13,29 +13,14 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/narvel_dir.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
 using test::stop_status;
 
-// A narvel working directory whose "files/debug" holds DEBUG.
-struct NarvelDir : test::TempDir {
-    explicit NarvelDir(const std::string& debug = "") {
-        narvel::install_profile();
-        ffld::narvel::iodati = {};
-        ffld::narvel::iodatr = {};
-        ffld::narvel::iodatc = {};
-        narvel::cinout = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        test::write_file("files/debug", debug);
-        narvel::initffld();
-    }
-    ~NarvelDir() {
-        rt::units().close_all();
-    }
-};
+using test::NarvelDir;
 
 int card() {
     int ierr = 0;

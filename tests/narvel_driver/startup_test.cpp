@@ -11,6 +11,7 @@
 #include "gutil/dbg.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
+#include "narvel/constraints/crrrem.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
@@ -158,12 +159,14 @@ constexpr const char* kBox =
     "****************************************\n";
 
 TEST(Morvik, StepsInOrder) {
+    narvel::crrrtemp.RRTEM.fill(0.0);
+    narvel::crrrqhem.RRQHEM.fill(0.0);
+    narvel::crrrqvem.RRQVEM.fill(0.0);
     Morvik m("0\n", 3);
     std::string out;
     EXPECT_EQ(m.run(&out), 0);
-    const char* steps[] = {"MORVIK: GENERATION OF INITIAL COARSE MESH...\n", "CALLING cnst1EM...\n", " cnst1em:",
-                           " cnst2em:", "morvik: generate infinite elements...\n", " infeldat:",
-                           "DISPLAY MESH"};
+    const char* steps[] = {"MORVIK: GENERATION OF INITIAL COARSE MESH...\n", "CALLING cnst1EM...\n",
+                           "morvik: generate infinite elements...\n", " infeldat:", "DISPLAY MESH"};
     std::size_t at = 0;
     for (const char* s : steps) {
         const std::size_t p = out.find(s, at);
@@ -171,6 +174,13 @@ TEST(Morvik, StepsInOrder) {
         at = p;
     }
     EXPECT_EQ(out.find("ORDER OF INITIAL ELEMENTS REDEFINED"), std::string::npos);
+    EXPECT_EQ(out.find(" cnst1em:"), std::string::npos);
+    EXPECT_EQ(out.find(" cnst2em:"), std::string::npos);
+    // The transfer tables are filled: the interior side of son 1 from the parallel side, the
+    // cuts of the quadrilateral from the parallel sides.
+    EXPECT_NEAR(narvel::crrrtemp.RRTEM(2, 1, 1, 1), 0.25, 1e-14);
+    EXPECT_NEAR(narvel::crrrqhem.RRQHEM(1, 1, 1, 1), 0.5, 1e-12);
+    EXPECT_NEAR(narvel::crrrqvem.RRQVEM(2, 1, 1, 1), 0.5, 1e-12);
 }
 
 TEST(Morvik, OrderOfTheInitialElements) {

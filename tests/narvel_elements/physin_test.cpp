@@ -36,6 +36,9 @@ Outcome run(const std::string& input, int nrtrian, int nrrecta, double omega,
     narvel::comega.OMEGA = omega;
     narvel::cphysics = {};
     narvel::cwavenum = {};
+    narvel::cprecon = {};
+    narvel::cidot = {};
+    narvel::cidot.IDOT.fill(7);
     auto& ds = narvel::data_structure2D;
     ds = {};
     ds.MAXELES = static_cast<int>(elements.size());
@@ -79,6 +82,12 @@ TEST(Physin, ReadsTrianglesThenRectanglesAndEchoes) {
     EXPECT_EQ(narvel::cphysics.ZMU(2, 1), zc(1.0, 0.0));
     EXPECT_EQ(narvel::cphysics.ZEPS(1, 2), zc(1.0, 0.0));
     EXPECT_EQ(narvel::cwavenum.WAVENUM, 0.0);  // no port side
+    // The factors and switches of the affine-element assembly; the sixth factor stays 0.
+    const double factors[6] = {-1, 0, 1, 1, 1, 0};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(narvel::cprecon.FACT(i), factors[i - 1]) << i;
+    EXPECT_EQ(narvel::cidot.IDOT(1), 1);
+    EXPECT_EQ(narvel::cidot.IDOT(2), 0);
+    EXPECT_EQ(narvel::cidot.IDOT(3), 0);
     EXPECT_EQ(o.term, "");
     EXPECT_EQ(o.echo,
               " INPUT ECHO FROM PHYSIN................\n"
@@ -111,7 +120,11 @@ TEST(Physin, WaveNumberOfThePortSides) {
         {"ports on two quadrilaterals: checked once", two, 0, 2, 4.0, {{"quadr", 40}, {"quadr", 4000}}, -1, 1, 4.0},
         {"ports on three triangles: checked three times", two, 2, 0, 4.0,
          {{"trian", 4}, {"trian", 0}, {"trian", 40}, {"trian", 400}}, -1, 3, 4.0},
-        {"no port side", two, 0, 2, 3.0, {{"quadr", 5}, {"trian", 222}}, -1, 0, 0.0},
+        {"no port side", two, 0, 2, 3.0, {{"quadr", 1298}, {"trian", 222}}, -1, 0, 0.0},
+        // Outgoing ports need the wave number as much as incoming ones.
+        {"outgoing ports only, k = 3 is too small", two, 0, 2, 3.0, {{"quadr", 5}, {"trian", 50}}, 1, 1, 3.0},
+        {"outgoing port on a triangle, k = 7 is too large", two, 1, 0, 7.0, {{"trian", 500}}, 1, 1, 7.0},
+        {"outgoing ports only, k = 4 passes", two, 1, 1, 4.0, {{"quadr", 5000}, {"trian", 5}}, -1, 2, 4.0},
         {"k = 3 is too small", two, 0, 2, 3.0, {{"quadr", 4}}, 1, 1, 3.0},
         {"k = 2 pi is too large", two, 0, 2, 6.283185307179586, {{"quadr", 4}}, 1, 1, 6.283185307179586},
         {"material of figure 1 of the kind: eps 4 gives k = 2 omega", "0 (4,0) (1,0)\n0 (1,0) (1,0)\n", 2, 0, 2.0,

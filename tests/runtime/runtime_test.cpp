@@ -128,6 +128,9 @@ TEST(FArray, OneBasedColumnMajor) {
     EXPECT_EQ(cb.view()(4), 7);
     EXPECT_EQ(cb.view().size(), 4);
     EXPECT_EQ(cg.view()(3), 5);
+    rt::Arr4<int, 3, 4, 2, 5> q;
+    q(2, 3, 2, 4) = 6;
+    EXPECT_EQ(q.a[(2 - 1) + 3 * ((3 - 1) + 4 * ((2 - 1) + 2 * (4 - 1)))], 6);
 }
 
 #ifdef FE2D_BOUNDS_CHECK

@@ -1,6 +1,6 @@
 // Test support: bostra's command input as the program runs it (its profile, its window
 // services, fresh blocks), a temporary project directory and a scripted terminal. Tests that
-// include this link bostra_commons, bostra_window and narvel_blocks.
+// include this link bostra_commons and bostra_window.
 #pragma once
 
 #include <array>
@@ -17,7 +17,6 @@
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
-#include "support/program_profile.hpp"
 #include "support/tempdir.hpp"
 
 namespace test {

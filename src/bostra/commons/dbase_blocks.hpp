@@ -18,12 +18,6 @@ struct Cdata {
 };
 inline Cdata cdata;
 
-// The problem's symmetry flag: 1 symmetric.
-struct Csymet {
-    int ISYMET = 0;
-};
-inline Csymet csymet;
-
 // The current element record: two element blocks, then the element, its number of units and
 // the units of each of its nine nodes.
 struct Cpreso {

@@ -1,7 +1,16 @@
 #include "bostra/main/main_menu.hpp"
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/cestdefs.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/iwindo.hpp"
+#include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/main/mode.hpp"
+#include "bostra/standard/standard.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/window/menu_table.hpp"
 #include "bostra/window/window.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
@@ -29,20 +38,32 @@ void option_list() {
     ffld::ffldou(0, 5, " END         END OF QORN");
 }
 
-// The problem menus are not part of this build: the choice is logged and announced.
-void problem_menu_missing(std::string_view name) {
-    ffld::outcom(ffld::cinout.ILOG);
-    ffld::ffldou(0, 5, " THE " + std::string(name) + " PROBLEM MENU IS NOT BUILT YET");
-}
-
 }  // namespace
 
 void inithp() {
+    cflags = {};
+    cestdefs.IDEF(2) = 0;
+    cestdefs.IDEF(3) = 1;
+    cestdefs.IDEF(4) = 0;
+    wsize.WSIZE = 750;
     ffld::unitno();
     install_window_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
+    cnst();
+    cnsti();
+    cnsti1d();
+    mode();
     evalexp::initeval();
+    blkmen();
+    cusmen();
+    if (menu_mode()) {
+        // The menu window's state; the window itself is opened by the menu window's start-up.
+        cxmin = {0, 1, 0, 1};
+        iwindo.IWIN(2) = 1;
+        iwindo.IWIN(4) = 0;
+        claser.IDEV(1) = 1;
+    }
     cmain.project_opened = false;
 }
 
@@ -71,6 +92,10 @@ void main_program() {
     inithp();
     datab();
     ffld::cbinrec.LASTREC = 0;
+    main_menu();
+}
+
+void main_menu() {
     for (;;) {
         ffld::iodati.INDENT = 1;
         ffld::cbinrec.NEXT = 1;
@@ -95,9 +120,9 @@ void main_program() {
             if (field1("DATABASE")) {
                 datab();
             } else if (field1("STANDARD")) {
-                problem_menu_missing("STANDARD");
+                standard();
             } else if (field1("CUSTOM")) {
-                problem_menu_missing("CUSTOM");
+                custom();
             } else {
                 if (menu_mode()) {
                     if (ierr == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");

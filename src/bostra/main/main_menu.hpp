@@ -15,6 +15,9 @@ void inithp();
 // The project prompt: reads the project name and opens the project's files.
 void datab();
 
+// The main menu, from the top of its cycle; it ends the run on END.
+[[noreturn]] void main_menu();
+
 // The whole run: start-up, project prompt and the main menu loop. Ends through a RunStop.
 [[noreturn]] void main_program();
 

@@ -5,8 +5,10 @@
 #include "narvel/driver/startup.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
+#include "narvel/elements/exact.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
+#include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh/quadrature.hpp"
 #include "runtime/units.hpp"
 
@@ -30,6 +32,10 @@ void MAIN() {
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"
     exinit();   // OMEGA from the terminal
+    // The exact solutions give the Dirichlet data of the initial mesh; the plane wave of the
+    // scattering problems comes from the infinite elements.
+    install_exact_solutions();
+    install_infinite_services();
     hp2gen();   // mesh section of "files/input", the initial mesh
     morvik();
 }

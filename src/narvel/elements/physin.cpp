@@ -33,6 +33,9 @@ void check_wave_number(int kind) {
     }
 }
 
+// Side digits of the waveguide ports: 4 with an incoming mode, 5 outgoing.
+bool is_port(int digit) { return digit == 4 || digit == 5; }
+
 }  // namespace
 
 void physin() {
@@ -48,13 +51,14 @@ void physin() {
                          cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2));
 
     const auto& ds = data_structure2D;
-    // Port sides of quadrilaterals: the first one decides.
+    // Port sides of quadrilaterals: the first one decides. Outgoing ports (5) need the wave
+    // number as much as incoming ones (4).
     for (int nel = 1; nel <= ds.NRELES; ++nel) {
         const Element& e = ds.ELEMS(nel);
         if (e.type != "quadr") continue;
         int d[4] = {};
         decod4(e.bcond, d[0], d[1], d[2], d[3]);
-        if (d[0] == 4 || d[1] == 4 || d[2] == 4 || d[3] == 4) {
+        if (is_port(d[0]) || is_port(d[1]) || is_port(d[2]) || is_port(d[3])) {
             check_wave_number(2);
             break;
         }
@@ -65,7 +69,7 @@ void physin() {
         if (e.type != "trian") continue;
         int d[3] = {};
         decod3(e.bcond, d[0], d[1], d[2]);
-        if (d[0] == 4 || d[1] == 4 || d[2] == 4) check_wave_number(1);
+        if (is_port(d[0]) || is_port(d[1]) || is_port(d[2])) check_wave_number(1);
     }
 
     auto out = [](const std::string& line) { rt::units().write_line(cinout.NOUT, line); };
@@ -82,6 +86,13 @@ void physin() {
         for (int nr = 1; nr <= nrrecta; ++nr)
             out(rt::fmt::free(nr, cphysics.SIGMA(nr, 2), cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2)));
     }
+
+    // The factors and the switch of the affine-element assembly (the sixth factor stays 0).
+    const double factors[5] = {-1.0, 0.0, 1.0, 1.0, 1.0};
+    for (int i = 1; i <= 5; ++i) cprecon.FACT(i) = factors[i - 1];
+    cidot.IDOT(1) = 1;
+    cidot.IDOT(2) = 0;
+    cidot.IDOT(3) = 0;
 }
 
 }  // namespace narvel

@@ -1,0 +1,9 @@
+#include "bostra/post/post.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+// Post-processing is not part of this build yet.
+void post() { rt::term_write(" POST: POST-PROCESSING IS NOT BUILT YET"); }
+
+}  // namespace bostra

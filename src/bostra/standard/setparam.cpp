@@ -1,0 +1,12 @@
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/standard/standard.hpp"
+#include "bostra/wrfake/wrfake.hpp"
+
+namespace bostra {
+
+void setparam() {
+    if (cmode.IPROB == 1) setparam1();
+    else if (cmode.IPROB == 2) setparam2();
+}
+
+}  // namespace bostra

@@ -1,0 +1,26 @@
+// The problem menus below the main menu, the module menu of a problem, and the boundary
+// conditions of the customised problems.
+#pragma once
+
+namespace bostra {
+
+// STANDARD: ELASTICITY or HEAT. Returns on END or when a replay was requested.
+void standard();
+
+// CUSTOM: the customised problems of "config.sys". Returns on END or on a replay.
+void custom();
+
+// The module menu of the chosen problem. Returns on END or on a replay.
+void process();
+
+// PARAMS of a standard problem.
+void setparam();
+
+// BCONDS of a customised problem, and its menu.
+void setbcs();
+void setbcs0();
+
+// SOLVE of the module menu.
+void solve();
+
+}  // namespace bostra

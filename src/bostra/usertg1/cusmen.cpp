@@ -1,0 +1,21 @@
+#include <array>
+#include <string_view>
+
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/window/menu_table.hpp"
+
+namespace bostra {
+
+void cusmen() {
+    static constexpr std::array<std::string_view, 11> kItems = {
+        "MESH", "REFINE", "UNREFINE", "ENRICH", " GLOBAL", " ORDER", " INCREMENT", " BOUNDARY", " ELSET", "PLOT",
+        " COMPONENT"};
+    int n = 0;
+    for (std::string_view item : kItems) cmenu.STAGE(++n) = item;
+    decrip(n);
+    menu_table_check();
+    cmenu.NMENU = 100;
+}
+
+}  // namespace bostra

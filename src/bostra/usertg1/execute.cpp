@@ -1,0 +1,9 @@
+#include "bostra/usertg1/usertg1.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+// The flow solver is not part of this build yet.
+void execute() { rt::term_write(" EXECUTE: THE FLOW SOLVER IS NOT BUILT YET"); }
+
+}  // namespace bostra

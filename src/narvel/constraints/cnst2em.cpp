@@ -1,0 +1,94 @@
+// cnst2em: transfer coefficients of the E degrees of freedom of a quadrilateral cut in two.
+//
+// For every son the 60 E functions of the father of orders (4,4,4,4,44) are collocated in the
+// son's 60, one component per condition: component 1 on a 5 x 6 grid (degree 4 in xi1, 5 in
+// xi2), component 2 on a 6 x 5 grid; the rows of the new nodes inside the father (the cut and
+// the sons' middle nodes) are stored.
+#include <array>
+
+#include "gutil/dbg.hpp"
+#include "narvel/constraints/cnstem.hpp"
+#include "narvel/constraints/constraints.hpp"
+#include "narvel/constraints/crrrem.hpp"
+
+namespace narvel {
+
+namespace {
+
+constexpr int P = kTransferOrder;
+constexpr int kSide = P + 1;            // E dofs of a side
+constexpr int kMiddle = 2 * P * (P + 1);  // E dofs of the middle node
+constexpr int kConditions = 4 * kSide + kMiddle;
+constexpr std::array<int, 5> kNord = {P, P, P, P, 10 * P + P};
+
+// Each son: its map, the table it fills (true: the cut along xi2 = 1/2, RRQHEM) and its new
+// nodes inside the father, the cut (for one son of each pair) and the middle node.
+struct Son {
+    CnstemSon map;
+    bool horizontal;
+    std::array<CnstemNode, 2> nodes;
+};
+constexpr Son kSons[4] = {
+    {{{0.0, 0.0}, {1.0, 0.5}}, true, {{{0, 0, 0}, {2, 4 * kSide, kMiddle}}}},       // lower
+    {{{0.0, 0.5}, {1.0, 0.5}}, true, {{{1, 0, kSide}, {3, 4 * kSide, kMiddle}}}},   // upper
+    {{{0.0, 0.0}, {0.5, 1.0}}, false, {{{1, kSide, kSide}, {2, 4 * kSide, kMiddle}}}},  // left
+    {{{0.5, 0.0}, {0.5, 1.0}}, false, {{{0, 0, 0}, {3, 4 * kSide, kMiddle}}}},      // right
+};
+
+// The father's nodes: sides 1-4, then the middle node.
+constexpr std::array<CnstemNode, 5> kFather = {
+    {{1, 0, kSide}, {2, kSide, kSide}, {3, 2 * kSide, kSide}, {4, 3 * kSide, kSide}, {5, 4 * kSide, kMiddle}}};
+
+// Grid coordinates, formed in single precision.
+float quarter(int i) { return static_cast<float>(i - 1) * 0.25f; }
+float fifth(int j) { return static_cast<float>(j - 1) * 0.2f; }
+float fifth_quotient(int i) { return static_cast<float>(i - 1) / 5.0f; }
+
+}  // namespace
+
+void cnst2em_son(int IS, CnstemWork& W) {
+    const int IDBG = gutil::dbgslot("cnst2em", "CNST2");
+    const int IDBG1 = gutil::dbgslot("cnst21", "CNST21");
+    CnstemTrace tr{"CNST2", "CNST21"};
+    if (IS == 1 || IS == 3) {
+        tr.on = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+        tr.points = gutil::cdbg.IPRINT(IDBG1 + 12) == 1;
+        tr.icl_before = true;
+    }
+
+    // Component 1 at ((i-1)/4, (j-1)/5), i = 1..5, j = 1..6; component 2 at ((i-1)/5, (j-1)/4),
+    // i = 1..6, j = 1..5: unisolvent for the two components of the son's E space.
+    std::array<CnstemPoint, kConditions> points;
+    std::size_t n = 0;
+    for (int i = 1; i <= P + 1; ++i)
+        for (int j = 1; j <= P + 2; ++j) points[n++] = CnstemPoint{{quarter(i), fifth(j)}, 1, 1};
+    for (int i = 1; i <= P + 2; ++i)
+        for (int j = 1; j <= P + 1; ++j) points[n++] = CnstemPoint{{fifth_quotient(i), quarter(j)}, 2, 2};
+    cnstem_collocate(kSons[IS - 1].map, points, cnstem_shape_q, kNord, tr, W);
+}
+
+void cnst2em() {
+    const int IDBG = gutil::dbgslot("cnst2em", "CNST2");
+    gutil::dbgslot("cnst21", "CNST21");
+    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    int maxp = MAXP;
+    if (trace) {
+        gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "CNST2", "NORD", kNord.data(), nullptr, 5, 1, 5, 1, 1, 1);
+    }
+
+    CnstemWork W;
+    for (int is = 1; is <= 4; ++is) {
+        cnst2em_son(is, W);
+        const Son& son = kSons[is - 1];
+        auto& table = son.horizontal ? crrrqhem.RRQHEM : crrrqvem.RRQVEM;
+        cnstem_store(table, kFather, son.nodes, W);
+        if (trace && (is == 1 || is == 3)) {
+            gutil::dbgprint(2, "CNST2", son.horizontal ? "RRQHEM" : "RRQVEM", nullptr, &table(5, 1, 2, 1), 1, 1, 1, 1,
+                            1, 1);
+        }
+    }
+}
+
+}  // namespace narvel
