@@ -1,3 +1,4 @@
+// bostra's unit table (unitno) and the opening of a project's files (opfil).
 #include "ffld/units.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// narvel's start-up and keyword loop run whole, with scripted files/debug and terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Tests of the expression evaluator: compilation, evaluation, EVAL mode and userf.
 #include <gtest/gtest.h>
 
 #include <array>

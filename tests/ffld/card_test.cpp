@@ -1,3 +1,4 @@
+// Tests of card lines: splitting, field conversion and its errors, the narvel rules, text helpers.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of messages, error reports, the closing lines, halts and the project's files.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

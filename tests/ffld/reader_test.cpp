@@ -1,3 +1,4 @@
+// Tests of bostra's card reader: continuations, comments, includes, expressions, EVAL, history.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

@@ -1,3 +1,4 @@
+// Tests of findop and the named-value readers in bostra's profile.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

@@ -1,3 +1,4 @@
+// Tests of the utilities and the breakpoint facility.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

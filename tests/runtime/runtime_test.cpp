@@ -1,3 +1,4 @@
+// Tests of the runtime: formats, fixed texts, array views, units, halts, stops and list reading.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

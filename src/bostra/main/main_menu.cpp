@@ -1,3 +1,4 @@
+// bostra's start-up (inithp), the project prompt (datab) and the main menu.
 #include "bostra/main/main_menu.hpp"
 
 #include "bostra/commons/ceqsys.hpp"

@@ -1,3 +1,4 @@
+// narvel's small utilities: fixed files, decimal unpacking, list search, copies, print, sort.
 #include "narvel/blocks/utilities.hpp"
 
 #include <string>

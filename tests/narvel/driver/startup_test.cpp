@@ -1,3 +1,4 @@
+// Tests of narvel's start-up (morvik) and keyword loop (student).
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"

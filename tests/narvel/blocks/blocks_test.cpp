@@ -1,3 +1,4 @@
+// Tests of narvel's card reader, the readers and breakpoint loop under its profile, the utilities.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
