@@ -53,8 +53,7 @@ void xgopw(const int& narg, std::string_view SD0, std::string_view SD1, std::str
 }
 
 void usage() {
-    write_stderr("usage:  " + glue.ProgramName + " [-display host:dpy] [-geometry geom]");
-    rt::stop_run(rt::kStatusError, "usage");
+    rt::fail_run("usage:  " + glue.ProgramName + " [-display host:dpy] [-geometry geom]", rt::kStdErr);
 }
 
 void set_sizehints(XSizeHints* hints, int min_width, int min_height, int defwidth, int defheight, int defx,
@@ -118,10 +117,8 @@ void xg_open_window(int argc, char** argv) {
     if (rt::profile().window.announce_display)
         write_stderr(glue.ProgramName + ": Opening display '" + XDisplayName(display_name) + "'");
     glue.dpy = XOpenDisplay(display_name);
-    if (glue.dpy == nullptr) {
-        write_stderr(glue.ProgramName + ":  unable to open display '" + XDisplayName(display_name) + "'");
-        rt::stop_run(rt::kStatusError, "unable to open display");
-    }
+    if (glue.dpy == nullptr)
+        rt::fail_run(glue.ProgramName + ":  unable to open display '" + XDisplayName(display_name) + "'", rt::kStdErr);
     Display* dpy = glue.dpy;
     glue.screen = DefaultScreen(dpy);
 

@@ -12,10 +12,7 @@ namespace rt {
 
 std::string read_terminal_or_stop() {
     std::string line;
-    if (!term_read(line)) {
-        term_write(kEndOfTerminalInput);
-        stop_run(kStatusError, "end of terminal input");
-    }
+    if (!term_read(line)) fail_run(kEndOfTerminalInput);
     return line;
 }
 

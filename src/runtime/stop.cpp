@@ -20,8 +20,8 @@ void stop_run(int status, std::string_view reason) {
     throw RunStop(status, std::string(reason));
 }
 
-void fail_run(std::string_view message) {
-    units().write_line(kTerminalOut, message);
+void fail_run(std::string_view message, int unit) {
+    units().write_line(unit, message);
     stop_run(kStatusError, message);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/units.hpp"
+
 namespace rt {
 
 // Exit status of a run: 0 for a normal end, 1 for every stop on an error.
@@ -31,8 +33,8 @@ private:
 [[noreturn]] void stop_run(int status, std::string_view reason = {});
 
 // The one way to stop on an error outside the system's own sstop: writes MESSAGE as one line
-// on the terminal and ends the run with status 1.
-[[noreturn]] void fail_run(std::string_view message);
+// on UNIT (the terminal, or standard error) and ends the run with status 1.
+[[noreturn]] void fail_run(std::string_view message, int unit = kTerminalOut);
 
 // The same for a stop in routine ROUTINE: writes LINES on the terminal, then the program's
 // closing report of a run stopped in that routine (profile().closing_report), and ends the run

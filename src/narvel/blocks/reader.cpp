@@ -43,14 +43,9 @@ const char* field_message(int code) {
 
 // End of the reader's input: the run cannot go on without its answers.
 [[noreturn]] void end_of_input(int IN) {
-    if (IN == cdebug.ITERM) {
-        rt::term_write(rt::kEndOfTerminalInput);
-    } else {
-        std::string path = rt::units().path(IN);
-        rt::term_write("ffldin: END OF INPUT FILE " + (path.empty() ? "ON UNIT " + std::to_string(IN) : path) +
-                       " - RUN ENDED");
-    }
-    rt::stop_run(rt::kStatusError, "end of input");
+    if (IN == cdebug.ITERM) rt::fail_run(rt::kEndOfTerminalInput);
+    const std::string path = rt::units().path(IN);
+    rt::fail_run("ffldin: END OF INPUT FILE " + (path.empty() ? "ON UNIT " + std::to_string(IN) : path) + " - RUN ENDED");
 }
 
 }  // namespace
