@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/in_order.hpp"
+#include "support/text_search.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
