@@ -29,6 +29,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
+#include "support/project.hpp"
 
 namespace fuzz {
 
@@ -54,24 +55,10 @@ enum class Program { bostra, narvel };
 // program's profile and window services.
 inline void reset_blocks(Program program) {
     rt::units().close_all();
-    if (program == Program::narvel)
-        narvel::install_profile();
-    else
-        bostra::install_profile();
-    ffld::iodati = {};
-    ffld::iodata = {};
-    ffld::iodatc = {};
-    ffld::ctitle = {};
-    ffld::errcomc = {};
-    ffld::chelp = {};
-    ffld::cinout = {};
-    ffld::cflnam = {};
-    ffld::cpname = {};
-    ffld::cbinrec = {};
-    ffld::cinclude = {};
+    test::reset_ffld_blocks();  // bostra's profile and window services, fresh reader blocks
+    if (program == Program::narvel) narvel::install_profile();
     evalexp::calc1a = {};
     evalexp::calc1b = {};
-    evalexp::clac1c = {};
     evalexp::evstat = {};
     evalexp::b1 = {};
     evalexp::b2 = {};
@@ -79,9 +66,6 @@ inline void reset_blocks(Program program) {
     evalexp::b3a = {};
     evalexp::b4 = {};
     evalexp::b5 = {};
-    bostra::cinput = {};
-    bostra::cbuftext = {};
-    bostra::redraw2 = {};
     test::reset_bostra_blocks();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
@@ -90,9 +74,6 @@ inline void reset_blocks(Program program) {
     ffld::narvel::iodati = {};
     ffld::narvel::iodatr = {};
     ffld::narvel::iodatc = {};
-    ffld::window_services() = {};
-    ffld::eval_services() = {};
-    bostra::install_window_services();
 }
 
 // Runs BODY, turning a stop of the run into a normal return.

@@ -12,6 +12,7 @@
 
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/profile.hpp"
 
 namespace ffld {
 
@@ -124,6 +125,13 @@ void lenstr(std::string_view S, int MAXLEN, int& LEN);
 int lenstr(std::string_view S, int MAXLEN);
 // Compares the word fields with the items of menu MENU; reports and changes nothing.
 void synchk(int MENU);
+
+// The program profile's view of a program's card blocks (integer part INTS, values VALUES,
+// words WORDS): bostra's iodati/iodata/iodatc or narvel's.
+template <class Ints, class Values, class Words>
+rt::CardView card_view(Ints& INTS, Values& VALUES, Words& WORDS) {
+    return rt::CardView{&INTS.NFIELD, INTS.IOCCUR.view(), INTS.ITYPE.view(), VALUES.VALUE.view(), WORDS.WORD.view()};
+}
 
 namespace detail {
 void convert_case(char* s, std::size_t n, bool to_lower);

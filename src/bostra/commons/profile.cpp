@@ -22,11 +22,7 @@ rt::Profile profile() {
 
     auto& a = p.answers;
     a.read_card = [](int MENU, int& IERR) { ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, IERR); };
-    a.card.NFIELD = &ffld::iodati.NFIELD;
-    a.card.IOCCUR = ffld::iodati.IOCCUR.view();
-    a.card.ITYPE = ffld::iodati.ITYPE.view();
-    a.card.VALUE = ffld::iodata.VALUE.view();
-    a.card.WORD = ffld::iodatc.WORD.view();
+    a.card = ffld::card_view(ffld::iodati, ffld::iodata, ffld::iodatc);
     a.unit = &ffld::cinout.IN;
     a.terminal = &ffld::cinout.ITERM;
     a.script = ffld::kDeckUnit;

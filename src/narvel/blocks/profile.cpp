@@ -21,11 +21,7 @@ rt::Profile profile() {
 
     auto& a = p.answers;
     a.read_card = [](int /*MENU*/, int& IERR) { ffldin(cards::cdebug.IN, 6, 0, IERR); };
-    a.card.NFIELD = &cards::iodati.NFIELD;
-    a.card.IOCCUR = cards::iodati.IOCCUR.view();
-    a.card.ITYPE = cards::iodati.ITYPE.view();
-    a.card.VALUE = cards::iodatr.VALUE.view();
-    a.card.WORD = cards::iodatc.WORD.view();
+    a.card = ffld::card_view(cards::iodati, cards::iodatr, cards::iodatc);
     a.unit = &cards::cdebug.IN;
     a.terminal = &cards::cdebug.ITERM;
     a.script = cards::kDebugUnit;
