@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/profile.hpp"
 #include "surfs/front.hpp"
 #include "surfs/surfs.hpp"
 #include "surfs/tapes.hpp"
@@ -273,6 +274,8 @@ double dense_kernel_rate(int n) {
 int main(int argc, char** argv) {
     const double budget = argc > 1 ? std::atof(argv[1]) : 3e10;
     const int kmax = argc > 2 ? std::atoi(argv[2]) : 200;
+    // No program's wording or traces: the solver as bostra runs it (private tapes, no reports).
+    rt::install_profile(rt::Profile{});
     std::printf("plain dense LU kernel on this machine: n=500 %.2f GFlop/s, n=2000 %.2f GFlop/s\n",
                 dense_kernel_rate(500), dense_kernel_rate(2000));
     for (int k : {25, 50, 100, 200}) {
