@@ -200,7 +200,7 @@ TEST(Zlinvpx, SolvesRealFactorsWithComplexRightHandSides) {
             std::vector<double> ar = real_parts(a0);
             std::vector<int> ipvt(static_cast<std::size_t>(s.n), 0);
             int info = -1;
-            linalg::decomp(s.n, s.ld, ar.data(), ipvt.data(), info);
+            linalg::decomp(s.n, rt::fmat<double>(ar.data(), s.ld, s.n), rt::fvec<int>(ipvt), info);
             ASSERT_EQ(info, 0);
             std::vector<cplx> b = b0;
             narvel::zlinvpx(ar.data(), b.data(), s.ld, s.n, ipvt.data());
@@ -270,7 +270,7 @@ TEST(Zrhsub, SolvesRealFactorsOfTriWithComplexRightHandSides) {
             const Matrix a0 = random_matrix(g, s.n, s.ld, true, true);
             const std::vector<cplx> b0 = random_vector(g, s.n);
             std::vector<double> ar = real_parts(a0);
-            linalg::tri(ar.data(), s.ld, s.n);
+            linalg::tri(rt::fmat<double>(ar.data(), s.ld, s.n), s.n);
             std::vector<cplx> b = b0, x(static_cast<std::size_t>(s.n));
             narvel::zrhsub(ar.data(), x.data(), b.data(), s.ld, s.n);
             EXPECT_LT(relative_error(x, reference_solve(a0, b0), s.n), kRelTol) << "N = " << s.n;

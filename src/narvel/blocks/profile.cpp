@@ -3,7 +3,6 @@
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
-#include "gutil/dbg.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "surfs/control.hpp"
@@ -51,7 +50,7 @@ rt::Profile profile() {
 
 void install_profile() {
     rt::install_profile(profile());
-    gutil::dbg_services().frontal_switches = [] { return surfs::surfc1.SWITCH.data(); };
+    surfs::install_debug_switches();
 }
 
 }  // namespace narvel

@@ -12,13 +12,6 @@
 
 namespace narvel {
 
-using ffld::narvel::cdebug;
-using ffld::narvel::iodatc;
-using ffld::narvel::iodati;
-using ffld::narvel::iodatr;
-using ffld::narvel::kDebugUnit;
-using ffld::narvel::kMaxCardFields;
-
 void initffld() {
     cdebug = ffld::narvel::Cdebug{};
     std::string err;

@@ -3,7 +3,18 @@
 // narvel's card blocks, which ffld keeps (ffld/narvel_cards.hpp).
 #pragma once
 
+#include "ffld/narvel_cards.hpp"
+
 namespace narvel {
+
+// The reader's blocks live in ffld (the shared readers read them); narvel's code names them
+// as its own.
+using ffld::narvel::cdebug;
+using ffld::narvel::iodatc;
+using ffld::narvel::iodati;
+using ffld::narvel::iodatr;
+using ffld::narvel::kDebugUnit;
+using ffld::narvel::kMaxCardFields;
 
 // Sets the reader's units (files/debug, terminal output, terminal input) and opens
 // "files/debug" on unit 20 (created when absent).

@@ -25,11 +25,12 @@ namespace {
 // NCOORD columns of B (leading dimension LDA), writing solution k of coordinate i into
 // XOUT(i, k) (leading dimension 3).
 void solve_columns(double* A, int LDA, int N, double* B, int NCOORD, double* XOUT) {
-    linalg::tri(A, LDA, N);
+    linalg::tri(rt::fmat<double>(A, LDA, N), N);
     std::array<double, kMaxQuadMiddle> U{};
     const rt::fmat<double> X(XOUT, 3);
     for (int i = 1; i <= NCOORD; ++i) {
-        linalg::rhsub(A, U.data(), B + static_cast<long>(i - 1) * LDA, LDA, N);
+        linalg::rhsub(rt::fmat<const double>(A, LDA, N), rt::fvec<double>(U),
+                      rt::fvec<double>(B + static_cast<long>(i - 1) * LDA, LDA), N);
         for (int k = 1; k <= N; ++k) X(i, k) = U[static_cast<std::size_t>(k - 1)];
     }
 }

@@ -21,7 +21,7 @@ void zrhsub(const double* Ap, zreal* Xp, zreal* Bp, int NDIM, int N) {
 }
 
 void zgausse(double* A, int NDIM, zreal* B, zreal* X, int N) {
-    linalg::tri(A, NDIM, N);
+    linalg::tri(rt::fmat<double>(A, NDIM, N), N);
     zrhsub(A, X, B, NDIM, N);
 }
 

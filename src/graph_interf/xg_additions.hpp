@@ -1,0 +1,16 @@
+// Additions to the glue that narvel's window layer offers: colour selection with the
+// intensities of the call ignored, and the position of the next mouse-button press.
+#pragma once
+
+namespace xg {
+
+// Colour INDEX becomes the drawing colour, as xgsetcol does; the intensities are ignored.
+void xgsendcol(const int& index, const int& ir, const int& ib, const int& ig);
+void xg_send_color(int index, int ir, int ig, int ib);
+
+// Drops every mouse-button press already queued for the window, waits for the next one and
+// returns its position, y measured from the bottom of the window. Without an open window the
+// run ends (status 1).
+void xmousepos(int& imx, int& imy);
+
+}  // namespace xg

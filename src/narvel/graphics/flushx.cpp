@@ -1,0 +1,8 @@
+#include "narvel/graphics/grint.hpp"
+
+namespace narvel {
+
+// Every figure reaches its devices when it is drawn; the pictures call this after drawing.
+void flushx() {}
+
+}  // namespace narvel

@@ -1,0 +1,81 @@
+#include <string>
+
+#include "ffld/readers.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/graphics/coltab.hpp"
+#include "narvel/graphics/grint.hpp"
+#include "narvel/graphics/psgr.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+// The word used in the announcement of the file.
+constexpr std::string_view kLaserWord = "laser";
+
+// The file's name: the word after LASER on the current card, "0" when the card has no LASER.
+rt::FText<10> laser_name() {
+    int nhits = 0, next = 0;
+    ffld::findop("LASER", nhits, next);
+    if (nhits == 0) return rt::FText<10>("0");
+    rt::FText<10> name(ffld::card_word(next).view());
+    rt::term_write(" WVOPPS: " + std::string(kLaserWord) + " = " + name.str());
+    return name;
+}
+
+void write_prolog(const rt::FText<10>& name) {
+    auto& u = rt::units();
+    const int unit = wvpost1.IUNIT;
+    u.write_line(unit, "%!PS-Adobe-2.0 PostScript file, name " + name.str());
+    // The page below the prolog's transform: the 10 by 8 inch drawing turned to landscape.
+    u.write_line(unit, "%%BoundingBox: 50 30 626 750");
+    u.write_line(unit, "0 setlinewidth");
+    u.write_line(unit, "/n {newpath moveto} def");
+    u.write_line(unit, "/c {lineto closepath} def");
+    u.write_line(unit, "/m {moveto} def");
+    u.write_line(unit, "/d {lineto} def");
+    u.write_line(unit, "/f {setgray fill} def");
+    u.write_line(unit, "/s {0 setgray stroke} def");
+    u.write_line(unit, "/rf {setrgbcolor fill} def");
+    u.write_line(unit, "/rs {setrgbcolor stroke} def");
+    u.write_line(unit, "/gs {gsave} def");
+    u.write_line(unit, "/gr {grestore} def");
+    u.write_line(unit, "/fo { /Times-Roman findfont } def /sc { scalefont setfont } def");
+    u.write_line(unit, "50 750 translate -90 rotate fo 12 sc newpath");
+}
+
+}  // namespace
+
+void wvopps() {
+    for (;;) {
+        const rt::FText<10> name = laser_name();
+        wvpost3.NAME = name;
+        // "0" names no file; so does a LASER keyword with nothing after it.
+        if (name(1) == '0' || name.blank()) break;
+        rt::OpenSpec spec;
+        spec.path = std::string(name.trimmed());
+        spec.status = rt::Status::new_;
+        if (!rt::units().open(kPsUnit, spec)) {
+            rt::term_write(" File " + name.str() + " exists !!");
+            rt::term_write(" I will not overwrite it !!");
+            // The name is taken from the next card of the current input; its end ends the run.
+            int ierr = 0;
+            do {
+                ffldin(cdebug.IN, cdebug.IOUT, 25, ierr);
+            } while (ierr == 1);
+            continue;
+        }
+        wvpost1.IUNIT = kPsUnit;
+        rt::term_write(" PostScript send to " + name.str());
+        write_prolog(name);
+        wvpost1.ICOLMD = cmono.MONO == 0 ? 1 : 0;
+        wvpost1.NITEM = 0;
+        break;
+    }
+    wvglob1.NPOST = 1;
+}
+
+}  // namespace narvel
