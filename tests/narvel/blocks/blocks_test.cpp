@@ -4,10 +4,13 @@
 #include "support/stop_status.hpp"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ffld/readers.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
@@ -106,6 +109,20 @@ TEST(NarvelBreakpoints, LoopReadsFilesDebugThenTheTerminal) {
     EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
     EXPECT_NE(term.output().find(" *** READING SWITCHED ***"), std::string::npos);
     EXPECT_NE(term.output().find("*** WARNING -  NO BREAKPOINTS ***"), std::string::npos);
+}
+
+// bostra's closing report goes to its error listing on unit 20, which in narvel is
+// "files/debug": a shared routine that stops in narvel must leave that file as it was.
+TEST(NarvelStops, AStopInASharedRoutineWritesNoClosingReport) {
+    const std::string script = "NRBREAKS=0\nSTOP\n";
+    NarvelDir d(script);
+    rt::TerminalRedirect term("STOP\n");
+    std::vector<double> a(200);
+    EXPECT_EQ(stop_status([&] { gutil::zsortr(a.data(), 1, 101, 1, 1); }), 1);
+    EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+    rt::units().close_all();
+    EXPECT_EQ(test::read_file("files/debug"), script);
+    EXPECT_EQ(term.output(), " *** ZSORTR HAS A LIMIT OF 100 ON IDIM ***\n");
 }
 
 TEST(NarvelUtilities, Unpacking) {
