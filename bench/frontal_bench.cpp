@@ -1,22 +1,32 @@
-// Frontal solver benchmark: k x k quadrilateral meshes with 1, 4 or 9 unknowns per vertex
-// group, real and complex, with a large and with the smallest work array. For each case it
-// prints the unknowns, the largest front, the prefront, elimination and back-substitution
-// times and the elimination's floating-point rate, then solves the same assembled system with
-// UMFPACK and prints the time ratio and the relative difference of the two solutions.
+// Frontal solver benchmark on the element matrices of real finite elements: bilinear (Q1) and
+// biquadratic (Q2) quadrilaterals on k x k meshes of the unit square, with 1, 4 or 9 unknowns
+// per node: a reaction-diffusion (Laplace) system with a symmetric coupling of the unknowns
+// (ISYM 1), the same with convection (unsymmetric, ISYM 2) and a damped Helmholtz system
+// (complex, ISYM 2). Per case it prints the elimination's rate, the single-core rate of the
+// library's matrix product measured in the same run and their ratio, the whole solve's time
+// against UMFPACK on the same assembled system, and what the smallest work array costs
+// against a large one (the smallest one writes an equation record to tape for almost every
+// elimination). The last line sums the run up for scripts:
+//   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
 //
-//   frontal_bench [flop budget per case, default 3e10] [largest k, default 200]
+//   frontal_bench [flop budget per case, default 2e10] [threads of large products, default 1]
+//                 [one case only, e.g. "Q1 sym ndof 9 k 32"]
+//
+// Run it in a scratch folder: the solver's tapes are files in the working directory.
 #include <umfpack.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "surfs/front.hpp"
+#include "blas/gemm.hpp"
 #include "surfs/surfs.hpp"
 #include "surfs/tapes.hpp"
 
@@ -29,81 +39,154 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 double mag(double v) { return std::fabs(v); }
 double mag(cplx v) { return std::abs(v); }
 
-template <class T>
-T draw(std::mt19937& g) {
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    if constexpr (std::is_same_v<T, double>)
-        return d(g);
-    else {
-        double re = d(g);
-        return T(re, d(g));
-    }
+// Reference element matrices on the square [0, h]^2: stiffness K, mass M and convection C
+// (the coefficient of phi_j's derivative along (1, 0.5) tested with phi_i), by Gauss
+// quadrature with 2 (Q1) or 3 (Q2) points per direction.
+struct RefElement {
+    int nn = 0;  // nodes
+    std::vector<double> K, M, C;
+};
+
+RefElement reference(int order, double h) {
+    RefElement r;
+    r.nn = order == 1 ? 4 : 9;
+    const int n = r.nn;
+    r.K.assign(static_cast<std::size_t>(n * n), 0.0);
+    r.M = r.K;
+    r.C = r.K;
+    // 1-D Lagrange bases on [0, 1] and their derivatives.
+    auto basis = [order](int a, double t, double& v, double& d) {
+        if (order == 1) {
+            v = a == 0 ? 1 - t : t;
+            d = a == 0 ? -1 : 1;
+        } else if (a == 0) {
+            v = (1 - t) * (1 - 2 * t);
+            d = 4 * t - 3;
+        } else if (a == 1) {
+            v = 4 * t * (1 - t);
+            d = 4 - 8 * t;
+        } else {
+            v = t * (2 * t - 1);
+            d = 4 * t - 1;
+        }
+    };
+    const int np = order + 1;
+    const std::vector<double> gx = order == 1 ? std::vector<double>{0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)}
+                                              : std::vector<double>{0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
+    const std::vector<double> gw = order == 1 ? std::vector<double>{0.5, 0.5} : std::vector<double>{5.0 / 18, 8.0 / 18, 5.0 / 18};
+    // Node (a, b) of the tensor grid: local number b * np + a.
+    for (std::size_t qx = 0; qx < gx.size(); ++qx)
+        for (std::size_t qy = 0; qy < gx.size(); ++qy) {
+            const double w = gw[qx] * gw[qy] * h * h;
+            std::vector<double> v(static_cast<std::size_t>(n)), dx(v), dy(v);
+            for (int b = 0; b < np; ++b)
+                for (int a = 0; a < np; ++a) {
+                    double va, da, vb, db;
+                    basis(a, gx[qx], va, da);
+                    basis(b, gx[qy], vb, db);
+                    const auto i = static_cast<std::size_t>(b * np + a);
+                    v[i] = va * vb;
+                    dx[i] = da * vb / h;
+                    dy[i] = va * db / h;
+                }
+            for (std::size_t i = 0; i < v.size(); ++i)
+                for (std::size_t j = 0; j < v.size(); ++j) {
+                    r.K[i * v.size() + j] += w * (dx[i] * dx[j] + dy[i] * dy[j]);
+                    r.M[i * v.size() + j] += w * v[i] * v[j];
+                    r.C[i * v.size() + j] += w * v[i] * (dx[j] + 0.5 * dy[j]);
+                }
+        }
+    return r;
 }
+
+enum class Kind { laplace, convection, helmholtz };
+const char* kind_name(Kind k) { return k == Kind::laplace ? "sym" : k == Kind::convection ? "unsym" : "complex"; }
 
 template <class T>
 struct Problem {
-    int k, ndof, isym;
-    int nelem, nunk;
-    std::vector<std::array<int, 4>> nodes;  // per element, 0-based vertex nodes
-    std::vector<std::vector<T>> mat, rhs;   // per element: n x n row-major (eq, unknown), n
+    int order, k, ndof;
+    Kind kind;
+    int np, nodes_per_side, nelem, nunk;
+    RefElement ref;
+    std::vector<double> coupling;  // ndof x ndof, symmetric positive definite
+    std::vector<double> coef;      // diffusion coefficient of each element
     std::vector<std::vector<int>> dest;
-    std::vector<T> sol;                      // by global unknown
+    std::vector<T> sol;
     Clock::time_point back_start;
     int solin1_last = 0;
     bool in_back = false;
 
-    Problem(int k_, int ndof_, int isym_) : k(k_), ndof(ndof_), isym(isym_) {
+    Problem(int order_, int k_, int ndof_, Kind kind_) : order(order_), k(k_), ndof(ndof_), kind(kind_) {
+        np = order + 1;
+        nodes_per_side = order * k + 1;
         nelem = k * k;
-        nunk = (k + 1) * (k + 1) * ndof;
-        const int n = 4 * ndof;
-        std::mt19937 g(12345u + static_cast<unsigned>(k * 10 + ndof));
-        for (int j = 0; j < k; ++j)
-            for (int i = 0; i < k; ++i) {
-                const int v = j * (k + 1) + i;
-                nodes.push_back({v, v + 1, v + k + 2, v + k + 1});
-                std::vector<T> a(static_cast<std::size_t>(n) * n);
-                for (int p = 0; p < n; ++p)
-                    for (int q = 0; q < n; ++q)
-                        a[p * n + q] = (isym != 2 && q < p) ? a[q * n + p] : (p == q ? T(4.0 * n) + draw<T>(g) : draw<T>(g));
-                mat.push_back(a);
-                std::vector<T> b(static_cast<std::size_t>(n));
-                for (auto& x : b) x = draw<T>(g);
-                rhs.push_back(b);
-            }
+        nunk = nodes_per_side * nodes_per_side * ndof;
+        ref = reference(order, 1.0 / k);
+        coupling.assign(static_cast<std::size_t>(ndof * ndof), 0.0);
+        for (int a = 0; a < ndof; ++a)
+            for (int b = 0; b < ndof; ++b) coupling[a * ndof + b] = a == b ? 2.0 : 0.5 / (1 + std::abs(a - b));
+        for (int e = 0; e < nelem; ++e)
+            coef.push_back(1.0 + 0.5 * std::sin(3.0 * (e % k + 0.5) / k) * std::cos(2.0 * (e / k + 0.5) / k));
         dest.resize(static_cast<std::size_t>(nelem));
         sol.assign(static_cast<std::size_t>(nunk), T(0.0));
     }
-    int global(int e, int i) const { return nodes[e][i / ndof] * ndof + i % ndof; }
+    // Node of local node l of element e (elements row by row).
+    int node(int e, int l) const {
+        const int ex = e % k, ey = e / k, a = l % np, b = l / np;
+        return (ey * order + b) * nodes_per_side + ex * order + a;
+    }
+    int unknowns() const { return ref.nn * ndof; }
+    int global(int e, int i) const { return node(e, i / ndof) * ndof + i % ndof; }
+    // Element matrix entry (local unknowns i, j: node-major, component-minor) and load.
+    T entry(int e, int i, int j) const {
+        const double c = coef[static_cast<std::size_t>(e)];
+        const int ni = i / ndof, nj = j / ndof, ci = i % ndof, cj = j % ndof;
+        const std::size_t p = static_cast<std::size_t>(ni * ref.nn + nj);
+        const double cc = coupling[static_cast<std::size_t>(ci * ndof + cj)];
+        const double kk = c * ref.K[p] * cc, mm = ref.M[p] * cc;
+        if constexpr (std::is_same_v<T, double>) {
+            if (kind == Kind::convection) return kk + mm + (ci == cj ? 20.0 * ref.C[p] : 0.0);
+            return kk + mm;
+        } else {
+            return T(kk - 30.0 * mm, 3.0 * mm);  // K - w^2 M with damping
+        }
+    }
+    T load(int e, int i) const { return T(1.0 + 0.1 * ((e * 7 + i * 3) % 11)); }
 
     surfs::Callbacks<T> callbacks() {
         surfs::Callbacks<T> cb;
-        cb.preout = [this](int IEL, int NNOD, const int* D) { dest[IEL - 1].assign(D, D + NNOD); };
+        cb.preout = [this](int IEL, int NNOD, const int* D) { dest[static_cast<std::size_t>(IEL - 1)].assign(D, D + NNOD); };
         cb.solin1 = [this](int IEL, int& NNOD, T* D) {
             if (IEL == nelem && solin1_last == nelem && !in_back) {
                 in_back = true;
                 back_start = Clock::now();
             }
             solin1_last = IEL;
-            NNOD = static_cast<int>(dest[IEL - 1].size());
-            for (int i = 0; i < NNOD; ++i) D[i] = T(static_cast<double>(dest[IEL - 1][i]));
+            const auto& d = dest[static_cast<std::size_t>(IEL - 1)];
+            NNOD = static_cast<int>(d.size());
+            for (int i = 0; i < NNOD; ++i) D[i] = T(static_cast<double>(d[static_cast<std::size_t>(i)]));
         };
-        cb.solin2 = [this](int IEL, int, int n, int, const T*, T* A, T* B) {
-            const auto& a = mat[IEL - 1];
-            if (isym == 2) {
-                for (int i = 0; i < n * n; ++i) A[i] = a[i];
-            } else {
+        const bool symmetric = kind == Kind::laplace;
+        cb.solin2 = [this, symmetric](int IEL, int, int n, int, const T*, T* A, T* B) {
+            const int e = IEL - 1;
+            if (symmetric) {
                 for (int i = 1; i <= n; ++i)
-                    for (int j = 1; j <= i; ++j) A[i * (i - 1) / 2 + j - 1] = a[(j - 1) * n + i - 1];
+                    for (int j = 1; j <= i; ++j) A[i * (i - 1) / 2 + j - 1] = entry(e, j - 1, i - 1);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) A[i * n + j] = entry(e, i, j);
             }
-            for (int i = 0; i < n; ++i) B[i] = rhs[IEL - 1][i];
+            for (int i = 0; i < n; ++i) B[i] = load(e, i);
         };
         cb.solout = [this](int IEL, int n, int, const T*, const T* S) {
-            for (int i = 0; i < n; ++i) sol[global(IEL - 1, i)] = S[i];
+            for (int i = 0; i < n; ++i) sol[static_cast<std::size_t>(global(IEL - 1, i))] = S[i];
         };
         return cb;
     }
 
-    // Floating-point operations of the eliminations, from the destination codes.
+    // Floating-point operations of the eliminations (a real multiply-add is 2, a complex one 8),
+    // counted from the destination codes: the updates of the front that a dense elimination
+    // of the same fronts makes.
     double elimination_flops() const {
         double f = 0;
         long lfw = 0;
@@ -114,30 +197,32 @@ struct Problem {
                 nfw = std::max(nfw, first + nd - 1);
                 if (c % 10 > 1) ne += nd;
             }
-            for (long m = 0; m < ne; ++m, --nfw) f += isym == 2 ? 2.0 * (nfw - 1) * (nfw - 1) : 1.0 * (nfw - 1) * nfw;
+            for (long m = 0; m < ne; ++m, --nfw)
+                f += kind == Kind::laplace ? 1.0 * (nfw - 1) * nfw : 2.0 * (nfw - 1) * (nfw - 1);
             lfw = nfw;
         }
         return std::is_same_v<T, double> ? f : 4.0 * f;
     }
 };
 
-// UMFPACK on the assembled matrix; returns the seconds of symbolic + numeric + solve.
+// UMFPACK on the assembled matrix; returns the seconds of its symbolic and numeric
+// factorisations and its solve.
 template <class T>
 double umfpack_solve(const Problem<T>& p, std::vector<T>& x) {
-    const int n = p.nunk, ne = 4 * p.ndof;
+    const int n = p.nunk, ne = p.unknowns();
     std::vector<int> ti, tj;
     std::vector<double> tx, tz;
     std::vector<T> b(static_cast<std::size_t>(n), T(0.0));
     for (int e = 0; e < p.nelem; ++e)
         for (int i = 0; i < ne; ++i) {
-            b[p.global(e, i)] += p.rhs[e][i];
+            b[static_cast<std::size_t>(p.global(e, i))] += p.load(e, i);
             for (int j = 0; j < ne; ++j) {
                 ti.push_back(p.global(e, i));
                 tj.push_back(p.global(e, j));
-                const T v = p.mat[e][i * ne + j];
-                if constexpr (std::is_same_v<T, double>)
+                const T v = p.entry(e, i, j);
+                if constexpr (std::is_same_v<T, double>) {
                     tx.push_back(v);
-                else {
+                } else {
                     tx.push_back(v.real());
                     tz.push_back(v.imag());
                 }
@@ -148,140 +233,162 @@ double umfpack_solve(const Problem<T>& p, std::vector<T>& x) {
     std::vector<double> Ax(static_cast<std::size_t>(nz)), Az(std::is_same_v<T, double> ? 0 : static_cast<std::size_t>(nz));
     void *sym = nullptr, *num = nullptr;
     x.assign(static_cast<std::size_t>(n), T(0.0));
+    double t = 0;
     if constexpr (std::is_same_v<T, double>) {
         umfpack_di_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), Ap.data(), Ai.data(), Ax.data(), nullptr);
         const auto t0 = Clock::now();
         umfpack_di_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), &sym, nullptr, nullptr);
         umfpack_di_numeric(Ap.data(), Ai.data(), Ax.data(), sym, &num, nullptr, nullptr);
         umfpack_di_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), x.data(), b.data(), num, nullptr, nullptr);
-        const auto t1 = Clock::now();
+        t = seconds(t0, Clock::now());
         umfpack_di_free_symbolic(&sym);
         umfpack_di_free_numeric(&num);
-        return seconds(t0, t1);
     } else {
         umfpack_zi_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), tz.data(), Ap.data(), Ai.data(), Ax.data(),
                                   Az.data(), nullptr);
-        std::vector<double> br(static_cast<std::size_t>(n)), bi(static_cast<std::size_t>(n)), xr(static_cast<std::size_t>(n)),
-            xi(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) br[i] = b[i].real(), bi[i] = b[i].imag();
+        std::vector<double> br(static_cast<std::size_t>(n)), bi(br), xr(br), xi(br);
+        for (int i = 0; i < n; ++i) br[static_cast<std::size_t>(i)] = b[static_cast<std::size_t>(i)].real(), bi[static_cast<std::size_t>(i)] = b[static_cast<std::size_t>(i)].imag();
         const auto t0 = Clock::now();
         umfpack_zi_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), Az.data(), &sym, nullptr, nullptr);
         umfpack_zi_numeric(Ap.data(), Ai.data(), Ax.data(), Az.data(), sym, &num, nullptr, nullptr);
         umfpack_zi_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), Az.data(), xr.data(), xi.data(), br.data(), bi.data(),
                          num, nullptr, nullptr);
-        const auto t1 = Clock::now();
-        for (int i = 0; i < n; ++i) x[i] = T(xr[i], xi[i]);
+        t = seconds(t0, Clock::now());
+        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = T(xr[static_cast<std::size_t>(i)], xi[static_cast<std::size_t>(i)]);
         umfpack_zi_free_symbolic(&sym);
         umfpack_zi_free_numeric(&num);
-        return seconds(t0, t1);
     }
+    return t;
 }
 
+// The library's matrix product rate (GFlop/s) on one core, for a square product of order N.
 template <class T>
-void run_case(int k, int ndof, int isym, double budget) {
-    const char* kind = std::is_same_v<T, double> ? "real" : "complex";
-    Problem<T> p(k, ndof, isym);
+double product_rate(long n) {
+    std::vector<T> a(static_cast<std::size_t>(n * n), T(0.5)), b(a), c(a);
+    linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);  // warm-up
+    const double flops = (std::is_same_v<T, double> ? 2.0 : 8.0) * n * n * n;
+    int reps = 0;
+    const auto t0 = Clock::now();
+    double t = 0;
+    do {
+        linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);
+        ++reps;
+        t = seconds(t0, Clock::now());
+    } while (t < 0.5);
+    return flops * reps / t * 1e-9;
+}
+
+struct Totals {
+    double min_ratio = 1e300;  // elimination rate / product rate, fronts of 400 and more
+    double max_time = 0;       // frontal / UMFPACK
+};
+
+template <class T>
+void run_case(int order, int k, int ndof, Kind kind, double budget, double product, Totals& tot, const char* only) {
+    if (only) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Q%d %s ndof %d k %d", order, kind_name(kind), ndof, k);
+        if (std::string(name) != only) return;
+    }
+    Problem<T> p(order, k, ndof, kind);
     auto cb = p.callbacks();
     auto& c1 = surfs::surfc1;
+    const int isym = kind == Kind::laplace ? 1 : 2;
     c1 = surfs::Surfc1{};
+    surfs::surfc2 = surfs::Surfc2{};
     c1.ISYM = isym;
     c1.NUMELM = p.nelem;
     c1.NRHS = 1;
     c1.IASSEM = 1;
     c1.NICMUL = 100;
     c1.NFSOUT = 6;
-    std::vector<int> IN(static_cast<std::size_t>(p.nelem), 4), IA;
+    std::vector<int> IN(static_cast<std::size_t>(p.nelem), p.ref.nn), IA;
     for (int e = 0; e < p.nelem; ++e)
-        for (int v : p.nodes[e]) IA.push_back((v + 1) * 100 + ndof);
+        for (int l = 0; l < p.ref.nn; ++l) IA.push_back((p.node(e, l) + 1) * 100 + ndof);
     const long ncode = static_cast<long>(IA.size());
-    IA.resize(static_cast<std::size_t>(2 * (ncode + 4)));
+    IA.resize(static_cast<std::size_t>(2 * (ncode + p.ref.nn)));
     c1.MA = static_cast<int>(IA.size());
     int minsym = 0, minuns = 0, minrhs = 0;
     auto t0 = Clock::now();
-    surfs::surfsp<T>(IN.data(), IA.data(), minsym, minuns, minrhs, cb);
+    surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
     const double tpre = seconds(t0, Clock::now());
     const long mfw = surfs::surfc2.MFW;
     const double flops = p.elimination_flops();
-    if (flops > budget) {
-        std::printf("%-7s ISYM %d k %3d ndof %d  unknowns %7d  front %5ld  skipped: %.1e flops over the budget\n", kind,
-                    isym, k, ndof, p.nunk, mfw, flops);
-        return;
-    }
+    if (flops > budget) return;
     const long smallest = (isym == 2 ? minuns : minsym) + minrhs;
+    // A large array holds every record with room to spare (at most 64 M words).
     const long records = static_cast<long>(p.nunk) * (mfw + 1);
-    for (bool large : {true, false}) {
-        const long ma = large ? smallest + std::min<long>(records, 16L << 20) : smallest;
+    double telim[2] = {0, 0}, ttotal[2] = {0, 0};
+    int dumps[2] = {0, 0};
+    for (int small = 0; small < 2; ++small) {
+        const long ma = small ? smallest : smallest + std::min<long>(records + 4 * (mfw + 32) * (mfw + 32), 64L << 20);
         std::vector<T> A(static_cast<std::size_t>(ma));
         c1.MA = static_cast<int>(ma);
         c1.IRESOL = 0;
         p.in_back = false;
         p.solin1_last = 0;
-        surfs::front_updates = 0;
         t0 = Clock::now();
-        surfs::surfss<T>(A.data(), cb);
+        surfs::surfss<T>(A, cb);
         const auto t2 = Clock::now();
         if (c1.IERR != 0) {
             std::printf("solver error %d\n", c1.IERR);
             std::exit(1);
         }
-        const double telim = seconds(t0, p.back_start), tback = seconds(p.back_start, t2);
-        // Performed operations: a multiply-subtract is 2 real or 8 complex floating-point operations.
-        const double done = static_cast<double>(surfs::front_updates) * (std::is_same_v<T, double> ? 2.0 : 8.0);
-        std::vector<T> xu;
-        const double tumf = umfpack_solve(p, xu);
-        double d = 0, s = 0;
-        for (int i = 0; i < p.nunk; ++i) {
-            d = std::max(d, mag(p.sol[i] - xu[i]));
-            s = std::max(s, mag(xu[i]));
-        }
-        std::printf(
-            "%-7s ISYM %d k %3d ndof %d %-7s unknowns %7d  front %5ld  prefront %7.3fs  elimination %8.3fs  "
-            "back %7.3fs  %6.2f GFlop/s (%4.0f%% of a dense front's)  dumps %5d  umfpack %7.3fs  ratio %6.2f  rel.diff %.1e\n",
-            kind, isym, k, ndof, large ? "large" : "minimal", p.nunk, mfw, tpre, telim, tback, done / telim * 1e-9,
-            100.0 * done / flops,
-            surfs::surfc2.IFU, tumf, (telim + tback + tpre) / tumf, d / s);
-        std::fflush(stdout);
+        telim[small] = seconds(t0, p.back_start);
+        ttotal[small] = tpre + seconds(t0, t2);
+        dumps[small] = surfs::surfc2.IFU;
         surfs::close_all_tapes();
     }
-}
-
-// A plain dense kernel for comparison: right-looking LU without pivoting on an n x n matrix,
-// column by column with contiguous column updates.
-double dense_kernel_rate(int n) {
-    std::vector<double> a(static_cast<std::size_t>(n) * n);
-    std::mt19937 g(1);
-    std::uniform_real_distribution<double> d(-1, 1);
-    for (auto& v : a) v = d(g);
-    for (int i = 0; i < n; ++i) a[i * static_cast<std::size_t>(n) + i] += n;
-    const auto t0 = Clock::now();
-    for (int kk = 0; kk < n; ++kk) {
-        double* ck = &a[static_cast<std::size_t>(kk) * n];
-        const double piv = ck[kk];
-        for (int i = kk + 1; i < n; ++i) ck[i] /= piv;
-        for (int j = kk + 1; j < n; ++j) {
-            double* cj = &a[static_cast<std::size_t>(j) * n];
-            const double f = cj[kk];
-            for (int i = kk + 1; i < n; ++i) cj[i] -= ck[i] * f;
-        }
+    std::vector<T> xu;
+    const double tumf = umfpack_solve(p, xu);
+    double d = 0, s = 0;
+    for (int i = 0; i < p.nunk; ++i) {
+        d = std::max(d, mag(p.sol[static_cast<std::size_t>(i)] - xu[static_cast<std::size_t>(i)]));
+        s = std::max(s, mag(xu[static_cast<std::size_t>(i)]));
     }
-    const double t = seconds(t0, Clock::now());
-    return 2.0 / 3.0 * n * double(n) * n / t * 1e-9;
+    const double rate = flops / telim[0] * 1e-9;
+    const double ratio = rate / product;
+    const double tratio = ttotal[0] / tumf;
+    if (mfw >= 400) tot.min_ratio = std::min(tot.min_ratio, ratio);
+    tot.max_time = std::max(tot.max_time, tratio);
+    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.3f %7.2f %7.2f %6.2f %8.3f %6.2f %9.3f %5.2f %7d %8.1e\n", order,
+                kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, tratio, ttotal[1],
+                ttotal[1] / ttotal[0], dumps[1], d / s);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double budget = argc > 1 ? std::atof(argv[1]) : 3e10;
-    const int kmax = argc > 2 ? std::atoi(argv[2]) : 200;
-    std::printf("plain dense LU kernel on this machine: n=500 %.2f GFlop/s, n=2000 %.2f GFlop/s\n",
-                dense_kernel_rate(500), dense_kernel_rate(2000));
-    for (int k : {25, 50, 100, 200}) {
-        if (k > kmax) break;
-        for (int ndof : {1, 4, 9}) {
-            run_case<double>(k, ndof, 1, budget);
-            run_case<double>(k, ndof, 2, budget);
-            run_case<cplx>(k, ndof, 2, budget);
-        }
+    // UMFPACK reaches OpenBLAS through the system's BLAS, loaded before main: its threads are
+    // set from the environment, so the comparison runs with one thread on both sides.
+    if (!std::getenv("OPENBLAS_NUM_THREADS")) {
+        setenv("OPENBLAS_NUM_THREADS", "1", 1);
+        execv("/proc/self/exe", argv);
     }
+    const double budget = argc > 1 ? std::atof(argv[1]) : 2e10;
+    const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
+    const char* only = argc > 3 ? argv[3] : nullptr;  // one case, e.g. "Q1 sym ndof 9 k 32"
+    linalg::dense_kernel.threads = 1;
+    const double prod_real = product_rate<double>(1000), prod_cplx = product_rate<cplx>(600);
+    linalg::dense_kernel.threads = threads;
+    std::printf("matrix product (%s, one core): real %.1f GFlop/s, complex %.1f GFlop/s; %ld cores; "
+                "threads of products with 400 rows or more: %d\n",
+                linalg::dense_kernel_name(), prod_real, prod_cplx, sysconf(_SC_NPROCESSORS_ONLN), threads);
+    std::printf("element kind    ndof k   unknowns front  elim s  GFlop/s product  ratio  umfpack s  ratio  "
+                "minimal s  /large  dumps rel.diff\n");
+    Totals tot;
+    for (int order : {1, 2})
+        for (int ndof : {1, 4, 9})
+            for (Kind kind : {Kind::laplace, Kind::convection, Kind::helmholtz})
+                for (int k : {8, 16, 32, 64, 128, 256}) {
+                    if (order == 2 && k > 128) continue;
+                    if (kind == Kind::helmholtz)
+                        run_case<cplx>(order, k, ndof, kind, budget, prod_cplx, tot, only);
+                    else
+                        run_case<double>(order, k, ndof, kind, budget, prod_real, tot, only);
+                }
+    std::printf("summary: min elimination/dgemm on fronts >= 400 = %.2f, max time frontal/UMFPACK = %.2f\n",
+                tot.min_ratio > 1e299 ? 0.0 : tot.min_ratio, tot.max_time);
     return 0;
 }

@@ -61,7 +61,8 @@ void solve1() {
 
     const auto cb = frontal_callbacks();
     int MINSYM = 0, MINUNS = 0, MINRHS = 0;
-    surfs::surfsp<double>(IN, IA, MINSYM, MINUNS, MINRHS, cb);
+    surfs::surfsp<double>(rt::fvec<const int>(IN, c1.NUMELM), rt::fvec<int>(IA, kPrefrontWords), MINSYM, MINUNS,
+                          MINRHS, cb);
     if (c1.IERR != 0) {
         ffld::ffldou(0, 2, " ERROR DETECTED IN SURFSP:  SEE project.ERR FILE FOR MESSAGE");
         ffld::sstop(0, "SOLVE1");
@@ -69,7 +70,7 @@ void solve1() {
 
     c1.MA = kWorkWords;
     rt::term_write(rt::fmt::free("enter surfss"));
-    surfs::surfss<double>(cwrksp.WRKSP.data(), cb);
+    surfs::surfss<double>(cwrksp.WRKSP.view(), cb);
     rt::term_write(rt::fmt::free("exit surfss, IERR=", c1.IERR));
     if (c1.IERR == 0) {
         cflags.IFLAG(1) = 1;

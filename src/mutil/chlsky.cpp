@@ -10,7 +10,7 @@ namespace linalg {
 namespace {
 
 // Exchanges rows R and S of A (all N columns) and entries R and S of B.
-void swap_rows(rt::fmat<double>& A, rt::fvec<double>& B, int N, int R, int S) {
+void swap_rows(const Mat& A, const Vec& B, int N, int R, int S) {
     if (R == S) return;
     for (int j = 1; j <= N; ++j) std::swap(A(R, j), A(S, j));
     std::swap(B(R), B(S));
@@ -26,10 +26,8 @@ int largest(const rt::fmat<double>& A, int N, int FROM, int J) {
 
 }  // namespace
 
-void chlsky(double* Ap, int N, double* Bp) {
+void chlsky(Mat A, int N, Vec B) {
     if (N <= 0) return;
-    rt::fmat<double> A(Ap, N, N);
-    rt::fvec<double> B(Bp, N);
     swap_rows(A, B, N, 1, largest(A, N, 1, 1));
     for (int J = 2; J <= N; ++J) A(1, J) = A(1, J) / A(1, 1);
     B(1) = B(1) / A(1, 1);

@@ -12,9 +12,7 @@
 
 namespace linalg {
 
-void decomp(int N, int NDIM, double* Ap, int* IPVTp, int& INFO) {
-    rt::fmat<double> A(Ap, NDIM);
-    rt::fvec<int> IPVT(IPVTp, N);
+void decomp(int N, Mat A, rt::fvec<int> IPVT, int& INFO) {
     INFO = 0;
     for (int K = 1; K <= N; ++K) {
         const int L = isamax(N - K + 1, &A(K, K), 1);
@@ -42,25 +40,19 @@ void decomp(int N, int NDIM, double* Ap, int* IPVTp, int& INFO) {
     }
 }
 
-void gauss2(int N, int NDIM, const double* Ap, const int* IPVTp, double* Bp, double* Xp) {
-    rt::fmat<const double> A(Ap, NDIM);
-    rt::fvec<const int> IPVT(IPVTp, N);
-    rt::fvec<double> B(Bp, N), X(Xp, N);
+void gauss2(int N, CMat A, rt::fvec<const int> IPVT, Vec B, Vec X) {
     for (int I = 1; I <= N - 1; ++I) {
         std::swap(B(IPVT(I)), B(I));
         saxpy(N - I, -B(I), &A(I + 1, I), 1, &B(I + 1), 1);
     }
     for (int C = N; C >= 1; --C) {
         X(C) = B(C) / A(C, C);
-        saxpy(C - 1, -X(C), &A(1, C), 1, Bp, 1);
+        saxpy(C - 1, -X(C), &A(1, C), 1, B.data(), 1);
     }
 }
 
-void matinv(int N, int NDIM, double* Ap, const int* IPVTp, double* WORKp) {
+void matinv(int N, Mat A, rt::fvec<const int> IPVT, Vec WORK) {
     if (N <= 0) return;
-    rt::fmat<double> A(Ap, NDIM);
-    rt::fvec<const int> IPVT(IPVTp, N);
-    rt::fvec<double> WORK(WORKp, N);
     // The inverse of U, column by column from the last.
     for (int K = N; K >= 2; --K) {
         A(K, K) = 1.0 / A(K, K);
@@ -76,7 +68,7 @@ void matinv(int N, int NDIM, double* Ap, const int* IPVTp, double* WORKp) {
     for (int K = N - 1; K >= 1; --K) {
         for (int i = 1; i <= K; ++i) WORK(i) = A(i, K);
         for (int i = K + 1; i <= N; ++i) WORK(i) = 0.0;
-        for (int I = K + 1; I <= N; ++I) saxpy(N, -A(I, K), &A(1, I), 1, WORKp, 1);
+        for (int I = K + 1; I <= N; ++I) saxpy(N, -A(I, K), &A(1, I), 1, WORK.data(), 1);
         for (int i = 1; i <= N; ++i) A(i, K) = WORK(i);
         if (IPVT(K) != K) sswap(N, &A(1, K), 1, &A(1, IPVT(K)), 1);
     }

@@ -4,15 +4,15 @@
 
 namespace linalg {
 
-void invert(const double* A, double* AINV, double* W, double* V, int NDIM, int N) {
-    const long ld = NDIM;
-    for (long j = 0; j < N; ++j)
-        for (long i = 0; i < N; ++i) W[i + j * ld] = A[i + j * ld];
-    tri(W, NDIM, N);
+void invert(CMat A, Mat AINV, Mat W, Vec V, int N) {
+    for (long j = 1; j <= N; ++j)
+        for (long i = 1; i <= N; ++i) W(i, j) = A(i, j);
+    tri(W, N);
+    const CMat Wf(W.data(), W.ld(), W.ncol());
     for (long I = 1; I <= N; ++I) {
-        gutil::setz(V, NDIM);
-        V[I - 1] = 1.0;
-        rhsub(W, AINV + (I - 1) * ld, V, NDIM, N);
+        gutil::setz(V.data(), static_cast<int>(W.ld()));
+        V(I) = 1.0;
+        rhsub(Wf, AINV.col(I), V, N);
     }
 }
 

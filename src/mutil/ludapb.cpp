@@ -36,9 +36,7 @@ void report_not_definite(const rt::fmat<const double>& B, int N, int NC, int IER
 
 }  // namespace
 
-void ludapb(const double* Bp, int N, int NC, int IA, double* ULp, int IU, double& D1, double& D2, int& IER) {
-    rt::fmat<const double> B(Bp, IA);
-    rt::fmat<double> UL(ULp, IU);
+void ludapb(CMat B, int N, int NC, Mat UL, double& D1, double& D2, int& IER) {
     const double RN = 1.0 / (16.0 * N);
     D1 = 1.0;
     D2 = 0.0;
@@ -78,11 +76,8 @@ void ludapb(const double* Bp, int N, int NC, int IA, double* ULp, int IU, double
     }
 }
 
-void luelpb(const double* ULp, const double* Bp, int N, int NC, int IU, double* Xp) {
+void luelpb(CMat UL, CVec B, int N, int NC, Vec X) {
     if (N <= 0) return;
-    rt::fmat<const double> UL(ULp, IU);
-    rt::fvec<const double> B(Bp, N);
-    rt::fvec<double> X(Xp, N);
     // Forward, L y = B: rows before the first non-zero right-hand side entry stay 0.
     bool started = false;
     int L = 0;

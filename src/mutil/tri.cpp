@@ -28,8 +28,7 @@ namespace {
 
 }  // namespace
 
-void tri(double* Ap, int NDIM, int N) {
-    rt::fmat<double> A(Ap, NDIM);
+void tri(Mat A, int N) {
     for (int I = 1; I <= N - 1; ++I) {
         if (std::fabs(A(I, I)) < kTriSmallPivot) small_pivot(I, A(I, I));
         for (int J = I + 1; J <= N; ++J) {
@@ -40,10 +39,8 @@ void tri(double* Ap, int NDIM, int N) {
     }
 }
 
-void rhsub(const double* Ap, double* Xp, double* Bp, int NDIM, int N) {
+void rhsub(CMat A, Vec X, Vec B, int N) {
     if (N <= 0) return;
-    rt::fmat<const double> A(Ap, NDIM);
-    rt::fvec<double> X(Xp, N), B(Bp, N);
     for (int I = 1; I <= N - 1; ++I)
         for (int J = I + 1; J <= N; ++J) B(J) = B(J) - A(J, I) * B(I) / A(I, I);
     X(N) = B(N) / A(N, N);
@@ -53,9 +50,9 @@ void rhsub(const double* Ap, double* Xp, double* Bp, int NDIM, int N) {
     }
 }
 
-void gausse(double* A, int NDIM, double* B, double* X, int N) {
-    tri(A, NDIM, N);
-    rhsub(A, X, B, NDIM, N);
+void gausse(Mat A, Vec B, Vec X, int N) {
+    tri(A, N);
+    rhsub(CMat(A.data(), A.ld(), A.ncol()), X, B, N);
 }
 
 }  // namespace linalg

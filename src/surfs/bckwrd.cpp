@@ -8,11 +8,10 @@
 namespace surfs {
 
 namespace {
-DbgSlot dbg_bckwrd, dbg_elmsol;
 
 template <class T>
 bool read_error(int err) {
-    surfc1.IERR = err * 10;
+    surfc1.IERR = err * ierr::tape_scale;
     return false;
 }
 }  // namespace
@@ -26,8 +25,8 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     const int NRHS = c1.NRHS;
     const long MFW = c2.MFW;
     T* S = w.AF;  // the front solution
-    const bool trace = dbg_on(dbg_bckwrd, "BCKWRD");
-    const bool trace_sol = dbg_on(dbg_elmsol, "ELMSOL");
+    const bool trace = dbg_on("bckwrd", "BCKWRD");
+    const bool trace_sol = dbg_on("elmsol", "ELMSOL");
     c2.IB = 0;
     const int ifu0 = c2.IFU, ifb0 = c2.IFB;
     c2.IFU += 1;
@@ -56,7 +55,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 c2.IFU -= 1;
                 if (resolution || c2.NDUMP == 1) {
                     int len = 0, err = 0;
-                    zdirio<T>("U", "READ", c2.IFU, len, UB, err);
+                    zdirio<T>("U", "READ", c2.IFU, len, rt::fvec<T>(UB, c2.MBUF), err);
                     if (err != 0) {
                         read_error<T>(err);
                         return;
@@ -69,7 +68,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
             const long iuuold = IUU - 1;
             IUU -= NFW + c2.NRHSF;
             if (IUU < 1) {  // a record shorter than the destination codes say
-                c1.IERR = 30;
+                c1.IERR = ierr::tape_read * ierr::tape_scale;
                 out("");
                 out("");
                 out("ERROR IN READING FROM DIRECT ACCESS FILE");
@@ -81,7 +80,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 if (c2.IB < 1) {
                     c2.IFB -= 1;
                     int len = 0, err = 0;
-                    zdirio<T>("B", "READ", c2.IFB, len, BB, err);
+                    zdirio<T>("B", "READ", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
                     if (err != 0) {
                         read_error<T>(err);
                         return;

@@ -70,11 +70,43 @@ struct Surfc2 {
     int LENMEM = 0;  // words of equation records left in memory when nothing went to tape
     std::array<int, 2> MBUFSV{};  // MBUF kept for ISYM 3 and 4
     std::array<int, 2> MWSV{};    // MW kept for ISYM 3 and 4
+    // The number of right-hand sides held in the equation records of the last complete solution
+    // with ISYM 3 and with ISYM 4: a resolution steps through those records with it, whatever
+    // number of new right-hand sides it solves for.
+    std::array<int, 2> NRHSSV{};
 };
 inline Surfc2 surfc2;
 
-// The twelve switch words are reachable by name from the breakpoint command loop from the
-// start of the run.
-inline const bool switches_registered = (gutil::set_frontal_switch_words(surfc1.SWITCH.data()), true);
+// How the forward elimination works when no print asks for the front one elimination at a
+// time: blocked (the front in fixed slots, blocks of pivots, the rest of the front updated by a
+// matrix product) or one unknown at a time, moving the front after each elimination. Both give
+// the same records, counts and messages but for rounding; the second is kept for the prints and
+// for comparison.
+struct Elimination {
+    bool blocked = true;
+};
+inline Elimination elimination;
+
+// Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
+// breakpoint command loop. A program that links the solver calls it once at start-up.
+inline void install_debug_switches() { gutil::set_frontal_switch_words(surfc1.SWITCH.data()); }
+
+// The values of IERR.
+namespace ierr {
+inline constexpr int ok = 0;
+inline constexpr int no_room = 1;             // prefront: integer array too small; element wider than 324
+inline constexpr int zero_pivot = 2;          // a pivot of magnitude 1e-30 or less
+inline constexpr int no_resolution = 3;       // resolution with ISYM 1 or 2
+inline constexpr int no_rhs = 4;              // resolution with NRHS 0
+inline constexpr int too_many_rhs = 5;        // resolution: right-hand-side buffer shorter than NRHS
+inline constexpr int short_buffer = 6;        // buffer or work array too short
+inline constexpr int bad_codes = 7;           // destination codes that do not fit the prefront
+// A tape error is returned as the tape routine's code (below) times tape_scale.
+inline constexpr int tape_scale = 10;
+inline constexpr int tape_open = 1;
+inline constexpr int tape_write = 2;
+inline constexpr int tape_read = 3;
+inline constexpr int tape_request = 5;
+}  // namespace ierr
 
 }  // namespace surfs

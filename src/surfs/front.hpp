@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct Scalar<double> {
     static constexpr double pivot_tol = static_cast<double>(1.0e-30f);
     static constexpr double mult_tol = static_cast<double>(1.0e-15f);
     static double mag(double v) { return std::fabs(v); }
+    static double cheap_mag(double v) { return std::fabs(v); }  // between mag / sqrt(2) and mag
     static double re(double v) { return v; }
 };
 template <>
@@ -37,6 +39,7 @@ struct Scalar<std::complex<double>> {
     static constexpr double pivot_tol = 1.0e-30;
     static constexpr double mult_tol = 1.0e-15;
     static double mag(std::complex<double> v) { return std::abs(v); }
+    static double cheap_mag(std::complex<double> v) { return std::max(std::fabs(v.real()), std::fabs(v.imag())); }
     static double re(std::complex<double> v) { return v.real(); }
 };
 
@@ -52,59 +55,26 @@ inline std::complex<double> msub(std::complex<double> x, std::complex<double> r,
     return {x.real() - (rr * ar - ri * ai), x.imag() - (rr * ai + ri * ar)};
 }
 
-// DST[p] := SRC[p] - R[p] * A, p = 0..N-1; DST and SRC do not overlap.
-inline void update_move(double* __restrict DST, const double* __restrict SRC, const double* __restrict R, double A,
-                        long N) {
-    for (long p = 0; p < N; ++p) DST[p] = SRC[p] - R[p] * A;
-}
-// Y[p] -= R[p] * A in place.
-inline void update_inplace(double* __restrict Y, const double* __restrict R, double A, long N) {
-    for (long p = 0; p < N; ++p) Y[p] = Y[p] - R[p] * A;
-}
-// Y[p-1] := Y[p] - R[p] * A for p = 1..N-1 (0-based): the shift down by one of an in-place
-// compaction.
-inline void update_shift(double* Y, const double* __restrict R, double A, long N) {
-    for (long p = 1; p < N; ++p) Y[p - 1] = Y[p] - R[p] * A;
-}
-
-// The complex forms work on the real and imaginary parts of the arrays (a complex array is an
-// array of pairs of reals), so that the loops stay plain arithmetic the compiler vectorises.
-inline void update_move(std::complex<double>* DSTc, const std::complex<double>* SRCc, const std::complex<double>* Rc,
-                        std::complex<double> A, long N) {
-    double* __restrict D = reinterpret_cast<double*>(DSTc);
-    const double* __restrict S = reinterpret_cast<const double*>(SRCc);
-    const double* __restrict R = reinterpret_cast<const double*>(Rc);
-    const double ar = A.real(), ai = A.imag();
-    for (long p = 0; p < N; ++p) {
-        const double rr = R[2 * p], ri = R[2 * p + 1];
-        D[2 * p] = S[2 * p] - (rr * ar - ri * ai);
-        D[2 * p + 1] = S[2 * p + 1] - (rr * ai + ri * ar);
+// DST[p] := SRC[p] - R[p] * A, p = 0..N-1 in increasing order. DST may be SRC (an update in
+// place) or lie one word below it (the shift down of a compaction). A complex array is worked
+// on as an array of pairs of reals, so that the loop stays plain arithmetic.
+template <class T>
+void update(T* DST, const T* SRC, const T* R, T A, long N) {
+    if constexpr (std::is_same_v<T, double>) {
+        for (long p = 0; p < N; ++p) DST[p] = SRC[p] - R[p] * A;
+    } else {
+        double* D = reinterpret_cast<double*>(DST);
+        const double* S = reinterpret_cast<const double*>(SRC);
+        const double* Rr = reinterpret_cast<const double*>(R);
+        const double ar = A.real(), ai = A.imag();
+        for (long p = 0; p < N; ++p) {
+            const double rr = Rr[2 * p], ri = Rr[2 * p + 1];
+            const double sr = S[2 * p], si = S[2 * p + 1];
+            D[2 * p] = sr - (rr * ar - ri * ai);
+            D[2 * p + 1] = si - (rr * ai + ri * ar);
+        }
     }
 }
-inline void update_inplace(std::complex<double>* Yc, const std::complex<double>* Rc, std::complex<double> A, long N) {
-    double* __restrict Y = reinterpret_cast<double*>(Yc);
-    const double* __restrict R = reinterpret_cast<const double*>(Rc);
-    const double ar = A.real(), ai = A.imag();
-    for (long p = 0; p < N; ++p) {
-        const double rr = R[2 * p], ri = R[2 * p + 1];
-        Y[2 * p] = Y[2 * p] - (rr * ar - ri * ai);
-        Y[2 * p + 1] = Y[2 * p + 1] - (rr * ai + ri * ar);
-    }
-}
-inline void update_shift(std::complex<double>* Yc, const std::complex<double>* Rc, std::complex<double> A, long N) {
-    double* Y = reinterpret_cast<double*>(Yc);
-    const double* __restrict R = reinterpret_cast<const double*>(Rc);
-    const double ar = A.real(), ai = A.imag();
-    for (long p = 1; p < N; ++p) {
-        const double rr = R[2 * p], ri = R[2 * p + 1];
-        Y[2 * p - 2] = Y[2 * p] - (rr * ar - ri * ai);
-        Y[2 * p - 1] = Y[2 * p + 1] - (rr * ai + ri * ar);
-    }
-}
-
-// Multiply-subtract updates of the front matrix made by the eliminations since the counter was
-// last reset (a figure for measurements; the solver never reads it).
-inline long long front_updates = 0;
 
 // Areas of the work array (each pointer at word 1 of its area).
 template <class T>
@@ -145,7 +115,7 @@ bool dest(int NNOD, const T* DEST, int& NE, T* LDEST, T* ANDEST, int& NFWEL) {
         NFWEL = static_cast<int>(std::max<long>(NFWEL, first + ndof - 1));
     }
     if (!ok) {
-        surfc1.IERR = 7;
+        surfc1.IERR = ierr::bad_codes;
         out("");
         out("");
         out("ERROR IN DEST: DESTINATION CODES DO NOT MATCH THE PREFRONT");
@@ -242,7 +212,7 @@ bool take_pivot(int IEL, long NFW, long ID, T pivot) {
     if (surfc1.IPRPIV == 1)
         out("IEL,NFW,ID,PIVOT" + rt::fmt::I(IEL, 5) + rt::fmt::I(NFW, 5) + rt::fmt::I(ID, 5) + sci3(pivot));
     if (Scalar<T>::mag(pivot) <= Scalar<T>::pivot_tol) {
-        surfc1.IERR = 2;
+        surfc1.IERR = ierr::zero_pivot;
         return false;
     }
     if constexpr (std::is_same_v<T, double>) {
@@ -267,8 +237,7 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
         const T a = F[colID + c - 1];
         R[c - 1] = a / pivot;
         if (!(Scalar<T>::mag(a) <= tol)) {
-            update_inplace(F + c * (c - 1) / 2, R, a, c);
-            front_updates += c;
+            update(F + c * (c - 1) / 2, F + c * (c - 1) / 2, R, a, c);
         }
     }
     for (long c = ID + 1; c <= NFW; ++c) {
@@ -280,9 +249,8 @@ void symelm(int IEL, long ID, long NFW, T* F, T* R) {
             std::memmove(static_cast<void*>(dst), src, static_cast<std::size_t>(ID - 1) * sizeof(T));
             std::memmove(static_cast<void*>(dst + ID - 1), src + ID, static_cast<std::size_t>(c - ID) * sizeof(T));
         } else {
-            update_move(dst, src, R, a, ID - 1);
-            update_move(dst + ID - 1, src + ID, R + ID, a, c - ID);
-            front_updates += c - 1;
+            update(dst, src, R, a, ID - 1);
+            update(dst + ID - 1, src + ID, R + ID, a, c - ID);
         }
     }
 }
@@ -304,9 +272,8 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
             if (Scalar<T>::mag(l) <= tol) {
                 std::memmove(static_cast<void*>(src + ID - 1), src + ID, static_cast<std::size_t>(NFW - ID) * sizeof(T));
             } else {
-                update_inplace(src, R, l, ID - 1);
-                update_shift(src + ID - 1, R + ID - 1, l, NFW - ID + 1);
-                front_updates += NFW - 1;
+                update(src, src, R, l, ID - 1);
+                update(src + ID - 1, src + ID, R + ID, l, NFW - ID);
             }
             src[NFW - 1] = l;
         } else {
@@ -315,9 +282,8 @@ void unselm(int IEL, long ID, long NFW, long KFW, T* F, T* R) {
                 std::memmove(static_cast<void*>(dst), src, static_cast<std::size_t>(ID - 1) * sizeof(T));
                 std::memmove(static_cast<void*>(dst + ID - 1), src + ID, static_cast<std::size_t>(NFW - ID) * sizeof(T));
             } else {
-                update_move(dst, src, R, l, ID - 1);
-                update_move(dst + ID - 1, src + ID, R + ID, l, NFW - ID);
-                front_updates += NFW - 1;
+                update(dst, src, R, l, ID - 1);
+                update(dst + ID - 1, src + ID, R + ID, l, NFW - ID);
             }
             dst[NFW - 1] = l;
         }
@@ -361,14 +327,11 @@ void elmsol(long ID, long NFW, bool sym, const T* R, const T* RHS, int NRHS, T* 
 }
 
 // narvel's solver traces through the breakpoint facility: a routine registers its name once
-// and prints named values while its switch is 1.
-struct DbgSlot {
-    int IROUT = 0, IDBG = 0;
-};
-inline bool dbg_on(DbgSlot& s, const char* name) {
+// in the run (the registration is kept by the facility) and prints named values while its
+// switch is 1.
+inline bool dbg_on(std::string_view routine, std::string_view name) {
     if (!rt::is_narvel()) return false;
-    if (s.IROUT != 100) gutil::initdbg(name, s.IROUT, s.IDBG);
-    return gutil::cdbg.IPRINT(s.IDBG + 12) == 1;
+    return gutil::cdbg.IPRINT(gutil::dbgslot(routine, name) + 12) == 1;
 }
 inline void dbg_int(const char* rout, const char* vname, long v) {
     int iv = static_cast<int>(v);

@@ -1,20 +1,14 @@
 // Forward elimination of a complete solution.
 #include <string>
 
+#include "blas/gemm.hpp"
+#include "surfs/fast.hpp"
 #include "surfs/passes.hpp"
 #include "surfs/tapes.hpp"
 
 namespace surfs {
 
 namespace {
-
-DbgSlot dbg_frwcp;
-
-template <class T>
-void first40(const char* title, const T* v, long n) {
-    out(title);
-    out_values(v, std::min<long>(40, std::max<long>(n, 0)));
-}
 
 // Writes the equation buffer (and for ISYM 3 the multipliers) to the tapes; false on an error.
 template <class T>
@@ -31,17 +25,17 @@ bool dump(T* B) {
     int err = 0;
     c2.IFU += 1;
     int len = c2.IU - 1;
-    zdirio<T>("U", "WRITE", c2.IFU, len, B, err);
+    zdirio<T>("U", "WRITE", c2.IFU, len, rt::fvec<T>(B, c2.MBUF), err);
     c2.NDUMP = 1;
     c2.IU = 1;
     if (err == 0 && c1.ISYM == 3) {
         c2.IFL += 1;
         len = c2.MBUF - c2.IL;
-        zdirio<T>("L", "WRITE", c2.IFL, len, B + c2.IL, err);
+        zdirio<T>("L", "WRITE", c2.IFL, len, rt::fvec<T>(B + c2.IL, c2.MBUF - c2.IL), err);
         c2.IL = c2.MBUF;
     }
     if (err != 0) {
-        c1.IERR = err * 10;
+        c1.IERR = err * ierr::tape_scale;
         return false;
     }
     return true;
@@ -51,6 +45,284 @@ template <class T>
 void front_trace(const char* title, const T* F, long n) {
     out(title);
     out_values(F, n);
+}
+
+// Eliminates the waiting block of FF: the same pivots, records, right-hand sides and (ISYM 3)
+// multipliers, in the same order, as the one-at-a-time elimination, with the work arranged for
+// the memory: the block's slots are moved to the end of the front; then
+//   1. the pivots one by one on the block's own rows and columns (and, unsymmetric, the
+//      multipliers of the rest of the front, a column each);
+//   2. the pivot rows over the rest of the front, column by column;
+//   3. the rest of the front, once, by a matrix product;
+//   4. per pivot, the equation record, the right-hand sides and the multipliers.
+// A multiplier (unsymmetric) or a column entry (symmetric) at or below the threshold changes
+// nothing in the front, as in the one-at-a-time elimination; it is kept for the records.
+// False (IERR set, message written) on a zero pivot or a tape error.
+template <class T>
+bool flush(FastFront<T>& ff, T* B) {
+    auto& c1 = surfc1;
+    auto& c2 = surfc2;
+    if (ff.npending == 0) return true;
+    const int NRHS = c1.NRHS;
+    const double tol = Scalar<T>::mult_tol;
+    const long n = ff.used, k = ff.npiv, n1 = n - k;
+    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
+    // Whether a row or column of N entries (stride INC) holds an entry at or below the threshold
+    // that is not negligible beside its largest entry: only then can skipping its update differ
+    // from making it by more than rounding.
+    auto significant_tiny = [tol](const T* v, long N, long inc) {
+        double big = 0.0, small = 0.0;
+        for (long j = 0; j < N; ++j) {
+            const double m = Scalar<T>::cheap_mag(v[j * inc]);
+            big = std::max(big, m);
+            if (m != 0.0 && m <= tol && Scalar<T>::mag(v[j * inc]) <= tol) small = std::max(small, m);
+        }
+        return small > 0.0 && small > 1e-12 * big;
+    };
+    // The pivots' ids in elimination order, then their slots moved to the end.
+    ff.pivid.clear();
+    for (int e = 0; e < ff.npending; ++e) {
+        auto& map = ff.scratch;
+        map = ff.pending[static_cast<std::size_t>(e)].map;
+        for (long ID : ff.pending[static_cast<std::size_t>(e)].andest) {
+            ff.pivid.push_back(map[static_cast<std::size_t>(ID - 1)]);
+            map.erase(map.begin() + (ID - 1));
+        }
+    }
+    for (long j = 0; j < k; ++j) ff.swap_slots(ff.phys[static_cast<std::size_t>(ff.pivid[static_cast<std::size_t>(j)])], n1 + 1 + j);
+    ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
+    ff.kept.clear();
+
+    // 1. The pivots on the block's own rows and columns (slots n1+1..n), one by one; kf of them
+    // pass the pivot test.
+    long kf = 0;
+    for (; kf < k; ++kf) {
+        const long q = n1 + 1 + kf;
+        const T pivot = ff.at(q, q);
+        if (Scalar<T>::mag(pivot) <= Scalar<T>::pivot_tol) break;
+        if (ff.sym) {
+            for (long x = q + 1; x <= n; ++x) {
+                const T a = ff.at(x, q);
+                ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
+                ff.at(x, q) = a / pivot;
+            }
+            for (long qq = q + 1; qq <= n; ++qq) {
+                const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
+                if (a != T(0.0))
+                    for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
+            }
+        } else {
+            T* lq = &ff.at(1, q);
+            for (long x = q + 1; x <= n; ++x) {
+                lq[x - 1] = lq[x - 1] / pivot;
+                if (tiny(lq[x - 1])) {
+                    ff.kept.push_back({x, kf, lq[x - 1]});
+                    lq[x - 1] = T(0.0);
+                }
+            }
+            for (long qq = q + 1; qq <= n; ++qq) {
+                const T u = ff.at(q, qq);
+                if (u == T(0.0)) continue;
+                T* col = &ff.at(1, qq);
+                for (long r = q; r < n; ++r) col[r] = msub(col[r], lq[r], u);
+            }
+        }
+    }
+    T* L11 = &ff.at(n1 + 1, n1 + 1);
+    // 2. Unsymmetric: the multipliers of slots 1..n1, L21 := A21 * U11^-1. A multiplier at or
+    // below the threshold did not update the later columns of its row: where that differs from
+    // rounding (the multiplier is not negligible beside the row's largest), the row is solved
+    // again one pivot at a time from its entries; it is zeroed for the rest of the front.
+    if (!ff.sym && n1 > 0 && kf > 0) {
+        T* L21 = &ff.at(1, n1 + 1);
+        linalg::trsm_right_upper(n1, kf, L11, ff.ld, L21, ff.ld);
+        // Per row, the largest entry and the largest one at or below the threshold.
+        auto& big = ff.rowbig;
+        auto& small = ff.rowsmall;
+        big.assign(static_cast<std::size_t>(n1), 0.0);
+        small.assign(static_cast<std::size_t>(n1), 0.0);
+        for (long j = 0; j < kf; ++j) {
+            T* l = L21 + j * ff.ld;
+            for (long x = 0; x < n1; ++x) {
+                const double m = Scalar<T>::cheap_mag(l[x]);
+                big[static_cast<std::size_t>(x)] = std::max(big[static_cast<std::size_t>(x)], m);
+                if (m <= tol && tiny(l[x])) small[static_cast<std::size_t>(x)] = std::max(small[static_cast<std::size_t>(x)], m);
+            }
+        }
+        for (long x = 0; x < n1; ++x) {
+            const double sm = small[static_cast<std::size_t>(x)];
+            if (sm == 0.0) continue;
+            if (sm <= 1e-12 * big[static_cast<std::size_t>(x)]) {
+                for (long j = 0; j < kf; ++j)
+                    if (tiny(L21[x + j * ff.ld])) {
+                        ff.kept.push_back({x + 1, j, L21[x + j * ff.ld]});
+                        L21[x + j * ff.ld] = T(0.0);
+                    }
+                continue;
+            }
+            // The row's entries back (row times U11), then the elimination in order.
+            auto& a = ff.atil;
+            for (long j = 0; j < kf; ++j) {
+                T s(0.0);
+                for (long i = 0; i <= j; ++i) s += L21[x + i * ff.ld] * L11[i + j * ff.ld];
+                a[static_cast<std::size_t>(j)] = s;
+            }
+            for (long j = 0; j < kf; ++j) {
+                T l = a[static_cast<std::size_t>(j)] / L11[j + j * ff.ld];
+                L21[x + j * ff.ld] = l;
+                if (tiny(l)) {
+                    ff.kept.push_back({x + 1, j, l});
+                    L21[x + j * ff.ld] = l = T(0.0);
+                }
+                if (l != T(0.0))
+                    for (long jj = j + 1; jj < kf; ++jj)
+                        a[static_cast<std::size_t>(jj)] = msub(a[static_cast<std::size_t>(jj)], l, L11[j + jj * ff.ld]);
+            }
+        }
+    }
+    // 3. The pivot rows over slots 1..n1: U12 := L11^-1 * A12. Symmetric: an entry at or below
+    // the threshold did not update the later rows of its column: where that differs from
+    // rounding, the column is solved again one pivot at a time; then the rows' entries give the
+    // multipliers of slots 1..n1, stored in the pivots' columns above the block, and the entries
+    // at or below the threshold are zeroed for the rest of the front.
+    if (n1 > 0 && kf > 0) {
+        T* U12 = &ff.at(n1 + 1, 1);
+        linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
+        ff.rpiv.resize(static_cast<std::size_t>(kf));
+        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ff.ld];
+        if (ff.sym) {
+            for (long c = 0; c < n1; ++c) {
+                T* u = U12 + c * ff.ld;
+                if (!significant_tiny(u, kf - 1, 1)) continue;
+                for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
+                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
+                for (long j = 0; j < kf; ++j) {
+                    const T v = Scalar<T>::mag(u[j]) <= tol ? T(0.0) : u[j];
+                    if (v != T(0.0))
+                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ff.ld], v);
+                }
+            }
+            // The multipliers (the rows scaled by the pivots' reciprocals, transposed into the
+            // pivots' columns), eight columns at a time; then the small entries are zeroed.
+            constexpr long tile = 8;
+            for (long c0 = 0; c0 < n1; c0 += tile) {
+                const long c1e = std::min(n1, c0 + tile);
+                for (long j = 0; j < kf; ++j) {
+                    const T r = ff.rpiv[static_cast<std::size_t>(j)];
+                    T* l = &ff.at(1, n1 + 1 + j);
+                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ff.ld] * r;
+                }
+            }
+            for (long c = 0; c < n1; ++c) {
+                T* u = U12 + c * ff.ld;
+                for (long j = 0; j < kf; ++j)
+                    if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
+            }
+        }
+    }
+    // 4. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
+    // blocks (symmetric: L the multipliers, U the pivot rows).
+    if (n1 > 0 && kf == k) {
+        if (ff.sym) {
+            constexpr long nb = 96;
+            for (long j0 = 1; j0 <= n1; j0 += nb) {
+                const long jb = std::min(nb, n1 - j0 + 1);
+                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
+                                 ff.ld);
+            }
+        } else {
+            linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
+        }
+    }
+    // The multipliers kept aside go back for the records and the right-hand sides.
+    for (const auto& t : ff.kept) ff.at(t.x, n1 + 1 + t.j) = t.v;
+
+    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers.
+    long j = 0;
+    for (int e = 0; e < ff.npending; ++e) {
+        auto& pe = ff.pending[static_cast<std::size_t>(e)];
+        auto& list = pe.map;
+        for (long ID : pe.andest) {
+            const long q = n1 + 1 + j;
+            const long NFW = static_cast<long>(list.size());
+            if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
+                if (!dump(B)) return false;
+            T* R = B + c2.IU - 1;
+            const T pivot = ff.at(q, q);
+            if (ff.sym) R[ID - 1] = pivot;
+            if (!take_pivot(pe.iel, NFW, ID, pivot)) {
+                c2.IU += static_cast<int>(NFW + NRHS);
+                out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
+                return false;
+            }
+            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation.
+            for (long c = 0; c < NFW; ++c) {
+                const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
+                R[c] = x == q ? pivot : (ff.sym ? ff.at(x, q) : ff.at(q, x));
+            }
+            for (int col = 0; col < NRHS; ++col) {
+                const T b = ff.rhs(q, col);
+                R[NFW + col] = b;
+                if (Scalar<T>::mag(b) <= tol) continue;
+                for (long c = 0; c < NFW; ++c) {
+                    if (c == ID - 1) continue;
+                    const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
+                    ff.rhs(x, col) = msub(ff.rhs(x, col), ff.at(x, q), b);
+                }
+            }
+            c2.IU += static_cast<int>(NFW + NRHS);
+            list.erase(list.begin() + (ID - 1));
+            if (c1.ISYM == 3) {
+                if (NFW == 1) {
+                    B[c2.IL - 1] = T(0.0);
+                    c2.IL -= 1;
+                }
+                for (long c = 0; c < NFW - 1; ++c) {
+                    B[c2.IL - 1] = ff.at(ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])], q);
+                    c2.IL -= 1;
+                }
+            }
+            ++j;
+        }
+    }
+    for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
+    ff.used = n1;
+    ff.npending = 0;
+    ff.npiv = 0;
+    return true;
+}
+
+// Whether the records of the waiting block and of NE more eliminations from a front of NFW
+// would reach buffer word TOP before the buffer is next dumped.
+template <class T>
+bool records_reach(const FastFront<T>& ff, long NFW, int NE, long top) {
+    const long nrhs = surfc1.NRHS, mbuf = surfc2.MBUF;
+    long iu = surfc2.IU;
+    auto one = [&](long w) {
+        if (iu + w + nrhs - 1 >= mbuf + 1) iu = 1;
+        const bool hit = iu + w + nrhs - 1 >= top;
+        iu += w + nrhs;
+        return hit;
+    };
+    for (int e = 0; e < ff.npending; ++e) {
+        const auto& pe = ff.pending[static_cast<std::size_t>(e)];
+        long w = static_cast<long>(pe.map.size());
+        for (std::size_t m = 0; m < pe.andest.size(); ++m)
+            if (one(w--)) return true;
+    }
+    for (int m = 0; m < NE; ++m)
+        if (one(NFW - m)) return true;
+    return false;
+}
+
+// Whether a switch asks for the front or the pivots one elimination at a time: then every
+// element takes the one-at-a-time elimination, whose layouts the prints show.
+bool per_pivot_prints() {
+    const auto& c1 = surfc1;
+    const int sw[] = {c1.SWITCH[4], c1.SWITCH[5], c1.SWITCH[7], c1.SWITCH[8]};  // IPFSLF, IPFSRF, IPFSLE, IPFSRE
+    for (int v : sw)
+        if (v != 0) return true;
+    return c1.IPRPIV == 1 || c1.SWITCH[6] == 1 || c1.SWITCH[9] == 1;  // IPFSZD, IPFSBF
 }
 
 }  // namespace
@@ -65,24 +337,42 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     T* F = w.AF;
     T* FR = w.AF + c2.MKF;
     T* B = w.AB;
-    const bool trace = dbg_on(dbg_frwcp, "FRWCP");
+    const bool trace = dbg_on("frwcp", "FRWCP");
     c2.IFU = c2.IFL = 0;
     c2.IU = 1;
     c2.IL = c2.MBUF;
     c2.NRHSF = NRHS;
     c2.NFW = c2.LFW = c2.NDUMP = c2.LENMEM = 0;
     if (trace) dbg_int("FRWCP", "NUMELM", c1.NUMELM);
-    for (int k = 1; k <= c1.NUMELM; ++k) {
-        int NNOD = 0;
-        cb.solin1(k, NNOD, w.AL);
-        if (NNOD == 0) {
-            w.A1[k - 1] = T(static_cast<double>(c2.LFW));
-            continue;
+
+    // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
+    // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
+    // the buffer); else, unsymmetric, in the front area itself (MFW squared words, no spare
+    // slots); else the elimination goes one unknown at a time.
+    enum class Home { none, region, own } home = Home::none;
+    FastFront<T> ff;
+    long top = c2.MBUF + 1;  // first buffer word of the region
+    if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
+        const long W = MFW + kDelaySlots;
+        const long S = W * W + W * NRHS;
+        if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF) {
+            home = Home::region;
+            top = c2.MBUF - S + 1;
+            ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
+        } else if (!sym) {
+            home = Home::own;
+            ff.reset(F, FR, MFW, NRHS, sym);
         }
-        int NE = 0, NFWEL = 0;
-        if (!dest(NNOD, w.AL, NE, w.AM, w.AN, NFWEL)) return;
+    }
+    bool resident = home != Home::none;
+    int ifu_at_leave = 0;
+
+    for (int k = 1; k <= c1.NUMELM; ++k) {
+        int NE = 0;
+        const int go = start_element(w, cb, k, NE);
+        if (go < 0) return;
+        if (go == 0) continue;
         const int NDOFM = c2.NDOFM;
-        c2.NFW = std::max(NFWEL, c2.LFW);
         c2.KFW = c2.NFW;
         const long KFW = c2.KFW, LFW = c2.LFW;
         const long mke = c1.IASSEM == 1 ? (sym ? static_cast<long>(NDOFM) * (NDOFM + 1) / 2 : static_cast<long>(NDOFM) * NDOFM)
@@ -91,7 +381,23 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             out("FRWCP: iel,NRHS,NDOFM,NFW,KFW,LFW,NE,mke,mkf");
             out_ints({k, NRHS, NDOFM, c2.NFW, KFW, LFW, NE, mke, c2.MKF}, 8);
         }
-        if (c2.NFW != LFW) {
+        // The region must stay clear of the equation records: before they would reach it, the
+        // front moves to its own area; after the next dump it may come back.
+        if (home == Home::region) {
+            if (resident && records_reach(ff, KFW, NE, top)) {
+                if (!flush(ff, B)) return;
+                ff.to_positions(F, FR, MFW);
+                resident = false;
+                ifu_at_leave = c2.IFU;
+            } else if (!resident && c2.IFU > ifu_at_leave && !records_reach(ff, KFW, NE, top)) {
+                ff.from_positions(F, FR, MFW, LFW);
+                resident = true;
+            }
+        }
+        if (resident) {
+            if (ff.used + (KFW - LFW) > ff.ld && !flush(ff, B)) return;
+            ff.enter(KFW);
+        } else if (c2.NFW != LFW) {
             if (sym)
                 zeros(F, LFW, c2.NFW);
             else
@@ -106,15 +412,27 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             for (int i = 0; i < NDOFM; ++i)
                 if (Scalar<T>::re(w.AM[i]) < 0) w.AM[i] = -w.AM[i];
             if (NDOFM > 324) {
-                c1.IERR = 1;
+                c1.IERR = ierr::no_room;
                 out(std::string("THE TEMP ARRAY: ntemp MUST ") + (sym ? "BE INCREASED IN SYMASM" : "BE INCREASED IN UNSASM"));
                 return;
             }
-            if (sym)
-                symasm(w.AM, NDOFM, w.AE, F);
-            else
-                unsasm(w.AM, NDOFM, w.AE, F, KFW);
-            if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
+            if (resident) {
+                ff.assemble(w.AM, NDOFM, w.AE, w.AE + mke);
+            } else {
+                if (sym)
+                    symasm(w.AM, NDOFM, w.AE, F);
+                else
+                    unsasm(w.AM, NDOFM, w.AE, F, KFW);
+                if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
+            }
+        }
+        if (resident) {
+            ff.add_pending(k, w.AN, NE);
+            c2.NFW -= NE;
+            if (ff.npiv >= kBlock && !flush(ff, B)) return;
+            c2.LFW = c2.NFW;
+            w.A1[k - 1] = T(static_cast<double>(c2.NFW));
+            continue;
         }
         if (on_for(c1.IPFSLF(), k))
             front_trace("FRWCP: Frnt: Assembled LHS", F, sym ? KFW * (KFW + 1) / 2 : KFW * KFW);
@@ -130,7 +448,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             else
                 unselm(k, ID, NFW, KFW, F, R);
             c2.IU += static_cast<int>(NFW + NRHS);
-            if (c1.IERR == 2) {
+            if (c1.IERR == ierr::zero_pivot) {
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(k, 4));
                 return;
             }
@@ -169,26 +487,27 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         w.A1[k - 1] = T(static_cast<double>(c2.NFW));
         if (!sym && NE > 0) repack(F, KFW, c2.NFW);
     }
+    if (resident && !flush(ff, B)) return;
     // The last buffer: kept in memory when it is the only one of an ISYM 1 or 2 solution.
     c2.IFU += 1;
     int err = 0;
     if (c2.IFU > 1 || c1.ISYM == 3 || c1.ISYM == 4) {
         c2.NDUMP = 1;
         int len = c2.IU - 1;
-        zdirio<T>("U", "WRITE", c2.IFU, len, B, err);
+        zdirio<T>("U", "WRITE", c2.IFU, len, rt::fvec<T>(B, c2.MBUF), err);
     } else {
         c2.LENMEM = c2.IU - 1;
     }
     if (err == 0 && c1.ISYM == 3) {
         int rec = c2.IFL + 1;
         int len = c2.MBUF - c2.IL;
-        zdirio<T>("L", "WRITE", rec, len, B + c2.IL, err);
+        zdirio<T>("L", "WRITE", rec, len, rt::fvec<T>(B + c2.IL, c2.MBUF - c2.IL), err);
     }
     if (c1.IPFSBF() == 1) {
         first40("FRWCP: First 40 items in Buf: ", B, c2.IU - 1);
         if (c1.ISYM == 3) first40("FRWCP: First 40 items in Buf(il+1):", B + c2.IL, c2.MBUF - c2.IL);
     }
-    if (err != 0) c1.IERR = err * 10;
+    if (err != 0) c1.IERR = err * ierr::tape_scale;
 }
 
 template void frwcp<double>(const Areas<double>&, const Callbacks<double>&);

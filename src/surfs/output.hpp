@@ -20,6 +20,13 @@ void out_ints(const std::vector<long>& v, int w);
 void out_values(const double* v, long n);
 void out_values(const std::complex<double>* v, long n);
 
+// TITLE, then the first 40 of the N values V (fewer when N is smaller).
+template <class T>
+void first40(const char* title, const T* v, long n) {
+    out(title);
+    out_values(v, n < 0 ? 0 : (n < 40 ? n : 40));
+}
+
 // One value in scientific form with 3 decimals (pivot lines).
 std::string sci3(double v);
 std::string sci3(std::complex<double> v);

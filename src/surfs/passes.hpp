@@ -2,6 +2,7 @@
 // substitution bckwrd) and resolution (resol: forward pass frwrs and bckwrd).
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "surfs/callbacks.hpp"
@@ -33,16 +34,28 @@ Areas<T> head_areas(T* A) {
     return w;
 }
 
+// The start of an element in a forward pass: its destination codes from solin1 (an element
+// without groups leaves the front width in word K of area A1 and is skipped) and their decoding
+// into LDEST, ANDEST, NE and NDOFM; the front widens to cover the element's positions. Returns
+// 1 to go on with the element, 0 to skip it, -1 when the codes do not fit the prefront (IERR).
+template <class T>
+int start_element(const Areas<T>& w, const Callbacks<T>& cb, int k, int& NE) {
+    auto& c2 = surfc2;
+    int NNOD = 0;
+    cb.solin1(k, NNOD, w.AL);
+    if (NNOD == 0) {
+        w.A1[k - 1] = T(static_cast<double>(c2.LFW));
+        return 0;
+    }
+    int NFWEL = 0;
+    if (!dest(NNOD, w.AL, NE, w.AM, w.AN, NFWEL)) return -1;
+    c2.NFW = std::max(NFWEL, c2.LFW);
+    return 1;
+}
+
 inline long overhead() { return static_cast<long>(surfc1.NUMELM) + surfc2.MLDEST + 2L * surfc2.MDOF; }
 
 // Clamps a size into a control word.
 inline int word(long v) { return static_cast<int>(v > 2147483647L ? 2147483647L : (v < -2147483647L ? -2147483647L : v)); }
 
-}  // namespace surfs
-
-namespace surfs {
-// The number of right-hand sides held in the equation records of the last complete solution
-// with ISYM 3 and with ISYM 4: a resolution steps through those records with it, whatever
-// number of new right-hand sides it solves for.
-inline std::array<int, 2> records_nrhs{};
 }  // namespace surfs

@@ -10,13 +10,7 @@
 namespace surfs {
 
 namespace {
-DbgSlot dbg_resol, dbg_frwrs;
 
-template <class T>
-void first40(const char* title, const T* v, long n) {
-    out(title);
-    out_values(v, std::min<long>(40, std::max<long>(n, 0)));
-}
 }  // namespace
 
 template <class T>
@@ -27,27 +21,22 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     const long MFW = c2.MFW;
     T* FR = w.AF;
     const bool isym4 = c1.ISYM == 4;
-    const bool trace = dbg_on(dbg_frwrs, "FRWRS");
+    const bool trace = dbg_on("frwrs", "FRWRS");
     c2.IB = 1;
     c2.IFL = c2.IFB = 0;
     if (isym4) c2.IFU = 0;
     c2.NFW = c2.LFW = c2.LENMEM = 0;
     c2.NDUMP = 1;
-    c2.NRHSF = records_nrhs[isym4 ? 1 : 0];
+    c2.NRHSF = c2.NRHSSV[isym4 ? 1 : 0];
     long rpos = isym4 ? c2.MBUF : 1;
     long loaded = isym4 ? 0 : c2.MBUF;
-    auto fail = [&](int err) { c1.IERR = err * 10; };
+    auto fail = [&](int err) { c1.IERR = err * ierr::tape_scale; };
     for (int k = 1; k <= c1.NUMELM; ++k) {
-        int NNOD = 0;
-        cb.solin1(k, NNOD, w.AL);
-        if (NNOD == 0) {
-            w.A1[k - 1] = T(static_cast<double>(c2.LFW));
-            continue;
-        }
-        int NE = 0, NFWEL = 0;
-        if (!dest(NNOD, w.AL, NE, w.AM, w.AN, NFWEL)) return;
+        int NE = 0;
+        const int go = start_element(w, cb, k, NE);
+        if (go < 0) return;
+        if (go == 0) continue;
         const int NDOFM = c2.NDOFM;
-        c2.NFW = std::max(NFWEL, c2.LFW);
         if (on_for(c1.IPFSST(), k)) {
             out("FRWRS: iel,NRHS,NDOFM,NFW,LFW,NE");
             out_ints({k, NRHS, NDOFM, c2.NFW, c2.LFW, NE}, 8);
@@ -75,14 +64,14 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 if (c1.IPFSBF() == 1) first40("FRWCP: First 40 items in Bbuf:", BB, c2.IB - 1);
                 c2.IFB += 1;
                 int len = c2.IB - 1;
-                zdirio<T>("B", "WRITE", c2.IFB, len, BB, err);
+                zdirio<T>("B", "WRITE", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
                 c2.IB = 1;
                 if (err != 0) return fail(err);
             }
             if (isym4 && loaded < rpos) {
                 c2.IFU += 1;
                 int len = 0;
-                zdirio<T>("U", "READ", c2.IFU, len, UB, err);
+                zdirio<T>("U", "READ", c2.IFU, len, rt::fvec<T>(UB, c2.MBUF), err);
                 if (err != 0) return fail(err);
                 rpos = 1;
                 loaded = len;
@@ -90,7 +79,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
             } else if (!isym4 && rpos < loaded) {
                 c2.IFL += 1;
                 int len = 0;
-                zdirio<T>("L", "READ", c2.IFL, len, UB, err);
+                zdirio<T>("L", "READ", c2.IFL, len, rt::fvec<T>(UB, c2.MBUF), err);
                 if (err != 0) return fail(err);
                 rpos = len;
                 loaded = 1;
@@ -128,7 +117,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     c2.IFB += 1;
     int len = c2.IB - 1, err = 0;
     if (c1.IPFSBF() == 1) first40("FRWRS: First 40 items in Bbuf: ", BB, len);
-    zdirio<T>("B", "WRITE", c2.IFB, len, BB, err);
+    zdirio<T>("B", "WRITE", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
     c2.IB = 1;
     if (err != 0) fail(err);
 }
@@ -140,15 +129,15 @@ void resol(T* A, const Callbacks<T>& cb) {
     auto& c2 = surfc2;
     c1.NEGPIV = c1.POSPIV = -1;
     c2.IFU = c2.IFL = -1;
-    c1.IERR = 0;
+    c1.IERR = ierr::ok;
     c2.IFB = 0;
     if (c1.ISYM != 3 && c1.ISYM != 4) {
-        c1.IERR = 3;
+        c1.IERR = ierr::no_resolution;
         out("ERROR IN SURFS: ATTEMPTED RESOLUTION WITH RESOLUTION INACTIVATED (IE: ISYM=2 OR 1)");
         return;
     }
     if (c1.NRHS == 0) {
-        c1.IERR = 4;
+        c1.IERR = ierr::no_rhs;
         out("ERROR IN SURFS: ATTEMPTED RESOLUTION WITH 0 RHS");
         return;
     }
@@ -156,7 +145,7 @@ void resol(T* A, const Callbacks<T>& cb) {
     c2.MBUF = c2.MBUFSV[s];
     c2.MW = c2.MWSV[s];
     if (static_cast<long>(c1.MA) < overhead() + c2.MBUF + c2.MW) {
-        c1.IERR = 6;
+        c1.IERR = ierr::short_buffer;
         out("ERROR IN SURFS: ATTEMPTED RESOLUTION WITH LESS WORKSPACE THAN WAS PREVIOUSLY ALLOCATED");
         return;
     }
@@ -165,13 +154,13 @@ void resol(T* A, const Callbacks<T>& cb) {
     c2.MFWR = word(mfw * nrhs);
     c2.MB = word(static_cast<long>(c2.MW) - c2.MELEM - c2.MFWR);
     int irec = 0, len = c2.MB, err = 0;
-    zdirio<T>("B", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    zdirio<T>("B", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err != 0) {
-        c1.IERR = err * 10;
+        c1.IERR = err * ierr::tape_scale;
         return;
     }
     if (c2.MB < c1.NRHS) {
-        c1.IERR = 5;
+        c1.IERR = ierr::too_many_rhs;
         out("ERROR: TOO MANY RHS");
         out("MAXIMUM NUMBER OF RHS =" + f::I(std::max(c2.MB, 0), 2));
         return;
@@ -181,7 +170,7 @@ void resol(T* A, const Callbacks<T>& cb) {
     T* ABR = w.AF + c2.MFWR;
     T* ABF = ABR + c2.MB;
     w.AB = ABF;
-    if (dbg_on(dbg_resol, "RESOL")) {
+    if (dbg_on("resol", "RESOL")) {
         dbg_int("RESOL", "MELEM", c2.MELEM);
         dbg_int("RESOL", "MFWR", c2.MFWR);
         dbg_int("RESOL", "MB", c2.MB);

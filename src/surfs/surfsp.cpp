@@ -105,11 +105,15 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
 }  // namespace
 
 template <class T>
-void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const Callbacks<T>& cb) {
+void surfsp(rt::fvec<const int> INv, rt::fvec<int> IAv, int& MINSYM, int& MINUNS, int& MINRHS, const Callbacks<T>& cb) {
     namespace f = rt::fmt;
     auto& c1 = surfc1;
     auto& c2 = surfc2;
-    c1.IERR = 0;
+    if (INv.size() >= 0) FE2D_CHECK_INDEX("surfsp IN", static_cast<long>(c1.NUMELM), 0L, INv.size());
+    if (IAv.size() >= 0) FE2D_CHECK_INDEX("surfsp IA", static_cast<long>(c1.MA), 0L, IAv.size());
+    const int* IN = INv.data();
+    int* IA = IAv.data();
+    c1.IERR = ierr::ok;
     long mldest = 0, ncode = 0;
     for (int k = 0; k < c1.NUMELM; ++k) {
         mldest = std::max<long>(mldest, IN[k]);
@@ -123,7 +127,7 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
         out("ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA");
         out(f::X(5) + "STORAGE REQUIRED " + f::I(2 * (mldest + ncode), 7));
         out(f::X(5) + "STORAGE AVAILABLE " + f::I(c1.MA, 7));
-        c1.IERR = 1;
+        c1.IERR = ierr::no_room;
         return;
     }
     int NEQ = 0;
@@ -152,7 +156,8 @@ void surfsp(const int* IN, int* IA, int& MINSYM, int& MINUNS, int& MINRHS, const
     }
 }
 
-template void surfsp<double>(const int*, int*, int&, int&, int&, const Callbacks<double>&);
-template void surfsp<std::complex<double>>(const int*, int*, int&, int&, int&, const Callbacks<std::complex<double>>&);
+template void surfsp<double>(rt::fvec<const int>, rt::fvec<int>, int&, int&, int&, const Callbacks<double>&);
+template void surfsp<std::complex<double>>(rt::fvec<const int>, rt::fvec<int>, int&, int&, int&,
+                                           const Callbacks<std::complex<double>>&);
 
 }  // namespace surfs

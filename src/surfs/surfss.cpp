@@ -11,8 +11,6 @@
 namespace surfs {
 
 namespace {
-DbgSlot dbg_surfss, dbg_complt;
-
 void storage_line(const char* label, long v) { out(std::string(label) + rt::fmt::I(v, 7)); }
 }  // namespace
 
@@ -22,7 +20,7 @@ void complt(T* A, const Callbacks<T>& cb) {
     auto& c1 = surfc1;
     auto& c2 = surfc2;
     c1.NEGPIV = c1.POSPIV = 0;
-    c1.IERR = 0;
+    c1.IERR = ierr::ok;
     const bool sym = c1.ISYM == 1 || c1.ISYM == 4;
     const long mfw = c2.MFW, mdof = c2.MDOF, nrhs = c1.NRHS, ia = c1.IASSEM;
     const long mkf = sym ? mfw * (mfw + 1) / 2 : mfw * mfw;
@@ -39,19 +37,19 @@ void complt(T* A, const Callbacks<T>& cb) {
         const int s = c1.ISYM == 3 ? 0 : 1;
         c2.MBUFSV[s] = c2.MBUF;
         c2.MWSV[s] = c2.MW;
-        records_nrhs[s] = c1.NRHS;
+        c2.NRHSSV[s] = c1.NRHS;
     }
     if (rt::is_narvel() && mbuf < 1000) {
         rt::term_write("COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf));
         rt::stop_run(rt::kStatusError, "complt: too little buffer");
     }
     int irec = 0, len = c2.MBUF, err = 0;
-    zdirio<T>("U", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    zdirio<T>("U", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err == 0 && c1.ISYM == 3) {
         len = c2.MBUF;
-        zdirio<T>("L", "OPEN", irec, len, static_cast<T*>(nullptr), err);
+        zdirio<T>("L", "OPEN", irec, len, rt::fvec<T>(), err);
     }
-    c1.IERR = err * 10;
+    c1.IERR = err * ierr::tape_scale;
     if (c1.IERR != 0) return;
     if (c1.IPRTIM == 1) {
         out("");
@@ -68,7 +66,7 @@ void complt(T* A, const Callbacks<T>& cb) {
     // elimination share the buffer, so a second front width is needed beside it.
     const long need = mfw + nrhs + (c1.ISYM == 3 ? mfw : 0);
     if (mbuf < need) {
-        c1.IERR = 6;
+        c1.IERR = ierr::short_buffer;
         out("ERROR IN SURFS: NOT ENOUGH ROOM IN BUFFER");
         out("MINIMUM SIZE OF WORK ARRAY  = " + f::I(c1.MA + need - mbuf, 7));
         return;
@@ -84,7 +82,7 @@ void complt(T* A, const Callbacks<T>& cb) {
                   w.AF - A + 1, w.AB - A + 1},
                  8);
     }
-    if (dbg_on(dbg_complt, "COMPLT")) {
+    if (dbg_on("complt", "COMPLT")) {
         dbg_int("COMPLT", "MBUF", c2.MBUF);
         dbg_int("COMPLT", "MW", c2.MW);
     }
@@ -106,13 +104,15 @@ void complt(T* A, const Callbacks<T>& cb) {
 }
 
 template <class T>
-void surfss(T* A, const Callbacks<T>& cb) {
+void surfss(rt::fvec<T> Av, const Callbacks<T>& cb) {
     auto& c1 = surfc1;
+    if (Av.size() >= 0) FE2D_CHECK_INDEX("surfss A", static_cast<long>(c1.MA), 0L, Av.size());
+    T* A = Av.data();
     if (c1.IPFSS1() == 1) {
         out("SURFSS:  ISYM,NUMELM,IRESOL,NRHS,MA,IWRT,IASSEM,NFSOUT,NICMUL");
         out_ints({c1.ISYM, c1.NUMELM, c1.IRESOL, c1.NRHS, c1.MA, c1.IWRT, c1.IASSEM, c1.NFSOUT, c1.NICMUL}, 8);
     }
-    if (dbg_on(dbg_surfss, "SURFSS")) {
+    if (dbg_on("surfss", "SURFSS")) {
         dbg_int("SURFSS", "ISYM", c1.ISYM);
         dbg_int("SURFSS", "IRESOL", c1.IRESOL);
     }
@@ -124,7 +124,7 @@ void surfss(T* A, const Callbacks<T>& cb) {
 
 template void complt<double>(double*, const Callbacks<double>&);
 template void complt<std::complex<double>>(std::complex<double>*, const Callbacks<std::complex<double>>&);
-template void surfss<double>(double*, const Callbacks<double>&);
-template void surfss<std::complex<double>>(std::complex<double>*, const Callbacks<std::complex<double>>&);
+template void surfss<double>(rt::fvec<double>, const Callbacks<double>&);
+template void surfss<std::complex<double>>(rt::fvec<std::complex<double>>, const Callbacks<std::complex<double>>&);
 
 }  // namespace surfs

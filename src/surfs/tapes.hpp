@@ -12,6 +12,8 @@
 #include <complex>
 #include <string_view>
 
+#include "runtime/farray.hpp"
+
 namespace surfs {
 
 struct Tapes {
@@ -20,7 +22,15 @@ struct Tapes {
     std::array<int, 9> nbuf{};    // physical records per logical record
     std::array<int, 9> lenf{};    // data words in the first physical record
     std::array<int, 9> irsave{};  // highest logical record written since the open
+    // The open file behind each slot (-1: none) and its physical record length in bytes.
+    std::array<int, 9> fd{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<long, 9> recl{};
+    Tapes() = default;
+    Tapes(const Tapes&) = delete;
+    Tapes& operator=(const Tapes&) = delete;
+    ~Tapes();
 };
+// The tape table of the run; close_all_tapes() returns it to its state at start-up.
 inline Tapes tapes;
 
 inline constexpr int kMaxRecordBytes = 10000;  // longest physical record
@@ -28,15 +38,16 @@ inline constexpr int kMaxRecordBytes = 10000;  // longest physical record
 // One request on tape UNNAME ("U", "B" or "L"; the set of units follows ISYM of surfc1):
 // "OPEN" (LEN = longest record to come), "WRITE" (BUF(1..LEN) as record IREC), "READ" (record
 // IREC into BUF, its length into LEN; IREC < 0 reads the highest record written and sets IREC),
-// "CLOSE". IERR: 0, 1 open failed, 2 write failed, 3 read failed, 5 unknown request or tape.
+// "CLOSE". IERR: 0, 1 open failed, 2 write failed, 3 read failed (or the record does not fit
+// BUF), 5 unknown request or tape. BUF carries its length; a WRITE longer than BUF is refused.
 template <class T>
-void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, T* BUF, int& IERR);
+void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, rt::fvec<T> BUF, int& IERR);
 
-// Closes every tape (bostra's scratch files vanish with them).
+// Closes every tape (bostra's scratch files vanish with them) and forgets their records.
 void close_all_tapes();
 
-extern template void zdirio<double>(std::string_view, std::string_view, int&, int&, double*, int&);
+extern template void zdirio<double>(std::string_view, std::string_view, int&, int&, rt::fvec<double>, int&);
 extern template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&,
-                                                  std::complex<double>*, int&);
+                                                  rt::fvec<std::complex<double>>, int&);
 
 }  // namespace surfs

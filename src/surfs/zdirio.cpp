@@ -1,5 +1,7 @@
 // The request routine of the solver's scratch tapes.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,21 +20,12 @@ namespace surfs {
 
 namespace {
 
-// The open files behind the nine tape slots.
-struct TapeFiles {
-    std::array<int, 9> fd{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::array<long, 9> recl{};
-    ~TapeFiles() {
-        for (int f : fd)
-            if (f >= 0) ::close(f);
-    }
-    void close(int slot) {
-        if (fd[slot] >= 0) ::close(fd[slot]);
-        fd[slot] = -1;
-        recl[slot] = 0;
-    }
-};
-TapeFiles files;
+void close_slot(int slot) {
+    auto& t = tapes;
+    if (t.fd[slot] >= 0) ::close(t.fd[slot]);
+    t.fd[slot] = -1;
+    t.recl[slot] = 0;
+}
 
 int tape_index(std::string_view name) {
     name = rt::trim(name);
@@ -53,33 +46,46 @@ void blank2() {
     out("");
 }
 
-// Writes N bytes at OFFSET; false (and errno) on a failure.
-bool put(int fd, const void* p, std::size_t n, long offset, int& status) {
-    const char* c = static_cast<const char*>(p);
+// Drops the first DONE bytes from the N pieces IOV (after a partial transfer).
+void advance(iovec*& iov, int& n, std::size_t done) {
+    while (n > 0 && done >= iov->iov_len) {
+        done -= iov->iov_len;
+        ++iov;
+        --n;
+    }
+    if (n > 0) {
+        iov->iov_base = static_cast<char*>(iov->iov_base) + done;
+        iov->iov_len -= done;
+    }
+}
+
+// Writes the pieces IOV (N of them) at OFFSET with one vectored call (more only if the
+// system writes part of them); false (STATUS = errno, or -1) on a failure.
+bool put(int fd, iovec* iov, int n, long offset, int& status) {
     while (n > 0) {
-        ssize_t w = ::pwrite(fd, c, n, offset);
+        const ssize_t w = ::pwritev(fd, iov, n, offset);
         if (w <= 0) {
             status = w < 0 ? errno : -1;
             return false;
         }
-        c += w;
-        n -= static_cast<std::size_t>(w);
         offset += w;
+        advance(iov, n, static_cast<std::size_t>(w));
     }
     return true;
 }
 
-// Reads N bytes at OFFSET; false at a failure or at the end of the file.
-bool get(int fd, void* p, std::size_t n, long offset) {
-    char* c = static_cast<char*>(p);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, c, n, offset);
+// Reads the pieces IOV at OFFSET with one vectored call; false at a failure or at the end of
+// the file before the first NEED bytes were read.
+bool get(int fd, iovec* iov, int n, long offset, std::size_t need) {
+    std::size_t got = 0;
+    while (n > 0 && got < need) {
+        const ssize_t r = ::preadv(fd, iov, n, offset);
         if (r <= 0) return false;
-        c += r;
-        n -= static_cast<std::size_t>(r);
         offset += r;
+        got += static_cast<std::size_t>(r);
+        advance(iov, n, static_cast<std::size_t>(r));
     }
-    return true;
+    return got >= need;
 }
 
 template <class T>
@@ -92,15 +98,22 @@ double real_of(const T& v) {
 
 }  // namespace
 
+Tapes::~Tapes() {
+    for (int f : fd)
+        if (f >= 0) ::close(f);
+}
+
 void close_all_tapes() {
     for (int s = 0; s < 9; ++s) {
-        files.close(s);
+        close_slot(s);
         tapes.nbuf[s] = tapes.lenf[s] = tapes.irsave[s] = 0;
     }
 }
 
 template <class T>
-void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, T* BUF, int& IERR) {
+void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LEN, rt::fvec<T> BUFv, int& IERR) {
+    T* BUF = BUFv.data();
+    const long room = BUFv.size() >= 0 ? BUFv.size() : 2147483647L;  // words BUF can hold
     namespace f = rt::fmt;
     constexpr long lenwrd = static_cast<long>(sizeof(T));
     const std::string cmd(rt::trim(COMMND));
@@ -109,7 +122,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     const int unit = slot < 0 ? 0 : tapes.lbuf[slot];
     const bool known = cmd == "OPEN" || cmd == "WRITE" || cmd == "READ" || cmd == "CLOSE";
     if (slot < 0 || !known) {
-        IERR = 5;
+        IERR = ierr::tape_request;
         blank2();
         out("IO PROBLEMS: UNKNOWN COMMAND");
         out("UNNAME,COMMND,IREC,LEN,NTAPE " + std::string(UNNAME) + " " + cmd + f::I(IREC, 8) + f::I(LEN, 8) +
@@ -130,44 +143,39 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
             tapes.lenf[slot] = static_cast<int>(kMaxRecordBytes / lenwrd - 1);
         }
         tapes.irsave[slot] = 0;
-        files.close(slot);
+        close_slot(slot);
         const std::string path = "tape" + std::to_string(unit);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) {
-            IERR = 1;
+            IERR = ierr::tape_open;
             blank2();
             out("ERROR IN OPENING DIRECT ACCESS FILE");
             out("TAPE NAME" + f::A(std::string(UNNAME), 8) + "UNIT - " + f::I(unit, 3));
             return;
         }
         if (!rt::is_narvel()) ::unlink(path.c_str());  // a private scratch file
-        files.fd[slot] = fd;
-        files.recl[slot] = recl;
+        tapes.fd[slot] = fd;
+        tapes.recl[slot] = recl;
     } else if (cmd == "CLOSE") {
-        files.close(slot);
+        close_slot(slot);
         tapes.nbuf[slot] = tapes.lenf[slot] = tapes.irsave[slot] = 0;
     } else if (cmd == "WRITE") {
-        const long nb = tapes.nbuf[slot], lf = tapes.lenf[slot], recl = files.recl[slot];
+        const long nb = tapes.nbuf[slot], lf = tapes.lenf[slot], recl = tapes.recl[slot];
         const long capacity = lf + (nb - 1) * (lf + 1);
         irecp = (static_cast<long>(IREC) - 1) * nb + 1;
         int status = 0;
-        bool ok = files.fd[slot] >= 0 && IREC >= 1 && LEN >= 0 && LEN <= capacity;
+        bool ok = tapes.fd[slot] >= 0 && IREC >= 1 && LEN >= 0 && LEN <= capacity && LEN <= room;
         if (!ok) status = -1;
         if (ok) {
-            // First physical record: the length as a header word, then the first data words.
-            std::vector<T> first(static_cast<std::size_t>(1 + std::min<long>(lf, LEN)));
-            first[0] = T(static_cast<double>(LEN));
-            std::copy(BUF, BUF + (first.size() - 1), first.begin() + 1);
-            ok = put(files.fd[slot], first.data(), first.size() * sizeof(T), (irecp - 1) * recl, status);
-            long done = static_cast<long>(first.size()) - 1;
-            for (long p = irecp + 1; ok && done < LEN; ++p) {
-                const long n = std::min(lf + 1, LEN - done);
-                ok = put(files.fd[slot], BUF + done, static_cast<std::size_t>(n) * sizeof(T), (p - 1) * recl, status);
-                done += n;
-            }
+            // The header word (the length), then the data: the physical records of a logical
+            // record follow one another in the file and each but the last is full, so the
+            // whole logical record is one run of bytes.
+            T head = T(static_cast<double>(LEN));
+            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(LEN) * sizeof(T)}};
+            ok = put(tapes.fd[slot], iov, LEN > 0 ? 2 : 1, (irecp - 1) * recl, status);
         }
         if (!ok) {
-            IERR = 2;
+            IERR = ierr::tape_write;
             blank2();
             out("ERROR IN WRITING TO DIRECT ACCESS FILE");
             out("                BUFFER - " + f::A(std::string(UNNAME), 8) + "UNIT - " + f::I(unit, 3));
@@ -178,31 +186,37 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         tapes.irsave[slot] = std::max(tapes.irsave[slot], IREC);
     } else {  // READ
         if (IREC < 0) IREC = tapes.irsave[slot];
-        const long nb = tapes.nbuf[slot], lf = tapes.lenf[slot], recl = files.recl[slot];
+        const long nb = tapes.nbuf[slot], lf = tapes.lenf[slot], recl = tapes.recl[slot];
         const long capacity = lf + (nb - 1) * (lf + 1);
         irecp = (static_cast<long>(IREC) - 1) * nb + 1;
-        bool ok = files.fd[slot] >= 0 && IREC >= 1;
-        T head{};
+        const int fd = tapes.fd[slot];
+        bool ok = fd >= 0 && IREC >= 1;
         long len = 0;
-        if (ok) ok = get(files.fd[slot], &head, sizeof(T), (irecp - 1) * recl);
+        // The first physical record (header and first data words) in one vectored read; the
+        // rest of a longer record in a second one.
+        T head{};
+        if (ok) {
+            const long firstn = std::min(lf, room);
+            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(firstn) * sizeof(T)}};
+            ok = get(fd, iov, firstn > 0 ? 2 : 1, (irecp - 1) * recl, sizeof(T));
+        }
         if (ok) {
             const double h = real_of(head);
-            ok = h >= 0 && h <= static_cast<double>(capacity) && h == static_cast<double>(static_cast<long>(h));
+            ok = h >= 0 && h <= static_cast<double>(std::min(capacity, room)) && h == static_cast<double>(static_cast<long>(h));
             len = ok ? static_cast<long>(h) : 0;
         }
         if (ok) {
-            std::vector<T> first(static_cast<std::size_t>(1 + std::min(lf, len)));
-            ok = get(files.fd[slot], first.data(), first.size() * sizeof(T), (irecp - 1) * recl);
-            if (ok) std::copy(first.begin() + 1, first.end(), BUF);
-            long done = static_cast<long>(first.size()) - 1;
-            for (long p = irecp + 1; ok && done < len; ++p) {
-                const long n = std::min(lf + 1, len - done);
-                ok = get(files.fd[slot], BUF + done, static_cast<std::size_t>(n) * sizeof(T), (p - 1) * recl);
-                done += n;
+            // The first physical record must hold what the header promises of it.
+            const long first = std::min(lf, len);
+            struct stat st {};
+            ok = ::fstat(fd, &st) == 0 && st.st_size >= (irecp - 1) * recl + (first + 1) * static_cast<long>(sizeof(T));
+            if (ok && len > lf) {
+                iovec rest{BUF + lf, static_cast<std::size_t>(len - lf) * sizeof(T)};
+                ok = get(fd, &rest, 1, irecp * recl, rest.iov_len);
             }
         }
         if (!ok) {
-            IERR = 3;
+            IERR = ierr::tape_read;
             blank2();
             out("ERROR IN READING FROM DIRECT ACCESS FILE");
             out("                BUFFER - " + std::string(rt::trim(UNNAME)) + "UNIT - " + f::I(unit, 3));
@@ -211,7 +225,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         }
         LEN = static_cast<int>(len);
     }
-    IERR = 0;
+    IERR = ierr::ok;
     if (surfc1.IPFSZD() == 1) {
         out("ZDIRIO: Unname,Commnd,ntape,Irec,Len,irecp,nbuf(iunit),lenf(iunit)");
         out(rt::fmt::X(10) + f::A(std::string(UNNAME), 2) + f::A(cmd, 6) + f::I(unit, 8) + f::I(IREC, 8) +
@@ -219,8 +233,8 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     }
 }
 
-template void zdirio<double>(std::string_view, std::string_view, int&, int&, double*, int&);
-template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&, std::complex<double>*,
-                                           int&);
+template void zdirio<double>(std::string_view, std::string_view, int&, int&, rt::fvec<double>, int&);
+template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&,
+                                           rt::fvec<std::complex<double>>, int&);
 
 }  // namespace surfs

@@ -51,16 +51,16 @@ TEST(Decomp, SolvesRandomSystemsLikeAnIndependentElimination) {
             auto a = s.a;
             std::vector<int> ipvt(n);
             int info = -1;
-            decomp(n, ld, a.data(), ipvt.data(), info);
+            decomp(n, Mat(a.data(), ld), rt::fvec<int>(ipvt), info);
             EXPECT_EQ(info, 0);
             auto b = s.b;
             std::vector<double> x(n);
-            gauss2(n, ld, a.data(), ipvt.data(), b.data(), x.data());
+            gauss2(n, CMat(a.data(), ld), rt::fvec<const int>(ipvt), Vec(b), Vec(x));
             EXPECT_LT(test::rel_diff(x, s.x), 1e-12) << "n=" << n;
 
             // The inverse: A^-1 b equals the solution, and A A^-1 = I.
             std::vector<double> work(n);
-            matinv(n, ld, a.data(), ipvt.data(), work.data());
+            matinv(n, Mat(a.data(), ld), rt::fvec<const int>(ipvt), Vec(work));
             std::vector<double> xi(n, 0.0);
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j) xi[i] += a[i + j * ld] * s.b[j];
@@ -79,11 +79,11 @@ TEST(Decomp, PermutationMatrix) {
     std::vector<double> a{0, 1, 1, 0};
     std::vector<int> ipvt(2);
     int info = -1;
-    decomp(2, 2, a.data(), ipvt.data(), info);
+    decomp(2, Mat(a.data(), 2), rt::fvec<int>(ipvt), info);
     EXPECT_EQ(info, 0);
     EXPECT_EQ(ipvt, (std::vector<int>{2, 2}));
     std::vector<double> b{2, 3}, x(2);
-    gauss2(2, 2, a.data(), ipvt.data(), b.data(), x.data());
+    gauss2(2, CMat(a.data(), 2), rt::fvec<const int>(ipvt), Vec(b), Vec(x));
     EXPECT_EQ(x, (std::vector<double>{3, 2}));
 }
 
@@ -105,7 +105,7 @@ TEST(Decomp, SmallAndZeroPivotsArePrintedAndPause) {
         auto a = c.a;
         std::vector<int> ipvt(c.n, 0);
         int info = -1;
-        decomp(c.n, c.n, a.data(), ipvt.data(), info);
+        decomp(c.n, Mat(a.data(), c.n), rt::fvec<int>(ipvt), info);
         EXPECT_EQ(info, c.info);
         EXPECT_EQ(ipvt[0], 1);
         const std::string out = term.output();
@@ -122,7 +122,7 @@ TEST(Decomp, PauseAtEndOfTerminalInputEndsTheRun) {
     std::vector<double> a{0.0};
     std::vector<int> ipvt(1);
     int info = 0;
-    EXPECT_THROW(decomp(1, 1, a.data(), ipvt.data(), info), rt::RunStop);
+    EXPECT_THROW(decomp(1, Mat(a.data(), 1), rt::fvec<int>(ipvt), info), rt::RunStop);
 }
 
 TEST(Tri, GausseSolvesRandomSystems) {
@@ -132,13 +132,13 @@ TEST(Tri, GausseSolvesRandomSystems) {
         auto a = s.a;
         auto b = s.b;
         std::vector<double> x(n);
-        gausse(a.data(), ld, b.data(), x.data(), n);
+        gausse(Mat(a.data(), ld), Vec(b), Vec(x), n);
         EXPECT_LT(test::rel_diff(x, s.x), 1e-12) << "n=" << n;
         // rhsub leaves the factors alone: a second solve gives the same answer.
         auto b2 = s.b;
         std::vector<double> x2(n);
         auto f = a;
-        rhsub(a.data(), x2.data(), b2.data(), ld, n);
+        rhsub(CMat(a.data(), ld), Vec(x2), Vec(b2), n);
         EXPECT_EQ(a, f);
         EXPECT_EQ(x2, x);
     }
@@ -148,14 +148,14 @@ TEST(Tri, DiagonalMatrixIsLeftUnchanged) {
     std::vector<double> a{2, 0, 0, 0, 4, 0, 0, 0, -8};
     auto a0 = a;
     std::vector<double> b{1, 2, 3}, x(3);
-    gausse(a.data(), 3, b.data(), x.data(), 3);
+    gausse(Mat(a.data(), 3), Vec(b), Vec(x), 3);
     EXPECT_EQ(a, a0);
     EXPECT_EQ(x, (std::vector<double>{0.5, 0.5, -0.375}));
 }
 
 TEST(Tri, LastPivotIsNotTested) {
     std::vector<double> a{1, 0, 0, 0};
-    tri(a.data(), 2, 2);
+    tri(Mat(a.data(), 2), 2);
     EXPECT_EQ(a[3], 0.0);
 }
 
@@ -165,7 +165,7 @@ TEST(Tri, SmallPivotEndsTheRun) {
         rt::TerminalRedirect term;
         std::vector<double> a{0, 1, 1, 1};
         try {
-            tri(a.data(), 2, 2);
+            tri(Mat(a.data(), 2), 2);
             FAIL() << "tri returned";
         } catch (const rt::RunStop& s) {
             EXPECT_EQ(s.status(), rt::kStatusError);
@@ -183,7 +183,7 @@ TEST(Invert, InverseTimesMatrixIsIdentity) {
         auto a = test::random_matrix(r, n, ld);
         auto a0 = a;
         std::vector<double> ainv(static_cast<std::size_t>(ld) * n, 0), w(static_cast<std::size_t>(ld) * n), v(ld);
-        invert(a.data(), ainv.data(), w.data(), v.data(), ld, n);
+        invert(CMat(a.data(), ld), Mat(ainv.data(), ld), Mat(w.data(), ld), Vec(v), n);
         EXPECT_EQ(a, a0);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
@@ -202,7 +202,7 @@ TEST(Chlsky, SolvesRandomSystems) {
         // Mix the rows so that interchanges happen.
         auto a = s.a;
         auto b = s.b;
-        chlsky(a.data(), n, b.data());
+        chlsky(Mat(a.data(), n, n), n, Vec(b));
         EXPECT_LT(test::rel_diff(b, s.x), 1e-12) << "n=" << n;
     }
 }
@@ -212,7 +212,7 @@ TEST(Chlsky, ExchangesRowsForTheLargestPivot) {
     std::vector<double> a{1, 2, 9, 0, 1, 3, 2, 1, 1};  // columns
     std::vector<double> b{1, 2, 3};
     auto x = test::dense_solve<double>(3, [&](int i, int j) { return a[i + 3 * j]; }, b);
-    chlsky(a.data(), 3, b.data());
+    chlsky(Mat(a.data(), 3, 3), 3, Vec(b));
     EXPECT_LT(test::rel_diff(b, x), 1e-14);
 }
 
@@ -258,7 +258,7 @@ TEST(Ludapb, FactorDeterminantAndSolve) {
         std::vector<double> ul(static_cast<std::size_t>(n) * (nc + 1), -99.0);
         double d1 = 0, d2 = 0;
         int ier = -1;
-        ludapb(band.data(), n, nc, n, ul.data(), n, d1, d2, ier);
+        ludapb(CMat(band.data(), n), n, nc, Mat(ul.data(), n), d1, d2, ier);
         ASSERT_EQ(ier, 0);
         EXPECT_GT(std::fabs(d1), 0.0625);
         EXPECT_LE(std::fabs(d1), 1.0);
@@ -271,7 +271,7 @@ TEST(Ludapb, FactorDeterminantAndSolve) {
         for (int k = 0; k < std::min(3, n - 1); ++k) b[k] = 0;  // leading zeros take the short path
         auto b0 = b;
         std::vector<double> x(n);
-        luelpb(ul.data(), b.data(), n, nc, n, x.data());
+        luelpb(CMat(ul.data(), n), CVec(b), n, nc, Vec(x));
         EXPECT_EQ(b, b0);
         auto xr = test::dense_solve<double>(n, [&](int i, int j) { return full[i + j * n]; }, b);
         EXPECT_LT(test::rel_diff(x, xr), 1e-12) << "n=" << n << " nc=" << nc;
@@ -283,11 +283,11 @@ TEST(Ludapb, DiagonalDeterminantSteps) {
     std::vector<double> ul(1);
     double d1, d2;
     int ier;
-    ludapb(b.data(), 1, 0, 1, ul.data(), 1, d1, d2, ier);
+    ludapb(CMat(b.data(), 1), 1, 0, Mat(ul.data(), 1), d1, d2, ier);
     EXPECT_EQ(d1, 0.125);
     EXPECT_EQ(d2, 4.0);
     std::vector<double> b2{2.0, 8.0}, ul2(2);
-    ludapb(b2.data(), 2, 0, 2, ul2.data(), 2, d1, d2, ier);
+    ludapb(CMat(b2.data(), 2), 2, 0, Mat(ul2.data(), 2), d1, d2, ier);
     EXPECT_EQ(d1, 1.0);
     EXPECT_EQ(d2, 4.0);
     EXPECT_EQ(ul2[0], 1.0 / std::sqrt(2.0));
@@ -304,7 +304,7 @@ TEST(Ludapb, NotPositiveDefiniteIsReported) {
     std::vector<double> ul(6);
     double d1, d2;
     int ier = 0;
-    ludapb(b.data(), 3, 1, 3, ul.data(), 3, d1, d2, ier);
+    ludapb(CMat(b.data(), 3), 3, 1, Mat(ul.data(), 3), d1, d2, ier);
     rt::units().close(ffld::cinout.IERRL);
     EXPECT_EQ(ier, 129);
     EXPECT_EQ(term.output(), " ERROR IN LUDAPB ,  IER=  129\n");
@@ -326,7 +326,7 @@ TEST(Ludapb, BandRowsWrapAfterTenEntries) {
     std::vector<double> ul(12);
     double d1, d2;
     int ier = 0;
-    ludapb(b.data(), n, nc, n, ul.data(), n, d1, d2, ier);
+    ludapb(CMat(b.data(), n), n, nc, Mat(ul.data(), n), d1, d2, ier);
     rt::units().close(ffld::cinout.IERRL);
     EXPECT_EQ(ier, 129);
     const std::string lst = test::read_file("err.lst");

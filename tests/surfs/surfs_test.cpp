@@ -53,7 +53,7 @@ test::Mesh make_mesh(Rand& r, int kind) {
     }
 }
 
-// The Part's prefront search written out plainly: the next occurrence of each code is found
+// The prefront search written out plainly: the next occurrence of each code is found
 // by a forward scan of the rest of the list.
 std::vector<int> forward_search_codes(const std::vector<int>& IN, const std::vector<int>& code, int& mfw) {
     const int mul = 100;
@@ -174,7 +174,7 @@ TEST_F(Frontal, PrefrontReportsTooSmallIntegerArray) {
     std::vector<int> IN{2, 1}, IA{101, 201, 201, 0, 0, 0, 0, 0, 0};
     surfs::surfc1.MA = 9;  // needs 2 * (2 + 3) = 10
     int a, b, c;
-    surfs::surfsp<double>(IN.data(), IA.data(), a, b, c, cb);
+    surfs::surfsp<double>(IN, IA, a, b, c, cb);
     EXPECT_EQ(surfs::surfc1.IERR, 1);
     EXPECT_TRUE(s.dest[0].empty());  // nothing handed to preout
     EXPECT_EQ(term.output(),
@@ -245,7 +245,9 @@ TYPED_TEST(FrontalT, SolvesElementSystemsLikeAnIndependentDenseSolve) {
                 ASSERT_EQ(surfs::surfc1.IERR, 0);
                 EXPECT_EQ(surfs::surfc2.MBUF, surfs::surfc2.MFW + nrhs + (isym == 3 ? surfs::surfc2.MFW : 0));
                 EXPECT_GT(surfs::surfc2.IFU, 1);  // the buffer was dumped
-                EXPECT_EQ(s.sol, large);
+                // The large array eliminates in blocks, the smallest one unknown at a time: the
+                // same numbers but for rounding.
+                EXPECT_LT(test::difference(s.sol, large), 1e-13);
                 // Back substitution visits the elements backwards.
                 int firstfull = 1;
                 while (s.mesh.codes[firstfull - 1].empty()) ++firstfull;
@@ -358,7 +360,9 @@ TYPED_TEST(FrontalT, ResolutionEqualsAFreshCompleteSolution) {
             test::solution(cb, ma, A);
             ASSERT_EQ(surfs::surfc1.IERR, 0);
             EXPECT_EQ(surfs::surfc1.NEGPIV, negpiv);
-            EXPECT_EQ(s.sol, resolved);
+            // The same numbers but for rounding: the complete solution eliminates the front in
+            // blocks, the resolution applies the stored factors one unknown at a time.
+            EXPECT_LT(test::difference(s.sol, resolved), 1e-13);
         }
 }
 
@@ -589,10 +593,11 @@ TEST_F(Frontal, StorageTableAndControlLine) {
 }
 
 TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
-    // Registered at start-up: the command loop reaches words 17..28 of surfc1 by name.
+    // Installed at start-up: the command loop reaches words 17..28 of surfc1 by name.
     test::Project p("case1", "IPFSS1=1,IPFSXX=-4,IPFSBF=1,G\n");
     rt::TerminalRedirect term;
     surfs::surfc1 = surfs::Surfc1{};
+    surfs::install_debug_switches();
     gutil::breakpoint_loop();
     EXPECT_EQ(surfs::surfc1.IPFSS1(), 1);
     EXPECT_EQ(surfs::surfc1.IPFSXX(), -4);

@@ -34,14 +34,14 @@ protected:
 template <class T>
 int open_tape(const char* name, int len) {
     int irec = 0, err = -1;
-    zdirio<T>(name, "OPEN", irec, len, static_cast<T*>(nullptr), err);
+    zdirio<T>(name, "OPEN", irec, len, rt::fvec<T>(), err);
     return err;
 }
 
 template <class T>
 int put(const char* name, int rec, std::vector<T> v) {
     int len = static_cast<int>(v.size()), err = -1;
-    zdirio<T>(name, "WRITE", rec, len, v.data(), err);
+    zdirio<T>(name, "WRITE", rec, len, rt::fvec<T>(v), err);
     return err;
 }
 
@@ -49,7 +49,7 @@ template <class T>
 std::vector<T> get(const char* name, int& rec, int cap, int& err) {
     std::vector<T> v(static_cast<std::size_t>(cap), T(-1.0));
     int len = 0;
-    zdirio<T>(name, "READ", rec, len, v.data(), err);
+    zdirio<T>(name, "READ", rec, len, rt::fvec<T>(v), err);
     v.resize(static_cast<std::size_t>(err == 0 ? len : 0));
     return v;
 }
@@ -155,7 +155,7 @@ TEST_F(Tape, Failures) {
     term.clear_output();
     int len = 3;
     rec = 2;
-    zdirio<double>("U", "REWIND", rec, len, static_cast<double*>(nullptr), err);
+    zdirio<double>("U", "REWIND", rec, len, rt::fvec<double>(), err);
     EXPECT_EQ(err, 5);
     EXPECT_EQ(term.output(), "\n\nIO PROBLEMS: UNKNOWN COMMAND\nUNNAME,COMMND,IREC,LEN,NTAPE U REWIND       2       3  19\n");
     term.clear_output();
@@ -164,11 +164,29 @@ TEST_F(Tape, Failures) {
     EXPECT_EQ(term.output(), "\n\nERROR IN OPENING DIRECT ACCESS FILE\nTAPE NAME       LUNIT -  20\n");
 }
 
+TEST_F(Tape, BuffersTooShortForTheRecordAreRefused) {
+    // The buffer views carry their lengths: a record is never read or written past them.
+    ASSERT_EQ(open_tape<double>("U", 20), 0);
+    std::vector<double> v = seq(6, 1);
+    int rec = 1, len = 8, err = 0;
+    zdirio<double>("U", "WRITE", rec, len, rt::fvec<double>(v), err);
+    EXPECT_EQ(err, 2);
+    EXPECT_EQ(put<double>("U", 1, seq(6, 1)), 0);
+    term.clear_output();
+    rec = 1;
+    EXPECT_TRUE(get<double>("U", rec, 5, err).empty());
+    EXPECT_EQ(err, 3);
+    EXPECT_NE(term.output().find("ERROR IN READING FROM DIRECT ACCESS FILE"), std::string::npos);
+    rec = 1;
+    EXPECT_EQ(get<double>("U", rec, 6, err), seq(6, 1));
+    EXPECT_EQ(err, 0);
+}
+
 TEST_F(Tape, CloseForgetsTheRecords) {
     ASSERT_EQ(open_tape<double>("U", 8), 0);
     EXPECT_EQ(put<double>("U", 1, seq(3, 1)), 0);
     int rec = 0, len = 0, err = -1;
-    zdirio<double>("U", "CLOSE", rec, len, static_cast<double*>(nullptr), err);
+    zdirio<double>("U", "CLOSE", rec, len, rt::fvec<double>(), err);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(surfs::tapes.irsave[0], 0);
     rec = 1;

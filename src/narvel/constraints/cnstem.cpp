@@ -109,7 +109,7 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
     }
 
     int IFLAG = 0;
-    linalg::decomp(N, LD, W.VSHAPSMA.data(), W.IP.data(), IFLAG);
+    linalg::decomp(N, rt::fmat<double>(W.VSHAPSMA.data(), LD, LD), W.IP.view(), IFLAG);
     cnstem_check_flag(TRACE.NAME, IFLAG);
     if (IFLAG != 0) {
         // The factorisation stopped at the zero pivot: its later pivot rows were never set, and
@@ -117,7 +117,9 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
         W.R.fill(0.0);
         return;
     }
-    for (int j = 1; j <= N; ++j) linalg::gauss2(N, LD, W.VSHAPSMA.data(), W.IP.data(), &W.VSHAPBIG(1, j), &W.R(1, j));
+    const rt::fmat<const double> LU(W.VSHAPSMA.data(), LD, LD);
+    const rt::fvec<const int> IP(W.IP.data(), static_cast<long>(W.IP.size()));
+    for (int j = 1; j <= N; ++j) linalg::gauss2(N, LU, IP, W.VSHAPBIG.view().col(j), W.R.view().col(j));
     if (TRACE.on) print(TRACE.NAME, "R", W.R.data(), N, N, 1);
 }
 

@@ -1,0 +1,34 @@
+// The dense matrix product C := C - A * B and two triangular solves on column-major blocks, for the frontal solver's
+// blocked eliminations (real and complex). It is the one place that reaches the optimised
+// BLAS library (OpenBLAS); everything else in this folder is the system's own vector kernels.
+#pragma once
+
+#include <complex>
+
+namespace linalg {
+
+// C(1:M, 1:N) := C - A(1:M, 1:K) * B(1:K, 1:N); leading dimensions LDA, LDB, LDC.
+void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+              std::complex<double>* C, long LDC);
+
+// B(1:M, 1:N) := L^-1 * B, L unit lower triangular (its strict lower part is read).
+void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB);
+void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, std::complex<double>* B, long LDB);
+// B(1:M, 1:N) := B * U^-1, U upper triangular N x N (its upper part and diagonal are read).
+void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB);
+void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, std::complex<double>* B, long LDB);
+
+// Threads of the products. A product runs on one thread unless the caller asked for more and
+// its result has at least min_rows rows (below about 400 a second thread does not pay here).
+struct DenseKernel {
+    int threads = 1;       // threads allowed for large products (1: single thread, the default)
+    long min_rows = 400;   // smallest product that may use them
+    int applied = 0;       // the thread count last handed to the library (0: none yet)
+};
+inline DenseKernel dense_kernel;
+
+// The library's name and the core type it selected for this processor.
+const char* dense_kernel_name();
+
+}  // namespace linalg

@@ -1,0 +1,208 @@
+// The blocked forward elimination against the one-unknown-at-a-time elimination: on random
+// meshes, every symmetry mode, real and complex, several numbers of right-hand sides, work
+// arrays from the smallest to a large one, the two must write the same equation records and
+// multipliers (the same lengths, the same values but for rounding, with or without entries
+// small enough to skip their updates), the same pivot counts and error codes, and records that the back substitution and a resolution read back correctly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "runtime/units.hpp"
+#include "support/tempdir.hpp"
+#include "surfs/solver_harness.hpp"
+#include "surfs/fast.hpp"
+#include "surfs/tapes.hpp"
+
+using test::ElementSystem;
+using test::Rand;
+using cplx = std::complex<double>;
+
+namespace {
+
+// What a forward pass left for the back substitution: the equation records (tape U, or the
+// buffer when nothing was written) and, for ISYM 3, the multiplier records of tape L.
+template <class T>
+struct Written {
+    std::vector<std::vector<T>> u, l;
+    int ifu = 0, ndump = 0, negpiv = 0, pospiv = 0, ierr = 0;
+};
+
+template <class T>
+Written<T> written(const std::vector<T>& A) {
+    Written<T> w;
+    auto& c1 = surfs::surfc1;
+    auto& c2 = surfs::surfc2;
+    w.ifu = c2.IFU;
+    w.ndump = c2.NDUMP;
+    w.negpiv = c1.NEGPIV;
+    w.pospiv = c1.POSPIV;
+    w.ierr = c1.IERR;
+    auto read = [](const char* tape, int n, std::vector<std::vector<T>>& out) {
+        std::vector<T> buf(static_cast<std::size_t>(surfs::surfc2.MBUF) + 1);
+        for (int r = 1; r <= n; ++r) {
+            int rec = r, len = 0, err = 0;
+            surfs::zdirio<T>(tape, "READ", rec, len, rt::fvec<T>(buf), err);
+            ASSERT_EQ(err, 0) << tape << " record " << r;
+            out.emplace_back(buf.begin(), buf.begin() + len);
+        }
+    };
+    if (c2.NDUMP == 1) {
+        read("U", c2.IFU, w.u);
+    } else {
+        const long iab = c1.NUMELM + c2.MLDEST + 2L * c2.MDOF + c2.MW;
+        w.u.emplace_back(A.begin() + iab, A.begin() + iab + c2.LENMEM);
+    }
+    if (c1.ISYM == 3) read("L", c2.IFL + 1, w.l);
+    return w;
+}
+
+template <class T>
+double record_difference(const std::vector<std::vector<T>>& a, const std::vector<std::vector<T>>& b) {
+    if (a.size() != b.size()) return 1e300;
+    double d = 0, s = 1e-300;
+    for (std::size_t r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return 1e300;
+        for (std::size_t i = 0; i < a[r].size(); ++i) {
+            d = std::max(d, test::mag(a[r][i] - b[r][i]));
+            s = std::max(s, test::mag(b[r][i]));
+        }
+    }
+    return d / s;
+}
+
+template <class T>
+class Blocked : public testing::Test {
+protected:
+    void TearDown() override {
+        surfs::close_all_tapes();
+        surfs::elimination = surfs::Elimination{};
+    }
+    test::TempDir dir;
+    rt::TerminalRedirect term{""};
+};
+using Scalars = testing::Types<double, cplx>;
+TYPED_TEST_SUITE(Blocked, Scalars);
+
+}  // namespace
+
+TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
+    using T = TypeParam;
+    Rand r(4242);
+    for (int trial = 0; trial < 48; ++trial) {
+        const int isym = 1 + trial % 4;
+        const int nrhs = (trial / 4) % 3;  // 0, 1 or 2 right-hand sides
+        ElementSystem<T> s;
+        switch (trial % 5) {
+            case 0: s.mesh = test::random_mesh(r, 10 + r.below(30), 6 + r.below(20), r.below(5), false); break;
+            case 1: s.mesh = test::random_mesh(r, 20 + r.below(20), 8 + r.below(10), 0, true); break;
+            case 2: s.mesh = test::quad_mesh(2 + r.below(6), 1 + r.below(3)); break;
+            case 3: s.mesh = test::quad_mesh(3 + r.below(3), 4 + r.below(6)); break;  // blocks of more than 16 pivots
+            default: s.mesh = test::quad_mesh(6 + r.below(6), 1); break;               // pivots waiting across elements
+        }
+        const int nelem = static_cast<int>(s.mesh.codes.size());
+        s.sym = isym == 1 || isym == 4;
+        s.nrhs = nrhs;
+        s.fill(r, 4.0 + r.below(4), [trial](int g) { return (g * 5 + trial) % 7 < 2 ? -1.0 : 1.0; });
+        if (trial % 3 == 1) {
+            // Entries at the multiplier threshold's scale: their updates are skipped.
+            for (auto& a : s.mat) {
+                const int n = static_cast<int>(std::sqrt(static_cast<double>(a.size())));
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j)
+                        if (i != j && (i * 3 + j * 5 + trial) % 4 == 0) {
+                            a[static_cast<std::size_t>(i * n + j)] = T(3e-16 * ((i + j) % 2 ? 1.0 : -1.0));
+                            if (s.sym) a[static_cast<std::size_t>(j * n + i)] = a[static_cast<std::size_t>(i * n + j)];
+                        }
+            }
+        }
+        test::control(isym, nelem, nrhs);
+        auto cb = s.callbacks();
+        auto z = test::prefront(s, cb);
+        ASSERT_EQ(surfs::surfc1.IERR, 0);
+        const long w = surfs::surfc2.MFW + surfs::kDelaySlots;
+        const long extras[] = {0, r.below(50), w * w + r.below(static_cast<int>(4 * w * w)), 400000};
+        for (long extra : extras) {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " ISYM " << isym << " NRHS " << nrhs << " extra " << extra);
+            const long ma = z.smallest(isym, nrhs) + extra;
+            std::vector<T> A;
+            Written<T> got[2];
+            std::vector<std::vector<T>> sol[2];
+            for (int blocked = 0; blocked < 2; ++blocked) {
+                surfs::elimination.blocked = blocked == 1;
+                test::control(isym, nelem, nrhs);
+                test::prefront(s, cb);
+                test::solution(cb, ma, A);
+                got[blocked] = written(A);
+                sol[blocked] = s.sol;
+            }
+            EXPECT_EQ(got[1].ierr, got[0].ierr);
+            EXPECT_EQ(got[1].negpiv, got[0].negpiv);
+            EXPECT_EQ(got[1].pospiv, got[0].pospiv);
+            EXPECT_EQ(got[1].ifu, got[0].ifu);
+            EXPECT_EQ(got[1].ndump, got[0].ndump);
+            EXPECT_LT(record_difference(got[1].u, got[0].u), 1e-13);
+            EXPECT_LT(record_difference(got[1].l, got[0].l), 1e-13);
+            if (nrhs == 0) continue;
+            EXPECT_LT(test::difference(sol[1], sol[0]), 1e-13);
+            EXPECT_LT(s.error_against(s.reference()), 1e-11);
+            if (isym >= 3) {
+                // The blocked pass's factors solve new right-hand sides.
+                s.new_rhs(r);
+                surfs::surfc1.IRESOL = 1;
+                test::solution(cb, ma, A);
+                ASSERT_EQ(surfs::surfc1.IERR, 0);
+                EXPECT_LT(s.error_against(s.reference()), 1e-11);
+            }
+        }
+    }
+}
+
+TYPED_TEST(Blocked, ZeroPivotInsideABlockStopsLikeTheOneAtATimeElimination) {
+    using T = TypeParam;
+    Rand r(77);
+    for (int isym = 1; isym <= 4; ++isym) {
+        ElementSystem<T> s;
+        s.mesh = test::quad_mesh(4, 2);
+        s.sym = isym == 1 || isym == 4;
+        s.nrhs = 1;
+        s.fill(r, 5.0, [](int) { return 1.0; });
+        // Unknowns of node 7 lose every matrix entry: the first of them meets a zero pivot
+        // when its last element (the 6th) is eliminated.
+        auto touches = [&](int e) {
+            for (int c : s.mesh.codes[static_cast<std::size_t>(e)])
+                if (c / 100 == 7) return true;
+            return false;
+        };
+        auto dead = [&](int g) { return g == s.first.at(7) || g == s.first.at(7) + 1; };
+        for (int e = 0; e < 16; ++e) {
+            if (!touches(e)) continue;
+            const int n = s.ndofm(e);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    if (dead(s.global(e, i)) || dead(s.global(e, j)))
+                        s.mat[static_cast<std::size_t>(e)][static_cast<std::size_t>(i * n + j)] = T(0.0);
+        }
+        std::string out[2];
+        int negpiv[2], pospiv[2];
+        for (int blocked = 0; blocked < 2; ++blocked) {
+            surfs::elimination.blocked = blocked == 1;
+            test::control(isym, 16, 1);
+            auto cb = s.callbacks();
+            auto z = test::prefront(s, cb);
+            this->term.clear_output();
+            std::vector<T> A;
+            test::solution(cb, z.smallest(isym, 1) + 50000, A);
+            EXPECT_EQ(surfs::surfc1.IERR, 2);
+            EXPECT_TRUE(s.solout_order.empty());
+            out[blocked] = this->term.output();
+            negpiv[blocked] = surfs::surfc1.NEGPIV;
+            pospiv[blocked] = surfs::surfc1.POSPIV;
+        }
+        EXPECT_EQ(out[1], out[0]) << "ISYM " << isym;
+        EXPECT_NE(out[0].find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:"), std::string::npos);
+        EXPECT_EQ(negpiv[1], negpiv[0]);
+        EXPECT_EQ(pospiv[1], pospiv[0]);
+    }
+}
