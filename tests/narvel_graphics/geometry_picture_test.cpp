@@ -260,19 +260,14 @@ TEST_F(GeometryPicture, WhichFacesAreListedAndInWhichClass) {
         for (int i = 2; i <= gparams.NPIECE; ++i) EXPECT_LE(graphmod.RGTRZ(graphmod.IGTR(i - 1)), graphmod.RGTRZ(graphmod.IGTR(i)));
         if (c.faces.empty()) continue;
         // The extent of the listed pieces, along the picture axes.
-        double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+        std::vector<V3> corners;
         for (const auto& [f, cls] : c.faces)
-            for (const V3& corner : faces[static_cast<std::size_t>(f)].c) {
-                const auto uv = fr.project(corner);
-                umin = std::min(umin, uv[0]);
-                umax = std::max(umax, uv[0]);
-                vmin = std::min(vmin, uv[1]);
-                vmax = std::max(vmax, uv[1]);
-            }
-        EXPECT_NEAR(gscale2.W(2), (umax - umin) / 2, 1e-12);
-        EXPECT_NEAR(gscale2.W(3), (vmax - vmin) / 2, 1e-12);
-        EXPECT_NEAR(gscale2.W(5), (umax + umin) / 2, 1e-12);
-        EXPECT_NEAR(gscale2.W(6), (vmax + vmin) / 2, 1e-12);
+            corners.insert(corners.end(), faces[static_cast<std::size_t>(f)].c.begin(), faces[static_cast<std::size_t>(f)].c.end());
+        const test::WindowRule r = test::outline_rule(fr, corners, 600, 480);
+        EXPECT_NEAR(gscale2.W(2), r.E2, 1e-12);
+        EXPECT_NEAR(gscale2.W(3), r.E3, 1e-12);
+        EXPECT_NEAR(gscale2.W(5), r.cu, 1e-12);
+        EXPECT_NEAR(gscale2.W(6), r.cv, 1e-12);
     }
 }
 
@@ -428,18 +423,11 @@ TEST_F(GeometryPicture, AnswersThatDoNotFitAreAskedAgain) {
     EXPECT_EQ(narvel::cobject3.IGV(1), 12);
     // The scale of the first picture, halved: the two blocks seen from (1, 1, 1) on the raster's
     // 640 by 480 layout.
-    const test::Frame fr({1, 1, 1});
-    double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+    std::vector<V3> corners;
     for (double x : {0.0, 2.0})
         for (double y : {0.0, 1.0})
-            for (double z : {0.0, 1.0}) {
-                const auto uv = fr.project({x, y, z});
-                umin = std::min(umin, uv[0]);
-                umax = std::max(umax, uv[0]);
-                vmin = std::min(vmin, uv[1]);
-                vmax = std::max(vmax, uv[1]);
-            }
-    const test::WindowRule rule(640, 480, umin, umax, vmin, vmax);
+            for (double z : {0.0, 1.0}) corners.push_back({x, y, z});
+    const test::WindowRule rule = test::outline_rule(test::Frame({1, 1, 1}), corners, 640, 480);
     EXPECT_NEAR(gscale2.W(20), rule.scale / 2, 1e-12);
     EXPECT_NEAR(gscale2.W(17), rule.half, 1e-12);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -69,12 +70,13 @@ struct Frame {
 // The window rule: picture point (a, b) to the window of a layout W x H, for pictures whose
 // listed points span [umin, umax] x [vmin, vmax] (one factor for both directions).
 struct WindowRule {
-    double M, A4, A5, scale, half, cu, cv;
+    double M, A4, A5, E2, E3, scale, half, cu, cv;
     WindowRule(double W, double H, double umin, double umax, double vmin, double vmax) {
         M = 0.05 * H;
         A4 = W - 3 * M;
         A5 = H - 2 * M;
-        const double E2 = (umax - umin) / 2, E3 = (vmax - vmin) / 2;
+        E2 = (umax - umin) / 2;
+        E3 = (vmax - vmin) / 2;
         if (E2 / E3 > A4 / A5) {
             scale = E2;
             half = A4 / 2;
@@ -92,6 +94,19 @@ struct WindowRule {
         return {(x - A4 / 2 - M) / half * scale + cu, (y - A5 / 2 - M) / half * scale + cv};
     }
 };
+
+// The window rule of a picture whose listed pieces span the outline of POINTS seen in FR.
+inline WindowRule outline_rule(const Frame& fr, const std::vector<V3>& points, double W, double H) {
+    double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+    for (const V3& p : points) {
+        const auto uv = fr.project(p);
+        umin = std::min(umin, uv[0]);
+        umax = std::max(umax, uv[0]);
+        vmin = std::min(vmin, uv[1]);
+        vmax = std::max(vmax, uv[1]);
+    }
+    return WindowRule(W, H, umin, umax, vmin, vmax);
+}
 
 // Builds models of straight figures in space from their corner points: curves are shared
 // between figures and created on first use.

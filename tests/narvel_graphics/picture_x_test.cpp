@@ -272,16 +272,9 @@ protected:
     // The scale of a picture of both blocks seen in FR, laid out on the 600-wide window: the
     // faces turned to the observer cover the outline of the corners.
     test::WindowRule extent_rule(const test::Frame& fr) const {
-        double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
-        for (const auto& f : faces)
-            for (const V3& c : f.c) {
-                const auto uv = fr.project(c);
-                umin = std::min(umin, uv[0]);
-                umax = std::max(umax, uv[0]);
-                vmin = std::min(vmin, uv[1]);
-                vmax = std::max(vmax, uv[1]);
-            }
-        return test::WindowRule(600, 480, umin, umax, vmin, vmax);
+        std::vector<V3> corners;
+        for (const auto& f : faces) corners.insert(corners.end(), f.c.begin(), f.c.end());
+        return test::outline_rule(fr, corners, 600, 480);
     }
 
     Px window(const test::Frame& fr, const V3& p) const {

@@ -22,13 +22,7 @@ void initwin(int KIND) {
         picture_layout(kFirstWidth, kFirstHeight);
         return;
     }
-    auto& w = gwind1.W;
-    w = {};
-    w(3) = kFirstWidth;
-    w(4) = kFirstHeight;
-    w(5) = kPictureWindow;
-    openwind(kKindScreen, rt::fvec<int>(w.data(), 4), w(5));
-    picture_layout(w(3) - w(1), w(4) - w(2));
+    open_picture_window(kFirstWidth, kFirstHeight);
     colorset(KIND);
     clrwind(coltab.W(kColBackground));
     click_prompt();

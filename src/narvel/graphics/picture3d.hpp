@@ -176,6 +176,9 @@ void initwin(int KIND);
 void selwin();
 // Lays the picture out for a window of W by H: gwind1 words 6-7 and gwind2 words 1-5.
 void picture_layout(int W, int H);
+// Opens screen window 1 on (0, 0)-(WIDTH, HEIGHT) (gwind1) and lays the picture out for the
+// viewport that openwind took.
+void open_picture_window(int WIDTH, int HEIGHT);
 // "PLEASE CLICK THE MOUSE INSIDE THE GRAPHICS", "WINDOW TO CONTINUE ..." and closwind(1),
 // which on the X window waits for a key or a click.
 void click_prompt();

@@ -24,17 +24,21 @@ void picture_layout(int W, int H) {
     g(5) = H - 2.0 * M;
 }
 
-void selwin() {
+void open_picture_window(int WIDTH, int HEIGHT) {
     auto& w = gwind1.W;
     w = {};
-    w(3) = kWidth;
-    w(4) = kHeight;
+    w(3) = WIDTH;
+    w(4) = HEIGHT;
     w(5) = kPictureWindow;
     openwind(kKindScreen, rt::fvec<int>(w.data(), 4), w(5));
-    setpost(1);
     // Laid out for the viewport taken (600 wide on the X window), so that the axis tripod and
     // the legend in the right margin stay on the screen.
     picture_layout(w(3) - w(1), w(4) - w(2));
+}
+
+void selwin() {
+    open_picture_window(kWidth, kHeight);
+    setpost(1);
     clrwind(coltab.W(kColBackground));
 }
 
