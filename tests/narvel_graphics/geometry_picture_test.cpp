@@ -360,6 +360,32 @@ TEST_F(GeometryPicture, AModelOfSurfacesKeepsTheFacesTurnedAway) {
     }
 }
 
+TEST_F(GeometryPicture, AListingEndsAtTheSizeOfTheLists) {
+    // A hundred unit squares in the plane z = 0 of space, cut into 512 pieces each.
+    geomtest::Model m;
+    m.ndim = 3;
+    m.mandim = 2;
+    test::Builder b(m);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) b.rectangle({V3{1.0 * i, 1.0 * j, 0}, {i + 1.0, 1.0 * j, 0}, {i + 1.0, j + 1.0, 0}, {1.0 * i, j + 1.0, 0}});
+    test::load_model(m);
+    const narvel::GraphmodLists lists;
+    space_state({});
+    narvel::gscale1.NRSUB = 16;
+    gscale2.W(1) = 1.0 / 16;
+    out();
+    narvel::lsvistr();
+    EXPECT_EQ(gparams.NPIECE, 50000);
+    const std::string said = out();
+    EXPECT_EQ(test::count_lines(said, "LSVISTR: MORE THAN 50000 PIECES, THE REST IS NOT SHOWN"), 1);
+    EXPECT_EQ(test::count_lines(said, "NRVISTR"), 50000);
+    // The pieces listed are those of the first 97 squares and part of the 98th, in order.
+    for (const Piece& p : listed_pieces()) {
+        const V3 c = p.centre();
+        EXPECT_LT(std::floor(c[0]) * 10 + std::floor(c[1]), 98);
+    }
+}
+
 // ---- The space menu ------------------------------------------------------------------------
 
 TEST_F(GeometryPicture, OptionTenRestoresAndOptionSevenDoesNotListAnew) {

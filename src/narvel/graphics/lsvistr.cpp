@@ -106,7 +106,7 @@ int piece(const Map& map, const std::array<std::array<int, 2>, 3>& XI, const Fac
     if (cgeom.MANDIM == 3 && C < kSmall) return 0;
     if (gparams.NPIECE >= kMaxPieces) {
         if (st.FULL == 0)
-            rt::term_write(rt::fmt::free("LSVISTR: MORE THAN", kMaxPieces, "PIECES, THE REST IS NOT SHOWN"));
+            rt::term_write(rt::fmt::free("LSVISTR: MORE THAN", kMaxPieces, " PIECES, THE REST IS NOT SHOWN"));
         st.FULL = 1;
         return 0;
     }
