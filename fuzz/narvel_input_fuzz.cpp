@@ -1,6 +1,7 @@
 // narvel's "files/input" as the start-up reads it: the geometry model (read, echoed and
 // checked), the mesh section and the initial mesh, the materials and the order of the initial
 // elements. Tables are kept small so that every input runs fast.
+#include <array>
 #include <complex>
 
 #include "narvel/constraints/frsolmod.hpp"
@@ -10,8 +11,9 @@
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/maxwell_services.hpp"
-#include "narvel/mesh/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
+#include "narvel/services/maxwell_services.hpp"
+#include "narvel/quadrature/quadrature.hpp"
 #include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -24,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool tables = false;
     if (!tables) {
         rt::TerminalRedirect quiet;
+        auto& constraints = narvel::constraint_services();
+        constraints.setcnstr = constraints.setcnstrt = constraints.setcnstrq = [] {};
         narvel::const_();  // the quadrature tables of the projections, once
         tables = true;
     }
@@ -39,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     narvel::comega.OMEGA = 4.0;
     narvel::hp2gen_limits.MAXSLOTS = 400;
     // Dirichlet sides take the data of a plane wave along x.
-    narvel::maxwell_services.exactem = [](const double* X, const double* RT, std::complex<double>& ZET,
-                                          std::complex<double>& ZDETDS, std::complex<double>& ZEX3,
-                                          std::complex<double>& ZEX4) {
+    narvel::maxwell_services().exactem = [](const std::array<double, 3>& X, const std::array<double, 2>& RT,
+                                            std::complex<double>& ZET, std::complex<double>& ZDETDS,
+                                            std::complex<double>& ZEX3, std::complex<double>& ZEX4) {
         ZET = std::polar(1.0, 4.0 * X[0]) * RT[1];
         ZDETDS = ZEX3 = ZEX4 = 0.0;
     };
@@ -60,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!in.get(narvel::cnelcon.NLIST(i))) break;
         }
     });
-    narvel::maxwell_services = {};
+    narvel::maxwell_services() = {};
     return 0;
 }

@@ -1,3 +1,4 @@
+// exinit: the frequency read from the terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 #include "narvel/elements/elements.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 
 namespace {
 
@@ -31,13 +33,7 @@ TEST(Exinit, ReadsOmegaFromTheTerminal) {
 TEST(Exinit, BadOrMissingAnswerEndsTheRun) {
     for (const char* input : {"", "fast\n"}) {
         rt::TerminalRedirect term(input);
-        int status = -1;
-        try {
-            narvel::exinit();
-        } catch (const rt::RunStop& s) {
-            status = s.status();
-        }
-        EXPECT_EQ(status, 1) << input;
+        EXPECT_EQ(test::stop_status(narvel::exinit), 1) << input;
         EXPECT_NE(term.output().find("OMEGA"), std::string::npos);
     }
 }

@@ -12,6 +12,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -54,11 +55,7 @@ Outcome run(const std::string& input, int nrtrian, int nrrecta, double omega,
     Outcome o;
     {
         rt::TerminalRedirect term;
-        try {
-            narvel::physin();
-        } catch (const rt::RunStop& s) {
-            o.status = s.status();
-        }
+        o.status = test::stop_status(narvel::physin);
         o.term = term.output();
     }
     rt::units().close(narvel::cinout.NIN);

@@ -87,11 +87,7 @@ Result dump(const std::string& answer = "IWS=0\n") {
     answers_from_terminal();
     rt::TerminalRedirect term(answer);
     Result r;
-    try {
-        narvel::dumpsout();
-    } catch (const rt::RunStop& s) {
-        r.status = s.status();
-    }
+    r.status = test::stop_status(narvel::dumpsout);
     r.term = term.output();
     return r;
 }
@@ -99,11 +95,7 @@ Result restore(const std::string& answer = "IWS=0\n") {
     answers_from_terminal();
     rt::TerminalRedirect term(answer);
     Result r;
-    try {
-        narvel::dumpsin();
-    } catch (const rt::RunStop& s) {
-        r.status = s.status();
-    }
+    r.status = test::stop_status(narvel::dumpsin);
     r.term = term.output();
     return r;
 }

@@ -22,18 +22,20 @@
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/maxwell_services.hpp"
-#include "narvel/mesh/quadrature.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/maxwell_services.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
-#include "narvel_mesh/projection_support.hpp"
+#include "narvel_projection/projection_support.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace gentest {
 
@@ -71,9 +73,9 @@ struct Section {
 // install in place of the Maxwell subsystem's.
 inline constexpr double EX = 0.75, EY = -1.25;
 inline void install_constant_field() {
-    narvel::maxwell_services.exactem = [](const double*, const double* RT, std::complex<double>& ZET,
-                                          std::complex<double>& ZDETDS, std::complex<double>& ZEX3,
-                                          std::complex<double>& ZEX4) {
+    narvel::maxwell_services().exactem = [](const std::array<double, 3>&, const std::array<double, 2>& RT,
+                                            std::complex<double>& ZET, std::complex<double>& ZDETDS,
+                                            std::complex<double>& ZEX3, std::complex<double>& ZEX4) {
         ZET = EX * RT[0] + EY * RT[1];
         ZDETDS = ZEX3 = ZEX4 = 0.0;
     };
@@ -111,12 +113,10 @@ inline Outcome run_input(const std::string& input) {
     Outcome o;
     {
         rt::TerminalRedirect term;
-        try {
+        o.status = test::stop_status([] {
             narvel::geomdat();
             narvel::hp2gen();
-        } catch (const rt::RunStop& s) {
-            o.status = s.status();
-        }
+        });
         o.term = term.output();
     }
     rt::units().close(narvel::cinout.NIN);
@@ -130,7 +130,7 @@ inline Outcome run(geomtest::Model model, const Section& s) {
     return run_input(model.text() + s.text());
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 // ---- The mesh --------------------------------------------------------------------------------
 
@@ -177,21 +177,20 @@ struct MapPoint {
 };
 inline MapPoint element_map(int nel, const std::vector<double>& XNOD, double x, double y) {
     std::array<double, narvel::kMaxShapeFunctions> V{};
-    std::array<double, 2 * narvel::kMaxShapeFunctions> D{};
+    rt::Arr2<double, 2, narvel::kMaxShapeFunctions> D;
     int n = 0;
-    const double X[2] = {x, y};
     std::vector<int> nord = orders(nel);
-    narvel::shape2(is_triangle(nel) ? "trian" : "quadr", X, nord.data(), n, V.data(), D.data());
+    narvel::shape2(is_triangle(nel) ? "trian" : "quadr", {x, y}, nord, n, V, D.view());
     MapPoint m;
     double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
     for (int k = 0; k < n; ++k) {
         const double* c = &XNOD[static_cast<std::size_t>(3 * k)];
         m.x += c[0] * V[static_cast<std::size_t>(k)];
         m.y += c[1] * V[static_cast<std::size_t>(k)];
-        j11 += c[0] * D[static_cast<std::size_t>(2 * k)];
-        j12 += c[0] * D[static_cast<std::size_t>(2 * k + 1)];
-        j21 += c[1] * D[static_cast<std::size_t>(2 * k)];
-        j22 += c[1] * D[static_cast<std::size_t>(2 * k + 1)];
+        j11 += c[0] * D(1, k + 1);
+        j12 += c[0] * D(2, k + 1);
+        j21 += c[1] * D(1, k + 1);
+        j22 += c[1] * D(2, k + 1);
     }
     m.det = j11 * j22 - j12 * j21;
     return m;
@@ -227,7 +226,7 @@ inline double map_deviation() {
         const std::vector<double> XNOD = element_geometry(nel);
         int nick = 0;
         std::array<double, 8> XSUB{};
-        narvel::refel(nel, nick, XSUB.data());
+        narvel::refel(nel, nick, rt::fmat<double>(XSUB.data(), 2, 4));
         const int f = nick / 10;
         for (const auto& p : pts) {
             double ref[2];

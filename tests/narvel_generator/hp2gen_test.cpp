@@ -7,7 +7,7 @@
 
 #include "gen_fixture.hpp"
 #include "narvel/constraints/frsolmod.hpp"
-#include "narvel/mesh/lattice.hpp"
+#include "narvel/figures/lattice.hpp"
 
 using gentest::E;
 using gentest::has;

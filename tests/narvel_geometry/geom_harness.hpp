@@ -16,7 +16,9 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace geomtest {
 
@@ -33,16 +35,15 @@ inline Outcome read_geometry(const std::string& text, const std::string& termina
     std::filesystem::create_directories("files");
     test::write_file("files/input", text);
     narvel::cinout = narvel::Cinout{};
+    narvel::geomread = {};
     rt::units().open(narvel::cinout.NIN, rt::OpenSpec{.path = "files/input"});
     rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output"});
     Outcome o;
     {
         rt::TerminalRedirect term(terminal_input);
-        try {
-            narvel::geomdat();
-        } catch (const rt::RunStop& s) {
-            o.status = s.status() == 0 ? -1 : s.status();
-        }
+        // Accepted: 0; a stop with status 0: -1; else the stop's status.
+        const int status = test::stop_status(narvel::geomdat);
+        o.status = status == -1 ? 0 : status == 0 ? -1 : status;
         o.term = term.output();
     }
     rt::units().close(narvel::cinout.NIN);
@@ -51,7 +52,7 @@ inline Outcome read_geometry(const std::string& text, const std::string& termina
     return o;
 }
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 // ---- Model texts -------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "geom_harness.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "narvel/geometry/geometry.hpp"
+#include "support/stop_status.hpp"
 
 using geomtest::has;
 using geomtest::Model;
@@ -163,12 +164,7 @@ TEST(Surfaces, BadDirectionStops) {
                                  " VECTOR OF DIRECTION 0.0 0.0 1.0E-11\n");
     }
     rt::TerminalRedirect term;
-    try {
-        narvel::cone1(X, B, D, RC, F, G);
-        ADD_FAILURE() << "no stop";
-    } catch (const rt::RunStop& s) {
-        EXPECT_EQ(s.status(), 1);
-    }
+    EXPECT_EQ(test::stop_status([&] { narvel::cone1(X, B, D, RC, F, G); }), 1);
     EXPECT_TRUE(has(term.output(), " CONE1: BAD VECTOR OF DIRECTION\n"));
 }
 

@@ -1,3 +1,4 @@
+// The mesh data structure: counts, allocation, families, orders, neighbours, positions.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
@@ -55,22 +56,22 @@ TEST(MeshData, ElementDofCounts) {
     };
     for (const auto& c : cases) {
         int n = -1;
-        narvel::celndof(c.type, c.orders.data(), n);
+        narvel::celndof(c.type, c.orders, n);
         EXPECT_EQ(n, c.count) << c.type << " " << c.orders.back();
     }
     rt::TerminalRedirect term;
     int n = 0, orders[5] = {1, 1, 1, 1, 11};
-    EXPECT_EQ(stop_status([&] { narvel::celndof("mdlq", orders, n); }), 1);
+    EXPECT_EQ(stop_status([&] { narvel::celndof("mdlq", rt::fvec<const int>(orders, 5), n); }), 1);
     EXPECT_EQ(term.output(), "celndof: WRONG CALL!!!, Type = mdlq\n");
 }
 
 TEST(MeshData, FirstDofOffsets) {
     int t[4], q[5];
     const int ones[4] = {1, 1, 1, 1};
-    narvel::fdoflq(ones, q);
+    narvel::fdoflq(rt::fvec<const int>(ones, 4), rt::fvec<int>(q, 5));
     EXPECT_EQ(std::vector<int>(q, q + 5), (std::vector<int>{4, 7, 10, 13, 16}));
     const int p[3] = {2, 3, 1};
-    narvel::fdoflt(p, t);
+    narvel::fdoflt(rt::fvec<const int>(p, 3), rt::fvec<int>(t, 4));
     EXPECT_EQ(std::vector<int>(t, t + 4), (std::vector<int>{3, 8, 15, 18}));
 }
 
@@ -242,11 +243,11 @@ TEST(Faminf, FamiliesAndAncestors) {
     auto s = m.refine(1, 4);
     auto g = m.refine(s[2], 4);
     int bros[4] = {9, 9, 9, 9}, n = -1, pos = -1;
-    narvel::faminf(2, bros, n, pos);
+    narvel::faminf(2, rt::fvec<int>(bros, 4), n, pos);
     EXPECT_EQ(std::vector<int>(bros, bros + 4), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(n, 0);
     EXPECT_EQ(pos, 0);
-    narvel::faminf(s[2], bros, n, pos);
+    narvel::faminf(s[2], rt::fvec<int>(bros, 4), n, pos);
     EXPECT_EQ(std::vector<int>(bros, bros + 4), s);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(pos, 3);
@@ -257,7 +258,7 @@ TEST(Faminf, FamiliesAndAncestors) {
     EXPECT_EQ(std::make_pair(anc, lev), std::make_pair(1, 2));
     // Two sons of a bisected triangle and of a cut quadrilateral.
     auto b = m.refine(3, 2);
-    narvel::faminf(b[1], bros, n, pos);
+    narvel::faminf(b[1], rt::fvec<int>(bros, 4), n, pos);
     EXPECT_EQ(std::make_pair(n, pos), std::make_pair(2, 2));
 }
 
@@ -282,7 +283,7 @@ TEST(Faminf, InconsistentFamilies) {
         TestMesh::E(1).sons(3) = 99;  // son 3 no longer listed
         rt::TerminalRedirect term;
         int bros[4], n = 0, pos = -1;
-        EXPECT_EQ(stop_status([&] { narvel::faminf(s[2], bros, n, pos); }), c.status) << c.output;
+        EXPECT_EQ(stop_status([&] { narvel::faminf(s[2], rt::fvec<int>(bros, 4), n, pos); }), c.status) << c.output;
         EXPECT_EQ(term.output(), c.output);
         if (c.status == -1) {
             EXPECT_EQ(pos, 0);
@@ -302,9 +303,9 @@ TEST(Findap, OrdersOfMidSideAndMiddlePlaces) {
     for (int k = 4; k <= 7; ++k) TestMesh::E(t).nodes(k) = std::vector<int>{5, -2, 0, 6}[k - 4];
     for (int k = 5; k <= 9; ++k) TestMesh::E(q).nodes(k) = std::vector<int>{5, -2, 6, -1, 9}[k - 5];
     int o[5] = {-9, -9, -9, -9, -9};
-    narvel::findap(t, o);
+    narvel::findap(t, rt::fvec<int>(o, 5));
     EXPECT_EQ(std::vector<int>(o, o + 5), (std::vector<int>{3, 2, 0, 4, -9}));
-    narvel::findap(q, o);
+    narvel::findap(q, rt::fvec<int>(o, 5));
     EXPECT_EQ(std::vector<int>(o, o + 5), (std::vector<int>{3, 2, 4, 1, 32}));
     int p = 0;
     narvel::findp(t, 2, p);
@@ -317,7 +318,7 @@ TEST(Findap, OrdersOfMidSideAndMiddlePlaces) {
     // Another type: findap leaves the orders, findp stops.
     TestMesh::E(f).type = "";
     int keep[5] = {7, 7, 7, 7, 7};
-    narvel::findap(f, keep);
+    narvel::findap(f, rt::fvec<int>(keep, 5));
     EXPECT_EQ(std::vector<int>(keep, keep + 5), (std::vector<int>(5, 7)));
     rt::TerminalRedirect term;
     EXPECT_EQ(stop_status([&] { narvel::findp(f, 1, p); }), 1);
@@ -341,7 +342,7 @@ void check_neighbours(const TestMesh& m) {
         const auto& v = m.vertices(e);
         const int n = static_cast<int>(v.size());
         int neig[8], nside[4];
-        narvel::neigbr(e, neig, nside);
+        narvel::neigbr(e, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
         for (int i = 1; i <= n; ++i) {
             const Pt a = v[static_cast<std::size_t>(i - 1)], b = v[static_cast<std::size_t>(i % n)];
             const double len = meshfix::dist(a, b);
@@ -380,12 +381,12 @@ TEST(Neigbr, SameSizeAndBrokenTriangleNeighbours) {
     // that side.
     ThreeTriangles m;
     int neig[8], nside[4];
-    narvel::neigbr(1, neig, nside);
+    narvel::neigbr(1, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(std::vector<int>(neig, neig + 6), (std::vector<int>{0, 0, 2, 2, 0, 0}));
     EXPECT_EQ(std::vector<int>(nside, nside + 3), (std::vector<int>{0, 3, 0}));
     auto s = m.refine(2, 4);
     m.link();
-    narvel::neigbr(1, neig, nside);
+    narvel::neigbr(1, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(neig[2], s[0]);
     EXPECT_EQ(neig[3], s[2]);
     EXPECT_EQ(nside[1], 3);
@@ -401,7 +402,7 @@ TEST(Neigbr, BrokenAcrossItsSideTwo) {
     auto s = m.refine(2, 4);
     m.link();
     int neig[8], nside[4];
-    narvel::neigbr(1, neig, nside);
+    narvel::neigbr(1, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(neig[2], s[2]);
     EXPECT_EQ(neig[3], s[1]);
     EXPECT_EQ(nside[1], 2);
@@ -459,7 +460,7 @@ TEST(Neigbr, BiggerNeighbourSeenFromAGrandson) {
     m.link();
     ASSERT_EQ(TestMesh::E(below).neig(3), g);
     int neig[8], nside[4];
-    narvel::neigbr(q[0], neig, nside);
+    narvel::neigbr(q[0], rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(neig[0], -below);
     EXPECT_EQ(neig[1], -below);
     EXPECT_EQ(nside[0], 3);
@@ -502,7 +503,7 @@ TEST(Neigbr, InconsistentNeighbours) {
         c.spoil(m);
         rt::TerminalRedirect term;
         int neig[8], nside[4];
-        EXPECT_EQ(stop_status([&] { narvel::neigbr(1, neig, nside); }), c.status);
+        EXPECT_EQ(stop_status([&] { narvel::neigbr(1, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4)); }), c.status);
         EXPECT_EQ(term.output(), c.output);
     }
     // A square of kind 2 whose son is cut the wrong way.
@@ -513,7 +514,7 @@ TEST(Neigbr, InconsistentNeighbours) {
     m.refine(m.refine(2, 2)[0], 2);
     rt::TerminalRedirect term;
     int neig[8], nside[4];
-    narvel::neigbr(1, neig, nside);
+    narvel::neigbr(1, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(term.output(), " ERROR IN NEIGBR:, ref_kind = 2\n");
 }
 
@@ -522,7 +523,7 @@ TEST(Neigbr, ElementOfAnotherTypeLeavesTheResults) {
     TestMesh::E(2).type = "";
     int neig[8] = {5, 5, 5, 5, 5, 5, 5, 5}, nside[4] = {5, 5, 5, 5};
     rt::TerminalRedirect term;
-    narvel::neigbr(2, neig, nside);
+    narvel::neigbr(2, rt::fmat<int>(neig, 2, 4), rt::fvec<int>(nside, 4));
     EXPECT_EQ(term.output(), "ERROR in NEIGBR : TYPE =      \n");
     EXPECT_EQ(std::vector<int>(neig, neig + 8), std::vector<int>(8, 5));
     EXPECT_EQ(std::vector<int>(nside, nside + 4), std::vector<int>(4, 5));
@@ -535,9 +536,9 @@ TEST(Locatel, SonFourOfABrokenTriangle) {
     ThreeTriangles m;
     auto s = m.refine(1, 4);
     double x[12];
-    narvel::locatel(s[3], x);
+    narvel::locatel(s[3], rt::fmat<double>(x, 3, 4));
     EXPECT_EQ(std::vector<double>(x, x + 9), (std::vector<double>{0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0}));
-    narvel::locatel(1, x);
+    narvel::locatel(1, rt::fmat<double>(x, 3, 4));
     EXPECT_EQ(std::vector<double>(x, x + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
@@ -551,7 +552,7 @@ void check_positions(const TestMesh& m, int figure) {
         const bool quad = el.type == "quadr";
         int nick = 0;
         double x[8] = {};
-        narvel::refel(e, nick, x);
+        narvel::refel(e, nick, rt::fmat<double>(x, 2, 4));
         EXPECT_EQ(nick, figure * 10 + (quad ? 2 : 1));
         const auto& v = m.vertices(e);
         for (std::size_t j = 0; j < v.size(); ++j) {
@@ -626,8 +627,8 @@ TEST(Refel, ElementOutsideItsFigureStops) {
     rt::TerminalRedirect term;
     int nick = 0;
     double x[8];
-    EXPECT_EQ(stop_status([&] { narvel::refel(1, nick, x); }), 1);
-    EXPECT_EQ(stop_status([&] { narvel::refel(2, nick, x); }), 1);  // no subdivision counts
+    EXPECT_EQ(stop_status([&] { narvel::refel(1, nick, rt::fmat<double>(x, 2, 4)); }), 1);
+    EXPECT_EQ(stop_status([&] { narvel::refel(2, nick, rt::fmat<double>(x, 2, 4)); }), 1);  // no subdivision counts
     EXPECT_EQ(term.output(), "Error in REFEL!!!\nError in REFEL!!!\n");
 }
 
@@ -643,11 +644,11 @@ TEST(Locatel, RefinementLevels) {
     }
     double x[12];
     rt::TerminalRedirect term;
-    narvel::locatel(chain[98], x);
+    narvel::locatel(chain[98], rt::fmat<double>(x, 3, 4));
     double sum = 0;
     for (int j = 0; j < 3; ++j) sum += x[3 * j] + x[3 * j + 1] + x[3 * j + 2];
     EXPECT_NEAR(sum, 3.0, 1e-12);  // columns stay barycentric
-    EXPECT_EQ(stop_status([&] { narvel::locatel(chain[99], x); }), 1);
+    EXPECT_EQ(stop_status([&] { narvel::locatel(chain[99], rt::fmat<double>(x, 3, 4)); }), 1);
     EXPECT_EQ(term.output(), "locatel: 100 refinement levels!!!\n");
 }
 
@@ -664,7 +665,7 @@ TEST(Locatel, WrongRefinementKinds) {
         TestMesh::E(1).kindrf = c.kind;
         rt::TerminalRedirect term;
         double x[12];
-        EXPECT_EQ(stop_status([&] { narvel::locatel(s[1], x); }), 1);
+        EXPECT_EQ(stop_status([&] { narvel::locatel(s[1], rt::fmat<double>(x, 3, 4)); }), 1);
         EXPECT_EQ(term.output(), c.output);
     }
     // A quadrilateral son that is not among its father's sons.
@@ -675,7 +676,7 @@ TEST(Locatel, WrongRefinementKinds) {
         TestMesh::E(1).sons(2) = 0;
         rt::TerminalRedirect term;
         double x[12] = {};
-        EXPECT_EQ(stop_status([&] { narvel::locatel(s[1], x); }), 1);
+        EXPECT_EQ(stop_status([&] { narvel::locatel(s[1], rt::fmat<double>(x, 3, 4)); }), 1);
         EXPECT_EQ(term.output(), "FAMINF: INCORRECT DATA!!! Noson=0\n ERROR IN LOCATEL !! noson = 0\n");
     }
 }

@@ -38,6 +38,8 @@ void fresh_table(int maxnods, int ndimen = 2) {
 struct Buffers {
     std::array<double, 3 * 64> XNOD{};
     std::array<zc, 64> ZDOF{};
+    rt::fmat<const double> xnod() const { return {XNOD.data(), 3, 64}; }
+    rt::fmat<const zc> zdof() const { return {ZDOF.data(), 1, 64}; }
     Buffers() {
         for (int j = 1; j <= 64; ++j) {
             for (int i = 1; i <= 3; ++i) XNOD[static_cast<std::size_t>(3 * (j - 1) + i - 1)] = 10.0 * j + i;
@@ -70,7 +72,7 @@ TEST(Nodgen, CountsAndCopiesOfEveryType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.order));
         int nod = 0;
-        narvel::nodgen(c.type, 7, c.order, b.XNOD.data(), b.ZDOF.data(), nod);
+        narvel::nodgen(c.type, 7, c.order, b.xnod(), b.zdof(), nod);
         EXPECT_EQ(nod, expected++);
         const narvel::Node& n = narvel::data_structure2D.NODES(nod);
         EXPECT_EQ(n.type, c.type);
@@ -104,7 +106,7 @@ TEST(Nodgen, SlotsComeFromTheChainHead) {
     ds.NODES(1).order = 2;
     ds.NODES(2).order = 0;
     int got[3] = {};
-    for (int& g : got) narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), g);
+    for (int& g : got) narvel::nodgen("vert", 0, 1, b.xnod(), b.zdof(), g);
     EXPECT_EQ(got[0], 3);
     EXPECT_EQ(got[1], 1);
     EXPECT_EQ(got[2], 2);
@@ -118,13 +120,13 @@ TEST(Nodgen, Failures) {
     // A full table: MAXNODS nodes fit, the next one does not.
     fresh_table(2);
     int nod = 0;
-    narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod);
-    narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod);
-    EXPECT_EQ(stop_status([&] { narvel::nodgen("vert", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod); }, &out), 1);
+    narvel::nodgen("vert", 0, 1, b.xnod(), b.zdof(), nod);
+    narvel::nodgen("vert", 0, 1, b.xnod(), b.zdof(), nod);
+    EXPECT_EQ(stop_status([&] { narvel::nodgen("vert", 0, 1, b.xnod(), b.zdof(), nod); }, &out), 1);
     EXPECT_EQ(out, " ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!! 3\n");
 
     fresh_table(2);
-    EXPECT_EQ(stop_status([&] { narvel::nodgen("mdlx", 0, 1, b.XNOD.data(), b.ZDOF.data(), nod); }, &out), 1);
+    EXPECT_EQ(stop_status([&] { narvel::nodgen("mdlx", 0, 1, b.xnod(), b.zdof(), nod); }, &out), 1);
     EXPECT_EQ(out, " ERROR IN NODGEN!!! Type = mdlx\n");
 }
 
@@ -144,7 +146,7 @@ TEST(Nodgen, Traces) {
     Buffers b;
     int nod = 0;
     rt::TerminalRedirect term("G\nG\n");
-    narvel::nodgen("msid", 1, 2, b.XNOD.data(), b.ZDOF.data(), nod);
+    narvel::nodgen("msid", 1, 2, b.xnod(), b.zdof(), nod);
     const std::string out = term.output();
     std::size_t at = 0;
     for (const char* t : {"NODGEN  :NBCOND", "NODGEN  :NORDER", "NODGEN  :NOD", "NODGEN  :NDOF", "NODGEN  :NDOFG",

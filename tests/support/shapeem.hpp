@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "narvel/elements/shapeem.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/shapes/shape.hpp"
 
 namespace emtest {
 
@@ -65,9 +65,9 @@ inline H1 h1(const Orders& o, double x, double y) {
     H1 r;
     const std::array<double, 2> X = {x, y};
     if (is_tri(o)) {
-        narvel::shape2t(X.data(), o.data(), r.n, r.v.data(), r.d.data());
+        narvel::shape2t(X, o, r.n, r.v, rt::fmat<double>(r.d.data(), 2, narvel::kMaxShapeFunctions));
     } else {
-        narvel::shape2q(X.data(), o.data(), r.n, r.v.data(), r.d.data());
+        narvel::shape2q(X, o, r.n, r.v, rt::fmat<double>(r.d.data(), 2, narvel::kMaxShapeFunctions));
     }
     return r;
 }

@@ -1,3 +1,4 @@
+// adapt: the adaptive step of the keyword loop (not built yet).
 #include "narvel/adaptivity/adaptivity.hpp"
 #include "runtime/units.hpp"
 

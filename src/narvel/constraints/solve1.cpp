@@ -1,3 +1,4 @@
+// solve1: the assembly and solve of the Maxwell system (not built yet).
 #include "narvel/constraints/constraints.hpp"
 #include "runtime/units.hpp"
 

@@ -2,6 +2,7 @@
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/blocks/reader.hpp"
+#include "narvel/constraints/pending.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
@@ -9,7 +10,8 @@
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/infinite/infinite.hpp"
-#include "narvel/mesh/quadrature.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
@@ -28,6 +30,11 @@ void MAIN() {
     const int IDBG = gutil::dbgslot("main", "MAIN1");
     if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
 
+    // The builders of the constraint tables that const_ calls.
+    auto& constraints = constraint_services();
+    constraints.setcnstr = setcnstr_pending;
+    constraints.setcnstrt = setcnstrt_pending;
+    constraints.setcnstrq = setcnstrq_pending;
     const_();   // quadrature tables and hanging-node constraint coefficients
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"

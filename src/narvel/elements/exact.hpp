@@ -35,8 +35,8 @@ inline Cexactem cexactem;
 // fills cder1 and cder. The first call of the run shows the problem menu and reads the
 // problem number from the terminal (asked again until it is 1 to 9). Problems 3 and 4 are
 // the data of minus the incident plane wave; 1 and 2 have no field.
-// (The mesh generator reaches this routine through maxwell_services, whose dispatcher of the
-// same name takes raw pointers.)
+// (The mesh generator reaches this routine through maxwell_services(), whose dispatcher of the
+// same name takes the point and the tangent as std::array.)
 void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, std::complex<double>& ZET,
              std::complex<double>& ZDETDS, std::complex<double>& ZCURL, std::complex<double>& ZEN);
 

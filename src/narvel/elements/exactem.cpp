@@ -1,4 +1,5 @@
 // exactem: the problem menu and the exact fields of the benchmark problems.
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -6,7 +7,7 @@
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
-#include "narvel/mesh/maxwell_services.hpp"
+#include "narvel/services/maxwell_services.hpp"
 #include "runtime/format.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/units.hpp"
@@ -179,8 +180,9 @@ void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, zc& ZET, 
 }
 
 void install_exact_solutions() {
-    maxwell_services.exactem = [](const double* X, const double* RT, zc& ZET, zc& ZDETDS, zc& ZCURL, zc& ZEN) {
-        exactem(rt::fvec<const double>(X, 2), rt::fvec<const double>(RT, 2), ZET, ZDETDS, ZCURL, ZEN);
+    maxwell_services().exactem = [](const std::array<double, 3>& X, const std::array<double, 2>& RT, zc& ZET,
+                                    zc& ZDETDS, zc& ZCURL, zc& ZEN) {
+        exactem(rt::fvec<const double>(X.data(), 2), rt::fvec<const double>(RT.data(), 2), ZET, ZDETDS, ZCURL, ZEN);
     };
 }
 

@@ -1,3 +1,4 @@
+// exinit: reads the frequency OMEGA from the terminal.
 #include "narvel/elements/elements.hpp"
 #include "runtime/format.hpp"
 #include "runtime/listread.hpp"

@@ -28,8 +28,7 @@ void check_wave_number(int kind) {
     rt::term_write(rt::fmt::free("PHYSIN:  WAVENUM=", k));
     // A material with no real wave number (NaN) is refused like one outside the interval.
     if (!(k > kPi && k < kTwoPi)) {
-        rt::term_write(rt::fmt::free("PHYSIN: WRONG WAVENUMBER=", k));
-        rt::stop_run(rt::kStatusError, "PHYSIN: WRONG WAVENUMBER");
+        rt::fail_run(rt::fmt::free("PHYSIN: WRONG WAVENUMBER=", k));
     }
 }
 

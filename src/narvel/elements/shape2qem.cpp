@@ -11,7 +11,7 @@
 #include "ffld/messages.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/shapeem.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -50,7 +50,7 @@ void shape2qem(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, int&
     std::array<double, kMaxShapeFunctions> V;
     std::array<double, 2 * kMaxShapeFunctions> DV;
     int nrdof = 0;
-    shape2q(XI.data(), NORDER0.data(), nrdof, V.data(), DV.data());
+    shape2q(XI, NORDER0, nrdof, V, rt::fmat<double>(DV.data(), 2, kMaxShapeFunctions));
     auto val = [&](int j) { return V[static_cast<std::size_t>(j - 1)]; };
     auto der = [&](int k, int j) { return DV[static_cast<std::size_t>(2 * (j - 1) + (k - 1))]; };
     // Position of s(e,k), k >= 2, and of c(i)(xi1) c(j)(xi2), i, j >= 2.

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "narvel/elements/shapeem.hpp"
-#include "narvel/mesh/shape.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -40,7 +40,7 @@ void shape2tem(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, int&
     std::array<double, kMaxShapeFunctions> V;
     std::array<double, 2 * kMaxShapeFunctions> DV;
     int nrdof = 0;
-    shape2t(XI.data(), NORDER0.data(), nrdof, V.data(), DV.data());
+    shape2t(XI, NORDER0, nrdof, V, rt::fmat<double>(DV.data(), 2, kMaxShapeFunctions));
     auto val = [&](int j) { return V[static_cast<std::size_t>(j - 1)]; };
     auto der = [&](int k, int j) { return DV[static_cast<std::size_t>(2 * (j - 1) + (k - 1))]; };
     auto side = [&](int i, int k) { return 3 + (i - 1) * M + k; };  // s(i,k)

@@ -157,12 +157,10 @@ void dumpsin() {
     read_group("the header of the dump", NDIMEN, NRELIS, NRELES, NRNODS, NRFMT4S, MAXNODS, MAXELES, MAXEQNS, NREQNS,
                NPNODS, NPELES);
     if (ds.MAXELES < MAXELES) {
-        rt::term_write(rt::fmt::free("DUMPSIN: MAXELES TOO SMALL", ds.MAXELES, MAXELES));
-        rt::stop_run(rt::kStatusError, "DUMPSIN: MAXELES TOO SMALL");
+        rt::fail_run(rt::fmt::free("DUMPSIN: MAXELES TOO SMALL", ds.MAXELES, MAXELES));
     }
     if (ds.MAXNODS < MAXNODS) {
-        rt::term_write(rt::fmt::free("DUMPSIN: MAXNODS TOO SMALL", ds.MAXNODS, MAXNODS));
-        rt::stop_run(rt::kStatusError, "DUMPSIN: MAXNODS TOO SMALL");
+        rt::fail_run(rt::fmt::free("DUMPSIN: MAXNODS TOO SMALL", ds.MAXNODS, MAXNODS));
     }
     // A header that no mesh can have would make the restore write past the tables or allocate
     // without bound.

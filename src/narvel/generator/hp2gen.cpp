@@ -13,9 +13,9 @@
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "narvel/mesh/figures.hpp"
-#include "narvel/mesh/lattice.hpp"
-#include "narvel/mesh/projection.hpp"
+#include "narvel/figures/figures.hpp"
+#include "narvel/figures/lattice.hpp"
+#include "narvel/projection/projection.hpp"
 #include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -63,21 +63,32 @@ int side_digit(int NICK, int SIDE) {
 
 // Working storage of one node: its geometry columns (3 rows) and solution columns (MAXEQNS rows).
 struct NodeBuffers {
-    std::array<double, 3 * 64> XNOD{};
+    rt::Arr2<double, 3, 64> XNOD;
     std::vector<zcomplex> ZDOF;
     int rows = 1;
 
     void clear_geometry() { XNOD.fill(0.0); }
+    rt::fmat<const double> geometry() { return {XNOD.data(), 3, 64}; }
+    rt::fmat<zcomplex> solution() { return {ZDOF.data(), rows, kGeneratorDofColumns}; }
+    rt::fmat<const zcomplex> solution_values() const { return {ZDOF.data(), rows, kGeneratorDofColumns}; }
     void zero_solution(int ncols) {
         const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(ncols, 0));
         std::fill(ZDOF.begin(), ZDOF.begin() + static_cast<std::ptrdiff_t>(std::min(n, ZDOF.size())), zcomplex{});
     }
     int make(const char* type, int flag, int order) {
         int nod = 0;
-        nodgen(type, flag, order, XNOD.data(), ZDOF.data(), nod);
+        nodgen(type, flag, order, geometry(), solution_values(), nod);
         return nod;
     }
 };
+
+// The point of vertex node NOD (the rows its record has).
+std::array<double, 3> node_point(int NOD) {
+    const auto& coord = data_structure2D.NODES(NOD).coord;
+    std::array<double, 3> x{};
+    for (int i = 1; i <= std::min(coord.rows(), 3); ++i) x[static_cast<std::size_t>(i - 1)] = coord(i, 1);
+    return x;
+}
 
 // Solution columns of a node of TYPE and ORDER.
 int ndof_of(const char* type, int order) {
@@ -146,8 +157,7 @@ void generate_figure(int NICK, int& next) {
                                      : static_cast<long long>(cnsubf.NSUBR(1, f)) * cnsubf.NSUBR(2, f);
     // The table is checked before any element of the figure is stored.
     if (next - 1 + count > ds.MAXELES) {
-        rt::term_write(rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"));
-        rt::stop_run(rt::kStatusError, "ERROR IN HP2GEN !! INCREASE MAXELES");
+        rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"));
     }
     const int F = next;
     auto make = [&](int nel, const char* type, int k, int bcond) {
@@ -227,10 +237,9 @@ void point_and_curve_flags() {
         chp2gen.IBCPNT(i) = 0;
         int nrfig = 0;
         std::array<int, kMaxPointFigures> neig{}, nvert{};
-        fpneig(i, nrfig, neig.data(), nvert.data());
+        fpneig(i, nrfig, neig, nvert);
         if (nrfig > kMaxPointFigures) {
-            rt::term_write(rt::fmt::free("ERROR IN HP2GEN !!! nrfig = ", nrfig));
-            rt::stop_run(rt::kStatusError, "ERROR IN HP2GEN !!! nrfig");
+            rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !!! nrfig = ", nrfig));
         }
         for (int k = 0; k < nrfig; ++k) {
             const int v = nvert[static_cast<std::size_t>(k)];
@@ -245,7 +254,8 @@ void point_and_curve_flags() {
         }
     }
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         chp2gen.IBCCUR(c) = 0;
         if (nrfig < 1) continue;
@@ -253,21 +263,20 @@ void point_and_curve_flags() {
         for (int i = 1; i < nrfig; ++i)
             if (side_digit(neig[i], nsid[i]) != chp2gen.IBCCUR(c)) {
                 rt::term_write(rt::fmt::free("hp2gen: INCONSISTENT BCOND FLAGS"));
-                rt::term_write(rt::fmt::free("        nc,neig = ", c, neig[0], neig[1]));
-                rt::stop_run(rt::kStatusError, "hp2gen: INCONSISTENT BCOND FLAGS");
+                rt::fail_run(rt::fmt::free("        nc,neig = ", c, neig[0], neig[1]));
             }
     }
 }
 
 // ---- Node phases ----------------------------------------------------------------------------
 
-const int* NSUBT() { return cnsubf.NSUBT.data(); }
-const int* NSUBR() { return cnsubf.NSUBR.data(); }
+rt::fvec<const int> NSUBT() { return {cnsubf.NSUBT.data(), 100}; }
+rt::fmat<const int> NSUBR() { return {cnsubf.NSUBR.data(), 2, 300}; }
 
 // Node number of lattice point (I, J) of entity NO of KIND (1 curve, 2 triangle, 3 rectangle).
 int node_at(int KIND, int NO, int I, int J) {
     int nod = 0;
-    nodno(KIND, NO, I, J, NSUBT(), NSUBR(), chp2gen.NOD1C.data(), chp2gen.NOD1T.data(), chp2gen.NOD1R.data(), nod);
+    nodno(KIND, NO, I, J, NSUBT(), NSUBR(), chp2gen.NOD1C, chp2gen.NOD1T, chp2gen.NOD1R, nod);
     return nod;
 }
 
@@ -278,11 +287,11 @@ void vertices_at_points(NodeBuffers& b) {
         b.clear_geometry();
         pointr(i, b.XNOD.data());
         b.zero_solution(1);
-        if (chp2gen.IBCPNT(i) == 1) dhpvert(b.XNOD.data(), b.ZDOF.data());
+        if (chp2gen.IBCPNT(i) == 1) dhpvert({b.XNOD(1, 1), b.XNOD(2, 1), b.XNOD(3, 1)}, b.solution().col(1));
         const int nod = b.make("vert", chp2gen.IBCPNT(i), 1);
         int nrfig = 0;
         std::array<int, kMaxPointFigures> neig{}, nvert{};
-        fpneig(i, nrfig, neig.data(), nvert.data());
+        fpneig(i, nrfig, neig, nvert);
         for (int k = 0; k < nrfig && k < kMaxPointFigures; ++k) {
             const int v = nvert[static_cast<std::size_t>(k)];
             int f = 0, kind = 0;
@@ -310,7 +319,8 @@ void vertices_in_curves(NodeBuffers& b) {
         fcnsub(c, NSUBT(), NSUBR(), s);
         if (s <= 1) continue;
         chp2gen.NOD1C(c) = data_structure2D.NRNODS + 1;
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         const double h = 1.0 / s;
         double xi = 0.0;
@@ -321,7 +331,7 @@ void vertices_in_curves(NodeBuffers& b) {
             curve(c, xi, b.XNOD.data(), dx.data());
             b.zero_solution(1);
             const int nod = b.make("vert", chp2gen.IBCCUR(c), 1);
-            store1(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
+            store1(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
         }
     }
 }
@@ -343,7 +353,7 @@ void vertices_in_triangles(NodeBuffers& b) {
                 trian(t, xi, b.XNOD.data(), d.data());
                 b.zero_solution(1);
                 const int nod = b.make("vert", 0, 1);
-                const int m = lattice_tri_point(chp2gen.NEL1T(t), n, i, j, at.data());
+                const int m = lattice_tri_point(chp2gen.NEL1T(t), n, i, j, at);
                 for (int e = 0; e < m; ++e) E(at[static_cast<std::size_t>(e)].el).nodes(at[static_cast<std::size_t>(e)].local) = nod;
             }
     }
@@ -366,7 +376,7 @@ void vertices_in_rectangles(NodeBuffers& b) {
                 recta(r, xi, b.XNOD.data(), d.data());
                 b.zero_solution(1);
                 const int nod = b.make("vert", 0, 1);
-                const int m = lattice_rect_point(chp2gen.NEL1R(r), N1, N2, i, j, at.data());
+                const int m = lattice_rect_point(chp2gen.NEL1R(r), N1, N2, i, j, at);
                 for (int e = 0; e < m; ++e) E(at[static_cast<std::size_t>(e)].el).nodes(at[static_cast<std::size_t>(e)].local) = nod;
             }
     }
@@ -374,9 +384,9 @@ void vertices_in_rectangles(NodeBuffers& b) {
 
 // Phase 5: the mid-side nodes on every curve, with the neighbour links across its segments.
 void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
-    auto& N = data_structure2D.NODES;
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
-        int nrfig = 0, neig[2] = {}, nsid[2] = {};
+        int nrfig = 0;
+        std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
         trace.value("NC", c);
         // The smallest order the figures give the curve in its direction; the subdivision count
@@ -402,15 +412,15 @@ void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
         if (s < 1) continue;
         const double h = 1.0 / s;
         for (int k = 1; k <= s; ++k) {
-            const double t1 = (k - 1) * h, t2 = k * h;
+            const std::array<double, 3> t1 = {(k - 1) * h, 0.0, 0.0}, t2 = {k * h, 0.0, 0.0};
             const int nod1 = node_at(1, c, k - 1, 0), nod2 = node_at(1, c, k, 0);
             const bool forward = nod1 < nod2;
             b.clear_geometry();
-            if (p >= 2) proj1(1, c, p, forward ? &t1 : &t2, forward ? &t2 : &t1, b.XNOD.data());
+            if (p >= 2) proj1(1, c, p, forward ? t1 : t2, forward ? t2 : t1, b.XNOD.view());
             if (p >= 1) {
                 if (chp2gen.IBCCUR(c) == 1) {
                     const int lo = std::min(nod1, nod2), hi = std::max(nod1, nod2);
-                    dhpmedg(p, N(lo).coord.data(), N(hi).coord.data(), b.XNOD.data(), b.ZDOF.data());
+                    dhpmedg(p, node_point(lo), node_point(hi), b.geometry(), b.solution());
                 } else {
                     b.zero_solution(2 * p + 1);
                 }
@@ -421,15 +431,15 @@ void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
                 }
             }
             const int nod = b.make("msid", chp2gen.IBCCUR(c), p);
-            store2(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
-            store3(k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T.data(), chp2gen.NEL1R.data());
+            store2(nod, k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
+            store3(k, nrfig, neig, nsid, NSUBT(), NSUBR(), chp2gen.NEL1T, chp2gen.NEL1R);
         }
     }
 }
 
 // Enters mid-side node NOD into the two elements of an inner edge (mid-side entries from
 // FIRST_MIDSIDE + side) and links them across it.
-void enter_inner_edge(const LatticeEntry* pair, int first_midside, int nod) {
+void enter_inner_edge(const std::array<LatticeEntry, 2>& pair, int first_midside, int nod) {
     auto& E = data_structure2D.ELEMS;
     E(pair[0].el).nodes(first_midside + pair[0].local) = nod;
     E(pair[1].el).nodes(first_midside + pair[1].local) = nod;
@@ -441,9 +451,9 @@ void enter_inner_edge(const LatticeEntry* pair, int first_midside, int nod) {
 // order P: its mid-side node, oriented from its end of the smaller node number.
 int inner_midside(NodeBuffers& b, int KIND, int NO, int P, const int* A, const int* B, double ha, double hb) {
     const int na = node_at(KIND, NO, A[0], A[1]), nb = node_at(KIND, NO, B[0], B[1]);
-    const double xa[2] = {A[0] * ha, A[1] * hb}, xb[2] = {B[0] * ha, B[1] * hb};
+    const std::array<double, 3> xa = {A[0] * ha, A[1] * hb, 0.0}, xb = {B[0] * ha, B[1] * hb, 0.0};
     b.clear_geometry();
-    if (P >= 2) proj1(KIND, NO, P, na < nb ? xa : xb, na < nb ? xb : xa, b.XNOD.data());
+    if (P >= 2) proj1(KIND, NO, P, na < nb ? xa : xb, na < nb ? xb : xa, b.XNOD.view());
     b.zero_solution(2 * P + 1);
     return b.make("msid", 0, P);
 }
@@ -460,7 +470,7 @@ void midsides_in_triangles(NodeBuffers& b) {
                 const int ends[3][4] = {{k, j - 1, k, j}, {k, j - 1, k - 1, j}, {k - 1, j, k, j}};
                 for (int e = 0; e < 3; ++e) {
                     const int nod = inner_midside(b, 2, t, p, &ends[e][0], &ends[e][2], h, h);
-                    LatticeEntry pair[2];
+                    std::array<LatticeEntry, 2> pair{};
                     if (lattice_tri_inner_edge(F, n, e + 1, k, j, pair)) enter_inner_edge(pair, 3, nod);
                 }
             }
@@ -476,7 +486,7 @@ void midsides_in_rectangles(NodeBuffers& b) {
         const double h1 = 1.0 / N1, h2 = 1.0 / N2;
         for (int j = 1; j <= N2; ++j)
             for (int i = 1; i <= N1; ++i) {
-                LatticeEntry pair[2];
+                std::array<LatticeEntry, 2> pair{};
                 if (i < N1) {
                     const int a[2] = {i, j - 1}, c[2] = {i, j};
                     const int nod = inner_midside(b, 3, r, pv, a, c, h1, h2);
@@ -498,20 +508,22 @@ void middles_of_triangles(NodeBuffers& b) {
         const int n = cnsubf.NSUBT(t), p = chp2gen.NORDT(t), F = chp2gen.NEL1T(t);
         if (n < 1) continue;
         const double h = 1.0 / n;
-        auto middle = [&](int el, int I, int J, const double* v1, const double* v2, const double* v3) {
-            int NORDER[5] = {};
-            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER);
+        using Point = std::array<double, 3>;
+        auto middle = [&](int el, int I, int J, const Point& v1, const Point& v2, const Point& v3) {
+            std::array<int, 5> NORDER{};
+            forder(t * 10 + 1, I, J, NSUBT(), NSUBR(), chp2gen.NORDT, chp2gen.NORDR, NORDER);
             b.clear_geometry();
-            if (p >= 3) proj2(1, t, NORDER, v1, v2, v3, b.XNOD.data());
+            if (p >= 3) proj2(1, t, NORDER, v1, v2, v3, b.XNOD.view());
             b.zero_solution(ndof_of("mdlt", p));
             E(el).nodes(7) = b.make("mdlt", 0, p);
         };
         for (int j = 1; j <= n; ++j)
             for (int k = 1; k <= n - j + 1; ++k) {
-                const double u1[2] = {(k - 1) * h, (j - 1) * h}, u2[2] = {k * h, (j - 1) * h}, u3[2] = {(k - 1) * h, j * h};
+                const Point u1 = {(k - 1) * h, (j - 1) * h, 0.0}, u2 = {k * h, (j - 1) * h, 0.0},
+                            u3 = {(k - 1) * h, j * h, 0.0};
                 middle(lattice_up(F, n, k, j), k, j, u1, u2, u3);
                 if (k <= n - j) {
-                    const double d1[2] = {(k - 1) * h, j * h}, d2[2] = {k * h, (j - 1) * h}, d3[2] = {k * h, j * h};
+                    const Point d1 = {(k - 1) * h, j * h, 0.0}, d2 = {k * h, (j - 1) * h, 0.0}, d3 = {k * h, j * h, 0.0};
                     middle(lattice_down(F, n, k, j), -k, j, d1, d2, d3);
                 }
             }
@@ -525,16 +537,17 @@ void middles_of_rectangles(NodeBuffers& b) {
         const int N1 = cnsubf.NSUBR(1, r), N2 = cnsubf.NSUBR(2, r), F = chp2gen.NEL1R(r);
         for (int j = 1; j <= N2; ++j)
             for (int i = 1; i <= N1; ++i) {
-                int NORDER[5] = {};
-                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT.data(), chp2gen.NORDR.data(), NORDER);
+                std::array<int, 5> NORDER{};
+                forder(r * 10 + 2, i, j, NSUBT(), NSUBR(), chp2gen.NORDT, chp2gen.NORDR, NORDER);
                 int ph = 0, pv = 0;
                 decode(NORDER[4], ph, pv);
                 b.clear_geometry();
                 if (ph > 1 && pv > 1) {
                     const double x0 = static_cast<double>(i - 1) / N1, y0 = static_cast<double>(j - 1) / N2;
                     const double x1 = x0 + 1.0 / N1, y1 = y0 + 1.0 / N2;
-                    const double v1[2] = {x0, y0}, v2[2] = {x1, y0}, v3[2] = {x1, y1}, v4[2] = {x0, y1};
-                    proj2r(2, r, NORDER, v1, v2, v3, v4, b.XNOD.data());
+                    const std::array<double, 3> v1 = {x0, y0, 0.0}, v2 = {x1, y0, 0.0}, v3 = {x1, y1, 0.0},
+                                                v4 = {x0, y1, 0.0};
+                    proj2r(2, r, NORDER, v1, v2, v3, v4, b.XNOD.view());
                 }
                 b.zero_solution(ndof_of("mdlq", NORDER[4]));
                 E(lattice_rect(F, N1, i, j)).nodes(9) = b.make("mdlq", 0, NORDER[4]);
@@ -561,8 +574,7 @@ void hp2gen() {
 
     rt::read_or_stop(NIN, "MAXNODS, MAXELES, MAXEQNS, NREQNS", ds.MAXNODS, ds.MAXELES, ds.MAXEQNS, ds.NREQNS);
     if (ds.MAXEQNS != 1 || ds.NREQNS != 1) {
-        rt::term_write(rt::fmt::free("HP2GEN: MAXEQNS and NREQNS must be 1"));
-        rt::stop_run(rt::kStatusError, "HP2GEN: MAXEQNS and NREQNS must be 1");
+        rt::fail_run(rt::fmt::free("HP2GEN: MAXEQNS and NREQNS must be 1"));
     }
     const int maxslots = hp2gen_limits.MAXSLOTS;
     if (ds.MAXNODS < 1 || ds.MAXNODS > maxslots || ds.MAXELES < 1 || ds.MAXELES > maxslots)
@@ -590,8 +602,7 @@ void hp2gen() {
     const int nrtrian = cgeom.NRTRIAN, nrrecta = cgeom.NRRECTA;
     if (nrtrian + nrrecta > kMaxFigures) {
         rt::term_write(rt::fmt::free("ERROR IN hp2gen !!!"));
-        rt::term_write(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
-        rt::stop_run(rt::kStatusError, "ERROR IN hp2gen !!! maxfig");
+        rt::fail_run(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
     }
     cnsubf = Cnsubf{};
     chp2gen = Chp2gen{};

@@ -6,6 +6,8 @@
 // starting at PTR(2, i); the first integer of the run is the entity's label.
 #pragma once
 
+#include <string>
+
 #include "runtime/farray.hpp"
 
 namespace narvel {
@@ -52,5 +54,12 @@ struct Sphepoint {
     rt::Arr1<double, 3> X;
 };
 inline Sphepoint sphepoint;
+
+// The entity the geometry reader is reading ("SURFACE 3"; empty between entities), named in
+// the message of a failed read.
+struct Geomread {
+    std::string entity;
+};
+inline Geomread geomread;
 
 }  // namespace narvel

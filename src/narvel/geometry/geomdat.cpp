@@ -5,6 +5,7 @@
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/geometry/geomio.hpp"
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 
 namespace narvel {
 
@@ -19,8 +20,7 @@ int& IG(int i) { return cgeom.IGEOM(i); }
 [[noreturn]] void dimension_error(std::string_view what, std::string_view name, int value) {
     geomio::term(free("ERROR IN GEOMDAT !!!!"));
     geomio::term(free(what));
-    geomio::term(free(name, value));
-    geomio::stop(what);
+    rt::fail_run(free(name, value));
 }
 
 using Reader = void (*)(int, int&, int&);
@@ -42,8 +42,7 @@ void read_kind(const Kind& k, int& ig, int& rg) {
     *k.count = geomio::read_int(k.count_item);
     geomio::echo(free(k.count_line, *k.count));
     if (*k.count > k.limit) {
-        geomio::term(free(k.limit_message, k.limit));
-        geomio::stop(k.limit_message);
+        rt::fail_run(free(k.limit_message, k.limit));
     }
     for (int i = 1; i <= *k.count; ++i) {
         geomio::set_entity(k.name, i);

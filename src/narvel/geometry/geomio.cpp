@@ -1,3 +1,4 @@
+// The helpers of the geometry readers: records, echo lines, storing into IGEOM and RGEOM.
 #include "narvel/geometry/geomio.hpp"
 
 #include <string>
@@ -12,19 +13,19 @@ namespace narvel::geomio {
 
 namespace {
 
-std::string entity;
-
 std::string what(std::string_view item) {
     std::string w(item);
-    if (!entity.empty()) w += " of " + entity;
+    if (!geomread.entity.empty()) w += " of " + geomread.entity;
     return w;
 }
 
 }  // namespace
 
-void set_entity(std::string_view kind, int number) { entity = std::string(kind) + " " + std::to_string(number); }
+void set_entity(std::string_view kind, int number) {
+    geomread.entity = std::string(kind) + " " + std::to_string(number);
+}
 
-void clear_entity() { entity.clear(); }
+void clear_entity() { geomread.entity.clear(); }
 
 int read_int(std::string_view item) {
     int v = 0;
@@ -66,30 +67,25 @@ void echo(const std::string& line) { rt::units().write_line(cinout.NOUT, line); 
 
 void term(const std::string& line) { rt::term_write(line); }
 
-void stop(std::string_view reason) { rt::stop_run(rt::kStatusError, reason); }
-
 void store_int(int v, int& ig, std::string_view overflow) {
-    if (ig + 1 > MAXIG) {
-        term(rt::fmt::free(overflow));
-        stop(overflow);
-    }
+    if (ig + 1 > MAXIG) rt::fail_run(rt::fmt::free(overflow));
     cgeom.IGEOM(ig + 1) = v;
     ++ig;
 }
 
 void store_real(double v, int& rg) {
-    if (rg + 1 > MAXRG) {
-        term(rt::fmt::free("TOO SMALL MAXRG !!"));
-        stop("TOO SMALL MAXRG !!");
-    }
+    if (rg + 1 > MAXRG) rt::fail_run(rt::fmt::free("TOO SMALL MAXRG !!"));
     cgeomr.RGEOM(rg + 1) = v;
     ++rg;
 }
 
 void inconsistent(std::initializer_list<std::string> lines) {
-    term(rt::fmt::free("INCONSISTENCY IN GEOMETRY DATA !"));
-    for (const std::string& l : lines) term(l);
-    stop("INCONSISTENCY IN GEOMETRY DATA !");
+    std::string last = rt::fmt::free("INCONSISTENCY IN GEOMETRY DATA !");
+    for (const std::string& l : lines) {
+        term(last);
+        last = l;
+    }
+    rt::fail_run(last);
 }
 
 void figure_corners(int iptr, int nsides, V3* XV) {

@@ -31,8 +31,6 @@ void read_reals(double* v, int n, std::string_view item);
 void echo(const std::string& line);
 // One line on the terminal.
 void term(const std::string& line);
-// Ends the run with status 1 after the lines already written.
-[[noreturn]] void stop(std::string_view reason);
 
 // Free-format line: TEXT followed by N values.
 template <class T>

@@ -4,6 +4,7 @@
 
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/geometry/geomio.hpp"
+#include "runtime/stop.hpp"
 
 namespace narvel {
 
@@ -55,8 +56,7 @@ void readcu(int label, int& ig, int& rg) {
     geomio::echo(geomio::line("NUMBER OF FIGURES MEETING ALONG THE CURVE = ", &nf, 1));
     geomio::store_int(nf, ig, kMaxig);
     if (nf > 10) {
-        geomio::term(rt::fmt::free("ERROR IN READCU"));
-        geomio::stop("ERROR IN READCU");
+        rt::fail_run(rt::fmt::free("ERROR IN READCU"));
     }
     int nicks[10] = {};
     geomio::read_ints(nicks, nf, "the figure nicknames");
@@ -74,8 +74,7 @@ void readcu(int label, int& ig, int& rg) {
     }
     if (label == 1) return;
     if (label != -1 && label != -2) {
-        geomio::term(rt::fmt::free("ERROR IN READCU ! LABEL = ", label));
-        geomio::stop("ERROR IN READCU ! LABEL");
+        rt::fail_run(rt::fmt::free("ERROR IN READCU ! LABEL = ", label));
     }
 
     // Circular kinds: the centre, then its check against the endpoints.
@@ -103,8 +102,7 @@ void readcu(int label, int& ig, int& rg) {
             geomio::term(rt::fmt::free("ITS ENDPOINTS "));
             geomio::term(coords_line("", &ends[0], P1));
             geomio::term(coords_line("", &ends[1], P2));
-            geomio::term(rt::fmt::free("A B C", cc, b, a));
-            geomio::stop("BAD COORDINATES OF CURVE LABEL=-1");
+            rt::fail_run(rt::fmt::free("A B C", cc, b, a));
         }
     } else {
         const double r1 = dist(C, P1);

@@ -1,6 +1,7 @@
 // Reader of one point of the geometry section.
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/geometry/geomio.hpp"
+#include "runtime/stop.hpp"
 
 namespace narvel {
 
@@ -13,8 +14,7 @@ void readpo(int label, int& ig, int& rg) {
     geomio::echo(geomio::line("NUMBER OF CURVES MEETING AT THE POINT = ", &nc, 1));
     geomio::store_int(nc, ig, kMaxig);
     if (nc > 10) {
-        geomio::term(rt::fmt::free("ERROR IN READPO"));
-        geomio::stop("ERROR IN READPO");
+        rt::fail_run(rt::fmt::free("ERROR IN READPO"));
     }
     int curves[10] = {};
     geomio::read_ints(curves, nc, "the curve numbers");
@@ -37,8 +37,7 @@ void readpo(int label, int& ig, int& rg) {
         geomio::echo(geomio::line("STARTING POINT: ", xs, 3));
         for (int k = 0; k < 3; ++k) geomio::store_real(xs[k], rg);
     } else {
-        geomio::term(rt::fmt::free("ERROR IN READPO ! LABEL = ", label));
-        geomio::stop("ERROR IN READPO ! LABEL");
+        rt::fail_run(rt::fmt::free("ERROR IN READPO ! LABEL = ", label));
     }
 }
 

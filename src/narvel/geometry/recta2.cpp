@@ -15,8 +15,7 @@ void recta2(int NR, const double* Xi, double* X, double* DXDXI) {
     const int label = cgeom.IGEOM(ir);
     if (label != 2 && label != 3) {
         rt::term_write(rt::fmt::free("WRONG CALL TO RECTA2 !!"));
-        rt::term_write(rt::fmt::free("label = ", label));
-        rt::stop_run(rt::kStatusError, "WRONG CALL TO RECTA2 !!");
+        rt::fail_run(rt::fmt::free("label = ", label));
     }
     V3 XV[4];
     geomio::figure_corners(ir, 4, XV);

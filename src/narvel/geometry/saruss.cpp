@@ -22,12 +22,14 @@ double det3(const double* A) {
 [[noreturn]] void singular(std::string_view who, double det, const double* A, int n) {
     rt::term_write(rt::fmt::free("detA=", det));
     rt::term_write(rt::fmt::free(who, ": SINGULAR METRIX A="));
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n - 1; ++i) {
         rt::fmt::Free row;
         for (int j = 0; j < n; ++j) row << A[i + n * j];
         rt::term_write(row.str());
     }
-    rt::stop_run(rt::kStatusError, "SINGULAR METRIX");
+    rt::fmt::Free last;
+    for (int j = 0; j < n; ++j) last << A[(n - 1) + n * j];
+    rt::fail_run(last.str());
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ void trian2(int NT, double* Xi, double* X, double* DXDXI) {
     const int it = cgeom.TRIANPTR(1, NT);
     const int label = cgeom.IGEOM(it);
     if (label > 2) {
-        rt::term_write(rt::fmt::free("WRONG CALL TO TRIAN2 !!"));
-        rt::stop_run(rt::kStatusError, "WRONG CALL TO TRIAN2 !!");
+        rt::fail_run(rt::fmt::free("WRONG CALL TO TRIAN2 !!"));
     }
     V3 XV[3];
     geomio::figure_corners(it, 3, XV);

@@ -20,8 +20,7 @@ void point_sphere(const double* X, double& S, double* DS) {
 void usrfun(int Nusf, const int* Nsu, const double* Xi, const double* XIF, const double* X, double* ALPHA,
             double* BETA) {
     if (Nusf > 4) {
-        rt::term_write(rt::fmt::free("USRFUN: Nusf NUMBER=", Nusf, " NO EXIST"));
-        rt::stop_run(rt::kStatusError, "USRFUN: Nusf");
+        rt::fail_run(rt::fmt::free("USRFUN: Nusf NUMBER=", Nusf, " NO EXIST"));
     }
     // G(i) and its gradient row i, ALPHA(i, j) at ALPHA[(i - 1) + 3 (j - 1)].
     double G[3];

@@ -20,8 +20,7 @@ double asin1(double v) { return std::asin(std::clamp(v, -1.0, 1.0)); }
 
 void usrfun2(int Nusf, const double* Xi, double* X, double* ALPHA, double* BETA) {
     if (Nusf > 1) {
-        rt::term_write(rt::fmt::free("USRFUN2: Nusf NUMBER = ", Nusf, " DOES NOT EXIST"));
-        rt::stop_run(rt::kStatusError, "USRFUN2: Nusf");
+        rt::fail_run(rt::fmt::free("USRFUN2: Nusf NUMBER = ", Nusf, " DOES NOT EXIST"));
     }
     constexpr double half_pi = geomio::kHalfPi;
     if (X[1] < 0.0) X[1] = 1.0e-10;
@@ -34,8 +33,7 @@ void usrfun2(int Nusf, const double* Xi, double* X, double* ALPHA, double* BETA)
     const double D2 = sb * sb + sa * sa * cb * cb;
     // At a = pi/2, b = 0 (D1) and at a = b = 0 (D2) the equations have no derivative.
     if (D1 <= 0.0 || D2 <= 0.0) {
-        rt::term_write(rt::fmt::free("USRFUN2: NO DERIVATIVE AT THE ANGLES", a, b));
-        rt::stop_run(rt::kStatusError, "USRFUN2: singular point");
+        rt::fail_run(rt::fmt::free("USRFUN2: NO DERIVATIVE AT THE ANGLES", a, b));
     }
     const double r1 = std::sqrt(D1), r2 = std::sqrt(D2);
     const double G1 = a + asin1(sb / r1) - asin1(sa * sb / r1) - (Xi[0] + Xi[1]) * half_pi;

@@ -1,3 +1,4 @@
+// mapc3d: the perspective view of the solution (not built yet).
 #include "narvel/graphics/graphics.hpp"
 #include "runtime/units.hpp"
 

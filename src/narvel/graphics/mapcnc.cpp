@@ -1,3 +1,4 @@
+// mapcnc: the contour map of the solution (not built yet).
 #include "narvel/graphics/graphics.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// meshdisp: the display of the mesh (not built yet).
 #include "narvel/graphics/graphics.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// infeldat: the data of the infinite elements (not built yet).
 #include "narvel/infinite/infinite.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// allocds: allocation of the node and element tables.
 #include <exception>
 
 #include "narvel/mesh_data/data_structure2D.hpp"

@@ -14,32 +14,32 @@ int above_one(int p) { return std::max(p - 1, 0); }
 
 }  // namespace
 
-void celndof(std::string_view TYPE, const int* NORDER, int& NRDOF) {
+void celndof(std::string_view TYPE, rt::fvec<const int> NORDER, int& NRDOF) {
     const rt::FText<5> type(TYPE);
     if (type == "trian") {
         NRDOF = 3;
-        for (int i = 0; i < 3; ++i) NRDOF += above_one(NORDER[i]);
-        const int p = NORDER[3];
+        for (int i = 1; i <= 3; ++i) NRDOF += above_one(NORDER(i));
+        const int p = NORDER(4);
         if (p >= 3) NRDOF += (p - 1) * (p - 2) / 2;
     } else if (type == "quadr") {
         NRDOF = 4;
-        for (int i = 0; i < 4; ++i) NRDOF += above_one(NORDER[i]);
+        for (int i = 1; i <= 4; ++i) NRDOF += above_one(NORDER(i));
         int ph = 0, pv = 0;
-        decode(NORDER[4], ph, pv);
+        decode(NORDER(5), ph, pv);
         if (ph > 1 && pv > 1) NRDOF += (ph - 1) * (pv - 1);
     } else {
         rt::fail_run("celndof: WRONG CALL!!!, Type = " + std::string(TYPE));
     }
 }
 
-void fdoflt(const int* NORDER, int* NFIRST) {
-    NFIRST[0] = 3;
-    for (int i = 1; i <= 3; ++i) NFIRST[i] = NFIRST[i - 1] + 2 * NORDER[i - 1] + 1;
+void fdoflt(rt::fvec<const int> NORDER, rt::fvec<int> NFIRST) {
+    NFIRST(1) = 3;
+    for (int i = 1; i <= 3; ++i) NFIRST(i + 1) = NFIRST(i) + 2 * NORDER(i) + 1;
 }
 
-void fdoflq(const int* NORDER, int* NFIRST) {
-    NFIRST[0] = 4;
-    for (int i = 1; i <= 4; ++i) NFIRST[i] = NFIRST[i - 1] + 2 * NORDER[i - 1] + 1;
+void fdoflq(rt::fvec<const int> NORDER, rt::fvec<int> NFIRST) {
+    NFIRST(1) = 4;
+    for (int i = 1; i <= 4; ++i) NFIRST(i + 1) = NFIRST(i) + 2 * NORDER(i) + 1;
 }
 
 bool node_ndof(std::string_view TYPE, int NORDER, int& NDOF, int& NDOFG) {

@@ -105,13 +105,13 @@ void allocds();
 
 // Geometry degrees of freedom of an element of TYPE ("trian" or "quadr") with the orders
 // NORDER (sides, then the middle order; for a quadrilateral the code ph * 10 + pv).
-void celndof(std::string_view TYPE, const int* NORDER, int& NRDOF);
+void celndof(std::string_view TYPE, rt::fvec<const int> NORDER, int& NRDOF);
 
 // First positions of the solution degrees of freedom of mid-side nodes 1-3 and the middle
 // node of a triangle (NFIRST, 4 entries), from its side orders NORDER(1..3).
-void fdoflt(const int* NORDER, int* NFIRST);
+void fdoflt(rt::fvec<const int> NORDER, rt::fvec<int> NFIRST);
 // The same for a quadrilateral: five entries from the side orders NORDER(1..4).
-void fdoflq(const int* NORDER, int* NFIRST);
+void fdoflq(rt::fvec<const int> NORDER, rt::fvec<int> NFIRST);
 
 // Columns of zdofs (NDOF) and of coord (NDOFG) of a node of TYPE and order code NORDER.
 // Returns false (counts 0) for a type other than "vert", "msid", "mdlt", "mdlq".

@@ -18,9 +18,9 @@ namespace {
 
 }  // namespace
 
-void faminf(int NEL, int* NBROS, int& NRBROS, int& IPOS) {
+void faminf(int NEL, rt::fvec<int> NBROS, int& NRBROS, int& IPOS) {
     const auto& E = data_structure2D.ELEMS;
-    for (int i = 0; i < 4; ++i) NBROS[i] = 0;
+    for (int i = 1; i <= 4; ++i) NBROS(i) = 0;
     NRBROS = 0;
     IPOS = 0;
     const int F = E(NEL).nfather;
@@ -39,7 +39,7 @@ void faminf(int NEL, int* NBROS, int& NRBROS, int& IPOS) {
     }
     NRBROS = n;
     for (int i = 1; i <= n; ++i) {
-        NBROS[i - 1] = father.sons(i);
+        NBROS(i) = father.sons(i);
         if (IPOS == 0 && father.sons(i) == NEL) IPOS = i;
     }
     if (IPOS == 0) rt::term_write("FAMINF: INCORRECT DATA!!! Noson=0");

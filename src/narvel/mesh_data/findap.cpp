@@ -1,4 +1,6 @@
 // Orders of an element's mid-side and middle places.
+#include <array>
+
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -19,18 +21,18 @@ int place_order(const Element& el, int k) {
 
 }  // namespace
 
-void findap(int NEL, int* NORDER) {
+void findap(int NEL, rt::fvec<int> NORDER) {
     const auto& el = data_structure2D.ELEMS(NEL);
     if (el.type == "trian") {
-        for (int k = 4; k <= 7; ++k) NORDER[k - 4] = place_order(el, k);
+        for (int k = 4; k <= 7; ++k) NORDER(k - 3) = place_order(el, k);
     } else if (el.type == "quadr") {
-        for (int k = 5; k <= 9; ++k) NORDER[k - 5] = place_order(el, k);
+        for (int k = 5; k <= 9; ++k) NORDER(k - 4) = place_order(el, k);
     }
 }
 
 void findp(int NEL, int NSIDE, int& NORD) {
     const auto& el = data_structure2D.ELEMS(NEL);
-    int norder[5] = {};
+    std::array<int, 5> norder{};
     findap(NEL, norder);
     if (el.type == "trian") {
         NORD = norder[3];

@@ -44,7 +44,8 @@ int family_path(int NEL, bool triangle, std::array<Step, kMaxLevels>& path) {
         if (n >= kMaxLevels) rt::fail_run("locatel: 100 refinement levels!!!");
         const int F = E(nel).nfather;
         if (triangle) check_triangle_kind(E(F).kindrf);
-        int bros[4], nbros = 0, pos = 0;
+        rt::Arr1<int, 4> bros;
+        int nbros = 0, pos = 0;
         faminf(nel, bros, nbros, pos);
         path[static_cast<std::size_t>(n++)] = Step{F, pos};
         nel = F;
@@ -67,9 +68,8 @@ const Mat3& son_table(int kind, int pos) {
 
 }  // namespace
 
-void locatel(int NEL, double* XLOC) {
+void locatel(int NEL, rt::fmat<double> X) {
     const auto& E = data_structure2D.ELEMS;
-    rt::fmat<double> X(XLOC, 3, 4);
     std::array<Step, kMaxLevels> path{};
     const bool triangle = E(NEL).type == "trian";
     const int n = family_path(NEL, triangle, path);

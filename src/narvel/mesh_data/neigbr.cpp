@@ -1,8 +1,10 @@
 // Neighbours of an element across its sides, through the refinement levels.
+#include <array>
 #include <string>
 
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
+#include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -29,7 +31,7 @@ int position_in_neig(int NEL, int M, int n) {
 }
 
 // The corner elements C(1..4) of a refined quadrilateral N, at its vertices 1 to 4.
-void quad_corners(int N, int* C) {
+void quad_corners(int N, std::array<int, 4>& C) {
     const auto& E = data_structure2D.ELEMS;
     const auto& q = E(N);
     const int s1 = q.sons(1), s2 = q.sons(2);
@@ -76,7 +78,7 @@ void quad_corners(int N, int* C) {
 
 }  // namespace
 
-void neigbr(int NEL, int* NEIG, int* NSIDE) {
+void neigbr(int NEL, rt::fmat<int> NEIG, rt::fvec<int> NSIDE) {
     const auto& E = data_structure2D.ELEMS;
     const auto& el = E(NEL);
     int nsides = 0;
@@ -86,28 +88,27 @@ void neigbr(int NEL, int* NEIG, int* NSIDE) {
         rt::term_write("ERROR in NEIGBR : TYPE = " + el.type.str());
         return;
     }
-    for (int k = 0; k < 8; ++k) NEIG[k] = 0;
-    for (int k = 0; k < 4; ++k) NSIDE[k] = 0;
+    for (int k = 1; k <= 4; ++k) NEIG(1, k) = NEIG(2, k) = NSIDE(k) = 0;
     for (int i = 1; i <= nsides; ++i) {
-        int* across = NEIG + 2 * (i - 1);
+        const rt::fvec<int> across = NEIG.col(i);
         const int N = el.neig(i);
         if (N == 0) continue;
         if (N < 0) {
             // A bigger neighbour: it faces NEL's father, or its grandfather when a
             // quadrilateral was refined in two steps.
-            across[0] = across[1] = N;
+            across(1) = across(2) = N;
             const int father = el.nfather;
             if (father >= 1) {
-                NSIDE[i - 1] = position_in_neig(father, -N, 4);
+                NSIDE(i) = position_in_neig(father, -N, 4);
                 const int grandfather = E(father).nfather;
-                if (NSIDE[i - 1] == 0 && grandfather >= 1) NSIDE[i - 1] = position_in_neig(grandfather, -N, 4);
+                if (NSIDE(i) == 0 && grandfather >= 1) NSIDE(i) = position_in_neig(grandfather, -N, 4);
             }
             continue;
         }
         const auto& nb = E(N);
         if (nb.kindrf == 0) {
-            across[0] = across[1] = N;
-            NSIDE[i - 1] = position_in_neig(NEL, N, 4);
+            across(1) = across(2) = N;
+            NSIDE(i) = position_in_neig(NEL, N, 4);
             continue;
         }
         int S = 0;
@@ -117,29 +118,29 @@ void neigbr(int NEL, int* NEIG, int* NSIDE) {
             if (nb.kindrf != 4) inconsistent("neigbr at 2: INCONSISTENCY !", "        WRONG REF TYPE FOR A TRIANGLE");
             const int s1 = nb.sons(1), s2 = nb.sons(2), s3 = nb.sons(3);
             if (S == 1) {
-                across[0] = s2;
-                across[1] = s1;
+                across(1) = s2;
+                across(2) = s1;
             } else if (S == 2) {
-                across[0] = s3;
-                across[1] = s2;
+                across(1) = s3;
+                across(2) = s2;
             } else {
-                across[0] = s1;
-                across[1] = s3;
+                across(1) = s1;
+                across(2) = s3;
             }
         } else if (nb.type == "quadr") {
             S = position_in_neig(NEL, N, 4);
             if (S < 1 || S > 4) not_pointing_back("neigbr at 3: neigs = ", S, NEL);
             if (nb.kindrf != 1 && nb.kindrf != 2)
                 inconsistent("neigbr at 4: INCONSISTENCY !", "        WRONG REFINEMENT TYPE FOR A QUAD");
-            int C[4];
+            std::array<int, 4> C{};
             quad_corners(N, C);
             // Side S runs from corner S to corner S + 1; NEL meets them in reverse.
-            across[0] = C[S % 4];
-            across[1] = C[S - 1];
+            across(1) = C[S % 4];
+            across(2) = C[S - 1];
         } else {
             inconsistent("neigbr at 5: INCONSISTENCY !", "        WRONG ELEMENT TYPE");
         }
-        NSIDE[i - 1] = S;
+        NSIDE(i) = S;
     }
 }
 

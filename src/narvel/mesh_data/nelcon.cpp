@@ -24,10 +24,10 @@ int descend(int NEL) {
 // The next brother of NEL in its family, or 0 when NEL is the last one (or not found among
 // its father's sons, an inconsistency faminf reports).
 int next_brother(int NEL) {
-    int bros[4] = {};
+    rt::Arr1<int, 4> bros;
     int n = 0, pos = 0;
     faminf(NEL, bros, n, pos);
-    return (pos >= 1 && pos < n) ? bros[pos] : 0;
+    return (pos >= 1 && pos < n) ? bros(pos + 1) : 0;
 }
 
 bool user_order() { return cnelcon.NFLAG == 1; }

@@ -15,7 +15,7 @@ namespace {
 
 }  // namespace
 
-void refel(int NEL, int& NICK, double* XSUB) {
+void refel(int NEL, int& NICK, rt::fmat<double> XS) {
     const auto& E = data_structure2D.ELEMS;
     int nela = 0, nlev = 0;
     findan(NEL, nela, nlev);
@@ -24,9 +24,7 @@ void refel(int NEL, int& NICK, double* XSUB) {
     const int k = code % 10000;
     const bool quad = E(NEL).type == "quadr";
     NICK = f * 10 + (quad ? 2 : 1);
-    rt::fmat<double> XS(XSUB, 2, quad ? 4 : 3);
-    double xloc[12] = {};
-    rt::fmat<double> XL(xloc, 3, 4);
+    rt::Arr2<double, 3, 4> XL;
     if (quad) {
         if (f < 1 || f > 300) refel_error();
         const int n1 = cnsubf.NSUBR(1, f), n2 = cnsubf.NSUBR(2, f);
@@ -39,7 +37,7 @@ void refel(int NEL, int& NICK, double* XSUB) {
         XL(1, 2) = x1, XL(2, 2) = y0;
         XL(1, 3) = x1, XL(2, 3) = y1;
         XL(1, 4) = x0, XL(2, 4) = y1;
-        locatel(NEL, xloc);
+        locatel(NEL, XL.view());
         for (int v = 1; v <= 4; ++v) {
             XS(1, v) = XL(1, v);
             XS(2, v) = XL(2, v);
@@ -74,7 +72,7 @@ void refel(int NEL, int& NICK, double* XSUB) {
         V(1, 2) = c * h, V(2, 2) = (r - 1) * h;
         V(1, 3) = c * h, V(2, 3) = r * h;
     }
-    locatel(NEL, xloc);
+    locatel(NEL, XL.view());
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 2; ++i) {
             double s = 0;

@@ -1,3 +1,4 @@
+// mesh: the refinement menu of the keyword loop (not built yet).
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/units.hpp"
 

@@ -13,8 +13,8 @@
 
 namespace narvel {
 
-void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, const std::complex<double>* ZDOF,
-            int& NOD) {
+void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double> XNOD,
+            rt::fmat<const std::complex<double>> ZDOF, int& NOD) {
     const int IDBG = gutil::dbgslot("nodgen", "NODGEN");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     auto& ds = data_structure2D;
@@ -29,21 +29,19 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, c
         gutil::dbgprint(1, "NODGEN", "NOD", &slot, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "NODGEN", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "NODGEN", "NDOFG", &NDOFG, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "NODGEN", "XNOD", nullptr, XNOD, 3, 1, 3, 1, NDOFG, 0);
-        gutil::zbgprint(2, "NODGEN", "ZDOF", nullptr, ZDOF, rows, 1, rows, 1, NDOF, 1);
+        gutil::dbgprint(2, "NODGEN", "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NDOFG, 0);
+        gutil::zbgprint(2, "NODGEN", "ZDOF", nullptr, ZDOF.data(), rows, 1, rows, 1, NDOF, 1);
     }
 
     NOD = ds.NPNODS;
     ++ds.NRNODS;
     if (NOD == 0) {
-        rt::term_write(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
-        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!");
+        rt::fail_run(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
     }
     Node& node = ds.NODES(NOD);
     ds.NPNODS = node.order;
     if (!known) {
-        rt::term_write(rt::fmt::free("ERROR IN NODGEN!!! Type = ", std::string(TYPE)));
-        rt::stop_run(rt::kStatusError, "ERROR IN NODGEN!!! Type");
+        rt::fail_run(rt::fmt::free("ERROR IN NODGEN!!! Type = ", std::string(TYPE)));
     }
     node.type = TYPE;
     node.order = NORDER;
@@ -61,10 +59,10 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, const double* XNOD, c
         }
         for (int j = 1; j <= node.coord.cols(); ++j)
             for (int i = 1; i <= node.coord.rows(); ++i)
-                node.coord(i, j) = XNOD[(i - 1) + 3 * (j - 1)];
+                node.coord(i, j) = XNOD(i, j);
         for (int j = 1; j <= node.zdofs.cols(); ++j)
             for (int k = 1; k <= node.zdofs.rows(); ++k)
-                node.zdofs(k, j) = ZDOF[(k - 1) + rows * (j - 1)];
+                node.zdofs(k, j) = ZDOF(k, j);
     }
 
     if (trace) {
