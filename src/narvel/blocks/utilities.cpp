@@ -20,6 +20,12 @@ void open_file(int unit, const char* path) {
 
 }  // namespace
 
+void refuse_input(int unit, std::string_view what, std::string_view problem) {
+    std::string where = unit == rt::kTerminalIn ? std::string("the terminal's answer") : rt::units().path(unit);
+    if (where.empty()) where = "unit " + std::to_string(unit);
+    rt::fail_run("*** ERROR IN " + where + " (" + std::string(what) + "): " + std::string(problem));
+}
+
 void opfil() {
     cinout.NIN = 10;
     open_file(cinout.NIN, "files/input");

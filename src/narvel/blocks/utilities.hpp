@@ -2,6 +2,8 @@
 // print and a sort by value.
 #pragma once
 
+#include <string_view>
+
 namespace narvel {
 
 // Opens "files/input" (unit 10), "files/output" (unit 11) and "files/control" (unit 14); the
@@ -9,6 +11,11 @@ namespace narvel {
 void opfil();
 // Closes the three files opfil opened.
 void clfil();
+
+// Ends the run on a value that was read well but that narvel cannot use: writes
+// "*** ERROR IN <file> (<WHAT>): <PROBLEM>" on the terminal (the file of UNIT, or "the
+// terminal") and stops with status 1. PROBLEM names the value, e.g. "NRTRIAN = -1, MUST BE 0 TO 100".
+[[noreturn]] void refuse_input(int unit, std::string_view what, std::string_view problem);
 
 // M = N / 10 (truncated toward zero), K = N - 10 M.
 void decode(int N, int& M, int& K);

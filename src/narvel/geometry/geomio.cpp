@@ -63,6 +63,14 @@ void read_reals(double* v, int n, std::string_view item) {
     }
 }
 
+void refuse(std::string_view item, std::string_view problem) { refuse_input(cinout.NIN, what(item), problem); }
+
+void check_count(std::string_view item, std::string_view name, int value, int lo, int hi) {
+    if (value < lo || value > hi)
+        refuse(item, std::string(name) + " = " + std::to_string(value) + ", MUST BE " + std::to_string(lo) + " TO " +
+                         std::to_string(hi));
+}
+
 void echo(const std::string& line) { rt::units().write_line(cinout.NOUT, line); }
 
 void term(const std::string& line) { rt::term_write(line); }

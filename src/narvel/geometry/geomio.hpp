@@ -27,6 +27,12 @@ int read_int(std::string_view item);
 void read_ints(int* v, int n, std::string_view item);
 void read_reals(double* v, int n, std::string_view item);
 
+// Ends the run on a value of ITEM (of the entity being read) that was read well but cannot be
+// used: "*** ERROR IN files/input (ITEM of ENTITY): PROBLEM".
+[[noreturn]] void refuse(std::string_view item, std::string_view problem);
+// Refuses the count NAME = VALUE of ITEM outside LO .. HI ("NC = 11, MUST BE 0 TO 10").
+void check_count(std::string_view item, std::string_view name, int value, int lo, int hi);
+
 // One line on "files/output".
 void echo(const std::string& line);
 // One line on the terminal.

@@ -197,7 +197,6 @@ TEST(Morvik, OrderOfTheInitialElements) {
         {"rest of the flag's record and of the last record ignored", "1 9 9\n3 1 2 6 5 4 7\n8\n", 6, 1,
          {3, 1, 2, 6, 5, 4, 0}},
         {"flag 0 reads nothing more", "0\n3 1 2\n", 3, 0, {0, 0, 0}},
-        {"another flag reads nothing more", "2\n3 1 2\n", 3, 2, {0, 0, 0}},
         {"no initial element", "1\n", 0, 1, {0}},
     };
     for (const auto& c : cases) {
@@ -232,6 +231,11 @@ TEST(Morvik, RefusedOrderLists) {
         {"too many initial elements", "1\n", 501,
          {" morvik: NRELIS TOO BIG FOR THE ORDER OF INITIAL ELEMENTS: 501 (AT MOST 500)\n"}},
         {"no order flag", "", 3, {"files/input", "order flag"}},
+        // Only 0 and 1 have a meaning.
+        {"order flag 2", "2\n3 1 2\n", 3,
+         {"*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0 (NATURAL "
+          "ORDER) OR 1 (AN ORDER LIST FOLLOWS)\n"}},
+        {"order flag -1", "-1\n", 3, {"(the order flag of the initial elements): ORDER FLAG = -1, MUST BE 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
