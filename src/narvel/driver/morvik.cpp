@@ -6,7 +6,7 @@
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/driver/startup.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "runtime/format.hpp"
 #include "runtime/listread.hpp"
