@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "blas/gemm.hpp"
+#include "runtime/profile.hpp"
 #include "surfs/surfs.hpp"
 #include "surfs/tapes.hpp"
 
@@ -366,6 +367,8 @@ int main(int argc, char** argv) {
         setenv("OPENBLAS_NUM_THREADS", "1", 1);
         execv("/proc/self/exe", argv);
     }
+    // No program's wording or traces: private tapes, no reports.
+    rt::install_profile(rt::Profile{});
     const double budget = argc > 1 ? std::atof(argv[1]) : 2e10;
     const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
     const char* only = argc > 3 ? argv[3] : nullptr;  // one case, e.g. "Q1 sym ndof 9 k 32"

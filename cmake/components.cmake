@@ -11,21 +11,58 @@ function(fe2d_add_children dir)
   endforeach()
 endfunction()
 
-# fe2d_library(name SOURCES ... DEPS ...): one static library per component folder.
+# The layers are enforced by the include path: no target sees the whole src/ folder. Each
+# library NAME has its own include root, <build>/include/NAME, holding a link named by its
+# folder's path under src/ (for example include/narvel_mesh/narvel/mesh -> src/narvel/mesh),
+# and passes that root on to what links it. So "#include "ffld/card.hpp"" compiles only in a
+# target that links ffld; a shared component that includes a program header fails to build.
+# With HEADERS, only those headers of the folder are linked (a target that exposes part of a
+# folder another target owns).
+function(fe2d_expose name scope)
+  cmake_parse_arguments(A "" "" "HEADERS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(rel MATCHES "^\\.\\.")
+    message(FATAL_ERROR "fe2d_library ${name}: ${CMAKE_CURRENT_SOURCE_DIR} is not under src/")
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})  # removes the links, never what they point at
+  if(A_HEADERS)
+    file(MAKE_DIRECTORY ${root}/${rel})
+    foreach(h IN LISTS A_HEADERS)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${h} ${root}/${rel}/${h} SYMBOLIC)
+    endforeach()
+  else()
+    get_filename_component(parent ${root}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  endif()
+  target_include_directories(${name} ${scope} ${root})
+endfunction()
+
+# fe2d_library(name [SOURCES ...] [DEPS ...] [HEADERS ...]): one library per component
+# folder, static, or header-only when it has no SOURCES. DEPS are what it links (and passes
+# on); HEADERS limits what it exposes of its folder.
 function(fe2d_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  fe2d_expose(${name} ${scope} HEADERS ${A_HEADERS})
   if(A_DEPS)
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
+    target_link_libraries(${name} ${scope} ${A_DEPS})
   endif()
 endfunction()
 
-# fe2d_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, registered with CTest.
+# fe2d_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, registered with
+# CTest. It sees the headers of what it links and the test helpers under tests/.
 function(fe2d_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()

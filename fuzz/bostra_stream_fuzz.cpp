@@ -20,7 +20,7 @@ constexpr std::string_view kConfig =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
-    fuzz::reset_blocks(rt::Program::bostra);
+    fuzz::reset_blocks(fuzz::Program::bostra);
     const std::string_view input = fuzz::as_text(data, size);
     const std::size_t split = input.find('\f');
     fuzz::write_file("config.sys", split == std::string_view::npos ? kConfig : input.substr(0, split));

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ffld/card.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::enter_workdir();
     const bool narvel = (data[0] & 1) != 0;
     std::string line(fuzz::as_text(data + 1, size - 1));
-    fuzz::reset_blocks(narvel ? rt::Program::narvel : rt::Program::bostra);
+    fuzz::reset_blocks(narvel ? fuzz::Program::narvel : fuzz::Program::bostra);
     rt::TerminalRedirect term(fuzz::go_lines(4));
     fuzz::run([&] {
         if (narvel) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::write_file("files/debug", line);
             narvel::initffld();
             int ierr = 0;
-            narvel::ffldin(narvel::cdebug.IN, 6, 0, ierr);
+            narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
         } else {
             for (char& c : line)
                 if (c == '\n' || c == '\r') c = ' ';

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
-    fuzz::reset_blocks(rt::Program::bostra);
+    fuzz::reset_blocks(fuzz::Program::bostra);
     rt::TerminalRedirect term(fuzz::go_lines(4));
     std::string_view text = fuzz::as_text(data, size);
     fuzz::run([&] {

@@ -5,8 +5,8 @@
 #include <complex>
 
 #include "narvel/constraints/frsolmod.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geom.hpp"
@@ -22,7 +22,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
-    fuzz::reset_blocks(rt::Program::narvel);
+    fuzz::reset_blocks(fuzz::Program::narvel);
     static bool tables = false;
     if (!tables) {
         rt::TerminalRedirect quiet;

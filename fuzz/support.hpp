@@ -12,20 +12,24 @@
 #include <string>
 #include <string_view>
 
+#include "bostra/commons/profile.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
 #include "evalexp/blocks.hpp"
 #include "evalexp/tables.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/narvel_cards.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
+#include "support/project.hpp"
 
 namespace fuzz {
 
@@ -45,23 +49,16 @@ inline void write_file(const std::string& path, std::string_view text) {
     f.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// Fresh blocks of the command input, the evaluator and the breakpoint facility.
-inline void reset_blocks(rt::Program program) {
+enum class Program { bostra, narvel };
+
+// Fresh blocks of the command input, the evaluator and the breakpoint facility, and the
+// program's profile and window services.
+inline void reset_blocks(Program program) {
     rt::units().close_all();
-    rt::program = program;
-    ffld::iodati = {};
-    ffld::iodata = {};
-    ffld::iodatc = {};
-    ffld::ctitle = {};
-    ffld::errcomc = {};
-    ffld::chelp = {};
-    ffld::cinout = {};
-    ffld::cflnam = {};
-    ffld::cpname = {};
-    ffld::cbinrec = {};
+    test::reset_ffld_blocks();  // bostra's profile and window services, fresh reader blocks
+    if (program == Program::narvel) narvel::install_profile();
     evalexp::calc1a = {};
     evalexp::calc1b = {};
-    evalexp::clac1c = {};
     evalexp::evstat = {};
     evalexp::b1 = {};
     evalexp::b2 = {};
@@ -69,19 +66,14 @@ inline void reset_blocks(rt::Program program) {
     evalexp::b3a = {};
     evalexp::b4 = {};
     evalexp::b5 = {};
-    bostra::cinput = {};
-    bostra::cbuftext = {};
-    bostra::redraw2 = {};
     test::reset_bostra_blocks();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     narvel::cinout = {};
-    narvel::cdebug = {};
-    narvel::iodati = {};
-    narvel::iodatr = {};
-    narvel::iodatc = {};
-    ffld::window_services() = {};
-    ffld::eval_services() = {};
+    ffld::narvel::cdebug = {};
+    ffld::narvel::iodati = {};
+    ffld::narvel::iodatr = {};
+    ffld::narvel::iodatc = {};
 }
 
 // Runs BODY, turning a stop of the run into a normal return.

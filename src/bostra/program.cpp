@@ -1,9 +1,11 @@
-// bostra: compressible flow on adaptive quadrilateral meshes.
+// bostra (and quenby, built from this same file): compressible flow on adaptive quadrilateral meshes.
+#include "bostra/commons/profile.hpp"
 #include "bostra/main/main_menu.hpp"
-#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 
 int main() {
-    rt::program = rt::Program::bostra;
-    return rt::run_main([] { bostra::main_program(); });
+    return rt::run_main([] {
+        bostra::install_profile();
+        bostra::main_program();
+    });
 }

@@ -1,3 +1,4 @@
+// eval: reset, compile and evaluate an expression.
 #include <algorithm>
 #include <string>
 

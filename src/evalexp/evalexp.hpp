@@ -8,6 +8,7 @@
 
 #include "evalexp/blocks.hpp"
 #include "runtime/farray.hpp"
+#include "runtime/service.hpp"
 
 namespace evalexp {
 
@@ -37,5 +38,18 @@ double userf(int NEL, double X, double Y, rt::fvec<const double> U, rt::fvec<con
 
 // Installs eval, evpack and reval into the card reader's services.
 void install_services();
+
+// What the evaluator reads of the problem being solved; the program installs it.
+struct ProblemServices {
+    // The number of equations of the problem (the components of U that userf takes, at most 4).
+    rt::Service<int()> nreqns{"evalexp::problem_services().nreqns"};
+
+    template <class F>
+    void each(F&& f) {
+        f(nreqns);
+    }
+};
+inline ProblemServices cproblem_services;
+inline ProblemServices& problem_services() { return cproblem_services; }
 
 }  // namespace evalexp

@@ -1,3 +1,4 @@
+// The stack machine that evaluates a compiled expression (evaluf) and its value and tag stacks.
 #include <cmath>
 
 #include "evalexp/machine.hpp"

@@ -1,3 +1,4 @@
+// evpack: one EVAL-mode line stored, compiled and evaluated.
 #include <string>
 
 #include "evalexp/evalexp.hpp"

@@ -1,3 +1,4 @@
+// feval: the intrinsic functions of the expressions.
 #include <climits>
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// initeval: the fifteen system variables; the evaluator's services installed for the reader.
 #include <array>
 #include <string_view>
 

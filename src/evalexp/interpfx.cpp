@@ -1,3 +1,4 @@
+// Infix to reverse Polish: groups compacted (interpfx), the code list built (makerpn).
 #include <array>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// parse: an expression text cut into names, numbers and operators, with the name tables (addtab).
 #include <array>
 #include <cctype>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The printed form of a token list (prtline) and of single token codes.
 #include <string>
 
 #include "evalexp/compiler.hpp"

@@ -1,3 +1,4 @@
+// reval: the EVAL command, an EVAL file made the input or the rest of a file stored.
 #include <algorithm>
 #include <string>
 

@@ -1,3 +1,4 @@
+// rmblnks and iclen: blanks removed from an expression text, its length.
 #include "evalexp/compiler.hpp"
 
 namespace evalexp {

@@ -1,3 +1,4 @@
+// Helpers of the expression store shared by the EVAL-mode routines.
 #include "evalexp/store.hpp"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// syntax: the order of the tokens of an expression checked.
 #include <string>
 
 #include "evalexp/compiler.hpp"

@@ -1,6 +1,6 @@
+// userf: the value of a user variable at a point of the flow.
 #include <algorithm>
 
-#include "bostra/commons/ceqsys.hpp"
 #include "evalexp/evalexp.hpp"
 #include "evalexp/tables.hpp"
 #include "ffld/messages.hpp"
@@ -17,7 +17,7 @@ double userf(int NEL, double X, double Y, rt::fvec<const double> U, rt::fvec<con
     b1.VARVAL(1) = static_cast<double>(NEL);
     b1.VARVAL(2) = X;
     b1.VARVAL(3) = Y;
-    int neq = std::clamp(bostra::ceqsys.NREQNS, 0, 4);
+    int neq = std::clamp(problem_services().nreqns(), 0, 4);
     for (int i = 1; i <= neq; ++i) {
         b1.VARVAL(3 + i) = U(i);
         b1.VARVAL(7 + i) = DUDX(i);

@@ -1,3 +1,4 @@
+// Card lines: splitting (prelin), field conversion (pfield), field errors and small text helpers.
 #include "ffld/card.hpp"
 
 #include <cctype>
@@ -19,9 +20,9 @@ double word_bytes(const rt::Text8& w) {
 }
 
 void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int& LAST) {
-    const bool narvel = rt::is_narvel();
-    const char comment = narvel ? '%' : '#';
-    const int maxf = narvel ? kNarvelLineFields : kMaxLineFields;
+    const auto& rules = rt::profile().cards;
+    const char comment = rules.comment;
+    const int maxf = rules.line_fields;
     NF = 0;
     LAST = 0;
     for (int k = 1; k <= maxf; ++k) IBEG(k) = IEND(k) = 0;
@@ -75,12 +76,12 @@ int number_text(const std::string& text, std::string& work) {
             ok = put(c);
             if (expo) expo_digit = true;
         } else if (c == '.') {
-            if (point) return 1;
-            if (expo) return 2;
+            if (point) return kFieldExtraPoint;
+            if (expo) return kFieldPointInExponent;
             ok = put(c);
             point = true;
         } else if (c == 'E') {
-            if (expo) return 3;
+            if (expo) return kFieldDoubleE;
             if (!point) {
                 ok = put('.');
                 point = true;
@@ -89,7 +90,7 @@ int number_text(const std::string& text, std::string& work) {
             expo = true;
         } else if (c == '+' || c == '-') {
             if (expo) {
-                if (expo_digit) return 4;
+                if (expo_digit) return kFieldExtraExponentSign;
                 ok = put(c);
                 expo_digit = true;
             } else if (i == 0) {
@@ -100,12 +101,12 @@ int number_text(const std::string& text, std::string& work) {
                 expo_digit = true;
             }
         } else {
-            return 5;
+            return kFieldInvalidCharacter;
         }
-        if (!ok) return 7;
+        if (!ok) return kFieldWriteError;
     }
-    if (!point && !expo && !put('.')) return 7;
-    return 0;
+    if (!point && !expo && !put('.')) return kFieldWriteError;
+    return kFieldOk;
 }
 
 // Converts the whole work text as a decimal number.
@@ -128,11 +129,11 @@ bool convert_number(const std::string& work, double& v) {
 
 void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
             int& NSKIP) {
-    const bool narvel = rt::is_narvel();
+    const auto& rules = rt::profile().cards;
     ITYPE = 0;
     VALUE = 0;
     WORD.clear();
-    IERR = 0;
+    IERR = kFieldOk;
     NSKIP = 0;
     if (LEN <= 0) {
         LEN = 0;
@@ -143,13 +144,13 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
 
     std::string text;
     bool quoted = false;
-    if (!narvel && FIELD[0] == '"') {
+    if (rules.quoted_words && FIELD[0] == '"') {
         FIELD[0] = ' ';
         NSKIP = 1;
         int q = 0;
         for (int k = 2;; ++k) {
             if (k > MAXQ || k > AVAIL) {
-                IERR = 8;
+                IERR = kFieldNoClosingQuote;
                 return;
             }
             char c = FIELD[k - 1];
@@ -177,7 +178,7 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
         return;
     }
 
-    if (!narvel) {
+    if (rules.expressions) {
         std::size_t prefix = 0;
         if (text[0] == '%')
             prefix = 1;
@@ -187,7 +188,7 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
             std::string expr = text.substr(prefix);
             if (expr.size() > 7) {
                 expr.resize(7);
-                IERR = -1;
+                IERR = kFieldTextCut;
             }
             WORD = expr;
             VALUE = word_bytes(WORD);
@@ -203,10 +204,10 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
     if (number) {
         std::string work;
         IERR = number_text(text, work);
-        if (IERR != 0) return;
+        if (IERR != kFieldOk) return;
         double v = 0;
         if (!convert_number(work, v)) {
-            IERR = 7;
+            IERR = kFieldWriteError;
             return;
         }
         ITYPE = kNumber;
@@ -214,18 +215,16 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
         return;
     }
 
-    if (narvel) {
-        if (text.size() > 8)
-            rt::term_write("pfield: WARNING: TOO LONG ALPHANUMERIC FIELD !");
-    } else {
+    if (rules.long_words_titled) {
         ctitle.LTITLE = 0;
         if (text.size() > 8) {
             ctitle.TITLE = text;
             ctitle.LTITLE = static_cast<int>(text.size() > 80 ? 80 : text.size());
-            IERR = -1;
         }
+    } else if (text.size() > 8 && !rules.long_word_warning.empty()) {
+        rt::term_write(rules.long_word_warning);
     }
-    if (text.size() > 8 && narvel) IERR = -1;
+    if (text.size() > 8) IERR = kFieldTextCut;
     WORD = text;
     VALUE = word_bytes(WORD);
     ITYPE = kWord;
@@ -234,14 +233,14 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
 FieldError field_error(int IERR, int FIELD) {
     std::string f = rt::fmt::I(FIELD, 3);
     switch (IERR) {
-        case 1: return {"EXTRA DECIMAL POINT IN FIELD " + f, 4};
-        case 2: return {"DECIMAL POINT IN EXPONENT IN FIELD " + f, 5};
-        case 3: return {"DOUBLE OCCURANCE OF E IN NUMERIC FIELD " + f, 6};
-        case 4: return {"EXTRA SIGN IN EXPONENT IN FIELD " + f, 7};
-        case 5: return {"INVALID CHARACTER IN NUMERIC FIELD " + f, 8};
-        case 6: return {"INTERNAL READ ERROR", 9};
-        case 7: return {"INTERNAL WRITE ERROR", 10};
-        case 8: return {"NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + f, 11};
+        case kFieldExtraPoint: return {"EXTRA DECIMAL POINT IN FIELD " + f, 4};
+        case kFieldPointInExponent: return {"DECIMAL POINT IN EXPONENT IN FIELD " + f, 5};
+        case kFieldDoubleE: return {"DOUBLE OCCURANCE OF E IN NUMERIC FIELD " + f, 6};
+        case kFieldExtraExponentSign: return {"EXTRA SIGN IN EXPONENT IN FIELD " + f, 7};
+        case kFieldInvalidCharacter: return {"INVALID CHARACTER IN NUMERIC FIELD " + f, 8};
+        case kFieldReadError: return {"INTERNAL READ ERROR", 9};
+        case kFieldWriteError: return {"INTERNAL WRITE ERROR", 10};
+        case kFieldNoClosingQuote: return {"NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + f, 11};
         default: return {"UNKNOWN ERROR", 13};
     }
 }

@@ -1,9 +1,10 @@
 // Cards: free-field input lines of 80 columns cut into typed fields.
 //
 // A line is split at ',' '=' and '/' (a '/' also ends the line and asks for a continuation
-// line); '#' ends the useful part of a line. Each field is a number, a word (its first 8
-// characters), an empty field, or an expression ('%' or '-%' followed by its text, turned
-// into a number by the reader before the card reaches its caller).
+// line); the program's comment character ('#' in bostra) ends the useful part of a line.
+// Each field is a number, a word (its first 8 characters), an empty field, or an expression
+// ('%' or '-%' followed by its text, turned into a number by the reader before the card
+// reaches its caller).
 #pragma once
 
 #include <string>
@@ -11,12 +12,14 @@
 
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/profile.hpp"
 
 namespace ffld {
 
 inline constexpr int kFieldSlots = 128;  // room in the field arrays
-inline constexpr int kMaxLineFields = 40;  // fields of one line (bostra)
-inline constexpr int kNarvelLineFields = 80;  // fields of one line (narvel)
+// Fields recorded per line (the program profile chooses; line buffers are sized for them).
+inline constexpr int kMaxLineFields = 40;     // bostra
+inline constexpr int kNarvelLineFields = 80;  // narvel
 inline constexpr int kCardColumns = 80;
 
 // Field type codes.
@@ -25,6 +28,18 @@ inline constexpr int kWord = 2;
 inline constexpr int kEmpty = 3;
 inline constexpr int kExpression = 4;
 inline constexpr int kNegExpression = 5;
+
+// pfield's error codes (IERR), which its callers test.
+inline constexpr int kFieldOk = 0;
+inline constexpr int kFieldTextCut = -1;  // a long word or expression cut (not reported)
+inline constexpr int kFieldExtraPoint = 1;
+inline constexpr int kFieldPointInExponent = 2;
+inline constexpr int kFieldDoubleE = 3;
+inline constexpr int kFieldExtraExponentSign = 4;
+inline constexpr int kFieldInvalidCharacter = 5;
+inline constexpr int kFieldReadError = 6;
+inline constexpr int kFieldWriteError = 7;
+inline constexpr int kFieldNoClosingQuote = 8;
 
 // A line buffer: the 80 card columns and one more, where a closing ',' may be written.
 using CardLine = rt::FText<81>;
@@ -71,7 +86,8 @@ void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int
 // Classifies and converts one field. FIELD is the card from the field's first column on,
 // with AVAIL characters up to the end of the line buffer; it is changed in place (blanks
 // removed, quotes blanked). LEN is the field length (for a quoted word, the column of its
-// closing quote on return). IERR: 0 ok, -1 text cut (not reported), 1..8 an error code.
+// closing quote on return). IERR: one of the kField codes above. The program profile says
+// whether quoted words and expressions exist and what becomes of a long word.
 void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
             int& NSKIP);
 
@@ -109,6 +125,13 @@ void lenstr(std::string_view S, int MAXLEN, int& LEN);
 int lenstr(std::string_view S, int MAXLEN);
 // Compares the word fields with the items of menu MENU; reports and changes nothing.
 void synchk(int MENU);
+
+// The program profile's view of a program's card blocks (integer part INTS, values VALUES,
+// words WORDS): bostra's iodati/iodata/iodatc or narvel's.
+template <class Ints, class Values, class Words>
+rt::CardView card_view(Ints& INTS, Values& VALUES, Words& WORDS) {
+    return rt::CardView{&INTS.NFIELD, INTS.IOCCUR.view(), INTS.ITYPE.view(), VALUES.VALUE.view(), WORDS.WORD.view()};
+}
 
 namespace detail {
 void convert_case(char* s, std::size_t n, bool to_lower);

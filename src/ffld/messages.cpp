@@ -1,15 +1,14 @@
+// Messages, error reports, the closing lines of a run, the halts and the help stub.
 #include "ffld/messages.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "bostra/commons/window_blocks.hpp"
 #include "ffld/card.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
-#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -22,71 +21,6 @@ namespace {
 void to_listing(std::string_view line) {
     int u = cinout.IERRL;
     if (rt::units().is_open(u)) rt::units().write_line(u, line);
-}
-
-char kind_mark(int kind) {
-    static const char marks[] = {'>', '!', '*', '+', '?', '#', '%'};
-    return (kind >= 0 && kind <= 6) ? marks[kind] : '>';
-}
-
-}  // namespace
-
-void ring_add(std::string_view text) {
-    auto& b = bostra::cbuftext;
-    b.LAST += 1;
-    if (b.LAST > 100) {
-        b.LAST = 1;
-        b.WRAPPED = 1;
-    }
-    b.TEXT(b.LAST) = text.substr(0, text.size() < 72 ? text.size() : 72);
-    b.TOP = b.LAST;
-}
-
-namespace {
-
-void menu_message(int KIND, std::string_view text, int L) {
-    auto& in = bostra::cinput;
-    auto& b = bostra::cbuftext;
-    auto& w = window_services();
-    w.mfont(2);
-    w.mtcolor(1, 0);
-    w.mdrbox(0.0, 2.0, 100.0, 17.0, 0);
-    if (b.NSHOWN < 3) b.NSHOWN = 3;
-    if (b.SCROLLED != 0) {
-        if (b.NSHOWN > 3) bostra::redraw2.IREDRAW = 1;
-        b.NSHOWN = 3;
-        // Bring the newest ring lines back into lines 2 to 4.
-        int k = b.LAST;
-        for (int line = 2; line <= 4; ++line) {
-            if (k < 1) {
-                if (!b.WRAPPED) break;
-                k = 100;
-            }
-            in.LINE(line).put(7, b.TEXT(k).view());
-            w.viewline(line, in.LINE(line).view());
-            --k;
-        }
-        b.SCROLLED = 0;
-    }
-    if (KIND == 2 && in.LINE(2)(5) != '*') in.LINE(2)(5) = '!';
-    for (int line = 4; line >= 3; --line) {
-        in.LINE(line) = in.LINE(line - 1);
-        in.LLEN(line) = in.LLEN(line - 1);
-        for (int c = in.LLEN(line) + 1; c <= 80; ++c) in.LINE(line)(c) = ' ';
-        w.viewline(line, in.LINE(line).view());
-    }
-    rt::Text80 l2 = in.LINE(2).sub(1, 6);
-    l2.put(7, text.substr(0, static_cast<std::size_t>(L)));
-    l2(5) = kind_mark(KIND);
-    in.LINE(2) = l2;
-    in.LLEN(2) = L + 6 > 80 ? 80 : L + 6;
-    w.viewline(2, in.LINE(2).view());
-    rt::Text80 l1 = in.LINE(1).sub(1, 6);
-    l1(5) = evaluating() ? '%' : '>';
-    in.LINE(1) = l1;
-    in.LLEN(1) = 6;
-    w.viewline(1, in.LINE(1).view());
-    ring_add(in.LINE(2).sub(1, 72));
 }
 
 }  // namespace
@@ -103,11 +37,11 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
         help(0);
     }
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
-    if (!bostra::menu_mode()) {
+    if (!window_services().menu_mode()) {
         rt::units().write_line(rt::kTerminalOut, text);
         return;
     }
-    menu_message(KIND, text, L);
+    window_services().message(KIND, text, evaluating());
 }
 
 void ffldou(int NUM, int KIND, std::string_view TEXT) { ffldou(NUM, KIND, TEXT, static_cast<int>(TEXT.size())); }
@@ -145,14 +79,15 @@ void errout(int NUM, std::string_view NAME) {
     to_listing("");
 }
 
+void report_termination(std::string_view NAME) {
+    to_listing("");
+    to_listing("");
+    to_listing(kRunTerminated);
+    to_listing(std::string(kTerminationIn) + rt::fpad(NAME, 8));
+}
+
 void sstop(int ISTOP, std::string_view NAME) {
-    if (ISTOP == 0) {
-        to_listing("");
-        to_listing("");
-        to_listing(kRunTerminated);
-        to_listing(std::string(kTerminationIn) + rt::fpad(NAME, 8));
-        rt::stop_run(rt::kStatusError, "terminated in " + std::string(NAME));
-    }
+    if (ISTOP == 0) rt::fail_in(NAME);
     if (ISTOP < 0) {
         rt::units().write_line(rt::kTerminalOut, rt::fmt::free("core trap"));
         rt::stop_run(rt::kStatusError, "core trap");
@@ -169,7 +104,7 @@ void error_(std::string_view NAME) {
     sstop(0, "ERROR");
 }
 
-void pause_() { rt::halt_any(rt::is_narvel() ? "PAUSE - type anything" : "pause - type anything"); }
+void pause_() { rt::halt_pause(); }
 
 void help(int /*TOPIC*/) {
     rt::term_write("FAKE HELP...");

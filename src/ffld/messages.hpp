@@ -1,6 +1,6 @@
-// How bostra talks to its user and ends a run: one message at a time on the terminal (or in
-// the menu window), error messages also in the error listing, full error reports, the closing
-// lines of a run, and the halts that wait for the user.
+// How the command input talks to its user and ends a run: one message at a time on the
+// terminal (or in the menu window), error messages also in the error listing, full error
+// reports, the closing lines of a run, and the halts that wait for the user.
 #pragma once
 
 #include <string_view>
@@ -31,22 +31,24 @@ void ffldou(int NUM, int KIND, std::string_view TEXT);
 void errout(int NUM, std::string_view NAME);
 
 // Writes the closing lines and ends the run: ISTOP > 0 a normal end (status 0); ISTOP 0 a
-// termination without completion in routine NAME (status 1); ISTOP < 0 "core trap" (status 1).
+// termination without completion in routine NAME (status 1, through rt::fail_in, so the
+// closing lines are the program's closing report); ISTOP < 0 "core trap" (status 1).
 [[noreturn]] void sstop(int ISTOP, std::string_view NAME);
+
+// The closing lines of a run terminated in routine NAME, in the error listing when it is open
+// (bostra's closing report).
+void report_termination(std::string_view NAME);
 
 // Reports an internal error of routine NAME on the terminal and ends the run.
 [[noreturn]] void error_(std::string_view NAME);
 
-// Halts until the user types a line ("pause - type anything"; narvel "PAUSE - type anything").
+// Halts until the user types a line, with the program's pause prompt.
 void pause_();
 
 // The help stub: writes "FAKE HELP..." and halts until the user answers go.
 void help(int TOPIC);
 
-// Adds one line to the message ring of the menu window.
-void ring_add(std::string_view text);
-
-// The closing lines written by sstop (exposed for tests and for the narvel driver's wording).
+// The closing lines written by sstop.
 inline constexpr std::string_view kRunCompleted = "   ***** RUN COMPLETED SUCCESSFULLY *****";
 inline constexpr std::string_view kRunTerminated = "   *** RUN TERMINATED WITHOUT COMPLETION ***";
 inline constexpr std::string_view kTerminationIn = "       TERMINATION OCCURED IN ROUTINE--";

@@ -1,3 +1,4 @@
+// bostra's card reader (ffldin), include files, the command log and replay (outcom, history).
 #include "ffld/reader.hpp"
 
 #include <array>
@@ -6,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "bostra/commons/window_blocks.hpp"
 #include "evalexp/blocks.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -20,9 +20,6 @@
 namespace ffld {
 
 namespace {
-
-// The unit to return to when the include file now being read ends.
-int include_return_unit = kDeckUnit;
 
 void set_input(int& IN, int unit) {
     IN = unit;
@@ -57,11 +54,10 @@ Got read_line(int& IN, int IOUT, int MENU, rt::Text80& line, std::size_t& full_l
             if (line[k] == '\0') line[k] = ' ';
         return Got::line;
     }
-    if (IN == cinout.ITERM && bostra::menu_mode()) {
+    if (IN == cinout.ITERM && window_services().menu_mode()) {
         float xy[2] = {0, 0};
         window_services().getcom(MENU, xy);
-        int n = bostra::cinput.LLEN(2);
-        line = n > 6 ? bostra::cinput.LINE(2).sub(7, static_cast<std::size_t>(n)) : std::string_view();
+        line = window_services().typed_line();
         return Got::line;
     }
     std::string raw;
@@ -117,13 +113,10 @@ bool evaluate_expressions() {
 // The "?" command: help for the menus named on the card, then for the calling menu.
 void question(int MENU) {
     if (iodati.ITYPE(2) == kWord) {
-        std::string want = iodatc.WORD(2).str() + "  ";
-        for (int m = 1; m <= 1000 && bostra::cmenu.IFIRST(m) != 0; ++m) {
-            int first = bostra::cmenu.IFIRST(m);
-            if (first >= 1 && first <= 1000 && bostra::cmenu.ITEM(first).view() == want) {
-                help(m);
-                chelp.ITOPIC = -1;
-            }
+        const std::string want = iodatc.WORD(2).str() + "  ";
+        for (int m = window_services().menu_named(want, 0); m != 0; m = window_services().menu_named(want, m)) {
+            help(m);
+            chelp.ITOPIC = -1;
         }
     }
     help(MENU);
@@ -149,7 +142,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
     iodati.MAXFLD = 30;
     clear_fields(30);
     iodati.NLINE = 0;
-    if (bostra::menu_mode()) window_services().drmenu(MENU);
+    if (window_services().menu_mode()) window_services().drmenu(MENU);
     cinout.IN = IN;
     int eval_from = IN;  // the unit to return to when an EVAL file ends
 
@@ -170,7 +163,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                     rt::units().close(cinout.IINC);
                     if (ev.IEVAL == 0) {
                         log_line("# END OF INCLUDE");
-                        set_input(IN, include_return_unit);
+                        set_input(IN, cinclude.IRETURN);
                     } else {
                         log_line("# END OF EVAL");
                         ev.IEVAL = 0;
@@ -277,7 +270,7 @@ void include(int& IN) {
         std::string path = "DECKS/" + word + ".INC";
         rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
         if (rt::units().open(cinout.IINC, spec)) {
-            include_return_unit = IN;
+            cinclude.IRETURN = IN;
             set_input(IN, cinout.IINC);
             log_line("$INCLUDE," + iodatc.WORD(2).str());
             return;
@@ -316,15 +309,9 @@ void outcom(int IUNIT) {
                 rt::units().write_record(cinout.IREPLAY, cbinrec.NEXT, std::as_bytes(std::span(rec)));
             }
             cbinrec.NEXT += 1;
-            ring_add("----" + std::string(result.sub(1, 67)));
+            window_services().ring_add("----" + std::string(result.sub(1, 67)));
         }
-        if (cinout.IN == cinout.ITERM && bostra::menu_mode()) {
-            auto& in = bostra::cinput;
-            if (in.LLEN(2) > 6) in.LINE(2)(5) = '+';
-            in.LINE(1)(5) = evaluating() ? '%' : '>';
-            window_services().viewline(1, in.LINE(1).view());
-            window_services().viewline(2, in.LINE(2).view());
-        }
+        if (cinout.IN == cinout.ITERM && window_services().menu_mode()) window_services().show_logged(evaluating());
     }
 }
 
@@ -356,7 +343,7 @@ void history() {
     }
     std::array<std::byte, 256> rec{};
     auto text = [&rec] { return std::string(reinterpret_cast<const char*>(rec.data()), 80); };
-    if (!bostra::menu_mode()) {
+    if (!window_services().menu_mode()) {
         for (int k = 1; k <= count; ++k) {
             if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
             std::string t = text();

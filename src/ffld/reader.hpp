@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "ffld/units.hpp"
+
 namespace ffld {
 
 // The replay state.
@@ -14,6 +16,12 @@ struct Cbinrec {
     int IREAD = 1;    // next record to read back while replaying
 };
 inline Cbinrec cbinrec;
+
+// The unit to return to when the include file now being read ends.
+struct Cinclude {
+    int IRETURN = kDeckUnit;
+};
+inline Cinclude cinclude;
 
 // Reads one card. IN is the current input unit (changed when the input moves to another
 // file; the unit table's current input follows it); IOUT the unit for read-error notes;

@@ -1,3 +1,4 @@
+// NAME=value lookup (findop), the named-value readers and the card reading they share.
 #include "ffld/readers.hpp"
 
 #include <cctype>
@@ -6,12 +7,10 @@
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
-#include "ffld/reader.hpp"
-#include "ffld/services.hpp"
 #include "ffld/units.hpp"
-#include "narvel/driver/blocks.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
+#include "runtime/service.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -19,14 +18,10 @@ namespace ffld {
 
 namespace {
 
-bool narvel() { return rt::is_narvel(); }
-
-int& ioccur(int k) { return narvel() ? narvel::iodati.IOCCUR(k) : iodati.IOCCUR(k); }
-void set_value(int i, double v) {
-    if (narvel()) narvel::iodatr.VALUE(i) = v;
-    else iodata.VALUE(i) = v;
-}
-int slots() { return narvel() ? narvel::kMaxCardFields : kFieldSlots; }
+// The readers' side of the program profile: the card they look at and the units they use.
+const rt::Profile::Answers& answers() { return rt::profile().answers; }
+const rt::CardView& card() { return answers().card; }
+int slots() { return static_cast<int>(card().ITYPE.size()); }
 
 int to_int(double v) {
     if (!std::isfinite(v)) return 0;
@@ -36,75 +31,64 @@ int to_int(double v) {
     return static_cast<int>(t);
 }
 
-// The current input unit of the readers, the terminal and the other end of an "@" switch.
-int& current_unit() { return narvel() ? narvel::cdebug.IN : cinout.IN; }
-int terminal_unit() { return narvel() ? narvel::cdebug.ITERM : cinout.ITERM; }
-int script_unit() { return narvel() ? narvel::kDebugUnit : kDeckUnit; }
-
 enum class Kind { integer, real, word };
 
 // The common loop of readi, readr and readc.
 template <class Take>
 void read_named(std::string_view NAME, std::string_view stop_name, int menu, Take take) {
+    const auto& a = answers();
     std::string lower_name(stop_name);
     for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string who = a.routine_in_messages ? lower_name + ": " : std::string();
     for (;;) {
         if (!read_answer_card(menu)) continue;
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
         if (nhits >= 1 && nhits <= 10) {
             std::string echo = take(next);
-            rt::units().write_line(narvel() ? narvel::cdebug.IOUT : rt::kTerminalOut,
-                                   rt::fmt::free(NAME, " = ") + echo);
-            if (!narvel()) outcom(cinout.ILOG);
+            rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + echo);
+            if (a.after_echo) a.after_echo();
             return;
         }
-        if (narvel()) {
-            rt::term_write(lower_name + ": MISSING DATA, NAME: " + std::string(NAME));
-            if (narvel::cdebug.IN == narvel::cinout.NIN) {
-                rt::term_write(lower_name + ": ERRROR WHEN READING FROM INPUT FILE");
-                rt::stop_run(rt::kStatusError, "missing data");
-            }
-        } else {
-            rt::term_write("MISSING DATA, NAME: " + std::string(NAME));
-            if (cinout.IN == kDeckUnit) sstop(0, stop_name);
+        rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
+        if (*a.unit == *a.fatal_unit) {
+            if (a.fatal_message.empty()) rt::fail_in(stop_name);
+            rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
         }
     }
 }
 
 }  // namespace
 
-int card_nfield() { return narvel() ? narvel::iodati.NFIELD : iodati.NFIELD; }
+int card_nfield() { return *card().NFIELD; }
 
 int card_type(int i) {
     if (i < 1 || i > card_nfield() || i > slots()) return kEmpty;
-    return narvel() ? narvel::iodati.ITYPE(i) : iodati.ITYPE(i);
+    return card().ITYPE(i);
 }
 
 double card_value(int i) {
     if (i < 1 || i > card_nfield() || i > slots()) return 0.0;
-    return narvel() ? narvel::iodatr.VALUE(i) : iodata.VALUE(i);
+    return card().VALUE(i);
 }
 
 rt::Text8 card_word(int i) {
     if (i < 1 || i > card_nfield() || i > slots()) return rt::Text8();
-    return narvel() ? narvel::iodatc.WORD(i) : iodatc.WORD(i);
+    return card().WORD(i);
 }
 
 void findop(std::string_view NAME, int& NHITS, int& NEXT) {
+    const auto& c = card();
     NHITS = 0;
-    for (int k = 1; k <= 10; ++k) ioccur(k) = 0;
+    for (int k = 1; k <= 10; ++k) c.IOCCUR(k) = 0;
     const rt::Text8 name(NAME);
     const int n = card_nfield() < slots() ? card_nfield() : slots();
     for (int i = 1; i <= n; ++i) {
         if (!(card_word(i) == name)) continue;
-        set_value(i, 0.0);
+        c.VALUE(i) = 0.0;
         ++NHITS;
         if (NHITS > 10) {
-            if (narvel()) {
-                rt::term_write("findop: AN ITEM APPEARS MORE THAN 10 TIMES");
-                rt::stop_run(rt::kStatusError, "findop");
-            }
+            if (answers().repeated_name_stops) rt::fail_run("findop: AN ITEM APPEARS MORE THAN 10 TIMES");
             errcomc.MESSAGE = "AN ITEM APPEARS MORE THAN 10 TIMES ON ONE DATA CARD";
             if (rt::units().is_open(cinout.IERRL)) {
                 rt::units().write_line(cinout.IERRL, " THE REPEATED WORD IS  " + name.str() +
@@ -114,23 +98,22 @@ void findop(std::string_view NAME, int& NHITS, int& NEXT) {
             errout(1, "FINDOP");
             return;
         }
-        ioccur(NHITS) = i;
+        c.IOCCUR(NHITS) = i;
     }
-    if (NHITS > 0) NEXT = ioccur(1) + 1;
+    if (NHITS > 0) NEXT = c.IOCCUR(1) + 1;
 }
 
 bool read_answer_card(int MENU) {
+    const auto& a = answers();
+    if (!a.read_card) rt::service_missing("rt::profile().answers.read_card");
     int ierr = 0;
-    if (narvel()) {
-        narvel_reader().ffldin(narvel::cdebug.IN, ierr);
-    } else {
-        ffldin(cinout.IN, cinout.IOUT, MENU, ierr);
-    }
+    a.read_card(MENU, ierr);
     if (ierr == 1) return false;
     if (card_word(1) == "@") {
-        int& in = current_unit();
-        if (in == terminal_unit() || in == script_unit()) {
-            in = (in == terminal_unit()) ? script_unit() : terminal_unit();
+        int& in = *a.unit;
+        const int terminal = *a.terminal;
+        if (in == terminal || in == a.script) {
+            in = (in == terminal) ? a.script : terminal;
             rt::term_write(kReadingSwitched);
             return false;
         }
@@ -164,10 +147,10 @@ void readi0(int& IVAL) {
         if (!read_answer_card(25)) continue;
         if (card_type(1) == kNumber) {
             IVAL = to_int(card_value(1));
-            if (narvel()) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
+            if (answers().readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
             return;
         }
-        if (narvel()) rt::term_write("RETYPE VALUE");
+        if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
     }
 }
 

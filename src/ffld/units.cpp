@@ -1,3 +1,4 @@
+// bostra's unit table (unitno) and the opening of a project's files (opfil).
 #include "ffld/units.hpp"
 
 #include <string>
@@ -30,10 +31,7 @@ bool safe_name(const std::string& name) {
 // Opens one of the project's files; a failing open ends the run with a message.
 void must_open(int unit, const rt::OpenSpec& spec) {
     std::string err;
-    if (!rt::units().open(unit, spec, &err)) {
-        rt::units().write_line(rt::kTerminalOut, " *** UNABLE TO OPEN FILE " + err);
-        rt::stop_run(rt::kStatusError, err);
-    }
+    if (!rt::units().open(unit, spec, &err)) rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
 }
 
 }  // namespace

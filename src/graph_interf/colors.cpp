@@ -27,10 +27,9 @@ void xg_set_colormap(int index, int ir, int ig, int ib) {
     c.blue = static_cast<unsigned short>((ib & 0xFF) << 8);
     c.flags = DoRed | DoGreen | DoBlue;
     if (XAllocColor(glue.dpy, glue.colormap, &c) == 0) {
-        if (rt::is_narvel())
-            rt::fail_run("*** XAllocColor died");
-        else
+        if (rt::profile().window.colour_failure_names_index)
             rt::fail_run("*** XAllocColor died ; no color " + std::to_string(index) + " ");
+        rt::fail_run("*** XAllocColor died");
     }
 }
 

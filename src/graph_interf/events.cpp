@@ -35,7 +35,7 @@ bool key_code(XKeyEvent& ev, int& ev_val) {
     KeySym ks = XLookupKeysym(&ev, 0);
     glue.shift = static_cast<int>(ev.state & 0xF);
     if (ks == XK_Shift_L || ks == XK_Control_L || ks == XK_Caps_Lock || ks == XK_Alt_L) return false;
-    if (ks == XK_Shift_R && !rt::is_narvel()) return false;
+    if (ks == XK_Shift_R && !rt::profile().window.right_shift_alone) return false;
 
     const bool shift_down = (ev.state & ShiftMask) != 0;
     const bool lock_down = (ev.state & LockMask) != 0;
@@ -92,7 +92,7 @@ bool translate(XEvent& ev, int& ev_type, int& ev_val, int& ev_x, int& ev_y) {
             ev_y = glue.window_height = ev.xconfigure.height;
             return true;
         case Expose:
-            if (rt::is_narvel()) {
+            if (rt::profile().window.expose_as_graphics) {
                 graphics_exposure(ev, ev_type, ev_val, ev_x, ev_y);
             } else {
                 ev_type = kExpose;

@@ -53,8 +53,7 @@ void xgopw(const int& narg, std::string_view SD0, std::string_view SD1, std::str
 }
 
 void usage() {
-    write_stderr("usage:  " + glue.ProgramName + " [-display host:dpy] [-geometry geom]");
-    rt::stop_run(rt::kStatusError, "usage");
+    rt::fail_run("usage:  " + glue.ProgramName + " [-display host:dpy] [-geometry geom]", rt::kStdErr);
 }
 
 void set_sizehints(XSizeHints* hints, int min_width, int min_height, int defwidth, int defheight, int defx,
@@ -115,13 +114,11 @@ void xg_open_window(int argc, char** argv) {
         usage();
     }
 
-    if (rt::is_narvel())
+    if (rt::profile().window.announce_display)
         write_stderr(glue.ProgramName + ": Opening display '" + XDisplayName(display_name) + "'");
     glue.dpy = XOpenDisplay(display_name);
-    if (glue.dpy == nullptr) {
-        write_stderr(glue.ProgramName + ":  unable to open display '" + XDisplayName(display_name) + "'");
-        rt::stop_run(rt::kStatusError, "unable to open display");
-    }
+    if (glue.dpy == nullptr)
+        rt::fail_run(glue.ProgramName + ":  unable to open display '" + XDisplayName(display_name) + "'", rt::kStdErr);
     Display* dpy = glue.dpy;
     glue.screen = DefaultScreen(dpy);
 
@@ -136,8 +133,9 @@ void xg_open_window(int argc, char** argv) {
     glue.xwindow = XCreateSimpleWindow(dpy, RootWindow(dpy, glue.screen), hints.x, hints.y,
                                        static_cast<unsigned>(hints.width), static_cast<unsigned>(hints.height),
                                        2, BlackPixel(dpy, glue.screen), WhitePixel(dpy, glue.screen));
-    const char* title = rt::is_narvel() ? glue.ProgramName.c_str() : "Dolvane";
-    XSetStandardProperties(dpy, glue.xwindow, title, nullptr, None, argv, argc, &hints);
+    const std::string_view titled = rt::profile().window.title;
+    const std::string title = titled.empty() ? glue.ProgramName : std::string(titled);
+    XSetStandardProperties(dpy, glue.xwindow, title.c_str(), nullptr, None, argv, argc, &hints);
     XSelectInput(dpy, glue.xwindow,
                  KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask);
     XMapWindow(dpy, glue.xwindow);

@@ -39,10 +39,7 @@ void xg_set_font(std::string_view name) {
     if (glue.dpy == nullptr) return;
     const std::string font_name(name);
     glue.font_info = XLoadQueryFont(glue.dpy, font_name.c_str());
-    if (glue.font_info == nullptr) {
-        write_stderr(" can not open " + font_name + " font");
-        rt::stop_run(rt::kStatusError, "can not open font");
-    }
+    if (glue.font_info == nullptr) rt::fail_run(" can not open " + font_name + " font", rt::kStdErr);
     const Font font = XLoadFont(glue.dpy, font_name.c_str());
     XSetFont(glue.dpy, glue.gc, font);
 }

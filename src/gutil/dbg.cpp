@@ -1,11 +1,10 @@
+// The breakpoint facility: registration, value prints and the breakpoint command loop.
 #include "gutil/dbg.hpp"
 
 #include <string>
 
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "runtime/stop.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/units.hpp"
@@ -14,10 +13,8 @@ namespace gutil {
 
 namespace {
 
-int* frontal_words = nullptr;
-
-// The unit the debug lines go to: the terminal, or in narvel its reader's output unit.
-int out_unit() { return rt::is_narvel() ? narvel::cdebug.IOUT : rt::kTerminalOut; }
+// The unit the debug lines go to: the readers' output unit.
+int out_unit() { return *rt::profile().answers.echo; }
 
 template <class Value>
 void print_block(std::string_view ROUT, std::string_view VNAME, int J1, int J2, int I1, int I2, Value value) {
@@ -82,8 +79,6 @@ void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int
     if (ISTOP != 0) breakpoint_loop();
 }
 
-void set_frontal_switch_words(int* words17to28) { frontal_words = words17to28; }
-
 namespace {
 
 struct Switch {
@@ -108,11 +103,8 @@ constexpr Switch kSwitches[] = {
     {"IPFSBK", "IPFSBK   = ", 27, true},   {"IPFSXX", "IPFSXX   = ", 28, true},
 };
 
-// Stands in for the frontal solver's words when no solver has registered them.
-int spare_frontal_words[12] = {};
-
 int& switch_word(const Switch& s) {
-    if (s.frontal) return (frontal_words ? frontal_words : spare_frontal_words)[s.word - 17];
+    if (s.frontal) return dbg_services().frontal_switches()[s.word - 17];
     return cdbg.IPRINT(s.word);
 }
 
@@ -162,10 +154,7 @@ void breakpoint_loop() {
             u.write_line(out_unit(), "*** WARNING -  NO BREAKPOINTS ***");
             continue;
         }
-        if (on_card("STOP")) {
-            if (rt::is_narvel()) rt::stop_run(rt::kStatusError, "STOP in the breakpoint loop");
-            ffld::sstop(0, "DBGPRINT");
-        }
+        if (on_card("STOP")) ffld::sstop(0, "DBGPRINT");
     }
 }
 

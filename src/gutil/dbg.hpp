@@ -17,6 +17,7 @@
 
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/service.hpp"
 
 namespace gutil {
 
@@ -67,8 +68,18 @@ void breakpoint_loop();
 // LPRNAME answer per name. More than 20 names are refused and asked again.
 void read_breakpoint_names();
 
-// The frontal solver's twelve switch words (its control block words 17..28), reached by name
-// from the command loop. The solver registers them once.
-void set_frontal_switch_words(int* words17to28);
+// What the breakpoint loop reaches in components above it: the frontal solver's twelve
+// switch words (its control block words 17..28), set by name from the command loop. The
+// program that links the solver installs them at start-up.
+struct DbgServices {
+    rt::Service<int*()> frontal_switches{"gutil::dbg_services().frontal_switches"};
+
+    template <class F>
+    void each(F&& f) {
+        f(frontal_switches);
+    }
+};
+inline DbgServices cdbg_services;
+inline DbgServices& dbg_services() { return cdbg_services; }
 
 }  // namespace gutil

@@ -1,3 +1,4 @@
+// Small utilities: zeroing, decimal packing, the timer placeholder and the row sort (zsortr).
 #include "gutil/utils.hpp"
 
 #include <array>

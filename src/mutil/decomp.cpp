@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "blas/blas1.hpp"
-#include "ffld/messages.hpp"
 #include "mutil/dense.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
+#include "runtime/halt.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/units.hpp"
 
@@ -20,11 +20,11 @@ void decomp(int N, Mat A, rt::fvec<int> IPVT, int& INFO) {
         const int P = IPVT(K);
         const double mag = std::fabs(A(P, K));
         if (mag <= kDecompSmallPivot) {
-            if (rt::is_narvel())
+            if (rt::profile().pivots.decomp_names_column)
                 rt::term_write(rt::fmt::free("K,PIVOT=", K, mag));
             else
                 rt::term_write(rt::fmt::free("PIVOT=", mag));
-            ffld::pause_();
+            rt::halt_pause();
         }
         if (A(P, K) == 0.0) {
             INFO = 1;

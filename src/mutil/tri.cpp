@@ -2,7 +2,6 @@
 #include <cmath>
 #include <string>
 
-#include "ffld/messages.hpp"
 #include "mutil/dense.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
@@ -16,14 +15,10 @@ namespace {
 
 [[noreturn]] void small_pivot(int I, double pivot) {
     namespace f = rt::fmt;
-    if (rt::is_narvel()) {
-        rt::term_write("");
-        rt::term_write(" reduction failed due to small pivot");
-        rt::term_write(" equation no." + f::I(I, 5) + " pivot " + f::E(pivot, 10, 3));
-        rt::stop_run(rt::kStatusError, "tri: small pivot");
-    }
-    rt::term_write(" REDUCTION FAILED DUE TO SMALL PIVOT" + std::string("EQUATION NO.") + f::I(I, 5) + f::E(pivot, 10, 3));
-    ffld::sstop(0, "TRI");
+    const auto& w = rt::profile().pivots;
+    const std::string detail = std::string(w.tri_row) + f::I(I, 5) + std::string(w.tri_pivot) + f::E(pivot, 10, 3);
+    if (w.tri_separate_lines) rt::fail_in("TRI", {"", w.tri_title, detail});
+    rt::fail_in("TRI", {std::string(w.tri_title) + detail});
 }
 
 }  // namespace

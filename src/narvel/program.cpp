@@ -1,9 +1,11 @@
 // narvel: time-harmonic Maxwell problems on hp meshes.
+#include "narvel/blocks/profile.hpp"
 #include "narvel/driver/startup.hpp"
-#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 
 int main() {
-    rt::program = rt::Program::narvel;
-    return rt::run_main([] { narvel::MAIN(); });
+    return rt::run_main([] {
+        narvel::install_profile();
+        narvel::MAIN();
+    });
 }

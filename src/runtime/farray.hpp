@@ -118,6 +118,7 @@ struct Arr1 {
     const T* data() const { return a.data(); }
     static constexpr std::size_t size() { return N; }
     fvec<T> view() { return fvec<T>(a.data(), static_cast<long>(N)); }
+    fvec<const T> view() const { return fvec<const T>(a.data(), static_cast<long>(N)); }
     auto begin() { return a.begin(); }
     auto end() { return a.end(); }
     auto begin() const { return a.begin(); }
@@ -142,7 +143,9 @@ struct Arr2 {
     }
     void fill(const T& v) { a.fill(v); }
     T* data() { return a.data(); }
+    const T* data() const { return a.data(); }
     fmat<T> view() { return fmat<T>(a.data(), static_cast<long>(M), static_cast<long>(N)); }
+    fmat<const T> view() const { return fmat<const T>(a.data(), static_cast<long>(M), static_cast<long>(N)); }
     static constexpr std::size_t rows() { return M; }
     static constexpr std::size_t cols() { return N; }
     friend bool operator==(const Arr2&, const Arr2&) = default;
@@ -157,7 +160,11 @@ struct Arr3 {
     const T& operator()(long i, long j, long k) const { return a[index(i, j, k)]; }
     void fill(const T& v) { a.fill(v); }
     T* data() { return a.data(); }
+    const T* data() const { return a.data(); }
     farr3<T> view() { return farr3<T>(a.data(), static_cast<long>(N1), static_cast<long>(N2), static_cast<long>(N3)); }
+    farr3<const T> view() const {
+        return farr3<const T>(a.data(), static_cast<long>(N1), static_cast<long>(N2), static_cast<long>(N3));
+    }
     friend bool operator==(const Arr3&, const Arr3&) = default;
 
 private:
@@ -210,7 +217,9 @@ public:
     void assign(long n, const T& v) { v_.assign(static_cast<std::size_t>(n > 0 ? n : 0), v); }
     long size() const { return static_cast<long>(v_.size()); }
     T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
     fvec<T> view() { return fvec<T>(v_.data(), size()); }
+    fvec<const T> view() const { return fvec<const T>(v_.data(), size()); }
     std::vector<T>& std() { return v_; }
     const std::vector<T>& std() const { return v_; }
 

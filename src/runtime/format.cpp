@@ -1,3 +1,4 @@
+// Number texts in the I, F, E and G layouts and the shortest exact form of a real.
 #include "runtime/format.hpp"
 
 #include <charconv>

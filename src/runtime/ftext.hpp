@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/farray.hpp"
+
 namespace rt {
 
 // The text S cut or blank-padded to N characters.
@@ -76,9 +78,15 @@ public:
     std::size_t len_trim() const { return trimmed().size(); }
     bool blank() const { return len_trim() == 0; }
 
-    // 1-based character access, as the system numbers columns.
-    char& operator()(std::size_t i) { return c_[i - 1]; }
-    char operator()(std::size_t i) const { return c_[i - 1]; }
+    // 1-based character access, as the system numbers columns (checked like the array views).
+    char& operator()(std::size_t i) {
+        FE2D_CHECK_INDEX("FText", static_cast<long>(i), 1L, static_cast<long>(N));
+        return c_[i - 1];
+    }
+    char operator()(std::size_t i) const {
+        FE2D_CHECK_INDEX("FText", static_cast<long>(i), 1L, static_cast<long>(N));
+        return c_[i - 1];
+    }
     // 0-based access for ordinary loops.
     char& operator[](std::size_t i) { return c_[i]; }
     char operator[](std::size_t i) const { return c_[i]; }

@@ -1,8 +1,10 @@
+// The halts that wait for the terminal.
 #include "runtime/halt.hpp"
 
 #include <cctype>
 
 #include "runtime/ftext.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -10,10 +12,7 @@ namespace rt {
 
 std::string read_terminal_or_stop() {
     std::string line;
-    if (!term_read(line)) {
-        term_write(kEndOfTerminalInput);
-        stop_run(kStatusError, "end of terminal input");
-    }
+    if (!term_read(line)) fail_run(kEndOfTerminalInput);
     return line;
 }
 
@@ -21,6 +20,8 @@ void halt_any(std::string_view prompt) {
     term_write(prompt);
     (void)read_terminal_or_stop();
 }
+
+void halt_pause() { halt_any(profile().pause_prompt); }
 
 void halt_go(std::string_view prompt) {
     term_write(prompt);

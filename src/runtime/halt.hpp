@@ -18,6 +18,10 @@ std::string read_terminal_or_stop();
 // Writes PROMPT and waits for one line, whatever it holds.
 void halt_any(std::string_view prompt);
 
+// The program's pause: writes its pause prompt (profile().pause_prompt) and waits for one
+// line, whatever it holds.
+void halt_pause();
+
 // Writes PROMPT and waits for an answer: "go" (any case, blanks ignored) resumes the run,
 // any other answer ends it with status 1.
 void halt_go(std::string_view prompt);

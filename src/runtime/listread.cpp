@@ -1,3 +1,4 @@
+// Reading values written as text (list-directed input) from units and strings.
 #include "runtime/listread.hpp"
 
 #include <cctype>

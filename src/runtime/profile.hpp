@@ -1,13 +1,105 @@
-// Which program is running. A few shared routines word their messages or read their input
-// differently in narvel; the program sets this once at start-up (tests set it as needed).
+// The program profile: what the shared components need to know of the program that runs
+// them, as plain values and pointers (wording, comment character, field limits, units, the
+// card blocks to read, the program's card reader). Each program's main installs its profile
+// at start-up and tests install the one they need; shared code reads values from it and never
+// asks which program runs. Reading the profile before one was installed ends the run with a
+// message and status 1.
 #pragma once
+
+#include <string_view>
+
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
 
 namespace rt {
 
-enum class Program { bostra, narvel };
+// The parsed card the shared readers look at: views of the program's card blocks.
+struct CardView {
+    int* NFIELD = nullptr;
+    fvec<int> IOCCUR;  // positions of the hits of the last lookup (10)
+    fvec<int> ITYPE;
+    fvec<double> VALUE;
+    fvec<Text8> WORD;
+};
 
-inline Program program = Program::bostra;
+struct Profile {
+    // Halts and stops.
+    std::string_view pause_prompt;  // the halt that waits for any line
+    // Written when the run stops in routine ROUTINE (rt::fail_in) before the stop; null
+    // when the program writes no closing report.
+    void (*closing_report)(std::string_view routine) = nullptr;
 
-inline bool is_narvel() { return program == Program::narvel; }
+    // Splitting and field rules of one card line.
+    struct Cards {
+        char comment = ' ';              // ends the useful part of a line
+        int line_fields = 0;             // fields recorded per line
+        bool quoted_words = false;       // "..." is one word, separators inside it included
+        bool expressions = false;        // %TEXT and -%TEXT are expression fields
+        bool long_words_titled = false;  // a word longer than 8 characters is kept whole as the title
+        std::string_view long_word_warning;  // otherwise: written on the terminal (empty: nothing)
+    } cards;
+
+    // The named-value readers (readi, readr, readc, readi0, findop) and the breakpoint loop.
+    struct Answers {
+        void (*read_card)(int MENU, int& IERR) = nullptr;  // the program's card reader; IERR 1: skip the card
+        CardView card;                  // the card it fills
+        int* unit = nullptr;            // the readers' current input unit
+        const int* terminal = nullptr;  // the terminal's unit, one end of an "@" switch
+        int script = 0;                 // the other end
+        const int* echo = nullptr;      // unit of the "NAME = value" echo and the debug lines
+        void (*after_echo)() = nullptr;  // after each echo (null: nothing)
+        bool routine_in_messages = false;  // "readi: MISSING DATA, ..." rather than "MISSING DATA, ..."
+        const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run
+        std::string_view fatal_message;    // written (after the routine's name) before that end
+        bool repeated_name_stops = false;  // a name more than 10 times on a card ends the run (else reported)
+        bool readi0_talks = false;         // readi0 echoes its value and asks again for a non-number
+    } answers;
+
+    // Messages of the dense solvers.
+    struct Pivots {
+        bool decomp_names_column = false;  // "K,PIVOT=" K |p| rather than "PIVOT=" |p|
+        // tri's small pivot: TITLE, ROW, the row number (I5), PIVOT, the pivot (E10.3); on one
+        // line, or after a blank line with the title on a line of its own.
+        bool tri_separate_lines = false;
+        std::string_view tri_title, tri_row, tri_pivot;
+    } pivots;
+
+    // The frontal solver.
+    struct Frontal {
+        bool report_prefront = false;  // the prefront's summary on the solver's unit
+        int min_buffer = 0;            // a smaller equation buffer ends the run (0: no minimum)
+        bool keep_tapes = false;       // the tape files stay after the run (else private scratch files)
+        bool traces = false;           // the solver's routines trace through the breakpoint facility
+    } frontal;
+
+    // The X11 window.
+    struct Window {
+        bool announce_display = false;       // "<program>: Opening display '...'" on standard error
+        std::string_view title;              // the window's title (empty: the program's name)
+        bool colour_failure_names_index = false;  // "*** XAllocColor died ; no color N "
+        bool right_shift_alone = false;      // the right Shift key pressed alone is a key
+        bool expose_as_graphics = false;     // an Expose event is reported like a GraphicsExpose
+    } window;
+};
+
+// The installed profile, as run state (tests install a fresh one).
+struct Cprofile {
+    bool installed = false;
+    Profile value;
+};
+inline Cprofile cprofile;
+
+// Writes " *** NO PROGRAM PROFILE INSTALLED" and ends the run with status 1.
+[[noreturn]] void profile_missing();
+
+inline const Profile& profile() {
+    if (!cprofile.installed) profile_missing();
+    return cprofile.value;
+}
+
+inline void install_profile(const Profile& p) {
+    cprofile.value = p;
+    cprofile.installed = true;
+}
 
 }  // namespace rt

@@ -1,7 +1,17 @@
+// Ending a run: the stop helpers, the messages of a missing profile or service, and the
+// program wrapper that turns a stop into an exit status.
 #include "runtime/stop.hpp"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "runtime/profile.hpp"
+#include "runtime/service.hpp"
 #include "runtime/units.hpp"
 
 namespace rt {
@@ -10,12 +20,43 @@ void stop_run(int status, std::string_view reason) {
     throw RunStop(status, std::string(reason));
 }
 
-void fail_run(std::string_view message) {
-    units().write_line(kTerminalOut, message);
+void fail_run(std::string_view message, int unit) {
+    units().write_line(unit, message);
     stop_run(kStatusError, message);
 }
 
+void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines) {
+    for (std::string_view l : lines) units().write_line(kTerminalOut, l);
+    if (auto report = profile().closing_report) report(routine);
+    stop_run(kStatusError, "terminated in " + std::string(routine));
+}
+
+void profile_missing() { fail_run(" *** NO PROGRAM PROFILE INSTALLED"); }
+
+void service_missing(std::string_view name) { fail_run(" *** SERVICE NOT INSTALLED: " + std::string(name)); }
+
+namespace {
+
+// A standard stream the program was started without (fd 0, 1 or 2 closed) is opened on
+// /dev/null, so that no file the run opens takes its place and receives terminal output.
+// A closed standard output loses the run's output: that is reported and fails the run.
+void reserve_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got != fd && got >= 0) ::close(got);
+        if (fd == 1) units().output_failed(kTerminalOut, EBADF);
+    }
+}
+
+}  // namespace
+
 int run_main(const std::function<void()>& body) {
+    // A closed pipe or a file-size limit makes a write fail (and get reported) rather than
+    // kill the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    reserve_standard_streams();
     int status = kStatusOk;
     try {
         body();
@@ -32,7 +73,9 @@ int run_main(const std::function<void()>& body) {
         std::fprintf(stderr, "error closing files: %s\n", e.what());
         status = kStatusError;
     }
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) units().output_failed(kTerminalOut, errno);
+    // Output that could not be written fails the run, however it ended.
+    if (units().failed()) status = kStatusError;
     return status;
 }
 

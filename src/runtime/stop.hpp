@@ -4,8 +4,11 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "runtime/units.hpp"
 
 namespace rt {
 
@@ -29,12 +32,19 @@ private:
 // it is not printed (the routine that stops prints its own messages first).
 [[noreturn]] void stop_run(int status, std::string_view reason = {});
 
-// Writes MESSAGE as one line on the terminal and ends the run with status 1.
-[[noreturn]] void fail_run(std::string_view message);
+// The one way to stop on an error outside the system's own sstop: writes MESSAGE as one line
+// on UNIT (the terminal, or standard error) and ends the run with status 1.
+[[noreturn]] void fail_run(std::string_view message, int unit = kTerminalOut);
+
+// The same for a stop in routine ROUTINE: writes LINES on the terminal, then the program's
+// closing report of a run stopped in that routine (profile().closing_report), and ends the run
+// with status 1.
+[[noreturn]] void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines = {});
 
 // Runs BODY as a program: returns its exit status. A RunStop gives its status; any other
 // escaping exception is reported on standard error and gives status 1. Every file unit is
-// flushed and closed in all cases.
+// flushed and closed in all cases, and output that could not be written anywhere in the run
+// (rt::Units::failed) makes the status 1.
 int run_main(const std::function<void()>& body);
 
 }  // namespace rt

@@ -1,3 +1,4 @@
+// The file-unit table, the terminal streams and their redirection for tests.
 #include "runtime/units.hpp"
 
 #include <fcntl.h>
@@ -34,6 +35,7 @@ public:
     bool scratch = false;
     bool at_end = true;       // sequential: the position is at the end of the file
     bool last_write = false;  // the last operation was a write (C needs a seek before a read)
+    bool failed = false;      // output was lost on this unit (reported once)
 
     ~Unit() {
         if (f) std::fclose(f);
@@ -56,11 +58,6 @@ Units::~Units() {
         close_all();
     } catch (...) {
     }
-}
-
-Units& units() {
-    static Units table;
-    return table;
 }
 
 Unit& Units::get(int unit, const char* op) {
@@ -120,18 +117,43 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
     return true;
 }
 
-void Units::close(int unit, bool delete_file) {
+bool Units::close(int unit, bool delete_file) {
     auto it = units_.find(unit);
-    if (it == units_.end()) return;
+    if (it == units_.end()) return true;
     Unit& u = *it->second;
-    if (u.kind != Unit::Kind::file) {
-        flush(unit);
-        return;
-    }
+    if (u.kind != Unit::Kind::file) return flush(unit);
     std::string path = u.spec.path;
     bool scratch = u.scratch;
+    errno = 0;
+    const bool written = std::fclose(u.f) == 0;
+    if (!written) output_failed(unit, errno ? errno : EIO);
+    u.f = nullptr;
     units_.erase(it);
     if (delete_file && !scratch && !path.empty()) std::remove(path.c_str());
+    return written;
+}
+
+void Units::output_failed(int unit, int err) {
+    failed_ = true;
+    auto it = units_.find(unit);
+    if (it == units_.end() || it->second->failed) return;
+    Unit& u = *it->second;
+    u.failed = true;
+    std::string what;
+    switch (u.kind) {
+        case Unit::Kind::term_out: what = "STANDARD OUTPUT"; break;
+        case Unit::Kind::std_err: return;  // nowhere left to say it
+        default:
+            what = u.scratch || u.spec.path.empty() ? "SCRATCH FILE ON UNIT " + std::to_string(unit)
+                                                     : "FILE " + u.spec.path;
+    }
+    std::fprintf(stderr, " *** UNABLE TO WRITE %s: %s\n", what.c_str(), std::strerror(err));
+    std::fflush(stderr);
+}
+
+void Units::clear_failures() {
+    failed_ = false;
+    for (auto& [n, u] : units_) u->failed = false;
 }
 
 bool Units::is_open(int unit) const { return find(unit) != nullptr; }
@@ -180,6 +202,7 @@ IoStat Units::read_line(int unit, std::string& line) {
         case Unit::Kind::file: {
             if (u.spec.form != Form::formatted || u.spec.access != Access::sequential) return IoStat::error;
             if (u.last_write) {
+                flush(unit);
                 std::fseek(u.f, 0, SEEK_CUR);
                 u.last_write = false;
             }
@@ -195,15 +218,20 @@ IoStat Units::read_line(int unit, std::string& line) {
     }
 }
 
-void Units::write_line(int unit, std::string_view line) {
+bool Units::write_line(int unit, std::string_view line) {
     Unit& u = get(unit, "write");
     switch (u.kind) {
-        case Unit::Kind::term_out: *out_ << line << '\n'; return;
+        case Unit::Kind::term_out:
+            errno = 0;
+            *out_ << line << '\n';
+            if (!*out_) output_failed(unit, errno ? errno : EIO);
+            return static_cast<bool>(*out_);
         case Unit::Kind::std_err:
-            std::cout.flush();
-            out_->flush();
+            flush(kTerminalOut);
+            errno = 0;
             std::cerr << line << '\n';
-            return;
+            if (!std::cerr) output_failed(unit, errno ? errno : EIO);
+            return static_cast<bool>(std::cerr);
         case Unit::Kind::term_in: throw std::logic_error(unit_error("write", unit, "terminal input"));
         case Unit::Kind::file: break;
     }
@@ -211,41 +239,46 @@ void Units::write_line(int unit, std::string_view line) {
         throw std::logic_error(unit_error("write", unit, "not a formatted sequential file"));
     if (!u.at_end) {
         // A sequential write makes the written record the last one of the file.
-        std::fflush(u.f);
+        flush(unit);
         off_t pos = ftello(u.f);
         if (pos >= 0 && ftruncate(fileno(u.f), pos) == 0) fseeko(u.f, pos, SEEK_SET);
         u.at_end = true;
     }
-    std::fwrite(line.data(), 1, line.size(), u.f);
-    std::fputc('\n', u.f);
+    errno = 0;
+    const bool ok = std::fwrite(line.data(), 1, line.size(), u.f) == line.size() && std::fputc('\n', u.f) != EOF;
     u.last_write = true;
+    if (!ok) output_failed(unit, errno ? errno : EIO);
+    return ok;
 }
 
 void Units::rewind(int unit) {
     Unit& u = get(unit, "rewind");
     if (u.kind != Unit::Kind::file) return;
-    std::fflush(u.f);
+    flush(unit);
     std::rewind(u.f);
     struct stat st {};
     u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
     u.last_write = false;
 }
 
-void Units::write_unformatted(int unit, std::span<const std::byte> rec) {
+bool Units::write_unformatted(int unit, std::span<const std::byte> rec) {
     Unit& u = get(unit, "write");
     if (u.kind != Unit::Kind::file || u.spec.form != Form::unformatted || u.spec.access != Access::sequential)
         throw std::logic_error(unit_error("write", unit, "not an unformatted sequential file"));
     if (!u.at_end) {
-        std::fflush(u.f);
+        flush(unit);
         off_t pos = ftello(u.f);
         if (pos >= 0 && ftruncate(fileno(u.f), pos) == 0) fseeko(u.f, pos, SEEK_SET);
         u.at_end = true;
     }
     std::uint64_t n = rec.size();
-    std::fwrite(&n, sizeof n, 1, u.f);
-    if (!rec.empty()) std::fwrite(rec.data(), 1, rec.size(), u.f);
-    std::fwrite(&n, sizeof n, 1, u.f);
+    errno = 0;
+    bool ok = std::fwrite(&n, sizeof n, 1, u.f) == 1;
+    if (ok && !rec.empty()) ok = std::fwrite(rec.data(), 1, rec.size(), u.f) == rec.size();
+    ok = ok && std::fwrite(&n, sizeof n, 1, u.f) == 1;
     u.last_write = true;
+    if (!ok) output_failed(unit, errno ? errno : EIO);
+    return ok;
 }
 
 IoStat Units::read_unformatted(int unit, std::vector<std::byte>& rec) {
@@ -253,6 +286,7 @@ IoStat Units::read_unformatted(int unit, std::vector<std::byte>& rec) {
     if (u.kind != Unit::Kind::file || u.spec.form != Form::unformatted || u.spec.access != Access::sequential)
         return IoStat::error;
     if (u.last_write) {
+        flush(unit);
         std::fseek(u.f, 0, SEEK_CUR);
         u.last_write = false;
     }
@@ -273,12 +307,19 @@ bool Units::write_record(int unit, long rec, std::span<const std::byte> data) {
     if (rec < 1 || data.size() > u.spec.recl) return false;
     off_t off = static_cast<off_t>(rec - 1) * static_cast<off_t>(u.spec.recl);
     if (fseeko(u.f, off, SEEK_SET) != 0) return false;
-    if (std::fwrite(data.data(), 1, data.size(), u.f) != data.size()) return false;
+    errno = 0;
+    if (std::fwrite(data.data(), 1, data.size(), u.f) != data.size()) {
+        output_failed(unit, errno ? errno : EIO);
+        return false;
+    }
     std::size_t pad = u.spec.recl - data.size();
-    static const std::byte zeros[4096] = {};
+    static constexpr std::byte zeros[4096] = {};
     while (pad > 0) {
         std::size_t k = pad < sizeof zeros ? pad : sizeof zeros;
-        if (std::fwrite(zeros, 1, k, u.f) != k) return false;
+        if (std::fwrite(zeros, 1, k, u.f) != k) {
+            output_failed(unit, errno ? errno : EIO);
+            return false;
+        }
         pad -= k;
     }
     u.last_write = true;
@@ -291,7 +332,7 @@ IoStat Units::read_record(int unit, long rec, std::span<std::byte> data) {
     if (rec < 1 || data.size() > u.spec.recl) return IoStat::error;
     off_t off = static_cast<off_t>(rec - 1) * static_cast<off_t>(u.spec.recl);
     if (u.last_write) {
-        std::fflush(u.f);
+        flush(unit);
         u.last_write = false;
     }
     if (fseeko(u.f, off, SEEK_SET) != 0) return IoStat::error;
@@ -303,27 +344,48 @@ IoStat Units::read_record(int unit, long rec, std::span<std::byte> data) {
     return IoStat::ok;
 }
 
-void Units::flush(int unit) {
-    Unit* u = units_.count(unit) ? units_[unit].get() : nullptr;
-    if (!u) return;
-    switch (u->kind) {
-        case Unit::Kind::term_out: out_->flush(); break;
-        case Unit::Kind::std_err: std::cerr.flush(); break;
-        case Unit::Kind::file: std::fflush(u->f); break;
-        default: break;
+int Units::flush_unit(Unit& u) {
+    auto error = [] { return errno ? errno : EIO; };
+    errno = 0;
+    switch (u.kind) {
+        case Unit::Kind::term_out:
+            out_->flush();
+            if (!*out_) return error();
+            // Standard output goes through the C stream: its own buffer must reach the file.
+            if (out_ == &std::cout && std::fflush(stdout) != 0) return error();
+            return 0;
+        case Unit::Kind::std_err: std::cerr.flush(); return std::cerr ? 0 : error();
+        case Unit::Kind::file: return std::fflush(u.f) == 0 ? 0 : error();
+        default: return 0;
     }
 }
 
-void Units::flush_all() {
-    for (auto& [n, u] : units_) flush(n);
+bool Units::flush(int unit) {
+    auto it = units_.find(unit);
+    if (it == units_.end()) return true;
+    // Standard error is tied to standard output, which it flushes first: flush that here, so
+    // that a failure there is reported with its own cause.
+    if (it->second->kind == Unit::Kind::std_err) flush(kTerminalOut);
+    if (const int err = flush_unit(*it->second); err != 0) {
+        output_failed(unit, err);
+        return false;
+    }
+    return true;
 }
 
-void Units::close_all() {
+bool Units::flush_all() {
+    bool ok = true;
+    for (auto& [n, u] : units_) ok = flush(n) && ok;
+    return ok;
+}
+
+bool Units::close_all() {
     std::vector<int> open_units;
     for (auto& [n, u] : units_)
         if (u->kind == Unit::Kind::file) open_units.push_back(n);
-    for (int n : open_units) close(n);
-    flush_all();
+    bool ok = true;
+    for (int n : open_units) ok = close(n) && ok;
+    return flush_all() && ok;
 }
 
 std::istream& Units::terminal_in() { return *in_; }

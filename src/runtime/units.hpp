@@ -3,6 +3,11 @@
 // or a direct-access unformatted file of fixed record length; any of them may be a scratch
 // file deleted when it is closed. Units 5 (terminal input), 6 (terminal output) and 0
 // (standard error) are always connected; tests redirect them with TerminalRedirect.
+//
+// Output is never lost silently: the first write, flush or close that fails on a unit (a full
+// disk, a file-size limit, a closed pipe or standard output) writes one message naming the
+// file on standard error, and the run ends with status 1 at the latest when it ends
+// (rt::run_main asks failed()).
 #pragma once
 
 #include <cstddef>
@@ -51,20 +56,22 @@ public:
     // Connects UNIT to a file; a file already connected to UNIT is closed first.
     // Returns false (and a message in *ERR) when the file cannot be opened.
     bool open(int unit, const OpenSpec& spec, std::string* err = nullptr);
-    // Disconnects UNIT; a scratch file is deleted, as is any file when DELETE is set.
-    void close(int unit, bool delete_file = false);
+    // Disconnects UNIT; a scratch file is deleted, as is any file when DELETE is set. False
+    // when the file's last output could not be written.
+    bool close(int unit, bool delete_file = false);
     bool is_open(int unit) const;
     // The path of the file connected to UNIT (empty for the terminal and scratch files).
     std::string path(int unit) const;
 
     // Sequential formatted: one text line without its line end.
     IoStat read_line(int unit, std::string& line);
-    void write_line(int unit, std::string_view line);
+    // False when the line could not be written (reported once per unit).
+    bool write_line(int unit, std::string_view line);
     // Back to the first record (the next write truncates the file there).
     void rewind(int unit);
 
     // Sequential unformatted: one record per call.
-    void write_unformatted(int unit, std::span<const std::byte> rec);
+    bool write_unformatted(int unit, std::span<const std::byte> rec);
     IoStat read_unformatted(int unit, std::vector<std::byte>& rec);
 
     // Direct access: record REC (from 1) at byte offset (REC - 1) * recl. A record shorter
@@ -73,10 +80,19 @@ public:
     IoStat read_record(int unit, long rec, std::span<std::byte> data);
     std::size_t record_length(int unit) const;
 
-    void flush(int unit);
-    void flush_all();
+    // False when buffered output could not be written.
+    bool flush(int unit);
+    bool flush_all();
     // Closes every unit except the terminal units (which are flushed).
-    void close_all();
+    bool close_all();
+
+    // True once any output of the run could not be written; clear_failures() forgets it
+    // (and the units' once-only messages), for the start of a new run.
+    bool failed() const { return failed_; }
+    void clear_failures();
+    // Records that output on UNIT failed with errno ERR: the first time for that unit, a
+    // message naming its file goes to standard error.
+    void output_failed(int unit, int err);
 
     // The streams behind the terminal units.
     std::istream& terminal_in();
@@ -86,13 +102,16 @@ public:
 private:
     Unit& get(int unit, const char* op);
     const Unit* find(int unit) const;
+    int flush_unit(Unit& u);  // 0, or the errno of a failed flush
     std::map<int, std::unique_ptr<Unit>> units_;
     std::istream* in_;
     std::ostream* out_;
+    bool failed_ = false;
 };
 
 // The unit table of the run.
-Units& units();
+inline Units cunits;
+inline Units& units() { return cunits; }
 
 // Redirects the terminal units to strings for the lifetime of the object (tests).
 class TerminalRedirect {

@@ -89,7 +89,9 @@ inline Elimination elimination;
 
 // Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
 // breakpoint command loop. A program that links the solver calls it once at start-up.
-inline void install_debug_switches() { gutil::set_frontal_switch_words(surfc1.SWITCH.data()); }
+inline void install_debug_switches() {
+    gutil::dbg_services().frontal_switches = [] { return surfc1.SWITCH.data(); };
+}
 
 // The values of IERR.
 namespace ierr {

@@ -330,7 +330,7 @@ void elmsol(long ID, long NFW, bool sym, const T* R, const T* RHS, int NRHS, T* 
 // in the run (the registration is kept by the facility) and prints named values while its
 // switch is 1.
 inline bool dbg_on(std::string_view routine, std::string_view name) {
-    if (!rt::is_narvel()) return false;
+    if (!rt::profile().frontal.traces) return false;
     return gutil::cdbg.IPRINT(gutil::dbgslot(routine, name) + 12) == 1;
 }
 inline void dbg_int(const char* rout, const char* vname, long v) {

@@ -143,7 +143,7 @@ void surfsp(rt::fvec<const int> INv, rt::fvec<int> IAv, int& MINSYM, int& MINUNS
     MINSYM = clamp(overhead + ia * mdof * (mdof + 1) / 2 + mfw * (mfw + 1) / 2 + mfw);
     MINUNS = clamp(overhead + ia * mdof * mdof + mfw * mfw + mfw);
 
-    if (rt::is_narvel()) {
+    if (rt::profile().frontal.report_prefront) {
         out(f::free("COMPLETED PREFRONT "));
         out(f::free("MAXIMUM FRONT WIDTH =  ", c2.MFW));
         out(f::free("MAXIMUM ELEMENT DOF =  ", c2.MDOF));

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "gutil/utils.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "surfs/passes.hpp"
@@ -39,10 +40,8 @@ void complt(T* A, const Callbacks<T>& cb) {
         c2.MWSV[s] = c2.MW;
         c2.NRHSSV[s] = c1.NRHS;
     }
-    if (rt::is_narvel() && mbuf < 1000) {
-        rt::term_write("COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf));
-        rt::stop_run(rt::kStatusError, "complt: too little buffer");
-    }
+    if (const int least = rt::profile().frontal.min_buffer; least > 0 && mbuf < least)
+        rt::fail_run("COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf));
     int irec = 0, len = c2.MBUF, err = 0;
     zdirio<T>("U", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err == 0 && c1.ISYM == 3) {

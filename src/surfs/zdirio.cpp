@@ -153,7 +153,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
             out("TAPE NAME" + f::A(std::string(UNNAME), 8) + "UNIT - " + f::I(unit, 3));
             return;
         }
-        if (!rt::is_narvel()) ::unlink(path.c_str());  // a private scratch file
+        if (!rt::profile().frontal.keep_tapes) ::unlink(path.c_str());  // a private scratch file
         tapes.fd[slot] = fd;
         tapes.recl[slot] = recl;
     } else if (cmd == "CLOSE") {

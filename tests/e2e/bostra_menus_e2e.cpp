@@ -13,16 +13,6 @@ namespace {
 using test::count_of;
 using test::has;
 
-// Each needle found after the one before it.
-void expect_in_order(const std::string& hay, std::initializer_list<std::string_view> needles) {
-    std::size_t from = 0;
-    for (std::string_view n : needles) {
-        const std::size_t at = hay.find(n, from);
-        ASSERT_NE(at, std::string::npos) << "missing in order: " << n << "\n" << hay;
-        from = at + n.size();
-    }
-}
-
 // Two customised problems; the second is named like a standard problem.
 const std::string kConfig =
     "MODE,COMMAND\nDISPLAY,COLOR\nCUSTOM,2\n"
@@ -43,11 +33,13 @@ TEST(BostraMenus, StandardProblemsReachTheirPlaceholders) {
         "HEAT\nPARAMS\np\nBCONDS\np\nEND\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string pause = "\npause - type anything\n";
-    expect_in_order(r.out, {"IN fake SETPARAM1" + pause, "IN fake SETBCS1" + pause, "IN FAKE ADAPT" + pause,
-                            " GEOMETRY: THE MESH GENERATOR IS NOT BUILT YET", " SOLVE: THE SOLVE MODULE IS NOT BUILT YET",
-                            " STORAGE: SAVE AND RECOVER ARE NOT BUILT YET", " EXECUTE: THE FLOW SOLVER IS NOT BUILT YET",
-                            " POST: POST-PROCESSING IS NOT BUILT YET", "IN fake SETPARAM2" + pause,
-                            "IN fake SETBCS2" + pause, " QORN END OF SESSION"});
+    EXPECT_TRUE(test::in_order(r.out, {"IN fake SETPARAM1" + pause, "IN fake SETBCS1" + pause, "IN FAKE ADAPT" + pause,
+                               " GEOMETRY: THE MESH GENERATOR IS NOT BUILT YET",
+                               " SOLVE: THE SOLVE MODULE IS NOT BUILT YET",
+                               " STORAGE: SAVE AND RECOVER ARE NOT BUILT YET",
+                               " EXECUTE: THE FLOW SOLVER IS NOT BUILT YET",
+                               " POST: POST-PROCESSING IS NOT BUILT YET", "IN fake SETPARAM2" + pause,
+                               "IN fake SETBCS2" + pause, " QORN END OF SESSION"}));
     EXPECT_EQ(test::read_file("decks/deck.out"), "STANDARD\nELASTICITY\nEND\nHEAT\nEND\nEND\n");
 }
 
@@ -60,12 +52,12 @@ TEST(BostraMenus, UnknownLinesGetTheLevelsList) {
                               " STANDARD    EXECUTE STANDARD PROBLEM MODULE\n"
                               " CUSTOM      EXECUTE CUSTOMIZED PROBLEM MODULE\n END         END OF QORN\n"),
               2);
-    expect_in_order(r.out, {"VALID OPTIONS ARE\n \n ELASTICITY   LINEAR ELASTICITY\n"
-                            " HEAT         PARTIAL DIFFERENTIAL EQUATION\n END          RETURN TO MAIN MENU\n",
-                            " OPTIONS ARE:\n \n GEOMETRY   MESH GENERATOR\n            & PROBLEM DEFINITION\n"
-                            " BCONDS     SET BOUNDARY CONDITIONS\n EXECUTE    ACCESS USER DRIVING ROUTINES\n"
-                            " ADAPT      MESH ADAPTIVITY\n POST       POST PROCESSING\n"
-                            " STORAGE    LOAD & SAVE  SOLUTION\n END        END OF MODULE\n"});
+    EXPECT_TRUE(test::in_order(r.out, {"VALID OPTIONS ARE\n \n ELASTICITY   LINEAR ELASTICITY\n"
+                               " HEAT         PARTIAL DIFFERENTIAL EQUATION\n END          RETURN TO MAIN MENU\n",
+                               " OPTIONS ARE:\n \n GEOMETRY   MESH GENERATOR\n            & PROBLEM DEFINITION\n"
+                               " BCONDS     SET BOUNDARY CONDITIONS\n EXECUTE    ACCESS USER DRIVING ROUTINES\n"
+                               " ADAPT      MESH ADAPTIVITY\n POST       POST PROCESSING\n"
+                               " STORAGE    LOAD & SAVE  SOLUTION\n END        END OF MODULE\n"}));
 }
 
 TEST(BostraMenus, CustomisedProblemsAndTheirBoundaryConditions) {

@@ -1,3 +1,4 @@
+// bostra from its start to the main menu: the project prompt, its files and the ways a run ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>

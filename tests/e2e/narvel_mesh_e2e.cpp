@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/text_search.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -13,15 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const auto& t : texts) {
-        const std::size_t p = out.find(t, at);
-        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
-        at = p + t.size();
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::in_order;
 
 const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
 
@@ -140,6 +134,68 @@ TEST(NarvelMesh, ProblemMenuAnswers) {
             EXPECT_EQ(r.out.find("MORVIK"), std::string::npos) << r.out;
         }
     }
+}
+
+// Input found faulty by trying the program as a new user would: each is refused where it is
+// read, before anything is built on it, with a message that names the value.
+TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
+    struct Case {
+        const char* example;
+        std::vector<std::pair<const char*, const char*>> edits;  // lines of "files/input" (their
+                                                                  // start) and their replacements
+        const char* answers;                                      // empty: the example's own
+        const char* message;
+    };
+    const Case cases[] = {
+        // Once read as no figure of the kind, then corrupting the generator's tables.
+        {"narvel-strip", {{"0               NRTRIAN", "-1"}}, "",
+         "*** ERROR IN files/input (the number of triangles): NRTRIAN = -1, MUST BE 0 TO 100\n"},
+        {"narvel-square", {{"0               NRRECTA", "-1"}}, "",
+         "*** ERROR IN files/input (the number of rectangles): NRRECTA = -1, MUST BE 0 TO 300\n"},
+        {"narvel-annulus", {{"4               NRPOINT", "-4"}}, "",
+         "*** ERROR IN files/input (the number of points): NRPOINT = -4, MUST BE 0 TO 200\n"},
+        {"narvel-square", {{"3               curves at the point", "-3"}}, "",
+         "*** ERROR IN files/input (the number of curves meeting at the point of POINT 1): NC = -3, MUST BE 0 TO 10\n"},
+        {"narvel-strip", {{"1               figures along the curve", "-1"}}, "",
+         "*** ERROR IN files/input (the number of figures meeting along the curve of CURVE 1): NF = -1, MUST BE 0 TO 10\n"},
+        // The strip mirrored at the y axis: its sides run clockwise.
+        {"narvel-strip", {{"2.0 0.0", "-2.0 0.0"}, {"2.0 1.0", "-2.0 1.0"}}, "",
+         " INCONSISTENCY IN GEOMETRY DATA !\n RECTANGLE = 1\n AREA = -2.0: ITS SIDES RUN CLOCKWISE (A MIRRORED FIGURE)\n"},
+        // Point 3 of the square on the line of points 1 and 2.
+        {"narvel-square", {{"1.0 1.0", "2.0 0.0"}}, "",
+         " INCONSISTENCY IN GEOMETRY DATA !\n TRIANGLE = 1\n AREA = 0.0: THE FIGURE HAS NO AREA\n"},
+        {"narvel-strip", {{"100000          MFRSOL", "0"}}, "",
+         "*** ERROR IN files/input (the space for the frontal solver): MFRSOL = 0, MUST BE POSITIVE\n"},
+        {"narvel-strip", {{"2222            boundary flags", "2322"}}, "",
+         " HP2GEN: RECTANGLE 1: BOUNDARY CONDITIONS FLAG 2322: SIDE 3 HAS FLAG 3, WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9\n"},
+        {"narvel-annulus", {{"0               order flag", "2"}}, "",
+         "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
+        {"narvel-strip", {{"0               order flag", "0"}}, "-4.0\nEND\n",
+         " exinit: OMEGA = -4.0\n*** ERROR IN the terminal's answer (OMEGA): OMEGA = -4.0, MUST BE 0 OR ABOVE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + ": " + c.edits[0].first + " -> " + c.edits[0].second);
+        test::TempDir dir;
+        std::string answers = copy_example(c.example);
+        if (*c.answers) answers = c.answers;
+        std::string input = test::read_file("files/input");
+        for (const auto& [line, replacement] : c.edits) {
+            const std::size_t at = input.find(std::string("\n") + line);
+            ASSERT_NE(at, std::string::npos) << line;
+            input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
+        }
+        test::write_file("files/input", input);
+        auto r = test::run_program(test::narvel_exe(), answers);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("DISPLAY MESH"), std::string::npos) << r.out;
+    }
+    // OMEGA = 0 is the static case.
+    test::TempDir dir;
+    copy_example("narvel-strip");
+    auto r = test::run_program(test::narvel_exe(), "0\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" exinit: OMEGA = 0.0\n"), std::string::npos) << r.out;
 }
 
 TEST(NarvelMesh, FaultyMeshSection) {

@@ -1,9 +1,11 @@
+// narvel's start-up and keyword loop run whole, with scripted files/debug and terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/text_search.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -72,16 +74,7 @@ struct NarvelDir : test::TempDir {
     }
 };
 
-// Whether TEXTS appear in OUT in this order.
-::testing::AssertionResult in_order(const std::string& out, const std::vector<std::string>& texts) {
-    std::size_t at = 0;
-    for (const auto& t : texts) {
-        const std::size_t p = out.find(t, at);
-        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t << "\n" << out;
-        at = p + t.size();
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::in_order;
 
 std::size_t count(const std::string& out, const std::string& t) {
     std::size_t n = 0;

@@ -1,3 +1,4 @@
+// Tests of the expression evaluator: compilation, evaluation, EVAL mode and userf.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/profile.hpp"
+#include "bostra/window/window.hpp"
 #include "evalexp/compiler.hpp"
 #include "evalexp/evalexp.hpp"
 #include "evalexp/machine.hpp"
@@ -23,6 +26,7 @@
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -60,7 +64,11 @@ protected:
         ffld::iodatc = {};
         ffld::cbinrec = {};
         bostra::ceqsys = {};
+        bostra::install_profile();
+        ffld::window_services() = {};
+        bostra::install_window_services();
         evalexp::install_services();
+        evalexp::problem_services().nreqns = [] { return bostra::ceqsys.NREQNS; };
         evalexp::initeval();
     }
     void TearDown() override { rt::units().close_all(); }
@@ -111,14 +119,7 @@ protected:
     }
 
     // Runs BODY, which must end the run with status 1.
-    static void expect_stop(const std::function<void()>& body) {
-        try {
-            body();
-            ADD_FAILURE() << "the run was not stopped";
-        } catch (const rt::RunStop& s) {
-            EXPECT_EQ(s.status(), 1);
-        }
-    }
+    static void expect_stop(const std::function<void()>& body) { EXPECT_EQ(test::stop_status(body), 1); }
 };
 
 TEST_F(Evaluator, InitevalEntersTheFifteenSystemVariables) {

@@ -1,9 +1,11 @@
+// Tests of card lines: splitting, field conversion and its errors, the narvel rules, text helpers.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "ffld/card.hpp"
-#include "fixture.hpp"
+#include "support/program_profile.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -140,7 +142,7 @@ TEST_F(CardSyntax, LastColumnAndTooManyFields) {
 }
 
 TEST_F(CardSyntax, NarvelVariant) {
-    rt::program = rt::Program::narvel;
+    test::ProgramProfile narvel(test::Program::narvel);
     ffld::CardLine card("ALONGWORD,\"Q\",A%B");
     std::array<int, 80> ibeg{}, iend{};
     int nf = 0, last = 0;

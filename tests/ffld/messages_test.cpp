@@ -1,10 +1,14 @@
+// Tests of messages, error reports, the closing lines, halts and the project's files.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
-#include "fixture.hpp"
+#include "support/program_profile.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace fs = std::filesystem;
@@ -36,24 +40,18 @@ TEST(Messages, KindsAndSources) {
     EXPECT_EQ(test::read_file("decks/case1.err"), "** SOMETHING WRONG\n");
 }
 
-TEST(Messages, MenuModeFillsTheCommandAreaAndTheRing) {
+TEST(Messages, MenuModeHandsTheMessagesToTheWindow) {
     test::reset_ffld_blocks();
     rt::TerminalRedirect term;
-    bostra::cmode.MODE = 1;
-    int views = 0;
-    ffld::window_services().viewline = [&](int, std::string_view) { ++views; };
+    std::vector<std::string> shown;
+    ffld::window_services().menu_mode = [] { return true; };
+    ffld::window_services().message = [&](int kind, std::string_view text, bool) {
+        shown.push_back(std::to_string(kind) + ":" + std::string(text));
+    };
     ffld::ffldou(0, 5, "first");
     ffld::ffldou(0, 1, "second");
     EXPECT_EQ(term.output(), "");
-    EXPECT_EQ(bostra::cinput.LINE(2).trimmed(), "   -! second");
-    EXPECT_EQ(bostra::cinput.LINE(3).trimmed(), "   -# first");
-    EXPECT_EQ(bostra::cinput.LLEN(2), 12);
-    EXPECT_EQ(bostra::cinput.LINE(1).trimmed(), "   ->");
-    EXPECT_GT(views, 0);
-    for (int i = 3; i <= 101; ++i) ffld::ffldou(0, 0, "msg " + std::to_string(i));
-    EXPECT_EQ(bostra::cbuftext.WRAPPED, 1);
-    EXPECT_EQ(bostra::cbuftext.LAST, 1);
-    EXPECT_EQ(bostra::cbuftext.TEXT(1).trimmed(), "   -> msg 101");
+    EXPECT_EQ(shown, (std::vector<std::string>{"5:first", "1:second"}));
 }
 
 TEST(Messages, ErrorReportFormatsItsFields) {
@@ -119,10 +117,9 @@ TEST(Messages, HaltsWaitForTheTerminal) {
     }
     {
         rt::TerminalRedirect term("x\n");
-        rt::program = rt::Program::narvel;
+        test::ProgramProfile narvel(test::Program::narvel);
         ffld::pause_();
         EXPECT_EQ(term.output(), "PAUSE - type anything\n");
-        rt::program = rt::Program::bostra;
     }
     {
         rt::TerminalRedirect term("go\nno\n");

@@ -1,3 +1,4 @@
+// Tests of bostra's card reader: continuations, comments, includes, expressions, EVAL, history.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fixture.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -185,6 +186,7 @@ TEST(Reader, ExpressionFieldsAreEvaluatedBeforeTheCallerSeesThem) {
 TEST(Reader, TheHundredAndFirstExpressionIsRefused) {
     test::Project p("case1", "X=%A\nY=%B\n");
     rt::TerminalRedirect term(test::go_lines(2));
+    ffld::eval_services().eval = [](int, evalexp::ExprText&, int*, int&) { return 0.0; };
     evalexp::clac1c.nusrfl = 99;
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(card(), 1);  // the second card is refused and the deck ends

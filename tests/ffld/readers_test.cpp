@@ -1,9 +1,10 @@
+// Tests of findop and the named-value readers in bostra's profile.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
 
 #include "ffld/readers.hpp"
-#include "fixture.hpp"
+#include "support/project.hpp"
 #include "runtime/stop.hpp"
 
 namespace {

@@ -244,7 +244,7 @@ protected:
 TEST_F(XgKeys, KeyCodesWithTheirModifiers) { check_keys(kKeyCases); }
 
 TEST_F(XgKeys, NarvelReportsTheRightShiftKeyAlone) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     testing::internal::CaptureStderr();
     check_keys({{XK_Shift_R, 0, 4322}, {XK_Shift_L, 0, -1}, {XK_a, S, 2113}});
     testing::internal::GetCapturedStderr();
@@ -301,7 +301,7 @@ TEST_F(XgEvents, OtherEventsAreSkipped) {
 }
 
 TEST_F(XgEvents, NarvelReportsEveryExposureAsKindFive) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     testing::internal::CaptureStderr();
     open("=300x200");
     testing::internal::GetCapturedStderr();

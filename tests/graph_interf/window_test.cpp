@@ -14,7 +14,7 @@ namespace {
 
 using test::exact;
 using test::fld;
-using test::run_status;
+using test::stop_status;
 
 class XgWindow : public test::XServerTest {};
 
@@ -122,7 +122,7 @@ TEST_F(XgWindow, WindowPropertiesEventsAndDrawingContext) {
 }
 
 TEST_F(XgWindow, NarvelTitlesTheWindowWithTheProgramNameAndAnnouncesTheDisplay) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     testing::internal::CaptureStderr();
     open("=600x480", "Trevan");
     const std::string err = testing::internal::GetCapturedStderr();
@@ -154,7 +154,7 @@ TEST_F(XgWindow, DisplayOptionWordsAndShortValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         testing::internal::CaptureStderr();
-        const int status = run_status([&] { xg::xgopw(3, fld("prog"), fld("-display"), c.field, "", "", ""); });
+        const int status = stop_status([&] { xg::xgopw(3, fld("prog"), fld("-display"), c.field, "", "", ""); });
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
         EXPECT_EQ(err, "prog:  unable to open display '" + c.shown + "'\n");
@@ -175,7 +175,7 @@ TEST_F(XgWindow, BadOptionsPrintTheUsageLineAndStopTheRun) {
         for (std::size_t k = 0; k < args.size(); ++k) f[k] = fld(args[k]);
         SCOPED_TRACE(args[1]);
         testing::internal::CaptureStderr();
-        const int status = run_status([&] {
+        const int status = stop_status([&] {
             xg::xgopw(static_cast<int>(args.size()), f[0], f[1], f[2], f[3], f[4], f[5]);
         });
         const std::string err = testing::internal::GetCapturedStderr();
@@ -187,9 +187,10 @@ TEST_F(XgWindow, BadOptionsPrintTheUsageLineAndStopTheRun) {
 
 TEST(XgNoServer, UnreachableDisplayStopsTheRun) {
     xg::glue = xg::Glue{};
+    bostra::install_profile();
     const std::string display = test::unused_display();
     testing::internal::CaptureStderr();
-    const int status = run_status([&] {
+    const int status = stop_status([&] {
         xg::xgopw(3, fld("bostra"), fld("-display"), fld(display), fld(""), fld(""), fld(""));
     });
     const std::string err = testing::internal::GetCapturedStderr();
@@ -215,7 +216,7 @@ TEST_F(XgWindow, CloseAndOpenAgain) {
     xg::xgdrtxt("text", 4);
     xg::xgflush();
     EXPECT_EQ(xg::xglength(), 0);
-    EXPECT_EQ(test::run_status([] {
+    EXPECT_EQ(test::stop_status([] {
                   int t, v, x, y;
                   xg::xgnxtev(t, v, x, y);
               }),
@@ -492,7 +493,7 @@ TEST_F(XgWindow, FontsByNameAndMissingFont) {
     EXPECT_LT(box[3], H - 40 + xg::glue.font_info->descent);
 
     testing::internal::CaptureStderr();
-    const int status = run_status([] { xg::xgfont("nosuchfont-at-all", 17); });
+    const int status = stop_status([] { xg::xgfont("nosuchfont-at-all", 17); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), " can not open nosuchfont-at-all font\n");
     EXPECT_EQ(status, 1);
 }
@@ -509,7 +510,7 @@ protected:
     int allocate_until_refused(std::string& out) {
         rt::TerminalRedirect term;
         int index = -1;
-        const int status = run_status([&] {
+        const int status = stop_status([&] {
             for (int i = 0; i < 300; ++i) {
                 index = i;
                 xg::xgsetcm(i, i, i / 256 * 128 + 1, 7);
@@ -541,7 +542,7 @@ TEST_F(XgPseudoColor, RefusedAllocationStopsTheRun) {
 }
 
 TEST_F(XgPseudoColor, NarvelReportsARefusedAllocationWithoutTheIndex) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     testing::internal::CaptureStderr();
     open("=200x150");
     testing::internal::GetCapturedStderr();

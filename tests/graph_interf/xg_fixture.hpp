@@ -17,6 +17,8 @@
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/program_profile.hpp"
+#include "support/stop_status.hpp"
 #include "graph_interf/xvfb.hpp"
 #include "graph_interf/glue.hpp"
 
@@ -32,17 +34,6 @@ inline std::string fld(const std::string& s, std::size_t n = 80) {
 // A field that holds S exactly: one position more, which the glue gives up for its zero.
 inline std::string exact(const std::string& s) { return s + " "; }
 
-// Runs BODY, which must end the run: returns the exit status (or -99 when it returned).
-template <class F>
-int run_status(F&& body) {
-    try {
-        body();
-    } catch (const rt::RunStop& s) {
-        return s.status();
-    }
-    return -99;
-}
-
 class XServerTest : public ::testing::Test {
 protected:
     // The screen of the test's server ("WxHxD") and further server options.
@@ -53,7 +44,7 @@ protected:
         // A test that waits for an event that never comes fails instead of hanging.
         alarm(120);
         xg::glue = xg::Glue{};
-        rt::program = rt::Program::bostra;
+        bostra::install_profile();
         ASSERT_EQ(server.start(screen(), server_options()), "");
     }
 
@@ -62,7 +53,6 @@ protected:
         if (probe != nullptr) XCloseDisplay(probe);
         probe = nullptr;
         server.stop();
-        rt::program = rt::Program::bostra;
         alarm(0);
     }
 
@@ -108,7 +98,7 @@ protected:
 
     // Reads events until the window's first exposure (kind 7 in bostra, 5 in narvel).
     void wait_exposed() {
-        const int want = rt::is_narvel() ? xg::kGraphicsExpose : xg::kExpose;
+        const int want = rt::profile().window.expose_as_graphics ? xg::kGraphicsExpose : xg::kExpose;
         Event e;
         do {
             e = next();

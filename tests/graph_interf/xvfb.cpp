@@ -1,3 +1,4 @@
+// Test support: a private X server (Xvfb) started and stopped by a test.
 #include "graph_interf/xvfb.hpp"
 
 #include <fcntl.h>

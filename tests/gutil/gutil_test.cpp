@@ -1,3 +1,4 @@
+// Tests of the utilities and the breakpoint facility.
 #include <gtest/gtest.h>
 
 #include "support/stop_status.hpp"
@@ -6,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "../ffld/fixture.hpp"
+#include "support/project.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/stop.hpp"
@@ -90,7 +91,10 @@ protected:
     void SetUp() override {
         gutil::cdbg = {};
         gutil::cdbg1 = {};
+        // The solver's switch words, as the program that links the solver installs them.
+        gutil::dbg_services().frontal_switches = [this] { return frontal; };
     }
+    int frontal[12] = {};
 };
 
 TEST_F(Breakpoints, RegistrationAndPrints) {
@@ -127,7 +131,7 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
     test::Project p("case1", "SOLELM=-7,IPFSLH=1,G\nSTATUS,DELALL\nG\nSOLOUT=1\nG\n");
     rt::TerminalRedirect term;
     int frontal[12] = {};
-    gutil::set_frontal_switch_words(frontal);
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal; };
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "SOLELM";
     const int one = 1;
@@ -143,7 +147,7 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
     EXPECT_NE(out.find("*** WARNING -  NO BREAKPOINTS ***"), std::string::npos);
     EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
     EXPECT_EQ(frontal[19 - 17], 0);
-    gutil::set_frontal_switch_words(nullptr);
+    gutil::dbg_services() = {};
 }
 
 TEST_F(Breakpoints, StopEndsTheRun) {

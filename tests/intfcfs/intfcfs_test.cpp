@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/profile.hpp"
+#include "bostra/window/window.hpp"
 #include "ffld/units.hpp"
 #include "gutil/dbg.hpp"
 #include "intfcfs/solve1.hpp"
@@ -149,6 +151,8 @@ struct FakeDb {
 class Solve1 : public testing::Test {
 protected:
     void SetUp() override {
+        bostra::install_profile();
+        bostra::install_window_services();
         ffld::cinout = ffld::Cinout{};
         bostra::cunew = bostra::Cunew{};
         bostra::cflags = bostra::Cflags{};

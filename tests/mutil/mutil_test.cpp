@@ -5,7 +5,7 @@
 
 #include "ffld/units.hpp"
 #include "mutil/dense.hpp"
-#include "runtime/profile.hpp"
+#include "support/program_profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/dense_ref.hpp"
@@ -32,14 +32,7 @@ struct Size {
 };
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {7, 7}, {12, 15}, {30, 30}};
 
-class ProgramGuard {
-public:
-    explicit ProgramGuard(rt::Program p) : old_(rt::program) { rt::program = p; }
-    ~ProgramGuard() { rt::program = old_; }
-
-private:
-    rt::Program old_;
-};
+using ProgramGuard = test::ProgramProfile;
 
 }  // namespace
 
@@ -89,15 +82,15 @@ TEST(Decomp, PermutationMatrix) {
 
 TEST(Decomp, SmallAndZeroPivotsArePrintedAndPause) {
     struct Case {
-        rt::Program program;
+        test::Program program;
         std::vector<double> a;
         int n, info;
         const char* line;
     };
     const Case cases[] = {
-        {rt::Program::bostra, {0, 0, 1, 2}, 2, 1, " PIVOT= 0.0"},
-        {rt::Program::narvel, {0, 0, 1, 2}, 2, 1, " K,PIVOT= 1 0.0"},
-        {rt::Program::bostra, {1e-11}, 1, 0, " PIVOT= 1.0E-11"},
+        {test::Program::bostra, {0, 0, 1, 2}, 2, 1, " PIVOT= 0.0"},
+        {test::Program::narvel, {0, 0, 1, 2}, 2, 1, " K,PIVOT= 1 0.0"},
+        {test::Program::bostra, {1e-11}, 1, 0, " PIVOT= 1.0E-11"},
     };
     for (const auto& c : cases) {
         ProgramGuard pg(c.program);
@@ -110,7 +103,7 @@ TEST(Decomp, SmallAndZeroPivotsArePrintedAndPause) {
         EXPECT_EQ(ipvt[0], 1);
         const std::string out = term.output();
         EXPECT_NE(out.find(std::string(c.line) + "\n"), std::string::npos) << out;
-        EXPECT_NE(out.find(c.program == rt::Program::narvel ? "PAUSE - type anything" : "pause - type anything"),
+        EXPECT_NE(out.find(c.program == test::Program::narvel ? "PAUSE - type anything" : "pause - type anything"),
                   std::string::npos);
         if (c.info == 1) EXPECT_EQ(a, c.a);  // nothing factorised
         else EXPECT_EQ(a[0], 1e-11);         // still a valid factor
@@ -160,7 +153,7 @@ TEST(Tri, LastPivotIsNotTested) {
 }
 
 TEST(Tri, SmallPivotEndsTheRun) {
-    for (auto prog : {rt::Program::bostra, rt::Program::narvel}) {
+    for (auto prog : {test::Program::bostra, test::Program::narvel}) {
         ProgramGuard pg(prog);
         rt::TerminalRedirect term;
         std::vector<double> a{0, 1, 1, 1};
@@ -170,7 +163,7 @@ TEST(Tri, SmallPivotEndsTheRun) {
         } catch (const rt::RunStop& s) {
             EXPECT_EQ(s.status(), rt::kStatusError);
         }
-        if (prog == rt::Program::bostra)
+        if (prog == test::Program::bostra)
             EXPECT_EQ(term.output(), " REDUCTION FAILED DUE TO SMALL PIVOTEQUATION NO.    1 0.000E+00\n");
         else
             EXPECT_EQ(term.output(), "\n reduction failed due to small pivot\n equation no.    1 pivot  0.000E+00\n");

@@ -13,7 +13,7 @@
 
 #include "mutil/dense.hpp"
 #include "narvel/complex_solvers/zsolve.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -310,7 +310,7 @@ TEST(Zgausse, DiagonalMatrixDividesPartByPart) {
 }
 
 TEST(Zgausse, SmallPivotEndsTheRunWithTrisMessage) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     double a[4] = {0, 1, 1, 1};
     cplx b[2] = {1.0, 2.0};
     cplx x[2];

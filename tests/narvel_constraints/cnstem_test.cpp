@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/constraints/cnstem.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrrem.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/shapeem.hpp"
 
@@ -75,7 +76,7 @@ double entry(int table, int a, int b, int c, int d) {
 class TransferTables : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::crrrtemp.RRTEM.fill(0.0);
@@ -257,9 +258,9 @@ void switch_on(std::initializer_list<const char*> names) {
         gutil::cdbg.IPRINT(12 + k) = 1;
     }
     gutil::cdbg1.NRBREAKS = k;
-    narvel::cdebug = {};
-    narvel::cdebug.IN = narvel::cdebug.ITERM;
-    narvel::install_card_reader();
+    ffld::narvel::cdebug = {};
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    narvel::install_profile();
 }
 
 std::size_t count(const std::string& out, const std::string& t) {
@@ -279,7 +280,7 @@ std::size_t count(const std::string& out, const std::string& t) {
 }
 
 TEST(TransferTraces, TriangleTracesOfTheFirstSon) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     switch_on({"CNST1", "CNST11"});
     std::string answers;
     for (int i = 0; i < 100; ++i) answers += "G\n";
@@ -301,7 +302,7 @@ TEST(TransferTraces, TriangleTracesOfTheFirstSon) {
 }
 
 TEST(TransferTraces, QuadrilateralTracesOfTheLowerAndLeftSons) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     switch_on({"CNST2", "CNST21"});
     std::string answers;
     for (int i = 0; i < 300; ++i) answers += "G\n";
@@ -320,7 +321,7 @@ TEST(TransferTraces, QuadrilateralTracesOfTheLowerAndLeftSons) {
 }
 
 TEST(TransferTraces, ZeroPivotIsReportedAndTheRunGoesOn) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     {

@@ -11,12 +11,12 @@
 
 #include "bessel_reference.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/infinite/infelm.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -101,7 +101,7 @@ struct Outcome {
 class Exactcyl : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::cexactcyl = {};
@@ -186,7 +186,7 @@ TEST_F(Exactcyl, TraceUnderTheBreakpointExactcyl) {
     for (int k = 0; k < 40; ++k) cards += "G\n";
     test::write_file("files/debug", cards);
     narvel::initffld();
-    narvel::install_card_reader();
+    narvel::install_profile();
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "EXACTCYL";
     gutil::cdbg.IPRINT(13) = 1;

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -94,7 +94,7 @@ struct PlaneWave {
 class Exactem : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::cexactem = {};
@@ -383,7 +383,7 @@ TEST_F(Exactem, TraceUnderTheBreakpointExact) {
     narvel::cinout = {};
     test::write_file("files/debug", "G\nG\nG\n");
     narvel::initffld();
-    narvel::install_card_reader();
+    narvel::install_profile();
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "EXACT";
     gutil::cdbg.IPRINT(13) = 1;
@@ -462,7 +462,7 @@ TEST_F(Getmat, AFigureOutsideTheTablesEndsTheRun) {
 }
 
 TEST(Exact, SaysItIsADummyAndPauses) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     double VALUE = 42.0;
     const std::array<double, 2> X{0.5, 0.5};
     const Ran r = run("anything\n", [&] { narvel::exact(X, VALUE); });

@@ -20,6 +20,7 @@ TEST(Exinit, ReadsOmegaFromTheTerminal) {
         {"2.5\n", 2.5, " exinit: OMEGA = 2.5\n"},
         {"  6.283e0  rest of the line\nnext\n", 6.283, " exinit: OMEGA = 6.283\n"},
         {"\n1\n", 1.0, " exinit: OMEGA = 1.0\n"},
+        {"0\n", 0.0, " exinit: OMEGA = 0.0\n"},  // the static case
     };
     for (const auto& c : cases) {
         narvel::comega = {};
@@ -31,10 +32,21 @@ TEST(Exinit, ReadsOmegaFromTheTerminal) {
 }
 
 TEST(Exinit, BadOrMissingAnswerEndsTheRun) {
-    for (const char* input : {"", "fast\n"}) {
-        rt::TerminalRedirect term(input);
-        EXPECT_EQ(test::stop_status(narvel::exinit), 1) << input;
-        EXPECT_NE(term.output().find("OMEGA"), std::string::npos);
+    struct Case {
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "*** END OF TERMINAL INPUT WHILE READING OMEGA\n"},
+        {"fast\n", "*** ERROR READING the terminal (OMEGA)"},
+        {"-1.5\n", " exinit: OMEGA = -1.5\n*** ERROR IN the terminal's answer (OMEGA): OMEGA = -1.5, MUST BE 0 OR ABOVE\n"},
+        {"-1e-300\n", "OMEGA = -1.0E-300, MUST BE 0 OR ABOVE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        rt::TerminalRedirect term(c.input);
+        EXPECT_EQ(test::stop_status(narvel::exinit), 1);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
     }
 }
 

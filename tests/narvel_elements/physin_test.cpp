@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
@@ -29,7 +29,7 @@ struct Outcome {
 Outcome run(const std::string& input, int nrtrian, int nrrecta, double omega,
             const std::vector<std::pair<const char*, int>>& elements = {}) {
     test::TempDir dir;
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     narvel::cinout = {};
     narvel::cgeom = {};
     narvel::cgeom.NRTRIAN = nrtrian;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/shapeem.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 
@@ -207,7 +207,7 @@ std::vector<std::array<double, 2>> points(bool tri, int n, unsigned seed) {
 }
 
 TEST(ShapeEm, GAndPAreTheH1SetsAndTheCountsAgree) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     for (const auto& c : order_table()) {
         SCOPED_TRACE(name(c.o));
         int g = 0, p = 0, e = 0;
@@ -388,7 +388,7 @@ TEST(ShapeEm, DerivativesAndTheCurlOfTheVectorBubbles) {
 TEST(ShapeEm, QuadrilateralCountCheckReportsAndPauses) {
     // A middle order with a zero horizontal digit makes the E count formula disagree with
     // what is stored (one vertical first-kind function per vertical side, no bubbles).
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     rt::TerminalRedirect term("\n");
     const Em r = em({1, 1, 1, 1, 1}, 0.2, 0.3);
     EXPECT_EQ(term.output(), " SHAPE2QEM: NRDOFE,NRSE= 9 10\nPAUSE - type anything\n");

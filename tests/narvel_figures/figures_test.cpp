@@ -20,7 +20,7 @@
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel_projection/projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 
 using projtest::has;
 using projtest::run;
@@ -223,7 +223,7 @@ geomtest::Model reversed_side_triangle() {
 class Figures : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         narvel::cnsubf = {};
         narvel::chp2gen = {};
         narvel::data_structure2D = {};

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "gen_fixture.hpp"
-#include "narvel/driver/reader.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "narvel/blocks/profile.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "support/stop_status.hpp"
 
 using gentest::E;
@@ -73,8 +75,8 @@ std::string snapshot() {
 
 // Keyword answers (IWS=...) come from the terminal.
 void answers_from_terminal() {
-    narvel::install_card_reader();
-    narvel::cdebug.IN = narvel::cdebug.ITERM;
+    narvel::install_profile();
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
 }
 
 struct Result {

@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/quadrature/quadrature.hpp"
@@ -29,7 +30,7 @@
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel_projection/projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
@@ -82,9 +83,9 @@ inline void install_constant_field() {
 
 // Fresh narvel state for a run of the generator.
 inline void reset_state() {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     narvel::cinout = {};
-    narvel::cdebug = {};
+    ffld::narvel::cdebug = {};
     narvel::cgeom = {};
     narvel::cgeomr = {};
     narvel::data_structure2D = {};

@@ -415,6 +415,8 @@ TEST(Hp2gen, StopsOfTheGenerator) {
          {" hp2gen: INCONSISTENT BCOND FLAGS\n", "         nc,neig = 5 -11 21\n"}},
         {"subdivisions disagree on a curve", square_of_two_triangles(), counts,
          {" INCONSISTENCY OF DATA IN fcnsub !!!\n", " CURVE, nsub,nsub1 = 5 3 2\n"}},
+        {"no figures", geomtest::Model{}, Section{},
+         {"*** ERROR IN files/input (the figures to mesh): NRTRIAN, NRRECTA = 0 0, THE MESH NEEDS AT LEAST ONE FIGURE\n"}},
         {"21 figures", strip(21), many,
          {" MAXIMUM NUMBER OF ELEMENTS  = 200\n", " ERROR IN hp2gen !!!\n", " maxfig,NRTRIAN,NRRECTA = 20 0 21\n"}},
     };
@@ -456,6 +458,11 @@ TEST(Hp2gen, RefusedFigureData) {
         {"huge subdivisions", {{3, 2, 0}}, {{65536, 65536, 22, 0}}, {}, "SUBDIVISIONS GIVE MORE THAN 9999 ELEMENTS"},
         {"flag with too many digits", {{3, 2, 1000}}, {{2, 3, 22, 0}}, {}, "BOUNDARY CONDITIONS FLAG 1000 MUST BE ONE DIGIT PER SIDE"},
         {"negative flag", {{3, 2, 0}}, {{2, 3, 22, -1}}, {}, "BOUNDARY CONDITIONS FLAG -1 MUST BE ONE DIGIT PER SIDE"},
+        // Digits that no element routine knows.
+        {"flag digit 3", {{3, 2, 3}}, {{2, 3, 22, 0}}, {},
+         " HP2GEN: TRIANGLE 1: BOUNDARY CONDITIONS FLAG 3: SIDE 1 HAS FLAG 3, WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9\n"},
+        {"flag digit 7", {{3, 2, 720}}, {{2, 3, 22, 0}}, {}, " HP2GEN: TRIANGLE 1: BOUNDARY CONDITIONS FLAG 720: SIDE 3 HAS FLAG 7,"},
+        {"flag digit 6", {{3, 2, 0}}, {{2, 3, 22, 6000}}, {}, " HP2GEN: RECTANGLE 1: BOUNDARY CONDITIONS FLAG 6000: SIDE 4 HAS FLAG 6,"},
         {"unknown kind", {{3, 2, 0}}, {{2, 3, 22, 0}}, {11, 13}, " HP2GEN: FIGURE 13 IN THE ORDER OF FIGURES: KIND 3 IS NEITHER 1 (TRIANGLE) NOR 2 (RECTANGLE)\n"},
         {"no such figure", {{3, 2, 0}}, {{2, 3, 22, 0}}, {11, 22}, " HP2GEN: FIGURE 22 IN THE ORDER OF FIGURES: NO RECTANGLE 2\n"},
         {"negative nickname", {{3, 2, 0}}, {{2, 3, 22, 0}}, {-11, 12}, " HP2GEN: FIGURE -11 IN THE ORDER OF FIGURES"},
@@ -475,7 +482,31 @@ TEST(Hp2gen, RefusedFigureData) {
     }
 }
 
+TEST(Hp2gen, KnownSideFlagsAreAccepted) {
+    for (int flag : {954, 820, 0}) {
+        SCOPED_TRACE(flag);
+        test::TempDir dir;
+        Section s;
+        s.tri = {{1, 1, flag}};
+        auto o = gentest::run(projtest::straight_triangle(), s);
+        EXPECT_EQ(o.status, -1) << o.term;
+        EXPECT_EQ(E(1).bcond, flag);
+    }
+}
+
 TEST(Hp2gen, TableSizesOutOfRange) {
+    for (int mfrsol : {0, -5}) {
+        SCOPED_TRACE(mfrsol);
+        test::TempDir dir;
+        Section s;
+        s.tri = {{1, 1, 0}};
+        s.mfrsol = mfrsol;
+        auto o = gentest::run(projtest::straight_triangle(), s);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(has(o.term, "*** ERROR IN files/input (the space for the frontal solver): MFRSOL = " +
+                                    std::to_string(mfrsol) + ", MUST BE POSITIVE\n"))
+            << o.term;
+    }
     for (const auto& [nods, eles] : std::vector<std::pair<int, int>>{{0, 10}, {10, -1}, {2000000, 10}}) {
         SCOPED_TRACE(std::to_string(nods) + " " + std::to_string(eles));
         test::TempDir dir;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/geometry/geometry.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
@@ -30,7 +30,7 @@ struct Outcome {
 
 // Reads TEXT as "files/input" with geomdat. The model stays in cgeom and cgeomr afterwards.
 inline Outcome read_geometry(const std::string& text, const std::string& terminal_input = "") {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     test::TempDir dir;
     std::filesystem::create_directories("files");
     test::write_file("files/input", text);

@@ -143,11 +143,10 @@ TEST(Geomdat, ThreeDimensionalPrismsPass) {
     EXPECT_EQ(cgeom.NRBTRIA, 0);
 }
 
-TEST(Geomdat, CountsOfZeroAndBelowReadNothing) {
-    const auto o = read_geometry("2 2\n-3\n0\n0\n0\n0\n");
+TEST(Geomdat, CountsOfZeroReadNothing) {
+    const auto o = read_geometry("2 2\n0\n0\n0\n0\n0\n");
     EXPECT_EQ(o.status, 0) << o.term;
-    EXPECT_EQ(cgeom.NRSURF, -3);
-    EXPECT_TRUE(has(o.echo, " NRSURF = -3\n NRPOINT = 0\n"));
+    EXPECT_TRUE(has(o.echo, " NRSURF = 0\n NRPOINT = 0\n"));
 }
 
 TEST(Geomdat, HundredSurfacesAreAccepted) {
@@ -168,13 +167,36 @@ TEST(Geomdat, DimensionsAndCountLimitsStop) {
     const Case cases[] = {
         {"1 2\n", "", " ERROR IN GEOMDAT !!!!\n WRONG DIMENSION OF THE PROBLEM. MUST BE 2 OR 3 !\n NDIM = 1\n"},
         {"3 5\n", "", " ERROR IN GEOMDAT !!!!\n WRONG DIMENSION OF THE MANIFOLD. MUST BE 2 OR 3 !\n MANDIM = 5\n"},
-        {"2 2\n101\n", " NRSURF = 101\n", " TOO SMALL MAXNS =  100\n"},
-        {"2 2\n0\n201\n", " NRPOINT = 201\n", " TOO SMALL MAXNP =  200\n"},
-        {"2 2\n0\n0\n301\n", " NRCURVE = 301\n", " TOO SMALL MAXNC =  300\n"},
-        {"2 2\n0\n0\n0\n101\n", " NRTRIAN = 101\n", " TOO SMALL MAXTR =  100\n"},
-        {"2 2\n0\n0\n0\n0\n301\n", " NRRECTA= 301\n", " TOO SMALL MAXRE =  300\n"},
-        {"3 3\n0\n0\n0\n0\n0\n101\n", " NRBTRIA = 101\n", " TOO SMALL MAXBT =  100\n"},
-        {"3 3\n0\n0\n0\n0\n0\n0\n101\n", " NRBRECT = 101\n", " TOO SMALL MAXBR =  100\n"},
+        {"2 2\n101\n", " NRSURF = 101\n",
+         " TOO SMALL MAXNS =  100\n*** ERROR IN files/input (the number of surfaces): NRSURF = 101, MUST BE 0 TO 100\n"},
+        {"2 2\n0\n201\n", " NRPOINT = 201\n",
+         " TOO SMALL MAXNP =  200\n*** ERROR IN files/input (the number of points): NRPOINT = 201, MUST BE 0 TO 200\n"},
+        {"2 2\n0\n0\n301\n", " NRCURVE = 301\n",
+         " TOO SMALL MAXNC =  300\n*** ERROR IN files/input (the number of curves): NRCURVE = 301, MUST BE 0 TO 300\n"},
+        {"2 2\n0\n0\n0\n101\n", " NRTRIAN = 101\n",
+         " TOO SMALL MAXTR =  100\n*** ERROR IN files/input (the number of triangles): NRTRIAN = 101, MUST BE 0 TO 100\n"},
+        {"2 2\n0\n0\n0\n0\n301\n", " NRRECTA= 301\n",
+         " TOO SMALL MAXRE =  300\n*** ERROR IN files/input (the number of rectangles): NRRECTA = 301, MUST BE 0 TO 300\n"},
+        {"3 3\n0\n0\n0\n0\n0\n101\n", " NRBTRIA = 101\n",
+         " TOO SMALL MAXBT =  100\n"
+         "*** ERROR IN files/input (the number of triangular prisms): NRBTRIA = 101, MUST BE 0 TO 100\n"},
+        {"3 3\n0\n0\n0\n0\n0\n0\n101\n", " NRBRECT = 101\n",
+         " TOO SMALL MAXBR =  100\n"
+         "*** ERROR IN files/input (the number of rectangular prisms): NRBRECT = 101, MUST BE 0 TO 100\n"},
+        // A negative count would read no entity and then break every loop over the kind.
+        {"2 2\n-3\n", " NRSURF = -3\n", "*** ERROR IN files/input (the number of surfaces): NRSURF = -3, MUST BE 0 TO 100\n"},
+        {"2 2\n0\n-1\n", " NRPOINT = -1\n",
+         "*** ERROR IN files/input (the number of points): NRPOINT = -1, MUST BE 0 TO 200\n"},
+        {"2 2\n0\n0\n-1\n", " NRCURVE = -1\n",
+         "*** ERROR IN files/input (the number of curves): NRCURVE = -1, MUST BE 0 TO 300\n"},
+        {"2 2\n0\n0\n0\n-1\n", " NRTRIAN = -1\n",
+         "*** ERROR IN files/input (the number of triangles): NRTRIAN = -1, MUST BE 0 TO 100\n"},
+        {"2 2\n0\n0\n0\n0\n-1\n", " NRRECTA= -1\n",
+         "*** ERROR IN files/input (the number of rectangles): NRRECTA = -1, MUST BE 0 TO 300\n"},
+        {"3 3\n0\n0\n0\n0\n0\n-2147483648\n", " NRBTRIA = -2147483648\n",
+         "*** ERROR IN files/input (the number of triangular prisms): NRBTRIA = -2147483648, MUST BE 0 TO 100\n"},
+        {"3 3\n0\n0\n0\n0\n0\n0\n-1\n", " NRBRECT = -1\n",
+         "*** ERROR IN files/input (the number of rectangular prisms): NRBRECT = -1, MUST BE 0 TO 100\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -278,13 +300,21 @@ TEST(Geomdat, ReaderErrorsStop) {
         std::string echoed, message;
     };
     const Case cases[] = {
-        {"0\n1\n1\n11\n", " NUMBER OF CURVES MEETING AT THE POINT = 11\n", " ERROR IN READPO\n"},
+        {"0\n1\n1\n11\n", " NUMBER OF CURVES MEETING AT THE POINT = 11\n",
+         " ERROR IN READPO\n*** ERROR IN files/input (the number of curves meeting at the point of POINT 1): NC = 11, "
+         "MUST BE 0 TO 10\n"},
+        {"0\n1\n1\n-1\n\n0 0\n", " NUMBER OF CURVES MEETING AT THE POINT = -1\n",
+         "*** ERROR IN files/input (the number of curves meeting at the point of POINT 1): NC = -1, MUST BE 0 TO 10\n"},
         {"0\n1\n7\n0\n\n", " POINT LABEL = 7\n NUMBER OF CURVES MEETING AT THE POINT = 0\n THE CURVES NUMBERS = \n",
          " ERROR IN READPO ! LABEL = 7\n"},
         {"0\n0\n1\n2\n1 2\n1\n11\n", " CURVE LABEL = 2\n ENDPOINTS = 1 2\n"
                                        " NUMBER OF FIGURES MEETING ALONG THE CURVE = 1\n THE FIGURES NICKNAMES = 11\n",
          " ERROR IN READCU ! LABEL = 2\n"},
-        {"0\n0\n1\n1\n1 2\n11\n", " NUMBER OF FIGURES MEETING ALONG THE CURVE = 11\n", " ERROR IN READCU\n"},
+        {"0\n0\n1\n1\n1 2\n11\n", " NUMBER OF FIGURES MEETING ALONG THE CURVE = 11\n",
+         " ERROR IN READCU\n*** ERROR IN files/input (the number of figures meeting along the curve of CURVE 1): NF = 11, "
+         "MUST BE 0 TO 10\n"},
+        {"0\n0\n2\n1\n1 2\n1\n11\n1\n2 1\n-5\n", " NUMBER OF FIGURES MEETING ALONG THE CURVE = -5\n",
+         "*** ERROR IN files/input (the number of figures meeting along the curve of CURVE 2): NF = -5, MUST BE 0 TO 10\n"},
         // A curve of label 0 would be evaluated as a circle without a centre.
         {"0\n0\n1\n0\n1 2\n0\n\n1 2 3 4\n", " CURVE LABEL = 0\n", " ERROR IN READCU ! LABEL = 0\n"},
         {"0\n0\n0\n1\n5\n1 2 3\n", " TRIANGLE EDGES = 1 2 3\n", " ERROR IN READTR ! LABEL = 5\n"},
@@ -344,9 +374,9 @@ TEST(Geomdat, ArcWithUnequalRadiiIsReportedAndKept) {
 TEST(Geomdat, RectangleOfLabelMinus1InThePlaneIsReportedAndKept) {
     Model m;
     m.add_point({1, 0});
-    m.add_point({0, 1});
-    m.add_point({0, 2});
     m.add_point({2, 0});
+    m.add_point({0, 2});
+    m.add_point({0, 1});
     m.add_curve(1, 2);
     m.add_curve(2, 3);
     m.add_curve(3, 4);
@@ -620,6 +650,41 @@ TEST(Geomdat, UnusableDataIsRefused) {
         m.link();
         cases.push_back({"sector", m, " TRIANGLE = 1\n THE CURVE OF ITS SECOND SIDE MUST BE A CIRCLE\n"});
     }
+    {  // three corners on one line: every side has a length, the triangle no area
+        Model m = two_triangles();
+        m.points[2].x = {2, 0};
+        m.link();
+        cases.push_back({"zero area", m, " TRIANGLE = 1\n AREA = 0.0: THE FIGURE HAS NO AREA\n"});
+    }
+    {  // the square mirrored at the y axis: both triangles run clockwise, each of area 1/2
+        Model m = two_triangles();
+        for (auto& p : m.points) p.x[0] = -p.x[0];
+        m.link();
+        cases.push_back({"mirrored triangle", m, " TRIANGLE = 1\n AREA = -0.5: ITS SIDES RUN CLOCKWISE (A MIRRORED FIGURE)\n"});
+    }
+    {  // a quarter annulus (area 3 pi / 4) whose sides are given clockwise
+        Model m;
+        m.add_point({1, 0});
+        m.add_point({0, 1});
+        m.add_point({0, 2});
+        m.add_point({2, 0});
+        m.add_curve(1, 2, -1, {0, 0});
+        m.add_curve(2, 3);
+        m.add_curve(4, 3, -1, {0, 0});
+        m.add_curve(4, 1);
+        m.add_rectangle({1, 2, -3, 4}, 2);
+        m.link();
+        cases.push_back({"mirrored curved rectangle", m, " RECTANGLE = 1\n AREA = -2.35619449019"});
+    }
+    {  // in space: a rectangle whose corners are on one line
+        Model m;
+        m.ndim = 3;
+        for (double x : {0.0, 1.0, 3.0, 2.0}) m.add_point({x, 0, 0});
+        for (int k = 1; k <= 4; ++k) m.add_curve(k, k % 4 + 1);
+        m.add_rectangle({1, 2, 3, 4});
+        m.link();
+        cases.push_back({"zero area in space", m, " RECTANGLE = 1\n AREA = 0.0: THE FIGURE HAS NO AREA\n"});
+    }
     {  // a triangular prism whose second base is a rectangle
         Model m = wedge();
         m.btria[0].sides = {11, 12, 21, 22, 32};
@@ -633,8 +698,4 @@ TEST(Geomdat, UnusableDataIsRefused) {
         EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(has(o.term, std::string(" ") + kInconsistent + "\n" + c.lines)) << o.term;
     }
-    // A negative number of curves at a point.
-    const auto o = read_geometry("2 2\n0\n1\n1\n-1\n\n0 0\n0\n0\n0\n");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(has(o.term, " POINT,NC = 1 -1\n NEGATIVE NUMBER OF CURVES\n")) << o.term;
 }

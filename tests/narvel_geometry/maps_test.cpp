@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geom_harness.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "support/stop_status.hpp"
 
@@ -364,7 +365,7 @@ TEST(Points, AngleNewtonWithoutConvergencePauses) {
     // No point of the octant belongs to a reference point this far outside the triangle.
     const double Xi[2] = {2.0, 1.5}, X0[2] = {0.5, 0.5};
     double X[2];
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     rt::TerminalRedirect term("\n");
     narvel::mnewt2(1, Xi, X0, X);
     EXPECT_TRUE(has(term.output(), " MNEWT2: NO CONVERGENCE !!\n Xi = 2.0 1.5\n")) << term.output();

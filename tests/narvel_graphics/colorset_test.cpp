@@ -82,7 +82,8 @@ TEST_F(Colours, TheCubeIsSortedOnceAndGivesBothPalettes) {
     EXPECT_EQ(print_colour(0), (Rgb{255, 255, 255}));
     EXPECT_EQ(coltab.W(1), 0);
     EXPECT_EQ(coltab.W(2), 1);
-    EXPECT_EQ(words(3, 10), std::vector<int>(8, 0));
+    // The levels have the colours 2 to 9 (not the background).
+    EXPECT_EQ(words(3, 10), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
     // Ramp position j has colour j / 24 + 2.
     for (int j = 1; j <= 190; ++j) EXPECT_EQ(coltab.W(10 + j), j / 24 + 2) << j;
     // A second call reuses the sorted cube: a changed entry stays changed.

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
@@ -55,24 +56,23 @@ inline void newscale(double X1, double Y1, double X2, double Y2) {
 class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         reset_graphics_blocks();
-        narvel::cdebug = {};
-        narvel::iodati = {};
-        narvel::iodatr = {};
-        narvel::iodatc = {};
+        ffld::narvel::cdebug = {};
+        ffld::narvel::iodati = {};
+        ffld::narvel::iodatr = {};
+        ffld::narvel::iodatc = {};
     }
     void TearDown() override {
         rt::units().close(narvel::kPsUnit);
-        rt::units().close(narvel::kDebugUnit);
+        rt::units().close(ffld::narvel::kDebugUnit);
         reset_graphics_blocks();
-        rt::program = rt::Program::bostra;
     }
 
     // Makes TEXT the current card, read by narvel's reader from the terminal.
     void card(const std::string& text) {
         term.feed(text + "\n");
-        int in = narvel::cdebug.ITERM, ierr = 0;
+        int in = ffld::narvel::cdebug.ITERM, ierr = 0;
         narvel::ffldin(in, 6, 0, ierr);
         ASSERT_EQ(ierr, 0);
     }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ffld/narvel_cards.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/fresnel.hpp"
@@ -261,7 +262,7 @@ TEST_F(HalfPlane, TracesOfTheChain) {
     // 26 groups end in the breakpoint loop, each taking one card of the 40.
     int left = 0;
     std::string line;
-    while (rt::units().read_line(narvel::cdebug.IN, line) == rt::IoStat::ok) ++left;
+    while (rt::units().read_line(ffld::narvel::cdebug.IN, line) == rt::IoStat::ok) ++left;
     EXPECT_EQ(left, 40 - 26);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 

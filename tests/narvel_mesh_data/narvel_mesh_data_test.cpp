@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mesh_fixture.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/services/maxwell_services.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel_projection/projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "support/narvel_dir.hpp"
 
 using projtest::has;
@@ -74,7 +74,7 @@ zreal side_function(const std::vector<zreal>& Z, int NORD, double xi) {
 class Dirichlet : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         narvel::data_structure2D = {};

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel_projection/projection_support.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "support/narvel_dir.hpp"
 
 using projtest::element_value;
@@ -55,7 +55,7 @@ int written_columns(const std::vector<double>& a) {
 class Projection : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         projtest::quadrature();

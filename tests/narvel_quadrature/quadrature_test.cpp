@@ -10,7 +10,7 @@
 
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -30,7 +30,7 @@ double triangle_moment(int a, int b, int c) {
 class QuadratureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::program = rt::Program::narvel;
+        narvel::install_profile();
         auto& constraints = narvel::constraint_services();
         constraints = {};
         constraints.setcnstr = constraints.setcnstrt = constraints.setcnstrq = [] {};
@@ -209,7 +209,7 @@ TEST_F(QuadratureTest, ReportsOnlyItsClosingLine) {
 }
 
 TEST(QuadratureSetup, ConstraintTablesAreBuiltInOrderAfterTheRules) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     std::vector<std::string> calls;
     auto builder = [&calls](const char* name) {
         return [&calls, name] {
@@ -232,7 +232,7 @@ TEST(QuadratureSetup, ConstraintTablesAreBuiltInOrderAfterTheRules) {
 
 // A faulty rule is reported, the run pauses, and goes on after the user's answer.
 TEST(QuadratureSetup, FaultyRulesAreReportedAndPause) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     struct Case {
         const char* what;
         std::vector<narvel::TriangleOrbit> orbits;
@@ -282,7 +282,7 @@ TEST(QuadratureSetup, FaultyRulesAreReportedAndPause) {
 
 // More orbit points than a rule can hold are counted and reported, never stored out of bounds.
 TEST(QuadratureSetup, OverlongRuleIsReportedWithoutOverflow) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     narvel::cintr = {};
     narvel::cintr.NPTRI(1) = 1;
     std::vector<narvel::TriangleOrbit> many(14, {6, 1.0 / 84, 0.2, 0.3, 0.5});

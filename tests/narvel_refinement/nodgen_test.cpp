@@ -6,12 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/refinement/refinement.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
@@ -22,7 +23,7 @@ using zc = std::complex<double>;
 
 // A node table of MAXNODS slots chained in slot order, NDIMEN 2, one equation.
 void fresh_table(int maxnods, int ndimen = 2) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     auto& ds = narvel::data_structure2D;
     ds = {};
     ds.NDIMEN = ndimen;
@@ -139,9 +140,9 @@ TEST(Nodgen, Traces) {
     gutil::cdbg1.LPRNAME(1) = "NODGEN";
     gutil::cdbg.IPRINT(13) = 1;
     gutil::cdbg.IPRINT(32) = 1;
-    narvel::cdebug = {};
-    narvel::cdebug.IN = narvel::cdebug.ITERM;
-    narvel::install_card_reader();
+    ffld::narvel::cdebug = {};
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    narvel::install_profile();
     Buffers b;
     int nod = 0;
     rt::TerminalRedirect term("G\nG\n");

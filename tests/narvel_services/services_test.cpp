@@ -12,7 +12,7 @@
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/services/maxwell_services.hpp"
 #include "narvel/shapes/elmap.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 
@@ -65,7 +65,7 @@ std::vector<Entry> entries() {
 }
 
 TEST(NarvelServices, AnEntryNobodyInstalledStopsTheRunNamingIt) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     for (const Entry& e : entries()) {
         std::vector<std::string> calls;
         install_all(calls);
@@ -79,7 +79,7 @@ TEST(NarvelServices, AnEntryNobodyInstalledStopsTheRunNamingIt) {
 }
 
 TEST(NarvelServices, InstalledEntriesAreCalled) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     std::vector<std::string> calls;
     install_all(calls);
     rt::TerminalRedirect term;

@@ -13,7 +13,7 @@
 #include "narvel/shapes/elmap.hpp"
 #include "narvel/shapes/shape.hpp"
 #include "narvel_mesh_data/mesh_fixture.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -339,7 +339,7 @@ TEST(Invmap, AffineElementVertexIsExact) {
 }
 
 TEST(Invmap, ReportsNoConvergenceAndPauses) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     // A collapsed element: every vertex at one point, so Newton never settles.
     const std::vector<double> flat = {1, 1, 0, 1, 1, 0, 1, 1, 0};
     rt::TerminalRedirect term("\n");

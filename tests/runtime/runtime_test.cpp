@@ -1,7 +1,14 @@
+// Tests of the runtime: formats, fixed texts, array views, units, halts, stops and list reading.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +18,10 @@
 #include "runtime/ftext.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/listread.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace fs = std::filesystem;
@@ -107,6 +116,19 @@ TEST(FArray, OneBasedColumnMajor) {
     t(2, 3, 2) = 8;
     EXPECT_EQ(t.a[(2 - 1) + 3 * ((3 - 1) + 4 * (2 - 1))], 8);
     EXPECT_EQ(t.view()(2, 3, 2), 8);
+    // Const owners give const views over the same storage, with their extents.
+    const auto& cm = m;
+    const auto& ct = t;
+    const auto& cb = b;
+    const auto& cg = g;
+    static_assert(std::is_same_v<decltype(cm.view()), rt::fmat<const int>>);
+    static_assert(std::is_same_v<decltype(ct.view()), rt::farr3<const int>>);
+    EXPECT_EQ(cm.view()(3, 2), 9);
+    EXPECT_EQ(cm.view().ncol(), 2);
+    EXPECT_EQ(ct.view()(2, 3, 2), 8);
+    EXPECT_EQ(cb.view()(4), 7);
+    EXPECT_EQ(cb.view().size(), 4);
+    EXPECT_EQ(cg.view()(3), 5);
     rt::Arr4<int, 3, 4, 2, 5> q;
     q(2, 3, 2, 4) = 6;
     EXPECT_EQ(q.a[(2 - 1) + 3 * ((3 - 1) + 4 * ((2 - 1) + 2 * (4 - 1)))], 6);
@@ -117,6 +139,13 @@ TEST(FArrayDeathTest, OutOfBoundsIsCaught) {
     rt::Arr1<int, 4> b;
     EXPECT_DEATH(b(5) = 1, "array bounds");
     EXPECT_DEATH(b(0) = 1, "array bounds");
+    const rt::Arr2<int, 3, 2> m{};
+    EXPECT_DEATH((void)m.view()(1, 3), "array bounds");
+    // The fixed text's columns are checked like the arrays.
+    rt::Text8 w("ABCDEFGH");
+    const rt::Text8& cw = w;
+    EXPECT_DEATH(w(9) = 'X', "array bounds");
+    EXPECT_DEATH((void)cw(0), "array bounds");
 }
 #endif
 
@@ -240,23 +269,102 @@ TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
     }
     {
         rt::TerminalRedirect term("stop\n");
-        try {
-            rt::halt_go("PAUSE");
-            FAIL() << "no stop";
-        } catch (const rt::RunStop& s) {
-            EXPECT_EQ(s.status(), 1);
-        }
+        EXPECT_EQ(test::stop_status([] { rt::halt_go("PAUSE"); }), 1);
     }
     {
         rt::TerminalRedirect term("");
-        try {
-            rt::halt_any("pause - type anything");
-            FAIL() << "no stop";
-        } catch (const rt::RunStop& s) {
-            EXPECT_EQ(s.status(), 1);
-            EXPECT_NE(term.output().find("END OF TERMINAL INPUT"), std::string::npos);
-        }
+        EXPECT_EQ(test::stop_status([] { rt::halt_any("pause - type anything"); }), 1);
+        EXPECT_NE(term.output().find("END OF TERMINAL INPUT"), std::string::npos);
     }
+    {
+        // The program's pause prompt comes from its profile.
+        const rt::Cprofile before = rt::cprofile;
+        rt::Profile p;
+        p.pause_prompt = "wait here";
+        rt::install_profile(p);
+        rt::TerminalRedirect term("x\n");
+        rt::halt_pause();
+        EXPECT_EQ(term.output(), "wait here\n");
+        rt::cprofile = before;
+    }
+}
+
+// The closing report a profile asks for, recorded.
+std::string closing_reports;
+
+TEST(Stops, FailInWritesItsLinesThenTheProgramsClosingReport) {
+    const rt::Cprofile before = rt::cprofile;
+    for (bool with_report : {false, true}) {
+        rt::Profile p;
+        if (with_report) p.closing_report = [](std::string_view routine) { closing_reports += std::string(routine) + ";"; };
+        rt::install_profile(p);
+        closing_reports.clear();
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { rt::fail_in("TRI", {"", "first", "second"}); }), 1);
+        EXPECT_EQ(term.output(), "\nfirst\nsecond\n");
+        EXPECT_EQ(closing_reports, with_report ? "TRI;" : "");
+    }
+    rt::cprofile = before;
+}
+
+// Output that cannot be written: a full device (/dev/full) and a file-size limit. The
+// first failure on a unit is reported once, naming the file, and fails the run.
+class LostOutput : public ::testing::Test {
+protected:
+    void TearDown() override {
+        rt::units().close_all();
+        rt::units().clear_failures();
+    }
+    test::TempDir dir;
+};
+
+TEST_F(LostOutput, AFullDeviceIsReportedOnceAndFailsTheRun) {
+    testing::internal::CaptureStderr();
+    const int status = rt::run_main([] {
+        ASSERT_TRUE(rt::units().open(30, rt::OpenSpec{"/dev/full", rt::Form::formatted, rt::Access::sequential,
+                                                      rt::Status::old}));
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 3; ++i) rt::units().write_line(30, "a line that has nowhere to go");
+            EXPECT_FALSE(rt::units().flush(30));
+        }
+        EXPECT_TRUE(rt::units().failed());
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, " *** UNABLE TO WRITE FILE /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+TEST_F(LostOutput, AFileSizeLimitIsReportedAndFailsEvenANormalEnd) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const int status = rt::run_main([] {
+        ASSERT_TRUE(rt::units().open(31, rt::OpenSpec{"big.txt"}));
+        for (int i = 0; i < 200; ++i) rt::units().write_line(31, std::string(79, 'x'));
+        rt::stop_run(rt::kStatusOk, "normal end");
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, " *** UNABLE TO WRITE FILE big.txt: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_LE(std::filesystem::file_size("big.txt"), 4096u);
+}
+
+TEST_F(LostOutput, DirectAccessFilesAreReportedToo) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(rt::units().open(32, rt::OpenSpec{"/dev/full", rt::Form::unformatted, rt::Access::direct,
+                                                  rt::Status::old, rt::Action::readwrite, 8}));
+    const std::array<std::byte, 8> rec{};
+    rt::units().write_record(32, 1, rec);
+    EXPECT_FALSE(rt::units().close(32));
+    EXPECT_TRUE(rt::units().failed());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " *** UNABLE TO WRITE FILE /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 TEST(RunMain, StatusOfStopsAndErrors) {

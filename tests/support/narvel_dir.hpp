@@ -1,13 +1,15 @@
 // Test support: a narvel working directory with fresh reader and trace blocks, "files/debug"
-// holding the given cards, and narvel's card reader installed (link narvel_driver).
+// holding the given cards, and narvel's profile (with its card reader) installed (link
+// narvel_blocks).
 #pragma once
 
 #include <string>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
-#include "runtime/profile.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/profile.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
 
@@ -15,21 +17,19 @@ namespace test {
 
 struct NarvelDir : TempDir {
     explicit NarvelDir(const std::string& debug = "") {
-        rt::program = rt::Program::narvel;
-        narvel::iodati = {};
-        narvel::iodatr = {};
-        narvel::iodatc = {};
+        narvel::install_profile();
+        ffld::narvel::iodati = {};
+        ffld::narvel::iodatr = {};
+        ffld::narvel::iodatc = {};
         narvel::cinout = {};
-        narvel::cdebug = {};
+        ffld::narvel::cdebug = {};
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         write_file("files/debug", debug);
         narvel::initffld();
-        narvel::install_card_reader();
     }
     ~NarvelDir() {
         rt::units().close_all();
-        rt::program = rt::Program::bostra;
         gutil::cdbg = {};
         gutil::cdbg1 = {};
     }

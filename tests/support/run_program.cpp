@@ -1,3 +1,4 @@
+// Test support: runs a built program with a scripted standard input and collects its output.
 #include "support/run_program.hpp"
 
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 namespace test {
 
 RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args,
-                      int timeout_seconds) {
+                      int timeout_seconds, Stdout stdout_mode) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -23,6 +24,14 @@ RunResult run_program(const std::string& exe, const std::string& input, const st
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (stdout_mode == Stdout::closed) close(1);
+        if (stdout_mode == Stdout::broken_pipe) {
+            int gone[2];
+            if (pipe(gone) != 0) _exit(127);
+            close(gone[0]);
+            dup2(gone[1], 1);
+            close(gone[1]);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(exe.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

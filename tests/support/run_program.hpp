@@ -15,8 +15,12 @@ struct RunResult {
     std::string err;
 };
 
+// The program's standard output: a pipe the test reads, closed, or a pipe whose reading end
+// is already closed (a reader that went away).
+enum class Stdout { captured, closed, broken_pipe };
+
 RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args = {},
-                      int timeout_seconds = 60);
+                      int timeout_seconds = 60, Stdout stdout_mode = Stdout::captured);
 
 // Paths of the built programs (set by the build).
 std::string narvel_exe();

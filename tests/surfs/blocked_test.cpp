@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/units.hpp"
+#include "support/program_profile.hpp"
 #include "support/tempdir.hpp"
 #include "surfs/solver_harness.hpp"
 #include "surfs/fast.hpp"
@@ -79,6 +80,7 @@ protected:
         surfs::close_all_tapes();
         surfs::elimination = surfs::Elimination{};
     }
+    test::ProgramProfile profile{test::Program::bostra};
     test::TempDir dir;
     rt::TerminalRedirect term{""};
 };

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../ffld/fixture.hpp"
+#include "support/project.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
-#include "runtime/profile.hpp"
+#include "support/program_profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
@@ -27,8 +27,8 @@ class Frontal : public testing::Test {
 protected:
     void TearDown() override {
         surfs::close_all_tapes();
-        rt::program = rt::Program::bostra;
     }
+    test::ProgramProfile profile{test::Program::bostra};
     test::TempDir dir;
     rt::TerminalRedirect term{""};
 };
@@ -183,7 +183,7 @@ TEST_F(Frontal, PrefrontReportsTooSmallIntegerArray) {
 }
 
 TEST_F(Frontal, NarvelReportsTheCompletedPrefront) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     ElementSystem<cplx> s;
     s.mesh.codes = {{101, 202}};
     test::control(2, 1, 1);
@@ -485,7 +485,7 @@ TEST_F(Frontal, ResolutionChecksInTheirOrder) {
 }
 
 TEST_F(Frontal, UnreadableTapeEndsTheBackSubstitution) {
-    rt::program = rt::Program::narvel;  // narvel's tapes stay as named files
+    narvel::install_profile();  // narvel's tapes stay as named files
     Rand r(6);
     ElementSystem<cplx> s;
     s.mesh = test::quad_mesh(3, 1);
@@ -546,7 +546,7 @@ TEST_F(Frontal, ElementWiderThanTheAssemblyLimit) {
 }
 
 TEST_F(Frontal, NarvelStopsOnATinyBuffer) {
-    rt::program = rt::Program::narvel;
+    narvel::install_profile();
     ElementSystem<cplx> s;
     s.mesh.codes = {{101}};
     s.nrhs = 1;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/profile.hpp"
+#include "support/program_profile.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
 #include "surfs/control.hpp"
@@ -21,11 +21,10 @@ protected:
         surfs::surfc1 = surfs::Surfc1{};
         surfs::surfc1.ISYM = 2;
         surfs::surfc1.NFSOUT = 6;
-        rt::program = rt::Program::narvel;  // named files stay, so their sizes can be checked
+        narvel::install_profile();  // named files stay, so their sizes can be checked
     }
     void TearDown() override {
         surfs::close_all_tapes();
-        rt::program = rt::Program::bostra;
     }
     test::TempDir dir;
     rt::TerminalRedirect term{""};
@@ -130,7 +129,7 @@ TEST_F(Tape, UnitsFollowTheSymmetryMode) {
 }
 
 TEST_F(Tape, BostraTapesArePrivateScratchFiles) {
-    rt::program = rt::Program::bostra;
+    bostra::install_profile();
     ASSERT_EQ(open_tape<double>("U", 8), 0);
     EXPECT_FALSE(fs::exists("tape19"));
     EXPECT_EQ(put<double>("U", 1, seq(8, 1)), 0);

@@ -5,11 +5,9 @@
 // ends the run with a message when called.
 #pragma once
 
-#include <functional>
-
 #include "bostra/commons/ceqsys.hpp"
 #include "runtime/farray.hpp"
-#include "runtime/stop.hpp"
+#include "runtime/service.hpp"
 
 namespace bostra {
 
@@ -151,19 +149,19 @@ inline Cwrksp cwrksp;
 // The data-base routines the solve driver calls.
 struct DbaseServices {
     // The active element after NEL in depth-first order of the refinement trees (0: the first).
-    std::function<int(int NEL)> nelcon = [](int) -> int { rt::fail_run(" NELCON: MESH DATA BASE NOT INSTALLED"); };
+    rt::Service<int(int NEL)> nelcon{"bostra::dbase_services().nelcon"};
     // The nine modified nicknames of element NEL (-1: no unknowns).
-    std::function<void(int NEL, int* NICK)> infnick = [](int, int*) {
-        rt::fail_run(" INFNICK: MESH DATA BASE NOT INSTALLED");
-    };
+    rt::Service<void(int NEL, int* NICK)> infnick{"bostra::dbase_services().infnick"};
     // Element matrix XK (leading dimension LDXK) and load F of element NEL, equation-major.
-    std::function<void(int NEL, int LDXK, double* XK, double* F, int MAXU, double* W1, double* W2)> melmcon =
-        [](int, int, double*, double*, int, double*, double*) { rt::fail_run(" MELMCON: MESH DATA BASE NOT INSTALLED"); };
-};
+    rt::Service<void(int NEL, int LDXK, double* XK, double* F, int MAXU, double* W1, double* W2)> melmcon{
+        "bostra::dbase_services().melmcon"};
 
-inline DbaseServices& dbase_services() {
-    static DbaseServices s;
-    return s;
-}
+    template <class F>
+    void each(F&& f) {
+        f(nelcon), f(infnick), f(melmcon);
+    }
+};
+inline DbaseServices cdbase_services;
+inline DbaseServices& dbase_services() { return cdbase_services; }
 
 }  // namespace bostra

@@ -1,3 +1,4 @@
+// cnst, cnsti, cnsti1d: the element library's tables (not built yet).
 #include "bostra/elem/elem.hpp"
 #include "runtime/units.hpp"
 

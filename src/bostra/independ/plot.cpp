@@ -1,3 +1,4 @@
+// The device-independent plot routines (no device exists in this build yet).
 #include "bostra/independ/plot.hpp"
 
 namespace bostra {

@@ -1,5 +1,7 @@
+// bostra's start-up (inithp), the project prompt (datab) and the main menu.
 #include "bostra/main/main_menu.hpp"
 
+#include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
@@ -22,8 +24,6 @@
 namespace bostra {
 
 namespace {
-
-bool project_opened = false;
 
 bool field1(std::string_view key) {
     int found = 0;
@@ -52,6 +52,7 @@ void inithp() {
     install_window_services();
     install_dbase_services();
     evalexp::install_services();
+    evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();
     cnsti();
     cnsti1d();
@@ -66,7 +67,7 @@ void inithp() {
         iwindo.IWIN(4) = 0;
         claser.IDEV(1) = 1;
     }
-    project_opened = false;
+    cmain.project_opened = false;
 }
 
 void datab() {
@@ -75,7 +76,7 @@ void datab() {
         int ierr = 0;
         ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
         if (field1("END")) {
-            if (project_opened) return;
+            if (cmain.project_opened) return;
             ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
             ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
             continue;
@@ -85,7 +86,7 @@ void datab() {
             continue;
         }
         ffld::opfil();
-        project_opened = true;
+        cmain.project_opened = true;
         return;
     }
 }

@@ -3,6 +3,12 @@
 
 namespace bostra {
 
+// Run state of the main menu.
+struct Cmain {
+    bool project_opened = false;  // a project has been opened in this run
+};
+inline Cmain cmain;
+
 // Resets the run state.
 void inithp();
 

@@ -1,3 +1,4 @@
+// mode: the configuration file config.sys read (interaction mode, display, customised problems).
 #include "bostra/main/mode.hpp"
 
 #include <filesystem>

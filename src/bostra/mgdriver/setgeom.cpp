@@ -1,3 +1,4 @@
+// setgeom: the mesh generator of the multigrid driver (not built yet).
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// post: the post-processing module (not built yet).
 #include "bostra/post/post.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// dump: SAVE and RECOVER (not built yet).
 #include "bostra/restart/restart.hpp"
 #include "runtime/units.hpp"
 

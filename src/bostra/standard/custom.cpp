@@ -1,3 +1,4 @@
+// custom: the menu of the customised problems.
 #include <string>
 
 #include "bostra/commons/ceqsys.hpp"

@@ -1,3 +1,4 @@
+// process: the menu of the modules of a problem.
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/post/post.hpp"

@@ -1,3 +1,4 @@
+// setbcs0: the boundary-condition menu.
 #include <cmath>
 #include <cstdlib>
 

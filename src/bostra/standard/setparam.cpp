@@ -1,3 +1,4 @@
+// setparam: the problem's parameters.
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/wrfake/wrfake.hpp"

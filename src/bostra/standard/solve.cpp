@@ -1,3 +1,4 @@
+// solve: the SOLVE module (not built yet).
 #include "bostra/standard/standard.hpp"
 #include "runtime/units.hpp"
 

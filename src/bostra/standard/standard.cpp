@@ -1,3 +1,4 @@
+// standard: the menu of the standard problems.
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/standard/menu.hpp"

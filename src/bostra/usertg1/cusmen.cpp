@@ -1,3 +1,4 @@
+// cusmen: the menus of the customised problems.
 #include <array>
 #include <string_view>
 

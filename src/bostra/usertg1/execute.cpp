@@ -1,3 +1,4 @@
+// execute: the flow solver (not built yet).
 #include "bostra/usertg1/usertg1.hpp"
 #include "runtime/units.hpp"
 

@@ -1,3 +1,4 @@
+// blkmen: the menu table built from its menu texts.
 #include <array>
 #include <initializer_list>
 #include <string_view>

@@ -1,3 +1,4 @@
+// decrip: one menu appended to the menu table from its staged items; the table's check.
 #include <string>
 
 #include "bostra/commons/window_blocks.hpp"

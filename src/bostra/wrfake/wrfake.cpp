@@ -1,3 +1,4 @@
+// The stand-ins for the routines a problem provides (setbcs1, setparam1, ...).
 #include "bostra/wrfake/wrfake.hpp"
 
 #include <string_view>

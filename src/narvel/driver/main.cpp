@@ -1,10 +1,10 @@
-// Start-up, first half.
+// narvel's start-up, first half (MAIN).
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/constraints/pending.hpp"
-#include "narvel/driver/reader.hpp"
 #include "narvel/driver/startup.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/generator/generator.hpp"
@@ -19,7 +19,6 @@ namespace narvel {
 void MAIN() {
     // Keyword answers come from "files/debug" until an "@" card switches to the terminal.
     initffld();
-    install_card_reader();
 
     // The routines to stop in.
     gutil::read_breakpoint_names();

@@ -1,11 +1,12 @@
-// Start-up, second half, and the hand-over to the keyword loop.
+// narvel's start-up, second half (morvik), and the hand-over to the keyword loop.
 #include <string>
 #include <vector>
 
 #include "gutil/dbg.hpp"
 #include "narvel/constraints/constraints.hpp"
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/driver/startup.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -65,6 +66,10 @@ void morvik() {
 
     // The order flag: the first value of the next record; the rest of the record is ignored.
     rt::read_or_stop(cinout.NIN, "the order flag of the initial elements", cnelcon.NFLAG);
+    if (cnelcon.NFLAG != 0 && cnelcon.NFLAG != 1)
+        refuse_input(cinout.NIN, "the order flag of the initial elements",
+                     "ORDER FLAG = " + std::to_string(cnelcon.NFLAG) +
+                         ", MUST BE 0 (NATURAL ORDER) OR 1 (AN ORDER LIST FOLLOWS)");
     if (cnelcon.NFLAG == 1) {
         rt::term_write("****************************************");
         rt::term_write("*                                      *");

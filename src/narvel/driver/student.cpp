@@ -1,9 +1,9 @@
-// The keyword loop.
+// narvel's keyword loop (student).
+#include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
 #include "narvel/adaptivity/adaptivity.hpp"
 #include "narvel/constraints/constraints.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/refinement/refinement.hpp"
@@ -40,8 +40,8 @@ void student() {
         // One card from the terminal, read again while it has a field error.
         int ierr = 0;
         do {
-            int in = cdebug.ITERM;
-            ffldin(in, cdebug.IOUT, 0, ierr);
+            int in = ffld::narvel::cdebug.ITERM;
+            ffldin(in, ffld::narvel::cdebug.IOUT, 0, ierr);
         } while (ierr == 1);
         for (int k = 1; k <= 6; ++k)
             if (on_card(kKeywords[k - 1])) st.ICHOICE = k;

@@ -1,5 +1,5 @@
 // celndofem: the numbers of G, P and E shape functions of a Maxwell element.
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "runtime/ftext.hpp"
 

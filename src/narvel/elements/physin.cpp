@@ -3,8 +3,8 @@
 #include <complex>
 #include <string>
 
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "ffld/messages.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"

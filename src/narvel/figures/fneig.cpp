@@ -1,7 +1,7 @@
 // fneig: the figure across a side of a figure.
 #include <cstdlib>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/figures/figures.hpp"
 #include "runtime/format.hpp"

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/figures/figures.hpp"
 
 namespace narvel {

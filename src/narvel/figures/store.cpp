@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/figures/lattice.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/farray.hpp"

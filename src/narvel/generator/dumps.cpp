@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "ffld/readers.hpp"
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"

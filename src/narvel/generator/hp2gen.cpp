@@ -9,8 +9,8 @@
 
 #include "gutil/dbg.hpp"
 #include "narvel/constraints/frsolmod.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/figures/figures.hpp"
@@ -99,6 +99,17 @@ int ndof_of(const char* type, int order) {
 
 // ---- Reading the mesh section ----------------------------------------------------------------
 
+// Refuses a side flag with a digit that no element routine knows: 0 interior, 1 Dirichlet,
+// 2 and 8 natural, 4 and 5 waveguide ports, 9 infinite elements.
+void check_flag_digits(const char* figure, int number, int flag, int nsides) {
+    for (int side = 1, rest = flag; side <= nsides; ++side, rest /= 10) {
+        const int digit = side < nsides ? rest % 10 : rest;
+        if (digit == 3 || digit == 6 || digit == 7)
+            refuse(rt::fmt::free(std::string("HP2GEN: ") + figure, number, ": BOUNDARY CONDITIONS FLAG", flag, ": SIDE", side,
+                                 " HAS FLAG", digit, ", WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9"));
+    }
+}
+
 void read_figures(int nrtrian, int nrrecta) {
     const int NIN = cinout.NIN;
     to_output(rt::fmt::free("INPUT ECHO FROM  hp2gen........................"));
@@ -120,6 +131,7 @@ void read_figures(int nrtrian, int nrrecta) {
         if (flag < 0 || flag > 999)
             refuse(rt::fmt::free("HP2GEN: TRIANGLE", t, ": BOUNDARY CONDITIONS FLAG", flag,
                                  " MUST BE ONE DIGIT PER SIDE (0 TO 999)"));
+        check_flag_digits("TRIANGLE", t, flag, 3);
     }
     for (int r = 1; r <= nrrecta; ++r) {
         const std::string what = "rectangle figure " + std::to_string(r);
@@ -142,6 +154,7 @@ void read_figures(int nrtrian, int nrrecta) {
         if (flag < 0 || flag > 9999)
             refuse(rt::fmt::free("HP2GEN: RECTANGLE", r, ": BOUNDARY CONDITIONS FLAG", flag,
                                  " MUST BE ONE DIGIT PER SIDE (0 TO 9999)"));
+        check_flag_digits("RECTANGLE", r, flag, 4);
     }
 }
 
@@ -571,6 +584,9 @@ void hp2gen() {
     rt::read_or_stop(NIN, "the space for the frontal solver MFRSOL", frsolmod.MFRSOL);
     rt::term_write(rt::fmt::free("SPACE FOR FRONTAL SOLVER, MFRSOL = ", frsolmod.MFRSOL));
     to_output(rt::fmt::free("SPACE FOR FRONTAL SOLVER, MFRSOL = ", frsolmod.MFRSOL));
+    if (frsolmod.MFRSOL <= 0)
+        refuse_input(NIN, "the space for the frontal solver",
+                     "MFRSOL = " + std::to_string(frsolmod.MFRSOL) + ", MUST BE POSITIVE");
 
     rt::read_or_stop(NIN, "MAXNODS, MAXELES, MAXEQNS, NREQNS", ds.MAXNODS, ds.MAXELES, ds.MAXEQNS, ds.NREQNS);
     if (ds.MAXEQNS != 1 || ds.NREQNS != 1) {
@@ -604,6 +620,10 @@ void hp2gen() {
         rt::term_write(rt::fmt::free("ERROR IN hp2gen !!!"));
         rt::fail_run(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
     }
+    // A geometry without figures is a model, not a domain: there would be nothing to solve on.
+    if (nrtrian + nrrecta < 1)
+        refuse_input(NIN, "the figures to mesh",
+                     rt::fmt::free("NRTRIAN, NRRECTA =", nrtrian, nrrecta, ", THE MESH NEEDS AT LEAST ONE FIGURE").substr(1));
     cnsubf = Cnsubf{};
     chp2gen = Chp2gen{};
     read_figures(nrtrian, nrrecta);

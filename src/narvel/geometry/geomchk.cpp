@@ -1,6 +1,7 @@
 // Checks of the geometry model that protect its evaluation: every number stored in an entity
 // names an existing entity of its kind, no point is defined through itself, and no surface,
 // curve or figure is given by data that its evaluation would divide by zero.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,13 +110,40 @@ void check_surface(int s) {
     }
 }
 
+// The area of a figure from its sides: half the closed integral of x × dx along them, by
+// 8-point Gauss-Legendre on each side (exact for straight sides, to rounding for the arcs).
+// In the plane its third component is the signed area, positive when the sides run
+// counter-clockwise; in space its length is the area of the figure's projection along its
+// mean normal. PERIMETER returns the length of the sides.
+V3 vector_area(int iptr, int nsides, double& perimeter) {
+    static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                        0.9602898564975363};
+    static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                          0.1012285362903763};
+    V3 area{0.0, 0.0, 0.0};
+    perimeter = 0.0;
+    for (int k = 1; k <= nsides; ++k) {
+        const int nc = IG(iptr + k);
+        for (int g = 0; g < 4; ++g) {
+            for (int sign : {-1, 1}) {
+                const double s = 0.5 * (1.0 + sign * kNode[g]);
+                const double w = 0.5 * kWeight[g];
+                V3 x{}, t{};
+                side_point(nc, s, x, t);
+                area = area + (0.5 * w) * crossv(x, t);
+                perimeter += w * norm(t);
+            }
+        }
+    }
+    return area;
+}
+
 }  // namespace
 
 void check_points_and_surfaces() {
     for (int j = 1; j <= cgeom.NRPOINT; ++j) {
         const int ip = cgeom.POINTPTR(1, j);
         const int n = IG(ip + 1);
-        if (n < 0) inconsistent({free("POINT,NC = ", j, n), free("NEGATIVE NUMBER OF CURVES")});
         if (IG(ip) == 50) check_surfaces_at("POINT,SURFACE = ", j, ip + n + 2, 3);
     }
     for (int s = 1; s <= cgeom.NRSURF; ++s) {
@@ -153,7 +181,6 @@ void check_numbers() {
             if (p < 1 || p > cgeom.NRPOINT) inconsistent({free("CURVE,POINT = ", c, p), free("NO SUCH POINT")});
         }
         const int nf = IG(ic + 3);
-        if (nf < 0) inconsistent({free("CURVE,NF = ", c, nf), free("NEGATIVE NUMBER OF FIGURES")});
         for (int k = 1; k <= nf; ++k) {
             const int N = IG(ic + 3 + k);
             if (!figure_exists(N)) inconsistent({free("CURVE,NICK = ", c, N), free("NO SUCH FIGURE")});
@@ -244,6 +271,15 @@ void check_shapes() {
                 if (IG(cgeom.CURVEPTR(1, c2)) > 0)
                     inconsistent({who, free("THE CURVE OF ITS SECOND SIDE MUST BE A CIRCLE")});
             }
+            // A figure without area, or one whose sides run clockwise in the plane (a mirrored
+            // figure), would give elements whose Jacobian vanishes or changes sign.
+            double perimeter = 0.0;
+            const V3 area = vector_area(it, nsides, perimeter);
+            const double a = cgeom.NDIM == 2 ? area[2] : norm(area);
+            if (std::abs(a) <= 1e-10 * perimeter * perimeter)
+                inconsistent({who, free("AREA = ", a, ": THE FIGURE HAS NO AREA")});
+            if (a < 0.0)
+                inconsistent({who, free("AREA = ", a, ": ITS SIDES RUN CLOCKWISE (A MIRRORED FIGURE)")});
         }
     }
 }

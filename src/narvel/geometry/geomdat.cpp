@@ -35,15 +35,17 @@ struct Kind {
     int* ptr;  // the pointer pairs: entry (j, i) at ptr[(j - 1) + 2 (i - 1)]
     std::string_view name;
     std::string_view count_item;
+    std::string_view member;
 };
 
 void read_kind(const Kind& k, int& ig, int& rg) {
     geomio::clear_entity();
     *k.count = geomio::read_int(k.count_item);
     geomio::echo(free(k.count_line, *k.count));
-    if (*k.count > k.limit) {
-        rt::fail_run(free(k.limit_message, k.limit));
-    }
+    // A count beyond the table gets the limit's own line first; a negative one would be read
+    // as no entity here and break every later loop over the kind.
+    if (*k.count > k.limit) geomio::term(free(k.limit_message, k.limit));
+    geomio::check_count(k.count_item, k.member, *k.count, 0, k.limit);
     for (int i = 1; i <= *k.count; ++i) {
         geomio::set_entity(k.name, i);
         const int label = geomio::read_int("the label");
@@ -235,19 +237,19 @@ void geomdat() {
     int ig = 0, rg = 0;
     const Kind kinds[] = {
         {&cgeom.NRSURF, "NRSURF = ", "TOO SMALL MAXNS =  ", MAXNS, "..........SURFACE NO = ", readsu,
-         cgeom.SURFPTR.data(), "SURFACE", "the number of surfaces"},
+         cgeom.SURFPTR.data(), "SURFACE", "the number of surfaces", "NRSURF"},
         {&cgeom.NRPOINT, "NRPOINT = ", "TOO SMALL MAXNP =  ", MAXNP, "..........POINT NO = ", readpo,
-         cgeom.POINTPTR.data(), "POINT", "the number of points"},
+         cgeom.POINTPTR.data(), "POINT", "the number of points", "NRPOINT"},
         {&cgeom.NRCURVE, "NRCURVE = ", "TOO SMALL MAXNC =  ", MAXNC, "..........CURVE NO = ", readcu,
-         cgeom.CURVEPTR.data(), "CURVE", "the number of curves"},
+         cgeom.CURVEPTR.data(), "CURVE", "the number of curves", "NRCURVE"},
         {&cgeom.NRTRIAN, "NRTRIAN = ", "TOO SMALL MAXTR =  ", MAXTR, "..........TRIANGLE NO = ", readtr,
-         cgeom.TRIANPTR.data(), "TRIANGLE", "the number of triangles"},
+         cgeom.TRIANPTR.data(), "TRIANGLE", "the number of triangles", "NRTRIAN"},
         {&cgeom.NRRECTA, "NRRECTA= ", "TOO SMALL MAXRE =  ", MAXRE, "..........RECTANGLE NO = ", readre,
-         cgeom.RECTAPTR.data(), "RECTANGLE", "the number of rectangles"},
+         cgeom.RECTAPTR.data(), "RECTANGLE", "the number of rectangles", "NRRECTA"},
         {&cgeom.NRBTRIA, "NRBTRIA = ", "TOO SMALL MAXBT =  ", MAXBT, "..........TRIAN. BLOCK NO = ", readbt,
-         cgeom.BTRIAPTR.data(), "TRIANGULAR PRISM", "the number of triangular prisms"},
+         cgeom.BTRIAPTR.data(), "TRIANGULAR PRISM", "the number of triangular prisms", "NRBTRIA"},
         {&cgeom.NRBRECT, "NRBRECT = ", "TOO SMALL MAXBR =  ", MAXBR, "..........RECTAN. BLOCK NO = ", readbr,
-         cgeom.BRECTPTR.data(), "RECTANGULAR PRISM", "the number of rectangular prisms"},
+         cgeom.BRECTPTR.data(), "RECTANGULAR PRISM", "the number of rectangular prisms", "NRBRECT"},
     };
     const int nkinds = cgeom.MANDIM == 2 ? 5 : 7;
     for (int k = 0; k < nkinds; ++k) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "narvel/driver/blocks.hpp"
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/stop.hpp"
@@ -61,6 +61,14 @@ void read_reals(double* v, int n, std::string_view item) {
         rt::ReadResult r = in.get(v[k]);
         if (!r) rt::fail_read(unit, what(item), r);
     }
+}
+
+void refuse(std::string_view item, std::string_view problem) { refuse_input(cinout.NIN, what(item), problem); }
+
+void check_count(std::string_view item, std::string_view name, int value, int lo, int hi) {
+    if (value < lo || value > hi)
+        refuse(item, std::string(name) + " = " + std::to_string(value) + ", MUST BE " + std::to_string(lo) + " TO " +
+                         std::to_string(hi));
 }
 
 void echo(const std::string& line) { rt::units().write_line(cinout.NOUT, line); }

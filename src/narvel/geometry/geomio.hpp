@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "runtime/format.hpp"
 
 namespace narvel::geomio {
@@ -26,6 +26,12 @@ void clear_entity();
 int read_int(std::string_view item);
 void read_ints(int* v, int n, std::string_view item);
 void read_reals(double* v, int n, std::string_view item);
+
+// Ends the run on a value of ITEM (of the entity being read) that was read well but cannot be
+// used: "*** ERROR IN files/input (ITEM of ENTITY): PROBLEM".
+[[noreturn]] void refuse(std::string_view item, std::string_view problem);
+// Refuses the count NAME = VALUE of ITEM outside LO .. HI ("NC = 11, MUST BE 0 TO 10").
+void check_count(std::string_view item, std::string_view name, int value, int lo, int hi);
 
 // One line on "files/output".
 void echo(const std::string& line);

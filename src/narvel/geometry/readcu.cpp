@@ -55,9 +55,8 @@ void readcu(int label, int& ig, int& rg) {
     const int nf = geomio::read_int("the number of figures meeting along the curve");
     geomio::echo(geomio::line("NUMBER OF FIGURES MEETING ALONG THE CURVE = ", &nf, 1));
     geomio::store_int(nf, ig, kMaxig);
-    if (nf > 10) {
-        rt::fail_run(rt::fmt::free("ERROR IN READCU"));
-    }
+    if (nf > 10) geomio::term(rt::fmt::free("ERROR IN READCU"));
+    geomio::check_count("the number of figures meeting along the curve", "NF", nf, 0, 10);
     int nicks[10] = {};
     geomio::read_ints(nicks, nf, "the figure nicknames");
     geomio::echo(geomio::line("THE FIGURES NICKNAMES = ", nicks, nf));

@@ -13,9 +13,8 @@ void readpo(int label, int& ig, int& rg) {
     const int nc = geomio::read_int("the number of curves meeting at the point");
     geomio::echo(geomio::line("NUMBER OF CURVES MEETING AT THE POINT = ", &nc, 1));
     geomio::store_int(nc, ig, kMaxig);
-    if (nc > 10) {
-        rt::fail_run(rt::fmt::free("ERROR IN READPO"));
-    }
+    if (nc > 10) geomio::term(rt::fmt::free("ERROR IN READPO"));
+    geomio::check_count("the number of curves meeting at the point", "NC", nc, 0, 10);
     int curves[10] = {};
     geomio::read_ints(curves, nc, "the curve numbers");
     geomio::echo(geomio::line("THE CURVES NUMBERS = ", curves, nc));

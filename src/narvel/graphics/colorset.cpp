@@ -150,6 +150,9 @@ void colorset(int KIND) {
         load(0, 255, 255, 255);
         print_components(0, 255, 255, 255);
         if (KIND == kKindColor16) {
+            // The eight levels take colours 2 to 9, as in the grey kinds: left at 0 they would
+            // draw in the background colour.
+            for (int n = 2; n <= 9; ++n) word(kColLevels + n - 2) = n;
             for (int j = 1; j <= kRampPositions; ++j) word(10 + j) = j / 24 + 2;
         } else {
             ramp256();

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "ffld/readers.hpp"
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/reader.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/stop.hpp"
 

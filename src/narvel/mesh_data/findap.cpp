@@ -1,7 +1,7 @@
 // Orders of an element's mid-side and middle places.
 #include <array>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "runtime/format.hpp"

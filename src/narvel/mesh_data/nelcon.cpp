@@ -2,8 +2,8 @@
 // elements taken in natural order or in the user's order (nelcon), or cyclically (nelcon_mod).
 #include <algorithm>
 
-#include "narvel/driver/blocks.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "runtime/format.hpp"

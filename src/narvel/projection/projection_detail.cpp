@@ -10,7 +10,7 @@
 
 #include "gutil/dbg.hpp"
 #include "mutil/dense.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/shapes/shape.hpp"

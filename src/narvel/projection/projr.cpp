@@ -3,7 +3,7 @@
 #include <array>
 
 #include "gutil/dbg.hpp"
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/projection/projection_detail.hpp"
 #include "runtime/farray.hpp"

@@ -1,7 +1,7 @@
 // shape2q: hierarchical shape functions of the master square.
 #include <algorithm>
 
-#include "narvel/driver/utilities.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/shapes/shape.hpp"
 
 namespace narvel {

@@ -1,0 +1,56 @@
+// narvel's program profile: its card rules, its readers' blocks and units, its wording.
+#include "narvel/blocks/profile.hpp"
+
+#include "ffld/card.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "surfs/control.hpp"
+
+namespace narvel {
+
+rt::Profile profile() {
+    namespace cards = ffld::narvel;
+    rt::Profile p;
+    p.pause_prompt = "PAUSE - type anything";
+
+    p.cards.comment = '%';
+    p.cards.line_fields = ffld::kNarvelLineFields;
+    p.cards.long_word_warning = "pfield: WARNING: TOO LONG ALPHANUMERIC FIELD !";
+
+    auto& a = p.answers;
+    a.read_card = [](int /*MENU*/, int& IERR) { ffldin(cards::cdebug.IN, 6, 0, IERR); };
+    a.card = ffld::card_view(cards::iodati, cards::iodatr, cards::iodatc);
+    a.unit = &cards::cdebug.IN;
+    a.terminal = &cards::cdebug.ITERM;
+    a.script = cards::kDebugUnit;
+    a.echo = &cards::cdebug.IOUT;
+    a.routine_in_messages = true;
+    a.fatal_unit = &cinout.NIN;
+    a.fatal_message = "ERRROR WHEN READING FROM INPUT FILE";
+    a.repeated_name_stops = true;
+    a.readi0_talks = true;
+
+    p.pivots.decomp_names_column = true;
+    p.pivots.tri_separate_lines = true;
+    p.pivots.tri_title = " reduction failed due to small pivot";
+    p.pivots.tri_row = " equation no.";
+    p.pivots.tri_pivot = " pivot ";
+
+    p.frontal.report_prefront = true;
+    p.frontal.min_buffer = 1000;
+    p.frontal.keep_tapes = true;
+    p.frontal.traces = true;
+
+    p.window.announce_display = true;
+    p.window.right_shift_alone = true;
+    p.window.expose_as_graphics = true;
+    return p;
+}
+
+void install_profile() {
+    rt::install_profile(profile());
+    surfs::install_debug_switches();
+}
+
+}  // namespace narvel

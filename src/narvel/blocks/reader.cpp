@@ -1,0 +1,97 @@
+// narvel's card reader (ffldin), the opening of "files/debug" and the field queries.
+#include "narvel/blocks/reader.hpp"
+
+#include <array>
+#include <string>
+
+#include "ffld/card.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+void initffld() {
+    cdebug = ffld::narvel::Cdebug{};
+    std::string err;
+    if (!rt::units().open(kDebugUnit, rt::OpenSpec{"files/debug"}, &err))
+        rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
+}
+
+namespace {
+
+const char* field_message(int code) {
+    switch (code) {
+        case ffld::kFieldExtraPoint: return "ffldin:  EXTRA DECIMAL POINT IN FIELD ";
+        case ffld::kFieldPointInExponent: return "ffldin:  DECIMAL POINT IN EXPONENT IN FIELD ";
+        case ffld::kFieldDoubleE: return "ffldin:  DOUBLE OCCURANCE OF E IN NUMERIC FIELD";
+        case ffld::kFieldExtraExponentSign: return "ffldin:  EXTRA SIGN IN EXPONENT IN FIELD ";
+        case ffld::kFieldInvalidCharacter: return "ffldin:  INVALID CHARACTER IN NUMERIC FIELD ";
+        case ffld::kFieldReadError: return "ffldin:  INTERNAL READ ERROR";
+        case ffld::kFieldWriteError: return "ffldin:  INTERNAL WRITE ERROR";
+        default: return "ffldin:  UNKNOWN ERROR";
+    }
+}
+
+// End of the reader's input: the run cannot go on without its answers.
+[[noreturn]] void end_of_input(int IN) {
+    if (IN == cdebug.ITERM) rt::fail_run(rt::kEndOfTerminalInput);
+    const std::string path = rt::units().path(IN);
+    rt::fail_run("ffldin: END OF INPUT FILE " + (path.empty() ? "ON UNIT " + std::to_string(IN) : path) + " - RUN ENDED");
+}
+
+}  // namespace
+
+void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
+    for (int i = 1; i <= kMaxCardFields; ++i) {
+        iodati.ITYPE(i) = 0;
+        iodatr.VALUE(i) = 0;
+        iodatc.WORD(i).clear();
+    }
+    IERR = 0;
+    iodati.NFIELD = 0;
+    iodati.NLINE = 0;
+    for (;;) {
+        std::string raw;
+        if (IN == cdebug.ITERM) rt::units().flush_all();
+        if (!rt::units().is_open(IN) || rt::units().read_line(IN, raw) != rt::IoStat::ok) end_of_input(IN);
+        ++iodati.NLINE;
+        ffld::CardLine card(raw);
+        ffld::upper(card);
+        if (card(1) == '%') continue;
+        std::array<int, ffld::kNarvelLineFields> ibeg{}, iend{};
+        int nf = 0, last = 0;
+        ffld::prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
+        if (last == 0) continue;
+        const bool cont = card(static_cast<std::size_t>(last)) == '/';
+        for (int j = 1; j <= nf && j <= ffld::kNarvelLineFields; ++j) {
+            if (ibeg[static_cast<std::size_t>(j - 1)] == 0) continue;
+            int len = iend[static_cast<std::size_t>(j - 1)] - ibeg[static_cast<std::size_t>(j - 1)] + 1;
+            if (len < 1) continue;
+            if (iodati.NFIELD >= kMaxCardFields) {
+                rt::term_write("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !");
+                rt::halt_go("PAUSE - type anything");
+                IERR = 1;
+                return;
+            }
+            int n = ++iodati.NFIELD;
+            int start = ibeg[static_cast<std::size_t>(j - 1)];
+            int ierr = 0, nskip = 0;
+            ffld::pfield(card.data() + (start - 1), static_cast<int>(ffld::CardLine::size()) - start + 1, len,
+                         iodati.ITYPE(n), iodatr.VALUE(n), iodatc.WORD(n), ierr, 30, nskip);
+            if (ierr != ffld::kFieldOk) {
+                rt::term_write(field_message(ierr));
+                if (ierr != ffld::kFieldTextCut) IERR = 1;
+            }
+        }
+        if (cont) continue;
+        break;
+    }
+    if (iodatc.WORD(1) == "QUIT") rt::stop_run(rt::kStatusOk, "QUIT");
+}
+
+double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
+int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
+
+}  // namespace narvel

@@ -1,9 +1,0 @@
-// quenby: the older build of bostra. It shares bostra's routines except those it replaces.
-#include "bostra/main/main_menu.hpp"
-#include "runtime/profile.hpp"
-#include "runtime/stop.hpp"
-
-int main() {
-    rt::program = rt::Program::bostra;
-    return rt::run_main([] { bostra::main_program(); });
-}

@@ -1,0 +1,53 @@
+// Output that cannot be written never goes silently: a closed standard output, a reader that
+// went away and a full disk each give one message naming what was lost, and the run fails.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "support/bostra_dir.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+std::string message(const std::string& what, int err) {
+    return " *** UNABLE TO WRITE " + what + ": " + std::strerror(err) + "\n";
+}
+
+using test::BostraDir;
+
+TEST(LostOutput, AClosedStandardOutputFailsTheRunButNotItsFiles) {
+    BostraDir dir;
+    auto r = test::run_program(test::bostra_exe(), "Case1\nQUIT\n", {}, 60, test::Stdout::closed);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, message("STANDARD OUTPUT", EBADF));
+    // No file took the closed stream's place: the error listing holds only its own lines.
+    EXPECT_EQ(test::read_file("decks/case1.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n");
+}
+
+TEST(LostOutput, AReaderThatWentAwayFailsTheRun) {
+    test::TempDir dir;
+    fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
+    auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"), {}, 60, test::Stdout::broken_pipe);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, message("STANDARD OUTPUT", EPIPE));
+    // The run went on to its end: its output file is complete.
+    EXPECT_NE(test::read_file("files/output").find("INPUT ECHO FROM PHYSIN"), std::string::npos);
+}
+
+TEST(LostOutput, AFullDiskUnderTheCommandLogFailsEvenAQuit) {
+    BostraDir dir;
+    fs::create_symlink("/dev/full", "decks/case1.out");
+    auto r = test::run_program(test::bostra_exe(), "Case1\nSTANDARD\nQUIT\n");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, message("FILE decks/case1.out", ENOSPC));
+}
+
+}  // namespace

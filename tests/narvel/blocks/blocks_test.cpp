@@ -1,0 +1,172 @@
+// Tests of narvel's card reader, the readers and breakpoint loop under its profile, the utilities.
+#include <gtest/gtest.h>
+
+#include "support/stop_status.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ffld/readers.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/utils.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/blocks/profile.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+#include "support/narvel_dir.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+using test::stop_status;
+
+using test::NarvelDir;
+
+int card() {
+    int ierr = 0;
+    narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
+    return ierr;
+}
+
+TEST(NarvelReader, Fields) {
+    NarvelDir d("A,,B\nA, ,B\n% comment\nA,B/\nC % rest\nx=1..5,y\n");
+    rt::TerminalRedirect term;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(narvel::midtype(2), 3);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(ffld::narvel::iodati.NLINE, 3);  // the comment line counts as read
+    EXPECT_EQ(ffld::narvel::iodatc.WORD(3).trimmed(), "C");
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(term.output(), "ffldin:  EXTRA DECIMAL POINT IN FIELD \n");
+    // The file ends: the run cannot go on.
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_NE(term.output().find("files/debug"), std::string::npos);
+}
+
+TEST(NarvelReader, FieldLimitAndQuit) {
+    std::string many;
+    for (int i = 0; i < 34; ++i) many += "1,2,3/\n";
+    NarvelDir d(many + "4\nQUIT\n");
+    rt::TerminalRedirect term("go\n");
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 100);
+    EXPECT_NE(term.output().find("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !"), std::string::npos);
+    // The rest of the long card is read as the next card.
+    card();
+    EXPECT_EQ(stop_status([] { card(); }), 0);
+}
+
+TEST(NarvelReaders, MessagesAndSwitching) {
+    NarvelDir d("OTHER=1\nNRBREAKS=0\n@\n");
+    rt::TerminalRedirect term("YES\n3\nLASER=X\n");
+    int n = -1;
+    ffld::readi("NRBREAKS", n);
+    EXPECT_EQ(n, 0);
+    EXPECT_NE(term.output().find("readi: MISSING DATA, NAME: NRBREAKS"), std::string::npos);
+    EXPECT_NE(term.output().find(" NRBREAKS = 0"), std::string::npos);
+    term.clear_output();
+    ffld::readi0(n);  // "@" switches to the terminal; YES is not a number
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nRETYPE VALUE\n READI: IVALUE= 3\n");
+    EXPECT_EQ(ffld::narvel::cdebug.IN, 5);
+    std::string w(8, ' ');
+    ffld::readc("LASER", w);
+    EXPECT_EQ(w, "X       ");
+}
+
+TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
+    NarvelDir d("");
+    test::write_file("files/input", "A=1\n");
+    ASSERT_TRUE(rt::units().open(10, rt::OpenSpec{"files/input"}));
+    ffld::narvel::cdebug.IN = narvel::cinout.NIN;
+    rt::TerminalRedirect term;
+    double v = 0;
+    EXPECT_EQ(stop_status([&] { ffld::readr("B", v); }), 1);
+    EXPECT_EQ(term.output(), "readr: MISSING DATA, NAME: B\nreadr: ERRROR WHEN READING FROM INPUT FILE\n");
+}
+
+TEST(NarvelReaders, FindopStopsAtTheEleventhOccurrence) {
+    NarvelDir d("A,A,A,A,A,A,A,A,A,A,A\n");
+    rt::TerminalRedirect term;
+    card();
+    int nh = 0, nx = 0;
+    EXPECT_EQ(stop_status([&] { ffld::findop("A", nh, nx); }), 1);
+    EXPECT_EQ(term.output(), "findop: AN ITEM APPEARS MORE THAN 10 TIMES\n");
+}
+
+TEST(NarvelBreakpoints, LoopReadsFilesDebugThenTheTerminal) {
+    NarvelDir d("SOLOUT=1\n@\n");
+    rt::TerminalRedirect term("DELALL\nG\nSTOP\n");
+    EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+    EXPECT_NE(term.output().find(" *** READING SWITCHED ***"), std::string::npos);
+    EXPECT_NE(term.output().find("*** WARNING -  NO BREAKPOINTS ***"), std::string::npos);
+}
+
+// bostra's closing report goes to its error listing on unit 20, which in narvel is
+// "files/debug": a shared routine that stops in narvel must leave that file as it was.
+TEST(NarvelStops, AStopInASharedRoutineWritesNoClosingReport) {
+    const std::string script = "NRBREAKS=0\nSTOP\n";
+    NarvelDir d(script);
+    rt::TerminalRedirect term("STOP\n");
+    std::vector<double> a(200);
+    EXPECT_EQ(stop_status([&] { gutil::zsortr(a.data(), 1, 101, 1, 1); }), 1);
+    EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+    rt::units().close_all();
+    EXPECT_EQ(test::read_file("files/debug"), script);
+    EXPECT_EQ(term.output(), " *** ZSORTR HAS A LIMIT OF 100 ON IDIM ***\n");
+}
+
+TEST(NarvelUtilities, Unpacking) {
+    int a, b, c, e;
+    narvel::decode(47, a, b);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, 7));
+    narvel::decod3(1234, a, b, c);
+    EXPECT_EQ(std::vector<int>({a, b, c}), std::vector<int>({4, 3, 12}));
+    narvel::decod4(1234, a, b, c, e);
+    EXPECT_EQ(std::vector<int>({a, b, c, e}), std::vector<int>({4, 3, 2, 1}));
+    narvel::decod4(12345, a, b, c, e);
+    EXPECT_EQ(std::vector<int>({a, b, c, e}), std::vector<int>({5, 4, 3, 12}));
+    const int list[3] = {3, 5, 5};
+    narvel::locate(5, list, 3, a);
+    EXPECT_EQ(a, 2);
+    narvel::locate(9, list, 3, a);
+    EXPECT_EQ(a, 0);
+    narvel::locate(3, list, 0, a);
+    EXPECT_EQ(a, 0);
+}
+
+TEST(NarvelUtilities, CopiesAndSort) {
+    test::TempDir dir;
+    std::filesystem::create_directories("files");
+    narvel::opfil();
+    EXPECT_TRUE(std::filesystem::exists("files/input"));
+    EXPECT_TRUE(std::filesystem::exists("files/control"));
+    EXPECT_EQ(narvel::cinout.NDUMP, 12);
+    const double a[6] = {1, 2, 3, 4, 5, 6};
+    double b[6] = {};
+    narvel::cparray(a, b, 2, 3, -1);
+    EXPECT_EQ(std::vector<double>(b, b + 6), (std::vector<double>{5, 6, 3, 4, 1, 2}));
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([&] { narvel::cparray(a, b, 2, 3, 0); }), 1);
+    EXPECT_EQ(term.output(), "WRONG FLAG IN CPARRAY !!!\n");
+    int list[4] = {10, 20, 30, 40};
+    double val[4] = {1, 3, 3, 2};
+    narvel::sort(list, val, 4);
+    EXPECT_EQ(std::vector<int>(list, list + 4), (std::vector<int>{20, 30, 40, 10}));
+    EXPECT_EQ(std::vector<double>(val, val + 4), (std::vector<double>{3, 3, 2, 1}));
+    narvel::clfil();
+    const std::string out = test::read_file("files/output");
+    EXPECT_NE(out.find("ORIGINAL LISTS FROM SORT :\ni,List,Val =    1    10  0.1000E+01"), std::string::npos);
+    EXPECT_NE(out.find("SORTED OUT LISTS FROM SORT :\ni,List,Val =    1    20  0.3000E+01"), std::string::npos);
+}
+
+}  // namespace
