@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes tests/narvel_elements/bessel_reference.hpp: reference values of the Bessel functions
+"""Writes tests/narvel/elements/bessel_reference.hpp: reference values of the Bessel functions
 of integer order and of the field scattered by a cylinder of radius 0.5, evaluated with mpmath
 at 40 significant digits. Run from the project's top folder: python3 scripts/bessel_reference.py
 """
@@ -10,7 +10,7 @@ import mpmath as mp
 
 mp.mp.dps = 40
 
-OUT = "tests/narvel_elements/bessel_reference.hpp"
+OUT = "tests/narvel/elements/bessel_reference.hpp"
 
 
 def f32(x):

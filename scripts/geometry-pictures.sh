@@ -8,7 +8,7 @@ out=$top/examples/geometry-picture
 mkdir -p "$out"
 cmake -S "$top" -B "$top/build" >/dev/null
 cmake --build "$top/build" -j4 --target narvel_graphics_x_test >/dev/null
-FE2D_EXAMPLE_DIR=$out "$top/build/tests/narvel_graphics/narvel_graphics_x_test" \
+FE2D_EXAMPLE_DIR=$out "$top/build/tests/narvel/graphics/narvel_graphics_x_test" \
   --gtest_filter='PictureX.APlaneModelShowsItsCurvesInsideThePictureArea:SpaceX.OptionSevenDrawsEveryCurveAndTheBlockNumbers' \
   >/dev/null
 for name in plane space; do

@@ -17,8 +17,8 @@
 #include "narvel/geometry/geometry.hpp"
 #include "support/ghostscript.hpp"
 #include "support/stop_status.hpp"
-#include "narvel_graphics/picture_fixture.hpp"
-#include "narvel_graphics/x_fixture.hpp"
+#include "narvel/graphics/picture_fixture.hpp"
+#include "narvel/graphics/x_fixture.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graph_interf/xvfb.hpp"
-#include "narvel_graphics/graphics_fixture.hpp"
+#include "narvel/graphics/graphics_fixture.hpp"
 #include "graph_interf/glue.hpp"
 
 #include <X11/extensions/XTest.h>

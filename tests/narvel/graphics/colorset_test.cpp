@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "narvel_graphics/graphics_fixture.hpp"
+#include "narvel/graphics/graphics_fixture.hpp"
 
 namespace {
 

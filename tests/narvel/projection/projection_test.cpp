@@ -16,7 +16,7 @@
 #include "narvel/blocks/reader.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/projection/projection.hpp"
-#include "narvel_projection/projection_support.hpp"
+#include "narvel/projection/projection_support.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "support/narvel_dir.hpp"
 

@@ -8,7 +8,7 @@
 #include "graph_interf/xg.hpp"
 #include "graph_interf/xg_additions.hpp"
 #include "support/ghostscript.hpp"
-#include "narvel_graphics/graphics_fixture.hpp"
+#include "narvel/graphics/graphics_fixture.hpp"
 #include "graph_interf/glue.hpp"
 
 namespace {

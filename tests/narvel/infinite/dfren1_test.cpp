@@ -11,7 +11,7 @@
 #include "narvel/infinite/amach.hpp"
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/ermsg.hpp"
-#include "narvel_infinite/references.hpp"
+#include "narvel/infinite/references.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 

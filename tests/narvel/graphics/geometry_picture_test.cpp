@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "narvel_graphics/picture_fixture.hpp"
+#include "narvel/graphics/picture_fixture.hpp"
 #include "support/ghostscript.hpp"
 #include "support/stop_status.hpp"
 

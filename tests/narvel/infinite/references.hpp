@@ -21,6 +21,6 @@ struct FieldRef {
     Cplx E1, E2, E1x, E2x, E1y, E2y;
 };
 
-#include "narvel_infinite/references.inc"
+#include "narvel/infinite/references.inc"
 
 }  // namespace ref

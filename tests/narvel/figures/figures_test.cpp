@@ -19,7 +19,7 @@
 #include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "narvel_projection/projection_support.hpp"
+#include "narvel/projection/projection_support.hpp"
 #include "narvel/blocks/profile.hpp"
 
 using projtest::has;

@@ -12,7 +12,7 @@
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/shapes/elmap.hpp"
 #include "narvel/shapes/shape.hpp"
-#include "narvel_mesh_data/mesh_fixture.hpp"
+#include "narvel/mesh_data/mesh_fixture.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

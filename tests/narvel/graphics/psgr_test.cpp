@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "narvel_graphics/graphics_fixture.hpp"
+#include "narvel/graphics/graphics_fixture.hpp"
 #include "support/ghostscript.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/shapes/shape.hpp"
-#include "narvel_geometry/geom_harness.hpp"
+#include "narvel/geometry/geom_harness.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"

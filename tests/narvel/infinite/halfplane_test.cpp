@@ -16,7 +16,7 @@
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/fresnel.hpp"
 #include "support/narvel_dir.hpp"
-#include "narvel_infinite/references.hpp"
+#include "narvel/infinite/references.hpp"
 #include "runtime/units.hpp"
 
 namespace {

@@ -43,7 +43,7 @@ void expect_derivatives(const Map& map, std::vector<double> xi, int ncomp, doubl
         for (int i = 0; i < ncomp; ++i) {
             const double fd = (Xp[i] - Xm[i]) / (2 * h);
             EXPECT_NEAR(D[i + 3 * j], fd, tol * std::max(col, 1e-3))
-                << "component " << i + 1 << ", derivative " << j + 1 << " at xi = " << xi[0] << " " << xi[1];
+                << "component " << i + 1 << ", derivative " << j + 1 << " at xi = " << xi[0] << " " << (n > 1 ? xi[1] : 0.0);
         }
     }
 }

@@ -29,7 +29,7 @@
 #include "narvel/mesh_data/cnsubf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
-#include "narvel_projection/projection_support.hpp"
+#include "narvel/projection/projection_support.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -18,8 +18,8 @@
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "narvel_geometry/geom_harness.hpp"
-#include "narvel_graphics/graphics_fixture.hpp"
+#include "narvel/geometry/geom_harness.hpp"
+#include "narvel/graphics/graphics_fixture.hpp"
 
 namespace test {
 

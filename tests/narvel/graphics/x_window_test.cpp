@@ -9,7 +9,7 @@
 #include "graph_interf/xg_additions.hpp"
 #include "narvel/graphics/points.hpp"
 #include "support/ghostscript.hpp"
-#include "narvel_graphics/x_fixture.hpp"
+#include "narvel/graphics/x_fixture.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "narvel/services/maxwell_services.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "narvel_projection/projection_support.hpp"
+#include "narvel/projection/projection_support.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "support/narvel_dir.hpp"
 
