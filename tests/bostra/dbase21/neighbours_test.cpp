@@ -273,6 +273,10 @@ TEST(Neighbours, TracesPrintTheStagesForTheTracedElement) {
     m.hand_over();
     ASSERT_TRUE(m.split4(2));
     test::Project p("case1", "G\nG\n");
+    // The solver's switch words, which the breakpoint loop reads, as a program linking the
+    // solver installs them.
+    int frontal[12] = {};
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal; };
     gutil::cdbg1.NRBREAKS = 2;
     gutil::cdbg1.LPRNAME(1) = "NEIGBR";
     gutil::cdbg1.LPRNAME(2) = "NODCOR";
@@ -289,6 +293,7 @@ TEST(Neighbours, TracesPrintTheStagesForTheTracedElement) {
     EXPECT_TRUE(test::has(out, " NEIGBR  :NEIG    (   4)= 1\n")) << out;
     EXPECT_TRUE(test::has(out, " NODCOR  :LORDER  (   4)= -1\n")) << out;
     EXPECT_TRUE(test::has(out, " NODCOR  :XNOD    ( 2, 4)= 0.5\n")) << out;
+    gutil::dbg_services().frontal_switches.uninstall();
 }
 
 }  // namespace
