@@ -40,6 +40,16 @@ void put(rt::fmat<double> XNOD, int k, const std::array<double, 2>& X) {
     XNOD(2, k) = X[1];
 }
 
+// Hanging vertex V in the middle of the larger side N1 N2 N3 (ETA 0), and the mid-side point
+// of NEL's half side S on it at a quarter of the larger side (ETA 0.5).
+void on_larger_side(rt::fmat<double> XNOD, int V, int S, int N1, int N2, int N3) {
+    std::array<double, 2> X{};
+    hanoco(N1, N2, N3, 0.0, X);
+    put(XNOD, V, X);
+    hanoco(N1, N2, N3, 0.5, X);
+    put(XNOD, S + 4, X);
+}
+
 void put_node(rt::fmat<double> XNOD, int k, int node) {
     XNOD(1, k) = cnode.XNODE(1, node);
     XNOD(2, k) = cnode.XNODE(2, node);
@@ -65,7 +75,6 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
         gutil::dbgprint(1, "NODCOR", "LORDER", ORD.data(), nullptr, 1, 1, 1, 1, 9, 0);
     }
 
-    std::array<double, 2> X{};
     for (int s = 1; s <= 4; ++s) {
         const int s1 = s % 4 + 1;
         const int s3 = (s + 2) % 4 + 1;
@@ -81,13 +90,8 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
             const int J = (s + 1) % 4 + 1;
             const int J1 = J % 4 + 1;
             if (celem.nick(J1, row) > 0 && node_of(celem.nick(J, row)) == NODE(s1)) {
-                const int N1 = node_of(celem.nick(J1, row));
-                const int N2 = node_of(celem.nick(J + 4, row));
-                const int N3 = node_of(celem.nick(J, row));
-                hanoco(N1, N2, N3, 0.0, X);
-                put(XNOD, s, X);
-                hanoco(N1, N2, N3, 0.5, X);
-                put(XNOD, s + 4, X);
+                on_larger_side(XNOD, s, s, node_of(celem.nick(J1, row)), node_of(celem.nick(J + 4, row)),
+                               node_of(celem.nick(J, row)));
                 marked[static_cast<std::size_t>(s)] = true;
                 KIND(s) = KIND(s + 4) = kOnSideAcross;
                 continue;
@@ -99,13 +103,8 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
         findno(NEIG(s3), row);
         const int J = (s3 + 1) % 4 + 1;
         const int J1 = J % 4 + 1;
-        const int N1 = node_of(celem.nick(J, row));
-        const int N2 = node_of(celem.nick(J + 4, row));
-        const int N3 = node_of(celem.nick(J1, row));
-        hanoco(N1, N2, N3, 0.0, X);
-        put(XNOD, s, X);
-        hanoco(N1, N2, N3, 0.5, X);
-        put(XNOD, s3 + 4, X);
+        on_larger_side(XNOD, s, s3, node_of(celem.nick(J, row)), node_of(celem.nick(J + 4, row)),
+                       node_of(celem.nick(J1, row)));
         marked[static_cast<std::size_t>(s3)] = true;
         KIND(s) = KIND(s3 + 4) = kOnPreviousSide;
     }
