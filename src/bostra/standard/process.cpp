@@ -1,4 +1,5 @@
 // process: the menu of the modules of a problem.
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/post/post.hpp"
@@ -53,7 +54,7 @@ void process() {
         } else if (menu::field1("BCONDS")) {
             bconds();
         } else if (menu::field1("SOLVE")) {
-            solve();
+            solve(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("STORAGE")) {
             dump();
         } else if (menu::field1("EXECUTE")) {
