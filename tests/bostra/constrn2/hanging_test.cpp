@@ -14,6 +14,8 @@
 #include "constrained.hpp"
 #include "gutil/utils.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -142,6 +144,57 @@ TEST_F(Hanging, LowerSonBetweenTwoUnsplitNeighboursHasTwoAnchors) {
     EXPECT_EQ(r.NWIN1, (Ints{4, 8}));
     EXPECT_EQ(r.NWIN2, (Ints{3, 6}));
     EXPECT_EQ(r.NFREE, (Ints{5, 7}));
+}
+
+TEST_F(Hanging, TraceNamesTheCaseAndItsWalls) {
+    // The solver's switch words, which the breakpoint loop reads, as a program linking the
+    // solver installs them.
+    int frontal[12] = {};
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal; };
+    auto mesh = test::BostraMesh::rectangle(3, 3, {2, 2});
+    mesh.hand_over();
+    ASSERT_TRUE(mesh.split4(5));
+    ASSERT_TRUE(mesh.split(1, 1));  // element 1's sons hang on element 2 only at their right
+    struct Case {
+        int NEL;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {13, {" OLD ELEMENT WITH TWO SIDES...", " X WALL IS CONSTRAINED", " Y WALL IS CONSTRAINED"}},
+        {12, {" OLD ELEMENT WITH TWO SIDES...", " X WALL IS CONSTRAINED", " Y WALL IS CONSTRAINED"}},
+        {16, {" OLD ELEMENT WITH ONE SIDE...", " X WALL IS CONSTRAINED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.NEL);
+        test::Project p("case1", "G\n");
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "LOGIC1";
+        gutil::cdbg.IPRINT(13) = -c.NEL;
+        rt::TerminalRedirect term;
+        info(c.NEL);
+        info(3);  // not traced
+        std::vector<std::string> want = c.lines;
+        want.push_back("LOGIC1  :ICON");
+        EXPECT_TRUE(test::in_order(term.output(), want));
+        EXPECT_EQ(test::count_of(term.output(), "WALL IS CONSTRAINED"), static_cast<int>(c.lines.size()) - 1);
+        EXPECT_EQ(test::count_of(term.output(), "LOGIC1  :ICON"), 1);
+    }
+    // Two hanging vertices at the ends of one side.
+    test::reset_constrained();
+    auto three = test::BostraMesh::rectangle(3, 1, {2, 2});
+    three.hand_over();
+    ASSERT_TRUE(three.split(2, 1));
+    test::Project p("case1", "G\n");
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "LOGIC1";
+    gutil::cdbg.IPRINT(13) = 1;
+    rt::TerminalRedirect term;
+    info(4);
+    EXPECT_TRUE(test::in_order(term.output(), {" TWO HANGING NODES CASE...\n", " NEW KIND OF CONSTRAINTS...\n",
+                                               " X WALL IS CONSTRAINED\n", " X WALL IS CONSTRAINED\n"}));
+    gutil::dbg_services().frontal_switches.uninstall();
 }
 
 // On random refinements: every element's positions are either free, an anchor or on a wall,

@@ -46,6 +46,27 @@ int location(int node, int i) {
     return L;
 }
 
+// The table the tests install: each bubble restricted to a half of its interval is the table's
+// combination of the half's functions (the middle vertex function, then the bubbles).
+TEST_F(Solelm, TwoScaleTableOfTheTestBubblesRestrictsThem) {
+    const auto& R = test::test_rrr();
+    auto at = [&R](int j, int i, int h) {
+        return R[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(i - 1)];
+    };
+    for (int h = 1; h <= 2; ++h) {
+        EXPECT_EQ(at(1, 1, h), 0.5);
+        for (int j = 1; j <= 8; ++j)
+            for (int i = j + 1; i <= 8; ++i) EXPECT_EQ(at(j, i, h), 0.0);
+        for (int j = 2; j <= 8; ++j)
+            for (double t : {-0.9, -0.31, 0.2, 0.77, 1.0}) {
+                const double x = h == 1 ? (t - 1) / 2 : (t + 1) / 2;
+                double s = at(j, 1, h) * (h == 1 ? (1 + t) / 2 : (1 - t) / 2);
+                for (int i = 2; i <= j; ++i) s += at(j, i, h) * test::bubble(i, t);
+                EXPECT_NEAR(s, test::bubble(j, x), 1e-14) << "j " << j << " half " << h << " t " << t;
+            }
+    }
+}
+
 TEST_F(Solelm, LargerSideOfOrderOneGivesTheMeanOfItsCorners) {
     // 1 | 2 with element 2 cut: element 3's left side hangs on a side of order 1.
     auto mesh = test::BostraMesh::rectangle(2, 1, {1, 3});
