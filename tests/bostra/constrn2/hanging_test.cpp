@@ -13,6 +13,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "constrained.hpp"
 #include "gutil/utils.hpp"
+#include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
@@ -209,9 +210,15 @@ TEST_F(Hanging, NicknamesOfRandomMeshesAreConsistent) {
         auto mesh = test::BostraMesh::rectangle(3, 2, {0, 0, 4, static_cast<std::uint32_t>(trial + 1)});
         mesh.hand_over();
         mesh.refine_randomly(rng, 25);
-        // And one element cut into four, for sons with two walls from one anchor.
+        // And one element cut into four, for sons with two walls from one anchor, and a
+        // batch of cuts made at once.
         for (int e : mesh.active())
             if (mesh.split4(e)) break;
+        std::vector<std::pair<int, int>> cuts;
+        for (int e : mesh.active())
+            if (rng() % 3 == 0) cuts.emplace_back(e, static_cast<int>(rng() % 2) + 1);
+        EXPECT_GT(mesh.split_all(cuts), 0);
+        ASSERT_EQ(test::check_dbase({.area = mesh.domain_area()}), "");
         std::map<int, int> count_of_node;
         for (int NEL : mesh.active()) {
             const test::Info r = info(NEL);
