@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "narvel/constraints/crrr.hpp"
@@ -500,6 +501,291 @@ TEST_F(Logic, HangingVertexBetweenOrderOneSides) {
     const ModifiedElement q = modified(sq.sons[0]);
     EXPECT_EQ(q.NRCON(3), 2);
     expect_row(q, 3, {{vertex_dof(q, sq.mesh.vertex_node({1, 0})), 0.5}, {vertex_dof(q, sq.mesh.vertex_node({1, 1})), 0.5}});
+}
+
+// ---------------------------------------------------------------------------------------
+// Conformity: the field of every element, from random values on the actual dofs, agrees along
+// every shared side, whole or half.
+
+// Triangles: A broken into four and its corner son 1 again (hanging on A's middle son), C
+// broken into four next to the whole B.
+void triangle_mesh(HpMesh& mesh) {
+    const int A = mesh.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}});
+    mesh.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}});
+    const int C = mesh.add_initial("trian", {{1, 0}, {2, 0}, {1, 1}});
+    const auto sons = mesh.refine(A, 4);
+    mesh.refine(sons[0], 4);
+    mesh.refine(C, 4);
+}
+
+// Squares: G cut twice with the chained vertex; R cut across and its right half along (cut
+// twice, the other way round); U above G cut across; L whole.
+void square_mesh(HpMesh& mesh) {
+    const int G = mesh.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}});
+    const int R = mesh.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+    const int U = mesh.add_initial("quadr", {{0, 1}, {1, 1}, {1, 2}, {0, 2}});
+    const auto halves = mesh.refine(G, 1);
+    mesh.refine(halves[0], 2);
+    const auto rh = mesh.refine(R, 2);
+    mesh.refine(rh[1], 1);
+    mesh.refine(U, 2);
+}
+
+// Triangles and squares: T broken into four next to the square Q, Q cut along next to the
+// triangle T2 above it.
+void mixed_mesh(HpMesh& mesh) {
+    const int Q = mesh.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    const int T = mesh.add_initial("trian", {{1, 0}, {2, 0}, {1, 1}});
+    mesh.add_initial("trian", {{0, 1}, {1, 1}, {0, 2}});
+    mesh.refine(T, 4);
+    mesh.refine(Q, 2);
+}
+
+TEST_F(Logic, FieldsAgreeAlongEverySharedSide) {
+    struct Case {
+        const char* name;
+        void (*build)(HpMesh&);
+        int tmax, qmax;
+    };
+    const Case cases[] = {{"triangles", triangle_mesh, 7, 5}, {"squares", square_mesh, 7, 5}, {"mixed", mixed_mesh, 7, 5}};
+    for (const Case& c : cases) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            HpMesh mesh;
+            c.build(mesh);
+            mesh.build_nodes(NodeOrders::random(seed, c.tmax, c.qmax));
+            int hanging = 0;
+            for (int e : HpMesh::active())
+                for (int i = 1; i <= HpMesh::nsides(e); ++i) hanging += E(e).nodes(i) < 0;
+            EXPECT_GT(hanging, 3);
+            EXPECT_GT(expect_conforming(mesh, 100 + seed), 100);
+        }
+    }
+    // Every order at once, up to 7 on triangles and 5 on squares.
+    for (int p = 1; p <= 7; ++p) {
+        HpMesh mesh;
+        triangle_mesh(mesh);
+        mesh.build_nodes(NodeOrders::uniform(p));
+        expect_conforming(mesh, 7u + static_cast<unsigned>(p));
+    }
+    for (int p = 1; p <= 5; ++p) {
+        HpMesh mesh;
+        square_mesh(mesh);
+        mesh.build_nodes(NodeOrders::uniform(p));
+        expect_conforming(mesh, 17u + static_cast<unsigned>(p));
+    }
+}
+
+TEST_F(Logic, SmallElementsFollowACurvedBigSide) {
+    HpMesh mesh;
+    mixed_mesh(mesh);
+    mesh.build_nodes(NodeOrders::uniform(4));
+    // The square's right half keeps the whole side x = 1, the triangle T2 the side y = 1.
+    const int Q2 = mesh.active_at({0.75, 0.5});
+    const int T2 = mesh.active_at({0.2, 1.2});
+    ASSERT_GT(Q2, 0);
+    ASSERT_GT(T2, 0);
+    struct Big {
+        int nel, side;
+        std::vector<Pt> bubbles;
+    };
+    const Big bigs[] = {{Q2, 2, {{0.2, 0.05}, {-0.1, 0.03}, {0.04, -0.02}}},
+                        {T2, 1, {{0.03, -0.25}, {0.02, 0.1}, {-0.05, 0.01}}}};
+    for (const Big& b : bigs) mesh.curve(b.nel, b.side, b.bubbles);
+    int checked = 0;
+    for (const Big& b : bigs) {
+        const auto [a, e] = mesh.side_ends(b.nel, b.side);
+        auto curve = [&](double t) {
+            Pt x{a.x * (1 - t) + e.x * t, a.y * (1 - t) + e.y * t};
+            double bub = t * (1 - t);
+            for (const Pt& c : b.bubbles) {
+                x.x += c.x * bub;
+                x.y += c.y * bub;
+                bub *= t - 0.5;
+            }
+            return x;
+        };
+        // The big element itself, and every small element with a half side on it.
+        for (double t : {0.1, 0.3, 0.5, 0.8}) {
+            const Pt x = field(b.nel, HpMesh::side_master(b.nel, b.side, t));
+            EXPECT_NEAR(x.x, curve(t).x, 1e-14);
+            EXPECT_NEAR(x.y, curve(t).y, 1e-14);
+        }
+        for (int f : HpMesh::active()) {
+            if (f == b.nel) continue;
+            for (int s = 1; s <= HpMesh::nsides(f); ++s) {
+                const auto [c, d] = mesh.side_ends(f, s);
+                if (!HpMesh::part_of(c, d, a, e)) continue;
+                EXPECT_LT(E(f).nodes(HpMesh::nsides(f) + s), 0) << "element " << f << " side " << s;
+                for (double sg : {0.0, 0.2, 0.5, 0.7, 1.0}) {
+                    const double t = on_side(mesh, b.nel, b.side, mesh.side_point(f, s, sg));
+                    const Pt x = field(f, HpMesh::side_master(f, s, sg));
+                    EXPECT_NEAR(x.x, curve(t).x, 1e-14) << "element " << f << " at " << sg;
+                    EXPECT_NEAR(x.y, curve(t).y, 1e-14) << "element " << f << " at " << sg;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4 * 5);
+}
+
+// ---------------------------------------------------------------------------------------
+// Stops.
+
+TEST_F(Logic, InputsThatCannotBeDescribedStopTheRun) {
+    struct Case {
+        const char* name;
+        // Builds the mesh, returns the element to take and fills the expected output.
+        std::function<int(HpMesh&, std::string&)> build;
+    };
+    const Case cases[] = {
+        {"square with a hanging vertex and no father",
+         [](HpMesh& m, std::string& out) {
+             const int Q = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.build_nodes();
+             E(Q).nodes(3) = -1;
+             out = " logicq1: INCONSISTENCY IN DTA STRUCTURE !\n Nel,nfath = 1 -10001\n";
+             return Q;
+         }},
+        {"vertical cut whose father does not list the son",
+         [](HpMesh& m, std::string& out) {
+             const int Q = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("quadr", {{0, 1}, {1, 1}, {1, 2}, {0, 2}});
+             const auto sons = m.refine(Q, 2);
+             m.build_nodes();
+             E(Q).sons(1) = 0;
+             out = " logicq2: WRONG INPUT !\n Nref = 2\n";
+             return sons[0];
+         }},
+        {"horizontal cut whose father does not list the son",
+         [](HpMesh& m, std::string& out) {
+             const int Q = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
+             const auto sons = m.refine(Q, 1);
+             m.build_nodes();
+             E(Q).sons(1) = 0;
+             out = " logicq1: INCONSISTENCY IN DTA STRUCTURE !\n Nel,nfath = " + std::to_string(sons[0]) + " " +
+                   std::to_string(Q) + "\n";
+             return sons[0];
+         }},
+        {"quarter side on a whole side",
+         [](HpMesh& m, std::string& out) {
+             const int G = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}});
+             const auto halves = m.refine(G, 1);
+             const auto quarters = m.refine(halves[0], 1);
+             m.build_nodes();
+             out = " ERROR: LOGICMQ - 2 IRREG MESH!!!\n nodp = -2\n";
+             return quarters[0];
+         }},
+        {"chained vertex on a constrained grandfather side",
+         [](HpMesh& m, std::string& out) {
+             const int G = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}});
+             const auto halves = m.refine(G, 1);
+             const auto quarters = m.refine(halves[0], 2);
+             m.build_nodes(NodeOrders::uniform(3));
+             E(G).nodes(8) = -3;
+             out = " logicmq: INCONSISTENCY 15 !!\n logicmq: Nel = " + std::to_string(quarters[1]) + "\n";
+             return quarters[1];
+         }},
+        {"more than 80 actual geometry dofs",
+         [](HpMesh& m, std::string& out) {
+             const int Q = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.build_nodes(NodeOrders::uniform(9));
+             out = " ERROR IN NODCOR: TOTAL NUMBER OF ACTUAL DOF = 100\n";
+             return Q;
+         }},
+        {"triangle hanging on a bisected father",
+         [](HpMesh& m, std::string& out) {
+             const int A = m.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}});
+             m.add_initial("trian", {{0, 0}, {0.5, -1}, {1, 0}});
+             const auto sons = m.refine(A, 1);
+             m.build_nodes();
+             out = " logict1: INCONSISTENCY IN DATA STRUCTURE !\n Nel,nfath = " + std::to_string(sons[0]) + " " +
+                   std::to_string(A) + "\n";
+             return sons[0];
+         }},
+        {"triangle with a hanging vertex and no father",
+         [](HpMesh& m, std::string& out) {
+             const int A = m.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}});
+             m.build_nodes();
+             E(A).nodes(2) = -1;
+             out = " logict1: INCONSISTENCY IN DATA STRUCTURE !\n Nel,nfath = 1 -10001\n";
+             return A;
+         }},
+        {"corner son of a father with a hanging vertex",
+         [](HpMesh& m, std::string& out) {
+             // A's son 2 broken again while its vertex (1/2, 1/2) hangs on B: a grandson hangs
+             // on a side of its father that is itself constrained.
+             const int A = m.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}});
+             m.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("trian", {{0, 0}, {0.5, -1}, {1, 0}});
+             const auto sons = m.refine(A, 4);
+             const auto grandsons = m.refine(sons[1], 4);
+             m.build_nodes();
+             out = " logict1: INCONSISTENCY IN DATA STRUCTURE !\n Nel,nfath = " + std::to_string(grandsons[1]) + " " +
+                   std::to_string(sons[1]) + "\n";
+             return grandsons[1];
+         }},
+        {"constraint chain of three levels",
+         [](HpMesh& m, std::string& out) {
+             const int H = m.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             m.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}});
+             const auto g = m.refine(H, 1);
+             const auto f = m.refine(g[0], 1);
+             const auto s = m.refine(f[0], 2);
+             m.build_nodes();
+             out = " logicq1: CONSTRAINT CHAIN DEEPER THAN TWO LEVELS !\n Nel,nfath = " + std::to_string(s[1]) + " " +
+                   std::to_string(f[0]) + "\n";
+             return s[1];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh mesh;
+        std::string want;
+        const int nel = c.build(mesh, want);
+        rt::TerminalRedirect term;
+        Geometry g;
+        EXPECT_EQ(test::stop_status([&] { narvel::nodcor(nel, g.XNOD.view()); }), 1);
+        EXPECT_EQ(term.output(), want);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The trace.
+
+TEST_F(Logic, NodcorTracesTheElementItIsAskedFor) {
+    TwoTriangles tri(3, false);
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "NODCOR";
+    ffld::narvel::cdebug = {};
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    narvel::install_profile();
+    const int son = tri.sons[1];
+    gutil::cdbg.IPRINT(13) = -son;
+    Geometry g;
+    {
+        rt::TerminalRedirect term;
+        narvel::nodcor(tri.sons[0], g.XNOD.view());
+        EXPECT_EQ(term.output().find("NODCOR  :"), std::string::npos) << term.output();
+    }
+    rt::TerminalRedirect term("G\n");
+    narvel::nodcor(son, g.XNOD.view());
+    const std::string out = term.output();
+    std::size_t at = 0;
+    for (const char* t : {"NODCOR  :NEL", "NODCOR  :NVERT", "NODCOR  :NOD1", "NODCOR  :NMSID", "NODCOR  :NOD2",
+                          "NODCOR  :NOD3", "AFTER VERTICES:", "NODCOR  :VAL", "AFTER MIDSIDE:", "NODCOR  :VAL",
+                          "AFTER MIDDLE:", "NODCOR  :VAL", "ON EXIT:", "NODCOR  :XNOD"}) {
+        const std::size_t p = out.find(t, at);
+        ASSERT_NE(p, std::string::npos) << t << "\n" << out;
+        at = p + 1;
+    }
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
 }
 
 }  // namespace
