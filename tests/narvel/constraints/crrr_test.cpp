@@ -80,7 +80,7 @@ TEST_F(Tables, EdgeFirstHalfIsExact) {
         for (int d = 1; d <= kBubbles; ++d)
             EXPECT_NEAR(RR1(3, b, 2, d), f.d[static_cast<std::size_t>(d)], 1e-14) << "b = " << b << ", d = " << d;
     }
-    // The values the description lists, as written there.
+    // A few of them as plain fractions.
     struct Entry {
         int b, d;
         double v;
@@ -149,7 +149,7 @@ std::array<double, 55> triangle_functions(double x, double y) {
     return r;
 }
 
-// Son IS of the broken triangle as the description lays it out.
+// The father point of son point (S1, S2) of son IS of the broken triangle.
 std::array<double, 2> father_point(int is, double s1, double s2) {
     switch (is) {
         case 1: return {s1 / 2, s2 / 2};
@@ -194,7 +194,6 @@ TEST_F(Tables, TriangleSonsReproduceTheFatherFunctions) {
             const auto x = father_point(is, vx[v][0], vx[v][1]);
             at_vertex[static_cast<std::size_t>(v)] = triangle_functions(x[0], x[1]);
         }
-        double worst = 0.0;
         for (int trial = 0; trial < 30; ++trial) {
             const double s1 = u(gen), s2 = u(gen) * (1.0 - s1);
             const auto son = triangle_functions(s1, s2);
@@ -221,12 +220,9 @@ TEST_F(Tables, TriangleSonsReproduceTheFatherFunctions) {
                     }
                     for (int d = 1; d <= 28; ++d) sum += RRT(a, b, L.middle, d) * son[static_cast<std::size_t>(27 + d - 1)];
                 }
-                const double err = std::abs(sum - father[static_cast<std::size_t>(k - 1)]);
-                worst = std::max(worst, err);
-                EXPECT_LT(err, 1e-12) << "son " << is << ", father function " << k;
+                EXPECT_NEAR(sum, father[static_cast<std::size_t>(k - 1)], 1e-12) << "son " << is << ", father function " << k;
             }
         }
-        RecordProperty("son" + std::to_string(is) + "_worst", std::to_string(worst));
     }
 }
 

@@ -407,32 +407,49 @@ TEST_F(Logic, CornerSonWithoutHangingVerticesFollowsTheNodeNumbers) {
 }
 
 TEST_F(Logic, QuadrilateralCutWithBothEndsHanging) {
-    // The cut of a square with big neighbours on both sides runs along the first master
-    // coordinate: -1 in the lower half (its side 3), +1 in the upper half (its side 1).
-    HpMesh mesh;
-    const int Q = mesh.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    mesh.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}});
-    mesh.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}});
-    const auto sons = mesh.refine(Q, 1);
-    mesh.build_nodes(NodeOrders::uniform(4));
-    const int cut = mesh.side_node({0, 0.5}, {1, 0.5});
-    ASSERT_GT(cut, 0);
-    std::array<int, 9> nodloc{};
-    std::array<int, 4> norient{};
-    rt::Arr2<int, 5, narvel::kQuadRecords> ncons;
-    narvel::logicq1(sons[0], nodloc, norient, ncons.view());
-    EXPECT_EQ(nodloc[6], cut);
-    EXPECT_EQ(norient[2], -1);
-    EXPECT_EQ(norient[1], 1);  // a constrained half side
-    narvel::logicq1(sons[1], nodloc, norient, ncons.view());
-    EXPECT_EQ(nodloc[4], cut);
-    EXPECT_EQ(norient[0], 1);
-
-    // Local dofs of the cut: lower half after 4 vertices and sides 1 and 2 (3 dofs each).
-    const ModifiedElement lower = modified(sons[0]), upper = modified(sons[1]);
-    for (int d = 1; d <= 3; ++d) {
-        expect_row(lower, 4 + 6 + d, {{side_dof(lower, cut, d), d % 2 == 1 ? 1.0 : -1.0}});
-        expect_row(upper, 4 + d, {{side_dof(upper, cut, d), 1.0}});
+    // The cut of a square with big neighbours at both its ends runs along the master
+    // coordinate: forwards in the son whose side 1 or 2 it is, backwards in the son whose side
+    // 3 or 4 it is.
+    struct Case {
+        int kind;
+        std::array<Pt, 2> ends;       // the cut
+        std::array<Pt, 4> neighbour;  // one of the big neighbours (the other is its mirror)
+        int first_side, second_side;  // the cut as a side of son 1 and of son 2
+    };
+    const Case cases[] = {
+        {1, {{{0, 0.5}, {1, 0.5}}}, {{{1, 0}, {2, 0}, {2, 1}, {1, 1}}}, 3, 1},
+        {2, {{{0.5, 0}, {0.5, 1}}}, {{{0, 1}, {1, 1}, {1, 2}, {0, 2}}}, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("refinement kind " + std::to_string(c.kind));
+        HpMesh mesh;
+        const int Q = mesh.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        std::vector<Pt> n1(c.neighbour.begin(), c.neighbour.end()), n2;
+        for (const Pt& p : n1) n2.push_back(c.kind == 1 ? Pt{1 - p.x, p.y} : Pt{p.x, 1 - p.y});
+        std::reverse(n2.begin(), n2.end());  // mirrored, counterclockwise again
+        mesh.add_initial("quadr", n1);
+        mesh.add_initial("quadr", n2);
+        const auto sons = mesh.refine(Q, c.kind);
+        mesh.build_nodes(NodeOrders::uniform(4));
+        const int cut = mesh.side_node(c.ends[0], c.ends[1]);
+        ASSERT_GT(cut, 0);
+        const int sides[2] = {c.first_side, c.second_side};
+        for (int k = 0; k < 2; ++k) {
+            const int son = sons[static_cast<std::size_t>(k)], side = sides[k];
+            EXPECT_EQ(E(son).nodes(side), -1);  // both ends hang
+            EXPECT_EQ(E(son).nodes(side % 4 + 1), -1);
+            std::array<int, 9> nodloc{};
+            std::array<int, 4> norient{};
+            rt::Arr2<int, 5, narvel::kQuadRecords> ncons;
+            narvel::logicq1(son, nodloc, norient, ncons.view());
+            EXPECT_EQ(nodloc[static_cast<std::size_t>(4 + side - 1)], cut);
+            const int want = side <= 2 ? 1 : -1;
+            EXPECT_EQ(norient[static_cast<std::size_t>(side - 1)], want) << "son " << k + 1;
+            // The cut's local dofs follow (4 vertices, then 3 dofs per side before it).
+            const ModifiedElement m = modified(son);
+            for (int d = 1; d <= 3; ++d)
+                expect_row(m, 4 + 3 * (side - 1) + d, {{side_dof(m, cut, d), want == 1 || d % 2 == 1 ? 1.0 : -1.0}});
+        }
     }
 }
 
