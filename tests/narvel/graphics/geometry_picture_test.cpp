@@ -116,8 +116,9 @@ TEST_F(GeometryPicture, APlaneModelWithoutCurvesDrawsNothing) {
     EXPECT_EQ(gscale2.W(3), -1e30);
     EXPECT_EQ(gscale2.W(5), 0);
     EXPECT_EQ(gscale2.W(6), 0);
-    const test::Page page = test::gs_render("PLANE0");
-    ASSERT_GT(page.width, 0);
+    const test::Rendered r = test::render("PLANE0");
+    EXPECT_FALSE(r.box.has_value());
+    const test::Page& page = r.page;
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) ASSERT_EQ(page.pixel(x, y), (std::array<int, 3>{255, 255, 255})) << x << "," << y;
     EXPECT_FALSE(graphmod.allocated());
