@@ -361,6 +361,37 @@ TEST_F(GeometryPicture, AModelOfSurfacesKeepsTheFacesTurnedAway) {
     }
 }
 
+TEST_F(GeometryPicture, EachPieceCarriesOneNumber) {
+    // A triangle of curves 1, 2, 3 in the plane z = 0 of space: its pieces carry its nickname
+    // 11 and the numbers of its side curves, at every coarseness. At the coarsest the corner
+    // piece at vertex 1 lies at the middle of two sides; it carries one of their numbers, never
+    // their sum.
+    geomtest::Model m;
+    m.ndim = 3;
+    m.mandim = 2;
+    test::Builder b(m);
+    b.triangle({V3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    test::load_model(m);
+    for (int nrsub : {2, 4, 8}) {
+        SCOPED_TRACE(nrsub);
+        const narvel::GraphmodLists lists;
+        space_state({});
+        narvel::gscale1.NRSUB = nrsub;
+        gscale2.W(1) = 1.0 / nrsub;
+        out();
+        narvel::lsvistr();
+        EXPECT_EQ(gparams.NPIECE, nrsub * nrsub);
+        std::multiset<int> numbers;
+        for (const Piece& p : listed_pieces())
+            if (p.code / 10000) numbers.insert(p.code / 10000);
+        for (int n : numbers) EXPECT_TRUE(n == 11 || (n >= 1 && n <= 3)) << n;
+        EXPECT_EQ(numbers.count(11), 1u);
+        if (nrsub > 2) {
+            EXPECT_EQ(numbers, (std::multiset<int>{1, 2, 3, 11}));
+        }
+    }
+}
+
 TEST_F(GeometryPicture, AListingEndsAtTheSizeOfTheLists) {
     // A hundred unit squares in the plane z = 0 of space, cut into 512 pieces each.
     geomtest::Model m;

@@ -255,6 +255,26 @@ TEST_F(XLayer, NothingLandsOutsideTheViewport) {
     EXPECT_TRUE(close_with_click());
 }
 
+TEST_F(XLayer, APixelAndAnOutlineOnTheScreen) {
+    open();
+    narvel::clrwind(1);
+    narvel::wvscpx(50, 60, 4);
+    int lit = 0;
+    for (unsigned long p : pixels(0, 0, 600, 480)) lit += p == colour(4) ? 1 : 0;
+    EXPECT_EQ(lit, 1);
+    EXPECT_EQ(pixel(50, 480 - 60), colour(4));
+    // An outline is drawn on the screen as an open polyline in its colour: the sides from
+    // vertex 1 to 2 and 2 to 3, not the closing side, and nothing inside.
+    narvel::clrwind(1);
+    const std::array<double, 6> t{100, 100, 300, 100, 100, 300};
+    narvel::drawpoly(3, rt::fmat<const double>(t.data(), 2, 3), 6);
+    EXPECT_EQ(pixel(200, 480 - 100), colour(6));
+    EXPECT_EQ(pixel(200, 480 - 200), colour(6));
+    EXPECT_EQ(pixel(100, 480 - 200), colour(1));
+    EXPECT_EQ(pixel(150, 480 - 150), colour(1));
+    EXPECT_TRUE(close_with_click());
+}
+
 TEST_F(XLayer, TextsOnTheScreen) {
     open();
     narvel::clrwind(1);
