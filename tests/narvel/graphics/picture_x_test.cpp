@@ -338,8 +338,8 @@ protected:
         return c;
     }
 
-    // The rendered echo FILE shows the print colour of each listed face at its centre and the
-    // white background at the centres of the faces GONE; the box of its marks holds the
+    // The rendered echo FILE shows the print colour of each listed face at its centre, its
+    // border in black, and the white background at the centres of the faces GONE; the box of its marks holds the
     // listed faces and the axis tripod at window point (576, 24) and lies in the window.
     void expect_print_colours(const std::string& file, const V3& G, const std::vector<Listed>& listed,
                               const std::vector<int>& gone = {}) {
@@ -353,12 +353,15 @@ protected:
             const auto& W = narvel::coltab.W;
             const std::array<int, 3> want{W(201 + l.colour), W(801 + l.colour), W(501 + l.colour)};
             EXPECT_EQ(page.at(w[0], w[1]), want) << "face " << l.face;
-            for (const V3& corner : faces[static_cast<std::size_t>(l.face)].c) {
-                const Px q = on_page(window(fr, corner));
+            const auto& c = faces[static_cast<std::size_t>(l.face)].c;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const Px q = on_page(window(fr, c[k])), q2 = on_page(window(fr, c[(k + 1) % c.size()]));
                 x1 = std::min(x1, q[0]);
                 x2 = std::max(x2, q[0]);
                 y1 = std::min(y1, q[1]);
                 y2 = std::max(y2, q[1]);
+                // The border in black.
+                EXPECT_EQ(test::missing_along(page, q[0], q[1], q2[0], q2[1]), 0) << "face " << l.face << " side " << k;
             }
         }
         for (int f : gone) {
