@@ -58,11 +58,11 @@ void process() {
         } else if (menu::field1("STORAGE")) {
             dump();
         } else if (menu::field1("EXECUTE")) {
-            execute();
+            execute(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("ADAPT")) {
             adapt();
         } else if (menu::field1("POST")) {
-            post();
+            post(cuold.UOLD.view(), cunew.UNEW.view());
         } else {
             if (!menu_mode()) options();
             else if (!menu::field1("DEFAULT")) menu::unknown(ierr);
