@@ -179,7 +179,7 @@ TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
                     const Poly& ge = g[static_cast<std::size_t>(e - 1)];
                     double scale = 0;
                     const double worst = worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
-                    EXPECT_LT(worst, 1e-10 * scale) << "equation " << e;
+                    EXPECT_LT(worst, 1e-11 * scale) << "equation " << e;
                 }
                 EXPECT_EQ(cflags.IFLAG(1), 1);
                 EXPECT_EQ(cflags.IFLAG(3), 1);
