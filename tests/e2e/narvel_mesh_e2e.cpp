@@ -221,8 +221,8 @@ TEST(NarvelMesh, WaveNumberOfThePortSides) {
         auto r = test::run_program(test::narvel_exe(), std::string(c.omega) + "\nMESH\nEND\n");
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-        EXPECT_EQ(count(r.out, "PHYSIN:  WAVENUM="), 1) << r.out;  // the first port quadrilateral decides
-        EXPECT_EQ(count(r.out, "S E L E C T"), 0) << r.out;        // ports take no exact solution
+        EXPECT_EQ(count_of(r.out, "PHYSIN:  WAVENUM="), 1) << r.out;  // the first port quadrilateral decides
+        EXPECT_EQ(count_of(r.out, "S E L E C T"), 0) << r.out;        // ports take no exact solution
         const std::string echo = test::read_file("files/output");
         EXPECT_EQ(echo.find("INPUT ECHO FROM PHYSIN") != std::string::npos, c.status == 0) << echo;
     }
