@@ -60,10 +60,10 @@ void decod4(int N, int& D1, int& D2, int& D3, int& D4) {
     D4 = N / 1000;
 }
 
-void locate(int N, rt::fvec<const int> LIST, int NL, int& IPOS) {
+void locate(int N, const int* LIST, int NL, int& IPOS) {
     IPOS = 0;
     for (int i = 1; i <= NL; ++i) {
-        if (LIST(i) == N) {
+        if (LIST[i - 1] == N) {
             IPOS = i;
             return;
         }

@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "runtime/farray.hpp"
-
 namespace narvel {
 
 // Opens "files/input" (unit 10), "files/output" (unit 11) and "files/control" (unit 14); the
@@ -27,7 +25,7 @@ void decod3(int N, int& D1, int& D2, int& D3);
 void decod4(int N, int& D1, int& D2, int& D3, int& D4);
 
 // IPOS = first position i <= NL with LIST(i) = N, 0 when absent.
-void locate(int N, rt::fvec<const int> LIST, int NL, int& IPOS);
+void locate(int N, const int* LIST, int NL, int& IPOS);
 
 void cpvec(const double* A, double* B, int N);
 void cpveci(const int* IA, int* IB, int N);

@@ -1,7 +1,6 @@
 // Traversal of the active elements: depth first through the refinement forest, the initial
 // elements taken in natural order or in the user's order (nelcon), or cyclically (nelcon_mod).
 #include <algorithm>
-#include <utility>
 
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
@@ -59,7 +58,7 @@ void nelcon(int NEL, int& NELNEW) {
         // inside another one does not disturb it.
         if (user_order()) {
             int pos = 0;
-            locate(nel, std::as_const(cnelcon.NLIST).view(), list_length(), pos);
+            locate(nel, cnelcon.NLIST.data(), list_length(), pos);
             root = (pos >= 1 && pos < ds.NRELIS && pos < list_length()) ? cnelcon.NLIST(pos + 1) : 0;
         } else {
             root = nel + 1;

@@ -3,7 +3,6 @@
 
 #include "support/stop_status.hpp"
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,7 +135,7 @@ TEST(NarvelUtilities, Unpacking) {
     EXPECT_EQ(std::vector<int>({a, b, c, e}), std::vector<int>({4, 3, 2, 1}));
     narvel::decod4(12345, a, b, c, e);
     EXPECT_EQ(std::vector<int>({a, b, c, e}), std::vector<int>({5, 4, 3, 12}));
-    const std::array<int, 3> list = {3, 5, 5};
+    const int list[3] = {3, 5, 5};
     narvel::locate(5, list, 3, a);
     EXPECT_EQ(a, 2);
     narvel::locate(9, list, 3, a);
