@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"
@@ -64,6 +65,7 @@ const std::vector<Table>& tables() {
         {"dbg_services", [] { check_table(gutil::dbg_services()); }},
         {"problem_services", [] { check_table(evalexp::problem_services()); }},
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
+        {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},
