@@ -106,6 +106,25 @@ TEST_F(Tape, RecordsWrittenOutOfOrderReadBackRight) {
     EXPECT_EQ(err, 0);
 }
 
+TEST_F(Tape, ARecordCutShortInTheFileIsAReadError) {
+    // A logical record of three physical records is read in one piece: the file must hold all
+    // of its words, not only the first physical record.
+    ASSERT_EQ(open_tape<double>("U", 3000), 0);
+    ASSERT_EQ(put<double>("U", 1, seq(2700, 1)), 0);
+    const std::uintmax_t whole = (2700 + 1) * 8;
+    ASSERT_EQ(fs::file_size("tape19"), whole);
+    for (std::uintmax_t size : {whole - 8, std::uintmax_t{10000}, std::uintmax_t{4}}) {
+        fs::resize_file("tape19", size);
+        int rec = 1, err = -1;
+        EXPECT_TRUE(get<double>("U", rec, 3000, err).empty()) << size;
+        EXPECT_EQ(err, 3) << size;
+    }
+    ASSERT_EQ(put<double>("U", 1, seq(2700, 1)), 0);
+    int rec = 1, err = -1;
+    EXPECT_EQ(get<double>("U", rec, 3000, err), seq(2700, 1));
+    EXPECT_EQ(err, 0);
+}
+
 TEST_F(Tape, ComplexWordsAreSixteenBytes) {
     using cplx = std::complex<double>;
     ASSERT_EQ(open_tape<cplx>("L", 623), 0);
