@@ -79,17 +79,8 @@ bool flush(FastFront<T>& ff, T* B) {
         }
         return small > 0.0 && small > 1e-12 * big;
     };
-    // The pivots' ids in elimination order, then their slots moved to the end.
-    ff.pivid.clear();
-    for (int e = 0; e < ff.npending; ++e) {
-        auto& map = ff.scratch;
-        map = ff.pending[static_cast<std::size_t>(e)].map;
-        for (long ID : ff.pending[static_cast<std::size_t>(e)].andest) {
-            ff.pivid.push_back(map[static_cast<std::size_t>(ID - 1)]);
-            map.erase(map.begin() + (ID - 1));
-        }
-    }
-    for (long j = 0; j < k; ++j) ff.swap_slots(ff.phys[static_cast<std::size_t>(ff.pivid[static_cast<std::size_t>(j)])], n1 + 1 + j);
+    // The pivots' slots (their ids were kept in elimination order) moved to the end.
+    ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
 
@@ -289,6 +280,7 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.used = n1;
     ff.npending = 0;
     ff.npiv = 0;
+    ff.pivid.clear();
     return true;
 }
 
