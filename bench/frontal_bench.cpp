@@ -304,21 +304,26 @@ double umfpack_solve(const Problem<T>& p, std::vector<T>& x, double& uflops) {
     return t;
 }
 
-// The library's matrix product rate (GFlop/s) on one core, for a square product of order N.
+// The library's matrix product rate (GFlop/s) on one core, for a square product of order N:
+// the best of ten trials of a tenth of a second, as the solver's times are bests of repeated runs.
 template <class T>
 double product_rate(long n) {
     std::vector<T> a(static_cast<std::size_t>(n * n), T(0.5)), b(a), c(a);
     linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);  // warm-up
     const double flops = (std::is_same_v<T, double> ? 2.0 : 8.0) * n * n * n;
-    int reps = 0;
-    const auto t0 = Clock::now();
-    double t = 0;
-    do {
-        linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);
-        ++reps;
-        t = seconds(t0, Clock::now());
-    } while (t < 0.5);
-    return flops * reps / t * 1e-9;
+    double best = 0;
+    for (int trial = 0; trial < 10; ++trial) {
+        int reps = 0;
+        const auto t0 = Clock::now();
+        double t = 0;
+        do {
+            linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);
+            ++reps;
+            t = seconds(t0, Clock::now());
+        } while (t < 0.1);
+        best = std::max(best, flops * reps / t * 1e-9);
+    }
+    return best;
 }
 
 struct Totals {
