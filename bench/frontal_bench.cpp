@@ -3,10 +3,10 @@
 // per node: a reaction-diffusion (Laplace) system with a symmetric coupling of the unknowns
 // (ISYM 1), the same with convection (unsymmetric, ISYM 2) and a damped Helmholtz system
 // (complex, ISYM 2). Per case it prints the elimination's rate, the single-core rate of the
-// library's matrix product measured in the same run and their ratio, the whole solve's time
+// library's matrix product measured right after the case and their ratio, the whole solve's time
 // against UMFPACK on the same assembled system, and what the smallest work array costs
 // against a large one (the smallest one writes an equation record to tape for almost every
-// elimination). The last line sums the run up for scripts:
+// elimination). Times are the best of repeated runs. The last line sums the run up for scripts:
 //   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
 //
 //   frontal_bench [flop budget per case, default 2e10] [threads of large products, default 1]
@@ -305,14 +305,17 @@ double umfpack_solve(const Problem<T>& p, std::vector<T>& x, double& uflops) {
 }
 
 // The library's matrix product rate (GFlop/s) on one core, for a square product of order N:
-// the best of ten trials of a tenth of a second, as the solver's times are bests of repeated runs.
+// the best of TRIALS trials of a tenth of a second, as the solver's times are bests of
+// repeated runs.
 template <class T>
-double product_rate(long n) {
+double product_rate(long n, int trials) {
     std::vector<T> a(static_cast<std::size_t>(n * n), T(0.5)), b(a), c(a);
     linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);  // warm-up
     const double flops = (std::is_same_v<T, double> ? 2.0 : 8.0) * n * n * n;
     double best = 0;
-    for (int trial = 0; trial < 10; ++trial) {
+    const int threads = linalg::dense_kernel.threads;
+    linalg::dense_kernel.threads = 1;
+    for (int trial = 0; trial < trials; ++trial) {
         int reps = 0;
         const auto t0 = Clock::now();
         double t = 0;
@@ -323,6 +326,7 @@ double product_rate(long n) {
         } while (t < 0.1);
         best = std::max(best, flops * reps / t * 1e-9);
     }
+    linalg::dense_kernel.threads = threads;
     return best;
 }
 
@@ -332,7 +336,7 @@ struct Totals {
 };
 
 template <class T>
-void run_case(int order, int k, int ndof, Kind kind, double budget, double product, Totals& tot, const char* only) {
+void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot, const char* only) {
     if (only) {
         char name[64];
         std::snprintf(name, sizeof name, "Q%d %s ndof %d k %d", order, kind_name(kind), ndof, k);
@@ -400,6 +404,8 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, double produ
         d = std::max(d, mag(p.sol[static_cast<std::size_t>(i)] - xu[static_cast<std::size_t>(i)]));
         s = std::max(s, mag(xu[static_cast<std::size_t>(i)]));
     }
+    // The product's rate measured right after the case, under the same load.
+    const double product = product_rate<T>(std::is_same_v<T, double> ? 1000 : 600, 5);
     const double rate = flops / telim[0] * 1e-9;
     const double ratio = rate / product;
     const double tratio = ttotal[0] / tumf;
@@ -431,8 +437,7 @@ int main(int argc, char** argv) {
     const double budget = argc > 1 ? std::atof(argv[1]) : 2e10;
     const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
     const char* only = argc > 3 ? argv[3] : nullptr;  // one case, e.g. "Q1 sym ndof 9 k 32"
-    linalg::dense_kernel.threads = 1;
-    const double prod_real = product_rate<double>(1000), prod_cplx = product_rate<cplx>(600);
+    const double prod_real = product_rate<double>(1000, 10), prod_cplx = product_rate<cplx>(600, 10);
     linalg::dense_kernel.threads = threads;
     std::printf("matrix product (%s, one core): real %.1f GFlop/s, complex %.1f GFlop/s; %ld cores; "
                 "threads of products with 400 rows or more: %d\n",
@@ -446,9 +451,9 @@ int main(int argc, char** argv) {
                 for (int k : {8, 16, 32, 64, 128, 256}) {
                     if (order == 2 && k > 128) continue;
                     if (kind == Kind::helmholtz)
-                        run_case<cplx>(order, k, ndof, kind, budget, prod_cplx, tot, only);
+                        run_case<cplx>(order, k, ndof, kind, budget, tot, only);
                     else
-                        run_case<double>(order, k, ndof, kind, budget, prod_real, tot, only);
+                        run_case<double>(order, k, ndof, kind, budget, tot, only);
                 }
     std::printf("summary: min elimination/dgemm on fronts >= 400 = %.2f, max time frontal/UMFPACK = %.2f\n",
                 tot.min_ratio > 1e299 ? 0.0 : tot.min_ratio, tot.max_time);

@@ -215,11 +215,16 @@ bool flush(FastFront<T>& ff, T* B) {
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
         if (ff.sym) {
-            constexpr long nb = 96;
+            // Column blocks of nb: the rows below the block's diagonal part in one product, the
+            // diagonal part in narrower strips, so that little of the upper triangle is computed.
+            constexpr long nb = 96, sb = 24;
+            auto product = [&ff, n1, k](long r0, long c0, long m, long n) {
+                linalg::gemm_sub(m, n, k, &ff.at(r0, n1 + 1), ff.ld, &ff.at(n1 + 1, c0), ff.ld, &ff.at(r0, c0), ff.ld);
+            };
             for (long j0 = 1; j0 <= n1; j0 += nb) {
                 const long jb = std::min(nb, n1 - j0 + 1);
-                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
-                                 ff.ld);
+                for (long s0 = j0; s0 < j0 + jb; s0 += sb) product(s0, s0, j0 + jb - s0, std::min(sb, j0 + jb - s0));
+                if (j0 + jb <= n1) product(j0 + jb, j0, n1 - (j0 + jb) + 1, jb);
             }
         } else {
             linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
