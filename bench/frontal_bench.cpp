@@ -361,12 +361,16 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     IA.resize(static_cast<std::size_t>(2 * (ncode + p.ref.nn)));
     c1.MA = static_cast<int>(IA.size());
     int minsym = 0, minuns = 0, minrhs = 0;
-    auto t0 = Clock::now();
-    surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
-    const double tpre = seconds(t0, Clock::now());
+    auto prefront = [&] {
+        const auto t0 = Clock::now();
+        surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
+        return seconds(t0, Clock::now());
+    };
+    prefront();
     const long mfw = surfs::surfc2.MFW;
     const double flops = p.elimination_flops();
     if (flops > budget) return;
+    const double tpre = best_of(prefront);
     const long smallest = (isym == 2 ? minuns : minsym) + minrhs;
     // A large array holds every record with room to spare (at most 64 M words).
     const long records = static_cast<long>(p.nunk) * (mfw + 1);
