@@ -47,4 +47,15 @@ TEST(BostraSolve, MenuAtTheTerminal) {
     EXPECT_EQ(count_of(err, "THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE"), 1);
 }
 
+// A replay asked for in the SOLVE menu or in its ITERATIVE menu unwinds both levels to the main
+// menu, which replays the problem's lines; the module menu then takes the terminal again.
+TEST(BostraSolve, ReplayFromEitherLevelUnwindsToTheMainMenu) {
+    test::BostraDir dir;
+    auto r = test::run_program(test::bostra_exe(), "1\nSTANDARD\nHEAT\nSOLVE\nH,2\nSOLVE\nITERATIVE\nH,2\n"
+                                                   "SOLVE\nEND\nEND\nEND\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, "IN PROCESS OF CALCULATING"), 0);
+    EXPECT_EQ(test::read_file("decks/deck.out"), "STANDARD\nHEAT\n   SOLVE\n   END\nEND\nEND\n");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/solve_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/standard/standard.hpp"
@@ -26,6 +27,7 @@
 #include "support/bostra_test_element.hpp"
 #include "support/dense_ref.hpp"
 #include "support/project.hpp"
+#include "support/stop_status.hpp"
 #include "support/text_search.hpp"
 #include "surfs/surfs.hpp"
 #include "surfs/tapes.hpp"
@@ -476,6 +478,42 @@ TEST_F(Solve, GetsolnKeepsTheFlowSolversTimeAndStep) {
     EXPECT_EQ(bostra::ctime_.DT, 0.25);
     EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{0, 1, 1}));
     EXPECT_EQ(test::count_of(term.output(), "NOT AVAILABLE"), 1);
+}
+
+// In MENU mode a line that no option takes is an error in both menus, without the lists; a
+// line the reader already reported (the end of the deck) gets no second message.
+TEST_F(Solve, MenuModeAnswersUnknownLinesWithAnError) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nXYZ\nITERATIVE\nXYZ\n");
+    bostra::cmode.MODE = 1;
+    // The window is not open: a line wanted from it ends the run.
+    ffld::window_services().getcom = [](int, float*) { rt::fail_run(" NO WINDOW"); };
+    rt::TerminalRedirect term(test::go_lines(4));
+    EXPECT_EQ(test::stop_status([] { run_solve(); }), 1);
+    const std::string listing = error_listing();
+    EXPECT_EQ(test::count_of(listing, "** UNKNOWN OPTION **"), 2) << listing;
+    EXPECT_FALSE(has(term.output(), "SOLVERS:"));
+    EXPECT_FALSE(has(term.output(), "INTERACTIVE:"));
+    EXPECT_EQ(ready.elem.melem_calls, 0);
+    ffld::window_services().getcom.uninstall();
+    bostra::cmode = {};
+}
+
+// A replay asked for in either menu makes both return at once, each taking its indent back.
+TEST_F(Solve, ReplayReturnsFromBothLevelsWithTheIndentRestored) {
+    for (const std::string lines : {"H,-1\n", "ITERATIVE\nH,-1\n", "ITERATIVE\nEPS=0.5\nH,-1\n"}) {
+        SCOPED_TRACE(lines);
+        reset();
+        Ready ready;
+        test::Project p("case1", "SOLVE\n" + lines + "FRONTAL\n");
+        rt::TerminalRedirect term;
+        run_solve();
+        EXPECT_EQ(ffld::cbinrec.IUNWIND, 1);
+        EXPECT_EQ(iodati.INDENT, 4);
+        EXPECT_EQ(ready.elem.melem_calls, 0);
+        EXPECT_EQ(cflags.IFLAG(5), 0);
+        EXPECT_FALSE(has(term.output(), "IN PROCESS"));
+    }
 }
 
 }  // namespace
