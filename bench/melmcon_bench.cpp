@@ -1,7 +1,7 @@
 // Benchmark of bostra's constrained element: every element matrix of a mesh formed through
 // melmcon, on 1-irregular meshes of about 400, 500, 2000 and 7000 elements refined at random
 // (each chosen element into four) to a depth of 0 to 6 families, orders 1 to 4, one and four
-// equations. Two times per element:
+// equations. Two times per element, each the best of repeated walks over the mesh:
 // with the test element (mass and Laplace, Gauss rule of order + 2 points) and with an empty
 // element library, which leaves the data base's share alone (the gather of both solutions,
 // the hanging-node analysis, the node points and the condensation). The cost per element
@@ -87,23 +87,24 @@ bool fits(int N, int P) {
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// Microseconds per element for a walk over all elements through melmcon, repeated for SECONDS.
+// Microseconds per element of the fastest walk over all elements through melmcon, walks being
+// repeated for SECONDS (the best walk, since other work on a shared machine only slows walks).
 double per_element(double seconds) {
     auto& X = bostra::cxkyk;
     const int n = bostra::cdata.NRELEM;
-    long formed = 0;
     const double t0 = now();
-    double t = t0;
-    do {
+    double best = 1e300;
+    for (double t = t0; t - t0 < seconds;) {
+        const double w0 = now();
         int NEL = 0;
         for (int k = 1; k <= n; ++k) {
             NEL = bostra::nelcon(NEL);
             bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
         }
-        formed += n;
         t = now();
-    } while (t - t0 < seconds);
-    return 1e6 * (t - t0) / static_cast<double>(formed);
+        best = std::min(best, t - w0);
+    }
+    return 1e6 * best / static_cast<double>(n);
 }
 
 }  // namespace
