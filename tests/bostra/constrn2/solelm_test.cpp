@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bostra/constrn2/constrn2.hpp"
@@ -16,6 +18,8 @@
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/dense_ref.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -182,6 +186,49 @@ TEST_F(Solelm, RandomVectorGivesExpansionsThatAgreeAcrossEverySide) {
         EXPECT_LT(worst, 1e-12) << "trial " << trial;
     }
     EXPECT_GT(constrained, 20);
+}
+
+// Traced, solelm names the element's nodes, their counts and the vector it returns, and says
+// when the element has no constraints; a switch of -NEL traces that element only.
+TEST_F(Solelm, TraceShowsTheNodesAndTheVector) {
+    int frontal[12] = {};
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal; };
+    // 1 | 2 with element 2 cut: element 1 is whole, element 3 hangs on it.
+    auto mesh = test::BostraMesh::rectangle(2, 1, {2, 2});
+    mesh.hand_over();
+    ASSERT_TRUE(mesh.split(2, 1));
+    test::Rand r(2);
+    for (int L = 1; L <= 8000; ++L) bostra::cuold.UOLD(L, 1) = r();
+    struct Case {
+        int NEL, sw;
+        bool traced, constrained;
+    };
+    for (const Case& c : {Case{1, 1, true, false}, Case{3, 1, true, true}, Case{3, -3, true, true}, Case{1, -3, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "element " << c.NEL << " switch " << c.sw);
+        test::Project p("case1", "G\nG\n");
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLELM";
+        gutil::cdbg.IPRINT(13) = c.sw;
+        rt::TerminalRedirect term;
+        const auto UE = element_vector(c.NEL, column(1));
+        const std::string out = term.output();
+        EXPECT_EQ(test::has(out, " NO CONSTRAINTS..."), c.traced && !c.constrained) << out;
+        std::vector<double> printed;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("SOLELM  :UE") != std::string::npos) printed.push_back(std::stod(line.substr(line.find(")=") + 2)));
+        if (!c.traced) {
+            EXPECT_TRUE(printed.empty());
+            EXPECT_FALSE(test::has(out, "SOLELM  :"));
+            continue;
+        }
+        EXPECT_TRUE(test::in_order(out, {"SOLELM  :LNODE", "SOLELM  :LOC", "SOLELM  :NDOFUE", "SOLELM  :UE"})) << out;
+        ASSERT_EQ(printed.size(), UE.size());
+        for (std::size_t i = 0; i < UE.size(); ++i) EXPECT_NEAR(printed[i], UE[i], 1e-6 * (1 + std::fabs(UE[i])));
+    }
+    gutil::dbg_services().frontal_switches.uninstall();
 }
 
 }  // namespace
