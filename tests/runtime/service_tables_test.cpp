@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/generator_blocks.hpp"
+#include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"
@@ -47,6 +49,8 @@ TEST(ServiceTables, AnEntryNobodyInstalledEndsTheRunNamingItself) {
     check_table(gutil::dbg_services());
     check_table(evalexp::problem_services());
     check_table(bostra::dbase_services());
+    check_table(bostra::menu_window_services());
+    check_table(bostra::generator_services());
 }
 
 TEST(ServiceTables, AnInstalledEntryIsCalled) {
