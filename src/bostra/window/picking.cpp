@@ -2,6 +2,7 @@
 // nodes; and the point-in-polygon tests the picking and the command window use.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "bostra/commons/dbase_blocks.hpp"
@@ -130,6 +131,8 @@ void point2(rt::fmat<const double> V, const std::array<double, 2>& P, int N, int
     const int* order = N == 4 ? kCorners.data() : kWithSides.data();
     const int m = N == 4 ? 4 : 8;
     IN = 0;
+    // A point that is no point (the click of a plot without a scale) lies in no polygon.
+    if (!std::isfinite(P[0]) || !std::isfinite(P[1])) return;
     // The sign every edge must share: that of the first edge the point is not in line with
     // (a point in line with the first edge but beyond its ends is outside, not inside).
     int ref = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "bostra/commons/window_blocks.hpp"
@@ -62,6 +63,7 @@ TEST(PointTests, PolygonEdgeCountsAsInside) {
         SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
         EXPECT_EQ(in_bulged(p.x, p.y), p.want);
     }
+    EXPECT_EQ(in_square(std::nan(""), 0.5), 0);
     // viewp: everything is in view without its flag.
     int in = -1;
     bostra::viewp(5, 5, 0, 1, 0, 1, 0, in);
