@@ -93,7 +93,12 @@ public:
         XSetInputFocus(dpy_, win_, RevertToPointerRoot, CurrentTime);
         XSync(dpy_, False);
     }
-    // Types lower-case letters, digits and '\r' (Return).
+    // Clears the whole window, which sends it an exposure.
+    void expose() {
+        XClearArea(dpy_, win_, 0, 0, 0, 0, True);
+        XSync(dpy_, False);
+    }
+    // Types lower-case letters, digits, backslashes and '\r' (Return).
     void type(const std::string& text) {
         point_at(px(50), py(50));
         for (char c : text) {
@@ -168,11 +173,24 @@ TEST(BostraWindow, AMenuSessionDrawnOnTheScreenAndDrivenByKeysAndClicks) {
     EXPECT_EQ(w.rgb(519, Remote::py(81.5)), kChoiceLeftBevel);           // STANDARD, row 2
     EXPECT_EQ(w.rgb(Remote::px(125.8), Remote::py(72.5)), kBackground);  // no row 5
 
-    // STANDARD (main menu, row 2), HEAT (the standard menu, at the main menu's depth: row 3),
-    // and END three times (module, standard and main menu), each clicked with button 1.
-    w.click_button(2, 2, 1);
-    w.click_button(2, 3, 1);
-    for (int i = 0; i < 3; ++i) w.click_button(1, 3, 1);
+    // An exposure clears the window to white; the program, waiting for input, paints it again.
+    w.expose();
+    EXPECT_TRUE(w.wait_for(Remote::px(50), Remote::py(60), kBackground, std::chrono::seconds(30)));
+    EXPECT_TRUE(w.wait_for(Remote::px(125.8), Remote::py(84.5), kHeadingFace, std::chrono::seconds(30)));
+    EXPECT_TRUE(w.wait_for(519, Remote::py(81.5), kChoiceLeftBevel, std::chrono::seconds(30)));
+
+    // STANDARD typed with a backslash on the empty line (the prompt stays) and one taking back
+    // a typing error; HEAT (the standard menu, at the main menu's depth: row 3) clicked with
+    // button 2, which only adds it to the line, and Return; "en", a click on DOWN that scrolls
+    // without ending the line, and "d" Return give END of the module menu; then END clicked
+    // with button 1 for the standard and the main menu.
+    w.type("\\stz\\andard\r");
+    w.click_button(2, 3, 2);
+    w.type("\r");
+    w.type("en");
+    w.click_button(1, 7, 1);
+    w.type("d\r");
+    for (int i = 0; i < 2; ++i) w.click_button(1, 3, 1);
 
     const test::RunResult r = run.get();
     alarm(0);
