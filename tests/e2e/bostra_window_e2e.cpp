@@ -203,12 +203,13 @@ TEST(BostraWindow, AMenuSessionDrawnOnTheScreenAndDrivenByKeysAndClicks) {
 
 TEST(BostraWindow, WithoutADisplayMenuModeEndsAndCommandModeNeedsNone) {
     // A display that no server holds: MENU mode cannot open its window.
-    DisplayEnv env(test::unused_display());
+    const std::string unused = test::unused_display();
+    DisplayEnv env(unused);
     {
         test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
         const auto r = test::run_program(test::bostra_exe(), "case1\nEND\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(test::has(r.err, "unable to open display")) << r.out << r.err;
+        EXPECT_TRUE(test::has(r.err, "unable to open display '" + unused + "'")) << r.err;
     }
     // COMMAND mode never connects.
     test::BostraDir dir;
