@@ -295,8 +295,8 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
     if (NRALLP > NRLOCP) {
         // New P positions NAF(old): actual vertices and the mid-side and middle dofs are
         // numbered on; the k-th chained vertex becomes minus the number of its extra row.
-        std::array<int, kMaxLocalDofs * 2> NAF{};
-        auto naf = [&](int old) -> int& { return NAF[static_cast<std::size_t>(old - 1)]; };
+        rt::Arr1<int, 2 * kMaxLocalDofs> NAF;
+        auto naf = [&](int old) -> int& { return NAF(old); };
         int fresh = 0, k = 0, nv = 0;
         for (int i = 1; i <= NVERT; ++i) {
             if (NOD1(i) > 0) {
