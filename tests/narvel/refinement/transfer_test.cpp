@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ffld/narvel_cards.hpp"
+#include "gutil/dbg.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/refinement/break_support.hpp"
@@ -208,6 +210,76 @@ TEST(BreakTransfer, QuadrilateralSonsCarryTheFatherBothWays) {
         EXPECT_LT(worst.x, 1e-13) << "kind " << kind;
         EXPECT_LT(worst.E, 1e-11) << "kind " << kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BreakTransfer, TracesNameTheirValues) {
+    // Every trace of the break's routines on (the breakpoints answered with G): the named values
+    // and stage lines appear, and the results are those of an untraced run.
+    breaktest::Placed placed = breaktest::place_triangle(projtest::straight_triangle());
+    real_tables();
+    const char* names[] = {"REORDTEM", "REORDQEM", "CPDOFQ", "INICOR4", "INIDOF4", "INIDOF2"};
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 6;
+    for (int i = 1; i <= 6; ++i) {
+        gutil::cdbg1.LPRNAME(i) = names[i - 1];
+        gutil::cdbg.IPRINT(12 + i) = 1;
+    }
+    ffld::narvel::cdebug = {};
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    std::string go;
+    for (int k = 0; k < 200; ++k) go += "G\n";
+    rt::TerminalRedirect term(go);
+
+    const Orders t = {2, 3, 3, 3}, q = {2, 3, 2, 3, 23};
+    std::mt19937 gen(3);
+    Solution zt = breaktest::random_solution(breaktest::solution_count(t), gen);
+    Solution zq = breaktest::random_solution(breaktest::solution_count(q), gen);
+    Solution zt0 = zt;
+    narvel::reordtem(rt::fvec<const int>(t.data(), 4), rt::fmat<zc>(zt.data(), 1, static_cast<long>(zt.size())));
+    narvel::reordqem(rt::fvec<const int>(q.data(), 5), rt::fmat<zc>(zq.data(), 1, static_cast<long>(zq.size())));
+    std::vector<double> dq(static_cast<std::size_t>(breaktest::solution_count(q)), 1.0);
+    narvel::reordem(rt::fvec<const int>(q.data(), 5), rt::fmat<double>(dq.data(), 1, static_cast<long>(dq.size())));
+    std::vector<double> xa(3 * 30);
+    std::vector<zc> za(30);
+    const Geometry gq(60);
+    narvel::cpdofq(rt::fvec<const int>(q.data(), 5), 6, -1, gq.cview(), 3, rt::fmat<const zc>(zq.data(), 1, static_cast<long>(zq.size())), 1,
+                   rt::fmat<double>(xa.data(), 3, 30), rt::fmat<zc>(za.data(), 1, 30));
+
+    const Geometry gf = breaktest::projected(placed, t);
+    const std::array<int, 3> nvert = {0, -1, 0};
+    std::vector<double> xs(3 * narvel::kSonColsTri * 4);
+    std::vector<zc> zs(narvel::kSonColsTri * 4), zs2(narvel::kSonColsQuad * 2);
+    std::array<int, 16> nords{};
+    std::array<int, 10> nordq{};
+    narvel::inicor4(placed.nel, rt::fvec<const int>(t.data(), 4), 3, gf.cview(), nvert, nvert,
+                    rt::fmat<int>(nords.data(), 4, 4), rt::farr3<double>(xs.data(), 3, narvel::kSonColsTri, 4));
+    narvel::inidof4(rt::fvec<const int>(t.data(), 4), 1, rt::fmat<const zc>(zt.data(), 1, static_cast<long>(zt.size())),
+                    rt::fmat<int>(nords.data(), 4, 4),
+                    rt::farr3<zc>(zs.data(), 1, narvel::kSonColsTri, 4));
+    narvel::inidof2_h(rt::fvec<const int>(q.data(), 5), 1, rt::fmat<const zc>(zq.data(), 1, static_cast<long>(zq.size())),
+                      rt::fmat<int>(nordq.data(), 5, 2), rt::farr3<zc>(zs2.data(), 1, narvel::kSonColsQuad, 2));
+    const std::string out = term.output();
+    std::size_t at = 0;
+    for (const char* s : {"REORDTEM:NORDER", "REORDTEM:AUX", "AFTER VERTICES", "AFTER SIDE1", "AFTER SIDE3",
+                          "REORDQEM:NRDOF", "REORDQEM:DOF", "CPDOFQ  :NARRAYG", "CPDOFQ  :NRDOF", "CPDOFQ  :SOLA",
+                          "INICOR4 :NICK", "UNCONSTRAINED...", "CONSTRAINED...", "INICOR4 :XNODS", "INIDOF4 :ID",
+                          "INIDOF4 :NAS", "AFTER EXTERIOR SIDES...", "AFTER INTERIOR SIDES...", "INIDOF4 :DOFS",
+                          "AFTER MIDDLE NODES...", "INIDOF2 :NDOFPE", "INIDOF2 :ID", "INIDOF2 :DOFS"}) {
+        const std::size_t p = out.find(s, at);
+        ASSERT_NE(p, std::string::npos) << s << "\n" << out;
+        at = p + 1;
+    }
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    // The traced conversion is the plain one.
+    Solution zt1 = zt0;
+    narvel::reordtem(rt::fvec<const int>(t.data(), 4), rt::fmat<zc>(zt1.data(), 1, static_cast<long>(zt1.size())));
+    EXPECT_EQ(zt1, zt);
 }
 
 }  // namespace
