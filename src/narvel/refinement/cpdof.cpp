@@ -91,9 +91,8 @@ void cpdof(const Kind& K, rt::fvec<const int> NORDER, int NODE, int NORIENT, rt:
         if (!K.quad && 2 * p + 1 < 1) {
             std::string orders;
             for (int i = 1; i <= 4; ++i) orders += rt::fmt::I(NORDER(i), 3);
-            rt::term_write(rt::fmt::free("cpdoft: ERROR !! "));
-            rt::term_write(rt::fmt::free("cpdoft: Node = ", NODE));
-            rt::fail_run(rt::fmt::free("cpdoft: Norder = ") + orders);
+            rt::fail_run({rt::fmt::free("cpdoft: ERROR !! "), rt::fmt::free("cpdoft: Node = ", NODE),
+                          rt::fmt::free("cpdoft: Norder = ") + orders});
         }
         const int ng = std::max(p - 1, 0), ns = std::max(2 * p + 1, 0);
         if (trace) {

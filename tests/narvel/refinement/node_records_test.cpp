@@ -17,6 +17,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -251,27 +252,11 @@ TEST(Nodgen, Traces) {
     int nod = 0;
     rt::TerminalRedirect term("G\nG\n");
     narvel::nodgen("msid", 1, 2, b.xnod(), b.zdof(), nod);
-    const std::string out = term.output();
-    std::size_t at = 0;
-    for (const char* t : {"NODGEN  :NBCOND", "NODGEN  :NORDER", "NODGEN  :NOD", "NODGEN  :NDOF", "NODGEN  :NDOFG",
-                          "NODGEN  :XNOD", "NODGEN  :ZDOF", "GENERATED:", "NODGEN  :NOD", "NODGEN  :ZDOFS",
-                          "NODGEN  :COORD"}) {
-        const std::size_t p = out.find(t, at);
-        ASSERT_NE(p, std::string::npos) << t << "\n" << out;
-        at = p + 1;
-    }
+    EXPECT_TRUE(test::in_order(term.output(), {"NODGEN  :NBCOND", "NODGEN  :NORDER", "NODGEN  :NOD", "NODGEN  :NDOF",
+                                               "NODGEN  :NDOFG", "NODGEN  :XNOD", "NODGEN  :ZDOF", "GENERATED:",
+                                               "NODGEN  :NOD", "NODGEN  :ZDOFS", "NODGEN  :COORD"}));
     gutil::cdbg = {};
     gutil::cdbg1 = {};
-}
-
-// The trace names printed by F, in this order.
-void expect_trace(const std::string& out, std::initializer_list<const char*> names) {
-    std::size_t at = 0;
-    for (const char* t : names) {
-        const std::size_t p = out.find(t, at);
-        ASSERT_NE(p, std::string::npos) << t << "\n" << out;
-        at = p + 1;
-    }
 }
 
 void trace_setup() {
@@ -295,8 +280,8 @@ TEST(Nodgen, TracesUnderTheSwitchMelmcon3) {
     gutil::cdbg.IPRINT(5) = 1;  // MELMCON3
     rt::TerminalRedirect term("G\nG\n");
     narvel::nodgen("msid", 1, 2, b.xnod(), b.zdof(), nod);
-    expect_trace(term.output(), {"NODGEN  :NBCOND", "NODGEN  :NORDER", "GENERATED:", "NODGEN  :ZDOFS",
-                                 "NODGEN  :COORD"});
+    EXPECT_TRUE(test::in_order(term.output(), {"NODGEN  :NBCOND", "NODGEN  :NORDER", "GENERATED:", "NODGEN  :ZDOFS",
+                                               "NODGEN  :COORD"}));
     gutil::cdbg = {};
     gutil::cdbg1 = {};
 }
@@ -312,9 +297,9 @@ TEST(Nodmod, Traces) {
     gutil::cdbg.IPRINT(32) = 1;
     rt::TerminalRedirect term("G\nG\nG\n");
     narvel::nodmod("mdlq", nod, 32, b.xnod(), b.zdof());
-    expect_trace(term.output(), {"NODMOD  :NOD", "NODMOD  :NORDER", "NODMOD  :NORDH", "NODMOD  :NORDV",
-                                 "NODMOD  :NORDH_O", "NODMOD  :NORDV_O", "NODMOD  :XNOD", "NODMOD  :NOD",
-                                 "NODMOD  :COORD"});
+    EXPECT_TRUE(test::in_order(term.output(), {"NODMOD  :NOD", "NODMOD  :NORDER", "NODMOD  :NORDH",
+                                               "NODMOD  :NORDV", "NODMOD  :NORDH_O", "NODMOD  :NORDV_O",
+                                               "NODMOD  :XNOD", "NODMOD  :NOD", "NODMOD  :COORD"}));
     gutil::cdbg = {};
     gutil::cdbg1 = {};
 }

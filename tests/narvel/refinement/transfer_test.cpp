@@ -19,6 +19,7 @@
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/refinement/break_support.hpp"
 #include "narvel/refinement/refinement.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -264,16 +265,12 @@ TEST(BreakTransfer, TracesNameTheirValues) {
     narvel::inidof2_h(rt::fvec<const int>(q.data(), 5), 1, rt::fmat<const zc>(zq.data(), 1, static_cast<long>(zq.size())),
                       rt::fmat<int>(nordq.data(), 5, 2), rt::farr3<zc>(zs2.data(), 1, narvel::kSonColsQuad, 2));
     const std::string out = term.output();
-    std::size_t at = 0;
-    for (const char* s : {"REORDTEM:NORDER", "REORDTEM:AUX", "AFTER VERTICES", "AFTER SIDE1", "AFTER SIDE3",
-                          "REORDQEM:NRDOF", "REORDQEM:DOF", "CPDOFQ  :NARRAYG", "CPDOFQ  :NRDOF", "CPDOFQ  :SOLA",
-                          "INICOR4 :NICK", "UNCONSTRAINED...", "CONSTRAINED...", "INICOR4 :XNODS", "INIDOF4 :ID",
-                          "INIDOF4 :NAS", "AFTER EXTERIOR SIDES...", "AFTER INTERIOR SIDES...", "INIDOF4 :DOFS",
-                          "AFTER MIDDLE NODES...", "INIDOF2 :NDOFPE", "INIDOF2 :ID", "INIDOF2 :DOFS"}) {
-        const std::size_t p = out.find(s, at);
-        ASSERT_NE(p, std::string::npos) << s << "\n" << out;
-        at = p + 1;
-    }
+    EXPECT_TRUE(test::in_order(
+        out, {"REORDTEM:NORDER", "REORDTEM:AUX", "AFTER VERTICES", "AFTER SIDE1", "AFTER SIDE3", "REORDQEM:NRDOF",
+              "REORDQEM:DOF", "CPDOFQ  :NARRAYG", "CPDOFQ  :NRDOF", "CPDOFQ  :SOLA", "INICOR4 :NICK",
+              "UNCONSTRAINED...", "CONSTRAINED...", "INICOR4 :XNODS", "INIDOF4 :ID", "INIDOF4 :NAS",
+              "AFTER EXTERIOR SIDES...", "AFTER INTERIOR SIDES...", "INIDOF4 :DOFS", "AFTER MIDDLE NODES...",
+              "INIDOF2 :NDOFPE", "INIDOF2 :ID", "INIDOF2 :DOFS"}));
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     // The traced conversion is the plain one.
