@@ -98,9 +98,12 @@ TEST(Cpdof, NodesOfEachKindAndOrder) {
         {{2, 3, 4, 4}, 7, -1, {10, 11, 12}, range(25, 45)},
         {{2, 3, 4, 1}, 7, 1, {}, {}},
         {{2, 2, 2, 2}, 7, 1, {}, range(19, 22)},
-        // Quadrilateral middle nodes 11 and 23; side 4 of order 4, reversed.
+        {{3, 3, 3, 3}, 7, 0, {10}, range(25, 35)},
+        // Quadrilateral middle nodes 11, 23 and 44; sides of order 4 and 1, reversed.
         {{1, 1, 1, 1, 11}, 9, 1, {}, range(17, 21)},
         {{2, 3, 2, 3, 23}, 9, 1, {11, 12}, range(29, 51)},
+        {{4, 4, 4, 4, 44}, 9, -1, range(17, 25), range(41, 96)},
+        {{1, 1, 1, 1, 11}, 5, -1, {}, {-6, -5, 7}},
         {{2, 3, 2, 4, 23}, 8, -1, {9, -10, 11}, {-23, -22, -24, 25, -26, 27, -28, 29, -30}},
         // Vertices: column NODE into column NODE.
         {{2, 2, 2, 2}, 2, -1, {-100, 2}, {-100, 2}},
