@@ -26,6 +26,7 @@
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "runtime/units.hpp"
+#include "support/shapeem.hpp"
 
 namespace itest {
 
@@ -126,6 +127,82 @@ struct System {
         return m;
     }
 };
+
+// An affine element map x = X0 + J xi.
+struct Affine {
+    double x0, y0, j11, j12, j21, j22;
+    double det() const { return j11 * j22 - j12 * j21; }
+    // Covariant image J^-T (a, b) of a master vector.
+    std::array<double, 2> cov(double a, double b) const {
+        const double d = det();
+        return {(j22 * a - j21 * b) / d, (-j12 * a + j11 * b) / d};
+    }
+    Pt at(double x, double y) const { return {x0 + j11 * x + j12 * y, y0 + j21 * x + j22 * y}; }
+};
+
+inline Affine affine_of(const std::vector<Pt>& v) {
+    const Pt b = v.size() == 3 ? v[2] : v[3];
+    return {v[0].x, v[0].y, v[1].x - v[0].x, b.x - v[0].x, v[1].y - v[0].y, b.y - v[0].y};
+}
+
+// The local E dofs of the exact field of the chosen problem on affine element NEL: the least-
+// squares fit of the mapped E functions to the field at points inside the element (the fit is
+// exact when the field lies in the element's space). Returns the fit's relative residual.
+inline double fit_field(const std::vector<int>& orders, const std::vector<Pt>& v, int ne, std::vector<zc>& u) {
+    const bool tri = orders.size() == 4;
+    const Affine m = affine_of(v);
+    std::vector<std::vector<double>> rows;
+    std::vector<double> re, im;
+    const int M = 14;
+    for (int i = 0; i < M; ++i) {
+        for (int j = 0; j < M; ++j) {
+            const double x = (i + 0.37) / M, y = (j + 0.21) / M;
+            if (tri && x + y >= 1) continue;
+            const emtest::Em e = emtest::em(orders, x, y);
+            const Pt p = m.at(x, y);
+            const std::array<double, 2> X = {p.x, p.y}, T = {0.0, 0.0};
+            zc a, b, c, d;
+            narvel::exactem(X, T, a, b, c, d);
+            for (int comp = 0; comp < 2; ++comp) {
+                std::vector<double> row(static_cast<std::size_t>(ne));
+                for (int k = 1; k <= ne; ++k) row[static_cast<std::size_t>(k - 1)] = m.cov(e.E(1, k), e.E(2, k))[comp];
+                rows.push_back(row);
+                const zc Ek = narvel::cder1.ZDER(comp + 1);
+                re.push_back(Ek.real());
+                im.push_back(Ek.imag());
+            }
+        }
+    }
+    const auto ur = least_squares(rows, re), ui = least_squares(rows, im);
+    u.assign(static_cast<std::size_t>(ne), 0.0);
+    for (int k = 0; k < ne; ++k) u[static_cast<std::size_t>(k)] = zc(ur[static_cast<std::size_t>(k)], ui[static_cast<std::size_t>(k)]);
+    double res = 0, norm = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        zc s = 0;
+        for (int k = 0; k < ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
+        res = std::max(res, std::abs(s - zc(re[r], im[r])));
+        norm = std::max(norm, std::abs(zc(re[r], im[r])));
+    }
+    return res / norm;
+}
+
+// max |ZALOC u - ZBLOC| over the rows 1..NRDOF of S, relative to the largest sum of the moduli
+// of a row's terms: round-off when U (its P part, missing here, taken 0) solves the system.
+inline double residual(const System& s, std::vector<zc> u) {
+    u.resize(static_cast<std::size_t>(s.n), 0.0);
+    double scale = 0, res = 0;
+    for (int i = 1; i <= s.n; ++i) {
+        zc r = -s.b[static_cast<std::size_t>(i - 1)];
+        double row = std::abs(r);
+        for (int j = 1; j <= s.n; ++j) {
+            r += s.a(i, j) * u[static_cast<std::size_t>(j - 1)];
+            row += std::abs(s.a(i, j) * u[static_cast<std::size_t>(j - 1)]);
+        }
+        scale = std::max(scale, row);
+        res = std::max(res, std::abs(r));
+    }
+    return res / scale;
+}
 
 class Integrals : public ::testing::Test {
 protected:

@@ -46,23 +46,6 @@ Closed quad1(double x, double y) {
             {V1, V2_, V3, V4, cx * b0, a1 * cy, cx * b1, a0 * cy, cx * cy}};
 }
 
-// An affine element map x = X0 + J xi.
-struct Affine {
-    double x0, y0, j11, j12, j21, j22;
-    double det() const { return j11 * j22 - j12 * j21; }
-    // Covariant image J^-T (a, b) of a master vector.
-    std::array<double, 2> cov(double a, double b) const {
-        const double d = det();
-        return {(j22 * a - j21 * b) / d, (-j12 * a + j11 * b) / d};
-    }
-    Pt at(double x, double y) const { return {x0 + j11 * x + j12 * y, y0 + j21 * x + j22 * y}; }
-};
-
-Affine affine_of(const std::vector<Pt>& v) {
-    const Pt b = v.size() == 3 ? v[2] : v[3];
-    return {v[0].x, v[0].y, v[1].x - v[0].x, b.x - v[0].x, v[1].y - v[0].y, b.y - v[0].y};
-}
-
 // Integrates f(xi1, xi2) over the master triangle (collapsed Gauss rule) or square.
 template <class F>
 zc master_integral(bool triangle, F f) {
@@ -75,7 +58,7 @@ zc master_integral(bool triangle, F f) {
 
 // The element system of an affine lowest-order element for problem 8 (E = c (x^2 + y^2,
 // -2 x y), curl curl E = (-4 c, 0)), material (MU, EPS, SIGMA) at OMEGA, from the weak form.
-itest::System reference(bool triangle, const Affine& m, zc mu, zc eps, double sigma, double omega) {
+itest::System reference(bool triangle, const itest::Affine& m, zc mu, zc eps, double sigma, double omega) {
     const zc coef1 = 1.0 / mu, coef2 = omega * (omega * eps - zc(0, sigma)), coup = eps - zc(0, sigma) / omega;
     const int ne = triangle ? 6 : 12, np = triangle ? 6 : 9;
     itest::System r(ne + np);
@@ -150,7 +133,7 @@ TEST_F(Melemem, LowestOrderElementsMatchTheirClosedFormIntegrals) {
         const int nel = c.triangle ? add("trian", c.v, {1, 1, 1, 1}) : add("quadr", c.v, {1, 1, 1, 1, 11});
         itest::System s = integrate(nel, false);
         ASSERT_EQ(s.n, c.triangle ? 12 : 21);
-        const itest::System r = reference(c.triangle, affine_of(c.v), c.mu, c.eps, c.sigma, c.omega);
+        const itest::System r = reference(c.triangle, itest::affine_of(c.v), c.mu, c.eps, c.sigma, c.omega);
         expect_system_near(s, r, 1e-13);
         // The p-by-p block and the P load are zero.
         EXPECT_EQ(s.max_abs(s.ne + 1, s.n, s.ne + 1, s.n), 0.0);
@@ -221,47 +204,6 @@ TEST_F(Melemem, GetfIsTheLaplacianOverMuPlusCoef2TimesTheFieldOverOmega) {
 
 // ---- An element system reproduces a field of its own space ------------------------------
 
-// The local E dofs of the exact field of the chosen problem on affine element NEL: the least-
-// squares fit of the mapped E functions to the field at points inside the element (the fit is
-// exact when the field lies in the element's space). Returns the fit's relative residual.
-double fit_field(const std::vector<int>& orders, const std::vector<Pt>& v, int ne, std::vector<zc>& u) {
-    const bool tri = orders.size() == 4;
-    const Affine m = affine_of(v);
-    std::vector<std::vector<double>> rows;
-    std::vector<double> re, im;
-    const int M = 14;
-    for (int i = 0; i < M; ++i) {
-        for (int j = 0; j < M; ++j) {
-            const double x = (i + 0.37) / M, y = (j + 0.21) / M;
-            if (tri && x + y >= 1) continue;
-            const emtest::Em e = emtest::em(orders, x, y);
-            const Pt p = m.at(x, y);
-            const std::array<double, 2> X = {p.x, p.y}, T = {0.0, 0.0};
-            zc a, b, c, d;
-            narvel::exactem(X, T, a, b, c, d);
-            for (int comp = 0; comp < 2; ++comp) {
-                std::vector<double> row(static_cast<std::size_t>(ne));
-                for (int k = 1; k <= ne; ++k) row[static_cast<std::size_t>(k - 1)] = m.cov(e.E(1, k), e.E(2, k))[comp];
-                rows.push_back(row);
-                const zc Ek = narvel::cder1.ZDER(comp + 1);
-                re.push_back(Ek.real());
-                im.push_back(Ek.imag());
-            }
-        }
-    }
-    const auto ur = itest::least_squares(rows, re), ui = itest::least_squares(rows, im);
-    u.assign(static_cast<std::size_t>(ne), 0.0);
-    for (int k = 0; k < ne; ++k) u[static_cast<std::size_t>(k)] = zc(ur[static_cast<std::size_t>(k)], ui[static_cast<std::size_t>(k)]);
-    double res = 0, norm = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        zc s = 0;
-        for (int k = 0; k < ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
-        res = std::max(res, std::abs(s - zc(re[r], im[r])));
-        norm = std::max(norm, std::abs(zc(re[r], im[r])));
-    }
-    return res / norm;
-}
-
 TEST_F(Melemem, ElementSystemWithNaturalSidesReproducesAFieldOfItsSpace) {
     struct Case {
         const char* name;
@@ -291,20 +233,8 @@ TEST_F(Melemem, ElementSystemWithNaturalSidesReproducesAFieldOfItsSpace) {
         const int nel = add(t ? "trian" : "quadr", t ? tri : par, c.orders, t ? 222 : 2222);
         const itest::System s = integrate(nel);
         std::vector<zc> u;
-        ASSERT_LT(fit_field(c.orders, t ? tri : par, s.ne, u), 1e-11);
-        u.resize(static_cast<std::size_t>(s.n), 0.0);  // P dofs 0
-        double scale = 0, res = 0;
-        for (int i = 1; i <= s.n; ++i) {
-            zc r = -s.b[static_cast<std::size_t>(i - 1)];
-            double row = std::abs(r);
-            for (int j = 1; j <= s.n; ++j) {
-                r += s.a(i, j) * u[static_cast<std::size_t>(j - 1)];
-                row += std::abs(s.a(i, j) * u[static_cast<std::size_t>(j - 1)]);
-            }
-            scale = std::max(scale, row);
-            res = std::max(res, std::abs(r));
-        }
-        EXPECT_LT(res, 1e-11 * scale) << res << " " << scale;
+        ASSERT_LT(itest::fit_field(c.orders, t ? tri : par, s.ne, u), 1e-11);
+        EXPECT_LT(itest::residual(s, u), 1e-11);
     }
 }
 
