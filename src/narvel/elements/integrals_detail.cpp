@@ -24,9 +24,7 @@ void element_data(int NEL, int MAXDOF, std::string_view ROUT, std::string_view W
     D.NRDOF = D.NRDOFE + D.NRDOFP;
     if (D.NRDOF > MAXDOF)
         rt::fail_run(rt::fmt::free(ROUT, ": ELEMENT", NEL, " HAS", D.NRDOF, " DEGREES OF FREEDOM, MAXDOF =", MAXDOF));
-    const auto& nodcor = constraint_services().nodcor;
-    if (!nodcor) service_missing(ROUT, "nodcor");
-    nodcor(NEL, D.XNOD.view());
+    constraint_services().nodcor(NEL, D.XNOD.view());
 }
 
 void evaluate(const ElementData& D, const std::array<double, 2>& XI, Shapes& S) {

@@ -208,7 +208,9 @@ class Integrals : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto& c = narvel::constraint_services();
-        c.setcnstr = c.setcnstrt = c.setcnstrq = [] {};
+        c.setcnstr = [] {};
+        c.setcnstrt = [] {};
+        c.setcnstrq = [] {};
         rt::TerminalRedirect quiet;
         narvel::const_();
         c = {};
