@@ -82,7 +82,8 @@ TEST(Reader, FaultyCardsNeverReachTheCaller) {
     const std::string out = term.output();
     EXPECT_NE(out.find("EXTRA DECIMAL POINT IN FIELD   2"), std::string::npos);
     EXPECT_NE(out.find("** TOO MANY CHARACTERS ON THE LINE"), std::string::npos);
-    EXPECT_NE(out.find("** LIMIT=79   CURRENT NUMBER= 81"), std::string::npos);
+    // The card's own last column, not the one of the ',' that closes it.
+    EXPECT_NE(out.find("** LIMIT=79   CURRENT NUMBER= 80"), std::string::npos);
     EXPECT_NE(out.find("** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30"), std::string::npos);
     rt::units().flush_all();
     const std::string err = test::read_file("decks/case1.err");

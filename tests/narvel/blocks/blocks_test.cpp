@@ -147,8 +147,15 @@ TEST(NarvelUtilities, Unpacking) {
 TEST(NarvelUtilities, CopiesAndSort) {
     test::TempDir dir;
     std::filesystem::create_directories("files");
+    {
+        // The input is only read: a missing one ends the run and is not created.
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { narvel::opfil(); }), 1);
+        EXPECT_EQ(term.output(), " *** UNABLE TO OPEN FILE files/input: No such file or directory\n");
+        EXPECT_FALSE(std::filesystem::exists("files/input"));
+    }
+    test::write_file("files/input", "2 2\n");
     narvel::opfil();
-    EXPECT_TRUE(std::filesystem::exists("files/input"));
     EXPECT_TRUE(std::filesystem::exists("files/control"));
     EXPECT_EQ(narvel::cinout.NDUMP, 12);
     const double a[6] = {1, 2, 3, 4, 5, 6};
