@@ -55,14 +55,61 @@ TEST(NarvelReader, Fields) {
 TEST(NarvelReader, FieldLimitAndQuit) {
     std::string many;
     for (int i = 0; i < 34; ++i) many += "1,2,3/\n";
-    NarvelDir d(many + "4\nQUIT\n");
+    NarvelDir d(many + "4\nQUIT\n" + many);
+    // The halt says that only go continues.
+    const std::string halt =
+        "ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\nPAUSE - type go to continue, anything else ends the run\n";
     rt::TerminalRedirect term("go\n");
     EXPECT_EQ(card(), 1);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 100);
-    EXPECT_NE(term.output().find("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !"), std::string::npos);
+    EXPECT_EQ(term.output(), halt);
     // The rest of the long card is read as the next card.
     card();
     EXPECT_EQ(stop_status([] { card(); }), 0);
+    // Any other answer ends the run and says why.
+    term.clear_output();
+    term.feed("yes\n");
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_EQ(term.output(), halt + " *** RUN ENDED: THE HALT WAS ANSWERED 'yes', NOT go\n");
+}
+
+// A card is never cut at column 80: a longer line is refused (IERR 1) with its last column.
+TEST(NarvelReader, LinesBeyondEightyColumns) {
+    NarvelDir d("A=1" + std::string(80, ' ') + "B=2\nA=1" + std::string(80, ' ') + "% a comment\n" +
+                std::string(75, ' ') + "A=1,B\n");
+    rt::TerminalRedirect term;
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 0);
+    EXPECT_EQ(term.output(), "ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=86\n");
+    term.clear_output();
+    EXPECT_EQ(card(), 0);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
+    EXPECT_EQ(card(), 0);  // column 80 is the last column of a card
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(term.output(), "");
+}
+
+// "files/debug" is only read: a missing one ends the run and is not created; one that cannot
+// be read on (it never ends) ends the run naming it.
+TEST(NarvelReader, ScriptThatIsMissingOrCannotBeRead) {
+    {
+        test::TempDir dir;
+        std::filesystem::create_directories("files");
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { narvel::initffld(); }), 1);
+        EXPECT_EQ(term.output(), " *** UNABLE TO OPEN FILE files/debug: No such file or directory\n");
+        EXPECT_FALSE(std::filesystem::exists("files/debug"));
+    }
+    NarvelDir d("");
+    rt::units().close(ffld::narvel::kDebugUnit);
+    std::filesystem::remove("files/debug");
+    std::filesystem::create_symlink("/dev/zero", "files/debug");
+    narvel::initffld();
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_EQ(term.output(),
+              " *** UNABLE TO READ FILE files/debug: A LINE LONGER THAN 65536 CHARACTERS\n"
+              "ffldin: INPUT FILE files/debug CANNOT BE READ - RUN ENDED\n");
 }
 
 TEST(NarvelReaders, MessagesAndSwitching) {
