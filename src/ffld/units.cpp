@@ -1,6 +1,7 @@
 // bostra's unit table (unitno) and the opening of a project's files (opfil).
 #include "ffld/units.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,7 +13,10 @@
 
 namespace ffld {
 
-void unitno() { cinout = Cinout{}; }
+void unitno() {
+    cinout = Cinout{};
+    cdecks = Cdecks{};
+}
 
 std::string name_fault(std::string_view NAME) {
     if (NAME.empty()) return "NOTHING IS LEFT OF THE NAME";
@@ -110,17 +114,25 @@ void opfil() {
     need_folder("decks");
     need_folder("data");
 
+    const std::string deck(cflnam.NAME(1).trimmed());
+    const bool read_before = std::find(cdecks.READ.begin(), cdecks.READ.end(), deck) != cdecks.READ.end();
     if (!from_deck) {
         cinout.IN = cinout.ITERM;
+    } else if (read_before && cinout.IN != cinout.ITERM) {
+        // Asked for by a command that was itself read from a file: reading the deck again would
+        // bring the run back to this command for ever.
+        cinout.IN = cinout.ITERM;
+        ffldou(22, 2, "** THE DECK " + deck + " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL");
     } else {
         // The deck is only read: a missing one is created empty (its reader meets its end at
         // once), but it is never opened for writing.
         std::string err;
         if (rt::units().open(kDeckUnit,
-                             rt::OpenSpec{std::string(cflnam.NAME(1).trimmed()), rt::Form::formatted,
-                                          rt::Access::sequential, rt::Status::unknown, rt::Action::read},
+                             rt::OpenSpec{deck, rt::Form::formatted, rt::Access::sequential, rt::Status::unknown,
+                                          rt::Action::read},
                              &err)) {
             cinout.IN = kDeckUnit;
+            if (!read_before) cdecks.READ.push_back(deck);
         } else {
             cinout.IN = cinout.ITERM;
             ffldou(22, 2, "** UNKNOWN DECK NAME **");

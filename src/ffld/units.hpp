@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
@@ -44,7 +45,14 @@ struct Cpname {
 };
 inline Cpname cpname;
 
-// Fills the unit table.
+// The decks read in this run (their paths), so that a deck that opens a project whose deck
+// was read already (itself, or a deck that led to it) cannot make the run go round for ever.
+struct Cdecks {
+    std::vector<std::string> READ;
+};
+inline Cdecks cdecks;
+
+// Fills the unit table (and forgets the decks read).
 void unitno();
 
 // Opens the project named by field 1 of the current card. The folders decks/ and data/ must

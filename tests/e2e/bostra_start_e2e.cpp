@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
@@ -91,4 +92,39 @@ TEST(BostraStart, MissingFoldersAreNamed) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("UNABLE TO OPEN INCLUDE FILE:SETUP"), std::string::npos);
     EXPECT_NE(r.out.find("** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING"), std::string::npos);
+}
+
+// DATABASE read from a deck that names a project whose deck was read already (the deck itself,
+// or one that led to it) would bring the run back to the same command for ever: that deck is
+// not read again, and the commands come from the terminal.
+TEST(BostraStart, DecksThatOpenTheirOwnProjectAgainDoNotGoRound) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> decks;
+        const char* repeated;
+    };
+    const Case cases[] = {
+        {"itself", {{"decks/a.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
+        {"a cycle of two", {{"decks/a.com", "DATABASE\nB\nEND\n"}, {"decks/b.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BostraDir dir;
+        for (const auto& [path, text] : c.decks) test::write_file(path, text);
+        auto r = test::run_program(test::bostra_exe(), "A\ngo\nEND\n", {}, 30);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("** THE DECK ") + c.repeated +
+                             " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
+    }
+    // Typed at the terminal, the same answer reads the deck again.
+    BostraDir dir;
+    test::write_file("decks/a.com", "STANDARD\nEND\n");
+    auto r = test::run_program(test::bostra_exe(), "A\nDATABASE\nA\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("WAS READ ALREADY"), std::string::npos) << r.out;
+    EXPECT_EQ(test::read_file("decks/a.out"), "STANDARD\nEND\n");
 }
