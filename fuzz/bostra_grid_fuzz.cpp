@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
-    fuzz::reset_blocks(rt::Program::bostra);
+    fuzz::reset_blocks(fuzz::Program::bostra);
     fuzz::write_file("data/GRID", fuzz::as_text(data, size));
     fuzz::write_file("decks/fz.com", "DATA,GRID\n");
     rt::TerminalRedirect term("FZ\n" + fuzz::go_lines(4));

@@ -46,6 +46,22 @@ TEST(BostraConfig, CommandModeMonochromeWithoutCustomisedProblems) {
     EXPECT_TRUE(has(r.out, "VALID OPTIONS ARE\n \n END      RETURN TO MAIN MENU\n")) << r.out;
 }
 
+TEST(BostraConfig, RepeatedModeLinesTheLastCounts) {
+    struct Case {
+        std::string file;
+        bool command;
+    };
+    for (const Case& c : {Case{"MODE,MENU\nDISPLAY,COLOR,NODE=HOSTA\nMODE,COMMAND\nDISPLAY,MONO\nCUSTOM,0\n", true},
+                          Case{"MODE,COMMAND\nDISPLAY,MONO\nMODE,COMMAND,MENU\nCUSTOM,0\n", false}}) {
+        test::BostraDir dir(c.file);
+        auto r = test::run_program(test::bostra_exe(), "1\nEND\n");
+        // COMMAND mode lists the main menu and ends on END; MENU mode waits for its window.
+        EXPECT_EQ(r.status, c.command ? 0 : 1) << c.file << r.out;
+        EXPECT_EQ(has(r.out, "CURRENT OPTIONS ARE:"), c.command) << c.file << r.out;
+        EXPECT_EQ(has(r.out, "THE MENU WINDOW IS NOT AVAILABLE"), !c.command) << c.file << r.out;
+    }
+}
+
 TEST(BostraConfig, CustomBeforeDisplayStopsInMain) {
     test::BostraDir dir("MODE,COMMAND\nCUSTOM,1\n" + name_record("FLOW", "a flow") +
                         "\nEQUATION=1,SYMMETRIC=1,COUPLE=1\nDISPLAY,MONO\n");

@@ -198,6 +198,40 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
     EXPECT_NE(r.out.find(" exinit: OMEGA = 0.0\n"), std::string::npos) << r.out;
 }
 
+// The wave number of the port sides, OMEGA / (1 / sqrt(Re(ZEPS ZMU))) = OMEGA for the strip's
+// material, must lie strictly between pi and 2 pi; outgoing ports (digit 5) alone need it too.
+TEST(NarvelMesh, WaveNumberOfThePortSides) {
+    struct Case {
+        const char* flags;
+        const char* omega;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2225", "4.0", 0, " PHYSIN:  WAVENUM= 4.0\n"},
+        {"2225", "3.0", 1, " PHYSIN:  WAVENUM= 3.0\n PHYSIN: WRONG WAVENUMBER= 3.0\n"},
+        {"5224", "7.0", 1, " PHYSIN:  WAVENUM= 7.0\n PHYSIN: WRONG WAVENUMBER= 7.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + " at OMEGA " + c.omega);
+        test::TempDir dir;
+        copy_example("narvel-strip");
+        test::write_file("T4014", "");
+        std::string input = test::read_file("files/input");
+        const std::size_t at = input.find("2222            boundary flags");
+        ASSERT_NE(at, std::string::npos);
+        input.replace(at, 4, c.flags);
+        test::write_file("files/input", input);
+        auto r = test::run_program(test::narvel_exe(), std::string(c.omega) + "\nMESH\nEND\n");
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(count(r.out, "PHYSIN:  WAVENUM="), 1) << r.out;  // the first port quadrilateral decides
+        EXPECT_EQ(count(r.out, "S E L E C T"), 0) << r.out;        // ports take no exact solution
+        const std::string echo = test::read_file("files/output");
+        EXPECT_EQ(echo.find("INPUT ECHO FROM PHYSIN") != std::string::npos, c.status == 0) << echo;
+    }
+}
+
 TEST(NarvelMesh, FaultyMeshSection) {
     test::TempDir dir;
     const std::string answers = copy_example("narvel-square");

@@ -5,6 +5,6 @@
 namespace bostra {
 
 // Post-processing is not part of this build yet.
-void post() { rt::term_write(" POST: POST-PROCESSING IS NOT BUILT YET"); }
+void post(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) { rt::term_write(" POST: POST-PROCESSING IS NOT BUILT YET"); }
 
 }  // namespace bostra

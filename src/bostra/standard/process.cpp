@@ -1,4 +1,5 @@
 // process: the menu of the modules of a problem.
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/post/post.hpp"
@@ -53,15 +54,15 @@ void process() {
         } else if (menu::field1("BCONDS")) {
             bconds();
         } else if (menu::field1("SOLVE")) {
-            solve();
+            solve(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("STORAGE")) {
             dump();
         } else if (menu::field1("EXECUTE")) {
-            execute();
+            execute(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("ADAPT")) {
             adapt();
         } else if (menu::field1("POST")) {
-            post();
+            post(cuold.UOLD.view(), cunew.UNEW.view());
         } else {
             if (!menu_mode()) options();
             else if (!menu::field1("DEFAULT")) menu::unknown(ierr);

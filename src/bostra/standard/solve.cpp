@@ -5,6 +5,6 @@
 namespace bostra {
 
 // The SOLVE module is not part of this build yet.
-void solve() { rt::term_write(" SOLVE: THE SOLVE MODULE IS NOT BUILT YET"); }
+void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) { rt::term_write(" SOLVE: THE SOLVE MODULE IS NOT BUILT YET"); }
 
 }  // namespace bostra

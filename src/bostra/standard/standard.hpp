@@ -2,6 +2,8 @@
 // conditions of the customised problems.
 #pragma once
 
+#include "runtime/farray.hpp"
+
 namespace bostra {
 
 // STANDARD: ELASTICITY or HEAT. Returns on END or when a replay was requested.
@@ -20,7 +22,7 @@ void setparam();
 void setbcs();
 void setbcs0();
 
-// SOLVE of the module menu.
-void solve();
+// SOLVE of the module menu: the solution goes into the new solution array.
+void solve(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
 }  // namespace bostra

@@ -5,6 +5,6 @@
 namespace bostra {
 
 // The flow solver is not part of this build yet.
-void execute() { rt::term_write(" EXECUTE: THE FLOW SOLVER IS NOT BUILT YET"); }
+void execute(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) { rt::term_write(" EXECUTE: THE FLOW SOLVER IS NOT BUILT YET"); }
 
 }  // namespace bostra

@@ -57,7 +57,10 @@ void cnst2em_son(int IS, CnstemWork& W) {
     }
 
     // Component 1 at ((i-1)/4, (j-1)/5), i = 1..5, j = 1..6; component 2 at ((i-1)/5, (j-1)/4),
-    // i = 1..6, j = 1..5: unisolvent for the two components of the son's E space.
+    // i = 1..6, j = 1..5: unisolvent for the two components of the son's E space. Every son,
+    // the left one included, takes these points inside its own square: a grid reaching
+    // first coordinate 1.25 would give the same coefficients (they depend on the shape
+    // functions alone) but make shape1 warn about a point outside [0, 1] at every start-up.
     std::array<CnstemPoint, kConditions> points;
     std::size_t n = 0;
     for (int i = 1; i <= P + 1; ++i)

@@ -2,7 +2,8 @@
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/blocks/reader.hpp"
-#include "narvel/constraints/pending.hpp"
+#include "narvel/constraints/crrr.hpp"
+#include "narvel/constraints/logic.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
@@ -30,11 +31,12 @@ void MAIN() {
     const int IDBG = gutil::dbgslot("main", "MAIN1");
     if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
 
-    // The builders of the constraint tables that const_ calls.
+    // The builders of the constraint tables that const_ calls, and the element geometry.
     auto& constraints = constraint_services();
-    constraints.setcnstr = setcnstr_pending;
-    constraints.setcnstrt = setcnstrt_pending;
-    constraints.setcnstrq = setcnstrq_pending;
+    constraints.setcnstr = setcnstr;
+    constraints.setcnstrt = setcnstrt;
+    constraints.setcnstrq = setcnstrq;
+    constraints.nodcor = nodcor;
     const_();   // quadrature tables and hanging-node constraint coefficients
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"

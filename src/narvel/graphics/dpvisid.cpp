@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "narvel/blocks/utilities.hpp"
@@ -22,29 +23,43 @@ void dpvisid(int IDISP) {
     auto& g = gscale2.W;
     const auto& m = graphmod;
     const int fg = coltab.W(kColForeground);
-    for (int i = 1; i <= gparams.NPIECE; ++i) {
+    // Whatever a listing left in the counts and codes, only the lists and the role table are
+    // read: pieces, strips and slots beyond them are passed over, and colour words are held
+    // within the role table.
+    const int npiece = std::min(gparams.NPIECE, kMaxPieces);
+    constexpr int kLastStrip = std::min(kMaxStrips, kMaxSlots / 9);
+    for (int i = 1; i <= npiece; ++i) {
         const int k = m.IGTR(i);
+        if (k < 1 || k > kMaxPieces) continue;
         const int NEL = m.IGTRCU(k) / 1000;
         const int rest = m.IGTRCU(k) - 1000 * NEL;
         const int colour = rest / 10;
         const int bits = rest - 10 * colour;
 
-        // The window corners of the first triangle drawn for the piece (words 11-16).
+        // The window corners of the first triangle drawn for the piece (words 11-16); a piece
+        // of which nothing was drawn has no corners, and gets no number and no edges.
         std::array<double, 6> P{};
-        for (int c = 0; c < 6; ++c) P[static_cast<std::size_t>(c)] = g(kGsScratch + c);
+        bool drawn = false;
+        auto keep_corners = [&] {
+            if (drawn) return;
+            for (int c = 0; c < 6; ++c) P[static_cast<std::size_t>(c)] = g(kGsScratch + c);
+            drawn = true;
+        };
         int node = 0;
         if (NUMLEV == 0) {
-            fill_piece(k, coltab.W(colour + 2));
-            for (int c = 0; c < 6; ++c) P[static_cast<std::size_t>(c)] = g(kGsScratch + c);
+            fill_piece(k, coltab.W(std::clamp(colour + 2, 1, kColRamp + kRampPositions - 1)));
+            keep_corners();
             if (INUM == 2) node = m.IGTRNO(k);
         } else {
             const int S = m.IGTRNO(k) % 100, F = m.IGTRNO(k) / 100;
             for (int s = 1; s <= S; ++s) {
-                fill_piece(F + s, coltab.W(11 + m.IGSTR(F + s) * 161 / (NUMLEV + 1)));
-                if (s == 1)
-                    for (int c = 0; c < 6; ++c) P[static_cast<std::size_t>(c)] = g(kGsScratch + c);
+                if (F + s < 1 || F + s > kLastStrip) continue;
+                const int ramp = kColRamp + m.IGSTR(F + s) * 161 / (NUMLEV + 1);
+                fill_piece(F + s, coltab.W(std::clamp(ramp, kColRamp, kColRamp + kRampPositions - 1)));
+                keep_corners();
             }
         }
+        if (!drawn) continue;
         for (int c = 0; c < 6; ++c) g(kGsScratch + c) = P[static_cast<std::size_t>(c)];
 
         if (INUM == 1 && NEL != 0) write_piece_number(NEL);

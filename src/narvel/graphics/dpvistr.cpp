@@ -10,8 +10,10 @@ void dpvistr(int INUM) {
     const auto& m = graphmod;
     const auto& g = gscale2.W;
     const int fg = coltab.W(kColForeground);
-    for (int i = 1; i <= gparams.NPIECE; ++i) {
+    const int npiece = gparams.NPIECE < kMaxPieces ? gparams.NPIECE : kMaxPieces;
+    for (int i = 1; i <= npiece; ++i) {
         const int k = m.IGTR(i);
+        if (k < 1 || k > kMaxPieces) continue;
         const int code = m.IGTRCU(k);
         const int rest = code % kCodeNumber;
         const int fill = rest >= kCodeHiddenSide ? kFillClass3 : rest >= kCodeSecondFace ? kFillClass2 : kFillClass1;

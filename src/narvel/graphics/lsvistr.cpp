@@ -134,6 +134,13 @@ int class_code(const Face& f, double C) {
     return (f.hidden_side ? kCodeHiddenSide : 0) + (f.w == -1 ? kCodeSecondFace : 0);
 }
 
+// Gives the piece of code CODE the number M to write, unless it carries one already: a corner
+// piece of the coarsest triangle lies on two sides at their middles, and the sum of the two
+// curve numbers would name neither.
+void add_number(int& code, int M) {
+    if (code / kCodeNumber == 0) code += kCodeNumber * M;
+}
+
 // Stores the code of piece N.
 void encode(int N, int code, const Face& f) {
     if (cgeom.MANDIM != 3) trace(rt::fmt::free("encode TRIAN #", f.number));
@@ -169,15 +176,15 @@ void triangle(int k) {
                 if (L == 1) {
                     if (I == 1) {
                         code += kCodeEdge32;
-                        if (J == NRSUB / 2) code += kCodeNumber * side3;
+                        if (J == NRSUB / 2) add_number(code, side3);
                     }
                     if (J == 1) {
                         code += kCodeEdge13;
-                        if (I == NRSUB / 2) code += kCodeNumber * side1;
+                        if (I == NRSUB / 2) add_number(code, side1);
                     }
                     if (J == NRSUB - I + 1) {
                         code += kCodeEdge12;
-                        if (I == NRSUB / 2) code += kCodeNumber * side2;
+                        if (I == NRSUB / 2) add_number(code, side2);
                     }
                 }
                 encode(N, code, f);
@@ -209,19 +216,19 @@ void rectangle(int k) {
                 code += class_code(f, C);
                 if (p == 1 && m == 1) {
                     code += kCodeEdge12;
-                    if (l == NRSUB / 2) code += kCodeNumber * side[0];
+                    if (l == NRSUB / 2) add_number(code, side[0]);
                 }
                 if (p == 1 && l == NRSUB) {
                     code += kCodeEdge32;
-                    if (m == NRSUB / 2) code += kCodeNumber * side[1];
+                    if (m == NRSUB / 2) add_number(code, side[1]);
                 }
                 if (p == 2 && l == 1) {
                     code += kCodeEdge13;
-                    if (m == NRSUB / 2) code += kCodeNumber * side[3];
+                    if (m == NRSUB / 2) add_number(code, side[3]);
                 }
                 if (p == 2 && m == NRSUB) {
                     code += kCodeEdge32;
-                    if (l == NRSUB / 2) code += kCodeNumber * side[2];
+                    if (l == NRSUB / 2) add_number(code, side[2]);
                 }
                 encode(N, code, f);
             }

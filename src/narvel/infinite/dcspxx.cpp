@@ -12,7 +12,10 @@ namespace {
 // Splits a = n + r (n its integer part) and returns the phase y with x^2/2 = y modulo 2 for
 // even n, or x^2/2 = y + 1/2 modulo 2 for odd n: with m = n div 2, x^2/2 = n^2/2 + n r + r^2/2,
 // n^2/2 is 0 (even n) or 1/2 (odd n) modulo 2, and n r = 2 m r (+ r for odd n), where only the
-// fraction c of m r counts. m r is exact in double: a holds 53 significant bits in all.
+// fraction c of m r counts. m r is exact in double: a holds 53 significant bits in all; so is
+// t = 2c (+ r), a multiple of the spacing of a below 3 (c is 0 while a < 2). Taking t into
+// [-1, 1) before adding d = r^2/2 keeps y below 1.5 in magnitude, so that its one rounding
+// stays within 1.1e-16.
 double phase(double a, bool& odd) {
     const auto n = static_cast<std::int64_t>(a);
     const double r = a - static_cast<double>(n);
@@ -20,7 +23,9 @@ double phase(double a, bool& odd) {
     const double c = mr - std::trunc(mr);
     const double d = 0.5 * r * r;
     odd = (n % 2) != 0;
-    return odd ? d + r + c + c : d + c + c;
+    double t = odd ? r + c + c : c + c;
+    if (t >= 1) t -= 2;
+    return d + t;
 }
 
 // cos (COSINE) or sin of pi X^2/2; 1 or 0 beyond BIGX, which the first call sets.

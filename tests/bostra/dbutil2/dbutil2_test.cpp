@@ -348,7 +348,7 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
     };
     std::string deck;
     for (const Case& c : cases) deck += "DATA," + c.file + "\n";
-    deck += "DATA,NOSUCH\n";
+    deck += "DATA,NOSUCH\nDATA\nDATA,SUB\n";
     test::Project p("case1", deck);
     for (const Case& c : cases) test::write_file("data/" + c.file, c.text);
     rt::TerminalRedirect term(test::go_lines(20));
@@ -368,6 +368,15 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
     EXPECT_FALSE(std::filesystem::exists("data/NOSUCH"));
     EXPECT_TRUE(loaded->same());
     EXPECT_TRUE(test::has(listing(), " GRID FILE NAME UNREADABLE\n"));
+    // No name (the folder data/ itself), and the name of a folder: no grid file either.
+    std::filesystem::create_directory("data/SUB");
+    for (const char* line : {"DATA", "DATA,SUB"}) {
+        term.clear_output();
+        EXPECT_EQ(run_data(line), -1) << line;
+        EXPECT_TRUE(test::has(term.output(), "\n GRID FILE NAME UNREADABLE\n")) << line << term.output();
+        EXPECT_FALSE(test::has(term.output(), "ERROR READING")) << line;
+        EXPECT_TRUE(loaded->same()) << line;
+    }
 }
 
 TEST_F(Dbutil, AGridFileThatNeverEndsIsRefused) {

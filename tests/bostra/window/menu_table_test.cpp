@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bostra/usertg1/usertg1.hpp"
+#include "bostra/window/window.hpp"
 #include "bostra/window/menu_table.hpp"
 #include "support/project.hpp"
 #include "support/bostra_blocks.hpp"
@@ -63,6 +64,15 @@ TEST_F(MenuTable, SixtyFourMenusThenTheMeshMenuOfTheCustomisedProblems) {
     EXPECT_EQ(cmenu.ILEN(global), 7);
     EXPECT_LE(cmenu.NTOTAL, 500);
     EXPECT_EQ(term.output(), "");
+
+    // "?" with a heading finds every menu it heads (the reader pads the word to 10): SOLVE
+    // heads menu 29 alone, NODES menus 2 and 15; a choice that heads no menu finds none.
+    EXPECT_EQ(bostra::menu_named("SOLVE     ", 0), 29);
+    EXPECT_EQ(bostra::menu_named("SOLVE     ", 29), 0);
+    EXPECT_EQ(bostra::menu_named("NODES     ", 0), 2);
+    EXPECT_EQ(bostra::menu_named("NODES     ", 2), 15);
+    EXPECT_EQ(bostra::menu_named("NODES     ", 15), 0);
+    EXPECT_EQ(bostra::menu_named("FRONTAL   ", 0), 0);
 }
 
 TEST_F(MenuTable, WithoutCustomisedProblemsMenuTwentyIsItsHeadingAlone) {

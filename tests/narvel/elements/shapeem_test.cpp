@@ -130,6 +130,41 @@ TEST(ShapeEm, ValuesAtOnePoint) {
               (std::array<double, 4>{-1, -1, 0, 0}));
 }
 
+TEST(ShapeEm, DerivativesOfTheQuadraticTriangleAtOnePoint) {
+    // (2,2,2,2) at (0.2, 0.3), by hand from grad l1 = (-1,-1), grad l2 = (1,0), grad l3 = (0,1):
+    // grad(l1 l2) = (0.3, -0.2), grad(l2 l3) = (0.3, 0.2), grad(l3 l1) = (-0.3, 0.2),
+    // grad(l1 l2 l3) = (0.09, 0.04).
+    struct D {
+        char family;
+        int j, m;             // function, component (E only)
+        double dx, dy;        // derivatives along xi1 and xi2
+    };
+    const D cases[] = {
+        {'G', 4, 0, 0.3, -0.2},      // l1 l2
+        {'P', 10, 0, 0.09, 0.04},    // the bubble l1 l2 l3 of the raised orders
+        {'E', 3, 1, 0.3, -0.2},      // (l1 l2, 0)
+        {'E', 3, 2, 0, 0},
+        {'E', 4, 2, 1, 0},           // l2 grad l3 = (0, l2)
+        {'E', 5, 1, 0, -1},          // -l3 grad l2 = (-l3, 0)
+        {'E', 6, 1, -0.15, -0.1},    // l2 l3 (-1/2, 1/2)
+        {'E', 6, 2, 0.15, 0.1},
+        {'E', 10, 1, 0, 0},          // l1 l2 (0, -1)
+        {'E', 10, 2, -0.3, 0.2},
+        {'E', 11, 1, 0.15, 0.1},     // l2 l3 (1/2, 1/2)
+        {'E', 11, 2, 0.15, 0.1},
+        {'E', 12, 1, 0.3, -0.2},     // l3 l1 (-1, 0)
+        {'E', 12, 2, 0, 0},
+    };
+    const Em e = em({2, 2, 2, 2}, 0.2, 0.3);
+    for (const D& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " function " << c.j << " component " << c.m);
+        for (int k = 1; k <= 2; ++k) {
+            const double got = c.family == 'G' ? e.dG(k, c.j) : c.family == 'P' ? e.dP(k, c.j) : e.dE(k, c.m, c.j);
+            EXPECT_NEAR(got, k == 1 ? c.dx : c.dy, 1e-15) << "along xi" << k;
+        }
+    }
+}
+
 TEST(ShapeEm, SideCountsDoNotDependOnTheMiddleOrder) {
     // Side 1 of order 1 has just (l1, 0) and (l2, l2); every side has p - 1 first-kind
     // middle functions whatever its own order.

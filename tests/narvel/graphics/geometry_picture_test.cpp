@@ -116,8 +116,9 @@ TEST_F(GeometryPicture, APlaneModelWithoutCurvesDrawsNothing) {
     EXPECT_EQ(gscale2.W(3), -1e30);
     EXPECT_EQ(gscale2.W(5), 0);
     EXPECT_EQ(gscale2.W(6), 0);
-    const test::Page page = test::gs_render("PLANE0");
-    ASSERT_GT(page.width, 0);
+    const test::Rendered r = test::render("PLANE0");
+    EXPECT_FALSE(r.box.has_value());
+    const test::Page& page = r.page;
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) ASSERT_EQ(page.pixel(x, y), (std::array<int, 3>{255, 255, 255})) << x << "," << y;
     EXPECT_FALSE(graphmod.allocated());
@@ -357,6 +358,37 @@ TEST_F(GeometryPicture, AModelOfSurfacesKeepsTheFacesTurnedAway) {
         EXPECT_EQ(tr, c.triangle);
         EXPECT_EQ(labels, (c.square ? 1 : 0) + (c.triangle ? 1 : 0));
         EXPECT_EQ(test::count_lines(out(), "encode TRIAN #"), c.square + c.triangle);
+    }
+}
+
+TEST_F(GeometryPicture, EachPieceCarriesOneNumber) {
+    // A triangle of curves 1, 2, 3 in the plane z = 0 of space: its pieces carry its nickname
+    // 11 and the numbers of its side curves, at every coarseness. At the coarsest the corner
+    // piece at vertex 1 lies at the middle of two sides; it carries one of their numbers, never
+    // their sum.
+    geomtest::Model m;
+    m.ndim = 3;
+    m.mandim = 2;
+    test::Builder b(m);
+    b.triangle({V3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    test::load_model(m);
+    for (int nrsub : {2, 4, 8}) {
+        SCOPED_TRACE(nrsub);
+        const narvel::GraphmodLists lists;
+        space_state({});
+        narvel::gscale1.NRSUB = nrsub;
+        gscale2.W(1) = 1.0 / nrsub;
+        out();
+        narvel::lsvistr();
+        EXPECT_EQ(gparams.NPIECE, nrsub * nrsub);
+        std::multiset<int> numbers;
+        for (const Piece& p : listed_pieces())
+            if (p.code / 10000) numbers.insert(p.code / 10000);
+        for (int n : numbers) EXPECT_TRUE(n == 11 || (n >= 1 && n <= 3)) << n;
+        EXPECT_EQ(numbers.count(11), 1u);
+        if (nrsub > 2) {
+            EXPECT_EQ(numbers, (std::multiset<int>{1, 2, 3, 11}));
+        }
     }
 }
 

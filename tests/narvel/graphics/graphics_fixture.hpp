@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "narvel/graphics/psgr.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
+#include "support/ghostscript.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
@@ -45,6 +47,74 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
+}
+
+// What Ghostscript makes of a PostScript file: the box of its marks (white marks count as
+// none) and its page.
+struct Rendered {
+    std::optional<Box> box;
+    Page page;
+};
+
+// Renders FILE on all three devices: the nullpage device must take it without a word (status
+// 0, nothing on standard error), bbox gives the box of its marks, png16m its page (650 by 800
+// points at DPI).
+inline Rendered render(const std::string& file, int dpi = 72) {
+    const GsRun r = gs_nullpage(file);
+    EXPECT_EQ(r.status, 0) << file << ": " << r.out << r.err;
+    EXPECT_EQ(r.err, "") << file;
+    Rendered out;
+    out.box = gs_bbox(file);
+    std::string err;
+    out.page = gs_render(file, 650, 800, dpi, &err);
+    EXPECT_GT(out.page.width, 0) << file << ": " << err;
+    return out;
+}
+
+// The box of the marks is (X1, Y1)-(X2, Y2) points, each side within TOL.
+inline void expect_box(const std::optional<Box>& box, double x1, double y1, double x2, double y2, double tol = 1.0) {
+    ASSERT_TRUE(box.has_value()) << "nothing is marked";
+    EXPECT_NEAR(box->x1, x1, tol);
+    EXPECT_NEAR(box->y1, y1, tol);
+    EXPECT_NEAR(box->x2, x2, tol);
+    EXPECT_NEAR(box->y2, y2, tol);
+}
+
+inline constexpr std::array<int, 3> kBlack{0, 0, 0};
+inline constexpr std::array<int, 3> kWhite{255, 255, 255};
+
+// Some pixel within R points of page point (X, Y) is black.
+inline bool black_near(const Page& p, double x, double y, int r = 2) {
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+            if (p.at(x + dx, y + dy) == kBlack) return true;
+    return false;
+}
+
+// Every point of the page segment (X1, Y1)-(X2, Y2) has a black pixel within 2 points; the
+// number of sample points that have none.
+inline int missing_along(const Page& p, double x1, double y1, double x2, double y2, int samples = 16) {
+    int missing = 0;
+    for (int k = 0; k <= samples; ++k) {
+        const double t = static_cast<double>(k) / samples;
+        missing += black_near(p, x1 + t * (x2 - x1), y1 + t * (y2 - y1)) ? 0 : 1;
+    }
+    return missing;
+}
+
+// The black pixels of a page outside the frame of the 10 by 8 inch window, page points
+// (50, 30) to (626, 750) give or take 2 points.
+inline int black_outside_frame(const Page& p) {
+    int n = 0;
+    for (int py = 0; py < p.height; ++py)
+        for (int px = 0; px < p.width; ++px) {
+            if (p.pixel(px, py) != kBlack) continue;
+            const double x = (px + 0.5) * 72.0 / p.dpi, y = (p.height - py - 0.5) * 72.0 / p.dpi;
+            const bool on_frame = x >= 48 && x <= 628 && y >= 28 && y <= 752 &&
+                                  (x <= 52 || x >= 624 || y <= 32 || y >= 748);
+            n += on_frame ? 0 : 1;
+        }
+    return n;
 }
 
 // newscale with the world window (X1, Y1)-(X2, Y2).

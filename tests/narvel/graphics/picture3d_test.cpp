@@ -495,8 +495,11 @@ TEST_F(Toolkit, InitwinAndSelwinOnTheRaster) {
     EXPECT_EQ(narvel::gwind1.W(7), 480);
     narvel::click_prompt();
     EXPECT_TRUE(std::filesystem::exists("PIC1"));
-    const test::GsRun r = test::gs_nullpage("PIC1");
-    EXPECT_EQ(r.status, 0) << r.err;
+    // The picture of selwin is the window cleared to the white background: no mark.
+    const test::Rendered r = test::render("PIC1");
+    EXPECT_FALSE(r.box.has_value());
+    for (int y = 0; y < r.page.height; y += 3)
+        for (int x = 0; x < r.page.width; x += 3) ASSERT_EQ(r.page.pixel(x, y), test::kWhite) << x << "," << y;
 }
 
 TEST_F(Toolkit, TheHardwareKindOpensNothingButLaysThePictureOut) {

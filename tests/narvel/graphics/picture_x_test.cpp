@@ -235,19 +235,21 @@ TEST_F(PictureX, APlaneModelShowsItsCurvesInsideThePictureArea) {
         // The last picture's file, rendered: black lines (10/600 inch per pixel) at the same
         // places, on the landscape page (u, v) -> (50 + v, 750 - u) points.
         const std::string last = c.redrawn ? file + "B" : file;
-        const test::Page page = test::gs_render(last);
-        ASSERT_GT(page.width, 0) << last;
+        const test::Rendered r = test::render(last);
         int missing = 0;
-        for (const auto& [a, b] : e.segments)
-            for (int s = 0; s <= 10; ++s) {
-                const double t = s / 10.0;
-                const double u = 1.2 * (a[0] + t * (b[0] - a[0])), v = 1.2 * (a[1] + t * (b[1] - a[1]));
-                bool black = false;
-                for (int dx = -2; dx <= 2; ++dx)
-                    for (int dy = -2; dy <= 2; ++dy) black = black || page.at(50 + v + dx, 750 - u + dy) == std::array<int, 3>{0, 0, 0};
-                missing += black ? 0 : 1;
+        double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+        for (const auto& [a, b] : e.segments) {
+            missing += test::missing_along(r.page, 50 + 1.2 * a[1], 750 - 1.2 * a[0], 50 + 1.2 * b[1], 750 - 1.2 * b[0], 10);
+            for (const Px& q : {a, b}) {
+                umin = std::min(umin, 1.2 * q[0]);
+                umax = std::max(umax, 1.2 * q[0]);
+                vmin = std::min(vmin, 1.2 * q[1]);
+                vmax = std::max(vmax, 1.2 * q[1]);
             }
+        }
         EXPECT_EQ(missing, 0);
+        // The lines are all the file marks.
+        test::expect_box(r.box, 50 + vmin, 750 - umax, 50 + vmax, 750 - umin);
         if (c.kind == 5 && !c.redrawn) keep_for_readers(last, "plane.ps");
     }
 }
@@ -328,22 +330,55 @@ protected:
             for (std::size_t i = 0; i < q.size(); ++i) expect_line(q[i], q[(i + 1) % q.size()], colour(1), "face border");
     }
 
-    // The rendered echo FILE shows the print colour of each listed face at its centre.
-    void expect_print_colours(const std::string& file, const V3& G, const std::vector<Listed>& listed) {
+    // The centre of face F.
+    V3 centre(int f) const {
+        V3 c{};
+        for (const V3& v : faces[static_cast<std::size_t>(f)].c)
+            for (int k = 0; k < 3; ++k) c[static_cast<std::size_t>(k)] += v[static_cast<std::size_t>(k)] / 4;
+        return c;
+    }
+
+    // The rendered echo FILE shows the print colour of each listed face at its centre, its
+    // border in black, and the white background at the centres of the faces GONE; the box of its marks holds the
+    // listed faces and the axis tripod at window point (576, 24) and lies in the window.
+    void expect_print_colours(const std::string& file, const V3& G, const std::vector<Listed>& listed,
+                              const std::vector<int>& gone = {}) {
         const test::Frame fr(G);
-        const test::Page page = test::gs_render(file);
-        ASSERT_GT(page.width, 0) << file;
+        const test::Rendered r = test::render(file);
+        const test::Page& page = r.page;
+        auto on_page = [](const Px& w) { return Px{50 + 1.2 * w[1], 750 - 1.2 * w[0]}; };
+        double x1 = 50 + 1.2 * 24, x2 = x1, y1 = 750 - 1.2 * 576, y2 = y1;
         for (const Listed& l : listed) {
-            V3 c{};
-            for (const V3& v : faces[static_cast<std::size_t>(l.face)].c)
-                for (int k = 0; k < 3; ++k) c[static_cast<std::size_t>(k)] += v[static_cast<std::size_t>(k)] / 4;
-            const Px w = window(fr, c);
+            const Px w = on_page(window(fr, centre(l.face)));
             const auto& W = narvel::coltab.W;
             const std::array<int, 3> want{W(201 + l.colour), W(801 + l.colour), W(501 + l.colour)};
-            EXPECT_EQ(page.at(50 + 1.2 * w[1], 750 - 1.2 * w[0]), want) << "face " << l.face;
+            EXPECT_EQ(page.at(w[0], w[1]), want) << "face " << l.face;
+            const auto& c = faces[static_cast<std::size_t>(l.face)].c;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const Px q = on_page(window(fr, c[k])), q2 = on_page(window(fr, c[(k + 1) % c.size()]));
+                x1 = std::min(x1, q[0]);
+                x2 = std::max(x2, q[0]);
+                y1 = std::min(y1, q[1]);
+                y2 = std::max(y2, q[1]);
+                // The border in black.
+                EXPECT_EQ(test::missing_along(page, q[0], q[1], q2[0], q2[1]), 0) << "face " << l.face << " side " << k;
+            }
+        }
+        for (int f : gone) {
+            const Px w = on_page(window(fr, centre(f)));
+            EXPECT_EQ(page.at(w[0], w[1]), test::kWhite) << "face " << f;
         }
         // Outside the model the page is white.
-        EXPECT_EQ(page.at(50 + 1.2 * 40, 750 - 1.2 * 40), (std::array<int, 3>{255, 255, 255}));
+        EXPECT_EQ(page.at(50 + 1.2 * 40, 750 - 1.2 * 40), test::kWhite);
+        ASSERT_TRUE(r.box.has_value()) << file;
+        EXPECT_LE(r.box->x1, x1 + 1);
+        EXPECT_LE(r.box->y1, y1 + 1);
+        EXPECT_GE(r.box->x2, x2 - 1);
+        EXPECT_GE(r.box->y2, y2 - 1);
+        EXPECT_GE(r.box->x1, 49);
+        EXPECT_GE(r.box->y1, 29);
+        EXPECT_LE(r.box->x2, 627);
+        EXPECT_LE(r.box->y2, 751);
     }
 
     geomtest::Model model;
@@ -383,6 +418,7 @@ TEST_F(SpaceX, ASectionPlaneRemovesThePiecesOnItsPositiveSide) {
     ASSERT_EQ(run("5\n\n5\n1 0 0\n1 0 0\n0\n0\n"), -1);
     grab();
     expect_space_picture({1, 1, 1}, {{1, 5}, {4, 2}});
+    expect_print_colours("SPACE5", {1, 1, 1}, {{1, 5}, {4, 2}}, {7, 9, 10});
 }
 
 TEST_F(SpaceX, OptionSevenDrawsEveryCurveAndTheBlockNumbers) {
@@ -415,9 +451,15 @@ TEST_F(SpaceX, OptionSevenDrawsEveryCurveAndTheBlockNumbers) {
                 black += at(x, row) == colour(1) ? 1 : 0;
         EXPECT_GT(black, 10) << centre[0] << " (nearest edge " << clear << " pixels away)";
     }
-    // The file of the last picture renders.
-    const test::GsRun r = test::gs_nullpage("SPACE8");
-    EXPECT_EQ(r.status, 0) << r.err;
+    // The file of the last picture: every curve in black, the marks within the window.
+    const test::Rendered r = test::render("SPACE8");
+    for (const auto& [a, b] : edges)
+        EXPECT_EQ(test::missing_along(r.page, 50 + 1.2 * a[1], 750 - 1.2 * a[0], 50 + 1.2 * b[1], 750 - 1.2 * b[0]), 0);
+    ASSERT_TRUE(r.box.has_value());
+    EXPECT_GE(r.box->x1, 49);
+    EXPECT_GE(r.box->y1, 29);
+    EXPECT_LE(r.box->x2, 627);
+    EXPECT_LE(r.box->y2, 751);
     keep_for_readers("SPACE8", "space.ps");
 }
 
@@ -522,6 +564,29 @@ TEST_F(PictureX, DpvisidFillsByOrderWithTheEdgesOfTheCode) {
     EXPECT_EQ(at(130, 480 - 130), colour(narvel::coltab.W(11)));
     EXPECT_EQ(at(230, 480 - 230), colour(narvel::coltab.W(11 + 161 / 2)));
     EXPECT_NE(at(200, 480 - 100), colour(1));
+
+    // Counts and codes that point beyond the lists are passed over, and a piece of which no
+    // strip is drawn gets no edges: piece 3 (no strip, all three edge bits) is drawn after
+    // piece 1, whose corners would give it piece 1's edge from corner 3 to corner 2; piece 2's
+    // strip lies beyond the lists; the order holds entries 0 and beyond the pieces, and the
+    // count exceeds the lists.
+    m.IGTRNO(2) = 100 * 70000 + 1;
+    m.IGTRNO(3) = 0;
+    m.IGTRCU(3) = 7;
+    m.IGTR(1) = 1;
+    m.IGTR(2) = 3;
+    m.IGTR(3) = 2;
+    m.IGTR(4) = 0;
+    m.IGTR(5) = 60000;
+    narvel::gparams.NPIECE = 70000;
+    narvel::clrwind(0);
+    term.feed("1\n");
+    narvel::dpvisid(10);
+    grab();
+    EXPECT_EQ(at(130, 480 - 130), colour(narvel::coltab.W(11)));
+    expect_line({100, 100}, {300, 100}, colour(1), "edge 1-2 of piece 1");
+    EXPECT_NE(at(150, 480 - 250), colour(1));
+    EXPECT_EQ(at(230, 480 - 230), colour(0));
     EXPECT_TRUE(close_with_click(1));
 }
 

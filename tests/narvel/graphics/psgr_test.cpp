@@ -53,11 +53,12 @@ protected:
         return {l.begin() + static_cast<long>(skip), l.end()};
     }
 
-    // Renders the file and checks that Ghostscript takes it without a word.
-    void renders(const std::string& name = "PLOT1") {
-        const test::GsRun r = test::gs_nullpage(name);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.err, "");
+    // A file whose window holds nothing after its clip path: the page's closing stroke draws
+    // that path (a clip leaves the current path as it is), clipped by itself: the frame of the
+    // 10 by 8 inch window from (50, 30) to (626, 750) on the page, and nothing else.
+    static void expect_empty_window(const test::Rendered& r) {
+        test::expect_box(r.box, 50, 30, 626, 750);
+        EXPECT_EQ(test::black_outside_frame(r.page), 0);
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(PostScript, TheFileStartsWithTheProlog) {
     want.insert(want.end(), kPageClip.begin(), kPageClip.end());
     want.insert(want.end(), {" stroke showpage", ""});
     EXPECT_EQ(test::lines_of(file("PLOT1")), want);
-    renders();
+    expect_empty_window(test::render("PLOT1"));
 }
 
 TEST_F(PostScript, ItemLines) {
@@ -86,7 +87,14 @@ TEST_F(PostScript, ItemLines) {
                           "  9990.0  -999.0 n", "    12.0   480.0 c", "  s",
                           "  -999.0  9990.0 n", "  -999.0    36.0 c", "  s"}));
     close();
-    renders();
+    // On the page (file point (u, v) at (50 + v, 750 - u)), clipped to the window: the
+    // diagonal; the second line from where it enters the window, file point (720, 375.06),
+    // to (12, 480); nothing of the third, which lies left of the window.
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 50, 30, 626, 750);
+    EXPECT_EQ(test::missing_along(r.page, 50, 750, 626, 30), 0);
+    EXPECT_EQ(test::missing_along(r.page, 50 + 375.06 + 0.05 * 104.94, 30 + 0.05 * 708, 530, 738), 0);
+    EXPECT_EQ(r.page.at(150, 600), test::kWhite);
 }
 
 TEST_F(PostScript, ItemsReachTheFileByFives) {
@@ -101,7 +109,10 @@ TEST_F(PostScript, ItemsReachTheFileByFives) {
     close();  // the rest at the close
     EXPECT_EQ(body(), (std::vector<std::string>{"    72.0    72.0 n", "   144.0   144.0 c", "  s", "   216.0   216.0 n",
                                                 "   216.0   216.0 c", "  s", " stroke showpage", ""}));
-    renders();
+    // The line from page point (122, 678) to (194, 606), and the point at (266, 534).
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 122, 534, 266, 678);
+    EXPECT_EQ(test::missing_along(r.page, 122, 678, 194, 606), 0);
 }
 
 TEST_F(PostScript, FillsBeforeAndAfterTheColoursAreSet) {
@@ -132,7 +143,60 @@ TEST_F(PostScript, FillsBeforeAndAfterTheColoursAreSet) {
               path + " 0.000 0.000 0.000  rf\n" + path + red + path + red + path + "  s\n" + path + "  s\n" +
                   "    72.0    72.0 n\n    72.0    72.0 c\n" + red + "    72.0    72.0 n\n   360.0    72.0 c\n" + red +
                   "    72.0    72.0 n\n    72.0    72.0 c\n 0.000 0.000 0.000  rf\n stroke showpage\n\n");
-    renders();
+    // The triangle, page points (122, 678), (122, 390), (482, 534): red inside (the black of
+    // the first fill painted over), its sides stroked in black.
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 122, 390, 482, 678);
+    EXPECT_EQ(r.page.at(242, 534), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::missing_along(r.page, 122, 678, 122, 390), 0);
+    EXPECT_EQ(test::missing_along(r.page, 122, 390, 482, 534), 0);
+}
+
+TEST_F(PostScript, AFillInOneColourHasNoOutline) {
+    page();
+    narvel::colorset(5);
+    out();
+    std::array<double, 6> t{1, 1, 5, 1, 3, 6};
+    narvel::fillpoly(3, rt::fmat<const double>(t.data(), 2, 3), 8, 8);
+    close();
+    // The triangle of page points (122, 678), (122, 390), (482, 534) in the print colour of
+    // colour 8 (128, 191, 64), up to its sides: not a black pixel on the page.
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 122, 390, 482, 678);
+    const std::array<int, 3> colour8{128, 191, 64};
+    EXPECT_EQ(r.page.at(242, 534), colour8);
+    EXPECT_EQ(r.page.at(123.5, 534), colour8);
+    EXPECT_EQ(r.page.at(300, 465), colour8);
+    for (int y = 0; y < r.page.height; ++y)
+        for (int x = 0; x < r.page.width; ++x) ASSERT_NE(r.page.pixel(x, y), test::kBlack) << x << "," << y;
+}
+
+TEST_F(PostScript, CoordinatesThatAreNoNumbersAreHeldLikeTheOthers) {
+    page();
+    test::newscale(0, 0, 1, 1);  // a scaled window, so that the world values pass the scale
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    narvel::drawline(nan, 0.5, 0.5, inf, 1);
+    narvel::drawline(1e300, -1e300, 0.25, 0.25, 1);
+    const std::array<double, 6> t{nan, nan, 0.5, -inf, 1e300, 0.5};
+    narvel::fillpoly(3, rt::fmat<const double>(t.data(), 2, 3), 1, 1);
+    narvel::symbol(nan, inf, nan, "N", nan, 1, 1);
+    close();
+    // Every path line holds two numbers within the clamps.
+    int paths = 0;
+    for (const std::string& l : body()) {
+        if (l.size() != 18 || l[16] != ' ') continue;
+        ++paths;
+        for (const std::string& field : {l.substr(0, 8), l.substr(8, 8)}) {
+            const double v = std::stod(field);
+            EXPECT_TRUE(v >= -999.0 && v <= 9990.0) << l;
+        }
+    }
+    EXPECT_EQ(paths, 8);
+    EXPECT_EQ(file("PLOT1").find("nan"), std::string::npos);
+    EXPECT_EQ(file("PLOT1").find("inf"), std::string::npos);
+    const test::Rendered r = test::render("PLOT1");
+    ASSERT_TRUE(r.box.has_value());
 }
 
 TEST_F(PostScript, PolygonsWithoutAVertexDrawNothing) {
@@ -146,6 +210,7 @@ TEST_F(PostScript, PolygonsWithoutAVertexDrawNothing) {
     EXPECT_EQ(narvel::wvwar1.NWARN, 0);
     close();
     EXPECT_EQ(body(), (std::vector<std::string>{" stroke showpage", ""}));
+    expect_empty_window(test::render("PLOT1"));
     // The outline of a triangle: a black stroke, no fill.
     test::reset_graphics_blocks();
     page("MESH,LASER=plot2");
@@ -153,7 +218,12 @@ TEST_F(PostScript, PolygonsWithoutAVertexDrawNothing) {
     close();
     EXPECT_EQ(body("PLOT2"), (std::vector<std::string>{"    72.0    72.0 n", "   360.0    72.0 d", "   216.0   432.0 c",
                                                        "  s", " stroke showpage", ""}));
-    renders("PLOT2");
+    const test::Rendered r = test::render("PLOT2");
+    test::expect_box(r.box, 122, 390, 482, 678);
+    EXPECT_EQ(test::missing_along(r.page, 122, 678, 122, 390), 0);
+    EXPECT_EQ(test::missing_along(r.page, 122, 390, 482, 534), 0);
+    EXPECT_EQ(test::missing_along(r.page, 482, 534, 122, 678), 0);
+    EXPECT_EQ(r.page.at(242, 534), test::kWhite);
 }
 
 TEST_F(PostScript, TextsAreWrittenAsTheyAreShown) {
@@ -182,18 +252,52 @@ TEST_F(PostScript, TextsAreWrittenAsTheyAreShown) {
         EXPECT_EQ(std::vector<std::string>(l.begin() + static_cast<long>(before), l.end()), want);
     }
     close();
-    renders();
+    // The texts start at page point (194, 678): their letters run down the page from there
+    // and stand to the right of it (the descenders of the brackets a little to the left).
+    // Besides them, only the frame of the window's clip path is drawn.
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 50, 30, 626, 750);
+    int in_text = 0, elsewhere = 0;
+    for (int y = 33; y < 748; ++y)
+        for (int x = 53; x < 624; ++x) {
+            if (r.page.at(x, y) != test::kBlack) continue;
+            (x >= 189 && x <= 208 && y >= 620 && y <= 679 ? in_text : elsewhere) += 1;
+        }
+    EXPECT_GT(in_text, 40);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(PostScript, SymbolSizeChoosesTheFont) {
     page();
-    narvel::symbol(1, 1, 0.99, "X", 0, 1, 2);
-    narvel::symbol(1, 1, 1.0, "Y", 0, 1, 2);
+    narvel::symbol(1, 1, 0.99, "H", 0, 1, 2);
+    narvel::symbol(5, 1, 1.0, "H", 0, 1, 2);
     close();
     const std::string ps = file("PLOT1");
-    EXPECT_NE(ps.find(" fo 12 sc\n (\nX\n) show\n"), std::string::npos) << ps;
-    EXPECT_NE(ps.find(" fo 15 sc\n (\nY\n) show\n"), std::string::npos) << ps;
-    renders();
+    EXPECT_NE(ps.find(" fo 12 sc\n (\nH\n) show\n"), std::string::npos) << ps;
+    EXPECT_NE(ps.find(" fo 15 sc\n (\nH\n) show\n"), std::string::npos) << ps;
+    // Rendered at 4 pixels per point: the letters stand on page x = 122 (their height runs to
+    // the right), the first from page y 678 down, the second from 390 down. A capital H of
+    // Times-Roman is 0.662 of the font size high: 7.94 points at 12, 9.93 at 15.
+    const test::Rendered r = test::render("PLOT1", 288);
+    test::expect_box(r.box, 50, 30, 626, 750);  // the frame of the window's clip path
+    // The extent of the black pixels across the page (x from 60 to 200 points) in a band of
+    // page y.
+    auto height = [&](double ylo, double yhi) {
+        int lo = 1 << 30, hi = -1;
+        for (int py = 0; py < r.page.height; ++py) {
+            const double y = (r.page.height - py - 0.5) / 4.0;
+            if (y < ylo || y > yhi) continue;
+            for (int px = 4 * 60; px < 4 * 200; ++px)
+                if (r.page.pixel(px, py) == test::kBlack) {
+                    lo = std::min(lo, px);
+                    hi = std::max(hi, px);
+                }
+        }
+        EXPECT_NEAR(lo / 4.0, 122, 0.5);  // on the baseline
+        return (hi - lo + 1) / 4.0;
+    };
+    EXPECT_NEAR(height(600, 700), 7.94, 0.5);
+    EXPECT_NEAR(height(300, 400), 9.93, 0.5);
 }
 
 TEST_F(PostScript, ClosingWithoutAFileOnlyEndsTheEchoes) {
@@ -234,7 +338,10 @@ TEST_F(PostScript, AnExistingFileIsNeverOverwritten) {
     close();
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
     EXPECT_EQ(test::lines_of(file("PLOT2")).front(), "%!PS-Adobe-2.0 PostScript file, name PLOT2     ");
-    renders("PLOT2");
+    // The line from (0, 0) to (1, 1) inch: page points (50, 750) to (122, 678).
+    const test::Rendered r = test::render("PLOT2");
+    test::expect_box(r.box, 50, 678, 122, 750);
+    EXPECT_EQ(test::missing_along(r.page, 50, 750, 122, 678), 0);
 }
 
 TEST_F(PostScript, ACardWithoutLaserGivesUpTheFile) {
@@ -253,38 +360,23 @@ TEST_F(PostScript, TheEndOfTheRetryCardsEndsTheRun) {
     test::write_file("PLOT2", "");
     debug_cards("LASER=plot2\n");
     EXPECT_EQ(test::stop_status([&] { page(); }), 1);
+    EXPECT_NE(out().find(" I will not overwrite it !!\nffldin: END OF INPUT FILE files/debug - RUN ENDED\n"),
+              std::string::npos);
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
     EXPECT_EQ(test::read_file("PLOT2"), "");
 }
 
 // ---- Rendered ----
 
-// The darkest pixel within 2 points of page point (x, y) is black.
-bool black_near(const test::Page& p, double x, double y) {
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy)
-            if (p.at(x + dx, y + dy) == std::array<int, 3>{0, 0, 0}) return true;
-    return false;
-}
-
 TEST_F(PostScript, TheWindowLiesLandscapeOnThePage) {
     page();
     narvel::drawline(0, 0, 10, 8, 1);
     close();
-    const test::Page p = test::gs_render("PLOT1");
-    ASSERT_GT(p.width, 0);
+    const test::Rendered r = test::render("PLOT1");
     // From (50, 750) to (626, 30): file point (u, v) lands at (50 + v, 750 - u).
-    for (int k = 0; k <= 10; ++k) {
-        const double t = k / 10.0;
-        EXPECT_TRUE(black_near(p, 50 + 576 * t, 750 - 720 * t)) << t;
-    }
-    EXPECT_FALSE(black_near(p, 50 + 576 * 0.5, 750 - 720 * 0.25));
-    const auto box = test::gs_bbox("PLOT1");
-    ASSERT_TRUE(box.has_value());
-    EXPECT_NEAR(box->x1, 50, 1.5);
-    EXPECT_NEAR(box->y1, 30, 1.5);
-    EXPECT_NEAR(box->x2, 626, 1.5);
-    EXPECT_NEAR(box->y2, 750, 1.5);
+    EXPECT_EQ(test::missing_along(r.page, 50, 750, 626, 30, 20), 0);
+    EXPECT_FALSE(test::black_near(r.page, 50 + 576 * 0.5, 750 - 720 * 0.25));
+    test::expect_box(r.box, 50, 30, 626, 750);
 }
 
 TEST_F(PostScript, AFullWindowFillMatchesTheBoundingBox) {
@@ -292,43 +384,41 @@ TEST_F(PostScript, AFullWindowFillMatchesTheBoundingBox) {
     std::array<double, 8> corners{0, 0, 0, 8, 10, 8, 10, 0};
     narvel::fillpoly(4, rt::fmat<const double>(corners.data(), 2, 4), 0, 0);
     close();
-    const auto box = test::gs_bbox("PLOT1");
-    ASSERT_TRUE(box.has_value());
-    EXPECT_NEAR(box->x1, 50, 0.5);
-    EXPECT_NEAR(box->y1, 30, 0.5);
-    EXPECT_NEAR(box->x2, 626, 0.5);
-    EXPECT_NEAR(box->y2, 750, 0.5);
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 50, 30, 626, 750, 0.5);
     // The box the file announces.
     EXPECT_EQ(test::lines_of(file("PLOT1"))[1], "%%BoundingBox: 50 30 626 750");
     // Filled before any colour was set: colour 0 prints black.
-    const test::Page p = test::gs_render("PLOT1");
-    ASSERT_GT(p.width, 0);
-    EXPECT_EQ(p.at(300, 400), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(p.at(40, 400), (std::array<int, 3>{255, 255, 255}));
-    EXPECT_EQ(p.at(300, 20), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(r.page.at(300, 400), test::kBlack);
+    EXPECT_EQ(r.page.at(40, 400), test::kWhite);
+    EXPECT_EQ(r.page.at(300, 20), test::kWhite);
 }
 
-TEST_F(PostScript, TextRendersInsideItsWindow) {
+TEST_F(PostScript, TextRendersAsWritten) {
     page();
     narvel::symbol(2, 4, 1.0, "A(B)C\\", 0, 6, 1);
     close();
-    renders();
-    const test::Page p = test::gs_render("PLOT1");
-    ASSERT_GT(p.width, 0);
-    // The text starts at (2, 4) inches, page point (50 + 288, 750 - 144); its 15-point letters
-    // run down the page from there, their height to the right. Nothing else is drawn but the
-    // window's clip path, which the end of the page strokes since no path followed it.
-    int in_text = 0, elsewhere = 0;
-    for (int y = 40; y < 740; ++y)
-        for (int x = 60; x < 616; ++x) {
-            if (p.at(x, y) != std::array<int, 3>{0, 0, 0}) continue;
-            if (x >= 333 && x <= 354 && y >= 520 && y <= 608)
-                ++in_text;
-            else
-                ++elsewhere;
-        }
+    // The same page drawn by a file written here: the prolog's transform, line width and
+    // font, the window's clip, the text as a hex string (no escapes) with the line breaks that
+    // begin and end the string shown, and the closing stroke of the clip path.
+    test::write_file("REF",
+                     "%!\n50 750 translate -90 rotate 0 setlinewidth /Times-Roman findfont 15 scalefont setfont\n"
+                     "initclip newpath 0 0 moveto 0 576 lineto 720 576 lineto 720 0 lineto closepath clip\n"
+                     "144 288 moveto <0A41284229435C0A> show\n"
+                     "stroke showpage\n");
+    const test::Rendered got = test::render("PLOT1", 144);
+    const test::Rendered want = test::render("REF", 144);
+    ASSERT_EQ(got.page.rgb.size(), want.page.rgb.size());
+    EXPECT_TRUE(got.page.rgb == want.page.rgb);
+    // The six letters: black pixels in the text's band from page point (338, 606) down.
+    int in_text = 0;
+    for (int y = 520; y <= 608; ++y)
+        for (int x = 333; x <= 354; ++x) in_text += got.page.at(x, y) == test::kBlack ? 1 : 0;
     EXPECT_GT(in_text, 40);
-    EXPECT_EQ(elsewhere, 0);
+    ASSERT_TRUE(got.box.has_value());
+    ASSERT_TRUE(want.box.has_value());
+    EXPECT_NEAR(got.box->x1, want.box->x1, 0.01);
+    EXPECT_NEAR(got.box->y1, want.box->y1, 0.01);
 }
 
 }  // namespace

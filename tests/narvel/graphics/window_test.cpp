@@ -176,6 +176,13 @@ TEST_F(Headless, ClearingFillsTheViewportInDeviceUnitsAndKeepsTheScaling) {
     const auto first = ps.find(fill);
     ASSERT_NE(first, std::string::npos) << ps;
     EXPECT_NE(ps.find(fill, first + fill.size()), std::string::npos) << ps;
+    // On the page, from (50, 750 - 648) to (50 + 504, 750), in colour 0, which prints black
+    // before any colours are set.
+    const test::Rendered r = test::render("CLR");
+    test::expect_box(r.box, 50, 102, 554, 750);
+    EXPECT_EQ(r.page.at(300, 400), test::kBlack);
+    EXPECT_EQ(r.page.at(600, 400), test::kWhite);
+    EXPECT_EQ(r.page.at(300, 80), test::kWhite);
 }
 
 TEST_F(Headless, TheRasterEchoIsTenOver4000InchPerPoint) {
@@ -189,16 +196,9 @@ TEST_F(Headless, TheRasterEchoIsTenOver4000InchPerPoint) {
     const std::string ps = file("RAS");
     EXPECT_NE(ps.find("    72.0   144.0 n\n   648.0   432.0 c\n  s\n"), std::string::npos) << ps;
     // On the page: from (50 + 144, 750 - 72) to (50 + 432, 750 - 648).
-    const test::Page p = test::gs_render("RAS");
-    ASSERT_GT(p.width, 0);
-    for (int k = 0; k <= 8; ++k) {
-        const double t = k / 8.0;
-        const double x = 194 + 288 * t, y = 678 - 576 * t;
-        bool black = false;
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy) black = black || p.at(x + dx, y + dy) == std::array<int, 3>{0, 0, 0};
-        EXPECT_TRUE(black) << t;
-    }
+    const test::Rendered r = test::render("RAS");
+    test::expect_box(r.box, 194, 102, 482, 678);
+    EXPECT_EQ(test::missing_along(r.page, 194, 678, 482, 102), 0);
 }
 
 TEST_F(Headless, ErrorsPrintTheirReasonAndStopTheRun) {

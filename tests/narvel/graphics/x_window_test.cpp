@@ -136,16 +136,9 @@ TEST_F(XLayer, ALineInColourFourAndItsEcho) {
     const std::string ps = file("PLOT1");
     EXPECT_NE(ps.find("    12.0    24.0 n\n   360.0   480.0 c\n  s\n"), std::string::npos) << ps;
     // On the page the echo runs 10/600 inch per pixel: from (50 + 24, 750 - 12) to (50 + 480, 750 - 360).
-    const test::Page p = test::gs_render("PLOT1");
-    ASSERT_GT(p.width, 0);
-    for (int k = 0; k <= 8; ++k) {
-        const double t = k / 8.0;
-        const double x = 74 + 456 * t, y = 738 - 348 * t;
-        bool black = false;
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy) black = black || p.at(x + dx, y + dy) == std::array<int, 3>{0, 0, 0};
-        EXPECT_TRUE(black) << t;
-    }
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 74, 390, 530, 738);
+    EXPECT_EQ(test::missing_along(r.page, 74, 738, 530, 390), 0);
 }
 
 TEST_F(XLayer, CoordinatesAreTruncatedNotRounded) {
@@ -176,6 +169,9 @@ TEST_F(XLayer, AFillCoversExactlyItsPolygon) {
     narvel::clrwind(1);
     test::newscale(0, 0, 6, 4.8);  // 100 pixels per unit
     const std::array<double, 8> world{0.305, 0.455, 4.205, 1.105, 3.555, 4.005, 1.105, 2.505};
+    // Without a vertex nothing is drawn.
+    for (int n : {0, -4}) narvel::fillpoly(n, rt::fmat<const double>(world.data(), 2, 4), 8, 8);
+    EXPECT_EQ(pixels(0, 0, 600, 480), std::vector<unsigned long>(600 * 480, colour(1)));
     narvel::fillpoly(4, rt::fmat<const double>(world.data(), 2, 4), 8, 8);
     // The device points: the world points scaled and truncated.
     const double sx = narvel::wvglob2.SX(1), sy = narvel::wvglob2.SY(1);
@@ -259,6 +255,26 @@ TEST_F(XLayer, NothingLandsOutsideTheViewport) {
     EXPECT_TRUE(close_with_click());
 }
 
+TEST_F(XLayer, APixelAndAnOutlineOnTheScreen) {
+    open();
+    narvel::clrwind(1);
+    narvel::wvscpx(50, 60, 4);
+    int lit = 0;
+    for (unsigned long p : pixels(0, 0, 600, 480)) lit += p == colour(4) ? 1 : 0;
+    EXPECT_EQ(lit, 1);
+    EXPECT_EQ(pixel(50, 480 - 60), colour(4));
+    // An outline is drawn on the screen as an open polyline in its colour: the sides from
+    // vertex 1 to 2 and 2 to 3, not the closing side, and nothing inside.
+    narvel::clrwind(1);
+    const std::array<double, 6> t{100, 100, 300, 100, 100, 300};
+    narvel::drawpoly(3, rt::fmat<const double>(t.data(), 2, 3), 6);
+    EXPECT_EQ(pixel(200, 480 - 100), colour(6));
+    EXPECT_EQ(pixel(200, 480 - 200), colour(6));
+    EXPECT_EQ(pixel(100, 480 - 200), colour(1));
+    EXPECT_EQ(pixel(150, 480 - 150), colour(1));
+    EXPECT_TRUE(close_with_click());
+}
+
 TEST_F(XLayer, TextsOnTheScreen) {
     open();
     narvel::clrwind(1);
@@ -328,8 +344,11 @@ TEST_F(XLayer, TheColourTablesOfKindFiveOnTheScreenAndInPrint) {
         EXPECT_EQ(rgb(pixel(x, 240)), screen[static_cast<std::size_t>(k - 2)]) << k;
     }
     EXPECT_TRUE(close_with_click());
-    const test::Page p = test::gs_render("PLOT1");
-    ASSERT_GT(p.width, 0);
+    // The squares span world x 0.1 to 13.9 of 14 and y 0.1 to 0.9: u from 5.14 to 714.86
+    // points, v from 57.6 to 518.4, on the page (50 + v, 750 - u).
+    const test::Rendered r = test::render("PLOT1");
+    test::expect_box(r.box, 107.6, 35.14, 568.4, 744.86);
+    const test::Page& p = r.page;
     for (int k = 2; k <= 15; ++k) {
         // The centre in inches (10/600 per pixel), then on the page (50 + v, 750 - u).
         const double u = (k - 1.5) * 600.0 / 14 * 10 / 600 * 72, v = 240.0 * 10 / 600 * 72;

@@ -43,7 +43,7 @@ double ref_value(const ref::FresnelRef& r, int mode) {
 // and f, g from 1.6 on are approximated directly (relative error); f and g to 1.6 are formed
 // from C and S, and C, S beyond 1.6 from f and g, by sums of terms of order 1 (absolute
 // error); so is the reflection of f and g to negative arguments, through cos and sin of
-// pi x^2/2 (whose reduced argument carries a rounding of up to 4.4e-16).
+// pi x^2/2 (whose reduced argument, below 1.5, carries a rounding of up to 1.1e-16).
 struct Tol {
     double rel, abs;
 };
@@ -52,7 +52,7 @@ Tol tolerance(double x, int mode) {
     const bool cs = mode < 2;
     if (a <= 1.6) return cs ? Tol{5e-16, 0} : Tol{0, 5e-16};
     if (cs) return Tol{0, 5e-16};
-    if (x < 0) return Tol{0, 1.5e-15};
+    if (x < 0) return Tol{0, 1e-15};
     if (mode == 3 && a > 2.4) return Tol{5e-15, 0};
     return Tol{5e-16, 0};
 }
@@ -231,9 +231,10 @@ TEST_F(FresnelHelpers, ReducedArgumentsAgreeWithReferences) {
     }
     int naive_failures = 0;
     for (const auto& r : ref::kPxxRef) {
-        EXPECT_NEAR(narvel::dcspxx(r.x), r.cos, 1e-15) << r.x;
-        EXPECT_NEAR(narvel::dsnpxx(r.x), r.sin, 1e-15) << r.x;
-        EXPECT_NEAR(narvel::dcspxx(-r.x), r.cos, 1e-15) << r.x;
+        // pi times the rounding of the reduced argument, and that of the series.
+        EXPECT_NEAR(narvel::dcspxx(r.x), r.cos, 5e-16) << r.x;
+        EXPECT_NEAR(narvel::dsnpxx(r.x), r.sin, 5e-16) << r.x;
+        EXPECT_NEAR(narvel::dcspxx(-r.x), r.cos, 5e-16) << r.x;
         const double naive = std::cos(std::numbers::pi * r.x * r.x / 2);
         if (r.x >= 1000 && std::abs(naive - r.cos) > 1e-10) ++naive_failures;
     }
