@@ -86,9 +86,9 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
         u->scratch = true;
     } else if (spec.action == Action::read) {
         // Read only; with status unknown a missing file is created (empty), never truncated.
-        const int flags = O_RDONLY | (spec.status == Status::old ? 0 : O_CREAT);
         if (spec.status == Status::new_ || spec.status == Status::replace)
             return fail("a file opened for reading cannot be created empty");
+        const int flags = O_RDONLY | (spec.status == Status::old ? 0 : O_CREAT);
         int fd = ::open(spec.path.c_str(), flags, 0644);
         if (fd < 0) return fail(std::strerror(errno));
         struct stat st {};
@@ -207,18 +207,17 @@ LineRead read_text_line(GetC getc, std::string& line) {
     return line.size() > kMaxLine ? LineRead::too_long : LineRead::ok;
 }
 
-// Marks U unreadable after a line too long to read, with one message naming its file.
-void report_unreadable(Unit& u, int unit) {
+}  // namespace
+
+void Units::input_unreadable(Unit& u, int unit) {
     if (u.unreadable) return;
     u.unreadable = true;
     std::string what = u.kind == Unit::Kind::term_in ? std::string("TERMINAL INPUT")
                        : u.scratch || u.spec.path.empty() ? "SCRATCH FILE ON UNIT " + std::to_string(unit)
                                                           : "FILE " + u.spec.path;
-    units().write_line(kTerminalOut, " *** UNABLE TO READ " + what + ": A LINE LONGER THAN " +
-                                         std::to_string(kMaxLine) + " CHARACTERS");
+    write_line(kTerminalOut,
+               " *** UNABLE TO READ " + what + ": A LINE LONGER THAN " + std::to_string(kMaxLine) + " CHARACTERS");
 }
-
-}  // namespace
 
 IoStat Units::read_line(int unit, std::string& line) {
     Unit& u = get(unit, "read");
@@ -233,7 +232,7 @@ IoStat Units::read_line(int unit, std::string& line) {
             if (s == LineRead::eof) in.clear(std::ios::eofbit);
             if (s == LineRead::too_long) {
                 line.clear();
-                report_unreadable(u, unit);
+                input_unreadable(u, unit);
                 return IoStat::error;
             }
             return s == LineRead::ok ? IoStat::ok : IoStat::eof;
@@ -253,7 +252,7 @@ IoStat Units::read_line(int unit, std::string& line) {
             u.at_end = false;
             if (s == LineRead::too_long) {
                 line.clear();
-                report_unreadable(u, unit);
+                input_unreadable(u, unit);
                 return IoStat::error;
             }
             return s == LineRead::ok ? IoStat::ok : IoStat::eof;

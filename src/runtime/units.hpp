@@ -115,6 +115,9 @@ private:
     Unit& get(int unit, const char* op);
     const Unit* find(int unit) const;
     int flush_unit(Unit& u);  // 0, or the errno of a failed flush
+    // Marks U unreadable after a line too long to read; the first time, a message naming its
+    // file goes to the terminal.
+    void input_unreadable(Unit& u, int unit);
     std::map<int, std::unique_ptr<Unit>> units_;
     std::istream* in_;
     std::ostream* out_;
