@@ -1,3 +1,4 @@
+// isamax: the index of the entry of largest magnitude of a strided vector.
 #include "blas/blas1.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// saxpy: a strided vector plus a multiple of another.
 #include "blas/blas1.hpp"
 
 namespace linalg {

@@ -1,3 +1,4 @@
+// scopy: copies a strided vector.
 #include "blas/blas1.hpp"
 
 namespace linalg {

@@ -1,3 +1,4 @@
+// sdot and sdot1: dot products of two strided vectors.
 #include "blas/blas1.hpp"
 
 namespace linalg {

@@ -1,3 +1,4 @@
+// snrm2 and snrm21: Euclidean norms of a strided vector.
 #include "blas/blas1.hpp"
 
 #include <cmath>

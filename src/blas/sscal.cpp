@@ -1,3 +1,4 @@
+// sscal: scales a strided vector in place.
 #include "blas/blas1.hpp"
 
 namespace linalg {

@@ -1,3 +1,4 @@
+// sswap: exchanges two strided vectors.
 #include "blas/blas1.hpp"
 
 #include <utility>

@@ -88,10 +88,7 @@ void report_termination(std::string_view NAME) {
 
 void sstop(int ISTOP, std::string_view NAME) {
     if (ISTOP == 0) rt::fail_in(NAME);
-    if (ISTOP < 0) {
-        rt::units().write_line(rt::kTerminalOut, rt::fmt::free("core trap"));
-        rt::stop_run(rt::kStatusError, "core trap");
-    }
+    if (ISTOP < 0) rt::fail_run(rt::fmt::free("core trap"));
     to_listing("");
     to_listing("");
     to_listing(kRunCompleted);

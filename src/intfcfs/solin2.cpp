@@ -40,8 +40,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
     const int NRQ = ceqsys.NREQNS;
     const long ND = static_cast<long>(NDOF) * NRQ;
     if (ND > 324 || NDOF > 81) {
-        rt::term_write("TOO LITTLE SPACE _ SOLIN2. STOP");
-        rt::stop_run(rt::kStatusError, "solin2: element too large");
+        rt::fail_run("TOO LITTLE SPACE _ SOLIN2. STOP");
     }
     const bool sym = csymet.ISYM == 1;
     gutil::setz(ELEMB, static_cast<int>(ND));

@@ -23,7 +23,7 @@ void solve1() {
     c1.IWRT = 0;
     c1.IASSEM = 1;
     c1.IPRTIM = c1.IPRPIV = c1.IPRDES = 0;
-    c1.IERR = 0;
+    c1.IERR = surfs::ierr::ok;
     c1.NICMUL = 100;
     c1.NUMELM = cdata.NRELEM;
     if (c1.NUMELM > kMaxElements || c1.NUMELM < 0) {
@@ -63,7 +63,7 @@ void solve1() {
     int MINSYM = 0, MINUNS = 0, MINRHS = 0;
     surfs::surfsp<double>(rt::fvec<const int>(IN, c1.NUMELM), rt::fvec<int>(IA, kPrefrontWords), MINSYM, MINUNS,
                           MINRHS, cb);
-    if (c1.IERR != 0) {
+    if (c1.IERR != surfs::ierr::ok) {
         ffld::ffldou(0, 2, " ERROR DETECTED IN SURFSP:  SEE project.ERR FILE FOR MESSAGE");
         ffld::sstop(0, "SOLVE1");
     }
@@ -72,7 +72,7 @@ void solve1() {
     rt::term_write(rt::fmt::free("enter surfss"));
     surfs::surfss<double>(cwrksp.WRKSP.view(), cb);
     rt::term_write(rt::fmt::free("exit surfss, IERR=", c1.IERR));
-    if (c1.IERR == 0) {
+    if (c1.IERR == surfs::ierr::ok) {
         cflags.IFLAG(1) = 1;
         cflags.IFLAG(2) = 0;
         cflags.IFLAG(3) = 1;

@@ -1,6 +1,6 @@
 // Small in-core solvers for dense systems and one banded symmetric positive definite system.
 // Matrices are 64-bit reals stored by columns, 1-based, passed as views that carry the
-// caller's leading dimension (the description's NDIM) and, where known, the number of columns;
+// caller's leading dimension (NDIM) and, where known, the number of columns;
 // vectors as views that carry their length. Work arrays come from the caller.
 #pragma once
 
@@ -48,9 +48,9 @@ void invert(CMat A, Mat AINV, Mat W, Vec V, int N);
 void chlsky(Mat A, int N, Vec B);
 
 // Factorises A = L L^T of a symmetric positive definite band matrix held by rows of its lower
-// band: B(i, NC+1) = a(i, i), B(i, NC+1-k) = a(i, i-k) (the description's leading dimension
-// IA is the view's). UL (leading dimension IU, the view's) gets L in the same layout with 1/L(i,i) on the diagonal column. The determinant
-// is D1 * 2^D2. IER = 0, or 129 when the matrix is not positive definite (with a report).
+// band: B(i, NC+1) = a(i, i), B(i, NC+1-k) = a(i, i-k) (its leading dimension IA is the
+// view's). UL (leading dimension IU, the view's) gets L in the same layout with 1/L(i,i) on the
+// diagonal column. The determinant is D1 * 2^D2. IER = 0, or 129 when the matrix is not positive definite (with a report).
 void ludapb(CMat B, int N, int NC, Mat UL, double& D1, double& D2, int& IER);
 
 // Solves A x = B with the factor of ludapb; B is unchanged.

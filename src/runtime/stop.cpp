@@ -25,6 +25,16 @@ void fail_run(std::string_view message, int unit) {
     stop_run(kStatusError, message);
 }
 
+void fail_run(std::initializer_list<std::string_view> lines) {
+    for (std::string_view l : lines) units().write_line(kTerminalOut, l);
+    stop_run(kStatusError, lines.size() > 0 ? *lines.begin() : std::string_view{});
+}
+
+void fail_run(std::span<const std::string> lines) {
+    for (const std::string& l : lines) units().write_line(kTerminalOut, l);
+    stop_run(kStatusError, lines.empty() ? std::string_view{} : std::string_view(lines.front()));
+}
+
 void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines) {
     for (std::string_view l : lines) units().write_line(kTerminalOut, l);
     if (auto report = profile().closing_report) report(routine);

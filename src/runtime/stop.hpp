@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ private:
 // The one way to stop on an error outside the system's own sstop: writes MESSAGE as one line
 // on UNIT (the terminal, or standard error) and ends the run with status 1.
 [[noreturn]] void fail_run(std::string_view message, int unit = kTerminalOut);
+
+// The same for a message of several lines, written in order on the terminal.
+[[noreturn]] void fail_run(std::initializer_list<std::string_view> lines);
+[[noreturn]] void fail_run(std::span<const std::string> lines);
 
 // The same for a stop in routine ROUTINE: writes LINES on the terminal, then the program's
 // closing report of a run stopped in that routine (profile().closing_report), and ends the run

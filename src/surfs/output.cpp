@@ -1,3 +1,4 @@
+// The frontal solver's message and trace lines: integers, values and short scientific forms on NFSOUT.
 #include "surfs/output.hpp"
 
 #include "runtime/units.hpp"

@@ -185,7 +185,7 @@ void resol(T* A, const Callbacks<T>& cb) {
         out("TIME IN FORWARD ELIMINATION:" + f::F(t1 - t0, 10, 3));
         if (c2.IFB > 0) out("RHS BUFFER DUMPS:" + f::I(c2.IFB, 8));
     }
-    if (c1.IERR != 0) return;
+    if (c1.IERR != ierr::ok) return;
     gutil::zecond(t0);
     bckwrd(w, ABR, ABF, cb);
     gutil::zecond(t1);

@@ -49,7 +49,7 @@ void complt(T* A, const Callbacks<T>& cb) {
         zdirio<T>("L", "OPEN", irec, len, rt::fvec<T>(), err);
     }
     c1.IERR = err * ierr::tape_scale;
-    if (c1.IERR != 0) return;
+    if (c1.IERR != ierr::ok) return;
     if (c1.IPRTIM == 1) {
         out("");
         out("");
@@ -94,7 +94,7 @@ void complt(T* A, const Callbacks<T>& cb) {
         const long dumps = static_cast<long>(c2.IFU) * c2.NDUMP + c2.IFL;
         if (dumps != 0) out("BUFFER DUMPS:" + f::I(dumps, 8));
     }
-    if (c1.IERR == 0 && c1.NRHS > 0) {
+    if (c1.IERR == ierr::ok && c1.NRHS > 0) {
         gutil::zecond(t0);
         bckwrd(w, w.AB, w.AB, cb);
         gutil::zecond(t1);

@@ -1,3 +1,4 @@
+// Tests of the vector kernels: the stride rule, empty counts, special factors, ties and norms.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/text_search.hpp"
 
 namespace fs = std::filesystem;
 
@@ -14,13 +15,8 @@ namespace {
 
 using test::BostraDir;
 
-bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
-
-int count_of(const std::string& hay, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
+using test::has;
 
 }  // namespace
 

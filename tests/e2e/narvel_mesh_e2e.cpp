@@ -77,11 +77,7 @@ std::string dirichlet_strip() {
     return answers;
 }
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
 
 // The Dirichlet data of the initial mesh come from the exact solution: the problem menu is
 // answered once, during mesh generation, right after OMEGA.
@@ -95,7 +91,7 @@ TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
                                  "         benchq    1\n", "         guide     2\n", "         guide0    2\n",
                                  "       diffraction 3\n", "   dipole,cyl,cylq 4\n",
                                  "MORVIK: GENERATION OF INITIAL COARSE MESH...", "DISPLAY MESH"}));
-    EXPECT_EQ(count(r.out, "S E L E C T   P R O B L E M:"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "S E L E C T   P R O B L E M:"), 1) << r.out;
 
     // Without a Dirichlet side nothing asks for the problem at start-up.
     test::TempDir plain;
@@ -103,7 +99,7 @@ TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
     test::write_file("T4014", "");
     auto p = test::run_program(test::narvel_exe(), answers);
     EXPECT_EQ(p.status, 0) << p.out << p.err;
-    EXPECT_EQ(count(p.out, "S E L E C T"), 0) << p.out;
+    EXPECT_EQ(count_of(p.out, "S E L E C T"), 0) << p.out;
 }
 
 TEST(NarvelMesh, ProblemMenuAnswers) {
@@ -129,7 +125,7 @@ TEST(NarvelMesh, ProblemMenuAnswers) {
         auto r = test::run_program(test::narvel_exe(), c.answers);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(in_order(r.out, c.texts));
-        EXPECT_EQ(count(r.out, "S E L E C T"), 1) << r.out;
+        EXPECT_EQ(count_of(r.out, "S E L E C T"), 1) << r.out;
         if (c.status != 0) {
             EXPECT_EQ(r.out.find("MORVIK"), std::string::npos) << r.out;
         }
@@ -225,8 +221,8 @@ TEST(NarvelMesh, WaveNumberOfThePortSides) {
         auto r = test::run_program(test::narvel_exe(), std::string(c.omega) + "\nMESH\nEND\n");
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-        EXPECT_EQ(count(r.out, "PHYSIN:  WAVENUM="), 1) << r.out;  // the first port quadrilateral decides
-        EXPECT_EQ(count(r.out, "S E L E C T"), 0) << r.out;        // ports take no exact solution
+        EXPECT_EQ(count_of(r.out, "PHYSIN:  WAVENUM="), 1) << r.out;  // the first port quadrilateral decides
+        EXPECT_EQ(count_of(r.out, "S E L E C T"), 0) << r.out;        // ports take no exact solution
         const std::string echo = test::read_file("files/output");
         EXPECT_EQ(echo.find("INPUT ECHO FROM PHYSIN") != std::string::npos, c.status == 0) << echo;
     }

@@ -28,20 +28,15 @@
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
 using evalexp::b1;
 using evalexp::ExprText;
 
-// Counts the occurrences of NEEDLE in HAY.
-int count_of(const std::string& hay, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
-
-bool has(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
+using test::count_of;
+using test::has;
 
 // A fresh evaluator after bostra's start-up: blocks reset, services installed, initeval run.
 class Evaluator : public ::testing::Test {

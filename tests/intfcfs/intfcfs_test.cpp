@@ -1,3 +1,4 @@
+// Tests of bostra's solver driver solve1 and its call-backs on a fake mesh data base.
 #include <gtest/gtest.h>
 
 #include <array>

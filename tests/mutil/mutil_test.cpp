@@ -1,3 +1,4 @@
+// Tests of the dense and band solvers: solutions, pivot reports, pauses and stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/dense_ref.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 using namespace linalg;
@@ -157,12 +159,7 @@ TEST(Tri, SmallPivotEndsTheRun) {
         ProgramGuard pg(prog);
         rt::TerminalRedirect term;
         std::vector<double> a{0, 1, 1, 1};
-        try {
-            tri(Mat(a.data(), 2), 2);
-            FAIL() << "tri returned";
-        } catch (const rt::RunStop& s) {
-            EXPECT_EQ(s.status(), rt::kStatusError);
-        }
+        EXPECT_EQ(test::stop_status([&a] { tri(Mat(a.data(), 2), 2); }), rt::kStatusError);
         if (prog == test::Program::bostra)
             EXPECT_EQ(term.output(), " REDUCTION FAILED DUE TO SMALL PIVOTEQUATION NO.    1 0.000E+00\n");
         else

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -376,6 +377,32 @@ TEST(Stops, FailInWritesItsLinesThenTheProgramsClosingReport) {
         EXPECT_EQ(term.output(), "\nfirst\nsecond\n");
         EXPECT_EQ(closing_reports, with_report ? "TRI;" : "");
     }
+    rt::cprofile = before;
+}
+
+// fail_run writes its lines in order on the terminal and nothing else, whatever profile runs
+// (no closing report), and ends the run with status 1.
+TEST(Stops, FailRunWritesItsLinesAndNoClosingReport) {
+    const rt::Cprofile before = rt::cprofile;
+    rt::Profile p;
+    p.closing_report = [](std::string_view routine) { closing_reports += std::string(routine) + ";"; };
+    rt::install_profile(p);
+    closing_reports.clear();
+    const std::vector<std::string> collected = {" first fault", " second fault"};
+    const struct {
+        std::function<void()> stop;
+        std::string written;
+    } cases[] = {
+        {[] { rt::fail_run(" ONE LINE"); }, " ONE LINE\n"},
+        {[] { rt::fail_run({"HEAD", "", " TAIL"}); }, "HEAD\n\n TAIL\n"},
+        {[&collected] { rt::fail_run(collected); }, " first fault\n second fault\n"},
+    };
+    for (const auto& c : cases) {
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status(c.stop), 1);
+        EXPECT_EQ(term.output(), c.written);
+    }
+    EXPECT_EQ(closing_reports, "");
     rt::cprofile = before;
 }
 

@@ -2,15 +2,25 @@
 // the run with a message naming it and status 1.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"
 #include "gutil/dbg.hpp"
+#include "narvel/elements/infinite_services.hpp"
+#include "narvel/services/constraint_services.hpp"
+#include "narvel/services/maxwell_services.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/service.hpp"
 #include "runtime/units.hpp"
@@ -41,12 +51,48 @@ void check_table(Table& table) {
     table = installed;
 }
 
+// Every table of the tree by its accessor's name.
+struct Table {
+    std::string accessor;
+    std::function<void()> check;
+};
+
+const std::vector<Table>& tables() {
+    static const std::vector<Table> all = {
+        {"window_services", [] { check_table(ffld::window_services()); }},
+        {"eval_services", [] { check_table(ffld::eval_services()); }},
+        {"dbg_services", [] { check_table(gutil::dbg_services()); }},
+        {"problem_services", [] { check_table(evalexp::problem_services()); }},
+        {"dbase_services", [] { check_table(bostra::dbase_services()); }},
+        {"constraint_services", [] { check_table(narvel::constraint_services()); }},
+        {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
+        {"infinite_services", [] { check_table(narvel::infinite_services()); }},
+    };
+    return all;
+}
+
 TEST(ServiceTables, AnEntryNobodyInstalledEndsTheRunNamingItself) {
-    check_table(ffld::window_services());
-    check_table(ffld::eval_services());
-    check_table(gutil::dbg_services());
-    check_table(evalexp::problem_services());
-    check_table(bostra::dbase_services());
+    for (const Table& t : tables()) {
+        SCOPED_TRACE(t.accessor);
+        t.check();
+    }
+}
+
+// A table added to the tree and forgotten here would go unchecked: the accessors defined in
+// src/ are exactly the ones above.
+TEST(ServiceTables, TheTestCoversEveryTableOfTheTree) {
+    const std::regex accessor(R"(Services&\s+(?:\w+::)?([a-z_]+_services)\(\)\s*\{)");
+    std::set<std::string> defined;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(FE2D_SOURCE_DIR) / "src")) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
+        std::ifstream in(e.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), accessor), end; m != end; ++m) defined.insert((*m)[1]);
+    }
+    std::set<std::string> checked;
+    for (const Table& t : tables()) checked.insert(t.accessor);
+    EXPECT_EQ(defined, checked);
 }
 
 TEST(ServiceTables, AnInstalledEntryIsCalled) {

@@ -1,3 +1,4 @@
+// Test support: runs Ghostscript on PostScript files and reads back what it rendered.
 #include "support/ghostscript.hpp"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Tests of the frontal solver: prefront, elimination, solution, resolution and their reports.
 #include <gtest/gtest.h>
 
 #include <complex>

@@ -1,3 +1,4 @@
+// Tests of the frontal solver's tapes: record layout, order, units and failures.
 #include <gtest/gtest.h>
 
 #include <complex>

@@ -17,11 +17,8 @@ void findty(int NEL, int IS, int& ITYPE) {
     findlv(NEL, level, A);
     const int v = cneig.NEIG(IS, A);
     if (v >= 0) {
-        rt::term_write(rt::fmt::free("INCOMPATIBILITY IN FINDTY"));
-        rt::term_write(rt::fmt::free(" A NON REAL BOUNDARY HAS BEEN CHECKED"));
-        rt::term_write(rt::fmt::free(" ELEMENT:", NEL));
-        rt::term_write(rt::fmt::free(" SIDE: ", IS));
-        rt::stop_run(rt::kStatusError, "findty");
+        rt::fail_run({rt::fmt::free("INCOMPATIBILITY IN FINDTY"), rt::fmt::free(" A NON REAL BOUNDARY HAS BEEN CHECKED"),
+                      rt::fmt::free(" ELEMENT:", NEL), rt::fmt::free(" SIDE: ", IS)});
     }
     ITYPE = -v;
 }

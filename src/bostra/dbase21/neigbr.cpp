@@ -138,8 +138,7 @@ void neigbr(int NEL, rt::fvec<int> NEIG) {
             }
             // The neighbour is longer than side s: one son touches it.
             if (K > 4) {
-                rt::term_write(rt::fmt::free("WE SHOULD NOT BE HERE - STOP"));
-                rt::stop_run(rt::kStatusError, "neigbr");
+                rt::fail_run(rt::fmt::free("WE SHOULD NOT BE HERE - STOP"));
             }
             if (s == 1 || s == 3) {
                 if (IXY == 1) {

@@ -49,8 +49,7 @@ bool read_record(const std::string& what, T* v, int n, int stride = 1) {
 }
 
 [[noreturn]] void too_small(std::string_view name) {
-    rt::term_write(rt::fmt::free("PARAMETER ", name, " TOO SMALL!"));
-    rt::stop_run(rt::kStatusError, "readdat");
+    rt::fail_run(rt::fmt::free("PARAMETER ", name, " TOO SMALL!"));
 }
 
 // An initial mesh has no constrained sides and one location per node: a nickname names a node

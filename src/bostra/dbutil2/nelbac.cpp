@@ -6,8 +6,7 @@
 namespace bostra {
 
 void nelbac(int /*NEL*/) {
-    rt::term_write(" NELBAC - ROUTINE NOT TESTED YET - STOP");
-    rt::stop_run(rt::kStatusError, "nelbac");
+    rt::fail_run(" NELBAC - ROUTINE NOT TESTED YET - STOP");
 }
 
 }  // namespace bostra

@@ -1,6 +1,6 @@
 // Small in-core solvers for complex systems and for real matrices with complex right-hand
 // sides. Matrices and vectors are views over the caller's storage that carry their extents;
-// a matrix's leading dimension is the view's (the description's NDIM). Complex values are pairs of 64-bit reals;
+// a matrix's leading dimension NDIM is the view's. Complex values are pairs of 64-bit reals;
 // moduli and divisions use the plain formulas (sqrt(re^2 + im^2); numerator times the
 // conjugate of the denominator over its squared modulus).
 #pragma once

@@ -20,10 +20,9 @@ void ztri(rt::fmat<zreal> A, int N) {
     namespace f = rt::fmt;
     for (int I = 1; I <= N - 1; ++I) {
         if (zmod(A(I, I)) < kSmallPivot) {
-            rt::term_write("");
-            rt::term_write(" reduction failed due to small pivot");
-            rt::fail_run(" equation no." + f::I(I, 5) + " pivot " + f::E(A(I, I).real(), 10, 3) +
-                         f::E(A(I, I).imag(), 10, 3));
+            rt::fail_run({"", " reduction failed due to small pivot",
+                          " equation no." + f::I(I, 5) + " pivot " + f::E(A(I, I).real(), 10, 3) +
+                              f::E(A(I, I).imag(), 10, 3)});
         }
         for (int J = I + 1; J <= N; ++J) {
             const zreal F = zdiv(A(J, I), A(I, I));

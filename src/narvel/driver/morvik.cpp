@@ -34,20 +34,18 @@ void read_order_list() {
         if (!r) rt::fail_read(cinout.NIN, "the order of the initial elements", r);
     }
     std::vector<int> seen(static_cast<std::size_t>(nrelis) + 1, 0);
-    bool bad = false;
+    std::vector<std::string> faults;
     for (int i = 1; i <= nrelis; ++i) {
         const int nel = cnelcon.NLIST(i);
         if (nel < 1 || nel > nrelis) {
-            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, " IN THE ORDER OF INITIAL ELEMENTS (ENTRY", i,
-                                         ") IS NOT AN INITIAL ELEMENT 1 TO", nrelis));
-            bad = true;
+            faults.push_back(rt::fmt::free("morvik: ELEMENT", nel, " IN THE ORDER OF INITIAL ELEMENTS (ENTRY", i,
+                                           ") IS NOT AN INITIAL ELEMENT 1 TO", nrelis));
         } else if (seen[static_cast<std::size_t>(nel)]++ > 0) {
-            rt::term_write(rt::fmt::free("morvik: ELEMENT", nel, " APPEARS TWICE IN THE ORDER OF INITIAL ELEMENTS (ENTRY",
-                                         i, ")"));
-            bad = true;
+            faults.push_back(rt::fmt::free("morvik: ELEMENT", nel,
+                                           " APPEARS TWICE IN THE ORDER OF INITIAL ELEMENTS (ENTRY", i, ")"));
         }
     }
-    if (bad) rt::stop_run(rt::kStatusError, "order of initial elements");
+    if (!faults.empty()) rt::fail_run(faults);
 }
 
 }  // namespace

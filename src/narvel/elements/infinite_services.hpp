@@ -7,23 +7,24 @@
 #pragma once
 
 #include <complex>
-#include <functional>
 
-#include "runtime/stop.hpp"
+#include "runtime/service.hpp"
 
 namespace narvel {
 
 struct InfiniteServices {
     using zc = std::complex<double>;
-    std::function<void(double X, double Y, zc& ZH, zc& ZE1, zc& ZE2, zc& ZE1X, zc& ZE1Y, zc& ZE2X, zc& ZE2Y)> planew =
-        [](double, double, zc&, zc&, zc&, zc&, zc&, zc&, zc&) {
-            rt::fail_run(" planew: THE PLANE WAVE OF THE INFINITE ELEMENTS IS NOT INSTALLED");
-        };
+    rt::Service<void(double X, double Y, zc& ZH, zc& ZE1, zc& ZE2, zc& ZE1X, zc& ZE1Y, zc& ZE2X, zc& ZE2Y)> planew{
+        "narvel::infinite_services().planew"};
+
+    template <class F>
+    void each(F&& f) {
+        f(planew);
+    }
 };
 
-inline InfiniteServices& infinite_services() {
-    static InfiniteServices s;
-    return s;
-}
+// The table; assigning InfiniteServices{} uninstalls every entry.
+inline InfiniteServices cinfinite_services;
+inline InfiniteServices& infinite_services() { return cinfinite_services; }
 
 }  // namespace narvel

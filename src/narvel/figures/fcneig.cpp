@@ -16,8 +16,7 @@ namespace fd = figure_data;
 void fcneig(int NC, int& NRFIG, rt::fvec<int> NEIG, rt::fvec<int> NSID) {
     NRFIG = fd::curve_nfig(NC);
     if (NRFIG > 2) {
-        rt::term_write(rt::fmt::free("WRONG DATA TO fcneig !!!"));
-        rt::fail_run(rt::fmt::free("Nc,Nrfig = ", NC, NRFIG));
+        rt::fail_run({rt::fmt::free("WRONG DATA TO fcneig !!!"), rt::fmt::free("Nc,Nrfig = ", NC, NRFIG)});
     }
     NEIG(1) = NEIG(2) = NSID(1) = NSID(2) = 0;
     for (int i = 1; i <= NRFIG; ++i) {
@@ -55,8 +54,8 @@ void fcnsub(int NC, rt::fvec<const int> NSUBT, rt::fmat<const int> NSUBR, int& N
     if (NSUB1 != NSUB) {
         // The two figures would address different lattice points along the curve: the mesh
         // cannot be built consistently.
-        rt::term_write(rt::fmt::free("INCONSISTENCY OF DATA IN fcnsub !!!"));
-        rt::fail_run(rt::fmt::free("CURVE, nsub,nsub1 = ", NC, NSUB, NSUB1));
+        rt::fail_run({rt::fmt::free("INCONSISTENCY OF DATA IN fcnsub !!!"),
+                      rt::fmt::free("CURVE, nsub,nsub1 = ", NC, NSUB, NSUB1)});
     }
 }
 

@@ -275,8 +275,8 @@ void point_and_curve_flags() {
         chp2gen.IBCCUR(c) = side_digit(neig[0], nsid[0]);
         for (int i = 1; i < nrfig; ++i)
             if (side_digit(neig[i], nsid[i]) != chp2gen.IBCCUR(c)) {
-                rt::term_write(rt::fmt::free("hp2gen: INCONSISTENT BCOND FLAGS"));
-                rt::fail_run(rt::fmt::free("        nc,neig = ", c, neig[0], neig[1]));
+                rt::fail_run({rt::fmt::free("hp2gen: INCONSISTENT BCOND FLAGS"),
+                              rt::fmt::free("        nc,neig = ", c, neig[0], neig[1])});
             }
     }
 }
@@ -617,8 +617,8 @@ void hp2gen() {
 
     const int nrtrian = cgeom.NRTRIAN, nrrecta = cgeom.NRRECTA;
     if (nrtrian + nrrecta > kMaxFigures) {
-        rt::term_write(rt::fmt::free("ERROR IN hp2gen !!!"));
-        rt::fail_run(rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta));
+        rt::fail_run({rt::fmt::free("ERROR IN hp2gen !!!"),
+                      rt::fmt::free("maxfig,NRTRIAN,NRRECTA = ", kMaxFigures, nrtrian, nrrecta)});
     }
     // A geometry without figures is a model, not a domain: there would be nothing to solve on.
     if (nrtrian + nrrecta < 1)

@@ -23,9 +23,9 @@ AxisFrame axis_frame(std::string_view who, const double* X, const double* BEGC1,
     AxisFrame f{};
     const double len = std::sqrt(dip(DIRC1, DIRC1));
     if (len <= 1.0e-10) {
-        rt::term_write(rt::fmt::free(who, ": BAD VECTOR OF DIRECTION"));
-        rt::term_write(rt::fmt::free("ITS BEGINING =", BEGC1[0], BEGC1[1], BEGC1[2]));
-        rt::fail_run(rt::fmt::free("VECTOR OF DIRECTION", DIRC1[0], DIRC1[1], DIRC1[2]));
+        rt::fail_run({rt::fmt::free(who, ": BAD VECTOR OF DIRECTION"),
+                      rt::fmt::free("ITS BEGINING =", BEGC1[0], BEGC1[1], BEGC1[2]),
+                      rt::fmt::free("VECTOR OF DIRECTION", DIRC1[0], DIRC1[1], DIRC1[2])});
     }
     for (int i = 0; i < 3; ++i) f.e3[i] = DIRC1[i] / len;
     const double rho = std::sqrt(DIRC1[0] * DIRC1[0] + DIRC1[1] * DIRC1[1]);

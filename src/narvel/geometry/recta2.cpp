@@ -14,8 +14,7 @@ void recta2(int NR, const double* Xi, double* X, double* DXDXI) {
     const int ir = cgeom.RECTAPTR(1, NR);
     const int label = cgeom.IGEOM(ir);
     if (label != 2 && label != 3) {
-        rt::term_write(rt::fmt::free("WRONG CALL TO RECTA2 !!"));
-        rt::fail_run(rt::fmt::free("label = ", label));
+        rt::fail_run({rt::fmt::free("WRONG CALL TO RECTA2 !!"), rt::fmt::free("label = ", label)});
     }
     V3 XV[4];
     geomio::figure_corners(ir, 4, XV);

@@ -163,8 +163,8 @@ int curve_label(int nc) { return cgeom.IGEOM(cgeom.CURVEPTR(1, iabs(nc))); }
 void sector(int NT, const int* NCURV, const V3* XV, const double* Xi, double* X, double* DXDXI) {
     const int l1 = curve_label(NCURV[0]), l3 = curve_label(NCURV[2]);
     if ((l1 != -2 && l1 != -1) || (l3 != -2 && l3 != -1)) {
-        rt::term_write(rt::fmt::free("TRIAN LABEL -3 No =", NT));
-        rt::fail_run(rt::fmt::free("FIRST AND THIIRD CURVE MUST BE LABEL -2"));
+        rt::fail_run(
+            {rt::fmt::free("TRIAN LABEL -3 No =", NT), rt::fmt::free("FIRST AND THIIRD CURVE MUST BE LABEL -2")});
     }
     if (curve_label(NCURV[1]) != -1) {
         rt::term_write(rt::fmt::free("TRIAN LABEL -3 No =", NT));
@@ -193,8 +193,8 @@ void sector(int NT, const int* NCURV, const V3* XV, const double* Xi, double* X,
 void sphere_octant(int NT, const int* NCURV, const V3* XV, double* Xi, double* X, double* DXDXI) {
     for (int k = 0; k < 3; ++k) {
         if (curve_label(NCURV[k]) != -1) {
-            rt::term_write(rt::fmt::free("SPHERICAL OCTANT No =", NT));
-            rt::fail_run(rt::fmt::free("CURVE NO", NCURV[k], " MUST BE LABEL -1"));
+            rt::fail_run(
+                {rt::fmt::free("SPHERICAL OCTANT No =", NT), rt::fmt::free("CURVE NO", NCURV[k], " MUST BE LABEL -1")});
         }
     }
     const V3 C = geomio::curve_centre(iabs(NCURV[0]));

@@ -1,3 +1,4 @@
+// afill: sets the print components of one colour number.
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "runtime/format.hpp"
@@ -10,8 +11,7 @@ void afill(int I, int IR1, int IR2, int IR3) {
     // Colour numbers 0..299 have print components.
     if (I < 1 || I > kPrintColours) rt::fail_run(rt::fmt::free("AFILL: NO COLOUR NUMBER ", I - 1));
     if (I == 1 && IR1 != 255) {
-        rt::term_write(rt::fmt::free("AFILL: IR1 must be 255 for white !!!"));
-        rt::stop_run(rt::kStatusError, "AFILL: IR1 must be 255 for white");
+        rt::fail_run(rt::fmt::free("AFILL: IR1 must be 255 for white !!!"));
     }
     coltab.W(200 + I) = IR1;
     coltab.W(800 + I) = IR2;

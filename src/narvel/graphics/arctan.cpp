@@ -1,3 +1,4 @@
+// arctan: the angle of a point of the plane, with single-precision multiples of pi.
 #include <cmath>
 
 #include "narvel/graphics/picture3d.hpp"

@@ -1,3 +1,4 @@
+// cartobs: the observer's rotation matrix from the direction of view.
 #include <cmath>
 
 #include "narvel/graphics/picture3d.hpp"

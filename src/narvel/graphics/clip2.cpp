@@ -1,3 +1,4 @@
+// clip2: whether a rotated triangle lies within the visible part of the picture.
 #include "narvel/graphics/picture3d.hpp"
 
 namespace narvel {

@@ -1,3 +1,4 @@
+// closwind: closes one window of the window layer.
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
 

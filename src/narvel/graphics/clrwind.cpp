@@ -1,3 +1,4 @@
+// clrwind: fills the current window's viewport with one colour.
 #include <array>
 
 #include "narvel/graphics/grint.hpp"

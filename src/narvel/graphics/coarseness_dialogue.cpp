@@ -1,3 +1,4 @@
+// The coarseness dialogue: the subdivision of the figures that the pictures draw.
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "runtime/format.hpp"

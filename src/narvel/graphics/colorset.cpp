@@ -1,3 +1,4 @@
+// colorset: the colours of a window kind, the ramp and the role table.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// dpallcu: draws every curve of the geometry model as straight segments.
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/geometry_picture.hpp"

@@ -1,3 +1,4 @@
+// dpborder: the picture's margins, axis tripod and colour legend.
 #include <array>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// dpvisid: draws the listed pieces of the solution surface picture.
 #include <algorithm>
 #include <array>
 

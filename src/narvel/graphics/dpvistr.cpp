@@ -1,3 +1,4 @@
+// dpvistr: draws the listed pieces of the geometry picture.
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/grint.hpp"

@@ -1,3 +1,4 @@
+// finstr: the part of a triangle above a level, as at most two triangles.
 #include "narvel/graphics/picture3d.hpp"
 
 namespace narvel {

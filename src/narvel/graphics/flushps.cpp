@@ -1,3 +1,4 @@
+// flushps: writes the buffered PostScript items.
 #include <algorithm>
 #include <array>
 #include <cmath>

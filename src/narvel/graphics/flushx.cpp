@@ -1,3 +1,4 @@
+// flushx: the screen flush of the pictures (drawing already reaches the devices).
 #include "narvel/graphics/grint.hpp"
 
 namespace narvel {

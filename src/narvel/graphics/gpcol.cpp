@@ -1,3 +1,4 @@
+// gpcol: the colour numbers handed to the plot layer.
 #include "narvel/graphics/coltab.hpp"
 
 namespace narvel {

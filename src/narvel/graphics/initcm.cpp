@@ -1,3 +1,4 @@
+// initcm: loads the window layer's colour table into the X window.
 #include <array>
 
 #include "graph_interf/xg.hpp"

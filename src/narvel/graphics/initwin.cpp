@@ -1,3 +1,4 @@
+// initwin and click_prompt: the first opening of the picture window and the click that continues.
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/picture3d.hpp"

@@ -1,3 +1,4 @@
+// mat3prod: the product of two 3 x 3 matrices.
 #include <array>
 
 #include "narvel/graphics/picture3d.hpp"

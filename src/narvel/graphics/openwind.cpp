@@ -1,3 +1,4 @@
+// openwind: opens a window of the window layer on a device.
 #include <algorithm>
 #include <array>
 

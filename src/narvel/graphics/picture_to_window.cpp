@@ -1,3 +1,4 @@
+// From rotated picture coordinates to the window, and the scaling of a listed picture.
 #include "narvel/graphics/picture3d.hpp"
 
 namespace narvel {

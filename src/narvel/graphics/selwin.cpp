@@ -1,3 +1,4 @@
+// selwin and the layout of the picture window.
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/picture3d.hpp"

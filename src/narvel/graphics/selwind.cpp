@@ -1,3 +1,4 @@
+// selwind: makes a window current and sets its clipping.
 #include <array>
 
 #include "narvel/graphics/grint.hpp"

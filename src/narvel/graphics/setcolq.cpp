@@ -1,3 +1,4 @@
+// setcolq: the order colour of a cell of a quadrilateral element.
 #include <algorithm>
 
 #include "narvel/blocks/utilities.hpp"
@@ -15,9 +16,7 @@ void setcolq(rt::fvec<const int> NORD, int Nsub1, int Nsub2, int L, int I, int J
     decode(NORD(5), NH, NV);
     const int nhalf = Nsub1 / 2;
     if (Nsub2 != 2 * nhalf) {
-        rt::term_write(rt::fmt::free("SETCOLQ: Nsub1 /= Nsub2", Nsub1, " /=", Nsub2));
-        rt::term_write(rt::fmt::free(" nhalf = ", nhalf));
-        rt::stop_run(rt::kStatusError, "SETCOLQ: Nsub1 /= Nsub2");
+        rt::fail_run({rt::fmt::free("SETCOLQ: Nsub1 /= Nsub2", Nsub1, " /=", Nsub2), rt::fmt::free(" nhalf = ", nhalf)});
     }
     if (J == 1 && (L == 1 || (1 < I && I < Nsub1))) {
         ICOL = n1;

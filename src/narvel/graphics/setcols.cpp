@@ -1,3 +1,4 @@
+// setcols: the order colour of a cell of a triangle element.
 #include <algorithm>
 
 #include "narvel/graphics/picture3d.hpp"

@@ -1,3 +1,4 @@
+// setpost: switches the current window's PostScript echo on or off.
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/points.hpp"
 #include "narvel/graphics/psgr.hpp"

@@ -1,3 +1,4 @@
+// soldis: the displayed scalar of a solution pair.
 #include <cmath>
 
 #include "narvel/graphics/picture3d.hpp"

@@ -1,3 +1,4 @@
+// sortz: orders the listed pieces by depth, farthest first.
 #include "narvel/graphics/picture3d.hpp"
 
 namespace narvel {

@@ -1,3 +1,4 @@
+// symbol: a text in the current window's units, on the screen, the page and the echo.
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/points.hpp"
 #include "narvel/graphics/psgr.hpp"

@@ -1,3 +1,4 @@
+// trobs: a model point in the observer's rotated frame.
 #include "narvel/graphics/picture3d.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 

@@ -1,3 +1,4 @@
+// wvclps: ends the PostScript page and closes its file.
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
 #include "runtime/units.hpp"

@@ -1,4 +1,6 @@
 // wverr and wvwarn: the window layer's error report and its counted warnings.
+#include <string>
+
 #include "narvel/graphics/grint.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -15,14 +17,13 @@ inline constexpr int kWarningLimit = 100;
 void wverr(int ICODE) {
     if (wvglob1.INITGR == 1)
         for (int w = 0; w < kWindows; ++w) closwind(w);
-    rt::term_write(rt::fmt::free("GRAPHICS ERROR : "));
+    const std::string head = rt::fmt::free("GRAPHICS ERROR : ");
     switch (ICODE) {
-        case kErrEndOfProgram: rt::term_write(rt::fmt::free(" END OF PROGRAM ")); break;
-        case kErrWindowNumber: rt::term_write(rt::fmt::free(" WRONG WINDOW NUMBER")); break;
-        case kErrInitialize: rt::term_write(rt::fmt::free(" INITIALIZE GRAPHIC")); break;
-        default: break;
+        case kErrEndOfProgram: rt::fail_run({head, rt::fmt::free(" END OF PROGRAM ")});
+        case kErrWindowNumber: rt::fail_run({head, rt::fmt::free(" WRONG WINDOW NUMBER")});
+        case kErrInitialize: rt::fail_run({head, rt::fmt::free(" INITIALIZE GRAPHIC")});
+        default: rt::fail_run(head);
     }
-    rt::stop_run(rt::kStatusError, "graphics error");
 }
 
 void wvwarn(int ICODE) {

@@ -1,3 +1,4 @@
+// wvgrph: sets up the screen device (the X window, or the raster).
 #include <string>
 
 #include "graph_interf/xg.hpp"

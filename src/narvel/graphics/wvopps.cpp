@@ -1,3 +1,4 @@
+// wvopps: opens the PostScript file and writes its prolog.
 #include <string>
 
 #include "ffld/readers.hpp"

@@ -1,3 +1,4 @@
+// wvpscl: the PostScript clip rectangle.
 #include "narvel/graphics/psgr.hpp"
 
 namespace narvel {

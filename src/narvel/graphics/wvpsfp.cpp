@@ -1,3 +1,4 @@
+// wvpsfp: a filled and stroked PostScript polygon.
 #include <cmath>
 
 #include "narvel/graphics/coltab.hpp"

@@ -1,3 +1,4 @@
+// wvpsout: appends one item to the PostScript buffer.
 #include <cmath>
 
 #include "narvel/graphics/psgr.hpp"

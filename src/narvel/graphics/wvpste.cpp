@@ -1,3 +1,4 @@
+// wvpste: a PostScript text.
 #include <algorithm>
 #include <array>
 

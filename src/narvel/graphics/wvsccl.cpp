@@ -1,3 +1,4 @@
+// wvsccl: the screen clip rectangle.
 #include "graph_interf/xg.hpp"
 #include "narvel/graphics/grint.hpp"
 

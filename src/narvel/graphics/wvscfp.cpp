@@ -1,3 +1,4 @@
+// wvscfp: a filled polygon on the screen.
 #include <algorithm>
 #include <array>
 

@@ -1,3 +1,4 @@
+// wvscte: a text on the screen.
 #include <algorithm>
 #include <array>
 

@@ -1,3 +1,4 @@
+// wvtext: ends screen graphics after a key, a click or a change of the window.
 #include "graph_interf/xg.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "runtime/format.hpp"

@@ -38,8 +38,7 @@ void fill_tables() {
 }
 
 [[noreturn]] void bad_index(std::string_view line, std::string_view stop, int I) {
-    rt::term_write(rt::fmt::free(line, I));
-    rt::fail_run(stop);
+    rt::fail_run({rt::fmt::free(line, I), stop});
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ void derm1(std::string_view NAME, int NUMBER, int LEVEL, std::string_view TEXT, 
 }
 
 void erfin() {
+    if (m77err.LEVEFF >= 2) rt::fail_run({kRule, " "});
     rt::term_write(kRule);
     rt::term_write(" ");
-    if (m77err.LEVEFF >= 2) rt::stop_run(rt::kStatusError, "error report of level 2 or more");
 }
 
 void erlget(int& L) { L = cerlev.OLDLEV; }

@@ -12,8 +12,7 @@ namespace narvel {
 namespace {
 
 [[noreturn]] void incorrect_family(const char* message, int F, int kind) {
-    rt::term_write(message);
-    rt::fail_run(rt::fmt::free("nfather, kindrf = ", F, kind));
+    rt::fail_run({message, rt::fmt::free("nfather, kindrf = ", F, kind)});
 }
 
 }  // namespace

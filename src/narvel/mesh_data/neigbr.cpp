@@ -22,8 +22,7 @@ int position_in_neig(int NEL, int M, int n) {
 }
 
 [[noreturn]] void inconsistent(const char* where, const char* what) {
-    rt::term_write(where);
-    rt::fail_run(what);
+    rt::fail_run({where, what});
 }
 
 [[noreturn]] void not_pointing_back(const char* where, int S, int NEL) {

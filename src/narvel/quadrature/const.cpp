@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "ffld/messages.hpp"
 #include "narvel/quadrature/const_tables.hpp"
@@ -108,12 +107,9 @@ void const_() {
 
     // The constraint tables are built from the quadrature tables.
     const auto& cs = constraint_services();
-    const std::pair<const std::function<void()>*, const char*> builders[] = {
-        {&cs.setcnstr, "setcnstr"}, {&cs.setcnstrt, "setcnstrt"}, {&cs.setcnstrq, "setcnstrq"}};
-    for (const auto& [build, name] : builders) {
-        if (!*build) service_missing("const_", name);
-        (*build)();
-    }
+    cs.setcnstr();
+    cs.setcnstrt();
+    cs.setcnstrq();
 
     rt::term_write(rt::fmt::free("INTEGRATION CONSTANTS HAVE BEEN INITIATED !"));
 }

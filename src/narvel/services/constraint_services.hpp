@@ -9,10 +9,8 @@
 //   element's shape-function order.
 #pragma once
 
-#include <functional>
-#include <string_view>
-
 #include "runtime/farray.hpp"
+#include "runtime/service.hpp"
 
 namespace narvel {
 
@@ -20,17 +18,19 @@ namespace narvel {
 inline constexpr int kMaxGeometryDofs = 100;
 
 struct ConstraintServices {
-    std::function<void()> setcnstr;
-    std::function<void()> setcnstrt;
-    std::function<void()> setcnstrq;
-    std::function<void(int NEL, rt::fmat<double> XNOD)> nodcor;
+    rt::Service<void()> setcnstr{"narvel::constraint_services().setcnstr"};
+    rt::Service<void()> setcnstrt{"narvel::constraint_services().setcnstrt"};
+    rt::Service<void()> setcnstrq{"narvel::constraint_services().setcnstrq"};
+    rt::Service<void(int NEL, rt::fmat<double> XNOD)> nodcor{"narvel::constraint_services().nodcor"};
+
+    template <class F>
+    void each(F&& f) {
+        f(setcnstr), f(setcnstrt), f(setcnstrq), f(nodcor);
+    }
 };
 
 // The table; assigning ConstraintServices{} uninstalls every entry.
-ConstraintServices& constraint_services();
-
-// Writes " ROUT: NAME is not available" on the terminal and ends the run with status 1: what a
-// routine does when it reaches the entry NAME of a service table that nobody installed.
-[[noreturn]] void service_missing(std::string_view ROUT, std::string_view NAME);
+inline ConstraintServices cconstraint_services;
+inline ConstraintServices& constraint_services() { return cconstraint_services; }
 
 }  // namespace narvel

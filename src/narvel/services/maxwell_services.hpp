@@ -11,21 +11,27 @@
 
 #include <array>
 #include <complex>
-#include <functional>
+
+#include "runtime/service.hpp"
 
 namespace narvel {
 
 struct MaxwellServices {
-    std::function<void(const std::array<double, 3>& X, const std::array<double, 2>& RT, std::complex<double>& ZET,
-                       std::complex<double>& ZDETDS, std::complex<double>& ZEX3, std::complex<double>& ZEX4)>
-        exactem;
+    rt::Service<void(const std::array<double, 3>& X, const std::array<double, 2>& RT, std::complex<double>& ZET,
+                     std::complex<double>& ZDETDS, std::complex<double>& ZEX3, std::complex<double>& ZEX4)>
+        exactem{"narvel::maxwell_services().exactem"};
+
+    template <class F>
+    void each(F&& f) {
+        f(exactem);
+    }
 };
 
 // The table; assigning MaxwellServices{} uninstalls every entry.
-MaxwellServices& maxwell_services();
+inline MaxwellServices cmaxwell_services;
+inline MaxwellServices& maxwell_services() { return cmaxwell_services; }
 
-// Calls maxwell_services().exactem; when nobody installed it, writes " exactem: THE EXACT
-// SOLUTIONS OF THE MAXWELL PROBLEMS ARE NOT AVAILABLE" and ends the run with status 1.
+// Calls maxwell_services().exactem.
 void exactem(const std::array<double, 3>& X, const std::array<double, 2>& RT, std::complex<double>& ZET,
              std::complex<double>& ZDETDS, std::complex<double>& ZEX3, std::complex<double>& ZEX4);
 

@@ -14,8 +14,8 @@ namespace narvel {
 
 // Master coordinates XI of the physical point X (x and y are used) in element NEL: its type
 // from the element table, its orders from findap, its geometry degrees of freedom from nodcor
-// (constraint_services; " invmap: nodcor is not available" and a stop when nobody installed
-// it). Without convergence: a message, a pause, and the last iterate.
+// (constraint_services; a stop naming the entry when nobody installed it). Without
+// convergence: a message, a pause, and the last iterate.
 void invmap(int NEL, const std::array<double, 3>& X, std::array<double, 2>& XI);
 
 // The same for an element given by its type, orders (findap's layout) and geometry degrees

@@ -68,7 +68,7 @@ void invmap(std::string_view TYPE, rt::fvec<const int> NORDER, rt::fmat<const do
 
 void invmap(int NEL, const std::array<double, 3>& X, std::array<double, 2>& XI) {
     const auto& nodcor = constraint_services().nodcor;
-    if (!nodcor) service_missing("invmap", "nodcor");
+    if (!nodcor.installed()) rt::service_missing(nodcor.name());
     std::array<int, 5> norder{};
     rt::Arr2<double, 3, kMaxGeometryDofs> xnod;
     const std::string type(data_structure2D.ELEMS(NEL).type.view());

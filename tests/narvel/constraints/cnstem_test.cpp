@@ -20,13 +20,15 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/shapeem.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
 using emtest::Em;
 
 // A son: father point x = o + s * (scale) componentwise; its new nodes as (c, first son
-// function, count) for the table. Written here from the description of the refinement.
+// function, count) for the table. Written here from the refinement rules, independently of
+// the tables under test.
 struct NewNode {
     int c, offset, count;
 };
@@ -263,21 +265,8 @@ void switch_on(std::initializer_list<const char*> names) {
     narvel::install_profile();
 }
 
-std::size_t count(const std::string& out, const std::string& t) {
-    std::size_t n = 0;
-    for (std::size_t p = out.find(t); p != std::string::npos; p = out.find(t, p + 1)) ++n;
-    return n;
-}
-
-::testing::AssertionResult in_order(const std::string& out, std::initializer_list<const char*> texts) {
-    std::size_t at = 0;
-    for (const char* t : texts) {
-        const std::size_t p = out.find(t, at);
-        if (p == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << t;
-        at = p + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::count_of;
+using test::in_order;
 
 TEST(TransferTraces, TriangleTracesOfTheFirstSon) {
     narvel::install_profile();
@@ -293,9 +282,9 @@ TEST(TransferTraces, TriangleTracesOfTheFirstSon) {
                                "CNST1   :VSHAPSMA", "CNST1   :VSHAPBIG", "CNST1   :R", "CNST1   :RRTEM"}))
         << out.substr(0, 2000);
     // Son 1 only: 15 points, one set of matrices.
-    EXPECT_EQ(count(out, "CNST11  :XISMA"), 30u);  // two coordinates per point
-    EXPECT_EQ(count(out, "BEFORE TRANSPOSING..."), 1u);
-    EXPECT_EQ(count(out, "CNST1   :RRTEM"), 2u);
+    EXPECT_EQ(count_of(out, "CNST11  :XISMA"), 30);  // two coordinates per point
+    EXPECT_EQ(count_of(out, "BEFORE TRANSPOSING..."), 1);
+    EXPECT_EQ(count_of(out, "CNST1   :RRTEM"), 2);
     EXPECT_NEAR(narvel::crrrtemp.RRTEM(2, 1, 1, 1), 0.25, 1e-14);
     gutil::cdbg = {};
     gutil::cdbg1 = {};
@@ -314,8 +303,8 @@ TEST(TransferTraces, QuadrilateralTracesOfTheLowerAndLeftSons) {
                                "CNST2   :R", "CNST2   :RRQHEM", "CNST21  :XISMA", " BEFORE TRANSPOSING...",
                                "CNST2   :R", "CNST2   :RRQVEM"}))
         << out.substr(0, 2000);
-    EXPECT_EQ(count(out, "CNST21  :XISMA"), 2u * 2u * 60u);
-    EXPECT_EQ(count(out, "BEFORE TRANSPOSING..."), 2u);
+    EXPECT_EQ(count_of(out, "CNST21  :XISMA"), 2 * 2 * 60);
+    EXPECT_EQ(count_of(out, "BEFORE TRANSPOSING..."), 2);
     gutil::cdbg = {};
     gutil::cdbg1 = {};
 }

@@ -19,6 +19,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -121,12 +122,8 @@ protected:
     static Outcome eval(int ICOMP, double x, double y) {
         Outcome o;
         rt::TerminalRedirect term;
-        try {
-            const std::array<double, 2> XY{x, y};
-            narvel::exactcyl(ICOMP, XY, o.value);
-        } catch (const rt::RunStop& s) {
-            o.status = s.status();
-        }
+        const std::array<double, 2> XY{x, y};
+        o.status = test::stop_status([&] { narvel::exactcyl(ICOMP, XY, o.value); });
         o.out = term.output();
         return o;
     }

@@ -19,7 +19,9 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -30,13 +32,8 @@ const zc kI(0.0, 1.0);
 const zc kC(1.0, 0.5);
 const zc kSentinel(-7.0, 13.0);
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-}
+using test::count_of;
+using test::has;
 
 // The four outputs of one call.
 struct Out {
@@ -52,11 +49,7 @@ template <class F>
 Ran run(const std::string& input, F body) {
     Ran r;
     rt::TerminalRedirect term(input);
-    try {
-        body();
-    } catch (const rt::RunStop& s) {
-        r.status = s.status();
-    }
+    r.status = test::stop_status(body);
     r.out = term.output();
     return r;
 }
@@ -142,10 +135,10 @@ TEST_F(Exactem, AnswersOutsideOneToNineAreAskedAgain) {
     const Ran r = run("0\n12\n-3\n5\n", [] { call({2, 3}, {1, 0}); });
     ASSERT_EQ(r.status, -1) << r.out;
     EXPECT_EQ(narvel::cexactem.IPROB, 5);
-    EXPECT_EQ(count(r.out, "S E L E C T"), 1);
+    EXPECT_EQ(count_of(r.out, "S E L E C T"), 1);
     for (const char* no : {"PROBLEM 0,", "PROBLEM 12,", "PROBLEM -3,"})
         EXPECT_TRUE(has(r.out, std::string(" exactem: THERE IS NO ") + no + " ANSWER 1 TO 9")) << no << r.out;
-    EXPECT_EQ(count(r.out, "ANSWER 1 TO 9"), 3);
+    EXPECT_EQ(count_of(r.out, "ANSWER 1 TO 9"), 3);
 }
 
 TEST_F(Exactem, BadAnswerOrEndOfInputEndsTheRun) {
@@ -393,10 +386,10 @@ TEST_F(Exactem, TraceUnderTheBreakpointExact) {
     });
     rt::units().close_all();
     EXPECT_EQ(r.status, -1) << r.out;
-    EXPECT_EQ(count(r.out, "EXACT   :XPOINT  (   1)= 0.5\n"), 1) << r.out;
-    EXPECT_EQ(count(r.out, "EXACT   :XPOINT  (   2)= -2.0\n"), 1) << r.out;
-    EXPECT_EQ(count(r.out, "EXACT   :RT      (   2)= 1.0\n"), 1) << r.out;
-    EXPECT_EQ(count(r.out, "EXACT   :XPOINT  (   1)= 0.25\n"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "EXACT   :XPOINT  (   1)= 0.5\n"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "EXACT   :XPOINT  (   2)= -2.0\n"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "EXACT   :RT      (   2)= 1.0\n"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "EXACT   :XPOINT  (   1)= 0.25\n"), 1) << r.out;
     // The first call traces before it shows the menu.
     EXPECT_LT(r.out.find("EXACT   :XPOINT"), r.out.find("S E L E C T"));
 }

@@ -223,7 +223,11 @@ TEST(QuadratureSetup, ConstraintTablesAreBuiltInOrderAfterTheRules) {
     };
     narvel::cint = {};
     narvel::cintr = {};
-    narvel::constraint_services() = {builder("setcnstr"), builder("setcnstrt"), builder("setcnstrq"), nullptr};
+    auto& constraints = narvel::constraint_services();
+    constraints = {};
+    constraints.setcnstr = builder("setcnstr");
+    constraints.setcnstrt = builder("setcnstrt");
+    constraints.setcnstrq = builder("setcnstrq");
     rt::TerminalRedirect term;
     narvel::const_();
     narvel::constraint_services() = {};

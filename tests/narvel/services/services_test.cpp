@@ -6,6 +6,7 @@
 #include <complex>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "narvel/quadrature/quadrature.hpp"
@@ -42,25 +43,27 @@ struct Entry {
     std::string message;              // what the run says before it stops
 };
 
+std::string missing(std::string_view entry) { return " *** SERVICE NOT INSTALLED: " + std::string(entry) + "\n"; }
+
 std::vector<Entry> entries() {
     auto& c = narvel::constraint_services();
     auto reach_const = [] { narvel::const_(); };
     return {
-        {"setcnstr", [&c] { c.setcnstr = nullptr; }, reach_const, " const_: setcnstr is not available\n"},
-        {"setcnstrt", [&c] { c.setcnstrt = nullptr; }, reach_const, " const_: setcnstrt is not available\n"},
-        {"setcnstrq", [&c] { c.setcnstrq = nullptr; }, reach_const, " const_: setcnstrq is not available\n"},
-        {"nodcor", [&c] { c.nodcor = nullptr; },
+        {"setcnstr", [&c] { c.setcnstr.uninstall(); }, reach_const, missing(c.setcnstr.name())},
+        {"setcnstrt", [&c] { c.setcnstrt.uninstall(); }, reach_const, missing(c.setcnstrt.name())},
+        {"setcnstrq", [&c] { c.setcnstrq.uninstall(); }, reach_const, missing(c.setcnstrq.name())},
+        {"nodcor", [&c] { c.nodcor.uninstall(); },
          [] {
              std::array<double, 2> xi{};
              narvel::invmap(1, {0.5, 0.5, 0.0}, xi);
          },
-         " invmap: nodcor is not available\n"},
-        {"exactem", [] { narvel::maxwell_services().exactem = nullptr; },
+         missing(c.nodcor.name())},
+        {"exactem", [] { narvel::maxwell_services().exactem.uninstall(); },
          [] {
              zreal a, b, c3, c4;
              narvel::exactem({0.0, 0.0, 0.0}, {1.0, 0.0}, a, b, c3, c4);
          },
-         " exactem: THE EXACT SOLUTIONS OF THE MAXWELL PROBLEMS ARE NOT AVAILABLE\n"},
+         missing(narvel::maxwell_services().exactem.name())},
     };
 }
 

@@ -462,7 +462,7 @@ TEST_F(MeshFixture, WithoutNodcorInvmapStopsTheRunWithAMessage) {
     std::array<double, 2> xi{};
     rt::TerminalRedirect term;
     EXPECT_THROW(narvel::invmap(1, x, xi), rt::RunStop);
-    EXPECT_EQ(term.output(), " invmap: nodcor is not available\n");
+    EXPECT_EQ(term.output(), " *** SERVICE NOT INSTALLED: narvel::constraint_services().nodcor\n");
 }
 
 }  // namespace
