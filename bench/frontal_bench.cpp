@@ -3,10 +3,10 @@
 // per node: a reaction-diffusion (Laplace) system with a symmetric coupling of the unknowns
 // (ISYM 1), the same with convection (unsymmetric, ISYM 2) and a damped Helmholtz system
 // (complex, ISYM 2). Per case it prints the elimination's rate, the single-core rate of the
-// library's matrix product measured in the same run and their ratio, the whole solve's time
+// library's matrix product measured right after the case and their ratio, the whole solve's time
 // against UMFPACK on the same assembled system, and what the smallest work array costs
 // against a large one (the smallest one writes an equation record to tape for almost every
-// elimination). The last line sums the run up for scripts:
+// elimination). Times are the best of repeated runs. The last line sums the run up for scripts:
 //   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
 //
 //   frontal_bench [flop budget per case, default 2e10] [threads of large products, default 1]
@@ -113,6 +113,7 @@ struct Problem {
     std::vector<double> coef;      // diffusion coefficient of each element
     std::vector<std::vector<int>> dest;
     std::vector<T> sol;
+    std::vector<T> kpart, rpart;  // element matrix = coefficient * kpart + rpart
     Clock::time_point back_start;
     int solin1_last = 0;
     bool in_back = false;
@@ -138,20 +139,24 @@ struct Problem {
     }
     int unknowns() const { return ref.nn * ndof; }
     int global(int e, int i) const { return node(e, i / ndof) * ndof + i % ndof; }
-    // Element matrix entry (local unknowns i, j: node-major, component-minor) and load.
-    T entry(int e, int i, int j) const {
-        const double c = coef[static_cast<std::size_t>(e)];
-        const int ni = i / ndof, nj = j / ndof, ci = i % ndof, cj = j % ndof;
-        const std::size_t p = static_cast<std::size_t>(ni * ref.nn + nj);
-        const double cc = coupling[static_cast<std::size_t>(ci * ndof + cj)];
-        const double kk = c * ref.K[p] * cc, mm = ref.M[p] * cc;
+    // Element matrix entry (local unknowns i, j: node-major, component-minor): the element's
+    // diffusion coefficient times the stiffness part, plus the rest (mass, convection, damping).
+    double stiffness(int i, int j) const {
+        const std::size_t p = static_cast<std::size_t>((i / ndof) * ref.nn + j / ndof);
+        return ref.K[p] * coupling[static_cast<std::size_t>((i % ndof) * ndof + j % ndof)];
+    }
+    T rest(int i, int j) const {
+        const int ci = i % ndof, cj = j % ndof;
+        const std::size_t p = static_cast<std::size_t>((i / ndof) * ref.nn + j / ndof);
+        const double mm = ref.M[p] * coupling[static_cast<std::size_t>(ci * ndof + cj)];
         if constexpr (std::is_same_v<T, double>) {
-            if (kind == Kind::convection) return kk + mm + (ci == cj ? 20.0 * ref.C[p] : 0.0);
-            return kk + mm;
+            if (kind == Kind::convection) return mm + (ci == cj ? 20.0 * ref.C[p] : 0.0);
+            return mm;
         } else {
-            return T(kk - 30.0 * mm, 3.0 * mm);  // K - w^2 M with damping
+            return T(-30.0 * mm, 3.0 * mm);  // K - w^2 M with damping
         }
     }
+    T entry(int e, int i, int j) const { return coef[static_cast<std::size_t>(e)] * stiffness(i, j) + rest(i, j); }
     T load(int e, int i) const { return T(1.0 + 0.1 * ((e * 7 + i * 3) % 11)); }
 
     surfs::Callbacks<T> callbacks() {
@@ -167,15 +172,30 @@ struct Problem {
             NNOD = static_cast<int>(d.size());
             for (int i = 0; i < NNOD; ++i) D[i] = T(static_cast<double>(d[static_cast<std::size_t>(i)]));
         };
+        // The element matrices are c K + R with the element's coefficient c: the two parts are
+        // computed once, so that the call-back costs about what copying a stored element matrix
+        // costs (UMFPACK's time does not include building its matrix either).
+        const int n = unknowns();
+        kpart.assign(static_cast<std::size_t>(n * n), T(0.0));
+        rpart = kpart;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const std::size_t ij = static_cast<std::size_t>(i * n + j);
+                kpart[ij] = stiffness(i, j);
+                rpart[ij] = rest(i, j);
+            }
         const bool symmetric = kind == Kind::laplace;
         cb.solin2 = [this, symmetric](int IEL, int, int n, int, const T*, T* A, T* B) {
             const int e = IEL - 1;
+            const double c = coef[static_cast<std::size_t>(e)];
             if (symmetric) {
                 for (int i = 1; i <= n; ++i)
-                    for (int j = 1; j <= i; ++j) A[i * (i - 1) / 2 + j - 1] = entry(e, j - 1, i - 1);
+                    for (int j = 1; j <= i; ++j) {
+                        const std::size_t ij = static_cast<std::size_t>((j - 1) * n + i - 1);
+                        A[i * (i - 1) / 2 + j - 1] = c * kpart[ij] + rpart[ij];
+                    }
             } else {
-                for (int i = 0; i < n; ++i)
-                    for (int j = 0; j < n; ++j) A[i * n + j] = entry(e, i, j);
+                for (int i = 0; i < n * n; ++i) A[i] = c * kpart[static_cast<std::size_t>(i)] + rpart[static_cast<std::size_t>(i)];
             }
             for (int i = 0; i < n; ++i) B[i] = load(e, i);
         };
@@ -206,10 +226,24 @@ struct Problem {
     }
 };
 
-// UMFPACK on the assembled matrix; returns the seconds of its symbolic and numeric
+// Repeats RUN (which returns its own seconds) at least twice and until a second has passed
+// (at most 20 times); the best time, so that a shared machine's interruptions count less.
+template <class F>
+double best_of(F run) {
+    double best = 1e300, spent = 0;
+    for (int r = 0; r < 20 && (r < 2 || spent < 1.0); ++r) {
+        const double t = run();
+        best = std::min(best, t);
+        spent += t;
+    }
+    return best;
+}
+
+// UMFPACK on the assembled matrix; returns the best seconds of its symbolic and numeric
 // factorisations and its solve.
+// UFLOPS gets UMFPACK's own count of the factorisation's operations (real cases only).
 template <class T>
-double umfpack_solve(const Problem<T>& p, std::vector<T>& x) {
+double umfpack_solve(const Problem<T>& p, std::vector<T>& x, double& uflops) {
     const int n = p.nunk, ne = p.unknowns();
     std::vector<int> ti, tj;
     std::vector<double> tx, tz;
@@ -237,46 +271,63 @@ double umfpack_solve(const Problem<T>& p, std::vector<T>& x) {
     double t = 0;
     if constexpr (std::is_same_v<T, double>) {
         umfpack_di_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), Ap.data(), Ai.data(), Ax.data(), nullptr);
-        const auto t0 = Clock::now();
-        umfpack_di_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), &sym, nullptr, nullptr);
-        umfpack_di_numeric(Ap.data(), Ai.data(), Ax.data(), sym, &num, nullptr, nullptr);
-        umfpack_di_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), x.data(), b.data(), num, nullptr, nullptr);
-        t = seconds(t0, Clock::now());
-        umfpack_di_free_symbolic(&sym);
-        umfpack_di_free_numeric(&num);
+        t = best_of([&] {
+            const auto t0 = Clock::now();
+            umfpack_di_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), &sym, nullptr, nullptr);
+            double info[UMFPACK_INFO];
+            umfpack_di_numeric(Ap.data(), Ai.data(), Ax.data(), sym, &num, nullptr, info);
+            uflops = info[UMFPACK_FLOPS];
+            umfpack_di_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), x.data(), b.data(), num, nullptr, nullptr);
+            const double ts = seconds(t0, Clock::now());
+            umfpack_di_free_symbolic(&sym);
+            umfpack_di_free_numeric(&num);
+            return ts;
+        });
     } else {
         umfpack_zi_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), tz.data(), Ap.data(), Ai.data(), Ax.data(),
                                   Az.data(), nullptr);
         std::vector<double> br(static_cast<std::size_t>(n)), bi(br), xr(br), xi(br);
         for (int i = 0; i < n; ++i) br[static_cast<std::size_t>(i)] = b[static_cast<std::size_t>(i)].real(), bi[static_cast<std::size_t>(i)] = b[static_cast<std::size_t>(i)].imag();
-        const auto t0 = Clock::now();
-        umfpack_zi_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), Az.data(), &sym, nullptr, nullptr);
-        umfpack_zi_numeric(Ap.data(), Ai.data(), Ax.data(), Az.data(), sym, &num, nullptr, nullptr);
-        umfpack_zi_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), Az.data(), xr.data(), xi.data(), br.data(), bi.data(),
-                         num, nullptr, nullptr);
-        t = seconds(t0, Clock::now());
+        t = best_of([&] {
+            const auto t0 = Clock::now();
+            umfpack_zi_symbolic(n, n, Ap.data(), Ai.data(), Ax.data(), Az.data(), &sym, nullptr, nullptr);
+            umfpack_zi_numeric(Ap.data(), Ai.data(), Ax.data(), Az.data(), sym, &num, nullptr, nullptr);
+            umfpack_zi_solve(UMFPACK_A, Ap.data(), Ai.data(), Ax.data(), Az.data(), xr.data(), xi.data(), br.data(),
+                             bi.data(), num, nullptr, nullptr);
+            const double ts = seconds(t0, Clock::now());
+            umfpack_zi_free_symbolic(&sym);
+            umfpack_zi_free_numeric(&num);
+            return ts;
+        });
         for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = T(xr[static_cast<std::size_t>(i)], xi[static_cast<std::size_t>(i)]);
-        umfpack_zi_free_symbolic(&sym);
-        umfpack_zi_free_numeric(&num);
     }
     return t;
 }
 
-// The library's matrix product rate (GFlop/s) on one core, for a square product of order N.
+// The library's matrix product rate (GFlop/s) on one core, for a square product of order N:
+// the best of TRIALS trials of a tenth of a second, as the solver's times are bests of
+// repeated runs.
 template <class T>
-double product_rate(long n) {
+double product_rate(long n, int trials) {
     std::vector<T> a(static_cast<std::size_t>(n * n), T(0.5)), b(a), c(a);
     linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);  // warm-up
     const double flops = (std::is_same_v<T, double> ? 2.0 : 8.0) * n * n * n;
-    int reps = 0;
-    const auto t0 = Clock::now();
-    double t = 0;
-    do {
-        linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);
-        ++reps;
-        t = seconds(t0, Clock::now());
-    } while (t < 0.5);
-    return flops * reps / t * 1e-9;
+    double best = 0;
+    const int threads = linalg::dense_kernel.threads;
+    linalg::dense_kernel.threads = 1;
+    for (int trial = 0; trial < trials; ++trial) {
+        int reps = 0;
+        const auto t0 = Clock::now();
+        double t = 0;
+        do {
+            linalg::gemm_sub(n, n, n, a.data(), n, b.data(), n, c.data(), n);
+            ++reps;
+            t = seconds(t0, Clock::now());
+        } while (t < 0.1);
+        best = std::max(best, flops * reps / t * 1e-9);
+    }
+    linalg::dense_kernel.threads = threads;
+    return best;
 }
 
 struct Totals {
@@ -285,7 +336,7 @@ struct Totals {
 };
 
 template <class T>
-void run_case(int order, int k, int ndof, Kind kind, double budget, double product, Totals& tot, const char* only) {
+void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot, const char* only) {
     if (only) {
         char name[64];
         std::snprintf(name, sizeof name, "Q%d %s ndof %d k %d", order, kind_name(kind), ndof, k);
@@ -310,51 +361,69 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, double produ
     IA.resize(static_cast<std::size_t>(2 * (ncode + p.ref.nn)));
     c1.MA = static_cast<int>(IA.size());
     int minsym = 0, minuns = 0, minrhs = 0;
-    auto t0 = Clock::now();
-    surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
-    const double tpre = seconds(t0, Clock::now());
+    auto prefront = [&] {
+        const auto t0 = Clock::now();
+        surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
+        return seconds(t0, Clock::now());
+    };
+    prefront();
     const long mfw = surfs::surfc2.MFW;
     const double flops = p.elimination_flops();
     if (flops > budget) return;
+    const double tpre = best_of(prefront);
     const long smallest = (isym == 2 ? minuns : minsym) + minrhs;
     // A large array holds every record with room to spare (at most 64 M words).
     const long records = static_cast<long>(p.nunk) * (mfw + 1);
-    double telim[2] = {0, 0}, ttotal[2] = {0, 0};
+    // Per work array: the best forward elimination and the best whole solve (prefront included)
+    // of repeated runs.
+    double telim[2] = {1e300, 1e300}, ttotal[2] = {1e300, 1e300};
     int dumps[2] = {0, 0};
     for (int small = 0; small < 2; ++small) {
         const long ma = small ? smallest : smallest + std::min<long>(records + 4 * (mfw + 32) * (mfw + 32), 64L << 20);
         std::vector<T> A(static_cast<std::size_t>(ma));
-        c1.MA = static_cast<int>(ma);
-        c1.IRESOL = 0;
-        p.in_back = false;
-        p.solin1_last = 0;
-        t0 = Clock::now();
-        surfs::surfss<T>(A, cb);
-        const auto t2 = Clock::now();
-        if (c1.IERR != 0) {
-            std::printf("solver error %d\n", c1.IERR);
-            std::exit(1);
-        }
-        telim[small] = seconds(t0, p.back_start);
-        ttotal[small] = tpre + seconds(t0, t2);
-        dumps[small] = surfs::surfc2.IFU;
-        surfs::close_all_tapes();
+        best_of([&] {
+            c1.MA = static_cast<int>(ma);
+            c1.IRESOL = 0;
+            p.in_back = false;
+            p.solin1_last = 0;
+            const auto ts = Clock::now();
+            surfs::surfss<T>(A, cb);
+            const auto te = Clock::now();
+            if (c1.IERR != 0) {
+                std::printf("solver error %d\n", c1.IERR);
+                std::exit(1);
+            }
+            telim[small] = std::min(telim[small], seconds(ts, p.back_start));
+            ttotal[small] = std::min(ttotal[small], tpre + seconds(ts, te));
+            dumps[small] = surfs::surfc2.IFU;
+            surfs::close_all_tapes();
+            return seconds(ts, te);
+        });
     }
     std::vector<T> xu;
-    const double tumf = umfpack_solve(p, xu);
+    double uflops = 0;
+    const double tumf = umfpack_solve(p, xu, uflops);
     double d = 0, s = 0;
     for (int i = 0; i < p.nunk; ++i) {
         d = std::max(d, mag(p.sol[static_cast<std::size_t>(i)] - xu[static_cast<std::size_t>(i)]));
         s = std::max(s, mag(xu[static_cast<std::size_t>(i)]));
     }
+    // The product's rate measured right after the case, under the same load.
+    const double product = product_rate<T>(std::is_same_v<T, double> ? 1000 : 600, 5);
     const double rate = flops / telim[0] * 1e-9;
     const double ratio = rate / product;
     const double tratio = ttotal[0] / tumf;
     if (mfw >= 400) tot.min_ratio = std::min(tot.min_ratio, ratio);
     tot.max_time = std::max(tot.max_time, tratio);
-    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.3f %7.2f %7.2f %6.2f %8.3f %6.2f %9.3f %5.2f %7d %8.1e\n", order,
-                kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, tratio, ttotal[1],
-                ttotal[1] / ttotal[0], dumps[1], d / s);
+    // What the smallest work array adds: the tape traffic of a dump for almost every elimination
+    // (and, symmetric, the one-at-a-time elimination), as a share of its whole solve.
+    const double share = std::max(0.0, (ttotal[1] - ttotal[0]) / ttotal[1]);
+    // The frontal elimination's operations against UMFPACK's count for the same system.
+    char fl[16] = "    -";
+    if (uflops > 0) std::snprintf(fl, sizeof fl, "%5.1f", flops / uflops);
+    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.4f %7.2f %7.2f %6.2f %9.4f %s %6.2f %9.4f %6.2f %5.2f %7d %8.1e\n",
+                order, kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, fl, tratio, ttotal[1],
+                ttotal[1] / ttotal[0], share, dumps[1], d / s);
     std::fflush(stdout);
 }
 
@@ -372,14 +441,13 @@ int main(int argc, char** argv) {
     const double budget = argc > 1 ? std::atof(argv[1]) : 2e10;
     const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
     const char* only = argc > 3 ? argv[3] : nullptr;  // one case, e.g. "Q1 sym ndof 9 k 32"
-    linalg::dense_kernel.threads = 1;
-    const double prod_real = product_rate<double>(1000), prod_cplx = product_rate<cplx>(600);
+    const double prod_real = product_rate<double>(1000, 10), prod_cplx = product_rate<cplx>(600, 10);
     linalg::dense_kernel.threads = threads;
     std::printf("matrix product (%s, one core): real %.1f GFlop/s, complex %.1f GFlop/s; %ld cores; "
                 "threads of products with 400 rows or more: %d\n",
                 linalg::dense_kernel_name(), prod_real, prod_cplx, sysconf(_SC_NPROCESSORS_ONLN), threads);
-    std::printf("element kind    ndof k   unknowns front  elim s  GFlop/s product  ratio  umfpack s  ratio  "
-                "minimal s  /large  dumps rel.diff\n");
+    std::printf("element kind    ndof k   unknowns front   elim s GFlop/s product  ratio umfpack s flops  ratio "
+                "minimal s /large  tape   dumps rel.diff\n");
     Totals tot;
     for (int order : {1, 2})
         for (int ndof : {1, 4, 9})
@@ -387,9 +455,9 @@ int main(int argc, char** argv) {
                 for (int k : {8, 16, 32, 64, 128, 256}) {
                     if (order == 2 && k > 128) continue;
                     if (kind == Kind::helmholtz)
-                        run_case<cplx>(order, k, ndof, kind, budget, prod_cplx, tot, only);
+                        run_case<cplx>(order, k, ndof, kind, budget, tot, only);
                     else
-                        run_case<double>(order, k, ndof, kind, budget, prod_real, tot, only);
+                        run_case<double>(order, k, ndof, kind, budget, tot, only);
                 }
     std::printf("summary: min elimination/dgemm on fronts >= 400 = %.2f, max time frontal/UMFPACK = %.2f\n",
                 tot.min_ratio > 1e299 ? 0.0 : tot.min_ratio, tot.max_time);

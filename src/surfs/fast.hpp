@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "surfs/front.hpp"
@@ -49,7 +50,7 @@ struct FastFront {
     std::vector<Pending> pending;
     int npending = 0;
     long npiv = 0;
-    std::vector<int> pivid;    // scratch: ids of the block's pivots
+    std::vector<int> pivid;    // ids of the waiting pivots, in elimination order
     std::vector<T> atil;       // scratch: the pivot's column entries of later pivots (symmetric)
     std::vector<long> sl;      // scratch: the slots of an element's local unknowns
     std::vector<int> scratch;  // scratch: a copy of a map
@@ -60,6 +61,7 @@ struct FastFront {
     std::vector<Kept> kept;    // multipliers at or below the threshold, zeroed in the front
     std::vector<double> rowbig, rowsmall;  // scratch: per row, largest entry and largest small one
     std::vector<T> rpiv;       // scratch: reciprocals of the block's pivots
+    std::vector<std::pair<long, long>> exchanges;  // scratch: slot exchanges of pivots_to_end
 
     T& at(long i, long j) const { return P[(i - 1) + (j - 1) * ld]; }
     T& val(long i, long j) const { return (sym && i < j) ? at(j, i) : at(i, j); }
@@ -79,6 +81,7 @@ struct FastFront {
         for (long id = ld; id >= 1; --id) free_ids.push_back(static_cast<int>(id));
         npending = 0;
         npiv = 0;
+        pivid.clear();
     }
 
     int new_id() {
@@ -141,6 +144,7 @@ struct FastFront {
         for (int m = 0; m < NE; ++m) {
             const long ID = ival(ANDEST[m]);
             pe.andest.push_back(ID);
+            pivid.push_back(pos[static_cast<std::size_t>(ID - 1)]);
             pos.erase(pos.begin() + (ID - 1));
         }
         npiv += NE;
@@ -162,6 +166,36 @@ struct FastFront {
         std::swap(who[static_cast<std::size_t>(a)], who[static_cast<std::size_t>(b)]);
         phys[static_cast<std::size_t>(ia)] = static_cast<int>(b);
         phys[static_cast<std::size_t>(ib)] = static_cast<int>(a);
+    }
+
+    // Moves the waiting pivots' slots to the end, slot FIRST on, in elimination order.
+    // Unsymmetric: the exchanges are found on the map first; then the columns are exchanged,
+    // and the rows in one pass over the columns (row and column exchanges commute), so that no
+    // row is walked across the front once per pivot.
+    void pivots_to_end(long first) {
+        const long k = static_cast<long>(pivid.size());
+        if (sym) {
+            for (long j = 0; j < k; ++j) swap_slots(phys[static_cast<std::size_t>(pivid[static_cast<std::size_t>(j)])], first + j);
+            return;
+        }
+        auto& ex = exchanges;
+        ex.clear();
+        for (long j = 0; j < k; ++j) {
+            const long a = phys[static_cast<std::size_t>(pivid[static_cast<std::size_t>(j)])], b = first + j;
+            if (a == b) continue;
+            ex.push_back({a, b});
+            const int ia = who[static_cast<std::size_t>(a)], ib = who[static_cast<std::size_t>(b)];
+            std::swap(who[static_cast<std::size_t>(a)], who[static_cast<std::size_t>(b)]);
+            phys[static_cast<std::size_t>(ia)] = static_cast<int>(b);
+            phys[static_cast<std::size_t>(ib)] = static_cast<int>(a);
+        }
+        if (ex.empty()) return;
+        for (const auto& [a, b] : ex) std::swap_ranges(&at(1, a), &at(1, a) + used, &at(1, b));
+        auto rows = [&ex](T* col) {
+            for (const auto& [a, b] : ex) std::swap(col[a - 1], col[b - 1]);
+        };
+        for (long t = 1; t <= used; ++t) rows(&at(1, t));
+        for (int c = 0; c < nrhs; ++c) rows(&rhs(1, c));
     }
 
     // Writes today's front (no waiting pivots) in the layouts of the one-at-a-time

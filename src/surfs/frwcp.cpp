@@ -79,17 +79,8 @@ bool flush(FastFront<T>& ff, T* B) {
         }
         return small > 0.0 && small > 1e-12 * big;
     };
-    // The pivots' ids in elimination order, then their slots moved to the end.
-    ff.pivid.clear();
-    for (int e = 0; e < ff.npending; ++e) {
-        auto& map = ff.scratch;
-        map = ff.pending[static_cast<std::size_t>(e)].map;
-        for (long ID : ff.pending[static_cast<std::size_t>(e)].andest) {
-            ff.pivid.push_back(map[static_cast<std::size_t>(ID - 1)]);
-            map.erase(map.begin() + (ID - 1));
-        }
-    }
-    for (long j = 0; j < k; ++j) ff.swap_slots(ff.phys[static_cast<std::size_t>(ff.pivid[static_cast<std::size_t>(j)])], n1 + 1 + j);
+    // The pivots' slots (their ids were kept in elimination order) moved to the end.
+    ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
 
@@ -224,11 +215,16 @@ bool flush(FastFront<T>& ff, T* B) {
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
         if (ff.sym) {
-            constexpr long nb = 96;
+            // Column blocks of nb: the rows below the block's diagonal part in one product, the
+            // diagonal part in narrower strips, so that little of the upper triangle is computed.
+            constexpr long nb = 96, sb = 24;
+            auto product = [&ff, n1, k](long r0, long c0, long m, long n) {
+                linalg::gemm_sub(m, n, k, &ff.at(r0, n1 + 1), ff.ld, &ff.at(n1 + 1, c0), ff.ld, &ff.at(r0, c0), ff.ld);
+            };
             for (long j0 = 1; j0 <= n1; j0 += nb) {
                 const long jb = std::min(nb, n1 - j0 + 1);
-                linalg::gemm_sub(n1 - j0 + 1, jb, k, &ff.at(j0, n1 + 1), ff.ld, &ff.at(n1 + 1, j0), ff.ld, &ff.at(j0, j0),
-                                 ff.ld);
+                for (long s0 = j0; s0 < j0 + jb; s0 += sb) product(s0, s0, j0 + jb - s0, std::min(sb, j0 + jb - s0));
+                if (j0 + jb <= n1) product(j0 + jb, j0, n1 - (j0 + jb) + 1, jb);
             }
         } else {
             linalg::gemm_sub(n1, n1, k, &ff.at(1, n1 + 1), ff.ld, &ff.at(n1 + 1, 1), ff.ld, &ff.at(1, 1), ff.ld);
@@ -289,6 +285,7 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.used = n1;
     ff.npending = 0;
     ff.npiv = 0;
+    ff.pivid.clear();
     return true;
 }
 

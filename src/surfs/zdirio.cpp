@@ -1,6 +1,5 @@
 // The request routine of the solver's scratch tapes.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -74,18 +73,19 @@ bool put(int fd, iovec* iov, int n, long offset, int& status) {
     return true;
 }
 
-// Reads the pieces IOV at OFFSET with one vectored call; false at a failure or at the end of
-// the file before the first NEED bytes were read.
-bool get(int fd, iovec* iov, int n, long offset, std::size_t need) {
-    std::size_t got = 0;
-    while (n > 0 && got < need) {
+// Reads the pieces IOV (N of them) at OFFSET with one vectored call (more only if the system
+// reads part of them), up to the end of the file; returns the bytes read, or -1 on a failure.
+long get(int fd, iovec* iov, int n, long offset) {
+    long got = 0;
+    while (n > 0) {
         const ssize_t r = ::preadv(fd, iov, n, offset);
-        if (r <= 0) return false;
+        if (r < 0) return -1;
+        if (r == 0) break;  // the end of the file
         offset += r;
-        got += static_cast<std::size_t>(r);
+        got += r;
         advance(iov, n, static_cast<std::size_t>(r));
     }
-    return got >= need;
+    return got;
 }
 
 template <class T>
@@ -192,27 +192,21 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         const int fd = tapes.fd[slot];
         bool ok = fd >= 0 && IREC >= 1;
         long len = 0;
-        // The first physical record (header and first data words) in one vectored read; the
-        // rest of a longer record in a second one.
+        // The header and as many data words as the logical record and BUF can hold, in one
+        // vectored read: the physical records of a logical record follow one another in the file
+        // and each but the last is full, so the record is one run of bytes. What is read past its
+        // length (the unused rest of its physical records) is not part of the record.
         T head{};
         if (ok) {
-            const long firstn = std::min(lf, room);
-            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(firstn) * sizeof(T)}};
-            ok = get(fd, iov, firstn > 0 ? 2 : 1, (irecp - 1) * recl, sizeof(T));
-        }
-        if (ok) {
-            const double h = real_of(head);
-            ok = h >= 0 && h <= static_cast<double>(std::min(capacity, room)) && h == static_cast<double>(static_cast<long>(h));
-            len = ok ? static_cast<long>(h) : 0;
-        }
-        if (ok) {
-            // The first physical record must hold what the header promises of it.
-            const long first = std::min(lf, len);
-            struct stat st {};
-            ok = ::fstat(fd, &st) == 0 && st.st_size >= (irecp - 1) * recl + (first + 1) * static_cast<long>(sizeof(T));
-            if (ok && len > lf) {
-                iovec rest{BUF + lf, static_cast<std::size_t>(len - lf) * sizeof(T)};
-                ok = get(fd, &rest, 1, irecp * recl, rest.iov_len);
+            const long want = std::min(capacity, room);
+            iovec iov[2] = {{&head, sizeof(T)}, {BUF, static_cast<std::size_t>(want) * sizeof(T)}};
+            const long got = get(fd, iov, want > 0 ? 2 : 1, (irecp - 1) * recl);
+            ok = got >= lenwrd;
+            if (ok) {
+                const double h = real_of(head);
+                ok = h >= 0 && h <= static_cast<double>(want) && h == static_cast<double>(static_cast<long>(h));
+                len = ok ? static_cast<long>(h) : 0;
+                ok = ok && got >= (len + 1) * lenwrd;  // the file holds the whole record
             }
         }
         if (!ok) {

@@ -103,10 +103,16 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             case 3: s.mesh = test::quad_mesh(3 + r.below(3), 4 + r.below(6)); break;  // blocks of more than 16 pivots
             default: s.mesh = test::quad_mesh(6 + r.below(6), 1); break;               // pivots waiting across elements
         }
+        // Fronts wider than the column blocks of the symmetric update (about 130 to 165).
+        const bool wide = trial % 7 == 6;
+        if (wide) s.mesh = test::quad_mesh(3, 26 + r.below(8));
         const int nelem = static_cast<int>(s.mesh.codes.size());
         s.sym = isym == 1 || isym == 4;
         s.nrhs = nrhs;
-        s.fill(r, 4.0 + r.below(4), [trial](int g) { return (g * 5 + trial) % 7 < 2 ? -1.0 : 1.0; });
+        // Diagonals of 4 to 7 against off-diagonals in [-1, 1]; the wide elements (over a hundred
+        // unknowns) get diagonals that keep them dominant, so that no pivot's growth blurs the
+        // comparison of the two orders of summation.
+        s.fill(r, wide ? 600.0 : 4.0 + r.below(4), [trial](int g) { return (g * 5 + trial) % 7 < 2 ? -1.0 : 1.0; });
         if (trial % 3 == 1) {
             // Entries at the multiplier threshold's scale: their updates are skipped.
             for (auto& a : s.mat) {
@@ -125,6 +131,12 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
         ASSERT_EQ(surfs::surfc1.IERR, 0);
         const long w = surfs::surfc2.MFW + surfs::kDelaySlots;
         const long extras[] = {0, r.below(50), w * w + r.below(static_cast<int>(4 * w * w)), 400000};
+        // The independent dense solution, made again only when the right-hand sides change.
+        std::vector<std::vector<T>> ref;
+        auto reference = [&s, &ref]() -> const std::vector<std::vector<T>>& {
+            if (ref.empty()) ref = s.reference();
+            return ref;
+        };
         for (long extra : extras) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << " ISYM " << isym << " NRHS " << nrhs << " extra " << extra);
             const long ma = z.smallest(isym, nrhs) + extra;
@@ -148,14 +160,15 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             EXPECT_LT(record_difference(got[1].l, got[0].l), 1e-13);
             if (nrhs == 0) continue;
             EXPECT_LT(test::difference(sol[1], sol[0]), 1e-13);
-            EXPECT_LT(s.error_against(s.reference()), 1e-11);
+            EXPECT_LT(s.error_against(reference()), 1e-11);
             if (isym >= 3) {
                 // The blocked pass's factors solve new right-hand sides.
                 s.new_rhs(r);
+                ref.clear();
                 surfs::surfc1.IRESOL = 1;
                 test::solution(cb, ma, A);
                 ASSERT_EQ(surfs::surfc1.IERR, 0);
-                EXPECT_LT(s.error_against(s.reference()), 1e-11);
+                EXPECT_LT(s.error_against(reference()), 1e-11);
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include <complex>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "support/program_profile.hpp"
@@ -82,6 +83,22 @@ TEST_F(Tape, PhysicalRecordLayout) {
         EXPECT_EQ(put<double>("U", 1, seq(c.len, 1)), 0);
         EXPECT_EQ(put<double>("U", 2, seq(c.len, 7)), 0);
         EXPECT_EQ(static_cast<long>(fs::file_size("tape19")), c.size_after_two_full_records);
+        // The bytes of record 2 as the physical records lay them out: at the start of its first
+        // physical record the length, then the data words, the words past the first physical
+        // record at the start of the next one.
+        std::ifstream f("tape19", std::ios::binary);
+        auto word_at = [&f](long byte) {
+            double v = 0;
+            f.seekg(byte);
+            f.read(reinterpret_cast<char*>(&v), sizeof v);
+            return v;
+        };
+        const long start = static_cast<long>(c.nbuf) * (c.nbuf == 1 ? (c.len + 1) * 8L : 10000L);
+        EXPECT_EQ(word_at(start), c.len);
+        EXPECT_EQ(word_at(start + 8), 7.0);
+        const long last = c.len - 1;  // 0-based index of the last data word
+        const long last_byte = last < c.lenf ? start + 8 + last * 8 : start + 10000 + (last - c.lenf) * 8;
+        EXPECT_EQ(word_at(last_byte), 7.0 + last);
         int rec = 2, err = -1;
         EXPECT_EQ(get<double>("U", rec, c.len, err), seq(c.len, 7));
         EXPECT_EQ(err, 0);
@@ -104,6 +121,25 @@ TEST_F(Tape, RecordsWrittenOutOfOrderReadBackRight) {
     EXPECT_EQ(get<double>("B", rec, 3000, err), seq(5, 200));
     rec = 1;
     EXPECT_EQ(get<double>("B", rec, 3000, err), seq(1300, 100));
+    EXPECT_EQ(err, 0);
+}
+
+TEST_F(Tape, ARecordCutShortInTheFileIsAReadError) {
+    // A logical record of three physical records is read in one piece: the file must hold all
+    // of its words, not only the first physical record.
+    ASSERT_EQ(open_tape<double>("U", 3000), 0);
+    ASSERT_EQ(put<double>("U", 1, seq(2700, 1)), 0);
+    const std::uintmax_t whole = (2700 + 1) * 8;
+    ASSERT_EQ(fs::file_size("tape19"), whole);
+    for (std::uintmax_t size : {whole - 8, std::uintmax_t{10000}, std::uintmax_t{4}}) {
+        fs::resize_file("tape19", size);
+        int rec = 1, err = -1;
+        EXPECT_TRUE(get<double>("U", rec, 3000, err).empty()) << size;
+        EXPECT_EQ(err, 3) << size;
+    }
+    ASSERT_EQ(put<double>("U", 1, seq(2700, 1)), 0);
+    int rec = 1, err = -1;
+    EXPECT_EQ(get<double>("U", rec, 3000, err), seq(2700, 1));
     EXPECT_EQ(err, 0);
 }
 
