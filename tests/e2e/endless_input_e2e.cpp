@@ -129,4 +129,25 @@ TEST(EndlessInput, EveryReaderStopsWithinSeconds) {
     }
 }
 
+// An endless stream of short cards that never answer (a pipe fed by yes) is given up after
+// 1000 of them, naming the file and the question.
+TEST(EndlessInput, AScriptOfCardsThatNeverAnswerIsGivenUp) {
+    test::TempDir dir;
+    narvel_dir();
+    fs::remove("files/debug");
+    const auto start = std::chrono::steady_clock::now();
+    auto r = test::run_program(
+        "/bin/sh", "4.0\nMESH\nEND\n",
+        {"-c", "mkfifo files/debug && { yes OTHER=1 > files/debug & } && exec '" + test::narvel_exe() + "'"},
+        kTimeoutSeconds);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_LT(seconds, 10);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(test::count_of(r.out, "readi: MISSING DATA, NAME: NRBREAKS"), 1000);
+    EXPECT_TRUE(test::has(r.out, "readi: NO ANSWER FOR NRBREAKS IN 1000 CARDS OF FILE files/debug - RUN ENDED\n"))
+        << r.out.substr(r.out.size() > 500 ? r.out.size() - 500 : 0);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/units.hpp"
 #include "support/narvel_dir.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -128,6 +129,48 @@ TEST(NarvelReaders, MessagesAndSwitching) {
     std::string w(8, ' ');
     ffld::readc("LASER", w);
     EXPECT_EQ(w, "X       ");
+}
+
+// A script that goes on and on without the answer (random bytes, a stream of short cards) is
+// given up after 1000 cards in a row that do not answer, whether they lack the name or are
+// refused; the terminal is asked for ever.
+TEST(NarvelReaders, AScriptThatNeverAnswersIsGivenUp) {
+    // Cards that do not answer: a card without the name, a line beyond column 80, a number
+    // field the reader refuses.
+    const std::string misses[] = {"OTHER=1\n", std::string(81, 'X') + "\n", "NRBREAKS=1.2.3\n"};
+    auto script = [&](int n, const std::string& tail) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += misses[k % 3];
+        return s + tail;
+    };
+    {
+        NarvelDir d(script(999, "NRBREAKS=2\n"));
+        rt::TerminalRedirect term;
+        int n = -1;
+        ffld::readi("NRBREAKS", n);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(test::count_of(term.output(), "readi: MISSING DATA, NAME: NRBREAKS"), 333);
+    }
+    for (bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "readi0" : "readi");
+        NarvelDir d(script(1000, "NRBREAKS=2\n2\n"));
+        rt::TerminalRedirect term;
+        int n = -1;
+        EXPECT_EQ(stop_status([&] { numbered ? ffld::readi0(n) : ffld::readi("NRBREAKS", n); }), 1);
+        const std::string last = numbered ? "readi0: NO ANSWER FOR A NUMBER IN 1000 CARDS OF FILE files/debug - RUN ENDED\n"
+                                          : "readi: NO ANSWER FOR NRBREAKS IN 1000 CARDS OF FILE files/debug - RUN ENDED\n";
+        EXPECT_TRUE(term.output().ends_with(last)) << term.output().substr(term.output().size() - 300);
+        EXPECT_EQ(n, -1);
+    }
+    {
+        std::string typed;
+        for (int k = 0; k < 1500; ++k) typed += "OTHER=1\n";
+        NarvelDir d("@\n");
+        rt::TerminalRedirect term(typed + "NRBREAKS=3\n");
+        int n = -1;
+        ffld::readi("NRBREAKS", n);
+        EXPECT_EQ(n, 3);
+    }
 }
 
 TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
