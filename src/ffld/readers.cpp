@@ -37,7 +37,8 @@ enum class Kind { integer, real, word };
 // Cards in a row that a file may give one question without answering it (a card without the
 // name, or one the card reader refused) before the reader gives the file up. It is far more
 // than any deck or script holds between two answers: only a file that never ends in short
-// lines (random bytes, a stream of blank cards) meets it, which would be read for ever.
+// lines (random bytes, a pipe of cards that do not answer) meets it, which would be read for
+// ever.
 constexpr int kMaxUnanswered = 1000;
 
 // Counts the cards that did not answer one question. FROM is the unit the card came from; the
