@@ -58,8 +58,8 @@ Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
         for (char& c : raw)
             if (c == '\0') c = ' ';
     } else if (IN == cinout.ITERM && window_services().menu_mode()) {
-        float xy[2] = {0, 0};
-        window_services().getcom(MENU, xy);
+        int pick = 0;
+        window_services().getcom(MENU, pick);
         raw = window_services().typed_line();
     } else {
         for (int errors = 0;;) {
