@@ -93,6 +93,8 @@ void datab() {
             ffld::help(19);
             continue;
         }
+        // A name that cannot name the project's files is refused (with a message): ask again.
+        if (!ffld::project_answer_ok()) continue;
         ffld::opfil();
         cmain.project_opened = true;
         return;
