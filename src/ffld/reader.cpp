@@ -55,8 +55,8 @@ Got read_line(int& IN, int IOUT, int MENU, rt::Text80& line, std::size_t& full_l
         return Got::line;
     }
     if (IN == cinout.ITERM && window_services().menu_mode()) {
-        float xy[2] = {0, 0};
-        window_services().getcom(MENU, xy);
+        int pick = 0;
+        window_services().getcom(MENU, pick);
         line = window_services().typed_line();
         return Got::line;
     }

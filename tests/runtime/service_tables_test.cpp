@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/generator_blocks.hpp"
+#include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"
@@ -64,6 +66,8 @@ const std::vector<Table>& tables() {
         {"dbg_services", [] { check_table(gutil::dbg_services()); }},
         {"problem_services", [] { check_table(evalexp::problem_services()); }},
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
+        {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
+        {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},

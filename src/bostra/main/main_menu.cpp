@@ -9,6 +9,7 @@
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/independ/plot.hpp"
 #include "bostra/main/mode.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg1/usertg1.hpp"
@@ -61,11 +62,15 @@ void inithp() {
     blkmen();
     cusmen();
     if (menu_mode()) {
-        // The menu window's state; the window itself is opened by the menu window's start-up.
+        // The menu window: its state, the X window and the empty command window.
         cxmin = {0, 1, 0, 1};
         iwindo.IWIN(2) = 1;
         iwindo.IWIN(4) = 0;
         claser.IDEV(1) = 1;
+        opwind();
+        enable();
+        setscale();
+        drwind();
     }
     cmain.project_opened = false;
 }
