@@ -26,7 +26,8 @@ struct Frsolmod {
     std::vector<int> NDESVE;                     // per element: length and first position (2 x NUMEL)
     std::vector<int> IDESVE;                     // the destination vectors, one after another
     // The element of each solver index IEL (1..NUMEL), filled in the second pass of the
-    // solve: an active element, or minus the element that an infinite element belongs to.
+    // solve (an active element, or minus the element an infinite element belongs to) and
+    // released with the other arrays.
     std::vector<int> NELIEL;
     // Global flag: while it is not 0 the call-backs deliver no element data and store no
     // solution. The solve sets it to 0; nothing else writes it.

@@ -101,6 +101,7 @@ struct ReleaseOnExit {
         decltype(f.ZBLOC){}.swap(f.ZBLOC);
         decltype(f.IDESVE){}.swap(f.IDESVE);
         decltype(f.NDESVE){}.swap(f.NDESVE);
+        decltype(f.NELIEL){}.swap(f.NELIEL);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "narvel/mesh_data/hp_fixture.hpp"
 #include "support/narvel_dir.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -318,6 +319,35 @@ TEST_F(Celemem, UnconstrainedElementIsTheLocalSystemRenumberedAndTransposed) {
             }
         }
     }
+}
+
+// With its switch at 1 celemem shows the local system before and after the side terms, block
+// by block with pauses, solves it (the E unknowns only for IWS = 2) and ends the run.
+TEST_F(Celemem, DebugSolveShowsTheLocalSystemAndEndsTheRun) {
+    meshfix::HpMesh hp(10, 100);
+    const int nel = hp.add_initial("trian", {{0, 0}, {1, 0}, {0.3, 1}}, 1);
+    hp.build_nodes(meshfix::NodeOrders::uniform(1));
+    narvel::cbcelem.IENTER = 1;
+    narvel::cbcelem.IROUT8 = 100;
+    test::NarvelDir dir("G\nG\nG\nG\nIWS=2\n");
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "CELEMEM";
+    gutil::cdbg.IPRINT(13) = 1;
+    narvel::frsolmod.MAXDOF = narvel::kMaxElementDofs;
+    narvel::frsolmod.ZALOC.assign(static_cast<std::size_t>(narvel::kMaxElementDofs) * narvel::kMaxElementDofs, 0.0);
+    narvel::frsolmod.ZBLOC.assign(narvel::kMaxElementDofs, 0.0);
+    std::vector<zc> X(400), B(20);
+    int nrdofs = 0;
+    rt::TerminalRedirect term(std::string(40, '\n'));
+    EXPECT_EQ(test::stop_status([&] { narvel::celemem(nel, rt::fvec<zc>(X), rt::fvec<zc>(B), nrdofs); }), 0);
+    const std::string out = term.output();
+    EXPECT_TRUE(test::in_order(out, {"CELEMEM :NEL", "JUST AFTER MELEM...", "CELEMEM :ZBLOC", "CELEMEM :ZALOC",
+                                     "CELEMEM :NRDOFE", "JUST AFTER BCELEM...", "K diagnal block=",
+                                     "K top-right off-diagnal block=", "K bottom-left off-diagnal block=",
+                                     "K bottom diagnal block=", "load=", "at 1 celemEM, solve, iWS=1/2", " IWS = 2",
+                                     "celemEM: rhsv", "celemEM: solution", "solution="}))
+        << out;
+    EXPECT_EQ(out.find("BEFORE BCMOD"), std::string::npos);
 }
 
 }  // namespace
