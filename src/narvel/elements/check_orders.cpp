@@ -26,6 +26,13 @@ static_assert(quad_e(kMaxOrderQuadrilateral) == kMaxElementE && quad_e(kMaxOrder
 static_assert(tri_e(kMaxOrderTriangle) <= kMaxElementE && tri_e(kMaxOrderTriangle + 1) > kMaxElementE);
 static_assert(quad_p(kMaxOrderQuadrilateral) == kMaxElementP && tri_p(kMaxOrderTriangle) <= kMaxElementP);
 static_assert(quad_g(kMaxOrderQuadrilateral) <= kMaxElementG && tri_g(kMaxOrderTriangle) <= kMaxElementG);
+// The solver takes a nickname modulo 100 as the dof count of its group: the largest groups, the
+// E and P dofs of a middle node, stay within 99.
+constexpr int tri_middle_e(int p) { return (p - 1) * (p + 1); }
+constexpr int tri_middle_p(int p) { return p * (p - 1) / 2; }
+constexpr int quad_middle_e(int p) { return 2 * p * (p + 1); }
+static_assert(tri_middle_e(kMaxOrderTriangle) <= 99 && tri_middle_p(kMaxOrderTriangle) <= 99);
+static_assert(quad_middle_e(kMaxOrderQuadrilateral) <= 99 && 2 * kMaxOrderTriangle + 1 <= 99);
 
 }  // namespace
 

@@ -140,6 +140,8 @@ std::pair<int, int> local_counts(int nel) {
     return {e, p};
 }
 
+int np_of(int nel) { return local_counts(nel).second; }
+
 // The counts of a modified element: its rows number the element's local dofs exactly, every
 // entry lies in the modified element, and each actual node's E and P counts are its zdofs.
 void expect_counts(int nel, const MaxwellModifiedElement& m) {
@@ -481,6 +483,49 @@ TEST_F(LogicEm, CasesOfTheTypicalNodes) {
              const auto [ne, np] = local_counts(c.S2);
              for (int k = 1; k <= ne; ++k) expect_row(row_e(*m, k), row_e(w, k), "E row " + std::to_string(k), 0.0);
              (void)np;
+         }},
+        {"a grandson with one chained vertex",
+         [] {
+             // The square cut twice, its right neighbour cut along y = 1/2 too: (1, 1/2) is an
+             // actual vertex, only (0, 1/2) is chained. Orders 3: the big sides' second
+             // bubbles are 0 at the mid-point and must not show up.
+             HpMesh mesh;
+             const CutTwice c = cut_twice(mesh);
+             const int R = 3;
+             ASSERT_EQ(mesh.vertices(R)[0].x, 1.0);
+             mesh.refine(R, 1);
+             mesh.build_nodes(NodeOrders::uniform(3));
+             ASSERT_GT(mesh.vertex_node({1, 0.5}), 0);
+             MaxwellModifiedElement w;
+             int NRLOCP = 0, NRALLP = 0;
+             narvel::logicmqem(c.S2, w.NOD1.view(), w.NVERT, w.NOD2.view(), w.NDOF2E.view(), w.NDOF2P.view(),
+                               w.NMSID, w.NOD3, w.NDOF3E, w.NDOF3P, w.NRCONE.view(), w.NACE.view(),
+                               w.CONSTRE.view(), w.NRCONP.view(), w.NACP.view(), w.CONSTRP.view(), NRLOCP, NRALLP);
+             EXPECT_EQ(NRALLP, NRLOCP + 1);
+             const auto m = modified(c.S2);
+             expect_counts(c.S2, *m);
+             EXPECT_EQ(m->NVERT, w.NVERT - 1);
+             for (int i = 1; i <= m->NVERT; ++i) EXPECT_GT(m->NOD1(i), 0);
+             const int left = mesh.side_node({0, 0}, {0, 1}), cut = mesh.side_node({0, 0.5}, {1, 0.5});
+             // Vertex 4 at (1/2, 1/2): 1/2 for the actual end (1, 1/2), and 1/2 times the row of
+             // the chained end: 1/4 for each end of the left side, 1/2 RR1(3, j, 1, 1) for its
+             // bubbles.
+             const auto& RR1 = narvel::crrr.RR1;
+             Row want = {{vertex_p(*m, mesh.vertex_node({1, 0.5})), 0.5},
+                         {vertex_p(*m, mesh.vertex_node({0, 0})), 0.25},
+                         {vertex_p(*m, mesh.vertex_node({0, 1})), 0.25}};
+             for (int j = 1; j <= 3; ++j) {
+                 want[side_p(*m, left, j)] = 0.5 * RR1(3, j, 1, 1);
+                 want[side_p(*m, cut, j)] = RR1(3, j, 1, 1);
+             }
+             EXPECT_NEAR(want[side_p(*m, left, 1)], 0.125, 1e-15);
+             expect_row(row_p(*m, 4), want, "vertex 4");
+             // Every other P row is logicmqem's, renumbered: no row refers to the chained vertex.
+             for (int k = 1; k <= np_of(c.S2); ++k) {
+                 if (k != 4) {
+                     EXPECT_EQ(m->NRCONP(k), w.NRCONP(k)) << "P row " << k;
+                 }
+             }
          }},
     };
     for (const Case& c : cases) {
@@ -966,6 +1011,42 @@ TEST_F(LogicEm, ReportedInconsistenciesLetTheRunGoOn) {
         EXPECT_NE(term.output().find(" LOGICT - unexpected !!!\n"), std::string::npos) << term.output();
         EXPECT_NE(std::find(m.NOD2.begin(), m.NOD2.end(), big), m.NOD2.end());
         expect_counts(son, m);
+    }
+    {
+        // The quadrilateral's half side with invalid flags: the same, with its own wording.
+        TwoSquares s(NodeOrders::uniform(2), false);
+        const int lower = s.sons[0];
+        std::array<int, 9> qloc{};
+        std::array<int, 4> qorient{};
+        rt::Arr2<int, 5, narvel::kQuadRecords> qcons;
+        narvel::logicq1(lower, qloc, qorient, qcons.view());
+        ASSERT_LT(qloc[5], 0);  // side 2, half of R's side
+        const int r = -qloc[5];
+        qcons(4, r) = -1;
+        qcons(5, r) = 1;
+        MaxwellModifiedElement m;
+        m.NRCONE.fill(kUnwritten);
+        m.NRCONP.fill(kUnwritten);
+        int NRLOCP = 0, NRALLP = 0;
+        rt::TerminalRedirect term;
+        narvel::logicmqem_analysed(lower, qloc, qorient, std::as_const(qcons).view(), m.NOD1.view(), m.NVERT,
+                                   m.NOD2.view(), m.NDOF2E.view(), m.NDOF2P.view(), m.NMSID, m.NOD3, m.NDOF3E,
+                                   m.NDOF3P, m.NRCONE.view(), m.NACE.view(), m.CONSTRE.view(), m.NRCONP.view(),
+                                   m.NACP.view(), m.CONSTRP.view(), NRLOCP, NRALLP);
+        std::string want;
+        for (int i = 0; i < 4; ++i) want += " logicqm: INCONSISTENCY !!\n";
+        EXPECT_EQ(term.output(), want);
+        // P rows: 4 vertices, side 1 (rows 5, 6), side 2 (rows 7, 8) with zero coefficients.
+        EXPECT_EQ(NRLOCP, local_counts(lower).second);
+        for (int k : {7, 8}) {
+            EXPECT_EQ(m.NRCONP(k), 2);
+            expect_row(row_p(m, k), {}, "P row " + std::to_string(k));
+        }
+        EXPECT_EQ(m.NRCONP(9), 1);
+        // E rows: side 1 (rows 1-3), side 2 (rows 4-6) empty, side 3 from row 7 on.
+        for (int k : {4, 5, 6}) EXPECT_EQ(m.NRCONE(k), 0);
+        EXPECT_EQ(m.NRCONE(7), 1);
+        EXPECT_EQ(m.NRCONE(local_counts(lower).first + 1), kUnwritten);
     }
 }
 

@@ -3,6 +3,7 @@
 // system reproduces a field of its own space), and by its invariances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -202,6 +203,53 @@ TEST_F(Melemem, GetfIsTheLaplacianOverMuPlusCoef2TimesTheFieldOverOmega) {
     }
 }
 
+// Problem 7 in vacuum: Laplacian(E) = -2 pi^2 E, so the E load is (2 pi^2 - OMEGA^2) (E, F),
+// here against a 14-point Gauss rule (collapsed on the triangle) of the exact trigonometric
+// field, on elements of the largest orders whose own rules integrate it to round-off.
+TEST_F(Melemem, Problem7LoadIsTheFieldTimesTwoPiSquaredMinusOmegaSquared) {
+    struct Case {
+        const char* name;
+        std::vector<int> orders;
+        std::vector<Pt> v;
+        double omega;
+    };
+    const Case cases[] = {
+        {"triangle order 7", {7, 7, 7, 7}, {{0.3, -0.2}, {1.1, 0.1}, {0.2, 0.6}}, 2.0},
+        // Smaller: the 7 x 7 rule is exact to degree 13 only, and the field is not a polynomial.
+        {"parallelogram order 5", {5, 5, 5, 5, 55}, {{-0.2, 0.05}, {0.15, 0.1}, {0.25, 0.4}, {-0.1, 0.35}}, 5.5},
+    };
+    narvel::cexactem.IPROB = 7;
+    const double pi = itest::kPi;
+    const auto g = itest::gauss01(14);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool tri = c.orders.size() == 4;
+        narvel::comega.OMEGA = c.omega;
+        const int nel = add(tri ? "trian" : "quadr", c.v, c.orders);
+        const itest::System s = integrate(nel, false);
+        const itest::Affine m = itest::affine_of(c.v);
+        std::vector<double> ref(static_cast<std::size_t>(s.ne), 0.0);
+        for (const auto& [u, wu] : g) {
+            for (const auto& [t, wt] : g) {
+                const double x = u, y = tri ? (1 - u) * t : t, w = wu * wt * (tri ? 1 - u : 1.0) * m.det();
+                const emtest::Em e = emtest::em(c.orders, x, y);
+                const Pt p = m.at(x, y);
+                const double E1 = pi * std::cos(pi * p.x) * std::sin(pi * p.y);
+                const double E2 = -pi * std::sin(pi * p.x) * std::cos(pi * p.y);
+                for (int k = 1; k <= s.ne; ++k) {
+                    const auto f = m.cov(e.E(1, k), e.E(2, k));
+                    ref[static_cast<std::size_t>(k - 1)] += (2 * pi * pi - c.omega * c.omega) * (E1 * f[0] + E2 * f[1]) * w;
+                }
+            }
+        }
+        double scale = 0;
+        for (double r : ref) scale = std::max(scale, std::abs(r));
+        ASSERT_GT(scale, 0.1);
+        for (int k = 1; k <= s.ne; ++k) EXPECT_NEAR(std::abs(s.b[static_cast<std::size_t>(k - 1)] - ref[static_cast<std::size_t>(k - 1)]), 0.0, 1e-11 * scale) << k;
+        for (int k = s.ne + 1; k <= s.n; ++k) EXPECT_EQ(s.b[static_cast<std::size_t>(k - 1)], 0.0);
+    }
+}
+
 // ---- An element system reproduces a field of its own space ------------------------------
 
 TEST_F(Melemem, ElementSystemWithNaturalSidesReproducesAFieldOfItsSpace) {
@@ -352,6 +400,29 @@ TEST_F(Melemem, CouplingFactorIsEpsMinusISigmaOverOmega) {
         }
     }
     EXPECT_GT(s0.max_abs(1, s0.ne, s0.ne + 1, s0.n), 0.1);
+    // Natural sides at OMEGA = 0: the P load -ZEPS (E . n, q) over the sides is that of any
+    // other frequency without conductivity, and finite (problem 8 has E . n != 0 there). and finite (problem 8 has E . n != 0 there).
+    {
+        narvel::cexactem.IPROB = 8;
+        narvel::cbcelem.IENTER = 1;
+        narvel::cbcelem.IROUT8 = 100;
+        meshfix::TestMesh::E(nel).bcond = 222;
+        material(1, 1, 1.0, 2.0, 0.0);
+        narvel::comega.OMEGA = 0.0;
+        itest::System n0 = integrate(nel);
+        narvel::comega.OMEGA = 1.0;
+        itest::System n1 = integrate(nel);
+        double p = 0;
+        for (int i = 1; i <= n0.n; ++i) {
+            ASSERT_TRUE(std::isfinite(n0.f(i).real()) && std::isfinite(n0.f(i).imag())) << i;
+            if (i > n0.ne) {
+                EXPECT_EQ(n0.f(i), n1.f(i)) << i;
+                p = std::max(p, std::abs(n0.f(i)));
+            }
+        }
+        EXPECT_GT(p, 0.01);
+        meshfix::TestMesh::E(nel).bcond = 0;
+    }
     // A conducting element cannot be integrated at OMEGA = 0.
     narvel::comega.OMEGA = 0.0;
     material(1, 1, 1.0, 2.0, 0.5);
@@ -478,6 +549,54 @@ TEST_F(Melemem, TracesEveryElementOrOnlyTheOneNamed) {
     EXPECT_EQ(one.find("MELEMEM :NORDER"), std::string::npos);
     EXPECT_NE(one.find("MELEMEM :XNOD"), std::string::npos);
     EXPECT_EQ(count(all, "MELEMEM :ZALOC"), 12 * 12 + 2 * 12 * 9);
+}
+
+// Both routines with every trace on, at the largest orders, with natural and port sides: the
+// printouts reach the last shape function and the last entry of each block (in the sanitizer
+// build, without reading past any work array).
+TEST_F(Melemem, FullTracesAtTheLargestOrders) {
+    struct Case {
+        const char* name;
+        const char* type;
+        std::vector<Pt> v;
+        std::vector<int> orders;
+        int bcond, ne, np, points;
+    };
+    const Case cases[] = {
+        {"triangle order 7", "trian", {{0.2, 0.1}, {1.1, 0.3}, {0.4, 0.9}}, {7, 7, 7, 7}, 542, 72, 45, 61},
+        {"quadrilateral order 5", "quadr", {{0.0, 0.0}, {1.2, 0.1}, {1.0, 0.9}, {-0.1, 1.3}}, {5, 5, 5, 5, 55}, 8452,
+         84, 49, 49},
+    };
+    narvel::comega.OMEGA = 2.0;
+    narvel::cwavenum.WAVENUM = 4.5;
+    narvel::cexactem.IPROB = 9;
+    narvel::cbcelem.IENTER = 1;
+    narvel::cbcelem.IROUT8 = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int nel = add(c.type, c.v, c.orders, c.bcond);
+        ffld::narvel::cdebug = {};
+        ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+        narvel::install_profile();
+        for (int word = 6; word <= 9; ++word) gutil::cdbg.IPRINT(word) = 1;
+        std::string answers;
+        for (int k = 0; k < 400; ++k) answers += "G\n";
+        rt::TerminalRedirect term(answers);
+        itest::System s;
+        narvel::melemem(nel, s.maxdof, s.mat(), s.vec());
+        narvel::bcelemem(nel, s.maxdof, s.mat(), s.vec());
+        const std::string out = term.output();
+        EXPECT_EQ(count(out, " MELEMEM :ZRHS    (   1)"), c.points);
+        EXPECT_EQ(count(out, " MELEMEM :I       "), c.points * c.ne);
+        EXPECT_EQ(count(out, "MELEMEM :ZALOC"), c.ne * c.ne + 2 * c.ne * c.np);
+        EXPECT_EQ(count(out, "MELEMEM :ZBLOC"), c.ne);
+        // Four sides of order 5 (6 points) or three of order 7 (8 points), none without terms.
+        const int side_points = c.ne == 72 ? 3 * 8 : 4 * 6;
+        EXPECT_EQ(count(out, "BCELEMEM:L        "), side_points);
+        EXPECT_EQ(count(out, "BCELEMEM:I        "), side_points * c.ne);
+        EXPECT_EQ(count(out, "BCELEMEM:ZALOC"), c.ne * c.ne + c.ne * c.np);
+        EXPECT_EQ(count(out, "BCELEMEM:ZBLOC"), c.ne);
+    }
 }
 
 }  // namespace
