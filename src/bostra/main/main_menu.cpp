@@ -11,6 +11,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/main/mode.hpp"
+#include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/window/menu_table.hpp"
@@ -54,6 +55,7 @@ void inithp() {
     install_dbase_services();
     install_constrained_services();
     install_elem_services();
+    install_generator_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();
