@@ -345,11 +345,11 @@ TEST_F(NodeRoutines, Genod1PausesAtTheLastFreeLocation) {
 
 // The traces name the nodes and the results.
 TEST_F(NodeRoutines, TracesOfGenod1AndSplit1) {
-    int IROUT = 0, IDBG1 = 0, IDBG2 = 0;
-    gutil::initdbg("GENOD1", IROUT, IDBG1);
-    gutil::initdbg("SPLIT1", IROUT, IDBG2);
-    gutil::cdbg.IPRINT(IDBG1 + 12) = 1;
-    gutil::cdbg.IPRINT(IDBG2 + 12) = 1;
+    gutil::cdbg1.NRBREAKS = 2;
+    gutil::cdbg1.LPRNAME(1) = rt::Text8("GENOD1");
+    gutil::cdbg1.LPRNAME(2) = rt::Text8("SPLIT1");
+    gutil::cdbg.IPRINT(1 + 12) = 1;
+    gutil::cdbg.IPRINT(2 + 12) = 1;
     rt::TerminalRedirect term;
     int NICK = 0, A = 0, B = 0, C = 0;
     bostra::genod1(1, 2, 2, NICK, uold(), unew(), kIcolu);

@@ -9,6 +9,7 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/generator_services.hpp"
 #include "bostra/commons/node_blocks.hpp"
+#include "support/project.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/elem/elem.hpp"
 #include "gutil/dbg.hpp"
@@ -18,6 +19,7 @@
 namespace test {
 
 inline void reset_nodes() {
+    reset_ffld_blocks();  // the program's profile and window services, for traces and stops
     reset_bostra_blocks();
     gutil::cdbg = {};
     gutil::cdbg1 = {};

@@ -16,6 +16,8 @@
 #include "nodes.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/text_search.hpp"
+#include "runtime/units.hpp"
 
 namespace {
 
@@ -144,6 +146,44 @@ TEST_F(Transfer, SidesOfOrderOneAndAMissingInteriorAddNothing) {
             transfer(ITYPE, 1, uold(), a);
             for (int c = 1; c <= 4; ++c) expect_only(a, {}, {}, c);
         }
+}
+
+// Traced, each stage announces its kinds of contribution; a switch of -NEL traces that father
+// only.
+TEST_F(Transfer, TracesAnnounceEachKindOfContribution) {
+    struct Case {
+        int ITYPE;
+        const char* name;
+        int sw;
+        std::vector<std::string> headings;
+    };
+    const std::vector<Case> cases = {
+        {0, "BREAKIN1", -1, {"CORNER COINCIDING WITH J00", "CORNERS - CENTERS OF BIG EDGES", "CORNER - CENTER OF BIG ELEMENT"}},
+        {0, "BREAKIN2", 1, {"SMALL CORNERS AT BIG EDGES...", "COLINEAR SMALL EDGES...", "CENTRAL CORNER...",
+                            "TWO SMALL EDGES INSIDE..."}},
+        {0, "BREAKIN3", 1, {"ON THIS WALL:", "MIDWALL CORNER:", "EDGES ON THIS WALL:", "CENTROIDS ON THIS WALL:"}},
+        {1, "BREAKIN2", 1, {"SAME EDGE...", "EDGE PARALLEL INSIDE...", "SMALL CORNERS AT BIG EDGES...",
+                            "COLINEAR SMALL EDGES..."}},
+        {2, "BREAKIN3", 1, {"ON THIS WALL:", "CENTROID TO CENTRAL EDGE...", "CENTROIDS ON THIS WALL:"}},
+        {0, "BREAKIN1", -2, {}},  // another element's switch
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.ITYPE << " " << c.sw);
+        SetUp();
+        father(3, 3);
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = rt::Text8(c.name);
+        gutil::cdbg.IPRINT(1 + 12) = c.sw;
+        rt::TerminalRedirect term;
+        Arrays a;
+        transfer(c.ITYPE, 1, uold(), a);
+        const std::string out = term.output();
+        if (c.headings.empty()) {
+            EXPECT_FALSE(test::has(out, "CORNER")) << out;
+        } else {
+            EXPECT_TRUE(test::in_order(out, c.headings));
+        }
+    }
 }
 
 // ---- exactness ---------------------------------------------------------------------------
