@@ -14,8 +14,9 @@ namespace ffld {
 struct WindowServices {
     // True in MENU mode (commands come from the menu window), false in COMMAND mode.
     rt::Service<bool()> menu_mode{"ffld::window_services().menu_mode"};
-    // Waits for a finished command line in the menu window (MENU mode).
-    rt::Service<void(int MENU, float* XY)> getcom{"ffld::window_services().getcom"};
+    // Waits for a finished command line in the menu window (MENU mode) while menu MENU is
+    // shown; PICK the last button hit.
+    rt::Service<void(int MENU, int& PICK)> getcom{"ffld::window_services().getcom"};
     // The text of the command line getcom finished (without its prompt).
     rt::Service<std::string()> typed_line{"ffld::window_services().typed_line"};
     // Draws the items of menu MENU.

@@ -2,10 +2,12 @@
 // faulty file, each of which ends the run before the project prompt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "graph_interf/xvfb.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
@@ -16,6 +18,24 @@ namespace {
 
 using test::count_of;
 using test::has;
+
+// DISPLAY names DISPLAY while the object lives.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(const std::string& display) {
+        if (const char* d = std::getenv("DISPLAY")) old_ = d;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~ScopedDisplay() {
+        if (!old_.empty())
+            setenv("DISPLAY", old_.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+private:
+    std::string old_;
+};
 
 // A name record: the name in columns 1 to 8, TEXT from column 41 on.
 std::string name_record(const std::string& name, const std::string& text) {
@@ -51,14 +71,16 @@ TEST(BostraConfig, RepeatedModeLinesTheLastCounts) {
         std::string file;
         bool command;
     };
+    // MENU mode opens its window on the display of the environment: here one without a server.
+    const ScopedDisplay no_server(test::unused_display());
     for (const Case& c : {Case{"MODE,MENU\nDISPLAY,COLOR,NODE=HOSTA\nMODE,COMMAND\nDISPLAY,MONO\nCUSTOM,0\n", true},
                           Case{"MODE,COMMAND\nDISPLAY,MONO\nMODE,COMMAND,MENU\nCUSTOM,0\n", false}}) {
         test::BostraDir dir(c.file);
         auto r = test::run_program(test::bostra_exe(), "1\nEND\n");
-        // COMMAND mode lists the main menu and ends on END; MENU mode waits for its window.
+        // COMMAND mode lists the main menu and ends on END; MENU mode opens its window first.
         EXPECT_EQ(r.status, c.command ? 0 : 1) << c.file << r.out;
         EXPECT_EQ(has(r.out, "CURRENT OPTIONS ARE:"), c.command) << c.file << r.out;
-        EXPECT_EQ(has(r.out, "THE MENU WINDOW IS NOT AVAILABLE"), !c.command) << c.file << r.out;
+        EXPECT_EQ(has(r.err, "unable to open display"), !c.command) << c.file << r.err;
     }
 }
 
@@ -157,11 +179,13 @@ TEST(BostraConfig, ConfigurationLinesAreNeitherLoggedNorEchoed) {
     EXPECT_FALSE(has(r.out, "VALID OPTIONS ARE"));
 }
 
-TEST(BostraConfig, MenuModeIsKeptButItsWindowIsNotThereYet) {
+TEST(BostraConfig, MenuModeOpensItsWindowBeforeTheProjectPrompt) {
+    const ScopedDisplay no_server(test::unused_display());
     test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
     auto r = test::run_program(test::bostra_exe(), "case1\nEND\n");
-    // The project prompt waits for the menu window, which this build does not open.
+    // Without an X server the run ends before the project is asked for.
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r.out, " *** THE MENU WINDOW IS NOT AVAILABLE IN THIS BUILD")) << r.out;
+    EXPECT_TRUE(has(r.err, "Trevan:  unable to open display")) << r.err;
+    EXPECT_FALSE(has(r.out, "PROJECT_NAME")) << r.out;
     EXPECT_FALSE(fs::exists("decks/case1.out"));
 }

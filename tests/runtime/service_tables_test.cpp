@@ -15,7 +15,8 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/generator_services.hpp"
+#include "bostra/commons/generator_blocks.hpp"
+#include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"
@@ -67,6 +68,7 @@ const std::vector<Table>& tables() {
         {"problem_services", [] { check_table(evalexp::problem_services()); }},
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
         {"elem_services", [] { check_table(bostra::elem_services()); }},
+        {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},

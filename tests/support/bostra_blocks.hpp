@@ -30,7 +30,17 @@ inline void reset_bostra_blocks() {
     bostra::wsize = {};
     bostra::cxmin = {};
     bostra::claser = {};
+    bostra::iscaler = {};
+    bostra::iscale = {};
+    bostra::cscale = {};
+    bostra::clmap = {};
+    bostra::viewport = {};
+    bostra::xgmovs = {};
+    bostra::redraw = {};
+    bostra::cxwind = {};
     bostra::iwindo = {};
+    bostra::mstack = {};
+    bostra::cmenu2 = {};
     bostra::cdata = {};
     bostra::cpoint = {};
     bostra::celem = {};

@@ -1,5 +1,6 @@
-// The plot layer's state that the start-up resets: the window size, the world window of the
-// current plot and the output devices.
+// The plot layer's state: the window size, the world window of the current plot, the output
+// devices, the world-to-pixel scaling, the loaded colour map and the repaint flags. The
+// start-up resets some of them; the plot layer keeps the rest.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -30,5 +31,67 @@ struct Claser {
     rt::FText<10> NAME;
 };
 inline Claser claser;
+
+// The world-to-pixel scaling of the current plot (setscale): a world point (x, y) is the pixel
+// (XOFF + x SCALE, YOFF + y SCALE) for single points and the window routines' inverse, and
+// (XOFF + x SX, YOFF + y SY) for polygons; X0, Y0 the lower-left corner of the data area.
+struct Iscaler {
+    double SCALE = 0;
+    double XOFF = 0;
+    double YOFF = 0;
+    double X0 = 0;
+    double Y0 = 0;
+    double SX = 0;
+    double SY = 0;
+};
+inline Iscaler iscaler;
+
+// Pixel-scale words: 1 and 2 the window size at opening; 7 the frame orientation of the last
+// plot (0 the world window is at least as wide as high, 1 otherwise), which also selects the
+// layout of the order legend; 3 to 6 not used.
+struct Iscale {
+    rt::Arr1<int, 7> ISCALE;
+};
+inline Iscale iscale;
+
+// The scale mode (0 to 4) of the current plot, read by setscale.
+struct Cscale {
+    int MODE = 0;
+};
+inline Cscale cscale;
+
+// The colour map loaded last (MAP), and the base its box and fill codes are relative to: a
+// code k of map MAP is the colour table entry k + IBASE * KBASE.
+struct Clmap {
+    int MAP = 0;
+    int IBASE = 0;
+    int KBASE = 0;
+};
+inline Clmap clmap;
+
+// The pixel rectangle inside the frame of the current plot (x1, y1, x2, y2).
+struct Viewport {
+    rt::Arr1<int, 4> IVIEW;
+};
+inline Viewport viewport;
+
+// The pen position of the screen device, in pixels.
+struct Xgmovs {
+    int IX = 0;
+    int IY = 0;
+};
+inline Xgmovs xgmovs;
+
+// 1 once a filled or outlined polygon was drawn on the screen; the event wait clears it.
+struct Redraw {
+    int IREDRAW = 0;
+};
+inline Redraw redraw;
+
+// 1 while the X window is open (opwind opens it, closew closes it).
+struct Cxwind {
+    int IOPEN = 0;
+};
+inline Cxwind cxwind;
 
 }  // namespace bostra

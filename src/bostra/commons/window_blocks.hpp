@@ -58,6 +58,20 @@ struct Cbuftext {
 };
 inline Cbuftext cbuftext;
 
+// The path of menu headings that led to the menu on the screen, one per menu depth.
+struct Mstack {
+    rt::Arr1<rt::FText<10>, 8> HEAD;
+    rt::Arr1<int, 8> HLEN;
+};
+inline Mstack mstack;
+
+// A small list of words kept by upmenu: the count and up to 20 words of 10 characters.
+struct Cmenu2 {
+    int NWORD = 0;
+    rt::Arr1<rt::FText<10>, 20> WORD;
+};
+inline Cmenu2 cmenu2;
+
 // 1 requests a repaint of the whole window.
 struct Redraw2 {
     int IREDRAW = 0;

@@ -3,9 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "bostra/commons/cgeomtyp.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/generator_services.hpp"
 #include "bostra/commons/node_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"

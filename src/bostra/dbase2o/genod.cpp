@@ -1,7 +1,7 @@
 // genod1, genod2: a new node between two nodes, and a new node in the middle of an element.
 #include <string>
 
-#include "bostra/commons/cgeomtyp.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/node_blocks.hpp"

@@ -1,6 +1,6 @@
 // split1: a mid-side node split with its side: the node becomes the vertex in the middle and
 // two new mid-side nodes of the same order take the halves.
-#include "bostra/commons/cgeomtyp.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/node_blocks.hpp"

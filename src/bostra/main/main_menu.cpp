@@ -10,8 +10,8 @@
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/independ/plot.hpp"
 #include "bostra/main/mode.hpp"
-#include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/window/menu_table.hpp"
@@ -55,7 +55,6 @@ void inithp() {
     install_dbase_services();
     install_constrained_services();
     install_elem_services();
-    install_generator_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();
@@ -66,11 +65,15 @@ void inithp() {
     blkmen();
     cusmen();
     if (menu_mode()) {
-        // The menu window's state; the window itself is opened by the menu window's start-up.
+        // The menu window: its state, the X window and the empty command window.
         cxmin = {0, 1, 0, 1};
         iwindo.IWIN(2) = 1;
         iwindo.IWIN(4) = 0;
         claser.IDEV(1) = 1;
+        opwind();
+        enable();
+        setscale();
+        drwind();
     }
     cmain.project_opened = false;
 }
@@ -90,6 +93,8 @@ void datab() {
             ffld::help(19);
             continue;
         }
+        // A name that cannot name the project's files is refused (with a message): ask again.
+        if (!ffld::project_answer_ok()) continue;
         ffld::opfil();
         cmain.project_opened = true;
         return;

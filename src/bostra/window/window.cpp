@@ -1,24 +1,15 @@
-// The menu window's routines and their installation into the command input's services.
+// The menu window's services to the command input (messages, the ring, the finished command
+// line, the help stub) and their installation.
 #include "bostra/window/window.hpp"
 
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/independ/plot.hpp"
 #include "ffld/services.hpp"
 #include "runtime/halt.hpp"
-#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
-
-void getcom(int /*MENU*/, float* /*XY*/) {
-    if (!menu_mode()) return;
-    // The menu window is not part of this build: MENU mode cannot take a command line.
-    rt::fail_run(" *** THE MENU WINDOW IS NOT AVAILABLE IN THIS BUILD");
-}
-
-// No window exists yet: the menu and the input lines have nowhere to be drawn.
-void drmenu(int /*MENU*/) {}
-void viewline(int /*K*/, std::string_view /*TEXT*/) {}
 
 void xghelp(std::string_view /*TOPIC*/, int /*N*/) {
     rt::term_write("IN FAKE XGHELP");
@@ -55,21 +46,20 @@ void window_message(int KIND, std::string_view TEXT, bool EVALUATING) {
     auto& b = cbuftext;
     const int L = static_cast<int>(TEXT.size());
     mfont(2);
-    mtcolor(1, 0);
-    mdrbox(0.0, 2.0, 100.0, 17.0, 0);
+    mtcolor(0);
+    mdrbox(0, 2, 100, 17, 1);
     if (b.NSHOWN < 3) b.NSHOWN = 3;
     if (b.SCROLLED != 0) {
         if (b.NSHOWN > 3) redraw2.IREDRAW = 1;
         b.NSHOWN = 3;
-        // Bring the newest ring lines back into lines 2 to 4.
+        // Show the newest ring lines again (each ring line is the image of a whole line).
         int k = b.LAST;
         for (int line = 2; line <= 4; ++line) {
             if (k < 1) {
                 if (!b.WRAPPED) break;
                 k = 100;
             }
-            in.LINE(line).put(7, b.TEXT(k).view());
-            viewline(line, in.LINE(line).view());
+            viewline(line, b.TEXT(k).view());
             --k;
         }
         b.SCROLLED = 0;
@@ -123,6 +113,10 @@ void install_window_services() {
     w.menu_named = menu_named;
     w.xghelp = xghelp;
     w.dsave = dsave;
+    auto& p = menu_window_services();
+    p.drmenu = drmenu;
+    p.getcom = getcom;
+    install_generator_placeholder();
 }
 
 }  // namespace bostra

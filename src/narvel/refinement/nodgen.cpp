@@ -13,10 +13,17 @@
 
 namespace narvel {
 
+namespace {
+
+constexpr int kMelmcon3 = 5;
+
+}  // namespace
+
 void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF, int& NOD) {
     const int IDBG = gutil::dbgslot("nodgen", "NODGEN");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    // Traced by its own switch or by MELMCON3 (switch word 5).
+    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1 || gutil::cdbg.IPRINT(kMelmcon3) == 1;
     auto& ds = data_structure2D;
     const int rows = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
 

@@ -1,4 +1,13 @@
 // h- and p-refinement.
+//
+// Element vectors. A geometry vector has 3 rows (the rows past NDIMEN are carried but not
+// used) and one column per geometry degree of freedom in node order: one per vertex, p - 1
+// per side of order p, then the middle node's. A solution vector has MAXEQNS rows and one
+// column per solution degree of freedom; in node order each node's block in turn (vertices:
+// one P entry; a side of order p: p + 1 E entries, then p P entries; the middle node: its E
+// entries, then its P entries), in field-blocked order (as the gather delivers it) first
+// every E entry (sides, middle node), then every P entry (vertices, sides, middle node).
+// Element vectors hold every side in the element's direction (vertex j to vertex j + 1).
 #pragma once
 
 #include <complex>
@@ -8,16 +17,118 @@
 
 namespace narvel {
 
+// The largest orders an element may carry (every side and middle order): triangles and
+// quadrilaterals. Work vectors that hold a whole element are sized for them.
+inline constexpr int kMaxOrderTri = 7;
+inline constexpr int kMaxOrderQuad = 5;
+// Solution entries of an element at those orders (triangle 7,7,7,7: 72 E + 45 P;
+// quadrilateral 5,5,5,5,55: 84 E + 49 P) and its geometry columns (3 + 18 + 15, 4 + 16 + 16).
+inline constexpr int kMaxDofsTri = 117;
+inline constexpr int kMaxDofsQuad = 133;
+inline constexpr int kMaxGeomTri = 36;
+inline constexpr int kMaxGeomQuad = 36;
+// A break transfers orders up to 4 only (the reach of the transfer tables); the vectors of
+// the sons of a break hold 55 columns per triangle and 100 per quadrilateral.
+inline constexpr int kMaxOrderBreak = 4;
+inline constexpr int kSonColsTri = 55;
+inline constexpr int kSonColsQuad = 100;
+
 // The interactive refinement menu (keyword REFINE).
 void mesh();
+
+// ---- Node records ----------------------------------------------------------------------------
 
 // Creates a node in the head slot of the free node chain and returns its number in NOD: the
 // record gets TYPE ("vert", "msid", "mdlt" or "mdlq"), the order NORDER ("mdlq": ph * 10 + pv)
 // and the boundary flag NBCOND; coord receives rows 1..NDIMEN of the first NDOFG columns of
 // XNOD (3 rows) and zdofs the first NDOF columns of ZDOF (MAXEQNS rows). While the chain runs in slot order the nodes come out as 1, 2, 3, ...
 // An empty chain ("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!"), another type ("ERROR IN
-// NODGEN!!! Type = ") or arrays that cannot be allocated end the run.
+// NODGEN!!! Type = ") or arrays that cannot be allocated end the run. Traced while its own
+// switch or the switch MELMCON3 is 1.
 void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF, int& NOD);
+
+// Gives node NOD the type TYPE ("msid", "mdlt" or "mdlq") and the order NORDER, with new
+// arrays sized for them holding the first NDOFG columns of XNOD (rows 1..NDIMEN) and the first
+// NDOF columns of ZDOF; its boundary flag stays. The new arrays are filled before the old
+// ones are released, so XNOD and ZDOF may even be views of the node's own arrays. Another
+// type ("ERROR IN NODMOD!!! Type = "), a number that is no node in use, or arrays that cannot
+// be allocated end the run.
+void nodmod(std::string_view TYPE, int NOD, int NORDER, rt::fmat<const double> XNOD,
+            rt::fmat<const std::complex<double>> ZDOF);
+
+// Gives node NOD back: its arrays are released, its slot becomes the head of the free chain
+// (so the next nodgen returns NOD); NRNODS is not lowered. A number that is no node in use
+// ends the run (deleting a free slot twice would loop the free chain).
+void noddel(int NOD);
+
+// ---- Element vectors -----------------------------------------------------------------------
+
+// Converts row 1 of ZDOF from field-blocked order into node order, in place, for a triangle
+// with orders NORDER(1..4) (reordtem) or a quadrilateral with NORDER(1..5) (reordqem; the
+// middle code ph * 10 + pv). Other rows and the columns past the element's count are not
+// touched. Counts that disagree with celndofem are reported (two lines and a pause); orders
+// past the supported maxima end the run.
+void reordtem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF);
+void reordqem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF);
+// The same as reordqem for a quadrilateral vector of reals. More than 100 entries: the
+// message "REORD: nrdofE,nrdofP,nrdof=" and a pause, and the vector comes back unconverted.
+void reordem(rt::fvec<const int> NORDER, rt::fmat<double> DOF);
+
+// Copies the values of the local node NODE of a triangle (cpdoft, nodes 1..7) or a
+// quadrilateral (cpdofq, nodes 1..9) with orders NORDER from the element vectors XNOD (NROWG
+// rows) and ZSOL (MAXEQNS rows, node order) into XNODA and ZSOLA from column 1 (a vertex: into
+// column NODE). A mid-side node with NORIENT = -1 is converted to the opposite direction:
+// E1 -> -E2, E2 -> -E1, E(k+2) -> (-1)^k E(k+2), P(j) and geometry column j -> (-1)^(j+1) times
+// themselves. A NODE outside the element ("cpdoft: ERROR !! Node = ", "cpdofq: ERROR !! Node
+// = ") and, for cpdoft, a side of negative order end the run.
+void cpdoft(rt::fvec<const int> NORDER, int NODE, int NORIENT, rt::fmat<const double> XNOD, int NROWG,
+            rt::fmat<const std::complex<double>> ZSOL, int MAXEQNS, rt::fmat<double> XNODA,
+            rt::fmat<std::complex<double>> ZSOLA);
+void cpdofq(rt::fvec<const int> NORDER, int NODE, int NORIENT, rt::fmat<const double> XNOD, int NROWG,
+            rt::fmat<const std::complex<double>> ZSOL, int MAXEQNS, rt::fmat<double> XNODA,
+            rt::fmat<std::complex<double>> ZSOLA);
+
+// ---- Geometry of new and changed nodes -------------------------------------------------------
+
+// The geometry vectors XNODS(NROWG, kSonColsTri, 4) and orders NORDERS(4, 4) of the four sons
+// of triangle NEL with orders NORDER (middle order the largest, at most kMaxOrderBreak) and
+// geometry vector XNOD. NVERT(j) = 0: the midpoint of side j becomes a node of its own and it
+// and the half sides come from the figure map; otherwise they are constrained, interpolated
+// from the father's side. Interior sides and middle nodes come from the figure map. The fifth
+// argument is not read. A middle order below a side order: "inicor4: INCONSISTENCY !!".
+void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const double> XNOD, rt::fvec<const int> unused,
+             rt::fvec<const int> NVERT, rt::fmat<int> NORDERS, rt::farr3<double> XNODS);
+
+// The same for the two sons of quadrilateral NEL broken horizontally (KIND 1: the cut joins
+// the midpoints of sides 4 and 2) or vertically (KIND 2: sides 1 and 3): XNODS(NROWG,
+// kSonColsQuad, 2), NORDERS(5, 2). Only the cut sides' NVERT entries are read. A new vertex on
+// an unconstrained side of an element in a triangle figure: "Error in inicor2, lab = ".
+void inicor2(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const double> XNOD, rt::fvec<const int> unused,
+             rt::fvec<const int> NVERT, int KIND, rt::fmat<int> NORDERS, rt::farr3<double> XNODS);
+
+// The geometry vector XNODNEW of element NEL at the orders NORDNEW from XNODOLD at NORDOLD:
+// vertices and unchanged sides are copied, changed sides and the middle node projected from
+// the figure map. NEL neither a triangle nor a quadrilateral: "inicor1: ERROR !!
+// ELEMS(Nel)%type = " and XNODNEW is not written.
+void inicor1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, int NROWG,
+             rt::fmat<const double> XNODOLD, rt::fmat<double> XNODNEW);
+
+// ---- Solution of new nodes after a break -----------------------------------------------------
+
+// The solution vectors ZSOLS(MAXEQNS, kSonColsTri, 4) and orders NORDERS(4, 4) of the four
+// sons of a triangle with orders NORDER and solution vector ZSOL (node order): the E entries
+// reproduce the father's field, every P entry of a son is 0. A middle order below a side
+// order, or an order outside 1..kMaxOrderBreak: "inidof4: WRONG INPUT !! Norder = ".
+void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::complex<double>> ZSOL, rt::fmat<int> NORDERS,
+             rt::farr3<std::complex<double>> ZSOLS);
+
+// The same for the two sons of a quadrilateral broken horizontally (inidof2_h) or vertically
+// (inidof2_v): ZSOLS(MAXEQNS, kSonColsQuad, 2), NORDERS(5, 2). The father's kept vertices and
+// whole side carry their values, the P entries of the new nodes are 0.
+void inidof2_h(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::complex<double>> ZSOL,
+               rt::fmat<int> NORDERS, rt::farr3<std::complex<double>> ZSOLS);
+void inidof2_v(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::complex<double>> ZSOL,
+               rt::fmat<int> NORDERS, rt::farr3<std::complex<double>> ZSOLS);
 
 }  // namespace narvel

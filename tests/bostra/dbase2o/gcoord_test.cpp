@@ -10,7 +10,6 @@
 
 #include "bostra/commons/profile.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
-#include "bostra/mgdriver/mgdriver.hpp"
 #include "nodes.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
@@ -184,7 +183,8 @@ TEST_F(Gcoord, SplineBranchEvaluatesTheSplineAtTheMeanParameter) {
 
     // The program's own entries while the generator is not built end the run, saying so.
     bostra::install_profile();
-    bostra::install_generator_services();
+    bostra::generator_services() = {};
+    bostra::install_generator_placeholder();
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([] { bostra::gcoord(1, 2, 3); }), 1);
     EXPECT_TRUE(term.output().starts_with(" PREPARE: THE MESH GENERATOR IS NOT BUILT YET\n")) << term.output();

@@ -4,10 +4,9 @@
 
 #include <vector>
 
-#include "bostra/commons/cgeomtyp.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/generator_services.hpp"
 #include "bostra/commons/node_blocks.hpp"
 #include "support/project.hpp"
 #include "bostra/commons/solve_blocks.hpp"

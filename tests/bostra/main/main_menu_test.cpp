@@ -22,7 +22,7 @@ struct MenuModeMain : ::testing::Test {
         test::Project p("case1", deck);
         bostra::cmode.MODE = 1;
         // The window is not open: a line wanted from it ends the run.
-        ffld::window_services().getcom = [](int, float*) { rt::fail_run(" NO WINDOW"); };
+        ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
         rt::TerminalRedirect term(test::go_lines(10));
         const int status = test::stop_status([] { bostra::main_menu(); });
         rt::units().flush_all();

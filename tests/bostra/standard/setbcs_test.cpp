@@ -32,7 +32,7 @@ std::vector<int> menus_read(const std::string& deck) {
     bostra::cmode.MODE = 1;
     std::vector<int> menus;
     ffld::window_services().drmenu = [&menus](int m) { menus.push_back(m); };
-    ffld::window_services().getcom = [](int, float*) { rt::fail_run(" NO WINDOW"); };
+    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
     rt::TerminalRedirect term(test::go_lines(4));
     EXPECT_EQ(test::stop_status([] { bostra::setbcs0(); }), -1);
     return menus;

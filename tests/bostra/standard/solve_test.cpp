@@ -487,7 +487,7 @@ TEST_F(Solve, MenuModeAnswersUnknownLinesWithAnError) {
     test::Project p("case1", "SOLVE\nXYZ\nITERATIVE\nXYZ\n");
     bostra::cmode.MODE = 1;
     // The window is not open: a line wanted from it ends the run.
-    ffld::window_services().getcom = [](int, float*) { rt::fail_run(" NO WINDOW"); };
+    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
     rt::TerminalRedirect term(test::go_lines(4));
     EXPECT_EQ(test::stop_status([] { run_solve(); }), 1);
     const std::string listing = error_listing();

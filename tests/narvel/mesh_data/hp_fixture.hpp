@@ -11,7 +11,8 @@
 //   that is split on both sides keeps a node of its own that no active element uses, as the
 //   refinement leaves the father's old nodes in place.
 // Geometry is straight: vertex nodes hold their point, mid-side and middle nodes zero bubbles,
-// until a test gives a side its own bubbles (curve) or every node random values (randomize).
+// until a test gives a side its own bubbles (curve), every side random bubbles (bend_sides) or
+// every node random values (randomize).
 // zdofs are sized by node_ndof and zero until randomize_zdofs.
 #pragma once
 
@@ -46,6 +47,13 @@ struct NodeOrders {
         NodeOrders o;
         o.side = [p](int, int, int) { return p; };
         o.middle = [p](int nel) { return TestMesh::E(nel).type == "trian" ? p : 11 * p; };
+        return o;
+    }
+    // Every side SIDE, triangles' middles TMIDDLE, quadrilaterals' middles the code QMIDDLE.
+    static NodeOrders split(int side, int tmiddle, int qmiddle) {
+        NodeOrders o;
+        o.side = [side](int, int, int) { return side; };
+        o.middle = [tmiddle, qmiddle](int nel) { return TestMesh::E(nel).type == "trian" ? tmiddle : qmiddle; };
         return o;
     }
     // Random orders from 1 to TMAX on triangles and 1 to QMAX on quadrilaterals (a side that
@@ -273,6 +281,19 @@ public:
         std::uniform_real_distribution<double> u(-1.0, 1.0);
         auto& ds = narvel::data_structure2D;
         for (int k = 1; k <= ds.NRNODS; ++k) {
+            auto& c = ds.NODES(k).coord;
+            for (int j = 1; j <= c.cols(); ++j)
+                for (int i = 1; i <= c.rows(); ++i) c(i, j) = u(gen);
+        }
+    }
+    // Random bubbles in [-AMPLITUDE, AMPLITUDE] on the geometry of every mid-side node: every
+    // side with a node of order 2 or more is bent (the vertices stay where they are).
+    static void bend_sides(unsigned seed, double amplitude) {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> u(-amplitude, amplitude);
+        auto& ds = narvel::data_structure2D;
+        for (int k = 1; k <= ds.NRNODS; ++k) {
+            if (!(ds.NODES(k).type == "msid")) continue;
             auto& c = ds.NODES(k).coord;
             for (int j = 1; j <= c.cols(); ++j)
                 for (int i = 1; i <= c.rows(); ++i) c(i, j) = u(gen);

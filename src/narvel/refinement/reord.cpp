@@ -1,0 +1,139 @@
+// reordtem, reordqem, reordem: an element vector from field-blocked order into node order.
+#include <array>
+#include <complex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "gutil/dbg.hpp"
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/refinement/refinement.hpp"
+#include "runtime/format.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+// The real variant's work copy: 100 entries, more than any element of order 4 has.
+constexpr int kReordemRoom = 100;
+
+struct Variant {
+    bool quad;
+    std::string_view key;    // registration key
+    std::string_view name;   // trace name
+    std::string_view label;  // name in the count report
+    int room;                // entries of the work copy
+    bool dof_trace;          // prints the vector after each stage
+};
+
+// Prints entries 1..N of row 1 of A (leading dimension LD).
+template <class T>
+void print(std::string_view rout, std::string_view name, const T* a, int ld, int n, int stop) {
+    if constexpr (std::is_same_v<T, double>) {
+        gutil::dbgprint(2, rout, name, nullptr, a, ld, 1, 1, 1, n, stop);
+    } else {
+        gutil::zbgprint(2, rout, name, nullptr, a, ld, 1, 1, 1, n, stop);
+    }
+}
+
+template <class T>
+void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
+    const int IDBG = gutil::dbgslot(V.key, V.name);
+    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const int nv = V.quad ? 4 : 3;
+    const int nord = V.quad ? 5 : 4;
+
+    // 1. Counts; the middle node's E and P entries.
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    celndofem(V.quad ? "quadr" : "trian", NORDER, NRDOFG, NRDOFP, NRDOFE);
+    const int NRDOF = NRDOFE + NRDOFP;
+    int midE = 0, midP = 0;
+    if (V.quad) {
+        int NORDH = 0, NORDV = 0;
+        decode(NORDER(5), NORDH, NORDV);
+        midE = NORDH * (NORDV + 1) + NORDV * (NORDH + 1);
+        midP = NORDH * NORDV;
+    } else {
+        const int p = NORDER(4);
+        midE = p * p - 1;
+        midP = p * (p - 1) / 2;
+    }
+    if (trace) {
+        gutil::dbgprint(1, V.name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, nord, 0);
+        gutil::dbgprint(1, V.name, "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, V.name, "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, V.name, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
+    }
+    if (NRDOF > V.room) {
+        if (V.dof_trace) {
+            // The real variant reports, waits, and leaves the vector as it is.
+            rt::term_write(rt::fmt::free("REORD: nrdofE,nrdofP,nrdof=", NRDOFE, NRDOFP, NRDOF));
+            rt::halt_pause();
+            return;
+        }
+        rt::fail_run(rt::fmt::free(std::string(V.label) + ": ORDERS TOO HIGH, nrdofE,nrdofP,nrdof=", NRDOFE, NRDOFP,
+                                   NRDOF));
+    }
+
+    // 2. The work copy of row 1.
+    std::array<T, kMaxDofsQuad> AUX{};
+    for (int j = 1; j <= NRDOF; ++j) AUX[static_cast<std::size_t>(j - 1)] = ZDOF(1, j);
+    if (trace) {
+        print(V.name, "AUX", AUX.data(), 1, NRDOFE, 0);
+        print(V.name, "AUX", AUX.data() + (NRDOFE > 0 ? NRDOFE : 0), 1, NRDOFP, 1);
+    }
+
+    // 3. Write back node by node.
+    int nr = 0, E = 1, P = NRDOFE + 1;
+    auto take = [&](int& from, int count) {
+        for (int k = 1; k <= count; ++k) ZDOF(1, ++nr) = AUX.at(static_cast<std::size_t>(from++ - 1));
+    };
+    // After each stage: its line (vertices, sides 1 to 3), and the vector of the real variant.
+    auto stage = [&](std::string_view text, bool last) {
+        if (!trace) return;
+        if (!text.empty()) rt::term_write(rt::fmt::free(text));
+        if (V.dof_trace) print(V.name, "DOF", ZDOF.data(), static_cast<int>(ZDOF.ld()), nr, last ? 1 : 0);
+    };
+    for (int v = 1; v <= nv; ++v) take(P, 1);
+    stage("AFTER VERTICES", false);
+    int nE = 0, np = NRDOFE + nv;
+    for (int i = 1; i <= nv; ++i) {
+        take(E, NORDER(i) + 1);
+        take(P, NORDER(i));
+        nE += NORDER(i) + 1;
+        np += NORDER(i);
+        stage(i <= 3 ? "AFTER SIDE" + std::to_string(i) : std::string(), false);
+    }
+    take(E, midE);
+    take(P, midP);
+    nE += midE;
+    np += midP;
+    stage({}, true);
+
+    // 4. Self-check of the counts.
+    if (nE != NRDOFE || np != NRDOF || nr != NRDOF) {
+        rt::term_write(rt::fmt::free(std::string(V.label) + ": error, nE,nrdofE,np,nrdofP,nr,nrdof"));
+        rt::term_write(rt::fmt::free(nE, NRDOFE, np, NRDOFP, nr, NRDOF));
+        rt::halt_pause();
+    }
+}
+
+}  // namespace
+
+void reordtem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF) {
+    reorder(Variant{false, "reordtem", "REORDTEM", "REORDTEM", kMaxDofsTri, false}, NORDER, ZDOF);
+}
+
+void reordqem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF) {
+    reorder(Variant{true, "reordqem", "REORDQEM", "REORDQEM", kMaxDofsQuad, false}, NORDER, ZDOF);
+}
+
+void reordem(rt::fvec<const int> NORDER, rt::fmat<double> DOF) {
+    reorder(Variant{true, "reordem", "REORDQEM", "REORDQEM", kReordemRoom, true}, NORDER, DOF);
+}
+
+}  // namespace narvel

@@ -1,0 +1,98 @@
+// The plot layer without a display: the scaling of a plot, and what the primitives record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/independ/plot.hpp"
+#include "support/bostra_blocks.hpp"
+
+namespace {
+
+struct Plot : ::testing::Test {
+    void SetUp() override {
+        test::reset_bostra_blocks();
+        bostra::cplotrec = {};
+        bostra::cplotrec.on = true;
+        bostra::wsize.WSIZE = 450;
+    }
+    void TearDown() override {
+        test::reset_bostra_blocks();
+        bostra::cplotrec = {};
+    }
+};
+
+TEST_F(Plot, TheScaleFitsTheWorldWindowIntoTheDataAreaOfItsMode) {
+    struct Case {
+        int mode;
+        std::array<double, 4> window;    // XMIN, XMAX, YMIN, YMAX
+        std::array<double, 7> scale;     // SCALE, XOFF, YOFF, X0, Y0, SX, SY
+        std::vector<double> frame;       // the frame box drawn (none in mode 4)
+        std::array<int, 4> viewport;
+        int orientation;                 // iscale word 7 (-1: left as it was)
+    };
+    // The layout factors are single-precision constants: 0.6833333 is 0.68333327770233154...
+    const std::vector<Case> cases{
+        {0, {0, 1, 0, 1}, {307.4999749660492, 71.2500125169754, 112.5, 0, 112.5, 307.4999749660492, 307.4999749660492},
+         {0, 25, 100, 93, 1}, {4, 117, 445, 414}, 0},
+        {0, {0, 1, 0, 2}, {169.4999858736992, 167.25000478327274, 81.00000321865082, 53.99999879300594,
+                           81.00000321865082, 169.4999858736992, 169.4999858736992},
+         {12, 18, 100, 93, 1}, {58, 85, 445, 414}, 1},
+        // Mode 3 fills the data area: the two scales stay apart.
+        {3, {0, 10, 0, 1}, {35.09999871253967, 53.99999879300594, 112.5, 53.99999879300594, 112.5, 35.09999871253967,
+                            270.00001072883606},
+         {0, 18, 100, 93, 1}, {4, 85, 445, 414}, -1},
+        // Mode 4: the whole window, no frame.
+        {4, {0, 2, 0, 3}, {225, 0, 0, 0, 0, 225, 150}, {}, {0, 0, 0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        bostra::cplotrec.calls.clear();
+        bostra::viewport = {};
+        bostra::iscale.ISCALE(7) = -1;
+        bostra::cscale.MODE = c.mode;
+        bostra::cxmin = {c.window[0], c.window[1], c.window[2], c.window[3]};
+        bostra::setscale();
+        const auto& s = bostra::iscaler;
+        const std::array<double, 7> got{s.SCALE, s.XOFF, s.YOFF, s.X0, s.Y0, s.SX, s.SY};
+        for (std::size_t k = 0; k < 7; ++k) EXPECT_NEAR(got[k], c.scale[k], 1e-9) << "word " << k + 1;
+        if (c.frame.empty()) {
+            EXPECT_TRUE(bostra::cplotrec.calls.empty());
+        } else {
+            ASSERT_EQ(bostra::cplotrec.calls.size(), 1u);
+            EXPECT_EQ(bostra::cplotrec.calls[0].args, c.frame);
+        }
+        const std::array<int, 4> view{bostra::viewport.IVIEW(1), bostra::viewport.IVIEW(2), bostra::viewport.IVIEW(3),
+                                      bostra::viewport.IVIEW(4)};
+        EXPECT_EQ(view, c.viewport);
+        EXPECT_EQ(bostra::iscale.ISCALE(7), c.orientation);
+    }
+}
+
+TEST_F(Plot, PrimitivesRecordWhatTheyWereAskedWithNoDeviceOn) {
+    // Without the window nothing reaches the glue, which no test here has opened.
+    bostra::mmovt(20, 90);
+    bostra::mtext("ABC", 5);
+    bostra::mtext("ABCDEF", 2);
+    bostra::mtcolor(3);
+    bostra::colormap(7);
+    const auto& c = bostra::cplotrec.calls;
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[1].text, "ABC  ");
+    EXPECT_EQ(c[2].text, "AB");
+    // A map number other than 0, 1, 2 loads nothing and keeps the base flag.
+    EXPECT_EQ(bostra::clmap.MAP, 7);
+    EXPECT_EQ(bostra::clmap.KBASE, 0);
+    bostra::colormap(2);
+    EXPECT_EQ(bostra::clmap.IBASE, 1);
+    EXPECT_EQ(bostra::clmap.KBASE, 0);  // a monochrome display has no map base
+    bostra::machine.MACHINE = 1;
+    bostra::colormap(2);
+    EXPECT_EQ(bostra::clmap.KBASE, 56);
+    bostra::colormap(9);
+    EXPECT_EQ(bostra::clmap.IBASE, 1);
+    EXPECT_EQ(bostra::clmap.KBASE, 0);
+}
+
+}  // namespace
