@@ -13,6 +13,7 @@
 #include "nodes.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
 #include "support/stop_status.hpp"
 
 namespace {
@@ -188,6 +189,32 @@ TEST_F(Gcoord, SplineBranchEvaluatesTheSplineAtTheMeanParameter) {
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([] { bostra::gcoord(1, 2, 3); }), 1);
     EXPECT_TRUE(term.output().starts_with(" PREPARE: THE MESH GENERATOR IS NOT BUILT YET\n")) << term.output();
+}
+
+}  // namespace
+
+namespace {
+
+// A curve record that would run outside the record table stops the run instead of reading
+// past it.
+TEST_F(Gcoord, ARecordOutsideTheTableStopsTheRun) {
+    struct Case {
+        int first, npoints, code;
+    };
+    const Case cases[] = {{998, -5, 101}, {1, 101, 102}, {900, 60, 102}, {0, 3, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first * 1000 + c.npoints);
+        SetUp();
+        test::Project p("case1");
+        cgeomtyp.IPCURV(1) = c.first;
+        cgeomtyp.NPCURV(1) = c.npoints;
+        cgeomtyp.IBCURV(2) = c.code;
+        bostra::cside.ISIDE = 2;
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { bostra::gcoord(1, 2, 3); }), 1);
+        rt::units().flush_all();
+        EXPECT_TRUE(test::read_file("decks/case1.err").find("ERROR IN GCOORD!") != std::string::npos);
+    }
 }
 
 }  // namespace
