@@ -87,6 +87,30 @@ inline void random_values(std::uint32_t seed) {
         }
 }
 
+// On a mesh of straight-sided elements, where every node must be: a mid-side node at the
+// middle of its side's ends, an interior node at the mean of the four corners (hanging
+// vertices at the middle of their larger sides, as nodcor gives them). The faults, one per line.
+inline std::string straight_faults() {
+    std::ostringstream out;
+    for (int NEL : actives()) {
+        rt::Arr2<double, 2, 9> X;
+        bostra::nodcor(NEL, X.view());
+        const auto n = nicks(NEL);
+        for (int j = 5; j <= 9; ++j) {
+            const int nick = n[static_cast<std::size_t>(j - 1)];
+            if (nick <= 0) continue;
+            for (int i = 1; i <= 2; ++i) {
+                const double want = j <= 8 ? (X(i, j - 4) + X(i, j == 8 ? 1 : j - 3)) / 2
+                                           : (X(i, 1) + X(i, 2) + X(i, 3) + X(i, 4)) / 4;
+                if (std::fabs(bostra::cnode.XNODE(i, nick / 100) - want) > 1e-12)
+                    out << "element " << NEL << ": node " << nick / 100 << " at position " << j << " has coordinate " << i
+                        << " = " << bostra::cnode.XNODE(i, nick / 100) << " instead of " << want << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
 // The field of both arrays on the active elements of one moment. After refinements, every
 // active element must carry the same function: a point of an element is mapped up the tree
 // to the element of the snapshot that contains it, in the masters' coordinates.

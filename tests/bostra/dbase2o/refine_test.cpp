@@ -116,6 +116,7 @@ TEST_F(Refine, ALargerNeighbourIsBrokenFirstAndItsHangingVertexBecomesANode) {
         // The new sons hang on three larger neighbours (left, top, right), two sons on each.
         EXPECT_EQ(hanging, 6);
         EXPECT_EQ(at_middle, 4);  // two sons of element 1, two of element 2
+        EXPECT_EQ(test::straight_faults(), "");
         std::mt19937 rng(1);
         EXPECT_EQ(before.compare(rng, 6), "");
     }
@@ -148,6 +149,7 @@ TEST_F(Refine, ASonNextToANeighbourOfItsSizeGetsHangingMarks) {
         const int mark = p > 1 ? -p : 0;
         EXPECT_EQ(nicks(E12)[5], mark);
         EXPECT_EQ(nicks(E22)[5], mark);
+        EXPECT_EQ(test::straight_faults(), "");
         std::mt19937 rng(2);
         EXPECT_EQ(before.compare(rng, 6), "");
     }

@@ -120,6 +120,7 @@ TEST_F(RefineXY, ALargerNeighbourIsCutFirstAcrossTheTouchingSide) {
         EXPECT_EQ(ctree.family(4, 2), 1);
         EXPECT_EQ(ctree.family(1, 3), 3);
         EXPECT_EQ(ctree.family(4, 3), IXY);
+        EXPECT_EQ(test::straight_faults(), "");
         std::mt19937 rng(5);
         EXPECT_EQ(before.compare(rng, 8), "");
     }
@@ -216,6 +217,7 @@ TEST_F(RefineXY, CutsGiveBackTheFathersInteriorNodes) {
         for (int n : nicks(e))
             if (n > 0) named.insert(n / 100);
     EXPECT_EQ(static_cast<int>(named.size()), cdata.NRNODE);
+    EXPECT_EQ(test::straight_faults(), "");
     int free_nodes = 0;
     for (int n = cpoint.NPNOD; n != 0; n = cnode.NADRES(n)) ++free_nodes;
     EXPECT_EQ(free_nodes + cdata.NRNODE, bostra::kMaxNodes);
