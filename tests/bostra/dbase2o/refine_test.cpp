@@ -184,6 +184,19 @@ TEST_F(Refine, AnInteriorOfOrderThreeBecomesTheCentre) {
     EXPECT_EQ(before.compare(rng, 10), "");
 }
 
+// A linear father whose interior node has order 1 (one location, no functions) gives that node
+// to the sons as the centre instead of leaving it without an element.
+TEST_F(Refine, AnInteriorOfOrderOneBecomesTheCentreToo) {
+    test::one_element({1, 1, 1, 1, 0, 0, 0, 0, 1});
+    const int inner = celem.nick(9, 1) / 100;
+    const int nodes = cdata.NRNODE;
+    refine(1);
+    EXPECT_EQ(test::check_dbase({.area = 1.0}), "");
+    EXPECT_EQ(nicks(4)[2], 100 * inner + 1);
+    EXPECT_EQ(cdata.NRNODE, nodes + 4);  // the four midpoints only
+    for (int e : test::actives()) EXPECT_EQ(nicks(e)[8], 0);
+}
+
 // A unit square graded by hand towards its corner (0, 0), LEVELS times into four: the element
 // [h, 2h]^2 at the finest level waits for LEVELS - 1 successively larger neighbours along the
 // bottom (and as many along the left side after them). Eight fit on the stack, nine do not.
