@@ -119,7 +119,9 @@ struct RandomRefinement : ::testing::Test {
                 refinexy(NEL, kind, uold(), unew(), kIcolu);
             ASSERT_EQ(test::check_dbase(checks), "") << "step " << step << " kind " << kind << " element " << NEL;
             ASSERT_EQ(field.compare(rng, 2), "") << "step " << step << " kind " << kind << " element " << NEL;
-            if (!curved) ASSERT_EQ(test::straight_faults(), "") << "step " << step << " kind " << kind << " element " << NEL;
+            if (!curved) {
+                ASSERT_EQ(test::straight_faults(), "") << "step " << step << " kind " << kind << " element " << NEL;
+            }
             if (step % 8 != 0) continue;
 
             // First trip: mesh, nodes and values come back; the locations are renumbered.
