@@ -168,6 +168,16 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
         {"narvel-strip", {{"0               order flag", "0"}}, "-4.0\nEND\n",
          " exinit: OMEGA = -4.0\n*** ERROR IN the terminal's answer (OMEGA): OMEGA = -4.0, MUST BE 0 OR ABOVE\n"},
+        // Orders one above the largest that the element routines accept.
+        {"narvel-square", {{"2 3             triangle 1", "2 8"}}, "",
+         " HP2GEN: TRIANGLE 1: ORDER 8 OF THE MIDDLE NODE IS ABOVE 7, THE LARGEST ORDER OF A TRIANGLE\n"},
+        {"narvel-strip", {{"4 2 32          rectangle 1", "4 2 36"}}, "",
+         " HP2GEN: RECTANGLE 1: ORDER 6 OF THE MIDDLE NODE (SECOND DIRECTION) IS ABOVE 5, THE LARGEST ORDER OF A "
+         "QUADRILATERAL\n"},
+        // A static run with a conducting figure.
+        {"narvel-strip", {{"0.0 (1.0,0.0) (1.0,0.0)", "0.5 (1.0,0.0) (1.0,0.0)"}}, "0\nEND\n",
+         "*** ERROR IN files/input (the material of rectangle figure 1): SIGMA = 0.5 WITH OMEGA = 0: A STATIC RUN "
+         "TAKES NO CONDUCTING FIGURE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.example) + ": " + c.edits[0].first + " -> " + c.edits[0].second);

@@ -49,6 +49,20 @@ void physin() {
         rt::read_or_stop(cinout.NIN, "the material of rectangle figure " + std::to_string(nr), cphysics.SIGMA(nr, 2),
                          cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2));
 
+    // The element integrals couple E and p through ZEPS - i SIGMA / OMEGA, which a static run
+    // (OMEGA = 0) can form only without conductivity.
+    if (comega.OMEGA == 0.0) {
+        for (int kind = 1; kind <= 2; ++kind) {
+            const char* name = kind == 1 ? "triangle" : "rectangle";
+            for (int f = 1; f <= (kind == 1 ? nrtrian : nrrecta); ++f) {
+                const double sigma = cphysics.SIGMA(f, kind);
+                if (sigma != 0.0)
+                    refuse_input(cinout.NIN, std::string("the material of ") + name + " figure " + std::to_string(f),
+                                 "SIGMA = " + rt::fmt::real(sigma) + " WITH OMEGA = 0: A STATIC RUN TAKES NO CONDUCTING FIGURE");
+            }
+        }
+    }
+
     const auto& ds = data_structure2D;
     // Port sides of quadrilaterals: the first one decides. Outgoing ports (5) need the wave
     // number as much as incoming ones (4).

@@ -11,6 +11,7 @@
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
+#include "narvel/elements/integrals.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/figures/figures.hpp"
@@ -127,7 +128,9 @@ void read_figures(int nrtrian, int nrrecta) {
         if (static_cast<long long>(n) * n > kMaxFigureElements)
             refuse(rt::fmt::free("HP2GEN: TRIANGLE", t, ":", n, " SUBDIVISIONS GIVE MORE THAN", kMaxFigureElements,
                                  " ELEMENTS"));
-        if (p < 1 || p > 9) refuse(rt::fmt::free("HP2GEN: TRIANGLE", t, ": ORDER OF APPROXIMATION", p, " MUST BE 1 TO 9"));
+        if (p < 1) refuse(rt::fmt::free("HP2GEN: TRIANGLE", t, ": ORDER OF APPROXIMATION", p, " MUST BE AT LEAST 1"));
+        const std::array<int, 4> tri_orders = {p, p, p, p};
+        check_orders("trian", tri_orders, "HP2GEN: TRIANGLE", t);
         if (flag < 0 || flag > 999)
             refuse(rt::fmt::free("HP2GEN: TRIANGLE", t, ": BOUNDARY CONDITIONS FLAG", flag,
                                  " MUST BE ONE DIGIT PER SIDE (0 TO 999)"));
@@ -151,6 +154,8 @@ void read_figures(int nrtrian, int nrrecta) {
         if (code < 11 || code > 99 || code % 10 == 0)
             refuse(rt::fmt::free("HP2GEN: RECTANGLE", r, ": ORDER OF APPROXIMATION", code,
                                  " MUST BE TWO DIGITS 1 TO 9 (PH * 10 + PV)"));
+        const std::array<int, 5> rect_orders = {code / 10, code % 10, code / 10, code % 10, code};
+        check_orders("quadr", rect_orders, "HP2GEN: RECTANGLE", r);
         if (flag < 0 || flag > 9999)
             refuse(rt::fmt::free("HP2GEN: RECTANGLE", r, ": BOUNDARY CONDITIONS FLAG", flag,
                                  " MUST BE ONE DIGIT PER SIDE (0 TO 9999)"));

@@ -174,4 +174,20 @@ TEST(Physin, BadMaterialRecords) {
     EXPECT_NE(o.term.find("PHYSIN: TOO MANY FIGURES FOR THE MATERIAL TABLES"), std::string::npos) << o.term;
 }
 
+// A static run (OMEGA = 0) cannot couple E and p through ZEPS - i SIGMA / OMEGA in a
+// conducting figure: the first such figure is refused by name; without conductivity, or at
+// any frequency above 0, the materials pass.
+TEST(Physin, StaticRunRefusesConductingFigures) {
+    const std::string input = "0 (1,0) (1,0)\n0 (2,0) (1,0)\n0 (1,0) (1,0)\n2.5 (1,0) (1,0)\n0 (1,0) (1,0)\n";
+    const auto o = run(input, 2, 3, 0.0);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.term, "*** ERROR IN files/input (the material of rectangle figure 2): SIGMA = 2.5 WITH OMEGA = 0: A "
+                      "STATIC RUN TAKES NO CONDUCTING FIGURE\n");
+    EXPECT_EQ(o.echo, "");
+    EXPECT_EQ(run(input, 2, 3, 1.0e-3).status, -1);
+    EXPECT_EQ(run("0 (1,0) (1,0)\n0 (2,0) (1,0)\n", 1, 1, 0.0).status, -1);
+    const auto t = run("0 (1,0) (1,0)\n1e-9 (1,0) (1,0)\n", 2, 0, 0.0);
+    EXPECT_NE(t.term.find("(the material of triangle figure 2): SIGMA = "), std::string::npos) << t.term;
+}
+
 }  // namespace

@@ -286,15 +286,17 @@ TEST(Hp2gen, CurvedDomainsConvergeWithTheOrder) {
         geomtest::Model (*model)();
         double area;
         bool triangle;
-        double map_factor, last_map;
+        double map_factor, last_area, last_map;  // the last errors: at order 5 (quadrilaterals), 6 (triangles)
     };
     const Case cases[] = {
-        {"quarter annulus", projtest::quarter_annulus, 0.75 * pi, false, 0.1, 1e-7},
-        {"quarter disc", projtest::quarter_disc, 0.25 * pi, true, 0.9, 1e-4},
+        {"quarter annulus", projtest::quarter_annulus, 0.75 * pi, false, 0.1, 1e-10, 1e-6},
+        {"quarter disc", projtest::quarter_disc, 0.25 * pi, true, 0.9, 1e-12, 1e-4},
     };
     for (const auto& c : cases) {
         double last_area = 1.0, last_map = 1.0;
-        for (int p = 1; p <= 6; ++p) {
+        // Quadrilaterals reach order 5, triangles order 7.
+        const int last = c.triangle ? 6 : 5;
+        for (int p = 1; p <= last; ++p) {
             SCOPED_TRACE(std::string(c.name) + " order " + std::to_string(p));
             test::TempDir dir;
             Section s;
@@ -315,8 +317,8 @@ TEST(Hp2gen, CurvedDomainsConvergeWithTheOrder) {
             }
             last_area = std::max(area_error, 1e-15);
             last_map = map_error;
-            if (p == 6) {
-                EXPECT_LT(area_error, 1e-12);
+            if (p == last) {
+                EXPECT_LT(area_error, c.last_area);
                 EXPECT_LT(map_error, c.last_map);
             }
         }
@@ -447,8 +449,14 @@ TEST(Hp2gen, RefusedFigureData) {
     };
     // Triangle 1 and rectangle 1: the square and triangle sharing curve 2 (3 subdivisions).
     const Case cases[] = {
-        {"triangle order 0", {{3, 0, 0}}, {{2, 3, 22, 0}}, {}, " HP2GEN: TRIANGLE 1: ORDER OF APPROXIMATION 0 MUST BE 1 TO 9\n"},
-        {"triangle order 10", {{3, 10, 0}}, {{2, 3, 22, 0}}, {}, "ORDER OF APPROXIMATION 10 MUST BE 1 TO 9"},
+        {"triangle order 0", {{3, 0, 0}}, {{2, 3, 22, 0}}, {}, " HP2GEN: TRIANGLE 1: ORDER OF APPROXIMATION 0 MUST BE AT LEAST 1\n"},
+        // One above the largest orders of the element routines: 7 on triangles, 5 on quadrilaterals.
+        {"triangle order 8", {{3, 8, 0}}, {{2, 3, 22, 0}}, {},
+         " HP2GEN: TRIANGLE 1: ORDER 8 OF THE MIDDLE NODE IS ABOVE 7, THE LARGEST ORDER OF A TRIANGLE\n"},
+        {"rectangle order 6 in the first direction", {{3, 2, 0}}, {{2, 3, 63, 0}}, {},
+         " HP2GEN: RECTANGLE 1: ORDER 6 OF THE MIDDLE NODE (FIRST DIRECTION) IS ABOVE 5, THE LARGEST ORDER OF A QUADRILATERAL\n"},
+        {"rectangle order 6 in the second direction", {{3, 2, 0}}, {{2, 3, 56, 0}}, {},
+         " HP2GEN: RECTANGLE 1: ORDER 6 OF THE MIDDLE NODE (SECOND DIRECTION) IS ABOVE 5"},
         {"rectangle digit 0", {{3, 2, 0}}, {{2, 3, 20, 0}}, {}, " HP2GEN: RECTANGLE 1: ORDER OF APPROXIMATION 20 MUST BE"},
         {"rectangle code 100", {{3, 2, 0}}, {{2, 3, 100, 0}}, {}, "ORDER OF APPROXIMATION 100 MUST BE"},
         {"rectangle code 5", {{3, 2, 0}}, {{2, 3, 5, 0}}, {}, "ORDER OF APPROXIMATION 5 MUST BE"},
@@ -480,6 +488,16 @@ TEST(Hp2gen, RefusedFigureData) {
         EXPECT_TRUE(has(o.term, c.message)) << c.message << "\n" << o.term;
         EXPECT_FALSE(has(o.term, "HP2GEN: NRELES")) << o.term;
     }
+}
+
+TEST(Hp2gen, LargestOrdersAreAccepted) {
+    test::TempDir dir;
+    Section s;
+    s.tri = {{2, 7, 0}};
+    s.rect = {{2, 2, 55, 0}};
+    auto o = gentest::run(square_and_triangle(), s);
+    EXPECT_EQ(o.status, -1) << o.term;
+    gentest::check_structure(8);
 }
 
 TEST(Hp2gen, KnownSideFlagsAreAccepted) {
