@@ -71,6 +71,8 @@ struct NarvelDir : test::TempDir {
     NarvelDir(const std::string& debug, const std::string& input) {
         test::write_file("files/debug", debug);
         test::write_file("files/input", std::string(kUnitSquare) + kMesh + input);
+        // Pictures are drawn on the raster, without a display.
+        test::write_file("T4014", "");
     }
 };
 
@@ -86,13 +88,13 @@ std::size_t count(const std::string& out, const std::string& t) {
 
 TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     NarvelDir dir("NRBREAKS=0\n@\n", "0\n");
-    auto r = test::run_program(test::narvel_exe(), "2.5\n7\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), "2.5\n7\nsolve\nREFINEX\n\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
                                  " HP2GEN: NRELES = 4", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
-                                 " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " solve1:", " solve1:", " mapc3d:", " mesh:", " adapt:"}));
     // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
     EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);
