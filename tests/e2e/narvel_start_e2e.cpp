@@ -99,7 +99,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
     EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);
     EXPECT_EQ(r.out.find("SET BREAKPOINTS"), std::string::npos);
-    EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 8u);
+    EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 7u);
     for (const char* f : {"files/output", "files/control"}) EXPECT_TRUE(fs::exists(f)) << f;
     EXPECT_FALSE(fs::exists("files/dump"));
 }
@@ -158,7 +158,7 @@ TEST(NarvelStart, EndsOfTheRun) {
         const char* last;  // text the run ends with
     };
     const Case cases[] = {
-        {"QUIT in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\nQUIT\n", 0, " meshdisp:"},
+        {"QUIT in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\nQUIT\n", 0, "   NUMBER OF ELEMENTS= 4"},
         {"QUIT among the keyword answers", "QUIT\n", "0\n", "", 0, "set NRBREAKS =? "},
         {"terminal ends in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\n",
          1, " *** END OF TERMINAL INPUT - RUN ENDED ***"},

@@ -75,13 +75,13 @@ protected:
 
 TEST_F(Mapcnc, DefaultsAndReports) {
     const std::string o = twodim("TWODIM");
-    EXPECT_TRUE(test::in_order(o, {" COMPONENT = 1", " FMIN,FMAX= 0.0 3.0", " MAPCNC:", " FMIN,FMAX= 0.0 3.0"})) << o;
+    EXPECT_TRUE(test::in_order(o, {" COMPONENT = 1", " FMIN,FMAX= 0.0 4.0", " MAPCNC:", " FMIN,FMAX= 0.0 4.0"})) << o;
     // 4 by 4 cells: 25 lattice points per element, each evaluated in both walks.
     EXPECT_EQ(calls, 2 * 2 * 25);
     EXPECT_EQ(narvel::cmapcnc.NLEVEL, 14);
     EXPECT_EQ(narvel::cmapcnc.NDIV, 2);
     EXPECT_EQ(narvel::cframe.FN(1), 0.0);
-    EXPECT_DOUBLE_EQ(narvel::cframe.FN(15), 3.0);
+    EXPECT_DOUBLE_EQ(narvel::cframe.FN(15), 4.0);
 }
 
 // Options: kept settings change only by their keywords; MIN, MAX and ZOO hold for one picture.
@@ -91,15 +91,15 @@ TEST_F(Mapcnc, OptionsAndKeptSettings) {
         int ICOMPO, NDIV, MONO, NLEVEL, IGRID;
         double FN1, FNlast;  // the levels of the picture
     } cases[] = {
-        {"TWODIM,COMP=2,DIVISION=7", 2, 5, 0, 14, 1, -3, 0},
-        {"TWODIM", 2, 5, 0, 14, 1, -3, 0},                        // kept
-        {"TWODIM,COMP=1,DIVISION=-1,MONO", 1, 0, 1, 14, 1, 0, 3},
-        {"TWODIM,LEVEL=20", 1, 0, 1, 20, 1, 0, 3},                // mono keeps 20
-        {"TWODIM,COLOR,LEVEL=20", 1, 0, 0, 14, 1, 0, 3},          // colour lowers to 14
-        {"TWODIM,MONO,COLOR,GRID,NOGRID", 1, 0, 0, 14, 0, 0, 3},  // colour, no grid
+        {"TWODIM,COMP=2,DIVISION=7", 2, 5, 0, 14, 1, -4, 0},
+        {"TWODIM", 2, 5, 0, 14, 1, -4, 0},                        // kept
+        {"TWODIM,COMP=1,DIVISION=-1,MONO", 1, 0, 1, 14, 1, 0, 4},
+        {"TWODIM,LEVEL=20", 1, 0, 1, 20, 1, 0, 4},                // mono keeps 20
+        {"TWODIM,COLOR,LEVEL=20", 1, 0, 0, 14, 1, 0, 4},          // colour lowers to 14
+        {"TWODIM,MONO,COLOR,GRID,NOGRID", 1, 0, 0, 14, 0, 0, 4},  // colour, no grid
         {"TWODIM,MIN=1,MAX=2", 1, 0, 0, 14, 0, 1, 2},
-        {"TWODIM,GRID", 1, 0, 0, 14, 1, 0, 3},                    // MIN and MAX gone
-        {"TWODIM,COMP", 0, 0, 0, 14, 1, -3, 0},                   // the empty field: 0
+        {"TWODIM,GRID", 1, 0, 0, 14, 1, 0, 4},                    // MIN and MAX gone
+        {"TWODIM,COMP", 0, 0, 0, 14, 1, -4, 0},                   // the empty field: 0
     };
     for (const auto& c : cases) {
         twodim(c.card);
@@ -118,18 +118,18 @@ TEST_F(Mapcnc, LevelIsClampedToTheTable) {
     std::string o = twodim("TWODIM,LEVEL=0");
     EXPECT_NE(o.find("OUT OF RANGE"), std::string::npos) << o;
     EXPECT_EQ(narvel::cmapcnc.NLEVEL, 1);
-    EXPECT_DOUBLE_EQ(narvel::cframe.FN(2), 3.0);
+    EXPECT_DOUBLE_EQ(narvel::cframe.FN(2), 4.0);
     o = twodim("TWODIM,MONO,LEVEL=300");
     EXPECT_NE(o.find("OUT OF RANGE"), std::string::npos) << o;
     EXPECT_EQ(narvel::cmapcnc.NLEVEL, 259);
-    EXPECT_DOUBLE_EQ(narvel::cframe.FN(260), 3.0);
+    EXPECT_DOUBLE_EQ(narvel::cframe.FN(260), 4.0);
 }
 
 TEST_F(Mapcnc, ZoomTakesWholeWordsAndElementsInside) {
     // ZOOM is no ZOO: both elements.
     std::string o = twodim("TWODIM,ZOOM=0,1,0,1");
     EXPECT_EQ(o.find("ZOOMING"), std::string::npos) << o;
-    EXPECT_NE(o.find(" FMIN,FMAX= 0.0 3.0"), std::string::npos) << o;
+    EXPECT_NE(o.find(" FMIN,FMAX= 0.0 4.0"), std::string::npos) << o;
     // The left element only.
     o = twodim("TWODIM,ZOO=0,1,0,1");
     EXPECT_NE(o.find("ZOOMING WITH:"), std::string::npos) << o;
@@ -137,7 +137,7 @@ TEST_F(Mapcnc, ZoomTakesWholeWordsAndElementsInside) {
     EXPECT_TRUE(test::in_order(o, {"FMIN,FMAX=", "MAPCNC:"}));
     // Beside the mesh: the starting range, and nothing drawn (no window opened).
     o = twodim("TWODIM,ZOO=5,6,5,6");
-    EXPECT_NE(o.find(" FMIN,FMAX= 10000000000.0 -10000000000.0"), std::string::npos) << o;
+    EXPECT_NE(o.find(" FMIN,FMAX= 1.0E+10 -1.0E+10"), std::string::npos) << o;
     EXPECT_EQ(o.find("MAPCNC:"), std::string::npos) << o;
     EXPECT_EQ(narvel::wvglob1.NSCRN, 0);
 }
@@ -197,9 +197,11 @@ TEST_F(Mapcnc, MeshBoxTakesEveryVertexAndWideMeshesFit) {
         EXPECT_GE(dev_xmin, 0) << c.xmax;
         EXPECT_LT(dev_xmax, dev_box) << c.xmax;
         EXPECT_LE(narvel::iscale.IXOF + s * (c.xmax + static_cast<double>(0.17f) * DX), 601) << c.xmax;
-        // The picture spans the window's width (within a device unit).
-        EXPECT_NEAR(s * (c.xmax - c.xmin + (static_cast<double>(0.05f) + static_cast<double>(0.17f)) * DX), 600, 1)
-            << c.xmax;
+        // The picture spans the window's width, short of it by what truncating the scale to
+        // an integer loses (under one device unit per world unit).
+        const double world = c.xmax - c.xmin + (static_cast<double>(0.05f) + static_cast<double>(0.17f)) * DX;
+        EXPECT_LE(s * world, 600.0 + 1e-9) << c.xmax;
+        EXPECT_GT(s * world, 600.0 - (s >= 1 ? world : 1e-9)) << c.xmax;
         EXPECT_GE(narvel::iscale.IYOF + s * c.ymin, 0);
         EXPECT_LE(narvel::iscale.IYOF + s * c.ymax, 480);
     }

@@ -99,8 +99,11 @@ TEST_F(Plot, MfillTakesSeventeenPointsAndStopsAtEighteen) {
     EXPECT_EQ(test::stop_status([&] { narvel::mfill(18, v, 3, 3); }), 1);
     EXPECT_NE(out().find("TOO LITTLE SPACE IN MFILL - STOP"), std::string::npos);
     narvel::endpl();
-    // The clearing fill and the 17-point polygon.
-    EXPECT_EQ(paths("FILL"), 2);
+    // What an empty picture writes, and the 17-point polygon.
+    card("MESH,LASER=empty");
+    start(0, 2, 0, 1);
+    narvel::endpl();
+    EXPECT_EQ(paths("FILL"), paths("EMPTY") + 1);
 }
 
 TEST_F(Plot, LegendBoxCellsAndLines) {
@@ -108,6 +111,10 @@ TEST_F(Plot, LegendBoxCellsAndLines) {
         int n;
         int paths;  // n cell fills, two sides, n + 1 horizontal lines
     } cases[] = {{1, 1 + 2 + 2}, {14, 14 + 2 + 15}};
+    card("MESH,LASER=empty");
+    start(0, 2, 0, 1);
+    narvel::endpl();
+    const int empty = paths("EMPTY");
     for (const auto& c : cases) {
         const std::string name = "BOX" + std::to_string(c.n);
         card("MESH,LASER=" + name);
@@ -115,7 +122,7 @@ TEST_F(Plot, LegendBoxCellsAndLines) {
         const std::array<int, 14> cols{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         narvel::gpboxv(0.2, 0.8, 1.0, 0.1, c.n, cols, 0, 1, 6);
         narvel::endpl();
-        EXPECT_EQ(paths(name), 1 + c.paths) << c.n;  // after the clearing fill
+        EXPECT_EQ(paths(name), empty + c.paths) << c.n;
         test::render(name);
     }
 }

@@ -76,7 +76,7 @@ TEST(Quadr, SaddleGivesTwoSegments) {
     const Cut r = cut({0, 1, 1, 0}, {0, 0, 1, 1}, w, 0.5, 2);
     EXPECT_EQ(r.NP, 6);
     EXPECT_EQ(r.NL, 2);
-    EXPECT_NEAR(area(r), 0.5, 1e-12);
+    EXPECT_NEAR(area(r), 0.75, 1e-12);  // the square less two corners of 1/8
 }
 
 // The bands of a piece tile it: their areas add up to the piece's, for a linear field on a
