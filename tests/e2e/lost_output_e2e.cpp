@@ -36,7 +36,8 @@ TEST(LostOutput, AClosedStandardOutputFailsTheRunButNotItsFiles) {
 TEST(LostOutput, AReaderThatWentAwayFailsTheRun) {
     test::TempDir dir;
     fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
-    auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"), {}, 60, test::Stdout::broken_pipe);
+    // Without SOLVE, whose solver reports go to standard error too.
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nMESH\nEND\n", {}, 60, test::Stdout::broken_pipe);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, message("STANDARD OUTPUT", EPIPE));
     // The run went on to its end: its output file is complete.
