@@ -73,5 +73,8 @@ TEST(LostOutput, NarvelsOutputFileOnAFullDisk) {
     fs::create_symlink("/dev/full", "files/output");
     auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"));
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, message("FILE files/output", ENOSPC));
+    // The example solves, so the solver's prefront report shares standard error: the lost
+    // file must still be named, once.
+    EXPECT_EQ(test::count_of(r.err, message("FILE files/output", ENOSPC)), 1) << r.err;
+    EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 1) << r.err;
 }

@@ -228,23 +228,35 @@ void breaki02(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
     split_sides(NEL, "breaki02", {1, 3}, {1, 7}, 4, {2, 4}, {4, 3}, {3, 2}, {6, 5}, UCORN, UEDGE);
 }
 
-void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breaki03", "BREAKIN3", NEL);
+// The interior stage of a split: the father's bubbles onto the cut and the sons' interiors.
+// The cut runs along xi = 0 (ACROSS_XI1, the bubbles' first index crosses it) or eta = 0
+// (their second index crosses it); the formulas are the same with the indices swapped.
+static void interior_stage(int NEL, const char* name, bool ACROSS_XI1, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
+    const bool trace = chains::traced(name, "BREAKIN3", NEL);
     const Father f(NEL);
     const int n = f.n;
     if (n < 1) return;
+    // The father's bubble with index k across the cut and index i along it.
+    auto b = [&](int i, int k, int c) { return ACROSS_XI1 ? f.b(k, i, c) : f.b(i, k, c); };
     heading(trace, "ON THIS WALL:");
     heading(trace, "CENTROID TO CENTRAL EDGE...");
     for (int c = 1; c <= 4; ++c)
         for (int i = 1; i <= n; ++i)
-            for (int j2 = 1; j2 <= n; ++j2) UEDGE(i, 4, c) += R(j2 + 1, 1, 1) * f.b(i, j2, c);
+            for (int k = 1; k <= n; ++k) UEDGE(i, 4, c) += R(k + 1, 1, 1) * b(i, k, c);
     heading(trace, "CENTROIDS ON THIS WALL:");
     for (int c = 1; c <= 4; ++c)
         for (int h = 1; h <= 2; ++h)
             for (int i2 = 1; i2 <= n; ++i2)
-                for (int i1 = 1; i1 <= n; ++i1)
-                    for (int j2 = i2; j2 <= n; ++j2) UCENTR(i1, i2, h, c) += R(j2 + 1, i2 + 1, h) * f.b(i1, j2, c);
+                for (int i1 = 1; i1 <= n; ++i1) {
+                    const int along = ACROSS_XI1 ? i2 : i1, across = ACROSS_XI1 ? i1 : i2;
+                    for (int k = across; k <= n; ++k)
+                        UCENTR(i1, i2, h, c) += R(k + 1, across + 1, h) * b(along, k, c);
+                }
     print_corners(trace, "BREAKIN3", UCORN);
+}
+
+void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
+    interior_stage(NEL, "breaki03", false, UCORN, UEDGE, UCENTR);
 }
 
 // ---- split type 2: the cut along xi = 0; son 1 left, son 2 right ---------------------------
@@ -270,22 +282,7 @@ void breaki12(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 }
 
 void breaki13(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breaki13", "BREAKIN3", NEL);
-    const Father f(NEL);
-    const int n = f.n;
-    if (n < 1) return;
-    heading(trace, "ON THIS WALL:");
-    heading(trace, "CENTROID TO CENTRAL EDGE...");
-    for (int c = 1; c <= 4; ++c)
-        for (int i = 1; i <= n; ++i)
-            for (int j1 = 1; j1 <= n; ++j1) UEDGE(i, 4, c) += R(j1 + 1, 1, 1) * f.b(j1, i, c);
-    heading(trace, "CENTROIDS ON THIS WALL:");
-    for (int c = 1; c <= 4; ++c)
-        for (int h = 1; h <= 2; ++h)
-            for (int i2 = 1; i2 <= n; ++i2)
-                for (int i1 = 1; i1 <= n; ++i1)
-                    for (int j1 = i1; j1 <= n; ++j1) UCENTR(i1, i2, h, c) += R(j1 + 1, i1 + 1, h) * f.b(j1, i2, c);
-    print_corners(trace, "BREAKIN3", UCORN);
+    interior_stage(NEL, "breaki13", true, UCORN, UEDGE, UCENTR);
 }
 
 // ---- writing into the sons -----------------------------------------------------------------
