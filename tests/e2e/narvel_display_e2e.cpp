@@ -1,0 +1,200 @@
+// narvel's pictures from the keyword loop: the mesh on the X window "Trevan" of a private X
+// server, read back while narvel waits and released by a click.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graph_interf/xvfb.hpp"
+#include "narvel/graphics/map_picture.hpp"
+#include "support/ghostscript.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::P2;
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+// The shipped square example in the working directory, with or without its marker "T4014".
+void square_example(bool headless) {
+    fs::copy(kExamples / "narvel-square", fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!headless) fs::remove("T4014");
+}
+
+// The square's mesh: its two triangles, (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1), each broken
+// into four at the midpoints of its sides.
+std::vector<test::Shape> square_mesh() {
+    std::vector<test::Shape> out;
+    auto mid = [](P2 a, P2 b) { return P2{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}; };
+    for (const auto& t : {std::array<P2, 3>{P2{0, 0}, P2{1, 0}, P2{1, 1}}, std::array<P2, 3>{P2{0, 0}, P2{1, 1}, P2{0, 1}}}) {
+        const P2 a = t[0], b = t[1], c = t[2], ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        out.push_back({{a, ab, ca}});
+        out.push_back({{ab, b, bc}});
+        out.push_back({{ca, bc, c}});
+        out.push_back({{ab, bc, ca}});
+    }
+    return out;
+}
+
+// DISPLAY names the test's server while the object lives.
+class DisplayEnv {
+public:
+    explicit DisplayEnv(const std::string& display) {
+        if (const char* d = std::getenv("DISPLAY")) old_ = d;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayEnv() {
+        if (old_)
+            setenv("DISPLAY", old_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    DisplayEnv(const DisplayEnv&) = delete;
+    DisplayEnv& operator=(const DisplayEnv&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The program's window as another client of the server sees it.
+class Remote {
+public:
+    explicit Remote(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // The window goes away when the program ends: a late request is no fault.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Remote() {
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+    }
+    Remote(const Remote&) = delete;
+    Remote& operator=(const Remote&) = delete;
+    bool connected() const { return dpy_ != nullptr; }
+
+    // Waits for the mapped window titled TITLE.
+    bool find(const std::string& title, std::chrono::seconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            Window root = 0, parent = 0, *kids = nullptr;
+            unsigned n = 0;
+            if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n)) {
+                for (unsigned i = 0; i < n && win_ == 0; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes a{};
+                    if (XFetchName(dpy_, kids[i], &name) && name != nullptr) {
+                        if (title == name && XGetWindowAttributes(dpy_, kids[i], &a) && a.map_state == IsViewable)
+                            win_ = kids[i];
+                        XFree(name);
+                    }
+                }
+                if (kids != nullptr) XFree(kids);
+            }
+            if (win_ != 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The 600 by 480 window's pixels as 8-bit red, green, blue, row by row from the top
+    // (a TrueColor visual: the components are read through the image's masks).
+    std::vector<test::Rgb> grab() {
+        std::vector<test::Rgb> out;
+        XImage* im = XGetImage(dpy_, win_, 0, 0, 600, 480, AllPlanes, ZPixmap);
+        if (im == nullptr) return out;
+        auto comp = [](unsigned long p, unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1UL) == 0) mask >>= 1, ++shift;
+            const unsigned long v = (p >> shift) & mask;
+            return mask == 0 ? 0 : static_cast<int>(v * 255 / mask);
+        };
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const unsigned long p = XGetPixel(im, x, y);
+                out.push_back({comp(p, im->red_mask), comp(p, im->green_mask), comp(p, im->blue_mask)});
+            }
+        XDestroyImage(im);
+        return out;
+    }
+
+    void click(int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rx, ry, 0);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+    }
+
+private:
+    Display* dpy_ = nullptr;
+    Window win_ = 0;
+};
+
+// narvel as a child on a private X server: MESH opens the window "Trevan", draws the mesh in
+// the screen palette and waits; the picture is read back from another connection while it
+// waits, and a click releases it.
+TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
+    alarm(150);
+    test::Xvfb server;
+    ASSERT_EQ(server.start("1024x768x24"), "");
+    DisplayEnv env(server.display());
+    test::TempDir dir;
+    square_example(false);
+    auto run = std::async(std::launch::async,
+                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH\nEND\n", {}, 90); });
+    Remote w(server.display());
+    ASSERT_TRUE(w.connected());
+    ASSERT_TRUE(w.find("Trevan", std::chrono::seconds(60)));
+
+    // The picture is drawn once the middle elements of both triangles show the order's
+    // colour; the program waits for the user until the click.
+    const test::Scene sc = test::Scene::of(square_mesh(), 8);
+    const P2 centre = sc.sc.dev({2.0 / 3, 1.0 / 3}), last = sc.sc.dev({1.0 / 3, 2.0 / 3});
+    std::vector<test::Rgb> px;
+    const test::Picture pic{[&px](int X, int Y) { return px[static_cast<std::size_t>((479 - Y) * 600 + X)]; }};
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+        px = w.grab();
+        if (px.size() == 600u * 480u && test::same_rgb(pic.at(static_cast<int>(centre.x), static_cast<int>(centre.y)), test::screen_colour(11)) &&
+            test::same_rgb(pic.at(static_cast<int>(last.x), static_cast<int>(last.y)), test::screen_colour(11)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(px.size(), 600u * 480u);
+    // Still waiting: the run has not ended before the click.
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    px = w.grab();
+    ASSERT_EQ(px.size(), 600u * 480u);
+    test::Faults f;
+    test::check_mesh_picture(
+        pic, sc, [](int) { return test::screen_colour(11); },
+        [](int i) { return test::screen_colour(i <= 7 ? i + 8 : i - 6); }, f);
+    EXPECT_TRUE(f.empty()) << f.text();
+
+    w.click(300, 240);
+    const test::RunResult r = run.get();
+    alarm(0);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "Graphics closed"})) << r.out;
+}
+
+}  // namespace
