@@ -211,7 +211,10 @@ void mapcnc() {
                     gutil::dbgprint(2, kRout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
                     if (NL > 0) gutil::dbgprint(2, kRout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
                 }
-                if (s.MONO == 0)
+                // A piece without a part in the band has nothing to fill: its "polygon" would be
+                // the one point left in XY by an earlier cut, which a PostScript renderer paints
+                // as a pixel in this band's colour.
+                if (s.MONO == 0 && NP > 0)
                     mfill(NP + 1, cv(c.XY), c.NCOLORS(IL), c.NCOLORS(IL));
                 else
                     for (int q = 1; q <= NL; ++q) mline(c.XYL(1, q), c.XYL(2, q), c.XYL(3, q), c.XYL(4, q), IBLACK);

@@ -22,6 +22,12 @@ namespace test {
 
 using Rgb = std::array<int, 3>;
 
+// How far (device units) the centre of a pixel must lie from a side or a level line for the
+// pixel to be held to one colour: the drawn edge may stand one unit off the line (the
+// renderer's rounding, and the PostScript file's 0.1-point coordinates), and the pixel
+// reaches 0.71 units from its centre.
+inline constexpr double kClear = 2.0;
+
 inline bool same_rgb(const Rgb& a, const Rgb& b, int tol = 3) {
     for (std::size_t k = 0; k < 3; ++k)
         if (std::abs(a[k] - b[k]) > tol) return false;
@@ -221,24 +227,25 @@ inline void check_legend(const Picture& pic, const Scene& sc, const std::functio
     const P2 a = sc.sc.dev({sc.bx1, sc.by1}), b = sc.sc.dev({sc.bx2, sc.by2});
     const double h = (b.y - a.y) / sc.ncells;
     Scene::each_square([&](int X, int Y, P2 d) {
-        if (d.x < a.x + 1.5 || d.x > b.x - 1.5 || d.y < a.y + 1.5 || d.y > b.y - 1.5) return;
+        if (d.x < a.x + kClear || d.x > b.x - kClear || d.y < a.y + kClear || d.y > b.y - kClear) return;
         const double r = (d.y - a.y) / h;
         const int i = static_cast<int>(r) + 1;
-        if (r - (i - 1) < 1.5 / h || i - r < 1.5 / h) return;  // a cell border
+        if (r - (i - 1) < kClear / h || i - r < kClear / h) return;  // a cell border
         const Rgb c = pic.at(X, Y);
         if (!same_rgb(c, cell(i))) f.add("legend cell " + std::to_string(i) + " in another colour", at_text(X, Y, c));
     });
 }
 
-// Inside the mesh no square is white (where it is FILLED); outside it and the legend every
+// Inside the mesh no square is white where FILLED(D) holds; outside it and the legend every
 // square is white.
-inline void check_extent(const Picture& pic, const Scene& sc, Faults& f, bool filled = true) {
+inline void check_extent(const Picture& pic, const Scene& sc, Faults& f,
+                         const std::function<bool(P2)>& filled = [](P2) { return true; }) {
     Scene::each_square([&](int X, int Y, P2 d) {
         const bool in = sc.element_at(d) >= 0;
         const Rgb c = pic.at(X, Y);
         const bool white = same_rgb(c, {255, 255, 255});
-        if (filled && in && white) f.add("white inside the mesh", at_text(X, Y, c));
-        if (!in && !white && sc.side_dist(d) > 1.5 && !sc.on_legend(d, 1.5))
+        if (in && white && filled(d)) f.add("white inside the mesh", at_text(X, Y, c));
+        if (!in && !white && sc.side_dist(d) > kClear && !sc.on_legend(d, kClear))
             f.add("marked outside the mesh and the legend", at_text(X, Y, c));
     });
 }
@@ -248,7 +255,7 @@ inline void check_mesh_picture(const Picture& pic, const Scene& sc, const std::f
                                const std::function<Rgb(int)>& legend_cell, Faults& f) {
     Scene::each_square([&](int X, int Y, P2 d) {
         const int e = sc.element_at(d);
-        if (e < 0 || sc.side_dist(d) <= 1.5) return;
+        if (e < 0 || sc.side_dist(d) <= kClear) return;
         const Rgb c = pic.at(X, Y);
         if (!same_rgb(c, colour(e))) f.add("element " + std::to_string(e) + " in another colour", at_text(X, Y, c));
     });
@@ -268,28 +275,35 @@ struct Linear {
 };
 
 // The colour contour map of U with NLEVEL bands over [FMIN, FMAX]: a square where U lies in
-// band k, farther than one unit and a half from the band's levels and the sides, shows
-// BAND(k); the legend shows the bands from the bottom.
+// band k, farther than kClear from the band's levels and the sides, shows
+// BAND(k), one where U lies below FMIN stays white; the legend shows the bands from the
+// bottom; no square is white where U is at least FMIN.
 inline void check_colour_map(const Picture& pic, const Scene& sc, const Linear& u, double fmin, double fmax, int nlevel,
                              const std::function<Rgb(int)>& band, Faults& f) {
     const double dl = (fmax - fmin) / nlevel;
     Scene::each_square([&](int X, int Y, P2 d) {
-        if (sc.element_at(d) < 0 || sc.side_dist(d) <= 1.5) return;
+        if (sc.element_at(d) < 0 || sc.side_dist(d) <= kClear) return;
         const double v = u.at(sc.sc.world(d));
-        const int k = std::clamp(static_cast<int>(std::floor((v - fmin) / dl)) + 1, 1, nlevel);
-        if (u.dev_dist(sc.sc, d, fmin + (k - 1) * dl) <= 1.5 || u.dev_dist(sc.sc, d, fmin + k * dl) <= 1.5) return;
         const Rgb c = pic.at(X, Y);
+        if (v < fmin) {
+            if (u.dev_dist(sc.sc, d, fmin) > kClear && !same_rgb(c, {255, 255, 255}))
+                f.add("filled below the lowest level", at_text(X, Y, c));
+            return;
+        }
+        const int k = std::clamp(static_cast<int>(std::floor((v - fmin) / dl)) + 1, 1, nlevel);
+        if (u.dev_dist(sc.sc, d, fmin + (k - 1) * dl) <= kClear || u.dev_dist(sc.sc, d, fmin + k * dl) <= kClear) return;
         if (!same_rgb(c, band(k))) f.add("band " + std::to_string(k) + " in another colour", at_text(X, Y, c));
     });
     check_sides(pic, sc, f);
     check_legend(pic, sc, band, f);
-    check_extent(pic, sc, f);
+    check_extent(pic, sc, f, [&](P2 d) { return u.at(sc.sc.world(d)) >= fmin; });
 }
 
-// The mono contour map: black within one unit of the interior levels' lines inside the mesh,
-// and no black square inside an element away from those lines and the sides.
+// The mono contour map: black within one unit of the lines of levels FIRST to NLEVEL - 1
+// (level l at FMIN + l (FMAX - FMIN) / NLEVEL) inside the mesh, and no black square inside
+// an element away from those lines and the sides.
 inline void check_mono_map(const Picture& pic, const Scene& sc, const Linear& u, double fmin, double fmax, int nlevel,
-                           Faults& f) {
+                           Faults& f, int first = 1) {
     const double dl = (fmax - fmin) / nlevel;
     Scene::each_square([&](int X, int Y, P2 d) {
         if (sc.element_at(d) < 0) return;
@@ -297,19 +311,19 @@ inline void check_mono_map(const Picture& pic, const Scene& sc, const Linear& u,
         const double v = u.at(sc.sc.world(d));
         const double r = (v - fmin) / dl;
         const int lev = static_cast<int>(std::lround(r));
-        const bool on_line = lev >= 1 && lev <= nlevel - 1 && u.dev_dist(sc.sc, d, fmin + lev * dl) < 0.5;
-        if (on_line && sc.side_dist(d) > 1.5 && !pic.near(d, {0, 0, 0}))
+        const bool on_line = lev >= first && lev <= nlevel - 1 && u.dev_dist(sc.sc, d, fmin + lev * dl) < 0.5;
+        if (on_line && sc.side_dist(d) > kClear && !pic.near(d, {0, 0, 0}))
             f.add("level " + std::to_string(lev) + " not drawn", at_text(X, Y, pic.at(X, Y)));
-        if (sc.side_dist(d) <= 1.5) return;
+        if (sc.side_dist(d) <= kClear) return;
         double nearest = 1e300;
-        for (int l = 1; l <= nlevel - 1; ++l) nearest = std::min(nearest, u.dev_dist(sc.sc, d, fmin + l * dl));
+        for (int l = first; l <= nlevel - 1; ++l) nearest = std::min(nearest, u.dev_dist(sc.sc, d, fmin + l * dl));
         const Rgb c = pic.at(X, Y);
-        if (nearest > 1.5 && same_rgb(c, {0, 0, 0})) f.add("black away from the levels and sides", at_text(X, Y, c));
+        if (nearest > kClear && same_rgb(c, {0, 0, 0})) f.add("black away from the levels and sides", at_text(X, Y, c));
     });
     check_sides(pic, sc, f);
     Scene none = sc;
     none.ncells = 0;
-    check_extent(pic, none, f, false);
+    check_extent(pic, none, f, [](P2) { return false; });
 }
 
 }  // namespace test

@@ -249,34 +249,47 @@ TEST_F(MapPicture, MeshDisplayFigures) {
 }
 
 // The contour map of u = 0.3 + 1.7 x + 2.9 y: in colour, each pixel in the band of u there;
-// in mono, black only along the thirteen interior levels' lines and the sides.
+// in mono, black only along the thirteen interior levels' lines and the sides. With MIN
+// above the smallest value, the part below it stays white in colour, and in mono the line of
+// MIN itself is drawn.
 TEST_F(MapPicture, ContourMapOfALinearField) {
     build({{"quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, 22},
            {"trian", {{1, 0}, {2, 0}, {2, 1}}, 2, 2},
            {"trian", {{1, 0}, {2, 1}, {1, 1}}, 3, 3}});
     // u from u(0, 0) to u(2, 1).
-    const double fmin = 0.3, fmax = 0.3 + 1.7 * 2 + 2.9;
+    const double umin = 0.3, umax = 0.3 + 1.7 * 2 + 2.9;
     struct Case {
-        const char* card;
+        const char* name;
+        const char* options;
         bool mono;
-    } cases[] = {{"TWODIM,LASER=COLOUR", false}, {"TWODIM,MONO,LASER=MONO", true}};
+        double fmin;
+    } cases[] = {
+        {"COLOUR", "", false, umin},
+        {"MONO", ",MONO", true, umin},
+        {"CMIN", ",COLOR,MIN=2", false, 2},
+        {"MMIN", ",MONO,MIN=2", true, 2},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.card);
-        card(c.card);
+        SCOPED_TRACE(c.name);
+        card(std::string("TWODIM") + c.options + ",LASER=" + c.name);
         out();
         narvel::mapcnc();
         const std::string o = out();
         EXPECT_TRUE(test::in_order(o, {" FMIN,FMAX= 0.3 6.6", "MAPCNC:"})) << o;
-        const std::string name = c.mono ? "MONO" : "COLOUR";
-        const test::Page page = rendered(name);
+        // No fill of a band that a piece does not reach: a one-point polygon would still
+        // paint a pixel in the band's colour.
+        int degenerate = 0;
+        for (const Figure& fg : figures(c.name)) degenerate += fg.fill && fg.pts.size() < 3 ? 1 : 0;
+        EXPECT_EQ(degenerate, 0);
+        const test::Page page = rendered(c.name);
         ASSERT_GT(page.width, 0);
         const test::Picture pic = test::raster_echo_picture(page);
         test::Faults f;
         if (c.mono)
-            test::check_mono_map(pic, scene(0), field, fmin, fmax, 14, f);
+            test::check_mono_map(pic, scene(0), field, c.fmin, umax, 14, f, c.fmin > umin ? 0 : 1);
         else
-            test::check_colour_map(pic, scene(14), field, fmin, fmax, 14, [](int k) { return test::print_colour(k + 1); },
-                                   f);
+            test::check_colour_map(pic, scene(14), field, c.fmin, umax, 14,
+                                   [](int k) { return test::print_colour(k + 1); }, f);
         EXPECT_TRUE(f.empty()) << f.text();
     }
 }
