@@ -1,5 +1,9 @@
-// narvel's pictures from the keyword loop: the mesh on the X window "Trevan" of a private X
-// server, read back while narvel waits and released by a click.
+// narvel's pictures from the keyword loop: the square example solved for the field
+// E = (1 + i/2)(x, -y), then MESH and the contour maps of Re E1 = x in colour and in mono,
+// each into a PostScript file that Ghostscript renders and that shows, pixel by pixel, the
+// mesh in its order's colour and the bands of x; a file name already taken is refused and
+// the next card's is used. And the mesh on the X window "Trevan" of a private X server,
+// read back while narvel waits and released by a click.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,6 +57,77 @@ std::vector<test::Shape> square_mesh() {
         out.push_back({{ab, bc, ca}});
     }
     return out;
+}
+
+// The numbers of the last line "FMIN,FMAX=" of OUT.
+std::optional<std::pair<double, double>> last_range(const std::string& out) {
+    const std::regex re(R"(FMIN,FMAX=\s*(\S+)\s+(\S+))");
+    std::optional<std::pair<double, double>> r;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it)
+        r = std::pair{std::stod((*it)[1]), std::stod((*it)[2])};
+    return r;
+}
+
+// File NAME rendered at one pixel per device unit of the raster; Ghostscript reads it
+// without a word.
+test::Page rendered(const std::string& name) {
+    const test::GsRun r = test::gs_nullpage(name);
+    EXPECT_EQ(r.status, 0) << name << ": " << r.out << r.err;
+    EXPECT_EQ(r.err, "") << name;
+    std::string err;
+    test::Page p = test::gs_render(name, test::kEchoPageWidth, test::kEchoPageHeight, test::kEchoDpi, &err);
+    EXPECT_GT(p.width, 0) << name << ": " << err;
+    return p;
+}
+
+TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
+    test::TempDir dir;
+    square_example(true);
+    // Problem 5, then the pictures; the second MESH names a file that exists, and the next
+    // card of the current input ("files/debug") names another.
+    test::write_file("files/debug", test::read_file("files/debug") + "LASER=mesh2\n");
+    const auto r = test::run_program(test::narvel_exe(),
+                                     "4.0\n5\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=colour\n"
+                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nEND\n",
+                                     {}, 120);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n",
+                                       " PostScript send to MESH", "COMPONENT = 1", "FMIN,FMAX=",
+                                       " PostScript send to COLOUR", "MAPCNC:", " PostScript send to MONO",
+                                       "***IN ROUTINE MESHDISP***", " File MESH", " exists !!",
+                                       " I will not overwrite it !!", " PostScript send to MESH2"}))
+        << r.out;
+    // Re E1 = x over the unit square.
+    const auto range = last_range(r.out);
+    ASSERT_TRUE(range.has_value()) << r.out;
+    EXPECT_NEAR(range->first, 0.0, 1e-6);
+    EXPECT_NEAR(range->second, 1.0, 1e-6);
+
+    const auto mesh = square_mesh();
+    const test::Linear x{0, 1, 0};
+    struct Picture {
+        const char* file;
+        int kind;  // 0 mesh, 1 colour map, 2 mono map
+    } pictures[] = {{"MESH", 0}, {"COLOUR", 1}, {"MONO", 2}, {"MESH2", 0}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        const test::Page page = rendered(p.file);
+        ASSERT_GT(page.width, 0);
+        const test::Picture pic = test::raster_echo_picture(page);
+        test::Faults f;
+        if (p.kind == 0) {
+            // Every element of order 3: colour 11.
+            test::check_mesh_picture(
+                pic, test::Scene::of(mesh, 8), [](int) { return test::print_colour(11); },
+                [](int i) { return test::print_colour(i <= 7 ? i + 8 : i - 6); }, f);
+        } else if (p.kind == 1) {
+            test::check_colour_map(pic, test::Scene::of(mesh, 14), x, range->first, range->second, 14,
+                                   [](int k) { return test::print_colour(k + 1); }, f);
+        } else {
+            test::check_mono_map(pic, test::Scene::of(mesh, 0), x, range->first, range->second, 14, f);
+        }
+        EXPECT_TRUE(f.empty()) << f.text();
+    }
 }
 
 // DISPLAY names the test's server while the object lives.
