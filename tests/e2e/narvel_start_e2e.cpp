@@ -71,6 +71,8 @@ struct NarvelDir : test::TempDir {
     NarvelDir(const std::string& debug, const std::string& input) {
         test::write_file("files/debug", debug);
         test::write_file("files/input", std::string(kUnitSquare) + kMesh + input);
+        // Pictures are drawn on the raster, without a display.
+        test::write_file("T4014", "");
     }
 };
 
@@ -91,20 +93,20 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     input.replace(input.find("2222            boundary flags"), 4, "2221");
     input.replace(input.find("1000            MFRSOL"), 4, "9000");
     test::write_file("files/input", input);
-    auto r = test::run_program(test::narvel_exe(), "2.5\n7\n3\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), "2.5\n7\n3\nsolve\nREFINEX\n\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
                                  " HP2GEN: NRELES = 4", "S E L E C T   P R O B L E M:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
-                                 " meshdisp:", " BCELEM: 0 edges with jump of material constant(s)", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " mapc3d:", " mesh:", " adapt:"}));
     // SOLVE and the card that repeats it both solve.
     EXPECT_EQ(count(r.err, "COMPLETED PREFRONT"), 2u) << r.err;
     // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
     EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);
     EXPECT_EQ(r.out.find("SET BREAKPOINTS"), std::string::npos);
-    EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 8u);
+    EXPECT_EQ(count(r.out, "ADAPT                      :   ADAPT"), 7u);
     for (const char* f : {"files/output", "files/control"}) EXPECT_TRUE(fs::exists(f)) << f;
     EXPECT_FALSE(fs::exists("files/dump"));
 }
@@ -163,7 +165,7 @@ TEST(NarvelStart, EndsOfTheRun) {
         const char* last;  // text the run ends with
     };
     const Case cases[] = {
-        {"QUIT in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\nQUIT\n", 0, " meshdisp:"},
+        {"QUIT in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\nQUIT\n", 0, "   NUMBER OF ELEMENTS= 4"},
         {"QUIT among the keyword answers", "QUIT\n", "0\n", "", 0, "set NRBREAKS =? "},
         {"terminal ends in the keyword loop", "NRBREAKS=0\n", "0\n", "1\nMESH\n",
          1, " *** END OF TERMINAL INPUT - RUN ENDED ***"},

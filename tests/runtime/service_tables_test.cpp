@@ -22,6 +22,7 @@
 #include "ffld/services.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/elements/infinite_services.hpp"
+#include "narvel/graphics/frame.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/services/maxwell_services.hpp"
 #include "runtime/profile.hpp"
@@ -73,6 +74,7 @@ const std::vector<Table>& tables() {
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},
+        {"display_services", [] { check_table(narvel::display_services()); }},
     };
     return all;
 }

@@ -8,8 +8,11 @@
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
+#include "narvel/elements/interp.hpp"
+#include "narvel/elements/solelmem.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
+#include "narvel/graphics/frame.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
@@ -37,6 +40,10 @@ void MAIN() {
     constraints.setcnstrt = setcnstrt;
     constraints.setcnstrq = setcnstrq;
     constraints.nodcor = nodcor;
+    // The solution as the displays read it.
+    auto& display = display_services();
+    display.interp = interp;
+    display.solelmem = solelmem;
     const_();   // quadrature tables and hanging-node constraint coefficients
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"

@@ -1,10 +1,230 @@
-// mapcnc: the contour map of the solution (not built yet).
+// mapcnc: the contour map of one component of the solution: colour bands (or black isolines
+// in the mono mode) over the mesh, the element sides, and a legend of the band colours.
+#include <algorithm>
+#include <cmath>
+
+#include "ffld/readers.hpp"
+#include <utility>
+
+#include "gutil/dbg.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/plot.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
-// Not built yet.
-void mapcnc() { rt::term_write(" mapcnc: THE CONTOUR MAP OF THE SOLUTION IS NOT BUILT YET"); }
+namespace {
+
+constexpr std::string_view kRout = "MAPCNC";
+// Most bands the level table holds.
+constexpr int kMaxLevels = 259;
+
+void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+
+// The value of the field after keyword NAME, when the card holds it.
+bool option(std::string_view NAME, int& NEXT) {
+    int NHITS = 0;
+    ffld::findop(NAME, NHITS, NEXT);
+    return NHITS > 0;
+}
+
+int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+
+// Per-picture options.
+struct Request {
+    bool has_min = false, has_max = false, zoom = false;
+    double FMIN = 0, FMAX = 0;
+    double x1 = -1.0e10, x2 = 1.0e10, y1 = -1.0e10, y2 = 1.0e10;
+};
+
+Request read_options() {
+    auto& s = cmapcnc;
+    Request r;
+    int NEXT = 0;
+    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
+    rt::term_write(" ");
+    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
+    if (option("MONO", NEXT)) s.MONO = 1;
+    if (option("COLOR", NEXT)) s.MONO = 0;
+    if (option("LEVEL", NEXT)) {
+        const int want = truncated(rfldata(NEXT));
+        // Fewer than one band divides the range by zero; more than the level table holds
+        // would run past it.
+        s.NLEVEL = std::clamp(want, 1, kMaxLevels);
+        if (s.NLEVEL != want) rt::term_write(rt::fmt::free("LEVEL", want, "OUT OF RANGE 1 TO 259, TAKEN AS", s.NLEVEL));
+    }
+    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
+    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
+    if (option("ZOO", NEXT)) {
+        r.zoom = true;
+        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
+        rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
+    }
+    if (option("GRID", NEXT)) s.IGRID = 1;
+    if (option("NOGRID", NEXT)) s.IGRID = 0;
+    return r;
+}
+
+// False when the element lies outside the zoom window (its first three vertices decide).
+bool in_zoom(const Request& r, rt::fmat<const double> XNOD) {
+    constexpr double tol = 1.0e-7;
+    const double xs[3] = {XNOD(1, 1), XNOD(1, 2), XNOD(1, 3)}, ys[3] = {XNOD(2, 1), XNOD(2, 2), XNOD(2, 3)};
+    const auto [xmin, xmax] = std::minmax({xs[0], xs[1], xs[2]});
+    const auto [ymin, ymax] = std::minmax({ys[0], ys[1], ys[2]});
+    return !(r.x1 - tol > xmin || xmax > r.x2 + tol || r.y1 - tol > ymin || ymax > r.y2 + tol);
+}
+
+// The element's data and its lattice of values: XS, YS, US.
+void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
+    auto& c = cframe;
+    const std::string_view type = tri ? "trian" : "quadr";
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    celndofem(type, cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
+    if (tr) {
+        trace_int("NRDOFE", NRDOFE);
+        gutil::dbgprint(1, kRout, "NORDER", c.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+    }
+    auto& ds = display_services();
+    ds.solelmem(NEL, c.ZSOL.view());
+    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+        int comp = cmapcnc.ICOMPO;
+        double v = 0;
+        ds.interp(NEL, comp, c.XI, cv(c.NORDER), cv(c.XNOD), cv(c.ZSOL), c.XYC, v);
+        c.XS(I, J) = c.XYC[0];
+        c.YS(I, J) = c.XYC[1];
+        c.US(I, J) = v;
+    });
+    if (tr) gutil::dbgprint(2, kRout, "US", nullptr, c.US.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+}
+
+}  // namespace
+
+void mapcnc() {
+    auto& s = cmapcnc;
+    auto& c = cframe;
+    const Request r = read_options();
+    const int IDBG = gutil::dbgslot("mapcnc", "MAPCNC");
+    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const int NRELES = data_structure2D.NRELES;
+    const auto& nodcor = constraint_services().nodcor;
+
+    int NSUB = 0;
+    double DXI = 0;
+    frame_lattice_size(s.NDIV, NSUB, DXI);
+    if (tr) {
+        trace_int("NRELES", NRELES);
+        trace_int("NDIV", s.NDIV);
+        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+    }
+    Layout L;
+    double umin = 1.0e10, umax = -1.0e10;
+    int NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        nodcor(NEL, c.XNOD.view());
+        if (tr) {
+            trace_int("NEL", NEL);
+            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        }
+        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        frame_box(NEL, cv(c.XNOD), L);
+        findap(NEL, c.NORDER.view());
+        const bool tri = frame_triangle(NEL);
+        evaluate(NEL, tri, NSUB, DXI, tr);
+        frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+            umin = std::min(umin, c.US(I, J));
+            umax = std::max(umax, c.US(I, J));
+        });
+    }
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("FMIN,FMAX=", umin, umax));
+    rt::term_write(" ");
+    const double FMIN = r.has_min ? r.FMIN : umin;
+    const double FMAX = r.has_max ? r.FMAX : umax;
+    if (tr) {
+        for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
+                            {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
+            trace_real(n, v);
+    }
+    if (!frame_layout(L)) return;
+    if (tr) {
+        for (auto [n, v] : {std::pair<const char*, double>{"DX", L.DX}, {"DY", L.DY}, {"XMIN", L.XMIN},
+                            {"XMAX", L.XMAX}, {"YMIN", L.YMIN}, {"YMAX", L.YMAX}, {"XBOX1", L.XBOX1},
+                            {"XBOX2", L.XBOX2}})
+            trace_real(n, v);
+    }
+
+    int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
+    start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
+    if (s.NLEVEL > NCOL && s.MONO == 0) s.NLEVEL = 14;
+    const int NLEVEL = s.NLEVEL;
+    if (s.MONO == 0)
+        gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, NLEVEL, cv(c.NCOLORS), IWHITE, IBLACK,
+               IEXTRA);
+    for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
+    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+
+    NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        const bool tri = frame_triangle(NEL);
+        frame_sides_of(NEL, c.KINDBC.view());
+        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        findap(NEL, c.NORDER.view());
+        nodcor(NEL, c.XNOD.view());
+        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        evaluate(NEL, tri, NSUB, DXI, tr);
+        if (tr) {
+            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+        }
+        frame_pieces(tri, NSUB, [&](int I, int J, int IP, int NPC) {
+            if (tr) {
+                gutil::dbgprint(2, kRout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NPC, 0);
+                gutil::dbgprint(2, kRout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NPC, 0);
+                gutil::dbgprint(2, kRout, "W", nullptr, c.W.data(), 1, 1, 1, 1, NPC, 0);
+                trace_int("IP", IP);
+            }
+            for (int IL = 1; IL <= NLEVEL; ++IL) {
+                int NP = 0, NL = 0;
+                if (tri)
+                    quadr1(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
+                           c.XYL.view());
+                else
+                    quadr2(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
+                           c.XYL.view());
+                c.XY(1, NP + 1) = c.XY(1, 1);
+                c.XY(2, NP + 1) = c.XY(2, 1);
+                if (tr) {
+                    trace_int("LEV", IL);
+                    trace_int("IL", IL);
+                    gutil::dbgprint(2, kRout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
+                    if (NL > 0) gutil::dbgprint(2, kRout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
+                }
+                // A piece without a part in the band has nothing to fill: its "polygon" would be
+                // the one point left in XY by an earlier cut, which a PostScript renderer paints
+                // as a pixel in this band's colour.
+                if (s.MONO == 0 && NP > 0)
+                    mfill(NP + 1, cv(c.XY), c.NCOLORS(IL), c.NCOLORS(IL));
+                else
+                    for (int q = 1; q <= NL; ++q) mline(c.XYL(1, q), c.XYL(2, q), c.XYL(3, q), c.XYL(4, q), IBLACK);
+            }
+            if (IP == 1) frame_sides(tri, I, J, NSUB, s.IGRID, cv(c.KINDBC), IBLACK);
+        });
+    }
+    endpl();
+    rt::term_write(rt::fmt::free("MAPCNC:"));
+    rt::term_write(rt::fmt::free("FMIN,FMAX=", FMIN, FMAX));
+}
 
 }  // namespace narvel

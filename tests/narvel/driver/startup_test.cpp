@@ -47,12 +47,21 @@ struct NarvelState {
     }
 };
 
-// The subsystem routines that ran, in order, from their "not built yet" lines.
+// The subsystem routines that ran, in order: the mesh display and the contour map by their
+// opening lines, the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
     std::string line;
     while (std::getline(in, line)) {
+        if (line.find("***IN ROUTINE MESHDISP***") != std::string::npos) {
+            r.push_back("meshdisp");
+            continue;
+        }
+        if (line.find("COMPONENT =") != std::string::npos) {
+            r.push_back("mapcnc");
+            continue;
+        }
         if (line.find("NOT BUILT YET") == std::string::npos && line.find("NO ELEMENTS TO SOLVE") == std::string::npos)
             continue;
         std::istringstream words(line);

@@ -1,0 +1,90 @@
+// The picture frame shared by the mesh display and the contour map.
+#include "narvel/graphics/frame.hpp"
+
+#include <algorithm>
+
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/graphics/plot.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/shapes/shape.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+bool frame_triangle(int NEL) { return data_structure2D.ELEMS(NEL).type == "trian"; }
+
+void frame_box(int NEL, rt::fmat<const double> XNOD, Layout& L) {
+    // Every vertex: a skewed quadrilateral's fourth vertex may lie outside the other three's box.
+    const int nv = frame_triangle(NEL) ? 3 : 4;
+    for (int k = 1; k <= nv; ++k) {
+        L.XMINL = std::min(L.XMINL, XNOD(1, k));
+        L.XMAXL = std::max(L.XMAXL, XNOD(1, k));
+        L.YMINL = std::min(L.YMINL, XNOD(2, k));
+        L.YMAXL = std::max(L.YMAXL, XNOD(2, k));
+    }
+}
+
+bool frame_layout(Layout& L) {
+    if (!(L.XMAXL > L.XMINL) || !(L.YMAXL > L.YMINL)) {
+        rt::term_write(" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN");
+        return false;
+    }
+    L.DX = (L.XMAXL - L.XMINL) / f32(0.78f);
+    L.DY = (L.YMAXL - L.YMINL) / f32(0.9f);
+    L.XMIN = L.XMINL - f32(0.05f) * L.DX;
+    L.XMAX = L.XMAXL + f32(0.17f) * L.DX;
+    L.YMIN = L.YMINL - f32(0.05f) * L.DY;
+    L.YMAX = L.YMAXL + f32(0.05f) * L.DY;
+    L.XBOX1 = L.XMAXL + f32(0.05f) * L.DX;
+    L.XBOX2 = L.XMAXL + f32(0.12f) * L.DX;
+    return true;
+}
+
+void frame_sides_of(int NEL, rt::fvec<int> KINDBC) {
+    const auto& e = data_structure2D.ELEMS(NEL);
+    for (int k = 1; k <= 4; ++k) KINDBC(k) = 0;
+    if (frame_triangle(NEL))
+        decod3(e.bcond, KINDBC(1), KINDBC(2), KINDBC(3));
+    else
+        decod4(e.bcond, KINDBC(1), KINDBC(2), KINDBC(3), KINDBC(4));
+}
+
+void frame_lattice_size(int NDIV, int& NSUB, double& DXI) {
+    NSUB = 1 << NDIV;
+    DXI = f32(1.0f / static_cast<float>(NSUB));
+}
+
+void element_point(std::string_view TYPE, rt::fvec<const int> NORDER, rt::fmat<const double> XNOD,
+                   const std::array<double, 2>& XI, std::array<double, 2>& XY) {
+    auto& V = cframe.VSHAP;
+    auto& DV = cframe.DVSHAP;
+    int n = 0;
+    shape2(TYPE, XI, NORDER, n, V.view(), DV.view());
+    XY = {0.0, 0.0};
+    for (int k = 1; k <= n; ++k) {
+        XY[0] += XNOD(1, k) * V(k);
+        XY[1] += XNOD(2, k) * V(k);
+    }
+}
+
+void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<const int> KINDBC, int IBLACK) {
+    const auto& c = cframe;
+    auto seg = [&c, IBLACK](int a, int b) { mline(c.X(a), c.Y(a), c.X(b), c.Y(b), IBLACK); };
+    if (triangle) {
+        // Side 1 (J = 1), side 3 (I = 1), side 2 (the long side).
+        const bool on[3] = {J == 1, I == 1, I + J == NSUB + 1};
+        const int from[3] = {1, 1, 2}, to[3] = {2, 3, 3}, side[3] = {1, 3, 2};
+        for (int pass = 0; pass < 2; ++pass)
+            for (int s = 0; s < 3; ++s)
+                if (on[s] && (pass == 0 ? IGRID == 1 : KINDBC(side[s]) != 0)) seg(from[s], to[s]);
+        return;
+    }
+    // Side 1 (J = 1), side 4 (I = 1), side 2 (I = NSUB), side 3 (J = NSUB).
+    const bool on[4] = {J == 1, I == 1, I == NSUB, J == NSUB};
+    const int from[4] = {1, 1, 2, 4}, to[4] = {2, 4, 3, 3}, side[4] = {1, 4, 2, 3};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < 4; ++s)
+            if (on[s] && (pass == 0 ? IGRID == 1 : KINDBC(side[s]) != 0)) seg(from[s], to[s]);
+}
+
+}  // namespace narvel

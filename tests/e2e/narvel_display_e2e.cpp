@@ -1,0 +1,275 @@
+// narvel's pictures from the keyword loop: the square example solved for the field
+// E = (1 + i/2)(x, -y), then MESH and the contour maps of Re E1 = x in colour and in mono,
+// each into a PostScript file that Ghostscript renders and that shows, pixel by pixel, the
+// mesh in its order's colour and the bands of x; a file name already taken is refused and
+// the next card's is used. And the mesh on the X window "Trevan" of a private X server,
+// read back while narvel waits and released by a click.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graph_interf/xvfb.hpp"
+#include "narvel/graphics/map_picture.hpp"
+#include "support/ghostscript.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::P2;
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+// The shipped square example in the working directory, with or without its marker "T4014".
+void square_example(bool headless) {
+    fs::copy(kExamples / "narvel-square", fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!headless) fs::remove("T4014");
+}
+
+// The square's mesh: its two triangles, (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1), each broken
+// into four at the midpoints of its sides.
+std::vector<test::Shape> square_mesh() {
+    std::vector<test::Shape> out;
+    auto mid = [](P2 a, P2 b) { return P2{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}; };
+    for (const auto& t : {std::array<P2, 3>{P2{0, 0}, P2{1, 0}, P2{1, 1}}, std::array<P2, 3>{P2{0, 0}, P2{1, 1}, P2{0, 1}}}) {
+        const P2 a = t[0], b = t[1], c = t[2], ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        out.push_back({{a, ab, ca}});
+        out.push_back({{ab, b, bc}});
+        out.push_back({{ca, bc, c}});
+        out.push_back({{ab, bc, ca}});
+    }
+    return out;
+}
+
+// The numbers of the last line "FMIN,FMAX=" of OUT.
+std::optional<std::pair<double, double>> last_range(const std::string& out) {
+    const std::regex re(R"(FMIN,FMAX=\s*(\S+)\s+(\S+))");
+    std::optional<std::pair<double, double>> r;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it)
+        r = std::pair{std::stod((*it)[1]), std::stod((*it)[2])};
+    return r;
+}
+
+// File NAME rendered at one pixel per device unit of the raster; Ghostscript reads it
+// without a word.
+test::Page rendered(const std::string& name) {
+    const test::GsRun r = test::gs_nullpage(name);
+    EXPECT_EQ(r.status, 0) << name << ": " << r.out << r.err;
+    EXPECT_EQ(r.err, "") << name;
+    std::string err;
+    test::Page p = test::gs_render(name, test::kEchoPageWidth, test::kEchoPageHeight, test::kEchoDpi, &err);
+    EXPECT_GT(p.width, 0) << name << ": " << err;
+    return p;
+}
+
+TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
+    test::TempDir dir;
+    square_example(true);
+    // Problem 5, then the pictures; the second MESH names a file that exists, and the next
+    // card of the current input ("files/debug") names another.
+    test::write_file("files/debug", test::read_file("files/debug") + "LASER=mesh2\n");
+    const auto r = test::run_program(test::narvel_exe(),
+                                     "4.0\n5\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=colour\n"
+                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nEND\n",
+                                     {}, 120);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n",
+                                       " PostScript send to MESH", "COMPONENT = 1", "FMIN,FMAX=",
+                                       " PostScript send to COLOUR", "MAPCNC:", " PostScript send to MONO",
+                                       "***IN ROUTINE MESHDISP***", " File MESH", " exists !!",
+                                       " I will not overwrite it !!", " PostScript send to MESH2"}))
+        << r.out;
+    // Re E1 = x over the unit square.
+    const auto range = last_range(r.out);
+    ASSERT_TRUE(range.has_value()) << r.out;
+    EXPECT_NEAR(range->first, 0.0, 1e-6);
+    EXPECT_NEAR(range->second, 1.0, 1e-6);
+
+    const auto mesh = square_mesh();
+    const test::Linear x{0, 1, 0};
+    struct Picture {
+        const char* file;
+        int kind;  // 0 mesh, 1 colour map, 2 mono map
+    } pictures[] = {{"MESH", 0}, {"COLOUR", 1}, {"MONO", 2}, {"MESH2", 0}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        const test::Page page = rendered(p.file);
+        ASSERT_GT(page.width, 0);
+        const test::Picture pic = test::raster_echo_picture(page);
+        test::Faults f;
+        if (p.kind == 0) {
+            // Every element of order 3: colour 11.
+            test::check_mesh_picture(
+                pic, test::Scene::of(mesh, 8), [](int) { return test::print_colour(11); },
+                [](int i) { return test::print_colour(i <= 7 ? i + 8 : i - 6); }, f);
+        } else if (p.kind == 1) {
+            test::check_colour_map(pic, test::Scene::of(mesh, 14), x, range->first, range->second, 14,
+                                   [](int k) { return test::print_colour(k + 1); }, f);
+        } else {
+            test::check_mono_map(pic, test::Scene::of(mesh, 0), x, range->first, range->second, 14, f);
+        }
+        EXPECT_TRUE(f.empty()) << f.text();
+    }
+}
+
+// DISPLAY names the test's server while the object lives.
+class DisplayEnv {
+public:
+    explicit DisplayEnv(const std::string& display) {
+        if (const char* d = std::getenv("DISPLAY")) old_ = d;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayEnv() {
+        if (old_)
+            setenv("DISPLAY", old_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    DisplayEnv(const DisplayEnv&) = delete;
+    DisplayEnv& operator=(const DisplayEnv&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The program's window as another client of the server sees it.
+class Remote {
+public:
+    explicit Remote(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // The window goes away when the program ends: a late request is no fault.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Remote() {
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+    }
+    Remote(const Remote&) = delete;
+    Remote& operator=(const Remote&) = delete;
+    bool connected() const { return dpy_ != nullptr; }
+
+    // Waits for the mapped window titled TITLE.
+    bool find(const std::string& title, std::chrono::seconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            Window root = 0, parent = 0, *kids = nullptr;
+            unsigned n = 0;
+            if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n)) {
+                for (unsigned i = 0; i < n && win_ == 0; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes a{};
+                    if (XFetchName(dpy_, kids[i], &name) && name != nullptr) {
+                        if (title == name && XGetWindowAttributes(dpy_, kids[i], &a) && a.map_state == IsViewable)
+                            win_ = kids[i];
+                        XFree(name);
+                    }
+                }
+                if (kids != nullptr) XFree(kids);
+            }
+            if (win_ != 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The 600 by 480 window's pixels as 8-bit red, green, blue, row by row from the top
+    // (a TrueColor visual: the components are read through the image's masks).
+    std::vector<test::Rgb> grab() {
+        std::vector<test::Rgb> out;
+        XImage* im = XGetImage(dpy_, win_, 0, 0, 600, 480, AllPlanes, ZPixmap);
+        if (im == nullptr) return out;
+        auto comp = [](unsigned long p, unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1UL) == 0) mask >>= 1, ++shift;
+            const unsigned long v = (p >> shift) & mask;
+            return mask == 0 ? 0 : static_cast<int>(v * 255 / mask);
+        };
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const unsigned long p = XGetPixel(im, x, y);
+                out.push_back({comp(p, im->red_mask), comp(p, im->green_mask), comp(p, im->blue_mask)});
+            }
+        XDestroyImage(im);
+        return out;
+    }
+
+    void click(int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rx, ry, 0);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+    }
+
+private:
+    Display* dpy_ = nullptr;
+    Window win_ = 0;
+};
+
+// narvel as a child on a private X server: MESH opens the window "Trevan", draws the mesh in
+// the screen palette and waits; the picture is read back from another connection while it
+// waits, and a click releases it.
+TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
+    alarm(150);
+    test::Xvfb server;
+    ASSERT_EQ(server.start("1024x768x24"), "");
+    DisplayEnv env(server.display());
+    test::TempDir dir;
+    square_example(false);
+    auto run = std::async(std::launch::async,
+                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH\nEND\n", {}, 90); });
+    Remote w(server.display());
+    ASSERT_TRUE(w.connected());
+    ASSERT_TRUE(w.find("Trevan", std::chrono::seconds(60)));
+
+    // The picture is drawn once the middle elements of both triangles show the order's
+    // colour; the program waits for the user until the click.
+    const test::Scene sc = test::Scene::of(square_mesh(), 8);
+    const P2 centre = sc.sc.dev({2.0 / 3, 1.0 / 3}), last = sc.sc.dev({1.0 / 3, 2.0 / 3});
+    std::vector<test::Rgb> px;
+    const test::Picture pic{[&px](int X, int Y) { return px[static_cast<std::size_t>((479 - Y) * 600 + X)]; }};
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+        px = w.grab();
+        if (px.size() == 600u * 480u && test::same_rgb(pic.at(static_cast<int>(centre.x), static_cast<int>(centre.y)), test::screen_colour(11)) &&
+            test::same_rgb(pic.at(static_cast<int>(last.x), static_cast<int>(last.y)), test::screen_colour(11)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(px.size(), 600u * 480u);
+    // Still waiting: the run has not ended before the click.
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    px = w.grab();
+    ASSERT_EQ(px.size(), 600u * 480u);
+    test::Faults f;
+    test::check_mesh_picture(
+        pic, sc, [](int) { return test::screen_colour(11); },
+        [](int i) { return test::screen_colour(i <= 7 ? i + 8 : i - 6); }, f);
+    EXPECT_TRUE(f.empty()) << f.text();
+
+    w.click(300, 240);
+    const test::RunResult r = run.get();
+    alarm(0);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "Graphics closed"})) << r.out;
+}
+
+}  // namespace
