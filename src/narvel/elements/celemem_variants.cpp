@@ -1,0 +1,240 @@
+// celemem0, celemem1, celemem2, celemem3: variants of the modified element assembly.
+#include <array>
+#include <complex>
+#include <string>
+#include <utility>
+
+#include "ffld/messages.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/elements/assembly.hpp"
+#include "narvel/elements/assembly_variants.hpp"
+#include "narvel/elements/integrals.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+using zc = std::complex<double>;
+constexpr int LD = kOwnElementDofs;
+constexpr std::string_view kRout = "CELEMEM";
+
+// What each variant does of celemem's steps.
+struct Variant {
+    const char* key;   // its own registration with the breakpoint facility
+    const char* name;  // its name in messages
+    bool own;          // local system in its own arrays (else no local system at all)
+    bool perm;         // the nodal permutation
+    bool dirichlet;    // bcmodem
+    bool transpose;    // the solver's transpose
+};
+constexpr Variant kVariant0{"celemem0", "CELEMEM0", true, false, true, false};
+constexpr Variant kVariant1{"celemem1", "CELEMEM1", true, true, true, true};
+constexpr Variant kVariant2{"celemem2", "CELEMEM2", false, true, false, false};
+constexpr Variant kVariant3{"celemem3", "CELEMEM3", true, true, false, true};
+
+// The persisting arrays of one variant.
+struct Own {
+    std::array<zc, static_cast<std::size_t>(LD) * LD> ZALOC{};
+    std::array<zc, LD> ZBLOC{};
+    std::array<int, 5> NORDER{};
+    MaxwellModifiedElement M;
+};
+Own own0, own1, own2, own3;
+
+void print_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+
+// The constraint tables of the element (switch 1).
+void trace_rows(const MaxwellModifiedElement& M, int NRDOFE, int NRDOFP) {
+    gutil::dbgprint(1, kRout, "NRCONP", M.NRCONP.data(), nullptr, 1, 1, 1, 1, NRDOFP, 0);
+    for (int i = 1; i <= NRDOFP; ++i) {
+        print_int("I", i);
+        gutil::dbgprint(1, kRout, "NACP", &M.NACP(1, i), nullptr, 1, 1, 1, 1, M.NRCONP(i), 0);
+        gutil::dbgprint(2, kRout, "CONSTRP", nullptr, &M.CONSTRP(1, i), 1, 1, 1, 1, M.NRCONP(i), 0);
+    }
+    gutil::dbgprint(1, kRout, "NRCONE", M.NRCONE.data(), nullptr, 1, 1, 1, 1, NRDOFE, 0);
+    for (int i = 1; i <= NRDOFE - M.NDOF3E; ++i) {
+        print_int("I", i);
+        gutil::dbgprint(1, kRout, "NACE", &M.NACE(1, i), nullptr, 1, 1, 1, 1, M.NRCONE(i), 0);
+        gutil::dbgprint(2, kRout, "CONSTRE", nullptr, &M.CONSTRE(1, i), 1, 1, 1, 1, M.NRCONE(i), 0);
+    }
+}
+
+// The nodal permutation and its check.
+void permutation(const MaxwellModifiedElement& M, int NRDOFES, int NRDOFPS, int NRDOFS, rt::fvec<int> IPERM,
+                 int NEL, const Variant& v) {
+    if (IPERM.size() >= 0 && IPERM.size() < NRDOFS)
+        rt::fail_run(rt::fmt::free(v.name, ": ELEMENT", NEL, " HAS", NRDOFS, " MODIFIED DOFS, IPERM HOLDS",
+                                   IPERM.size()));
+    int nE = 0, np = NRDOFES, nr = 0;
+    // Entries beyond NRDOFS are counted but not stored: the check reports them.
+    auto put = [&](int value) {
+        ++nr;
+        if (nr <= NRDOFS) IPERM(nr) = value;
+    };
+    for (int i = 1; i <= M.NVERT; ++i) put(NRDOFES + i);
+    np = NRDOFES + M.NVERT;
+    for (int i = 1; i <= M.NMSID; ++i) {
+        for (int d = 1; d <= M.NDOF2E(i); ++d) put(++nE);
+        for (int d = 1; d <= M.NDOF2P(i); ++d) put(++np);
+    }
+    for (int d = 1; d <= M.NDOF3E; ++d) put(++nE);
+    for (int d = 1; d <= M.NDOF3P; ++d) put(++np);
+    if (nE != NRDOFES || np != NRDOFS || nr != NRDOFS) {
+        rt::term_write("CELEMEM1: error, nE,nrdofEs,np,nrdofPs,nr,nrdofs");
+        rt::term_write(rt::fmt::free(nE, NRDOFES, np, NRDOFPS, nr, NRDOFS));
+        ffld::pause_();
+    }
+}
+
+// ZBLOAD = C^T ZBLOC and ZASTIF = C^T ZALOC C in the modified numbering (leading dimension
+// NRDOFS), from the own local system.
+void assemble(const Own& o, int NRDOFE, int NRDOFP, int NRDOFES, int NRDOFS, rt::fvec<zc> ZBLOAD, rt::fmat<zc> A) {
+    const MaxwellModifiedElement& M = o.M;
+    auto K = [&](int i, int j) { return o.ZALOC[static_cast<std::size_t>((i - 1) + (j - 1) * LD)]; };
+    auto F = [&](int i) { return o.ZBLOC[static_cast<std::size_t>(i - 1)]; };
+    for (int i = 1; i <= NRDOFS; ++i) {
+        ZBLOAD(i) = 0.0;
+        for (int j = 1; j <= NRDOFS; ++j) A(i, j) = 0.0;
+    }
+    for (int k = 1; k <= NRDOFE; ++k)
+        for (int m = 1; m <= M.NRCONE(k); ++m) ZBLOAD(M.NACE(m, k)) += M.CONSTRE(m, k) * F(k);
+    for (int k = 1; k <= NRDOFP; ++k)
+        for (int m = 1; m <= M.NRCONP(k); ++m) ZBLOAD(NRDOFES + M.NACP(m, k)) += M.CONSTRP(m, k) * F(NRDOFE + k);
+    // Column dof k (coefficient ci on modified b), row dof l (cj on a).
+    for (int k = 1; k <= NRDOFE; ++k)
+        for (int i = 1; i <= M.NRCONE(k); ++i) {
+            const int b = M.NACE(i, k);
+            const double ci = M.CONSTRE(i, k);
+            for (int l = 1; l <= NRDOFE; ++l) {
+                const zc kv = ci * K(l, k);
+                for (int j = 1; j <= M.NRCONE(l); ++j) A(M.NACE(j, l), b) += M.CONSTRE(j, l) * kv;
+            }
+            for (int l = 1; l <= NRDOFP; ++l) {
+                const zc kpe = ci * K(NRDOFE + l, k), kep = ci * K(k, NRDOFE + l);
+                for (int j = 1; j <= M.NRCONP(l); ++j) {
+                    const int a = NRDOFES + M.NACP(j, l);
+                    A(a, b) += M.CONSTRP(j, l) * kpe;
+                    A(b, a) += M.CONSTRP(j, l) * kep;
+                }
+            }
+        }
+    for (int k = 1; k <= NRDOFP; ++k)
+        for (int i = 1; i <= M.NRCONP(k); ++i) {
+            const int b = NRDOFES + M.NACP(i, k);
+            const double ci = M.CONSTRP(i, k);
+            for (int l = 1; l <= NRDOFP; ++l) {
+                const zc kv = ci * K(NRDOFE + l, NRDOFE + k);
+                for (int j = 1; j <= M.NRCONP(l); ++j) A(NRDOFES + M.NACP(j, l), b) += M.CONSTRP(j, l) * kv;
+            }
+        }
+}
+
+void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS,
+         rt::fvec<int> IPERM) {
+    const int IDBG = gutil::dbgslot(v.key, kRout);
+    auto sw = [&] { return gutil::cdbg.IPRINT(IDBG + 12); };
+    if (sw() == 1 || sw() == -NEL) print_int("NEL", NEL);
+
+    // Counts first: the own arrays must hold the element before anything is written to them.
+    findap(NEL, o.NORDER);
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    const auto type = data_structure2D.ELEMS(NEL).type.view();
+    celndofem(type, o.NORDER, NRDOFG, NRDOFP, NRDOFE);
+    const int NRDOF = NRDOFE + NRDOFP;
+    if (v.own && NRDOF > LD)
+        rt::fail_run(rt::fmt::free(v.name, ": ELEMENT", NEL, " HAS", NRDOF, " LOCAL DOFS, MORE THAN THE", LD,
+                                   " ITS ARRAYS HOLD"));
+    const rt::fmat<zc> ZALOC(o.ZALOC.data(), LD, LD);
+    const rt::fvec<zc> ZBLOC(o.ZBLOC.data(), LD);
+    if (v.own) {
+        melemem(NEL, LD, ZALOC, ZBLOC);
+        bcelemem(NEL, LD, ZALOC, ZBLOC);
+    }
+    if (sw() == 1) {
+        gutil::dbgprint(1, kRout, "NORDER", o.NORDER.data(), nullptr, 1, 1, 1, 1, type == "trian" ? 4 : 5, 0);
+        print_int("NRDOFP", NRDOFP);
+        print_int("NRDOFE", NRDOFE);
+        print_int("NRDOF", NRDOF);
+        if (v.own) {
+            gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NRDOF, 0);
+            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 1, 6, 1, 6, 0);
+            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 1, 6, 7, 12, 0);
+            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 7, 12, 1, 6, 0);
+        }
+    }
+
+    MaxwellModifiedElement& M = o.M;
+    logicem(NEL, M);
+    if (sw() == 1) trace_rows(M, NRDOFE, NRDOFP);
+    int NRDOFES = M.NDOF3E, NRDOFPS = M.NVERT + M.NDOF3P;
+    for (int l = 1; l <= M.NMSID; ++l) {
+        NRDOFES += M.NDOF2E(l);
+        NRDOFPS += M.NDOF2P(l);
+    }
+    NRDOFS = NRDOFES + NRDOFPS;
+    if (sw() == 1) {
+        print_int("NRDOFES", NRDOFES);
+        print_int("NRDOFPS", NRDOFPS);
+    }
+    if (v.perm) permutation(M, NRDOFES, NRDOFPS, NRDOFS, IPERM, NEL, v);
+    if (!v.own) return;
+
+    const long need = static_cast<long>(NRDOFS) * NRDOFS;
+    if ((ZASTIF.size() >= 0 && ZASTIF.size() < need) || (ZBLOAD.size() >= 0 && ZBLOAD.size() < NRDOFS))
+        rt::fail_run(rt::fmt::free(v.name, ": ELEMENT", NEL, " HAS", NRDOFS,
+                                   " MODIFIED DOFS, MORE THAN THE CALLER'S ARRAYS HOLD"));
+    const rt::fmat<zc> A(ZASTIF.data(), NRDOFS > 0 ? NRDOFS : 1, NRDOFS);
+    assemble(o, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
+    if (sw() == 1) {
+        rt::term_write("BEFORE BCMOD and TRANSPOSING...");
+        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, 1, NRDOFES, 0);
+        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, NRDOFES + 1, NRDOFS, 0);
+        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, NRDOFES + 1, NRDOFS, 1, NRDOFES, 0);
+        gutil::zbgprint(2, kRout, "ZBLOAD", nullptr, ZBLOAD.data(), 1, 1, 1, 1, NRDOFS, 1);
+    }
+
+    const MaxwellModifiedElement& C = M;
+    if (v.dirichlet)
+        bcmodem(NEL, C.NOD1.view(), C.NVERT, C.NOD2.view(), C.NDOF2E.view(), C.NDOF2P.view(), C.NMSID, C.NOD3,
+                C.NDOF3E, C.NDOF3P, ZASTIF, ZBLOAD);
+    if (&v == &kVariant1 && ccelemem.IROUT4_1 != 100) {
+        ccelemem.IROUT4_1 = 100;
+        rt::term_write("CELEMEM1: DIRICHLET VIA ELIMINATION !!!");
+    }
+    if (&v == &kVariant3 && ccelemem.IROUT4_3 != 100) {
+        ccelemem.IROUT4_3 = 100;
+        rt::term_write("CELEMEM3: NO DIRICHLET !!!");
+        ffld::pause_();
+    }
+    if (v.transpose)
+        for (int b = 2; b <= NRDOFS; ++b)
+            for (int a = 1; a < b; ++a) std::swap(A(a, b), A(b, a));
+}
+
+}  // namespace
+
+void celemem0(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD) {
+    int NRDOFS = 0;
+    run(kVariant0, own0, NEL, ZASTIF, ZBLOAD, NRDOFS, rt::fvec<int>());
+}
+
+void celemem1(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS, rt::fvec<int> IPERM) {
+    run(kVariant1, own1, NEL, ZASTIF, ZBLOAD, NRDOFS, IPERM);
+}
+
+void celemem2(int NEL, int& NRDOFS, rt::fvec<int> IPERM) {
+    run(kVariant2, own2, NEL, rt::fvec<zc>(), rt::fvec<zc>(), NRDOFS, IPERM);
+}
+
+void celemem3(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS, rt::fvec<int> IPERM) {
+    run(kVariant3, own3, NEL, ZASTIF, ZBLOAD, NRDOFS, IPERM);
+}
+
+}  // namespace narvel
