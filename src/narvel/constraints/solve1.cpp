@@ -6,6 +6,7 @@
 #include <complex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gutil/dbg.hpp"
@@ -42,7 +43,23 @@ struct ElementNodes {
         for (int l = 1; l <= M.NMSID; ++l) n += M.NDOF2E(l) + M.NDOF2P(l);
         return n;
     }
-    int groups() const { return M.NVERT + 2 * M.NMSID + (M.NDOF3E > 0 ? 1 : 0) + (M.NDOF3P > 0 ? 1 : 0); }
+    // Groups without dofs (the p groups of an infinite element of radial order 0) get no
+    // nickname.
+    int groups() const {
+        int n = M.NVERT + (M.NDOF3E > 0 ? 1 : 0) + (M.NDOF3P > 0 ? 1 : 0);
+        for (int l = 1; l <= M.NMSID; ++l) n += (M.NDOF2E(l) > 0 ? 1 : 0) + (M.NDOF2P(l) > 0 ? 1 : 0);
+        return n;
+    }
+    // The largest group and its node.
+    std::pair<int, int> largest_group() const {
+        std::pair<int, int> g{M.NDOF3E, M.NOD3};
+        if (M.NDOF3P > g.first) g = {M.NDOF3P, M.NOD3};
+        for (int l = 1; l <= M.NMSID; ++l) {
+            if (M.NDOF2E(l) > g.first) g = {M.NDOF2E(l), M.NOD2(l)};
+            if (M.NDOF2P(l) > g.first) g = {M.NDOF2P(l), M.NOD2(l)};
+        }
+        return g;
+    }
 };
 ElementNodes work;
 
@@ -141,6 +158,8 @@ void solve1() {
     int NRNICK = 0;
     f.MAXDOF = 0;
     f.MAXDOFMOD = 0;
+    // The ring follows the flag-9 sides of the mesh as it is now.
+    infring();
     const int NUMEL = ds.NRELES + infelm.NRINFELEM;
     if (NUMEL < 1) {
         rt::term_write(" solve1: NO ELEMENTS TO SOLVE");
@@ -167,6 +186,10 @@ void solve1() {
                 print_int("NDOF3P", &M.NDOF3P, 1, 1);
             }
         }
+        if (const auto [ndof, nod] = w.largest_group(); ndof > kMaxGroupDofs)
+            rt::fail_run({rt::fmt::free("SOLVE1: ELEMENT", NEL, " HAS A GROUP OF", ndof, " DOFS AT NODE", nod),
+                          rt::fmt::free("A NICKNAME HOLDS GROUPS OF 1 TO", kMaxGroupDofs,
+                                        " DOFS: THIS MESH CANNOT BE SOLVED")});
         NRNICK += w.groups();
         f.MAXDOF = std::max(f.MAXDOF, w.NRDOFE + w.NRDOFP);
         f.MAXDOFMOD = std::max(f.MAXDOFMOD, w.modified());
@@ -205,10 +228,12 @@ void solve1() {
         f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
         const int first = KK;
         auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
-        for (int l = 1; l <= M.NMSID; ++l) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2E(l) > 0) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
         if (M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
         for (int i = 1; i <= M.NVERT; ++i) put(nickname(M.NOD1(i), 1, true));
-        for (int l = 1; l <= M.NMSID; ++l) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
         if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
         if (traced(IDBG)) {
