@@ -6,7 +6,6 @@
 #include <complex>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gutil/dbg.hpp"
@@ -49,16 +48,6 @@ struct ElementNodes {
         int n = M.NVERT + (M.NDOF3E > 0 ? 1 : 0) + (M.NDOF3P > 0 ? 1 : 0);
         for (int l = 1; l <= M.NMSID; ++l) n += (M.NDOF2E(l) > 0 ? 1 : 0) + (M.NDOF2P(l) > 0 ? 1 : 0);
         return n;
-    }
-    // The largest group and its node.
-    std::pair<int, int> largest_group() const {
-        std::pair<int, int> g{M.NDOF3E, M.NOD3};
-        if (M.NDOF3P > g.first) g = {M.NDOF3P, M.NOD3};
-        for (int l = 1; l <= M.NMSID; ++l) {
-            if (M.NDOF2E(l) > g.first) g = {M.NDOF2E(l), M.NOD2(l)};
-            if (M.NDOF2P(l) > g.first) g = {M.NDOF2P(l), M.NOD2(l)};
-        }
-        return g;
     }
 };
 ElementNodes work;
@@ -186,10 +175,6 @@ void solve1() {
                 print_int("NDOF3P", &M.NDOF3P, 1, 1);
             }
         }
-        if (const auto [ndof, nod] = w.largest_group(); ndof > kMaxGroupDofs)
-            rt::fail_run({rt::fmt::free("SOLVE1: ELEMENT", NEL, " HAS A GROUP OF", ndof, " DOFS AT NODE", nod),
-                          rt::fmt::free("A NICKNAME HOLDS GROUPS OF 1 TO", kMaxGroupDofs,
-                                        " DOFS: THIS MESH CANNOT BE SOLVED")});
         NRNICK += w.groups();
         f.MAXDOF = std::max(f.MAXDOF, w.NRDOFE + w.NRDOFP);
         f.MAXDOFMOD = std::max(f.MAXDOFMOD, w.modified());

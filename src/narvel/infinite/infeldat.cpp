@@ -61,8 +61,10 @@ std::pair<double, double> on_circle(int NOD, bool first_of_ring, bool set_radius
     const double x = coord(1, 1), y = coord(2, 1);
     const double d = std::sqrt(x * x + y * y);
     if (first_of_ring && set_radius) rinfelm.ARAD = d;
-    if (!(std::abs(d - rinfelm.ARAD) <= kRingTol32))
-        rt::fail_run(rt::fmt::free(std::string(">> INFELDAT << dd/=arad ") + dots + " ", d, rinfelm.ARAD, NOD));
+    const std::string line = rt::fmt::free(std::string(">> INFELDAT << dd/=arad ") + dots + " ", d, rinfelm.ARAD, NOD);
+    if (!(std::abs(d - rinfelm.ARAD) <= kRingTol32)) rt::fail_run(line);
+    // A vertex at the centre has no angle, and a ring needs a circle.
+    if (!(d > 0)) rt::fail_run({line, "THE CIRCLE OF THE INFINITE ELEMENTS MUST HAVE A RADIUS ABOVE 0"});
     return {d, angle(x, y, d)};
 }
 
