@@ -124,8 +124,8 @@ TEST(NarvelMesh, ProblemMenuAnswers) {
           "MORVIK: GENERATION OF INITIAL COARSE MESH..."}},
         {"not a number", "4.0\nfive\nMESH\nEND\n", 1, {"S E L E C T", "the problem number"}},
         {"end of input at the menu", "4.0\n", 1, {"S E L E C T", "END OF TERMINAL INPUT"}},
-        {"the plane wave is not built yet", "4.0\n4\nMESH\nEND\n", 1,
-         {"S E L E C T", " planew: THE INCIDENT PLANE WAVE IS NOT BUILT YET"}},
+        {"the plane wave asks for its direction once", "4.0\n4\n30\nMESH\nEND\n", 0,
+         {"S E L E C T", "set direction of propagation, 0<angle<360 deg", "MORVIK: GENERATION OF INITIAL COARSE MESH..."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +135,7 @@ TEST(NarvelMesh, ProblemMenuAnswers) {
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(in_order(r.out, c.texts));
         EXPECT_EQ(count_of(r.out, "S E L E C T"), 1) << r.out;
+        EXPECT_LE(count_of(r.out, "set direction of propagation"), 1) << r.out;
         if (c.status != 0) {
             EXPECT_EQ(r.out.find("MORVIK"), std::string::npos) << r.out;
         }

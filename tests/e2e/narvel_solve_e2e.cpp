@@ -1,6 +1,6 @@
 // narvel's SOLVE from the keyword loop, headless: the shipped examples solve; the SOLOUT trace
 // of a field of the element space; too little room for the prefront; a mesh whose multiplier
-// would be free; an infinite-element side.
+// would be free; infinite-element sides off any circle about the origin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,8 +94,8 @@ TEST(NarvelSolve, RefusedSolves) {
          "ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA"},
         {"every side natural", {{"21              boundary flags", "22"}}, "4.0\nSOLVE\n7\nEND\n",
          "SOLVE1: NO VERTEX NODE CARRIES A DIRICHLET CONDITION AND THERE ARE NO INFINITE ELEMENTS", ""},
-        {"an infinite-element side", {{"21              boundary flags", "91"}}, "",
-         "THE INFINITE ELEMENTS ARE NOT BUILT: THIS MESH CANNOT BE SOLVED", ""},
+        {"an infinite-element side off any circle about the origin", {{"21              boundary flags", "91"}}, "",
+         ">> INFELDAT << dd/=arad .. ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

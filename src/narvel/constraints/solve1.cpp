@@ -42,7 +42,13 @@ struct ElementNodes {
         for (int l = 1; l <= M.NMSID; ++l) n += M.NDOF2E(l) + M.NDOF2P(l);
         return n;
     }
-    int groups() const { return M.NVERT + 2 * M.NMSID + (M.NDOF3E > 0 ? 1 : 0) + (M.NDOF3P > 0 ? 1 : 0); }
+    // Groups without dofs (the p groups of an infinite element of radial order 0) get no
+    // nickname.
+    int groups() const {
+        int n = M.NVERT + (M.NDOF3E > 0 ? 1 : 0) + (M.NDOF3P > 0 ? 1 : 0);
+        for (int l = 1; l <= M.NMSID; ++l) n += (M.NDOF2E(l) > 0 ? 1 : 0) + (M.NDOF2P(l) > 0 ? 1 : 0);
+        return n;
+    }
 };
 ElementNodes work;
 
@@ -141,6 +147,8 @@ void solve1() {
     int NRNICK = 0;
     f.MAXDOF = 0;
     f.MAXDOFMOD = 0;
+    // The ring follows the flag-9 sides of the mesh as it is now.
+    infring();
     const int NUMEL = ds.NRELES + infelm.NRINFELEM;
     if (NUMEL < 1) {
         rt::term_write(" solve1: NO ELEMENTS TO SOLVE");
@@ -205,10 +213,12 @@ void solve1() {
         f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
         const int first = KK;
         auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
-        for (int l = 1; l <= M.NMSID; ++l) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2E(l) > 0) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
         if (M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
         for (int i = 1; i <= M.NVERT; ++i) put(nickname(M.NOD1(i), 1, true));
-        for (int l = 1; l <= M.NMSID; ++l) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
         if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
         if (traced(IDBG)) {

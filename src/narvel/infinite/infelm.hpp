@@ -1,6 +1,6 @@
-// The tables of the ring of infinite elements, as far as the element technology reads them:
-// the number of infinite elements and their radial order, one column per ring position, and
-// the material of the exterior. Without a ring every value is 0.
+// The tables of the ring of infinite elements: the number of infinite elements and their
+// radial order, one column per ring position, the radius of the circle, the material of the
+// exterior, and the width and start angle of every ring side. Without a ring every value is 0.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -22,10 +22,14 @@ struct Infelm {
 };
 inline Infelm infelm;
 
-// Real data of the ring: XMIU and EPSILON, the permeability and permittivity of the exterior.
+// Real data of the ring: ARAD the radius of the circle, XMIU and EPSILON the permeability and
+// permittivity of the exterior; RINFINF(1, infel) the angular width of ring side infel,
+// RINFINF(2, infel) the angle of its first vertex (radians, 0 <= angle < 2 pi).
 struct Rinfelm {
+    double ARAD = 0;
     double XMIU = 0;
     double EPSILON = 0;
+    rt::Arr2<double, 2, kMaxInfiniteElements> RINFINF;
 };
 inline Rinfelm rinfelm;
 

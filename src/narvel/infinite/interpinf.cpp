@@ -1,5 +1,5 @@
-// infelnum, shapeinf and interpinf: the infinite elements in the point evaluation of the
-// solution. The ring of infinite elements is not built; reaching one stops the run.
+// shapeinf and interpinf: the infinite elements in the point evaluation of the solution.
+// Not built yet; reaching one stops the run.
 #include "narvel/infinite/interpinf.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -13,8 +13,6 @@ namespace {
 }
 
 }  // namespace
-
-int infelnum(int NEL) { not_built("INFELNUM:", " NO INFINITE ELEMENT FOR KEY", NEL); }
 
 void shapeinf(const std::array<double, 2>&, int NORD, int&, rt::fvec<double>) {
     not_built("SHAPEINF:", " SIDE ORDER", NORD);

@@ -1,17 +1,15 @@
-// The infinite elements as the point evaluation of the solution reaches them: the ring
-// position of a key, the geometry shape functions and the evaluation of a solution. The ring
-// is not built yet: each of them ends the run saying so.
+// The infinite elements as the point evaluation of the solution reaches them: the geometry
+// shape functions and the evaluation of a solution (the ring position of a key is infelnum).
+// Not built yet: each of them ends the run saying so.
 #pragma once
 
 #include <array>
 #include <complex>
 
+#include "narvel/infinite/infinite.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {
-
-// The ring position of the infinite element with key NEL (negative).
-int infelnum(int NEL);
 
 // The NRDOFG geometry shape functions of an infinite element of side order NORD at XI.
 void shapeinf(const std::array<double, 2>& XI, int NORD, int& NRDOFG, rt::fvec<double> VSHAP);

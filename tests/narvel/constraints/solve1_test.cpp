@@ -411,8 +411,8 @@ TEST_F(SolveTest, AllocationFailuresStopTheRun) {
 }
 
 // The element order: active elements depth first, the initial elements in increasing number
-// whatever the user order; an element with a flag-9 side stops the solve, as do the
-// infinite-element routines.
+// whatever the user order, an element with a flag-9 side followed by its infinite element;
+// the infinite element matrices are not built and stop the solve.
 TEST_F(SolveTest, ElementOrderAndTheInfiniteElementsNotBuilt) {
     HpMesh hp(20, 100);
     const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
@@ -437,10 +437,11 @@ TEST_F(SolveTest, ElementOrderAndTheInfiniteElementsNotBuilt) {
     }
     HpMesh::E(B).bcond = 902;
     {
-        rt::TerminalRedirect term;
         int next = sons[3];
-        EXPECT_EQ(test::stop_status([&] { narvel::nelconinf(next, next); }), 1);
-        EXPECT_NE(term.output().find("THE INFINITE ELEMENTS ARE NOT BUILT"), std::string::npos) << term.output();
+        narvel::nelconinf(next, next);
+        EXPECT_EQ(next, B);
+        narvel::nelconinf(next, next);
+        EXPECT_EQ(next, -B);
     }
     rt::TerminalRedirect term;
     std::vector<zc> z(4);
@@ -448,6 +449,52 @@ TEST_F(SolveTest, ElementOrderAndTheInfiniteElementsNotBuilt) {
     EXPECT_EQ(test::stop_status([&] { narvel::soloutinf(-2, 4, rt::fvec<const zc>(z.data(), 4)); }), 1);
     EXPECT_NE(term.output().find("CINFELEMEM: INFINITE ELEMENT 2"), std::string::npos) << term.output();
     EXPECT_NE(term.output().find("SOLOUTINF: INFINITE ELEMENT 2"), std::string::npos) << term.output();
+}
+
+// A ring element broken as refinement breaks it, then SOLVE: the solve rebuilds the ring, so
+// the sons' infinite elements follow the sons in the element order; radial order 0 lists no
+// empty groups. The elimination stops at the first infinite element matrix, not built yet.
+TEST_F(SolveTest, TheRingFollowsABrokenElement) {
+    auto polar = [](double r, double deg) { return Pt{r * std::cos(deg * M_PI / 180), r * std::sin(deg * M_PI / 180)}; };
+    for (int ninf : {0, 1}) {
+        SCOPED_TRACE(ninf);
+        HpMesh hp(40, 400);
+        std::vector<int> el;
+        for (int k = 0; k < 4; ++k)
+            el.push_back(hp.add_initial(
+                "quadr", {polar(1, 90 * k), polar(2, 90 * k), polar(2, 90 * (k + 1)), polar(1, 90 * (k + 1))}, 1));
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        reset();
+        materials();
+        narvel::cexactem.IPROB = 8;
+        for (int e : el) HpMesh::E(e).bcond = 1090;
+        {
+            rt::TerminalRedirect term(std::to_string(ninf) + " 1 1\n");
+            ASSERT_EQ(test::stop_status([] { narvel::infeldat(); }), -1) << term.output();
+        }
+        const auto sons = hp.refine(el[1], 1);
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        for (int e : HpMesh::active()) HpMesh::E(e).bcond = 1090;
+        auto& mid = narvel::data_structure2D.NODES(HpMesh::E(sons[0]).nodes(3)).coord;
+        mid(1, 1) = 2 * std::cos(0.75 * M_PI);
+        mid(2, 1) = 2 * std::sin(0.75 * M_PI);
+        stest::mark_dirichlet();
+        std::vector<int> order;
+        narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
+            auto in = cb.solin2;
+            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+                if (order.empty()) order = narvel::frsolmod.NELIEL;
+                in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
+            };
+        };
+        std::string out;
+        EXPECT_EQ(solve(&out), 1);
+        EXPECT_NE(out.find("CINFELEMEM: INFINITE ELEMENT " + std::to_string(el[0])), std::string::npos) << out;
+        EXPECT_EQ(out.find("INFELNUM"), std::string::npos) << out;
+        EXPECT_EQ(order, (std::vector<int>{el[0], -el[0], sons[0], -sons[0], sons[1], -sons[1], el[2], -el[2], el[3],
+                                           -el[3]}));
+        EXPECT_EQ(narvel::infelm.NRINFELEM, 5);
+    }
 }
 
 }  // namespace

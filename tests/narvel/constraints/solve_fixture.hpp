@@ -27,6 +27,7 @@
 #include "narvel/constraints/solve.hpp"
 #include "narvel/elements/assembly.hpp"
 #include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/hp_fixture.hpp"
 #include "support/dense_ref.hpp"
 #include "support/narvel_dir.hpp"
@@ -202,6 +203,8 @@ protected:
         narvel::solve_hooks = {};
         narvel::cbcmod = {};
         narvel::infelm = {};
+        narvel::rinfelm = {};
+        narvel::cinfrun = {};
         surfs::surfc1 = {};
         surfs::surfc2 = {};
         narvel::cbcelem.IENTER = 1;  // flags are set by the tests

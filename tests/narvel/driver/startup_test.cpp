@@ -177,7 +177,7 @@ TEST(Morvik, StepsInOrder) {
     std::string out;
     EXPECT_EQ(m.run(&out), 0);
     const char* steps[] = {"MORVIK: GENERATION OF INITIAL COARSE MESH...\n", "CALLING cnst1EM...\n",
-                           "morvik: generate infinite elements...\n", " infeldat:", "DISPLAY MESH"};
+                           "morvik: generate infinite elements...\n", " ... NRINFELEM = 0\n", "DISPLAY MESH"};
     std::size_t at = 0;
     for (const char* s : steps) {
         const std::size_t p = out.find(s, at);

@@ -440,8 +440,8 @@ TEST_F(Interp, InfiniteElementsThroughTheRingRoutines) {
     EXPECT_NE(term.output().find("INTERPINF: invalid icompo = "), std::string::npos);
 }
 
-// Bad input: an infinite element on a mesh without a ring stops in the stand-in of the ring
-// lookup; orders above the largest stop before any shape function is evaluated.
+// Bad input: an infinite element on a mesh without a ring stops in the ring lookup; orders
+// above the largest stop before any shape function is evaluated.
 TEST_F(Interp, RefusalsEndTheRun) {
     const int tri = add({{{0, 0}, {1, 0}, {0, 1}}});
     const int quad = add({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
@@ -455,7 +455,7 @@ TEST_F(Interp, RefusalsEndTheRun) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"infinite element without a ring", -tri, {}, {"INFELNUM:", "THE INFINITE ELEMENTS ARE NOT BUILT"}},
+        {"infinite element without a ring", -tri, {}, {"INFELNUM: wrong, NEL -" + std::to_string(tri)}},
         {"triangle of order 8", tri, {7, 7, 7, 8}, {"INTERP: ELEMENT", "ORDER 8 OF THE MIDDLE NODE IS ABOVE 7"}},
         {"quadrilateral of orders 6 x 5", quad, {5, 5, 5, 5, 65}, {"INTERP: ELEMENT", "IS ABOVE 5"}},
     };
