@@ -1,0 +1,623 @@
+// Breaks of triangles into four and quadrilaterals into two on meshes made by the generator:
+// the new nodes, the tree and counters, the neighbours' bookkeeping, Dirichlet sides, the
+// element updates, the edge conversion, and the stops on inconsistent input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <complex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mesh_checker.hpp"
+#include "narvel/generator/gen_fixture.hpp"
+#include "narvel/blocks/blocks.hpp"
+#include "narvel/constraints/crrr.hpp"
+#include "runtime/format.hpp"
+#include "support/stop_status.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+namespace {
+
+using checker::E;
+using checker::N;
+using zc = std::complex<double>;
+
+geomtest::Model triangle() {
+    geomtest::Model m;
+    m.add_point({0.0, 0.0});
+    m.add_point({1.0, 0.0});
+    m.add_point({0.0, 1.0});
+    for (int k = 1; k <= 3; ++k) m.add_curve(k, k % 3 + 1);
+    m.add_triangle({1, 2, 3});
+    return m;
+}
+
+// The unit square split along its diagonal (curve 5) into two triangles.
+geomtest::Model two_triangles() {
+    geomtest::Model m;
+    m.add_point({0.0, 0.0});
+    m.add_point({1.0, 0.0});
+    m.add_point({1.0, 1.0});
+    m.add_point({0.0, 1.0});
+    for (int k = 1; k <= 4; ++k) m.add_curve(k, k % 4 + 1);
+    m.add_curve(1, 3);
+    m.add_triangle({1, 2, -5});
+    m.add_triangle({5, 3, 4});
+    return m;
+}
+
+geomtest::Model unit_square() {
+    geomtest::Model m;
+    m.add_point({0.0, 0.0});
+    m.add_point({1.0, 0.0});
+    m.add_point({1.0, 1.0});
+    m.add_point({0.0, 1.0});
+    for (int k = 1; k <= 4; ++k) m.add_curve(k, k % 4 + 1);
+    m.add_rectangle({1, 2, 3, 4});
+    return m;
+}
+
+// Two unit squares side by side: rectangle 1 on [0,1]^2, rectangle 2 on [1,2] x [0,1].
+geomtest::Model two_squares() {
+    geomtest::Model m;
+    for (int i = 0; i <= 2; ++i) m.add_point({double(i), 0.0});
+    for (int i = 0; i <= 2; ++i) m.add_point({double(i), 1.0});
+    const int b1 = m.add_curve(1, 2), b2 = m.add_curve(2, 3);
+    const int t1 = m.add_curve(5, 4), t2 = m.add_curve(6, 5);
+    const int v0 = m.add_curve(1, 4), v1 = m.add_curve(2, 5), v2 = m.add_curve(3, 6);
+    m.add_rectangle({b1, v1, t1, -v0});
+    m.add_rectangle({b2, v2, t2, -v1});
+    return m;
+}
+
+// The unit square (rectangle 1) and the triangle (1,0), (2,0.5), (1,1) sharing x = 1.
+geomtest::Model square_and_triangle() {
+    geomtest::Model m = unit_square();
+    m.add_point({2.0, 0.5});
+    m.add_curve(2, 5);
+    m.add_curve(5, 3);
+    m.add_triangle({-2, 5, 6});
+    return m;
+}
+
+// A mesh from the generator in a fresh directory, random node values, the test gather, and
+// "files/output" open for the refusals.
+struct Mesh {
+    test::TempDir dir;
+    explicit Mesh(geomtest::Model model, const gentest::Section& s, unsigned seed = 7) {
+        const gentest::Outcome o = gentest::run(std::move(model), s);
+        EXPECT_EQ(o.status, -1) << o.term;
+        narvel::setcnstr();
+        narvel::setcnstrt();
+        narvel::setcnstrq();
+        checker::install_gather();
+        checker::fill_random(seed);
+        rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output", .status = rt::Status::replace});
+    }
+    ~Mesh() { rt::units().close(narvel::cinout.NOUT); }
+};
+
+gentest::Section tris(std::vector<gentest::Tri> t) {
+    gentest::Section s;
+    s.tri = std::move(t);
+    return s;
+}
+gentest::Section rects(std::vector<gentest::Rect> r) {
+    gentest::Section s;
+    s.rect = std::move(r);
+    return s;
+}
+
+// The element whose three neighbours are all elements.
+int encircled() {
+    for (int nel = 1; nel <= narvel::data_structure2D.NRELIS; ++nel)
+        if (E(nel).neig(1) > 0 && E(nel).neig(2) > 0 && E(nel).neig(3) > 0) return nel;
+    return 0;
+}
+
+// A snapshot of every element and node record (node values included).
+struct Snapshot {
+    std::vector<std::string> rows;
+    static Snapshot take() {
+        Snapshot s;
+        const auto& ds = narvel::data_structure2D;
+        for (int e = 1; e <= ds.MAXELES; ++e) {
+            const narvel::Element& r = E(e);
+            std::string t = std::string(r.type.view()) + " " + std::to_string(r.bcond) + " " + std::to_string(r.nfather) + " " +
+                            std::to_string(r.kindrf);
+            for (int k = 1; k <= 9; ++k) t += " " + std::to_string(r.nodes(k));
+            for (int k = 1; k <= 4; ++k) t += " " + std::to_string(r.neig(k)) + "/" + std::to_string(r.sons(k));
+            s.rows.push_back(t);
+        }
+        for (int n = 1; n <= ds.MAXNODS; ++n) {
+            const narvel::Node& r = N(n);
+            std::string t = std::string(r.type.view()) + " " + std::to_string(r.order) + " " + std::to_string(r.bcond);
+            for (int j = 1; j <= r.zdofs.cols(); ++j) t += " " + std::to_string(r.zdofs(1, j).real()) + "," + std::to_string(r.zdofs(1, j).imag());
+            for (int j = 1; j <= r.coord.cols(); ++j)
+                for (int i = 1; i <= r.coord.rows(); ++i) t += " " + std::to_string(r.coord(i, j));
+            s.rows.push_back(t);
+        }
+        s.rows.push_back(std::to_string(ds.NRELES) + " " + std::to_string(ds.NRNODS) + " " + std::to_string(ds.NRFMT4S) + " " +
+                         std::to_string(ds.NPELES) + " " + std::to_string(ds.NPNODS));
+        return s;
+    }
+};
+
+std::vector<zc> values(int nod) {
+    std::vector<zc> v;
+    for (int j = 1; j <= N(nod).zdofs.cols(); ++j) v.push_back(N(nod).zdofs(1, j));
+    return v;
+}
+
+// The values of a mid-side node of order p seen in the opposite direction, by the reversal
+// rule: E1 -> -E2, E2 -> -E1, E(k+2) -> (-1)^k E(k+2), P(j) -> (-1)^(j+1) P(j).
+std::vector<zc> reversed(const std::vector<zc>& z, int p) {
+    std::vector<zc> r = z;
+    r[0] = -z[1];
+    r[1] = -z[0];
+    for (int k = 1; k <= p - 1; ++k) r[static_cast<std::size_t>(k + 1)] *= (k % 2 == 0 ? 1.0 : -1.0);
+    for (int j = 1; j <= p; ++j) r[static_cast<std::size_t>(p + j)] *= ((j + 1) % 2 == 0 ? 1.0 : -1.0);
+    return r;
+}
+
+void expect_near(const std::vector<zc>& a, const std::vector<zc>& b, double tol = 1e-13) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_LE(std::abs(a[i] - b[i]), tol) << "value " << i + 1;
+}
+
+// ---- Triangles -------------------------------------------------------------------------------
+
+TEST(Breakt4, IsolatedTriangleCreatesSixteenNodesInOrder) {
+    Mesh mesh(triangle(), tris({{1, 2, 222}}));
+    auto& ds = narvel::data_structure2D;
+    const int nodes0 = ds.NRNODS, eles0 = ds.NRELES, fam0 = ds.NRFMT4S;
+    narvel::breakt4(1);
+    EXPECT_EQ(ds.NRNODS, nodes0 + 16);
+    EXPECT_EQ(ds.NRELES, eles0 + 3);
+    EXPECT_EQ(ds.NRFMT4S, fam0 + 1);
+    EXPECT_EQ(E(1).kindrf, 4);
+    const int n = nodes0;
+    // Side i: vertex n + 3(i-1) + 1, halves + 2, + 3; interior sides n + 10..12; middles n + 13..16.
+    auto V = [&](int i) { return n + 3 * (i - 1) + 1; };
+    auto H1 = [&](int i) { return n + 3 * (i - 1) + 2; };
+    auto H2 = [&](int i) { return n + 3 * (i - 1) + 3; };
+    const std::array<std::array<int, 7>, 4> expected = {{
+        {E(1).nodes(1), V(1), V(3), H1(1), n + 10, H2(3), n + 13},
+        {V(1), E(1).nodes(2), V(2), H2(1), H1(2), n + 11, n + 14},
+        {V(3), V(2), E(1).nodes(3), n + 12, H2(2), H1(3), n + 15},
+        {V(2), V(3), V(1), n + 12, n + 10, n + 11, n + 16},
+    }};
+    const std::array<int, 4> flags = {202, 22, 220, 0};
+    for (int k = 1; k <= 4; ++k) {
+        const int s = E(1).sons(k);
+        SCOPED_TRACE("son " + std::to_string(k));
+        EXPECT_EQ(E(s).bcond, flags[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(E(s).nfather, 1);
+        for (int j = 1; j <= 7; ++j) EXPECT_EQ(E(s).nodes(j), expected[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j - 1)]);
+    }
+    // Interior sides: son k faces son 4; son 4's side j faces son j + 2 (cyclically).
+    auto S = [&](int k) { return E(1).sons(k); };
+    const std::array<std::array<int, 3>, 4> neig = {{{0, S(4), 0}, {0, 0, S(4)}, {S(4), 0, 0}, {S(3), S(1), S(2)}}};
+    for (int k = 1; k <= 4; ++k)
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(E(S(k)).neig(j), neig[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j - 1)]);
+    // The new vertices sit at the midpoints, in node order: types and flags.
+    const std::array<std::array<double, 2>, 3> mid = {{{0.5, 0.0}, {0.5, 0.5}, {0.0, 0.5}}};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(N(V(i)).type, "vert");
+        EXPECT_EQ(N(V(i)).bcond, 2);
+        EXPECT_NEAR(N(V(i)).coord(1, 1), mid[static_cast<std::size_t>(i - 1)][0], 1e-15);
+        EXPECT_NEAR(N(V(i)).coord(2, 1), mid[static_cast<std::size_t>(i - 1)][1], 1e-15);
+        EXPECT_EQ(N(H1(i)).type, "msid");
+        EXPECT_EQ(N(H2(i)).order, 2);
+    }
+    for (int k = 13; k <= 16; ++k) EXPECT_EQ(N(n + k).type, "mdlt");
+    checker::check_mesh(0.5);
+}
+
+TEST(Breakt4, EncircledTriangleLeavesItsSidesConstrained) {
+    Mesh mesh(triangle(), tris({{2, 3, 222}}));
+    auto& ds = narvel::data_structure2D;
+    const int nel = encircled();
+    ASSERT_NE(nel, 0);
+    const int nodes0 = ds.NRNODS;
+    narvel::breakt4(nel);
+    EXPECT_EQ(ds.NRNODS, nodes0 + 7);
+    for (int k = 1; k <= 3; ++k) {
+        const int s = E(nel).sons(k);
+        // Son k's vertices 2 and 3 are midpoints; its sides k and k - 1 are half sides.
+        EXPECT_EQ(E(s).nodes(k % 3 + 1), -1);
+        EXPECT_EQ(E(s).nodes((k + 1) % 3 + 1), -1);
+        EXPECT_EQ(E(s).nodes(3 + k), -3);
+        EXPECT_EQ(E(s).nodes(3 + (k + 1) % 3 + 1), -3);
+        EXPECT_LT(E(s).neig(k), 0);
+    }
+    checker::check_mesh(0.5);
+}
+
+TEST(Breakt4, BesideABrokenNeighbourHandsOverTheSideNodes) {
+    Mesh mesh(two_triangles(), tris({{1, 2, 22}, {1, 2, 220}}));
+    narvel::breakt4(1);
+    checker::check_mesh(1.0);
+    // Element 2's side 1 is the diagonal; element 1 sees it as its side 3.
+    ASSERT_EQ(E(2).neig(1), 1);
+    const int S = 3;
+    // Element 2's side 1 starts at (0,0), where element 1's side 3 ends: NEIG1 is element 1's
+    // son next to its vertex 1, NEIG2 its son next to its vertex 3.
+    const int neig1 = E(1).sons(S % 3 + 1), neig2 = E(1).sons(S), middle = E(1).sons(4);
+    const int inner1 = E(neig1).nodes(3 + (S + 1) % 3 + 1), inner2 = E(neig2).nodes(3 + S % 3 + 1);
+    const std::vector<zc> before1 = values(inner1), before2 = values(inner2);
+    const int far2 = E(neig2).nodes((S % 3 + 1) % 3 + 1);
+    narvel::breakt4(2);
+    checker::check_mesh(1.0);
+    // Element 2's midpoint of side 1 and its halves: the first half is next to vertex 1 (0,0)...
+    const int son1 = E(2).sons(1), son2 = E(2).sons(2);
+    const int NVERT = E(son1).nodes(2);
+    ASSERT_GT(NVERT, 0);
+    EXPECT_EQ(E(neig1).nodes(S), NVERT);
+    EXPECT_EQ(E(neig2).nodes(S % 3 + 1), NVERT);
+    EXPECT_EQ(E(middle).nodes((S + 1) % 3 + 1), NVERT);
+    EXPECT_EQ(E(neig1).nodes(3 + S), E(son1).nodes(4));
+    EXPECT_EQ(E(neig2).nodes(3 + S), E(son2).nodes(4));
+    // NEIG2's interior edge ends at the new vertex and at a vertex with a smaller number: its
+    // values are converted; NEIG1's is not.
+    ASSERT_LT(far2, NVERT);
+    expect_near(values(inner2), reversed(before2, N(inner2).order));
+    expect_near(values(inner1), before1);
+}
+
+TEST(Breakt4, DirichletSideTakesTheBoundaryDataOthersKeepTheTransfer) {
+    // The same triangle and node values with flags 222 and 212: side 2 runs (1,0) -> (0,1).
+    std::vector<std::vector<zc>> kept;
+    for (int flags : {222, 212}) {
+        Mesh mesh(triangle(), tris({{1, 2, flags}}));
+        const int n = narvel::data_structure2D.NRNODS;
+        narvel::breakt4(1);
+        std::vector<zc> all;
+        for (int i : {1, 3})
+            for (int k = 1; k <= 3; ++k)
+                for (zc z : values(n + 3 * (i - 1) + k)) all.push_back(z);
+        kept.push_back(all);
+        if (flags == 212) {
+            EXPECT_EQ(values(n + 4)[0], zc(0.0));
+            // The constant field (EX, EY) along each half: d = (-1/2, 1/2) in the node's direction.
+            for (int h : {5, 6}) {
+                const int nod = n + h;
+                const bool up = h == 5 ? (E(1).nodes(2) < n + 4) : (n + 4 < E(1).nodes(3));
+                const double t = (up ? 1.0 : -1.0) * (-0.5 * gentest::EX + 0.5 * gentest::EY);
+                expect_near(values(nod), {t, t, 0.0, 0.0, 0.0}, 1e-12);
+            }
+        }
+        checker::check_mesh(0.5);
+    }
+    expect_near(kept[0], kept[1], 0.0);
+}
+
+TEST(Breakt4, ConstrainedVertexIsRefusedAndNothingChanges) {
+    Mesh mesh(two_triangles(), tris({{1, 2, 22}, {1, 2, 220}}));
+    narvel::breakt4(1);
+    // The first son with a constrained vertex (on the diagonal, next to the unbroken element 2).
+    int son = 0, vertex = 0;
+    for (int k = 1; k <= 3 && son == 0; ++k)
+        for (int v = 1; v <= 3 && son == 0; ++v)
+            if (E(E(1).sons(k)).nodes(v) < 0) son = E(1).sons(k), vertex = v;
+    ASSERT_NE(son, 0);
+    const Snapshot before = Snapshot::take();
+    {
+        rt::TerminalRedirect term("\n");
+        narvel::breakt4(son);
+    }
+    EXPECT_EQ(Snapshot::take().rows, before.rows);
+    rt::units().close(narvel::cinout.NOUT);
+    const std::string out = test::read_file("files/output");
+    EXPECT_EQ(out, " breakt4: ERROR!! CANNOT BREAK THIS ELEMENT          BECAUSE OF THE 1-IRREGULARITY RULE\n"
+                   " Nel, irreg.vertex = " + rt::fmt::I(son, 5) + rt::fmt::I(vertex, 5) + "\n");
+    rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output"});
+}
+
+TEST(Breakt4, MixedStripKeepsTheMeshConsistent) {
+    gentest::Section s;
+    s.rect = {{1, 1, 22, 2202}};
+    s.tri = {{1, 2, 220}};
+    s.order = {12, 11};
+    Mesh mesh(square_and_triangle(), s);
+    const int tri = E(1).type == "trian" ? 1 : 2, quad = 3 - tri;
+    narvel::breakt4(tri);
+    checker::check_mesh(1.5);
+    narvel::breakq2_h(quad);
+    checker::check_mesh(1.5);
+    narvel::breakq2_v(E(quad).sons(1));
+    narvel::breakq2_v(E(quad).sons(2));
+    checker::check_mesh(1.5);
+    narvel::breakt4(E(tri).sons(4));
+    checker::check_mesh(1.5);
+}
+
+// ---- Quadrilaterals --------------------------------------------------------------------------
+
+TEST(Breakq2, SquareCutHorizontallyAndVertically) {
+    struct Case {
+        int kind;
+        std::array<int, 2> flags;
+    };
+    for (const Case c : {Case{1, {2022, 2220}}, Case{2, {2202, 222}}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
+        auto& ds = narvel::data_structure2D;
+        const int n0 = ds.NRNODS, e0 = ds.NRELES, f0 = ds.NRFMT4S;
+        narvel::breakq2(1, c.kind);
+        EXPECT_EQ(ds.NRNODS, n0 + 9);
+        EXPECT_EQ(ds.NRELES, e0 + 1);
+        EXPECT_EQ(ds.NRFMT4S, f0);
+        EXPECT_EQ(E(1).kindrf, c.kind);
+        EXPECT_EQ(E(E(1).sons(1)).bcond, c.flags[0]);
+        EXPECT_EQ(E(E(1).sons(2)).bcond, c.flags[1]);
+        // Creation order: vertex and halves of the first cut side, of the second, the cut, the middles.
+        const int s1 = E(1).sons(1), s2 = E(1).sons(2);
+        if (c.kind == 1) {
+            EXPECT_EQ(E(s1).nodes(3), n0 + 1);
+            EXPECT_EQ(E(s1).nodes(6), n0 + 2);
+            EXPECT_EQ(E(s2).nodes(6), n0 + 3);
+            EXPECT_EQ(E(s1).nodes(4), n0 + 4);
+            EXPECT_EQ(E(s2).nodes(8), n0 + 5);
+            EXPECT_EQ(E(s1).nodes(8), n0 + 6);
+            EXPECT_EQ(E(s1).nodes(7), n0 + 7);
+            EXPECT_EQ(E(s2).nodes(5), n0 + 7);
+        } else {
+            EXPECT_EQ(E(s1).nodes(2), n0 + 1);
+            EXPECT_EQ(E(s1).nodes(5), n0 + 2);
+            EXPECT_EQ(E(s2).nodes(5), n0 + 3);
+            EXPECT_EQ(E(s1).nodes(3), n0 + 4);
+            EXPECT_EQ(E(s2).nodes(7), n0 + 5);
+            EXPECT_EQ(E(s1).nodes(7), n0 + 6);
+            EXPECT_EQ(E(s1).nodes(6), n0 + 7);
+            EXPECT_EQ(E(s2).nodes(8), n0 + 7);
+        }
+        EXPECT_EQ(E(s1).nodes(9), n0 + 8);
+        EXPECT_EQ(E(s2).nodes(9), n0 + 9);
+        checker::check_mesh(1.0);
+    }
+}
+
+TEST(Breakq2, CentreStaysConstrainedUntilBothHalvesAreCut) {
+    Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
+    narvel::breakq2_h(1);
+    const int s1 = E(1).sons(1), s2 = E(1).sons(2);
+    narvel::breakq2_v(s1);
+    checker::check_mesh(1.0);
+    // Son 1's cut side 3 faces the whole son 2: the centre has no node.
+    EXPECT_EQ(E(E(s1).sons(1)).nodes(3), -1);
+    EXPECT_EQ(E(E(s1).sons(2)).nodes(4), -1);
+    narvel::breakq2_v(s2);
+    checker::check_mesh(1.0);
+    const int centre = E(E(s2).sons(1)).nodes(2);
+    ASSERT_GT(centre, 0);
+    EXPECT_EQ(E(E(s1).sons(1)).nodes(3), centre);
+    EXPECT_EQ(E(E(s1).sons(2)).nodes(4), centre);
+    EXPECT_EQ(E(E(s1).sons(1)).nodes(7), E(E(s2).sons(1)).nodes(5));
+    EXPECT_EQ(E(E(s1).sons(2)).nodes(7), E(E(s2).sons(2)).nodes(5));
+}
+
+TEST(Breakq2, NeighbourHalvesThatSeeHalfTheSideGetItsNodes) {
+    Mesh mesh(two_squares(), rects({{1, 1, 22, 2202}, {1, 1, 22, 222}}));
+    narvel::breakq2_h(2);
+    const int B1 = E(2).sons(1), B2 = E(2).sons(2);
+    narvel::breakq2_v(B1);
+    narvel::breakq2_v(B2);
+    checker::check_mesh(2.0);
+    EXPECT_LT(E(B1).nodes(4), 0);
+    narvel::breakq2_h(1);
+    checker::check_mesh(2.0);
+    const int NVERT = E(E(1).sons(1)).nodes(3);
+    ASSERT_GT(NVERT, 0);
+    const int lower = E(E(1).sons(1)).nodes(6), upper = E(E(1).sons(2)).nodes(6);
+    // B1 and B2 see halves of element 1's side 2 as their own whole side 4.
+    EXPECT_EQ(E(B1).nodes(4), NVERT);
+    EXPECT_EQ(E(B1).nodes(8), lower);
+    EXPECT_EQ(E(B2).nodes(1), NVERT);
+    EXPECT_EQ(E(B2).nodes(8), upper);
+    EXPECT_EQ(E(E(B1).sons(1)).nodes(4), NVERT);
+    EXPECT_EQ(E(E(B2).sons(1)).nodes(1), NVERT);
+}
+
+TEST(Breakq2, TwoByTwoSquareRefinedEverywhere) {
+    Mesh mesh(unit_square(), rects({{2, 2, 33, 2222}}));
+    for (int nel = 1; nel <= 4; ++nel) {
+        narvel::breakq2_h(nel);
+        checker::check_mesh(1.0);
+    }
+    for (int nel = 1; nel <= 4; ++nel)
+        for (int k = 1; k <= 2; ++k) {
+            narvel::breakq2_v(E(nel).sons(k));
+            checker::check_mesh(1.0);
+        }
+    EXPECT_EQ(narvel::data_structure2D.NRELES, 16);
+}
+
+// ---- Element updates and the edge conversion -------------------------------------------------
+
+TEST(Updatet, RewritesOnlyOwnedNodesAndKeepsAConsistentElement) {
+    Mesh mesh(triangle(), tris({{2, 3, 222}}));
+    const int nel = encircled();
+    narvel::breakt4(nel);
+    for (int k = 1; k <= 4; ++k) {
+        const int s = E(nel).sons(k);
+        const Snapshot before = Snapshot::take();
+        std::vector<std::vector<zc>> own;
+        for (int j = 4; j <= 7; ++j) own.push_back(E(s).nodes(j) > 0 ? values(E(s).nodes(j)) : std::vector<zc>{});
+        std::vector<int> orders;
+        for (int n = 1; n <= narvel::data_structure2D.NRNODS; ++n) orders.push_back(N(n).order);
+        narvel::updatet(s);
+        const Snapshot after = Snapshot::take();
+        // Only the rows of nodes the son owns may differ, and they keep their values.
+        const int ne = narvel::data_structure2D.MAXELES;
+        for (std::size_t r = 0; r < before.rows.size(); ++r) {
+            const int nod = static_cast<int>(r) - ne + 1;
+            bool owned = false;
+            for (int j = 4; j <= 7; ++j) owned |= nod == E(s).nodes(j);
+            if (!owned) {
+                EXPECT_EQ(after.rows[r], before.rows[r]) << "row " << r;
+            }
+        }
+        for (int j = 4; j <= 7; ++j)
+            if (E(s).nodes(j) > 0) expect_near(values(E(s).nodes(j)), own[static_cast<std::size_t>(j - 4)], 1e-12);
+        for (int n = 1; n <= narvel::data_structure2D.NRNODS; ++n) EXPECT_EQ(N(n).order, orders[static_cast<std::size_t>(n - 1)]);
+    }
+}
+
+TEST(Updateq, KeepsValuesAndOrdersOfAConsistentElement) {
+    Mesh mesh(unit_square(), rects({{2, 2, 32, 2222}}));
+    for (int nel = 1; nel <= 4; ++nel) {
+        std::vector<std::vector<zc>> own;
+        std::vector<int> ord;
+        for (int j = 5; j <= 9; ++j) own.push_back(values(E(nel).nodes(j))), ord.push_back(N(E(nel).nodes(j)).order);
+        narvel::updateq(nel);
+        for (int j = 5; j <= 9; ++j) {
+            expect_near(values(E(nel).nodes(j)), own[static_cast<std::size_t>(j - 5)], 1e-12);
+            EXPECT_EQ(N(E(nel).nodes(j)).order, ord[static_cast<std::size_t>(j - 5)]);
+        }
+    }
+    checker::check_mesh(1.0);
+}
+
+TEST(Chnodor, FollowsTheReversalRuleAndTwiceIsTheIdentity) {
+    Mesh mesh(unit_square(), rects({{1, 1, 44, 2222}}));
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int p = 1; p <= 4; ++p) {
+        SCOPED_TRACE("order " + std::to_string(p));
+        std::vector<double> x(3 * 8);
+        std::vector<zc> z(2 * p + 1);
+        for (double& v : x) v = u(gen);
+        for (zc& v : z) v = {u(gen), u(gen)};
+        int nod = 0;
+        narvel::nodgen("msid", 0, p, rt::fmat<const double>(x.data(), 3, 8), rt::fmat<const zc>(z.data(), 1, 2 * p + 1), nod);
+        const std::vector<zc> z0 = values(nod);
+        std::vector<double> g0;
+        for (int j = 1; j <= N(nod).coord.cols(); ++j)
+            for (int i = 1; i <= N(nod).coord.rows(); ++i) g0.push_back(N(nod).coord(i, j));
+        narvel::chnodor("msid", nod);
+        expect_near(values(nod), reversed(z0, p), 0.0);
+        for (int j = 1; j <= N(nod).coord.cols(); ++j)
+            for (int i = 1; i <= N(nod).coord.rows(); ++i)
+                EXPECT_EQ(N(nod).coord(i, j), (j % 2 == 0 ? -1.0 : 1.0) * g0[static_cast<std::size_t>((j - 1) * N(nod).coord.rows() + i - 1)]);
+        narvel::chnodor("msid", nod);
+        EXPECT_EQ(values(nod), z0);  // bitwise
+        if (p == 1) {
+            EXPECT_EQ(reversed(z0, 1), (std::vector<zc>{-z0[1], -z0[0], z0[2]}));
+        }
+        narvel::chnodor("vert", nod);
+        EXPECT_EQ(values(nod), z0);
+    }
+}
+
+// ---- Neighbour tables ------------------------------------------------------------------------
+
+// updneig_info against a hand-built family: NEI (element 1) a quadrilateral broken with KIND
+// into elements 2 and 3, each broken with SUBKIND into 4, 5 and 6, 7; the father NEL (element
+// 8) faces NEI's side S; its sons are 9 and 10.
+struct Family {
+    Family(int kind, int subkind, int S) {
+        auto& ds = narvel::data_structure2D;
+        ds = {};
+        ds.MAXELES = 10;
+        ds.ELEMS = rt::Vec1<narvel::Element>(10);
+        for (int e = 1; e <= 10; ++e) E(e).type = "quadr";
+        E(1).kindrf = kind, E(1).sons(1) = 2, E(1).sons(2) = 3;
+        for (int s : {2, 3}) {
+            E(s).nfather = 1;
+            E(s).kindrf = subkind;
+            E(s).sons(1) = 2 * s, E(s).sons(2) = 2 * s + 1;
+            E(2 * s).nfather = E(2 * s + 1).nfather = s;
+        }
+        E(8).neig(1) = 1;
+        (void)S;
+    }
+    std::vector<int> neig(int S) const {
+        std::vector<int> v;
+        for (int e = 1; e <= 7; ++e) v.push_back(E(e).neig(S));
+        return v;
+    }
+};
+
+TEST(UpdneigInfo, QuadrilateralTables) {
+    struct Case {
+        int kind, S;
+        std::vector<int> expect;  // neig(S) of elements 1..7 after a cut side (sons 9, 10)
+    };
+    // Horizontal NEI: A = 2 (below) with A1 = 4, A2 = 5; B = 3 with B1 = 6, B2 = 7 (broken vertically).
+    // Vertical NEI: L = 2 with L1 = 4 below, L2 = 5; R = 3 with R1 = 6, R2 = 7 (broken horizontally).
+    const std::vector<Case> cases = {
+        {1, 1, {0, 0, 0, 10, 9, 0, 0}},   {1, 2, {0, 10, 9, 0, 10, 0, 9}}, {1, 3, {0, 0, 0, 0, 0, 9, 10}},
+        {1, 4, {0, 9, 10, 9, 0, 10, 0}},  {2, 1, {0, 10, 9, 10, 0, 9, 0}}, {2, 2, {0, 0, 0, 0, 0, 10, 9}},
+        {2, 3, {0, 9, 10, 0, 9, 0, 10}},  {2, 4, {0, 0, 0, 9, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " S " + std::to_string(c.S));
+        Family f(c.kind, c.kind == 1 ? 2 : 1, c.S);
+        narvel::updneig_info(8, 1, c.S, 9, 10);
+        EXPECT_EQ(f.neig(c.S), c.expect);
+        // A side that was not cut: NEI's own entry and the son on that side.
+        Family g(c.kind, 0, c.S);
+        narvel::updneig_info(8, 1, c.S, 9, 9);
+        EXPECT_EQ(E(1).neig(c.S), 9);
+    }
+}
+
+TEST(UpdneigInfo, InconsistentFamiliesStop) {
+    struct Case {
+        int kind, subkind, S;
+        const char* message;
+    };
+    for (const Case& c : {Case{1, 1, 1, "INCONSISTENCY 1 !!"}, Case{1, 1, 2, "INCONSISTENCY 2 !!"},
+                          Case{1, 1, 3, "INCONSISTENCY 4 !!"}, Case{1, 1, 4, "INCONSISTENCY 5 !!"},
+                          Case{2, 2, 1, "INCONSISTENCY 7 !!"}, Case{2, 2, 3, "INCONSISTENCY 9 !!"},
+                          Case{3, 0, 1, "INCONSISTENCY 11 !!"}}) {
+        SCOPED_TRACE(c.message);
+        Family f(c.kind, c.subkind, c.S);
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([&] { narvel::updneig_info(8, 1, c.S, 9, 10); }), 1);
+        EXPECT_NE(term.output().find(std::string("update_neig_info: ") + "INCONSISTENCY "), std::string::npos);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+    }
+    {
+        Family f(1, 0, 1);
+        E(1).type = "xxxxx";
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([&] { narvel::updneig_info(8, 1, 1, 9, 10); }), 1);
+        EXPECT_NE(term.output().find("INCONSISTENCY 12 !!"), std::string::npos) << term.output();
+    }
+    {
+        Family f(1, 0, 1);
+        E(2).type = "xxxxx";
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([&] { narvel::update_neig(8, 1, 2, 3, 2, 3, 1); }), 1);
+        EXPECT_NE(term.output().find("update_neig: WRONG ELEMENT TYPE !"), std::string::npos) << term.output();
+    }
+}
+
+TEST(Breaks, NoFreeRecordStops) {
+    struct Case {
+        int shape;  // 0 triangle, 1 horizontal, 2 vertical
+        const char* message;
+    };
+    for (const Case& c : {Case{0, "BREAKT4: TOO MANY ELEMENTS !!!"}, Case{1, "BREAKQ2_H: TOO MANY ELEMENTS !!!"},
+                          Case{2, "BREAKQ2_V: TOO MANY ELEMENTS !!!"}}) {
+        SCOPED_TRACE(c.message);
+        std::unique_ptr<Mesh> mesh = c.shape == 0 ? std::make_unique<Mesh>(triangle(), tris({{1, 2, 222}}))
+                                                  : std::make_unique<Mesh>(unit_square(), rects({{1, 1, 22, 2222}}));
+        narvel::data_structure2D.NPELES = 0;
+        rt::TerminalRedirect term;
+        const int st = test::stop_status([&] {
+            if (c.shape == 0)
+                narvel::breakt4(1);
+            else
+                narvel::breakq2(1, c.shape);
+        });
+        EXPECT_EQ(st, 1);
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+    }
+}
+
+}  // namespace
