@@ -64,8 +64,15 @@ void evpack(std::string_view LINE) {
         return;
     }
     if (show) {
-        std::string msg = std::string(calc1a.TEXT(n).trimmed()) + " = " + rt::fmt::G(v, 15, 6, 1);
-        ffld::ffldou(0, 6, rt::fpad(msg, 80));
+        const std::string text(calc1a.TEXT(n).trimmed());
+        const std::string value = " = " + rt::fmt::G(v, 15, 6, 1);
+        // The value is always shown: after a long expression it continues on the next line.
+        if (text.size() + value.size() <= 80) {
+            ffld::ffldou(0, 6, rt::fpad(text + value, 80));
+        } else {
+            ffld::ffldou(0, 6, rt::fpad(text, 80));
+            ffld::ffldou(0, 6, rt::fpad(value, 80));
+        }
         return;
     }
     log_eval_line(line);

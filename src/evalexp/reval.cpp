@@ -24,6 +24,11 @@ void store_rest_of_file(int IN) {
     std::string raw;
     while (u.read_line(unit, raw) == rt::IoStat::ok) {
         std::replace(raw.begin(), raw.end(), '\t', ' ');
+        // An expression is never cut: a line beyond the 80 columns is refused.
+        if (const std::size_t last = raw.find_last_not_of(' '); last != std::string::npos && last >= 80) {
+            ffld::report_long_line(80, last + 1);
+            continue;
+        }
         rt::Text80 line(raw);
         if (is_end_line(line.view())) break;
         if (clac1c.nusrfl >= kMaxStored) {
@@ -61,6 +66,10 @@ void reval(int& IN) {
         return;
     }
     std::string name(ffld::iodatc.WORD(2).trimmed());
+    if (const std::string fault = ffld::name_fault(name); !fault.empty()) {
+        ffld::ffldou(0, 2, "** EVAL FILE NAME '" + ffld::shown_name(name) + "' REFUSED: " + fault);
+        return;
+    }
     std::string file = rt::fpad("DECKS/" + name + ".EVA", 18);
     ffld::lower(file);
     std::string path(rt::rtrim(file));

@@ -57,6 +57,18 @@ void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int
     }
 }
 
+std::size_t useful_length(std::string_view LINE) {
+    const char comment = rt::profile().cards.comment;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < LINE.size(); ++k) {
+        const char c = LINE[k];
+        if (c == comment) break;
+        if (c != ' ') last = k + 1;
+        if (c == '/') break;
+    }
+    return last;
+}
+
 namespace {
 
 // The number rules: the field's characters are copied into a work text that reads as a

@@ -83,6 +83,10 @@ double word_bytes(const rt::Text8& w);
 // at most MAXF fields are recorded (NF may be larger, the caller rejects the line then).
 void prelin(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int& NF, int& LAST);
 
+// The last useful column of a physical line of any length (it may lie beyond column 80), by
+// prelin's rules: the comment character ends the line, a '/' is its last useful character.
+std::size_t useful_length(std::string_view LINE);
+
 // Classifies and converts one field. FIELD is the card from the field's first column on,
 // with AVAIL characters up to the end of the line buffer; it is changed in place (blanks
 // removed, quotes blanked). LEN is the field length (for a quoted word, the column of its

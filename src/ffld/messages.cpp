@@ -101,6 +101,13 @@ void error_(std::string_view NAME) {
     sstop(0, "ERROR");
 }
 
+void report_long_line(int LIMIT, std::size_t LAST) {
+    const long long last = static_cast<long long>(LAST);
+    ffldou(2, 2, "** TOO MANY CHARACTERS ON THE LINE");
+    ffldou(2, 2, "** LIMIT=" + std::to_string(LIMIT) + "   CURRENT NUMBER=" +
+                     (last > 999 ? std::to_string(last) : rt::fmt::I(last, 3)));
+}
+
 void pause_() { rt::halt_pause(); }
 
 void help(int /*TOPIC*/) {

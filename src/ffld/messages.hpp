@@ -3,6 +3,7 @@
 // reports, the closing lines of a run, and the halts that wait for the user.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "runtime/ftext.hpp"
@@ -41,6 +42,10 @@ void report_termination(std::string_view NAME);
 
 // Reports an internal error of routine NAME on the terminal and ends the run.
 [[noreturn]] void error_(std::string_view NAME);
+
+// Refuses a line whose last column LAST lies beyond LIMIT: "** TOO MANY CHARACTERS ON THE
+// LINE" and "** LIMIT=" LIMIT "   CURRENT NUMBER=" LAST (3 digits, more when it needs more).
+void report_long_line(int LIMIT, std::size_t LAST);
 
 // Halts until the user types a line, with the program's pause prompt.
 void pause_();

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "evalexp/blocks.hpp"
 #include "ffld/card.hpp"
@@ -26,54 +28,55 @@ void set_input(int& IN, int unit) {
     cinout.IN = unit;
 }
 
-// The last useful column of a physical line of any length, by the splitting rules: a '#'
-// ends the line, a '/' is its last useful character.
-std::size_t last_useful_column(const std::string& raw) {
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        char c = raw[k];
-        if (c == '#') break;
-        if (c != ' ') last = k + 1;
-        if (c == '/') break;
-    }
-    return last;
+// The last non-blank column of a physical line of any length.
+std::size_t last_text_column(std::string_view raw) {
+    const std::size_t k = raw.find_last_not_of(' ');
+    return k == std::string_view::npos ? 0 : k + 1;
 }
 
-enum class Got { line, end };
+// One physical line as read: its 80 columns, and the true last columns of the whole line
+// (by the card rules, and of its text), which may lie beyond column 80.
+struct Physical {
+    rt::Text80 line;
+    std::size_t card_last = 0;
+    std::size_t text_last = 0;
+};
+
+// unreadable: the input cannot be read on (a line too long to read, or read errors that
+// persist).
+enum class Got { line, end, unreadable };
 
 // Step 4 of the reader: one line of 80 columns from the current input.
-Got read_line(int& IN, int IOUT, int MENU, rt::Text80& line, std::size_t& full_last) {
-    full_last = 0;
+Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
+    std::string raw;
     if (IN == cinout.IREPLAY) {
         if (cbinrec.IREAD > cbinrec.LASTREC) return Got::end;
         std::array<std::byte, 256> rec{};
         if (rt::units().read_record(cinout.IREPLAY, cbinrec.IREAD, rec) != rt::IoStat::ok) return Got::end;
         ++cbinrec.IREAD;
-        line.assign(std::string_view(reinterpret_cast<const char*>(rec.data()), 80));
-        for (std::size_t k = 0; k < 80; ++k)
-            if (line[k] == '\0') line[k] = ' ';
-        return Got::line;
-    }
-    if (IN == cinout.ITERM && window_services().menu_mode()) {
+        raw.assign(reinterpret_cast<const char*>(rec.data()), 80);
+        for (char& c : raw)
+            if (c == '\0') c = ' ';
+    } else if (IN == cinout.ITERM && window_services().menu_mode()) {
         int pick = 0;
         window_services().getcom(MENU, pick);
-        line = window_services().typed_line();
-        return Got::line;
-    }
-    std::string raw;
-    for (int errors = 0;;) {
-        rt::IoStat s = (IN == cinout.ITERM) ? (rt::units().flush_all(), rt::units().read_line(IN, raw))
-                                            : rt::units().read_line(IN, raw);
-        if (s == rt::IoStat::ok) break;
-        if (s == rt::IoStat::eof) return Got::end;
-        rt::units().write_line(IOUT, "          ***ERROR READING INPUT FILE");
-        // A file that keeps failing is treated as ended rather than read for ever.
-        if (++errors >= 3) return Got::end;
+        raw = window_services().typed_line();
+    } else {
+        for (int errors = 0;;) {
+            rt::IoStat s = (IN == cinout.ITERM) ? (rt::units().flush_all(), rt::units().read_line(IN, raw))
+                                                : rt::units().read_line(IN, raw);
+            if (s == rt::IoStat::ok) break;
+            if (s == rt::IoStat::eof) return Got::end;
+            rt::units().write_line(IOUT, "          ***ERROR READING INPUT FILE");
+            // A file that cannot be read on is given up rather than read for ever.
+            if (rt::units().unreadable(IN) || ++errors >= 3) return Got::unreadable;
+        }
     }
     for (char& c : raw)
         if (c == '\t') c = ' ';
-    full_last = last_useful_column(raw);
-    line = raw;
+    got.card_last = useful_length(raw);
+    got.text_last = last_text_column(raw);
+    got.line = raw;
     return Got::line;
 }
 
@@ -156,8 +159,23 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         bool discard = false;
         rt::Text80 line;
         while (!card_done) {
-            std::size_t full_last = 0;
-            if (read_line(IN, IOUT, MENU, line, full_last) == Got::end) {
+            Physical got;
+            const Got g = read_line(IN, IOUT, MENU, got);
+            line = got.line;
+            if (g == Got::unreadable) {
+                const std::string path = rt::units().path(IN);
+                const std::string what = IN == cinout.ITERM ? std::string("THE TERMINAL INPUT")
+                                         : path.empty()     ? "THE INPUT ON UNIT " + std::to_string(IN)
+                                                            : "FILE " + path;
+                if (IN != cinout.IINC) {
+                    // The deck, the terminal or the configuration file: the run cannot go on.
+                    rt::units().write_line(rt::kTerminalOut, " *** " + what + " CANNOT BE READ - RUN ENDED");
+                    sstop(0, "FFLDIN");
+                }
+                // An include or EVAL file is abandoned, as if it had ended here.
+                rt::units().write_line(rt::kTerminalOut, " *** " + what + " CANNOT BE READ - FILE ABANDONED");
+            }
+            if (g != Got::line) {
                 if (IN == cinout.IINC) {
                     rt::units().write_line(rt::kTerminalOut, kEndOfInputFile);
                     rt::units().close(cinout.IINC);
@@ -200,6 +218,11 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                 continue;
             }
             if (ev.IEVAL == 1) {
+                // An expression is never cut: a line beyond the 80 columns is refused.
+                if (got.text_last > 80) {
+                    report_long_line(80, got.text_last);
+                    continue;
+                }
                 eval_services().evpack(line.view());
                 continue;
             }
@@ -208,10 +231,10 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             int nf = 0, last = 0;
             prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
             if (last == 0) continue;
-            if (full_last > 80 && static_cast<std::size_t>(last) <= 80) last = static_cast<int>(full_last);
-            if (last > 80) {
-                ffldou(2, 2, "** TOO MANY CHARACTERS ON THE LINE");
-                ffldou(2, 2, "** LIMIT=79   CURRENT NUMBER=" + rt::fmt::I(last > 999 ? 999 : last, 3));
+            // LAST counts the ',' that closes the line; the message gives the line's own last
+            // column, which may lie far beyond the 80 columns.
+            if (last > 80 || got.card_last > 80) {
+                report_long_line(79, got.card_last);
                 discard = true;
                 break;
             }
@@ -267,6 +290,10 @@ void include(int& IN) {
         return;
     }
     if (iodati.ITYPE(2) == kWord) {
+        if (const std::string fault = name_fault(word); !fault.empty()) {
+            ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
+            return;
+        }
         std::string path = "DECKS/" + word + ".INC";
         rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
         if (rt::units().open(cinout.IINC, spec)) {
@@ -277,6 +304,8 @@ void include(int& IN) {
         }
     }
     ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory("DECKS", ec)) ffldou(0, 2, "** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING");
 }
 
 void outcom(int IUNIT) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <climits>
+#include <string>
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -33,6 +34,39 @@ int to_int(double v) {
 
 enum class Kind { integer, real, word };
 
+// Cards in a row that a file may give one question without answering it (a card without the
+// name, or one the card reader refused) before the reader gives the file up. It is far more
+// than any deck or script holds between two answers: only a file that never ends in short
+// lines (random bytes, a pipe of cards that do not answer) meets it, which would be read for
+// ever.
+constexpr int kMaxUnanswered = 1000;
+
+// Counts the cards that did not answer one question. FROM is the unit the card came from; the
+// terminal is never given up (the user simply types again), and a card from it starts the
+// count afresh.
+class Unanswered {
+public:
+    Unanswered(std::string_view who, std::string_view routine, std::string_view NAME)
+        : who_(who), routine_(routine), name_(NAME) {}
+
+    void count(int FROM) {
+        if (FROM == *answers().terminal) {
+            n_ = 0;
+            return;
+        }
+        if (++n_ < kMaxUnanswered) return;
+        std::string file = rt::units().path(FROM);
+        if (file.empty()) file = "ON UNIT " + std::to_string(FROM);
+        const std::string line = who_ + "NO ANSWER FOR " + name_ + " IN " + std::to_string(kMaxUnanswered) +
+                                 " CARDS OF FILE " + file + " - RUN ENDED";
+        rt::fail_in(routine_, {line});
+    }
+
+private:
+    std::string who_, routine_, name_;
+    int n_ = 0;
+};
+
 // The common loop of readi, readr and readc.
 template <class Take>
 void read_named(std::string_view NAME, std::string_view stop_name, int menu, Take take) {
@@ -40,8 +74,13 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
     std::string lower_name(stop_name);
     for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string who = a.routine_in_messages ? lower_name + ": " : std::string();
+    Unanswered unanswered(who, stop_name, NAME);
     for (;;) {
-        if (!read_answer_card(menu)) continue;
+        const int from = *a.unit;
+        if (!read_answer_card(menu)) {
+            unanswered.count(from);
+            continue;
+        }
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
         if (nhits >= 1 && nhits <= 10) {
@@ -55,6 +94,7 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
             if (a.fatal_message.empty()) rt::fail_in(stop_name);
             rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
         }
+        unanswered.count(from);
     }
 }
 
@@ -143,14 +183,20 @@ void readc(std::string_view NAME, std::string& WORD) {
 }
 
 void readi0(int& IVAL) {
+    Unanswered unanswered(answers().routine_in_messages ? "readi0: " : "", "READI0", "A NUMBER");
     for (;;) {
-        if (!read_answer_card(25)) continue;
+        const int from = *answers().unit;
+        if (!read_answer_card(25)) {
+            unanswered.count(from);
+            continue;
+        }
         if (card_type(1) == kNumber) {
             IVAL = to_int(card_value(1));
             if (answers().readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
             return;
         }
         if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
+        unanswered.count(from);
     }
 }
 

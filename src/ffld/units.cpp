@@ -1,7 +1,10 @@
 // bostra's unit table (unitno) and the opening of a project's files (opfil).
 #include "ffld/units.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -10,7 +13,39 @@
 
 namespace ffld {
 
-void unitno() { cinout = Cinout{}; }
+void unitno() {
+    cinout = Cinout{};
+    cdecks = Cdecks{};
+}
+
+std::string name_fault(std::string_view NAME) {
+    if (NAME.empty()) return "NOTHING IS LEFT OF THE NAME";
+    for (char c : NAME) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) return "A NAME MAY NOT HOLD CONTROL CHARACTERS";
+    }
+    if (NAME.find(' ') != std::string_view::npos) return "A NAME MAY NOT HOLD BLANKS";
+    if (NAME.find('/') != std::string_view::npos || NAME.find('\\') != std::string_view::npos ||
+        NAME.find("..") != std::string_view::npos)
+        return "A NAME MAY NOT HOLD '/', '\\' OR '..'";
+    return {};
+}
+
+std::string shown_name(std::string_view NAME) {
+    std::string s;
+    for (char c : NAME) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20) {
+            s += '^';
+            s += static_cast<char>('@' + b);
+        } else if (b == 0x7f) {
+            s += "^?";
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
 
 namespace {
 
@@ -22,10 +57,30 @@ void build_names(const std::string& name) {
     cflnam.NAME(5) = "decks/" + name + ".out";
 }
 
-// A project name may not lead outside the working directory.
-bool safe_name(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
-           name.find('\\') == std::string::npos;
+// The project answer of the current card: FROM_DECK when field 1 is a word, NAME the project
+// name (lower case, without a trailing ".com"). Returns the name's fault, empty when usable.
+std::string project_answer(std::string& name, bool& from_deck) {
+    from_deck = iodati.ITYPE(1) == kWord;
+    name = "deck";
+    if (!from_deck) return {};
+    name = std::string(iodatc.WORD(1).trimmed());
+    // A word longer than 8 characters is kept whole in the title block.
+    if (ctitle.LTITLE > 8 && ctitle.TITLE.sub(1, 8) == iodatc.WORD(1).view()) name = std::string(ctitle.TITLE.trimmed());
+    lower(name);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".com") == 0) name.resize(name.size() - 4);
+    return name_fault(name);
+}
+
+void refuse_project(const std::string& name, const std::string& fault) {
+    ffldou(22, 2, "** PROJECT NAME '" + shown_name(name) + "' REFUSED: " + fault);
+}
+
+// A folder the project's files lie in; a missing one ends the run.
+void need_folder(const char* folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return;
+    rt::fail_run(std::string(" *** THE FOLDER ") + folder +
+                 "/ IS MISSING: THE PROGRAM NEEDS THE FOLDERS decks/, DECKS/ AND data/ IN ITS WORKING DIRECTORY");
 }
 
 // Opens one of the project's files; a failing open ends the run with a message.
@@ -36,32 +91,48 @@ void must_open(int unit, const rt::OpenSpec& spec) {
 
 }  // namespace
 
+bool project_answer_ok() {
+    std::string name;
+    bool from_deck = false;
+    const std::string fault = project_answer(name, from_deck);
+    if (fault.empty()) return true;
+    refuse_project(name, fault);
+    return false;
+}
+
 void opfil() {
     iodati.MAXFLD = 128;
-    bool from_deck = iodati.ITYPE(1) == kWord;
-    std::string name = "deck";
-    if (from_deck) {
-        name = std::string(iodatc.WORD(1).trimmed());
-        // A word longer than 8 characters is kept whole in the title block.
-        if (ctitle.LTITLE > 8 && ctitle.TITLE.sub(1, 8) == iodatc.WORD(1).view())
-            name = std::string(ctitle.TITLE.trimmed());
-    }
-    lower(name);
-    if (from_deck && !safe_name(name)) {
-        ffldou(22, 2, "** PROJECT NAME MAY NOT CONTAIN '/' OR '..': " + name);
+    std::string name;
+    bool from_deck = false;
+    if (const std::string fault = project_answer(name, from_deck); !fault.empty()) {
+        refuse_project(name, fault);
         name = "deck";
         from_deck = false;
     }
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".com") == 0) name.resize(name.size() - 4);
     cpname.PNAME = name;
     build_names(name);
+    need_folder("decks");
+    need_folder("data");
 
+    const std::string deck(cflnam.NAME(1).trimmed());
+    const bool read_before = std::find(cdecks.READ.begin(), cdecks.READ.end(), deck) != cdecks.READ.end();
     if (!from_deck) {
         cinout.IN = cinout.ITERM;
+    } else if (read_before && cinout.IN != cinout.ITERM) {
+        // Asked for by a command that was itself read from a file: reading the deck again would
+        // bring the run back to this command for ever.
+        cinout.IN = cinout.ITERM;
+        ffldou(22, 2, "** THE DECK " + deck + " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL");
     } else {
+        // The deck is only read: a missing one is created empty (its reader meets its end at
+        // once), but it is never opened for writing.
         std::string err;
-        if (rt::units().open(kDeckUnit, rt::OpenSpec{std::string(cflnam.NAME(1).trimmed())}, &err)) {
+        if (rt::units().open(kDeckUnit,
+                             rt::OpenSpec{deck, rt::Form::formatted, rt::Access::sequential, rt::Status::unknown,
+                                          rt::Action::read},
+                             &err)) {
             cinout.IN = kDeckUnit;
+            if (!read_before) cdecks.READ.push_back(deck);
         } else {
             cinout.IN = cinout.ITERM;
             ffldou(22, 2, "** UNKNOWN DECK NAME **");

@@ -1,6 +1,10 @@
 // bostra's unit table and the project's files.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
 
@@ -41,10 +45,31 @@ struct Cpname {
 };
 inline Cpname cpname;
 
-// Fills the unit table.
+// The decks read in this run (their paths), so that a deck that opens a project whose deck
+// was read already (itself, or a deck that led to it) cannot make the run go round for ever.
+struct Cdecks {
+    std::vector<std::string> READ;
+};
+inline Cdecks cdecks;
+
+// Fills the unit table (and forgets the decks read).
 void unitno();
 
-// Opens the project named by field 1 of the current card.
+// Opens the project named by field 1 of the current card. The folders decks/ and data/ must
+// exist (a missing one ends the run with a message naming it); the deck is only ever read.
+// An answer that project_answer_ok refuses gives the default project "deck".
 void opfil();
+
+// Whether the answer on the current card can name the project: any answer but a word gives
+// the default project "deck"; a word must leave a name that makes file names (name_fault).
+// A refused answer gets a message; the caller asks again.
+bool project_answer_ok();
+
+// Why NAME, taken from a card, cannot name a file: it holds a control character or a blank,
+// '/', '\' or "..", or it is empty. Empty when NAME is usable.
+std::string name_fault(std::string_view NAME);
+
+// NAME for a message, its control characters shown as ^@, ^A, ... and DEL as ^?.
+std::string shown_name(std::string_view NAME);
 
 }  // namespace ffld

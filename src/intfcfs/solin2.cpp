@@ -47,7 +47,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
     gutil::setz(ELEMA, static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND));
 
     auto& X = cxkyk;
-    dbase_services().melmcon(NEL, 324, X.XK.data(), X.F.data(), 81, X.W1.data(), X.W2.data());
+    dbase_services().melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
 
     // Equation-major (e - 1) * NDOF + u to unit-major (u - 1) * NREQNS + e.
     auto o = [NRQ](long u, long e) { return (u - 1) * NRQ + e; };

@@ -39,9 +39,11 @@ void solve1() {
         NEL = db.nelcon(NEL);
         celseq.NELSEQ(k) = NEL;
         celseq.NSEQ = k;
-        db.infnick(NEL, &ciaele.IAELE(1, k));
+        db.infnick(NEL, rt::fvec<int>(&ciaele.IAELE(1, k), 9));
+        // A position without unknowns (-1, or a node with no degree of freedom in this
+        // element, 100 x node + 0) joins no group.
         for (int j = 1; j <= 9; ++j)
-            if (ciaele.IAELE(j, k) == -1) ciaele.IAELE(j, k) = 0;
+            if (ciaele.IAELE(j, k) % 100 <= 0) ciaele.IAELE(j, k) = 0;
     }
 
     // Group codes: a node's group holds all its units for all equations.

@@ -27,7 +27,7 @@ void halt_go(std::string_view prompt) {
     term_write(prompt);
     std::string a(trim(read_terminal_or_stop()));
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (a != "go") stop_run(kStatusError, "halt answered '" + a + "'");
+    if (a != "go") fail_run(" *** RUN ENDED: THE HALT WAS ANSWERED '" + a + "', NOT go");
 }
 
 }  // namespace rt

@@ -23,7 +23,8 @@ void halt_any(std::string_view prompt);
 void halt_pause();
 
 // Writes PROMPT and waits for an answer: "go" (any case, blanks ignored) resumes the run,
-// any other answer ends it with status 1.
+// any other answer ends it with status 1 and a line that says so. PROMPT must say that only
+// go continues (the pause of halt_pause resumes on any line).
 void halt_go(std::string_view prompt);
 
 }  // namespace rt

@@ -82,7 +82,7 @@ ReadResult ListIn::token(std::string& tok, bool& quoted) {
     for (;;) {
         if (!have_line_ || pos_ >= line_.size()) {
             if (!fill()) {
-                if (last_stat_ == IoStat::error) return bad("the file could not be read");
+                if (last_stat_ == IoStat::error) return bad("the input could not be read");
                 return ReadResult{IoStat::eof, "end of file"};
             }
             continue;

@@ -16,10 +16,6 @@ namespace rt {
 
 namespace {
 
-// Longest text line kept by a read; the rest of a longer line is read and dropped, so a
-// file without line ends cannot make a reader take unbounded memory.
-constexpr std::size_t kMaxLine = 65536;
-
 std::string unit_error(const char* op, int unit, const std::string& why) {
     return std::string(op) + " on unit " + std::to_string(unit) + ": " + why;
 }
@@ -36,6 +32,7 @@ public:
     bool at_end = true;       // sequential: the position is at the end of the file
     bool last_write = false;  // the last operation was a write (C needs a seek before a read)
     bool failed = false;      // output was lost on this unit (reported once)
+    bool unreadable = false;  // a line longer than kMaxLine was met (reported once)
 
     ~Unit() {
         if (f) std::fclose(f);
@@ -88,8 +85,22 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
         if (!u->f) return fail(std::strerror(errno));
         u->scratch = true;
     } else if (spec.action == Action::read) {
-        u->f = std::fopen(spec.path.c_str(), "rb");
-        if (!u->f) return fail(std::strerror(errno));
+        // Read only; with status unknown a missing file is created (empty), never truncated.
+        if (spec.status == Status::new_ || spec.status == Status::replace)
+            return fail("a file opened for reading cannot be created empty");
+        const int flags = O_RDONLY | (spec.status == Status::old ? 0 : O_CREAT);
+        int fd = ::open(spec.path.c_str(), flags, 0644);
+        if (fd < 0) return fail(std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail("is a directory");
+        }
+        u->f = ::fdopen(fd, "rb");
+        if (!u->f) {
+            ::close(fd);
+            return fail(std::strerror(errno));
+        }
     } else {
         int flags = O_RDWR;
         switch (spec.status) {
@@ -169,11 +180,18 @@ std::size_t Units::record_length(int unit) const {
     return u ? u->spec.recl : 0;
 }
 
+bool Units::unreadable(int unit) const {
+    const Unit* u = find(unit);
+    return u && u->unreadable;
+}
+
 namespace {
 
-// Reads one line of at most kMaxLine kept characters; the line end is not kept.
+// Reads one line without its line end. A line is not read beyond kMaxLine characters (and
+// its '\r' before the line end): such a line is too long, and the file is given up.
+enum class LineRead { ok, eof, too_long };
 template <class GetC>
-IoStat read_text_line(GetC getc, std::string& line) {
+LineRead read_text_line(GetC getc, std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
@@ -181,23 +199,43 @@ IoStat read_text_line(GetC getc, std::string& line) {
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
-        if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+        if (line.size() > kMaxLine) return LineRead::too_long;
+        line.push_back(static_cast<char>(c));
     }
-    if (!any) return IoStat::eof;
+    if (!any) return LineRead::eof;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return IoStat::ok;
+    return line.size() > kMaxLine ? LineRead::too_long : LineRead::ok;
 }
 
 }  // namespace
 
+void Units::input_unreadable(Unit& u, int unit) {
+    if (u.unreadable) return;
+    u.unreadable = true;
+    std::string what = u.kind == Unit::Kind::term_in ? std::string("TERMINAL INPUT")
+                       : u.scratch || u.spec.path.empty() ? "SCRATCH FILE ON UNIT " + std::to_string(unit)
+                                                          : "FILE " + u.spec.path;
+    write_line(kTerminalOut,
+               " *** UNABLE TO READ " + what + ": A LINE LONGER THAN " + std::to_string(kMaxLine) + " CHARACTERS");
+}
+
 IoStat Units::read_line(int unit, std::string& line) {
     Unit& u = get(unit, "read");
+    if (u.unreadable) {
+        line.clear();
+        return IoStat::error;
+    }
     switch (u.kind) {
         case Unit::Kind::term_in: {
             std::istream& in = *in_;
-            IoStat s = read_text_line([&in] { return in.get(); }, line);
-            if (s == IoStat::eof) in.clear(std::ios::eofbit);
-            return s;
+            const LineRead s = read_text_line([&in] { return in.get(); }, line);
+            if (s == LineRead::eof) in.clear(std::ios::eofbit);
+            if (s == LineRead::too_long) {
+                line.clear();
+                input_unreadable(u, unit);
+                return IoStat::error;
+            }
+            return s == LineRead::ok ? IoStat::ok : IoStat::eof;
         }
         case Unit::Kind::file: {
             if (u.spec.form != Form::formatted || u.spec.access != Access::sequential) return IoStat::error;
@@ -206,13 +244,18 @@ IoStat Units::read_line(int unit, std::string& line) {
                 std::fseek(u.f, 0, SEEK_CUR);
                 u.last_write = false;
             }
-            IoStat s = read_text_line([&u] { return std::getc(u.f); }, line);
+            const LineRead s = read_text_line([&u] { return std::getc(u.f); }, line);
             if (std::ferror(u.f)) {
                 std::clearerr(u.f);
                 return IoStat::error;
             }
             u.at_end = false;
-            return s;
+            if (s == LineRead::too_long) {
+                line.clear();
+                input_unreadable(u, unit);
+                return IoStat::error;
+            }
+            return s == LineRead::ok ? IoStat::ok : IoStat::eof;
         }
         default: return IoStat::error;
     }
@@ -392,6 +435,8 @@ std::istream& Units::terminal_in() { return *in_; }
 std::ostream& Units::terminal_out() { return *out_; }
 void Units::set_terminal(std::istream* in, std::ostream* out) {
     out_->flush();
+    // Another terminal stream: what was met on the old one says nothing of it.
+    if (auto it = units_.find(kTerminalIn); it != units_.end()) it->second->unreadable = false;
     in_ = in ? in : &std::cin;
     out_ = out ? out : &std::cout;
 }

@@ -8,6 +8,10 @@
 // disk, a file-size limit, a closed pipe or standard output) writes one message naming the
 // file on standard error, and the run ends with status 1 at the latest when it ends
 // (rt::run_main asks failed()).
+//
+// Input never makes a reader spin: a text line longer than kMaxLine characters (a file that
+// never ends, such as a link to /dev/zero, or one without line ends) is not read on. The
+// file is reported once, by name, as unreadable, and every later read of it is an error.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +35,8 @@ enum class Access { sequential, direct };
 // unknown: open an existing file or create it; old: the file must exist; new_: it must not;
 // replace: create it empty; scratch: a nameless file deleted at close.
 enum class Status { unknown, old, new_, replace, scratch };
+// read: the file is opened for reading only (with status unknown a missing file is created
+// empty, but the file is still never opened for writing).
 enum class Action { readwrite, read };
 
 struct OpenSpec {
@@ -43,6 +49,9 @@ struct OpenSpec {
 };
 
 enum class IoStat { ok, eof, error };
+
+// The longest text line a read will take; a longer one makes its file unreadable.
+inline constexpr std::size_t kMaxLine = 65536;
 
 class Unit;
 
@@ -63,8 +72,11 @@ public:
     // The path of the file connected to UNIT (empty for the terminal and scratch files).
     std::string path(int unit) const;
 
-    // Sequential formatted: one text line without its line end.
+    // Sequential formatted: one text line without its line end. A line longer than kMaxLine
+    // makes the unit unreadable: error now and for every later read.
     IoStat read_line(int unit, std::string& line);
+    // True once a line too long to read was met on UNIT.
+    bool unreadable(int unit) const;
     // False when the line could not be written (reported once per unit).
     bool write_line(int unit, std::string_view line);
     // Back to the first record (the next write truncates the file there).
@@ -103,6 +115,9 @@ private:
     Unit& get(int unit, const char* op);
     const Unit* find(int unit) const;
     int flush_unit(Unit& u);  // 0, or the errno of a failed flush
+    // Marks U unreadable after a line too long to read; the first time, a message naming its
+    // file goes to the terminal.
+    void input_unreadable(Unit& u, int unit);
     std::map<int, std::unique_ptr<Unit>> units_;
     std::istream* in_;
     std::ostream* out_;

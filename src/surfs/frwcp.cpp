@@ -500,6 +500,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         int len = c2.MBUF - c2.IL;
         zdirio<T>("L", "WRITE", rec, len, rt::fvec<T>(B + c2.IL, c2.MBUF - c2.IL), err);
     }
+    if (err == 0) err = flush_tapes();  // the records held back, before the back substitution reads them
     if (c1.IPFSBF() == 1) {
         first40("FRWCP: First 40 items in Buf: ", B, c2.IU - 1);
         if (c1.ISYM == 3) first40("FRWCP: First 40 items in Buf(il+1):", B + c2.IL, c2.MBUF - c2.IL);

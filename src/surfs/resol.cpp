@@ -119,6 +119,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     if (c1.IPFSBF() == 1) first40("FRWRS: First 40 items in Bbuf: ", BB, len);
     zdirio<T>("B", "WRITE", c2.IFB, len, rt::fvec<T>(BB, c2.MB), err);
     c2.IB = 1;
+    if (err == 0) err = flush_tapes();
     if (err != 0) fail(err);
 }
 

@@ -19,8 +19,11 @@ namespace {
 // the number of unknowns.
 //
 // The next occurrence of every list entry comes from one backward pass over the list (a table
-// from code to the nearest later entry), so the prefront costs time linear in the list length
-// plus the compaction of the provisional positions.
+// from code to the nearest later entry). A group's position is one more than the unknowns of
+// the groups in the front that entered it before, so the positions come from a Fenwick tree of
+// the groups' unknowns over the list entries where they entered: a group that leaves subtracts
+// its unknowns there, and no later position has to be revised. The prefront costs time
+// N log N in the list length N.
 template <class T>
 void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, const Callbacks<T>& cb) {
     auto& c1 = surfc1;
@@ -44,8 +47,19 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
             }
         }
     }
+    // entered[i]: the list entry where the group of entry i entered the front (-1: not yet).
+    std::vector<long> entered(static_cast<std::size_t>(NCODE), -1);
+    std::vector<long> tree(static_cast<std::size_t>(NCODE) + 1, 0);  // Fenwick, 1-based
+    auto add = [&tree, NCODE](long i, long v) {
+        for (++i; i <= NCODE; i += i & -i) tree[static_cast<std::size_t>(i)] += v;
+    };
+    auto before = [&tree](long i) {  // the unknowns of the groups that entered at entries < i
+        long s = 0;
+        for (; i > 0; i -= i & -i) s += tree[static_cast<std::size_t>(i)];
+        return s;
+    };
 
-    long nextfree = 1, furthest = -1, start = 0;
+    long nextfree = 1, start = 0;
     for (int k = 1; k <= c1.NUMELM; ++k) {
         const int n = IN[k - 1];
         if (n <= 0) continue;
@@ -56,20 +70,22 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
             ndofel += ndof;
             long position;
             int infront;
-            if (IDES[i] < 1) {
+            long& from = entered[static_cast<std::size_t>(i)];
+            if (from < 0) {
                 position = nextfree;
                 nextfree += ndof;
                 c2.MFW = static_cast<int>(std::max<long>(c2.MFW, position + ndof - 1));
                 infront = 0;
+                from = i;
+                add(i, ndof);
             } else {
-                position = IDES[i];
+                position = before(from) + 1;
                 infront = 1;
             }
             IDES[i] = static_cast<int>((position * mul + ndof) * 10 + infront);
             const long m = next[static_cast<std::size_t>(i)];
             if (m >= 0) {
-                IDES[m] = static_cast<int>(position);  // provisional: the position it holds now
-                furthest = std::max(furthest, m);
+                entered[static_cast<std::size_t>(m)] = from;
             } else {
                 IDES[i] += 2;
                 IPAIR[2 * npair] = static_cast<int>(position);
@@ -80,18 +96,11 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
         }
         NEQ += static_cast<int>(leaving);
         c2.MDOF = static_cast<int>(std::max<long>(c2.MDOF, ndofel));
-        const long last = start + n - 1;
         if (leaving > 0 && k < c1.NUMELM) {
-            // The front closes the gaps of the leaving groups; later positions move down.
+            // The front closes the gaps of the leaving groups: later positions move down.
             nextfree -= leaving;
-            for (long j = last + 1; j <= furthest; ++j) {
-                const int p = IDES[j];
-                if (p < 1) continue;
-                int drop = 0;
-                for (int q = 0; q < npair; ++q)
-                    if (IPAIR[2 * q] <= p) drop += IPAIR[2 * q + 1];
-                IDES[j] = p - drop;
-            }
+            for (long i = start; i < start + n; ++i)
+                if (next[static_cast<std::size_t>(i)] < 0) add(entered[static_cast<std::size_t>(i)], -(ICODE[i] % mul));
         }
         if (cb.preout) cb.preout(k, n, IDES + start);
         if (c1.IPRDES == 1) {

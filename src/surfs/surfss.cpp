@@ -115,6 +115,7 @@ void surfss(rt::fvec<T> Av, const Callbacks<T>& cb) {
         dbg_int("SURFSS", "ISYM", c1.ISYM);
         dbg_int("SURFSS", "IRESOL", c1.IRESOL);
     }
+    const TapeSession session;
     if (c1.IRESOL == 0)
         complt(A, cb);
     else if (c1.IRESOL == 1)

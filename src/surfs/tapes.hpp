@@ -10,11 +10,26 @@
 
 #include <array>
 #include <complex>
+#include <memory>
 #include <string_view>
 
 #include "runtime/farray.hpp"
 
 namespace surfs {
+
+// While a solve runs, its tapes are the solver's alone: their bytes then pass through a cache of
+// Tapes::cache_bytes per tape (kTapeCacheBytes unless changed between solves), a window of the
+// file that gathers the records written into large writes and serves the records read back from
+// large reads (reading backwards as the back substitution does). Records longer than the cache
+// go to the file directly. The files end up byte for byte as unbuffered writes leave them.
+inline constexpr long kTapeCacheBytes = 2L << 20;
+struct TapeCache {
+    std::unique_ptr<char[]> data;          // cache_bytes, allocated when first used
+    long start = 0, end = 0;               // the bytes [start, end) of the file it holds
+    long dirty_from = 0, dirty_to = 0;     // those not yet written to the file (none when equal)
+    int dirty_rec = 0, dirty_len = 0;      // the first record among them, for a failure's message
+    long word = 8;                         // bytes of a word of the records
+};
 
 struct Tapes {
     // Units in the order U, B, L for ISYM 1-2, then ISYM 3, then ISYM 4.
@@ -25,6 +40,11 @@ struct Tapes {
     // The open file behind each slot (-1: none) and its physical record length in bytes.
     std::array<int, 9> fd{-1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<long, 9> recl{};
+    // While a solve runs (session > 0): the caches and the files' sizes counting what they hold.
+    int session = 0;
+    long cache_bytes = kTapeCacheBytes;  // 0: every record goes to the file at once
+    std::array<TapeCache, 9> cache;
+    std::array<long, 9> size{};
     Tapes() = default;
     Tapes(const Tapes&) = delete;
     Tapes& operator=(const Tapes&) = delete;
@@ -45,6 +65,19 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
 
 // Closes every tape (bostra's scratch files vanish with them) and forgets their records.
 void close_all_tapes();
+
+// The tapes of one solve, for its lifetime: records written are gathered in the caches, records
+// read come from them; at its end what they hold is written to the files and they are dropped.
+struct TapeSession {
+    TapeSession();
+    ~TapeSession();
+    TapeSession(const TapeSession&) = delete;
+    TapeSession& operator=(const TapeSession&) = delete;
+};
+
+// Writes what the caches hold to the files: 0, or 2 with the message of the first failed write
+// (naming the first record that did not reach its file); the other tapes are left as they are.
+int flush_tapes();
 
 extern template void zdirio<double>(std::string_view, std::string_view, int&, int&, rt::fvec<double>, int&);
 extern template void zdirio<std::complex<double>>(std::string_view, std::string_view, int&, int&,

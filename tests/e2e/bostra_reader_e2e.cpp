@@ -68,7 +68,7 @@ TEST(BostraReader, BadCardsGetTheirMessagesAndNeverReachTheMenu) {
     auto r = p.run("go\ngo\ngo\ngo\ngo\ngo\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* m : {"EXTRA DECIMAL POINT IN FIELD   2", "** TOO MANY CHARACTERS ON THE LINE",
-                          "** LIMIT=79   CURRENT NUMBER= 81", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
+                          "** LIMIT=79   CURRENT NUMBER= 80", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
                           "UNABLE TO OPEN INCLUDE FILE:NOFILE"})
         EXPECT_NE(r.out.find(m), std::string::npos) << m;
     const std::string err = test::read_file("decks/case1.err");

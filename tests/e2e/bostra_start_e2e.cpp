@@ -1,7 +1,11 @@
 // bostra from its start to the main menu: the project prompt, its files and the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
@@ -38,4 +42,89 @@ TEST(BostraStart, ShippedExampleRuns) {
                        "   END\nEND\nEND\n"),
               std::string::npos)
         << log;
+}
+
+// Project answers that cannot name the project's files are refused and asked again, in
+// bostra and quenby alike; the deck they resemble is only ever read and keeps its bytes, and
+// no stray file appears.
+TEST(BostraStart, RefusedProjectNamesLeaveTheDeckAsItWas) {
+    const std::string deck = "STANDARD\nEND\n";
+    const std::string answers[] = {std::string("CASE1.COM\0", 10), std::string("CASE1\0X", 7), "CASE1\x01",
+                                   "\"CASE 1\"",                   "\".COM\"",                "\"..\""};
+    for (const auto& exe : {test::bostra_exe(), test::quenby_exe()}) {
+        for (const auto& bad : answers) {
+            SCOPED_TRACE(exe + ": " + bad);
+            BostraDir dir;
+            test::write_file("decks/case1.com", deck);
+            auto r = test::run_program(exe, bad + "\ngo\nCASE1\nEND\n");
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            const std::size_t refused = r.out.find("** PROJECT NAME '");
+            ASSERT_NE(refused, std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;  // asked again
+            EXPECT_EQ(test::read_file("decks/case1.com"), deck);
+            std::vector<std::string> files;
+            for (const auto& e : fs::directory_iterator("decks")) files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"case1.com", "case1.err", "case1.out"}));
+            EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\n");
+        }
+    }
+}
+
+TEST(BostraStart, MissingFoldersAreNamed) {
+    for (const char* folder : {"decks", "data"}) {
+        SCOPED_TRACE(folder);
+        BostraDir dir;
+        fs::remove_all(folder);
+        auto r = test::run_program(test::bostra_exe(), "CASE1\nEND\n");
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(" *** THE FOLDER ") + folder + "/ IS MISSING: THE PROGRAM NEEDS THE FOLDERS " +
+                             "decks/, DECKS/ AND data/ IN ITS WORKING DIRECTORY\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("DEFAULT NAME TAKEN"), std::string::npos);
+    }
+    // DECKS/ holds the include files: its absence is named when one is asked for.
+    BostraDir dir;
+    fs::remove_all("DECKS");
+    test::write_file("decks/case1.com", "INCLUDE,SETUP\nEND\n");
+    auto r = test::run_program(test::bostra_exe(), "CASE1\ngo\ngo\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("UNABLE TO OPEN INCLUDE FILE:SETUP"), std::string::npos);
+    EXPECT_NE(r.out.find("** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING"), std::string::npos);
+}
+
+// DATABASE read from a deck that names a project whose deck was read already (the deck itself,
+// or one that led to it) would bring the run back to the same command for ever: that deck is
+// not read again, and the commands come from the terminal.
+TEST(BostraStart, DecksThatOpenTheirOwnProjectAgainDoNotGoRound) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> decks;
+        const char* repeated;
+    };
+    const Case cases[] = {
+        {"itself", {{"decks/a.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
+        {"a cycle of two", {{"decks/a.com", "DATABASE\nB\nEND\n"}, {"decks/b.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BostraDir dir;
+        for (const auto& [path, text] : c.decks) test::write_file(path, text);
+        auto r = test::run_program(test::bostra_exe(), "A\ngo\nEND\n", {}, 30);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("** THE DECK ") + c.repeated +
+                             " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
+    }
+    // Typed at the terminal, the same answer reads the deck again.
+    BostraDir dir;
+    test::write_file("decks/a.com", "STANDARD\nEND\n");
+    auto r = test::run_program(test::bostra_exe(), "A\nDATABASE\nA\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("WAS READ ALREADY"), std::string::npos) << r.out;
+    EXPECT_EQ(test::read_file("decks/a.out"), "STANDARD\nEND\n");
 }

@@ -87,3 +87,21 @@ TEST(EvalexpE2E, MissingEvalFileIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(has(r.out, "UNABLE TO OPEN INCLUDE FILE:decks/none.eva")) << r.out;
     EXPECT_TRUE(has(test::read_file("decks/case1.err"), "UNABLE TO OPEN INCLUDE FILE:decks/none.eva"));
 }
+
+// A line of EVAL mode beyond the 80 columns is refused with its true last column, never cut
+// into another expression: A keeps its value. The value of a query whose text fills the line
+// is shown on the next line.
+TEST(EvalexpE2E, LongLinesAreRefusedAndLongQueriesShowTheirValue) {
+    BostraDir dir;
+    std::string sum = "A=1.";
+    for (int k = 2; k <= 1000; ++k) sum += "+1.";  // 3001 columns; cut at 80 it would give 26.
+    std::string query = "?1.";
+    for (int k = 2; k <= 26; ++k) query += "+1.";  // 78 columns
+    auto r = test::run_program(test::bostra_exe(), "case1\n%\nA=2.\n" + sum + "\ngo\ngo\n?A\n" + query + "\n%\nQUIT\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "** TOO MANY CHARACTERS ON THE LINE\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "** LIMIT=80   CURRENT NUMBER=3001\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nA =     2.00000\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n" + query.substr(1) + "\n =     26.0000\n")) << r.out;
+    EXPECT_FALSE(has(test::read_file("decks/case1.out"), "+1.+1.")) << test::read_file("decks/case1.out");
+}

@@ -10,6 +10,7 @@
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace fs = std::filesystem;
 
@@ -51,3 +52,25 @@ TEST(LostOutput, AFullDiskUnderTheCommandLogFailsEvenAQuit) {
 }
 
 }  // namespace
+
+// A file-size limit on a whole run: each file whose output is lost is named once, and a run
+// that ended normally fails.
+TEST(LostOutput, AFileSizeLimitNamesEachFileOnce) {
+    BostraDir dir;
+    auto r = test::run_program("/bin/sh", "Case1\nSTANDARD\nHEAT\nEND\nEND\nQUIT\n",
+                               {"-c", "ulimit -f 0; exec '" + test::bostra_exe() + "'"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    for (const char* file : {"FILE decks/case1.out", "FILE for50", "FILE decks/case1.err"})
+        EXPECT_EQ(test::count_of(r.err, message(file, EFBIG)), 1) << file << "\n" << r.err;
+    EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 3) << r.err;
+}
+
+TEST(LostOutput, NarvelsOutputFileOnAFullDisk) {
+    test::TempDir dir;
+    fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
+    fs::remove("files/output");
+    fs::create_symlink("/dev/full", "files/output");
+    auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, message("FILE files/output", ENOSPC));
+}

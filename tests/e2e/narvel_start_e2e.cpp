@@ -181,3 +181,54 @@ TEST(NarvelStart, WithoutTheFilesFolderTheRunStops) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("files/debug"), std::string::npos) << r.out << r.err;
 }
+
+// Scripts and files the run cannot use: each is named with its fault and ends the run with
+// status 1 (a missing file is not created); a card beyond column 80 is refused with its true
+// last column and the run goes on; the halt after more than 100 fields goes on only after go.
+TEST(NarvelStart, UnusableScriptsAndFiles) {
+    std::string many_fields;  // 126 fields over six lines
+    for (int l = 0; l < 5; ++l) {
+        for (int f = 0; f < 25; ++f) many_fields += "A,";
+        many_fields += "/\n";
+    }
+    many_fields += "A\n";
+    struct Case {
+        const char* name;
+        std::string debug;
+        const char* missing;  // a file removed before the run
+        const char* terminal;
+        int status;
+        std::vector<std::string> texts;  // in this order on standard output
+    };
+    const Case cases[] = {
+        {"no files/input", "NRBREAKS=0\n", "files/input", "1\n", 1,
+         {" *** UNABLE TO OPEN FILE files/input: No such file or directory\n"}},
+        {"no files/debug", "", "files/debug", "1\n", 1,
+         {" *** UNABLE TO OPEN FILE files/debug: No such file or directory\n"}},
+        {"NRBREAKS below 0", "NRBREAKS=-1\n", nullptr, "1\n", 1,
+         {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"}},
+        {"NRBREAKS not a number", "NRBREAKS=ABC\n", nullptr, "1\n", 1,
+         {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER\n"}},
+        {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 0,
+         {"ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=111\n", " NRBREAKS = 0\n",
+          " HP2GEN: NRELES"}},
+        {"more than 100 fields, answered otherwise", many_fields + "NRBREAKS=0\n", nullptr, "no\n", 1,
+         {"ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\n"
+          "PAUSE - type go to continue, anything else ends the run\n"
+          " *** RUN ENDED: THE HALT WAS ANSWERED 'no', NOT go\n"}},
+        {"more than 100 fields, answered go", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 0,
+         {"PAUSE - type go to continue, anything else ends the run\n", " NRBREAKS = 0\n", " HP2GEN: NRELES"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NarvelDir dir(c.debug, "0\n");
+        if (c.missing) fs::remove(c.missing);
+        auto r = test::run_program(test::narvel_exe(), c.terminal);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, c.texts)) << r.out;
+        if (c.missing) {
+            EXPECT_FALSE(fs::exists(c.missing));
+        }
+        EXPECT_EQ(r.out.find("PAUSE - type anything"), std::string::npos) << r.out;
+    }
+}

@@ -661,6 +661,18 @@ TEST_F(EvalMode, QueryShowsTheValueAndIsNotLogged) {
     EXPECT_EQ(log(), "P=U1*2.\n");
 }
 
+TEST_F(EvalMode, QueryOfALongExpressionShowsItsValueOnTheNextLine) {
+    rt::TerminalRedirect term;
+    // 39 terms of 1. (77 columns) with the query mark: the value no longer fits the line.
+    std::string sum = "1.";
+    for (int k = 2; k <= 26; ++k) sum += "+1.";
+    evalexp::evpack("?" + sum);
+    EXPECT_EQ(term.output(), sum + "\n =     26.0000\n");
+    term.clear_output();
+    evalexp::evpack("?1.+1.");
+    EXPECT_EQ(term.output(), "1.+1. =     2.00000\n");
+}
+
 TEST_F(EvalMode, EarlierExpressionsAreEvaluatedAgainFirst) {
     rt::TerminalRedirect term;
     evalexp::evpack("A=X+1.");
@@ -834,6 +846,60 @@ TEST_F(Reader, TheReaderRefusesTheExpressionBeyondTheStore) {
     ASSERT_EQ(read_card(in), 0);
     EXPECT_EQ(ffld::iodatc.WORD(1), "B");
     EXPECT_EQ(count_of(term.output(), " UNABLE TO EVALUATE MORE THAN  100 EXPRESSIONS"), 1);
+}
+
+// An expression is never cut at column 80: a longer EVAL line is refused like a card, with
+// its true last column, and the variable keeps its value.
+TEST_F(Reader, EvalLinesBeyondEightyColumnsAreRefused) {
+    std::string sum = "A=1.";
+    for (int k = 2; k <= 30; ++k) sum += "+1.";  // 91 columns: cut at 80 it would give A = 26
+    struct Case {
+        const char* name;
+        const char* eva;       // decks/abc.eva
+        std::string terminal;  // the terminal's lines
+    };
+    const Case cases[] = {
+        {"typed in EVAL mode", "", "%\nA=5.\n" + sum + "\ngo\ngo\nEND\nX,%A\n"},
+        {"in an EVAL file", "A=5.\n", "EVAL,ABC\ngo\ngo\nX,%A\n"},
+        {"in the rest of an include file", "", "INCLUDE,INC\ngo\ngo\nX,%A\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        test::write_file("decks/abc.eva", std::string(c.eva) + sum + "\n");
+        test::write_file("DECKS/INC.INC", "EVAL\nA=5.\n" + sum + "\n");
+        rt::TerminalRedirect term(c.terminal);
+        int in = 5;
+        ASSERT_EQ(read_card(in), 0);
+        if (ffld::iodatc.WORD(1) == "EVAL") {
+            ASSERT_EQ(read_card(in), 0);  // the EVAL card of the include file
+        }
+        EXPECT_EQ(ffld::iodatc.WORD(1), "X");
+        EXPECT_EQ(count_of(term.output(), "** TOO MANY CHARACTERS ON THE LINE\n"), 1) << term.output();
+        EXPECT_EQ(count_of(term.output(), "** LIMIT=80   CURRENT NUMBER= 91\n"), 1) << term.output();
+        // A=5. was stored, the long line not: A is 5 once evaluated.
+        std::array<double, 4> u{};
+        EXPECT_EQ(evalexp::userf(1, 0, 0, u, u, u, var("A")), 5.0);
+        EXPECT_FALSE(has(log(), "+1.+1.+1."));
+    }
+}
+
+// An EVAL file that never ends is abandoned like one that ended; its name is checked first.
+TEST_F(Reader, EvalFilesThatCannotBeReadOrNamed) {
+    std::filesystem::create_symlink("/dev/zero", "decks/zero.eva");
+    rt::TerminalRedirect term("EVAL,ZERO\nNEXT\nEVAL,\"A B\"\ngo\n");
+    int in = 5;
+    ASSERT_EQ(read_card(in), 0);
+    EXPECT_EQ(ffld::iodatc.WORD(1), "NEXT");
+    EXPECT_EQ(in, 5);
+    EXPECT_FALSE(rt::units().is_open(ffld::cinout.IINC));
+    EXPECT_TRUE(has(term.output(), " *** UNABLE TO READ FILE decks/zero.eva: A LINE LONGER THAN 65536 CHARACTERS\n"));
+    EXPECT_TRUE(has(term.output(), " *** FILE decks/zero.eva CANNOT BE READ - FILE ABANDONED\n"));
+    EXPECT_EQ(log(), "EVAL,ZERO\n# END OF EVAL\n");
+    ASSERT_EQ(read_card(in), 0);
+    EXPECT_EQ(ffld::iodatc.WORD(1), "EVAL");
+    EXPECT_TRUE(has(term.output(), "** EVAL FILE NAME 'A B' REFUSED: A NAME MAY NOT HOLD BLANKS\n"));
 }
 
 TEST_F(Reader, EvalModeToggledAtTheTerminal) {

@@ -162,29 +162,88 @@ TEST(ProjectFiles, NamesAndOpens) {
     }
 }
 
-TEST(ProjectFiles, RefusesNamesLeadingOutside) {
+// Answers that cannot name the project's files are refused and asked again; none of them
+// opens or creates a file. The deck of the project the answer resembles keeps its bytes.
+TEST(ProjectFiles, RefusesNamesThatCannotNameFiles) {
+    struct Case {
+        std::string answer;  // as typed (the reader upper-cases it)
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::string("CASE1.COM\0", 10), "** PROJECT NAME 'case1.com^@' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS"},
+        {std::string("CASE1\x01X"), "** PROJECT NAME 'case1^Ax' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS"},
+        {"CASE1\x7f", "** PROJECT NAME 'case1^?' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS"},
+        {"\"CASE 1\"", "** PROJECT NAME 'case 1' REFUSED: A NAME MAY NOT HOLD BLANKS"},
+        {"\".COM\"", "** PROJECT NAME '' REFUSED: NOTHING IS LEFT OF THE NAME"},
+        {"\"   \"", "** PROJECT NAME '' REFUSED: NOTHING IS LEFT OF THE NAME"},
+        {"\"..\"", "** PROJECT NAME '..' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'"},
+        {"\"A/B\"", "** PROJECT NAME 'a/b' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'"},
+        {"\"A\\B\"", "** PROJECT NAME 'a\\b' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ffld::shown_name(c.answer));
+        test::TempDir dir;
+        fs::create_directories("decks");
+        fs::create_directories("data");
+        test::write_file("decks/case1.com", "STANDARD\n");
+        test::reset_ffld_blocks();
+        rt::TerminalRedirect term(test::go_lines(2));
+        std::string answer = c.answer;
+        ffld::upper(answer);
+        test::parse_card(answer);
+        EXPECT_FALSE(ffld::project_answer_ok());
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_NE(term.output().find("FAKE HELP..."), std::string::npos);
+        EXPECT_EQ(test::read_file("decks/case1.com"), "STANDARD\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator("decks"), fs::directory_iterator()), 1);
+        // Called alone, opfil takes the default project instead.
+        ffld::opfil();
+        EXPECT_EQ(ffld::cpname.PNAME.trimmed(), "deck");
+        EXPECT_EQ(ffld::cinout.IN, ffld::cinout.ITERM);
+        EXPECT_EQ(test::read_file("decks/case1.com"), "STANDARD\n");
+        rt::units().close_all();
+    }
+    // Answers that are not words give the default project; CASE1.COM is the project case1.
+    for (const char* answer : {"", "5", "CASE1.COM", "CASE_1-A.B"}) {
+        SCOPED_TRACE(answer);
+        test::reset_ffld_blocks();
+        test::parse_card(answer);
+        EXPECT_TRUE(ffld::project_answer_ok());
+    }
+}
+
+TEST(ProjectFiles, TheDeckIsOnlyRead) {
     test::TempDir dir;
     fs::create_directories("decks");
     fs::create_directories("data");
+    test::write_file("decks/case1.com", "STANDARD\n");
+    fs::permissions("decks/case1.com", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     test::reset_ffld_blocks();
-    rt::TerminalRedirect term("go\n");
-    test::parse_card("\"..\"");
+    rt::TerminalRedirect term;
+    test::parse_card("CASE1");
     ffld::opfil();
-    EXPECT_NE(term.output().find("** PROJECT NAME MAY NOT CONTAIN '/' OR '..': .."), std::string::npos);
-    EXPECT_EQ(ffld::cpname.PNAME.trimmed(), "deck");
-    EXPECT_TRUE(fs::exists("decks/deck.out"));
+    EXPECT_EQ(ffld::cinout.IN, ffld::kDeckUnit);  // a read-only deck is a deck like any other
+    EXPECT_EQ(term.output(), "");
     rt::units().close_all();
+    EXPECT_EQ(test::read_file("decks/case1.com"), "STANDARD\n");
 }
 
-TEST(ProjectFiles, MissingFolderEndsTheRunWithAMessage) {
-    test::TempDir dir;
-    test::reset_ffld_blocks();
-    rt::TerminalRedirect term(test::go_lines(2));
-    test::parse_card("CASE1");
-    EXPECT_EQ(stop_status([] { ffld::opfil(); }), 1);
-    EXPECT_NE(term.output().find("** UNKNOWN DECK NAME **"), std::string::npos);
-    EXPECT_NE(term.output().find("UNABLE TO OPEN FILE decks/case1.out"), std::string::npos);
-    rt::units().close_all();
+TEST(ProjectFiles, MissingFolderEndsTheRunNamingIt) {
+    for (const char* present : {"data", "decks"}) {
+        SCOPED_TRACE(present);
+        test::TempDir dir;
+        fs::create_directories(present);
+        test::reset_ffld_blocks();
+        rt::TerminalRedirect term;
+        test::parse_card("CASE1");
+        EXPECT_EQ(stop_status([] { ffld::opfil(); }), 1);
+        const std::string missing = std::string(present) == "data" ? "decks" : "data";
+        EXPECT_EQ(term.output(), " *** THE FOLDER " + missing +
+                                     "/ IS MISSING: THE PROGRAM NEEDS THE FOLDERS decks/, DECKS/ AND data/ IN ITS "
+                                     "WORKING DIRECTORY\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // nothing created
+        rt::units().close_all();
+    }
 }
 
 }  // namespace

@@ -82,20 +82,86 @@ TEST(Reader, FaultyCardsNeverReachTheCaller) {
     const std::string out = term.output();
     EXPECT_NE(out.find("EXTRA DECIMAL POINT IN FIELD   2"), std::string::npos);
     EXPECT_NE(out.find("** TOO MANY CHARACTERS ON THE LINE"), std::string::npos);
-    EXPECT_NE(out.find("** LIMIT=79   CURRENT NUMBER= 81"), std::string::npos);
+    // The card's own last column, not the one of the ',' that closes it.
+    EXPECT_NE(out.find("** LIMIT=79   CURRENT NUMBER= 80"), std::string::npos);
     EXPECT_NE(out.find("** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30"), std::string::npos);
     rt::units().flush_all();
     const std::string err = test::read_file("decks/case1.err");
     EXPECT_NE(err.find(" X,1..5"), std::string::npos);
 }
 
+// A line whose useful part goes beyond the 80 columns is refused, not cut; the message gives
+// its true last column however far out it lies.
 TEST(Reader, LineLongerThanEightyColumnsIsRefusedNotCut) {
-    std::string line = std::string(79, ' ') + ",A=1";
-    test::Project p("case1", line + "\nGOOD\n");
-    rt::TerminalRedirect term(test::go_lines(4));
-    ASSERT_EQ(card(), 0);
-    EXPECT_EQ(iodatc.WORD(1).trimmed(), "GOOD");
-    EXPECT_NE(term.output().find("** LIMIT=79   CURRENT NUMBER= 83"), std::string::npos);
+    struct Case {
+        std::string line;
+        const char* number;  // empty: the card is taken
+    };
+    const Case cases[] = {
+        {std::string(79, ' ') + ",A=1", "** LIMIT=79   CURRENT NUMBER= 83"},
+        {"A=1" + std::string(59990, ' ') + "B=2", "** LIMIT=79   CURRENT NUMBER=59996"},
+        {"A=1" + std::string(996, ' ') + "B", "** LIMIT=79   CURRENT NUMBER=1000"},
+        {"A=1" + std::string(100, ' ') + "# a comment beyond the card", ""},
+        {"A=1/" + std::string(100, ' ') + "ignored", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        test::Project p("case1", c.line + "\nB=5\nGOOD\n");
+        rt::TerminalRedirect term(test::go_lines(2));
+        ASSERT_EQ(card(), 0);
+        if (*c.number) {
+            EXPECT_EQ(iodatc.WORD(1).trimmed(), "B");
+            EXPECT_NE(term.output().find(std::string("** TOO MANY CHARACTERS ON THE LINE\n")), std::string::npos);
+            EXPECT_NE(term.output().find(std::string(c.number) + "\n"), std::string::npos) << term.output();
+        } else {
+            EXPECT_EQ(iodatc.WORD(1).trimmed(), "A");
+            EXPECT_EQ(term.output(), "");
+        }
+    }
+}
+
+// Input that cannot be read on (here a file that never ends): an include file is abandoned
+// as if it had ended; the deck or the terminal ends the run with status 1.
+TEST(Reader, InputThatCannotBeReadOn) {
+    const std::string too_long = ": A LINE LONGER THAN 65536 CHARACTERS\n";
+    {
+        test::Project p("case1", "INCLUDE,ZERO\nAFTER\n");
+        std::filesystem::create_symlink("/dev/zero", "DECKS/ZERO.INC");
+        rt::TerminalRedirect term;
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "AFTER");
+        EXPECT_EQ(cinout.IN, ffld::kDeckUnit);
+        EXPECT_NE(term.output().find(" *** UNABLE TO READ FILE DECKS/ZERO.INC" + too_long +
+                                     "          ***ERROR READING INPUT FILE\n"
+                                     " *** FILE DECKS/ZERO.INC CANNOT BE READ - FILE ABANDONED\n"
+                                     " +++++++++++++ END OF INPUT FILE ++++++++++++++\n"),
+                  std::string::npos)
+            << term.output();
+        EXPECT_EQ(log_text(), "$INCLUDE,ZERO\n# END OF INCLUDE\n");
+    }
+    {
+        test::Project p("zero", "");
+        rt::units().close(ffld::kDeckUnit);
+        std::filesystem::remove("decks/zero.com");
+        std::filesystem::create_symlink("/dev/zero", "decks/zero.com");
+        ASSERT_TRUE(rt::units().open(ffld::kDeckUnit, rt::OpenSpec{"decks/zero.com", rt::Form::formatted,
+                                                                   rt::Access::sequential, rt::Status::old,
+                                                                   rt::Action::read}));
+        rt::TerminalRedirect term("NEVER\n");
+        EXPECT_EQ(stop_status([] { card(); }), 1);
+        EXPECT_NE(term.output().find(" *** UNABLE TO READ FILE decks/zero.com" + too_long), std::string::npos);
+        EXPECT_NE(term.output().find(" *** FILE decks/zero.com CANNOT BE READ - RUN ENDED\n"), std::string::npos);
+        rt::units().flush_all();
+        EXPECT_NE(test::read_file("decks/zero.err").find("TERMINATION OCCURED IN ROUTINE--FFLDIN"), std::string::npos);
+    }
+    {
+        test::Project p("case1", "");
+        rt::TerminalRedirect term(std::string(70000, 'A'));
+        EXPECT_EQ(card(), 1);  // the deck ends
+        EXPECT_EQ(stop_status([] { card(); }), 1);
+        EXPECT_NE(term.output().find(" *** UNABLE TO READ TERMINAL INPUT" + too_long), std::string::npos);
+        EXPECT_NE(term.output().find(" *** THE TERMINAL INPUT CANNOT BE READ - RUN ENDED\n"), std::string::npos);
+    }
 }
 
 TEST(Reader, IncludeReadsTheFileAndReturnsToTheUnitItCameFrom) {
@@ -136,6 +202,36 @@ TEST(Reader, IncludeRefusals) {
     EXPECT_NE(term.output().find("INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: INNER"), std::string::npos);
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(iodatc.WORD(1).trimmed(), "STILL");
+}
+
+// Include names that cannot name a file are refused before anything is opened; without the
+// folder DECKS/ the message says so.
+TEST(Reader, IncludeNamesAndFolder) {
+    struct Case {
+        std::string card;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::string("INCLUDE,FOO\0", 12), "** INCLUDE FILE NAME 'FOO^@' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS\n"},
+        {"INCLUDE,\"F O\"", "** INCLUDE FILE NAME 'F O' REFUSED: A NAME MAY NOT HOLD BLANKS\n"},
+        {"INCLUDE,\"../X\"", "** INCLUDE FILE NAME '../X' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        test::Project p("case1", c.card + "\nNEXT\n");
+        test::write_file("DECKS/FOO.INC", "INSIDE\n");
+        rt::TerminalRedirect term(test::go_lines(1));
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
+        EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_FALSE(rt::units().is_open(cinout.IINC));
+    }
+    test::Project p("case1", "INCLUDE,FOO\n");
+    std::filesystem::remove_all("DECKS");
+    rt::TerminalRedirect term(test::go_lines(2));
+    ASSERT_EQ(card(), 0);
+    EXPECT_NE(term.output().find("UNABLE TO OPEN INCLUDE FILE:FOO"), std::string::npos);
+    EXPECT_NE(term.output().find("** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING\n"), std::string::npos);
 }
 
 TEST(Reader, QuitEndsTheRunSuccessfully) {

@@ -3,8 +3,12 @@
 
 #include "support/stop_status.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "ffld/readers.hpp"
 #include "support/project.hpp"
+#include "support/text_search.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -85,6 +89,32 @@ TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
     EXPECT_EQ(v, 2.0);
     EXPECT_NE(term2.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
     EXPECT_NE(term2.output().find(" CFL = 2.0"), std::string::npos);
+}
+
+// An include file whose cards go on without the name asked for is given up after 1000 of them
+// in a row, as a stop of the reader (a deck stops at the first; the terminal is asked again).
+TEST(Readers, AnIncludeFileThatNeverAnswersIsGivenUp) {
+    for (int misses : {999, 1000}) {
+        SCOPED_TRACE(misses);
+        test::Project p("case1", "INCLUDE,LOOP\n");
+        std::string inc;
+        for (int k = 0; k < misses; ++k) inc += "OTHER=1\n";
+        test::write_file("DECKS/LOOP.INC", inc + "CFL=2\n");
+        rt::TerminalRedirect term;
+        double v = 0;
+        const int status = stop_status([&] { ffld::readr("CFL", v); });
+        EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: CFL\n"), std::min(misses, 1000));
+        if (misses < 1000) {
+            EXPECT_EQ(status, -1);
+            EXPECT_EQ(v, 2.0);
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(term.output().ends_with("NO ANSWER FOR CFL IN 1000 CARDS OF FILE DECKS/LOOP.INC - RUN ENDED\n"))
+            << term.output().substr(term.output().size() - 200);
+        rt::units().flush_all();
+        EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READR"));
+    }
 }
 
 TEST(Readers, AtSignSwitchesBetweenTerminalAndDeck) {

@@ -169,4 +169,31 @@ TEST_F(Breakpoints, BreakpointNamesAreAskedAndBounded) {
     EXPECT_NE(term.output().find("list breakpoint names: LPRNAME = ?"), std::string::npos);
 }
 
+TEST_F(Breakpoints, UnusableNumbersOfNamesEndTheRun) {
+    struct Case {
+        const char* card;
+        const char* message;  // empty: taken as 0
+    };
+    const Case cases[] = {
+        {"NRBREAKS=-1", "*** ERROR IN decks/case1.com (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"},
+        {"NRBREAKS=ALL", "*** ERROR IN decks/case1.com (the number of breakpoint names): NRBREAKS = ALL, NOT A NUMBER\n"},
+        {"NRBREAKS=\"3\"", "NRBREAKS = 3, NOT A NUMBER\n"},
+        {"NRBREAKS=", ""},
+        {"NRBREAKS", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        test::Project p("case1", std::string(c.card) + "\nLPRNAME=SOLELM\n");
+        rt::TerminalRedirect term;
+        gutil::cdbg1 = {};
+        if (*c.message) {
+            EXPECT_EQ(stop_status([] { gutil::read_breakpoint_names(); }), 1);
+            EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        } else {
+            gutil::read_breakpoint_names();
+            EXPECT_EQ(gutil::cdbg1.NRBREAKS, 0);
+        }
+    }
+}
+
 }  // namespace

@@ -22,8 +22,9 @@
 namespace {
 
 // A small fake of the mesh data base: k x k quadrilaterals whose vertex nodes carry 1 or 2
-// units, horizontal mid-side nodes 1 unit, vertical ones none, and every second element a
-// middle node of 1 unit. Elements are numbered 10, 20, ... in a shuffled tree order.
+// units, horizontal mid-side nodes 1 unit, vertical ones none (the right side as -1, the left
+// side as a node with no unknowns, 100 x node + 0), and every second element a middle node of
+// 1 unit. Elements are numbered 10, 20, ... in a shuffled tree order.
 struct FakeDb {
     int k = 3, nrq = 1;
     bool sym = false;
@@ -54,7 +55,7 @@ struct FakeDb {
                 n[4] = (nv + j * k + i + 1) * 100 + 1;        // bottom edge
                 n[5] = -1;                                     // right edge: no unknowns
                 n[6] = (nv + (j + 1) * k + i + 1) * 100 + 1;  // top edge
-                n[7] = -1;
+                n[7] = (nv + nh + k * k + j * (k + 1) + i + 1) * 100;  // left edge: no unknowns
                 n[8] = (j * k + i) % 2 == 0 ? (nv + nh + j * k + i + 1) * 100 + 1 : -1;
                 nicks[e] = n;
             }
@@ -97,15 +98,16 @@ struct FakeDb {
                 if (order[i] == NEL) return order[i + 1];
             rt::fail_run("ERROR IN NELCON");
         };
-        s.infnick = [this](int NEL, int* NICK) {
-            for (int j = 0; j < 9; ++j) NICK[j] = nicks.at(NEL)[j];
+        s.infnick = [this](int NEL, rt::fvec<int> NICK) {
+            for (int j = 1; j <= 9; ++j) NICK(j) = nicks.at(NEL)[static_cast<std::size_t>(j - 1)];
         };
-        s.melmcon = [this](int NEL, int LDXK, double* XK, double* FF, int, double*, double*) {
+        s.melmcon = [this](int NEL, int, rt::fmat<double> XK, rt::fvec<double> FF, int, rt::fmat<double>,
+                           rt::fvec<double>) {
             const int nd = bostra::cpreso.NDOF * nrq;
             const auto& a = K.at(NEL);
             for (int p = 0; p < nd; ++p) {
-                FF[p] = F.at(NEL)[p];
-                for (int q = 0; q < nd; ++q) XK[p + static_cast<long>(q) * LDXK] = a[p * nd + q];
+                FF(p + 1) = F.at(NEL)[p];
+                for (int q = 0; q < nd; ++q) XK(p + 1, q + 1) = a[p * nd + q];
             }
         };
         bostra::cdata.NRELEM = static_cast<int>(order.size());
@@ -220,6 +222,7 @@ TEST_F(Solve1, GroupCodesHoldAllUnitsOfAllEquations) {
         EXPECT_EQ(bostra::ciwork.IWORK(2), 3 * 100 + 1 * nrq);
         EXPECT_EQ(bostra::ciwork.IWORK(bostra::kPrefrontWords + 1), 6);  // six nicknames, two missing
         EXPECT_EQ(bostra::ciaele.IAELE(6, 1), 0);                       // -1 became 0
+        EXPECT_EQ(bostra::ciaele.IAELE(8, 1), 0);                       // so did 100 x node + 0
     }
 }
 

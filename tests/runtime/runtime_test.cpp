@@ -192,6 +192,74 @@ TEST_F(UnitsTest, ReadsLinesWithoutLineEndsAndReportsEnd) {
     EXPECT_EQ(u.read_line(10, line), rt::IoStat::eof);
 }
 
+// A line is read up to rt::kMaxLine characters. A longer one (a file without line ends, or one
+// that never ends) makes the file unreadable: reported once by name, an error now and for
+// every later read, and never read on.
+TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
+    auto& u = rt::units();
+    const rt::OpenSpec in{"", rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    auto open_in = [&](const std::string& path) {
+        rt::OpenSpec s = in;
+        s.path = path;
+        return u.open(10, s);
+    };
+    const std::string longest(rt::kMaxLine, 'x');
+    test::write_file("ok.txt", longest + "\r\nnext\n" + longest);
+    test::write_file("long.txt", "first\n" + longest + "y\nafter\n");
+    struct Case {
+        const char* path;
+        std::vector<rt::IoStat> reads;
+        const char* message;
+    };
+    const std::string too_long = " A LINE LONGER THAN " + std::to_string(rt::kMaxLine) + " CHARACTERS\n";
+    const Case cases[] = {
+        {"ok.txt", {rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::eof}, ""},
+        {"long.txt", {rt::IoStat::ok, rt::IoStat::error, rt::IoStat::error}, "FILE long.txt:"},
+        {"/dev/zero", {rt::IoStat::error, rt::IoStat::error}, "FILE /dev/zero:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        rt::TerminalRedirect term;
+        ASSERT_TRUE(open_in(c.path));
+        std::string line;
+        for (rt::IoStat want : c.reads) EXPECT_EQ(u.read_line(10, line), want);
+        EXPECT_EQ(u.unreadable(10), *c.message != 0);
+        EXPECT_EQ(term.output(), *c.message ? " *** UNABLE TO READ " + std::string(c.message) + too_long : "");
+        u.close(10);
+    }
+    // The terminal the same way; another terminal stream starts afresh.
+    {
+        rt::TerminalRedirect term(longest + "z");
+        std::string line;
+        EXPECT_FALSE(rt::term_read(line));
+        EXPECT_FALSE(rt::term_read(line));
+        EXPECT_EQ(term.output(), " *** UNABLE TO READ TERMINAL INPUT:" + too_long);
+    }
+    rt::TerminalRedirect term("fine\n");
+    std::string line;
+    EXPECT_TRUE(rt::term_read(line));
+}
+
+// A file opened for reading is never written: with status unknown a missing one is created
+// empty; with status old it must exist; a folder is refused.
+TEST_F(UnitsTest, ReadOnlyOpens) {
+    auto& u = rt::units();
+    rt::OpenSpec spec{"deck.com", rt::Form::formatted, rt::Access::sequential, rt::Status::unknown, rt::Action::read};
+    ASSERT_TRUE(u.open(10, spec));
+    EXPECT_TRUE(fs::exists("deck.com"));
+    u.close(10);
+    spec.status = rt::Status::old;
+    std::string err;
+    spec.path = "absent";
+    EXPECT_FALSE(u.open(10, spec, &err));
+    EXPECT_EQ(err, "absent: " + std::string(std::strerror(ENOENT)));
+    EXPECT_FALSE(fs::exists("absent"));
+    fs::create_directories("folder");
+    spec.path = "folder";
+    EXPECT_FALSE(u.open(10, spec, &err));
+    EXPECT_EQ(err, "folder: is a directory");
+}
+
 TEST_F(UnitsTest, OpenFailuresAreReported) {
     auto& u = rt::units();
     std::string err;
@@ -271,8 +339,10 @@ TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
         EXPECT_EQ(term.output(), "PAUSE\n");
     }
     {
+        // Any other answer ends the run and says why.
         rt::TerminalRedirect term("stop\n");
         EXPECT_EQ(test::stop_status([] { rt::halt_go("PAUSE"); }), 1);
+        EXPECT_EQ(term.output(), "PAUSE\n *** RUN ENDED: THE HALT WAS ANSWERED 'stop', NOT go\n");
     }
     {
         rt::TerminalRedirect term("");

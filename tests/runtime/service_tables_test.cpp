@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
@@ -66,6 +67,7 @@ const std::vector<Table>& tables() {
         {"dbg_services", [] { check_table(gutil::dbg_services()); }},
         {"problem_services", [] { check_table(evalexp::problem_services()); }},
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
+        {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},

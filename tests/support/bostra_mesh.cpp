@@ -490,6 +490,24 @@ int BostraMesh::refine_randomly(std::mt19937& rng, int N) {
     return made;
 }
 
+int BostraMesh::split_all(const std::vector<std::pair<int, int>>& cuts) {
+    std::vector<std::pair<int, int>> allowed;
+    for (const auto& c : cuts)
+        if (may_split(c.first)) allowed.push_back(c);
+    int made = 0;
+    for (const auto& [e, type] : allowed) {
+        if (!is_active(e)) continue;  // named twice
+        if (!cut(e, type == 4 ? 1 : type, false)) break;
+        ++made;
+        if (type != 4) continue;
+        const int son1 = son1_.at(e);
+        if (!cut(son1, 2, false) || !cut(son1 + 1, 2, false)) break;
+        made += 2;
+    }
+    update();
+    return made;
+}
+
 void reset_sets() {
     auto& s = bostra::csetf;
     s = {};

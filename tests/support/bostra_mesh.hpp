@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -74,6 +75,11 @@ public:
     // Makes N refinements of random active elements with random types; returns the number of
     // splits made (at least N unless the tables fill up).
     int refine_randomly(std::mt19937& rng, int N);
+    // Splits every element of CUTS (element, type; type 4 into four as split4) that may be
+    // split before any of them is, all at once, and brings the nodes up to date once (large
+    // meshes are built fast this way); elements split together keep the mesh 1-irregular.
+    // Returns the number of families made.
+    int split_all(const std::vector<std::pair<int, int>>& cuts);
 
     // Facts of the builder's own geometry.
     int nrelin() const { return nrelin_; }

@@ -33,6 +33,7 @@ inline void reset_ffld_blocks() {
     ffld::cinout = {};
     ffld::cflnam = {};
     ffld::cpname = {};
+    ffld::cdecks = {};
     ffld::cbinrec = {};
     ffld::cinclude = {};
     evalexp::clac1c = {};

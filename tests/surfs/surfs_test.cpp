@@ -1,8 +1,13 @@
 // Tests of the frontal solver: prefront, elimination, solution, resolution and their reports.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <complex>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +33,7 @@ class Frontal : public testing::Test {
 protected:
     void TearDown() override {
         surfs::close_all_tapes();
+        surfs::tapes.cache_bytes = surfs::kTapeCacheBytes;
     }
     test::ProgramProfile profile{test::Program::bostra};
     test::TempDir dir;
@@ -511,6 +517,114 @@ TEST_F(Frontal, UnreadableTapeEndsTheBackSubstitution) {
               std::string::npos)
         << term.output();
     EXPECT_TRUE(s.solout_order.empty());
+}
+
+// The bytes of every open tape, read through its descriptor (bostra's files have no name).
+std::map<int, std::string> tape_contents() {
+    std::map<int, std::string> files;
+    for (int slot = 0; slot < 9; ++slot) {
+        const int fd = surfs::tapes.fd[static_cast<std::size_t>(slot)];
+        if (fd < 0) continue;
+        std::string bytes;
+        char chunk[65536];
+        for (ssize_t got; (got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()))) > 0;)
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        files[slot] = bytes;
+    }
+    return files;
+}
+
+// The tapes' cache changes no byte: a solution of every mode and a resolution, with the
+// smallest work array (a record per elimination) and a middling one, leave the same tape files
+// and the same solutions with no cache, one smaller than most records (those go straight to the
+// file, the others are gathered), a small one (its window moves many times, forwards while the
+// records are written, backwards while the back substitution reads them) and the usual one.
+TYPED_TEST(FrontalT, TheTapesCacheChangesNeitherFilesNorSolutions) {
+    using T = TypeParam;
+    Rand r(77);
+    for (int isym = 1; isym <= 4; ++isym)
+        for (int extra : {0, 300}) {
+            SCOPED_TRACE(testing::Message() << "ISYM " << isym << " extra " << extra);
+            ElementSystem<T> s;
+            s.mesh = test::quad_mesh(6, 2);
+            s.sym = isym == 1 || isym == 4;
+            s.nrhs = 2;
+            s.fill(r, 6.0, [](int g) { return g % 3 == 1 ? -1.0 : 1.0; });
+            std::map<int, std::string> first_files;
+            std::vector<std::vector<T>> first_sol, first_resol;
+            for (long cache : {0L, 200L, 4096L, surfs::kTapeCacheBytes}) {
+                SCOPED_TRACE(testing::Message() << "cache " << cache);
+                surfs::close_all_tapes();
+                surfs::tapes.cache_bytes = cache;
+                test::control(isym, 36, 2);
+                auto cb = s.callbacks();
+                auto z = test::prefront(s, cb);
+                std::vector<T> A;
+                test::solution(cb, z.smallest(isym, 2) + extra, A);
+                ASSERT_EQ(surfs::surfc1.IERR, 0);
+                const auto sol = s.sol;
+                if (isym >= 3) {  // the modes that keep their tapes for a resolution
+                    surfs::surfc1.IRESOL = 1;
+                    test::solution(cb, z.smallest(isym, 2) + extra, A);
+                    ASSERT_EQ(surfs::surfc1.IERR, 0);
+                }
+                const auto files = tape_contents();
+                EXPECT_LT(s.error_against(s.reference()), 1e-12);
+                if (cache == 0) {
+                    ASSERT_FALSE(files.empty());
+                    first_files = files;
+                    first_sol = sol;
+                    first_resol = s.sol;
+                } else {
+                    EXPECT_TRUE(files == first_files);
+                    EXPECT_EQ(test::difference(sol, first_sol), 0.0);
+                    EXPECT_EQ(test::difference(s.sol, first_resol), 0.0);
+                }
+            }
+        }
+}
+
+// A write that fails in the middle of a solve is reported as the failed write of that record,
+// message and code, exactly as without the cache, and nothing is passed on to the caller.
+TEST_F(Frontal, AFailedTapeWriteEndsTheSolveWithOrWithoutTheCache) {
+    Rand r(78);
+    for (int isym : {1, 3}) {
+        ElementSystem<double> s;
+        s.mesh = test::quad_mesh(6, 2);
+        s.sym = isym == 1;
+        s.nrhs = 1;
+        s.fill(r, 6.0, [](int) { return 1.0; });
+        std::string first;
+        for (long cache : {0L, surfs::kTapeCacheBytes}) {
+            SCOPED_TRACE(testing::Message() << "ISYM " << isym << " cache " << cache);
+            surfs::tapes.cache_bytes = cache;
+            test::control(isym, 36, 1);
+            auto cb = s.callbacks();
+            auto z = test::prefront(s, cb);
+            s.solout_order.clear();
+            term.clear_output();
+            std::vector<double> A;
+            rlimit old{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 3000;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            test::solution(cb, z.smallest(isym, 1), A);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, old_handler);
+            surfs::close_all_tapes();
+            EXPECT_EQ(surfs::surfc1.IERR, 20);
+            EXPECT_TRUE(s.solout_order.empty());
+            const std::string out = term.output();
+            EXPECT_EQ(out.rfind("\n\nERROR IN WRITING TO DIRECT ACCESS FILE\n                BUFFER -        UUNIT -  ", 0), 0u) << out;
+            EXPECT_EQ(out.find("ERROR", 10), std::string::npos) << out;  // one message
+            if (cache == 0)
+                first = out;
+            else
+                EXPECT_EQ(out, first);
+        }
+    }
 }
 
 TEST_F(Frontal, TapeThatCannotBeOpened) {

@@ -1,12 +1,19 @@
 // Tests of the frontal solver's tapes: record layout, order, units and failures.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "support/program_profile.hpp"
+#include "runtime/format.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
 #include "surfs/control.hpp"
@@ -27,6 +34,7 @@ protected:
     }
     void TearDown() override {
         surfs::close_all_tapes();
+        surfs::tapes.cache_bytes = surfs::kTapeCacheBytes;
     }
     test::TempDir dir;
     rt::TerminalRedirect term{""};
@@ -228,4 +236,154 @@ TEST_F(Tape, CloseForgetsTheRecords) {
     rec = 1;
     get<double>("U", rec, 8, err);
     EXPECT_EQ(err, 3);
+}
+
+namespace {
+
+// Reads the whole file.
+std::string bytes_of(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct Put {
+    int rec, len;
+    double base;
+};
+
+}  // namespace
+
+// Within a solve the records pass through a cache: the file must end up byte for byte as
+// unbuffered writes leave it, and every record must read back right at any moment, whether it
+// is still in the cache, already in the file, or both. The scripts cover records gathered in
+// order, written out of order and over shorter ones (the rest of the old record stays in the
+// file), records longer than the cache, records too far apart for one window, and a record
+// past the end of the file (the gap stays empty).
+TEST_F(Tape, ASolvesCacheLeavesTheFileAsUnbufferedWritesDo) {
+    const long big = surfs::kTapeCacheBytes / 8 + 100;  // words: one record longer than the cache
+    struct Script {
+        const char* what;
+        int open_len;
+        std::vector<Put> puts;
+    };
+    std::vector<Put> many;
+    for (int r = 1; r <= 900; ++r) many.push_back({r, 300 + r % 7, 10.0 * r});  // several windows
+    std::vector<Put> rewrites = {{1, 500, 1}, {2, 500, 2}, {3, 500, 3}, {2, 100, 20}, {5, 10, 5}, {4, 500, 4}, {1, 3, 7},
+                                  {600, 10, 60}, {3, 400, 30}, {4, 10, 40}};  // the old end of record 3 in the file only
+    const Script scripts[] = {
+        {"in order", 320, many},
+        {"out of order and over shorter", 500, rewrites},
+        {"longer than the cache", static_cast<int>(big), {{1, 40, 1}, {2, static_cast<int>(big), 2}, {3, 40, 3}, {4, static_cast<int>(big - 50), 4}}},
+        {"far apart", 3000, {{1, 2000, 1}, {700, 2000, 2}, {2, 5, 3}, {300, 2999, 4}, {701, 100, 5}}},
+    };
+    for (const auto& sc : scripts) {
+        SCOPED_TRACE(sc.what);
+        // Unbuffered.
+        ASSERT_EQ(open_tape<double>("U", sc.open_len), 0);
+        for (const auto& p : sc.puts) ASSERT_EQ(put<double>("U", p.rec, seq(p.len, p.base)), 0);
+        const std::string want = bytes_of("tape19");
+        // The last contents of each record, to read back.
+        std::map<int, std::vector<double>> last;
+        for (const auto& p : sc.puts) last[p.rec] = seq(p.len, p.base);
+        auto read_all = [&](const std::map<int, std::vector<double>>& recs, bool reverse) {
+            std::vector<int> order;
+            for (const auto& [rec, v] : recs) order.push_back(rec);
+            if (reverse) std::reverse(order.begin(), order.end());
+            for (int rec : order) {
+                int r = rec, err = -1;
+                ASSERT_EQ(get<double>("U", r, sc.open_len, err), recs.at(rec)) << rec;
+                ASSERT_EQ(err, 0);
+            }
+        };
+        {
+            surfs::TapeSession session;
+            ASSERT_EQ(open_tape<double>("U", sc.open_len), 0);
+            std::map<int, std::vector<double>> sofar;
+            for (std::size_t i = 0; i < sc.puts.size(); ++i) {
+                const auto& p = sc.puts[i];
+                ASSERT_EQ(put<double>("U", p.rec, seq(p.len, p.base)), 0);
+                sofar[p.rec] = seq(p.len, p.base);
+                if (i + 1 == sc.puts.size() / 2) read_all(sofar, true);  // from the cache and the file, mixed
+            }
+            read_all(last, true);
+            read_all(last, false);
+            EXPECT_EQ(surfs::flush_tapes(), 0);
+            EXPECT_EQ(bytes_of("tape19"), want);
+            read_all(last, true);
+        }
+        EXPECT_EQ(bytes_of("tape19"), want);
+        surfs::close_all_tapes();
+    }
+}
+
+// Runs F with files limited to LIMIT bytes (a write past the limit fails with EFBIG).
+template <class F>
+void with_file_limit(long limit, F f) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    f();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+}
+
+std::string write_message(int rec, int len) {
+    return "\n\nERROR IN WRITING TO DIRECT ACCESS FILE\n                BUFFER -        UUNIT -  19\n"
+           "                RECORD - " + rt::fmt::I(rec, 5) + "LENGTH - " + rt::fmt::I(len, 7) +
+           "\n                IOSTAT - " + rt::fmt::I(EFBIG, 6) + "\n";
+}
+
+// A write that fails inside a solve is reported when the cache is written, with the code and
+// the message an unbuffered write gives: the record that holds the first byte not written,
+// whether the limit falls among a record's words or in the unused rest of its space (the
+// record then reached the file and the next one fails). Records of 1000 words take 8008 bytes.
+TEST_F(Tape, AFailedWriteOfTheCacheIsReportedAsAnUnbufferedOne) {
+    struct Case {
+        const char* what;
+        int len;
+        long limit;
+        int failing;
+    };
+    const Case cases[] = {
+        {"among the words of record 9", 1000, 65536, 9},
+        {"after the words of record 9", 500, 8 * 8008 + 4008 + 100, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int first_failure = 0, flushed = -1;
+        std::vector<int> written;
+        with_file_limit(c.limit, [&] {
+            EXPECT_EQ(open_tape<double>("U", 1000), 0);
+            for (int r = 1; r <= 12 && first_failure == 0; ++r)
+                if (put<double>("U", r, seq(c.len, r)) != 0) first_failure = r;
+        });
+        const std::string unbuffered = term.output();
+        term.clear_output();
+        with_file_limit(c.limit, [&] {
+            surfs::TapeSession session;
+            EXPECT_EQ(open_tape<double>("U", 1000), 0);
+            for (int r = 1; r <= 12; ++r) written.push_back(put<double>("U", r, seq(c.len, r)));
+            flushed = surfs::flush_tapes();
+        });
+        const std::string buffered = term.output();
+        term.clear_output();
+        EXPECT_EQ(first_failure, c.failing);
+        EXPECT_EQ(unbuffered, write_message(c.failing, c.len));
+        EXPECT_EQ(written, std::vector<int>(12, 0));  // all held in the cache
+        EXPECT_EQ(flushed, 2);
+        EXPECT_EQ(buffered, unbuffered);
+        surfs::close_all_tapes();
+    }
+    // A record longer than the cache goes to the file at once, and fails at once.
+    int direct = -1;
+    with_file_limit(64 * 1024, [&] {
+        surfs::TapeSession session;
+        EXPECT_EQ(open_tape<double>("U", 600000), 0);
+        direct = put<double>("U", 1, seq(300000, 1));
+    });
+    EXPECT_EQ(direct, 2);
+    EXPECT_EQ(term.output(), write_message(1, 300000));
 }

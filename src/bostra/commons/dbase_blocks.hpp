@@ -60,24 +60,33 @@ struct Cneig {
 };
 inline Cneig cneig;
 
-// The current element record: two element blocks, then the element, its number of units and
-// the units of each of its nine nodes.
+// The current element, as the constrained element gathered it for the element library: its
+// element vectors of UOLD and UNEW for the four components, the element, its number of
+// degrees of freedom, the number of degrees of freedom of each of its nine nodes, one spare.
 struct Cpreso {
-    rt::Arr1<double, 324> P1;
-    rt::Arr1<double, 324> P2;
+    rt::Arr2<double, 81, kMaxEquations> UELOLD;
+    rt::Arr2<double, 81, kMaxEquations> uelnew;
     int NEL = 0;
     int NDOF = 0;
     rt::Arr1<int, 9> LOC;
+    int ISPARE = 0;
 };
 inline Cpreso cpreso;
 
-// Element matrix XK (leading dimension 324), load F, and the element work arrays handed to
-// melmcon.
+// The size of the current element: its longest side (straight distance between consecutive
+// vertices).
+struct Celsize {
+    double H = 0;
+};
+inline Celsize celsize;
+
+// Element matrix XK (leading dimension 324), load F, and the work arrays of the constrained
+// element's condensation: an 81 x 81 block and an 81-vector.
 struct Cxkyk {
     rt::Arr2<double, 324, 324> XK;
     rt::Arr1<double, 324> F;
-    rt::Arr1<double, 324> W1;
-    rt::Arr1<double, 324> W2;
+    rt::Arr2<double, 81, 81> W1;
+    rt::Arr1<double, 81> W2;
 };
 inline Cxkyk cxkyk;
 
@@ -113,7 +122,8 @@ struct Cunew {
 };
 inline Cunew cunew;
 
-// Solution-state flags: 1 solution current, 2 error data present, 3 solver in use (1 frontal).
+// Solution-state flags: 1 solution current, 2 error data present, 3 default solver (0 none,
+// 1 frontal, 3 iterative), 4 estimator defaults present, 5 iterative defaults present, 6 spare.
 struct Cflags {
     rt::Arr1<int, 6> IFLAG;
 };
@@ -150,11 +160,14 @@ inline Cwrksp cwrksp;
 struct DbaseServices {
     // The active element after NEL in depth-first order of the refinement trees (0: the first).
     rt::Service<int(int NEL)> nelcon{"bostra::dbase_services().nelcon"};
-    // The nine modified nicknames of element NEL (-1: no unknowns).
-    rt::Service<void(int NEL, int* NICK)> infnick{"bostra::dbase_services().infnick"};
-    // Element matrix XK (leading dimension LDXK) and load F of element NEL, equation-major.
-    rt::Service<void(int NEL, int LDXK, double* XK, double* F, int MAXU, double* W1, double* W2)> melmcon{
-        "bostra::dbase_services().melmcon"};
+    // The nine modified nicknames of element NEL: 100 x node + the node's number of degrees of
+    // freedom in the element (a position without degrees of freedom: 100 x node + 0, or -1).
+    rt::Service<void(int NEL, rt::fvec<int> NICKS)> infnick{"bostra::dbase_services().infnick"};
+    // Element matrix XK (leading dimension NRDIM) and load RH of element NEL, equation-major,
+    // with the work block WK (NDIM x NDIM) and vector WV (NDIM).
+    rt::Service<void(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
+                     rt::fvec<double> WV)>
+        melmcon{"bostra::dbase_services().melmcon"};
 
     template <class F>
     void each(F&& f) {

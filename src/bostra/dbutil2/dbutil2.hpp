@@ -19,6 +19,10 @@ void transfer(rt::fmat<double> A, rt::fmat<double> B);
 // Prints the whole data base into the error listing.
 void result(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
+// Prints the element vectors of the old solution of every active element into the error
+// listing, and those of the new solution too when the node routines fill both arrays.
+void wrtsol(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
 // Loads an initial mesh from the file data/<field 2 of the current line>. The whole file is
 // read before anything is cleared: an unreadable, short or malformed file is reported and the
 // mesh stays as it was. ICOLU becomes 8000, and so does the global ICOLU.

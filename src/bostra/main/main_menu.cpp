@@ -7,6 +7,7 @@
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/independ/plot.hpp"
@@ -52,6 +53,8 @@ void inithp() {
     ffld::unitno();
     install_window_services();
     install_dbase_services();
+    install_constrained_services();
+    install_elem_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();
@@ -90,6 +93,8 @@ void datab() {
             ffld::help(19);
             continue;
         }
+        // A name that cannot name the project's files is refused (with a message): ask again.
+        if (!ffld::project_answer_ok()) continue;
         ffld::opfil();
         cmain.project_opened = true;
         return;

@@ -22,7 +22,12 @@ void setparam();
 void setbcs();
 void setbcs0();
 
-// SOLVE of the module menu: the solution goes into the new solution array.
+// SOLVE of the module menu: the frontal solver, or the options of the iterative method, on
+// the current mesh; the solution goes into the new solution array. Returns after one choice.
 void solve(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// One solve: ICHOICE 1 the frontal solver, 3 the iterative method (not available: one error
+// line, nothing changes), any other value nothing.
+void getsoln(int ICHOICE);
 
 }  // namespace bostra

@@ -14,8 +14,11 @@ namespace narvel {
 
 void initffld() {
     cdebug = ffld::narvel::Cdebug{};
+    // The script is only read: a missing one is an error, never created empty.
     std::string err;
-    if (!rt::units().open(kDebugUnit, rt::OpenSpec{"files/debug"}, &err))
+    if (!rt::units().open(kDebugUnit, rt::OpenSpec{"files/debug", rt::Form::formatted, rt::Access::sequential,
+                                                   rt::Status::old, rt::Action::read},
+                          &err))
         rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
 }
 
@@ -34,11 +37,17 @@ const char* field_message(int code) {
     }
 }
 
-// End of the reader's input: the run cannot go on without its answers.
-[[noreturn]] void end_of_input(int IN) {
-    if (IN == cdebug.ITERM) rt::fail_run(rt::kEndOfTerminalInput);
+// End of the reader's input, or input that cannot be read: the run cannot go on without its
+// answers.
+[[noreturn]] void end_of_input(int IN, rt::IoStat why) {
     const std::string path = rt::units().path(IN);
-    rt::fail_run("ffldin: END OF INPUT FILE " + (path.empty() ? "ON UNIT " + std::to_string(IN) : path) + " - RUN ENDED");
+    const std::string file = path.empty() ? "ON UNIT " + std::to_string(IN) : path;
+    if (why == rt::IoStat::error) {
+        if (IN == cdebug.ITERM) rt::fail_run("ffldin: THE TERMINAL INPUT CANNOT BE READ - RUN ENDED");
+        rt::fail_run("ffldin: INPUT FILE " + file + " CANNOT BE READ - RUN ENDED");
+    }
+    if (IN == cdebug.ITERM) rt::fail_run(rt::kEndOfTerminalInput);
+    rt::fail_run("ffldin: END OF INPUT FILE " + file + " - RUN ENDED");
 }
 
 }  // namespace
@@ -55,11 +64,19 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     for (;;) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
-        if (!rt::units().is_open(IN) || rt::units().read_line(IN, raw) != rt::IoStat::ok) end_of_input(IN);
+        if (!rt::units().is_open(IN)) end_of_input(IN, rt::IoStat::eof);
+        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) end_of_input(IN, s);
         ++iodati.NLINE;
+        if (!raw.empty() && raw[0] == '%') continue;
+        // A card is never cut: a line whose useful part goes beyond column 80 is refused.
+        if (const std::size_t last = ffld::useful_length(raw); last > static_cast<std::size_t>(ffld::kCardColumns)) {
+            rt::term_write("ffldin: ** TOO MANY CHARACTERS ON THE LINE");
+            rt::term_write("ffldin: ** LIMIT=80   CURRENT NUMBER=" + std::to_string(last));
+            IERR = 1;
+            return;
+        }
         ffld::CardLine card(raw);
         ffld::upper(card);
-        if (card(1) == '%') continue;
         std::array<int, ffld::kNarvelLineFields> ibeg{}, iend{};
         int nf = 0, last = 0;
         ffld::prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
@@ -71,7 +88,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             if (len < 1) continue;
             if (iodati.NFIELD >= kMaxCardFields) {
                 rt::term_write("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !");
-                rt::halt_go("PAUSE - type anything");
+                rt::halt_go("PAUSE - type go to continue, anything else ends the run");
                 IERR = 1;
                 return;
             }

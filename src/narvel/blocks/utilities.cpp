@@ -13,9 +13,9 @@ namespace narvel {
 
 namespace {
 
-void open_file(int unit, const char* path) {
+void open_file(int unit, const rt::OpenSpec& spec) {
     std::string err;
-    if (!rt::units().open(unit, rt::OpenSpec{path}, &err)) rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
+    if (!rt::units().open(unit, spec, &err)) rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
 }
 
 }  // namespace
@@ -27,13 +27,15 @@ void refuse_input(int unit, std::string_view what, std::string_view problem) {
 }
 
 void opfil() {
+    // The input is only read: a missing one is an error, never created empty.
     cinout.NIN = 10;
-    open_file(cinout.NIN, "files/input");
+    open_file(cinout.NIN, rt::OpenSpec{"files/input", rt::Form::formatted, rt::Access::sequential, rt::Status::old,
+                                       rt::Action::read});
     cinout.NOUT = 11;
-    open_file(cinout.NOUT, "files/output");
+    open_file(cinout.NOUT, rt::OpenSpec{"files/output"});
     cinout.NDUMP = 12;
     cinout.NCONTROL = 14;
-    open_file(cinout.NCONTROL, "files/control");
+    open_file(cinout.NCONTROL, rt::OpenSpec{"files/control"});
 }
 
 void clfil() {

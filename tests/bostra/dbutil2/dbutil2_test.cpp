@@ -379,6 +379,16 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
     }
 }
 
+TEST_F(Dbutil, AGridFileThatNeverEndsIsRefused) {
+    test::Project p("case1", "DATA,ZERO\n");
+    std::filesystem::create_symlink("/dev/zero", "data/ZERO");
+    rt::TerminalRedirect term(test::go_lines(2));
+    EXPECT_EQ(run_data("DATA,ZERO"), -1);
+    EXPECT_TRUE(test::has(term.output(), " *** UNABLE TO READ FILE data/ZERO: A LINE LONGER THAN 65536 CHARACTERS\n"))
+        << term.output();
+    EXPECT_TRUE(test::has(term.output(), "*** ERROR READING data/ZERO (the number of equations")) << term.output();
+}
+
 TEST_F(Dbutil, InitilzClearsTheMeshAndBothSolutions) {
     auto m = test::BostraMesh::rectangle(2, 1);
     m.hand_over();

@@ -19,6 +19,7 @@
 #include "runtime/units.hpp"
 #include "support/narvel_dir.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -55,14 +56,61 @@ TEST(NarvelReader, Fields) {
 TEST(NarvelReader, FieldLimitAndQuit) {
     std::string many;
     for (int i = 0; i < 34; ++i) many += "1,2,3/\n";
-    NarvelDir d(many + "4\nQUIT\n");
+    NarvelDir d(many + "4\nQUIT\n" + many);
+    // The halt says that only go continues.
+    const std::string halt =
+        "ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\nPAUSE - type go to continue, anything else ends the run\n";
     rt::TerminalRedirect term("go\n");
     EXPECT_EQ(card(), 1);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 100);
-    EXPECT_NE(term.output().find("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !"), std::string::npos);
+    EXPECT_EQ(term.output(), halt);
     // The rest of the long card is read as the next card.
     card();
     EXPECT_EQ(stop_status([] { card(); }), 0);
+    // Any other answer ends the run and says why.
+    term.clear_output();
+    term.feed("yes\n");
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_EQ(term.output(), halt + " *** RUN ENDED: THE HALT WAS ANSWERED 'yes', NOT go\n");
+}
+
+// A card is never cut at column 80: a longer line is refused (IERR 1) with its last column.
+TEST(NarvelReader, LinesBeyondEightyColumns) {
+    NarvelDir d("A=1" + std::string(80, ' ') + "B=2\nA=1" + std::string(80, ' ') + "% a comment\n" +
+                std::string(75, ' ') + "A=1,B\n");
+    rt::TerminalRedirect term;
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 0);
+    EXPECT_EQ(term.output(), "ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=86\n");
+    term.clear_output();
+    EXPECT_EQ(card(), 0);
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
+    EXPECT_EQ(card(), 0);  // column 80 is the last column of a card
+    EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
+    EXPECT_EQ(term.output(), "");
+}
+
+// "files/debug" is only read: a missing one ends the run and is not created; one that cannot
+// be read on (it never ends) ends the run naming it.
+TEST(NarvelReader, ScriptThatIsMissingOrCannotBeRead) {
+    {
+        test::TempDir dir;
+        std::filesystem::create_directories("files");
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { narvel::initffld(); }), 1);
+        EXPECT_EQ(term.output(), " *** UNABLE TO OPEN FILE files/debug: No such file or directory\n");
+        EXPECT_FALSE(std::filesystem::exists("files/debug"));
+    }
+    NarvelDir d("");
+    rt::units().close(ffld::narvel::kDebugUnit);
+    std::filesystem::remove("files/debug");
+    std::filesystem::create_symlink("/dev/zero", "files/debug");
+    narvel::initffld();
+    rt::TerminalRedirect term;
+    EXPECT_EQ(stop_status([] { card(); }), 1);
+    EXPECT_EQ(term.output(),
+              " *** UNABLE TO READ FILE files/debug: A LINE LONGER THAN 65536 CHARACTERS\n"
+              "ffldin: INPUT FILE files/debug CANNOT BE READ - RUN ENDED\n");
 }
 
 TEST(NarvelReaders, MessagesAndSwitching) {
@@ -81,6 +129,48 @@ TEST(NarvelReaders, MessagesAndSwitching) {
     std::string w(8, ' ');
     ffld::readc("LASER", w);
     EXPECT_EQ(w, "X       ");
+}
+
+// A script that goes on and on without the answer (random bytes, a stream of short cards) is
+// given up after 1000 cards in a row that do not answer, whether they lack the name or are
+// refused; the terminal is asked for ever.
+TEST(NarvelReaders, AScriptThatNeverAnswersIsGivenUp) {
+    // Cards that do not answer: a card without the name, a line beyond column 80, a number
+    // field the reader refuses.
+    const std::string misses[] = {"OTHER=1\n", std::string(81, 'X') + "\n", "NRBREAKS=1.2.3\n"};
+    auto script = [&](int n, const std::string& tail) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += misses[k % 3];
+        return s + tail;
+    };
+    {
+        NarvelDir d(script(999, "NRBREAKS=2\n"));
+        rt::TerminalRedirect term;
+        int n = -1;
+        ffld::readi("NRBREAKS", n);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(test::count_of(term.output(), "readi: MISSING DATA, NAME: NRBREAKS"), 333);
+    }
+    for (bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered ? "readi0" : "readi");
+        NarvelDir d(script(1000, "NRBREAKS=2\n2\n"));
+        rt::TerminalRedirect term;
+        int n = -1;
+        EXPECT_EQ(stop_status([&] { numbered ? ffld::readi0(n) : ffld::readi("NRBREAKS", n); }), 1);
+        const std::string last = numbered ? "readi0: NO ANSWER FOR A NUMBER IN 1000 CARDS OF FILE files/debug - RUN ENDED\n"
+                                          : "readi: NO ANSWER FOR NRBREAKS IN 1000 CARDS OF FILE files/debug - RUN ENDED\n";
+        EXPECT_TRUE(term.output().ends_with(last)) << term.output().substr(term.output().size() - 300);
+        EXPECT_EQ(n, -1);
+    }
+    {
+        std::string typed;
+        for (int k = 0; k < 1500; ++k) typed += "OTHER=1\n";
+        NarvelDir d("@\n");
+        rt::TerminalRedirect term(typed + "NRBREAKS=3\n");
+        int n = -1;
+        ffld::readi("NRBREAKS", n);
+        EXPECT_EQ(n, 3);
+    }
 }
 
 TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
@@ -147,8 +237,15 @@ TEST(NarvelUtilities, Unpacking) {
 TEST(NarvelUtilities, CopiesAndSort) {
     test::TempDir dir;
     std::filesystem::create_directories("files");
+    {
+        // The input is only read: a missing one ends the run and is not created.
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { narvel::opfil(); }), 1);
+        EXPECT_EQ(term.output(), " *** UNABLE TO OPEN FILE files/input: No such file or directory\n");
+        EXPECT_FALSE(std::filesystem::exists("files/input"));
+    }
+    test::write_file("files/input", "2 2\n");
     narvel::opfil();
-    EXPECT_TRUE(std::filesystem::exists("files/input"));
     EXPECT_TRUE(std::filesystem::exists("files/control"));
     EXPECT_EQ(narvel::cinout.NDUMP, 12);
     const double a[6] = {1, 2, 3, 4, 5, 6};

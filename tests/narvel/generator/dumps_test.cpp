@@ -291,6 +291,14 @@ TEST(Dump, FaultyDumpFiles) {
         EXPECT_TRUE(has(r.term, "files/dump")) << r.term;
         EXPECT_TRUE(has(r.term, c.message)) << c.message << "\n" << r.term;
     }
+    // A dump that never ends is not read for ever.
+    std::filesystem::remove("files/dump");
+    std::filesystem::create_symlink("/dev/zero", "files/dump");
+    auto endless = restore();
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_TRUE(has(endless.term, " *** UNABLE TO READ FILE files/dump: A LINE LONGER THAN 65536 CHARACTERS\n"))
+        << endless.term;
+    EXPECT_TRUE(has(endless.term, "*** ERROR READING files/dump (the header of the dump)")) << endless.term;
     std::filesystem::remove("files/dump");
     auto r = restore();
     EXPECT_EQ(r.status, 1);

@@ -1,0 +1,519 @@
+// The SOLVE module on meshes of the data base with the test element: the frontal solve
+// reproduces fields of the element space on 1-irregular meshes (every kind of constrained
+// element, orders 1 to 8, symmetric and unsymmetric, one and two equations); the menu's
+// refusals, defaults and options; the iterative choice that solves nothing; and the
+// command-log indent on every way out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/solve_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/constrn2/constrn2.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/standard/standard.hpp"
+#include "gutil/dbg.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/bostra_mesh.hpp"
+#include "support/bostra_test_element.hpp"
+#include "support/dense_ref.hpp"
+#include "support/project.hpp"
+#include "support/stop_status.hpp"
+#include "support/text_search.hpp"
+#include "surfs/surfs.hpp"
+#include "surfs/tapes.hpp"
+
+namespace {
+
+using bostra::cflags;
+using bostra::cslvdefs;
+using ffld::iodati;
+using test::has;
+
+constexpr double kEps32 = 9.999999747378752e-05;  // 1.0E-4 as a 32-bit constant
+
+struct Solve : ::testing::Test {
+    void SetUp() override {
+        test::reset_bostra_blocks();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        bostra::cpreso = {};
+        bostra::cflags = {};
+        bostra::cslvdefs = {};
+        bostra::cdec = {};
+        bostra::ctime_ = {};
+        bostra::elem_services() = {};
+        bostra::dbase_services() = {};
+        surfs::surfc1 = {};
+        bostra::install_dbase_services();
+        bostra::install_constrained_services();
+        test::fill_crrr();
+    }
+    void TearDown() override { surfs::close_all_tapes(); }
+    // Called again by the tests that sweep cases.
+    void reset() {
+        surfs::close_all_tapes();
+        SetUp();
+    }
+};
+
+// Reads the next line of the project's deck (SOLVE) as the module menu would, and runs the
+// SOLVE menu at the module menu's indent 4.
+void run_solve() {
+    int ierr = 0;
+    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);
+    iodati.INDENT = 4;
+    bostra::solve(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
+}
+
+std::string command_log() {
+    rt::units().flush_all();
+    return test::read_file("decks/case1.out");
+}
+
+std::string error_listing() {
+    rt::units().flush_all();
+    return test::read_file("decks/case1.err");
+}
+
+// A polynomial of degree P in x and y with random coefficients, and its gradient.
+struct Poly {
+    int P = 1;
+    double W = 1, H = 1;
+    std::vector<double> a;
+    Poly(int p, test::Rand& r, double w, double h) : P(p), W(w), H(h), a(static_cast<std::size_t>((p + 1) * (p + 1))) {
+        for (double& v : a) v = r();
+    }
+    void operator()(double x, double y, double& g, double& gx, double& gy) const {
+        const double u = 2 * x / W - 1, v = 2 * y / H - 1;
+        g = gx = gy = 0;
+        for (int j = 0; j <= P; ++j)
+            for (int i = 0; i <= P; ++i) {
+                const double c = a[static_cast<std::size_t>(i + j * (P + 1))];
+                g += c * std::pow(u, i) * std::pow(v, j);
+                if (i > 0) gx += c * i * std::pow(u, i - 1) * std::pow(v, j) * 2 / W;
+                if (j > 0) gy += c * j * std::pow(u, i) * std::pow(v, j - 1) * 2 / H;
+            }
+    }
+    double value(double x, double y) const {
+        double g, gx, gy;
+        (*this)(x, y, g, gx, gy);
+        return g;
+    }
+};
+
+// The mesh of every kind of element: 3 x 2 squares, the bottom middle cut across (two anchors
+// on each son), the top middle cut into four (two walls from one anchor), the bottom left cut
+// along (one wall each).
+test::BostraMesh every_kind(int P) {
+    auto mesh = test::BostraMesh::rectangle(3, 2, {P, P});
+    mesh.hand_over();
+    mesh.split(2, 1);
+    mesh.split4(5);
+    mesh.split(1, 2);
+    return mesh;
+}
+
+// The expected global vector of field G in the locations (unset locations stay NaN).
+std::vector<double> expected(const test::BostraMesh& mesh, const std::function<double(double, double)>& g) {
+    std::vector<double> u(bostra::kMaxDofs, std::nan(""));
+    test::set_field(mesh, rt::fvec<double>(u.data(), bostra::kMaxDofs), g);
+    return u;
+}
+
+double worst_difference(const std::vector<double>& want, int component, double& scale) {
+    double worst = 0;
+    scale = 0;
+    for (int L = 1; L <= bostra::kMaxDofs; ++L) {
+        const double w = want[static_cast<std::size_t>(L - 1)];
+        if (std::isnan(w)) continue;
+        worst = std::max(worst, std::fabs(bostra::cunew.UNEW(L, component) - w));
+        scale = std::max(scale, std::fabs(w));
+    }
+    return worst;
+}
+
+TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
+    test::Rand r(21);
+    for (int P = 1; P <= 8; ++P)
+        for (int ISYM : {1, 2})
+            for (int NRQ : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "order " << P << " ISYM " << ISYM << " NREQNS " << NRQ);
+                reset();
+                auto mesh = every_kind(P);
+                std::set<int> kinds;
+                for (int NEL : mesh.active()) {
+                    int ICASE = 0, NCW1 = 0, NCW2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
+                    rt::Arr1<int, 2> J00;
+                    rt::Arr1<int, 81> NFREE;
+                    rt::Arr1<int, 8> W1, W2;
+                    rt::Arr1<int, 9> NICKS, IDGS;
+                    bostra::infelm(NEL, ICASE, J00, NCW1, NCW2, NFREE, NFR, W1, NC1, W2, NC2, NICKS, IDGS);
+                    kinds.insert(ICASE);
+                }
+                ASSERT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
+                bostra::ceqsys.NREQNS = NRQ;
+                bostra::csymet.ISYM = ISYM;
+                const std::vector<Poly> g = {Poly(P, r, 3, 2), Poly(P, r, 3, 2)};
+                test::TestElement elem;
+                elem.coupling[0][1] = 0.3;
+                elem.coupling[1][0] = ISYM == 1 ? 0.3 : -0.2;
+                elem.coupling[1][1] = ISYM == 1 ? 1.0 : 1.4;
+                elem.field = [&g](int t, double x, double y, double& v, double& vx, double& vy) {
+                    g[static_cast<std::size_t>(t - 1)](x, y, v, vx, vy);
+                };
+                elem.install();
+                test::Project p("case1", "SOLVE\nFRONTAL\n");
+                rt::TerminalRedirect term;
+                run_solve();
+                EXPECT_EQ(surfs::surfc1.IERR, 0);
+                EXPECT_EQ(elem.melem_calls, bostra::cdata.NRELEM);
+                for (int e = 1; e <= NRQ; ++e) {
+                    const Poly& ge = g[static_cast<std::size_t>(e - 1)];
+                    double scale = 0;
+                    const double worst = worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
+                    EXPECT_LT(worst, 1e-11 * scale) << "equation " << e;
+                }
+                EXPECT_EQ(cflags.IFLAG(1), 1);
+                EXPECT_EQ(cflags.IFLAG(3), 1);
+            }
+}
+
+// Random refinements with random orders 1 to 8 (mid-side nodes of order 1 among them, which
+// have no unknowns): the mass projection of the old solution, a continuous field of the space,
+// gives it back at every location that has unknowns; and so does the Laplace operator with
+// boundary penalty, for a polynomial of the lowest order.
+TEST_F(Solve, FrontalReproducesTheOldSolutionOnRandomMeshes) {
+    std::mt19937 rng(5);
+    test::Rand r(6);
+    for (int trial = 0; trial < 4; ++trial) {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        reset();
+        auto mesh = test::BostraMesh::rectangle(3, 2, {0, 0, trial < 2 ? 8 : 3, static_cast<std::uint32_t>(40 + trial)});
+        mesh.hand_over();
+        mesh.refine_randomly(rng, 6);
+        bostra::ceqsys.NREQNS = trial % 2 + 1;
+        bostra::csymet.ISYM = trial % 2 + 1;
+        // Which locations carry unknowns: those of positions with degrees of freedom.
+        std::set<int> used;
+        int order_one_sides = 0;
+        for (int NEL : mesh.active()) {
+            rt::Arr1<int, 9> nicks;
+            bostra::infnick(NEL, nicks);
+            for (int k = 1; k <= 9; ++k) {
+                if (nicks(k) > 0 && nicks(k) % 100 == 0) ++order_one_sides;
+                if (nicks(k) <= 0 || nicks(k) % 100 == 0) continue;
+                int L = bostra::cnode.NADRES(nicks(k) / 100);
+                for (int i = 0; i < nicks(k) % 100; ++i, L = bostra::cnu.NU(L)) used.insert(L);
+            }
+        }
+        EXPECT_GT(order_one_sides, 0);
+        for (int L = 1; L <= bostra::kMaxDofs; ++L)
+            for (int k = 1; k <= 4; ++k) {
+                bostra::cuold.UOLD(L, k) = r();
+                bostra::cunew.UNEW(L, k) = 7.0;
+            }
+        test::TestElement elem;
+        elem.from_old = true;
+        if (trial == 1) elem.coupling[1][0] = -0.5;
+        elem.install();
+        test::Project p("case1", "SOLVE\nFRONTAL\n");
+        rt::TerminalRedirect term;
+        run_solve();
+        double worst = 0;
+        for (int L : used)
+            for (int e = 1; e <= bostra::ceqsys.NREQNS; ++e)
+                worst = std::max(worst, std::fabs(bostra::cunew.UNEW(L, e) - bostra::cuold.UOLD(L, e)));
+        EXPECT_LT(worst, 1e-10);
+        // Locations without unknowns keep their values.
+        for (int L = 1; L <= bostra::kMaxDofs; ++L)
+            if (!used.count(L)) {
+                ASSERT_EQ(bostra::cunew.UNEW(L, 1), 7.0) << L;
+            }
+    }
+
+    reset();
+    auto mesh = test::BostraMesh::lshape(1, {1, 1});
+    mesh.hand_over();
+    mesh.refine_randomly(rng, 6);
+    bostra::ceqsys.NREQNS = 1;
+    bostra::csymet.ISYM = 1;
+    Poly g(1, r, 2, 2);
+    test::TestElement elem;
+    elem.mass = 0;
+    elem.stiff = 1;
+    elem.penalty = 100;
+    elem.field = [&g](int, double x, double y, double& v, double& vx, double& vy) { g(x, y, v, vx, vy); };
+    elem.install();
+    test::Project p("case1", "SOLVE\nFRONTAL\n");
+    rt::TerminalRedirect term;
+    run_solve();
+    EXPECT_EQ(elem.bcelem_calls, bostra::cdata.NRELEM);
+    double scale = 0;
+    const double worst = worst_difference(expected(mesh, [&g](double x, double y) { return g.value(x, y); }), 1, scale);
+    EXPECT_GT(scale, 0.1);
+    EXPECT_LT(worst, 1e-10 * scale);
+}
+
+// A mesh, the test element and a field, ready for SOLVE.
+struct Ready {
+    test::BostraMesh mesh = every_kind(2);
+    test::Rand r{2};
+    Poly g{2, r, 3, 2};
+    test::TestElement elem;
+    Ready() {
+        bostra::ceqsys.NREQNS = 1;
+        bostra::csymet.ISYM = 1;
+        elem.field = [this](int, double x, double y, double& v, double& vx, double& vy) { g(x, y, v, vx, vy); };
+        elem.install();
+    }
+    double error() const {
+        double scale = 0;
+        const double w = worst_difference(expected(mesh, [this](double x, double y) { return g.value(x, y); }), 1, scale);
+        return w / scale;
+    }
+};
+
+TEST_F(Solve, DefaultBeforeAnySolveAsksForASolver) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nDEFAULT\nEND\n");
+    rt::TerminalRedirect term("go\ngo\n");
+    run_solve();
+    EXPECT_TRUE(test::in_order(term.output(), {" *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n", " PLEASE SELECT A SOLVER\n"}));
+    EXPECT_EQ(ready.elem.melem_calls, 0);
+    EXPECT_EQ(iodati.INDENT, 4);
+    EXPECT_TRUE(has(error_listing(), " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n PLEASE SELECT A SOLVER\n"));
+    // SOLVE is logged at the module menu's indent, END at the same indent on the way out.
+    EXPECT_EQ(command_log(), "   SOLVE\n   END\n");
+}
+
+TEST_F(Solve, FrontalTwiceSolvesOnce) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nFRONTAL\nSOLVE\nFRONTAL\n");
+    rt::TerminalRedirect term("go\ngo\n");
+    run_solve();
+    const int calls = ready.elem.melem_calls;
+    EXPECT_EQ(calls, bostra::cdata.NRELEM);
+    EXPECT_LT(ready.error(), 1e-12);
+    EXPECT_EQ(bostra::cdec.IDEC, 0);
+    term.clear_output();
+    run_solve();
+    EXPECT_EQ(ready.elem.melem_calls, calls);
+    EXPECT_EQ(term.output(),
+              "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
+              " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n"
+              "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
+              " NO NEED TO RECALCULATE SOLUTION.\n");
+    EXPECT_EQ(iodati.INDENT, 4);
+    EXPECT_EQ(command_log(), "   SOLVE\n      FRONTAL\n   SOLVE\n      FRONTAL\n");
+}
+
+TEST_F(Solve, DefaultAfterAMeshChangeSolvesWithTheFrontalSolver) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nFRONTAL\nSOLVE\nDEFAULT\n");
+    rt::TerminalRedirect term;
+    run_solve();
+    // The mesh changes: more elements, the solution is no longer current.
+    ASSERT_TRUE(ready.mesh.split4(3));
+    cflags.IFLAG(1) = 0;
+    const int calls = ready.elem.melem_calls;
+    run_solve();
+    EXPECT_EQ(ready.elem.melem_calls - calls, bostra::cdata.NRELEM);
+    EXPECT_LT(ready.error(), 1e-12);
+    EXPECT_EQ(cflags.IFLAG(1), 1);
+    EXPECT_EQ(iodati.INDENT, 4);
+}
+
+TEST_F(Solve, IterativeStoresItsOptionsAndSolvesNothing) {
+    struct Case {
+        std::string lines;
+        std::array<int, 6> ints;  // cslvdefs integers 1 to 6 afterwards
+        double eps;
+        std::string log;  // what the lines add to the command log after "   SOLVE"
+        int errors;       // kind-2 messages (each waits at the help stub)
+    };
+    const std::vector<Case> cases = {
+        {"EPS=1.0E-6,MAXIT=50,END\n", {1, 1, 50, 1, -1, 0}, 1.0e-6, "      ITERATIVE\n      EPS=1.0E-6,MAXIT=50,END\n", 1},
+        {"END\n", {1, 1, 100, 1, -1, 0}, kEps32, "      ITERATIVE\n      END\n", 1},
+        // A word after EPS: two messages, EPS keeps its value, the line is not logged.
+        {"EPS=ABC\nEND\n", {1, 1, 100, 1, -1, 0}, kEps32, "      ITERATIVE\n      END\n", 3},
+        {"EPS=0.5,MAXIT=ABC\nEND\n", {1, 1, 100, 1, -1, 0}, 0.5, "      ITERATIVE\n         EPS=0.5,MAXIT=ABC\n      END\n", 3},
+        // BLOCK-JAC wins over GAUSS, NO-PRINT over PRINT; integers are truncated.
+        {"GAUSS,BLOCK-JAC,PRINT,NO-PRINT\nACCEL=2.9,FREQ=-3.7\nEND\n", {1, 1, 100, 2, -3, 0}, kEps32,
+         "      ITERATIVE\n         GAUSS,BLOCK-JAC,PRINT,NO-PRINT\n         ACCEL=2.9,FREQ=-3.7\n      END\n", 1},
+        {"GAUSS,PRINT,MAXIT=7,END\n", {1, 2, 7, 1, -1, 1}, kEps32, "      ITERATIVE\n      GAUSS,PRINT,MAXIT=7,END\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        reset();
+        Ready ready;
+        // The frontal solution is current; the iterative choice changes none of the flags 1 to 3.
+        cflags.IFLAG(1) = 1;
+        cflags.IFLAG(2) = 1;
+        cflags.IFLAG(3) = 1;
+        test::Project p("case1", "SOLVE\nITERATIVE\n" + c.lines);
+        rt::TerminalRedirect term(test::go_lines(c.errors));
+        run_solve();
+        for (int i = 1; i <= 6; ++i) EXPECT_EQ(cslvdefs.ISLV(i), c.ints[static_cast<std::size_t>(i - 1)]) << "integer " << i;
+        EXPECT_EQ(cslvdefs.RSLV(1), c.eps);
+        EXPECT_EQ(cflags.IFLAG(5), 1);
+        EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(ready.elem.melem_calls, 0);
+        EXPECT_EQ(test::count_of(term.output(), " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE"), 1);
+        EXPECT_EQ(test::count_of(error_listing(), "NOT AVAILABLE"), 1);
+        EXPECT_EQ(iodati.INDENT, 4);
+        EXPECT_EQ(command_log(), "   SOLVE\n" + c.log);
+    }
+}
+
+TEST_F(Solve, DefaultsComeBackInALaterIterativeMenu) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nITERATIVE\nDEFAULTS\nEND\nSOLVE\nITERATIVE\nGAUSS,MAXIT=7,EPS=0.25,END\n"
+                             "SOLVE\nITERATIVE\nDEFAULTS\nSOLVE\nITERATIVE\nMAXIT=9,END\n");
+    rt::TerminalRedirect term(test::go_lines(2 + 1 + 1 + 1 + 1));
+    // Before any options are stored: the two lines, the menu stays.
+    run_solve();
+    EXPECT_TRUE(test::in_order(term.output(), {" *** NO USER DEFAULTS AVAILABLE ***\n",
+                                               " PLEASE MAKE DESIRED CHANGES TO ANY OPTIONS AND END\n"}));
+    run_solve();
+    // DEFAULTS takes the stored options back.
+    cslvdefs = {};
+    cslvdefs.ISLV(2) = 2;
+    cslvdefs.ISLV(3) = 7;
+    cslvdefs.RSLV(1) = 0.25;
+    run_solve();
+    EXPECT_EQ(cslvdefs.ISLV(1), 1);
+    EXPECT_EQ(cslvdefs.ISLV(2), 2);
+    EXPECT_EQ(cslvdefs.ISLV(3), 7);
+    EXPECT_EQ(cslvdefs.RSLV(1), 0.25);
+    // A fresh menu starts from the defaults of the menu.
+    run_solve();
+    EXPECT_EQ(cslvdefs.ISLV(2), 1);
+    EXPECT_EQ(cslvdefs.ISLV(3), 9);
+    EXPECT_EQ(cslvdefs.RSLV(1), kEps32);
+    EXPECT_EQ(iodati.INDENT, 4);
+}
+
+TEST_F(Solve, CurrentIterativeSolutionIsNotSolvedAgain) {
+    // After RECOVER of an iterative solution: flags 1 and 3 say so, and options are stored.
+    struct Case {
+        std::string lines;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"ITERATIVE\nDEFAULTS\n", "      ITERATIVE\n         DEFAULTS\n"},
+        {"ITERATIVE\nEND\n", "      ITERATIVE\n      END\n"},
+        {"DEFAULT\n", "      DEFAULT\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        reset();
+        Ready ready;
+        cflags.IFLAG(1) = 1;
+        cflags.IFLAG(3) = 3;
+        cflags.IFLAG(5) = 1;
+        test::Project p("case1", "SOLVE\n" + c.lines);
+        rt::TerminalRedirect term("go\ngo\n");
+        run_solve();
+        EXPECT_TRUE(test::in_order(term.output(), {" NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n",
+                                                   " NO NEED TO RECALCULATE SOLUTION.\n"}));
+        EXPECT_FALSE(has(term.output(), "IN PROCESS"));
+        EXPECT_EQ(iodati.INDENT, 4);
+        EXPECT_EQ(command_log(), "   SOLVE\n" + c.log);
+    }
+}
+
+// Listing lines show only while the commands come from the terminal: the lists of options,
+// and the lines around a solve.
+TEST_F(Solve, OnTheTerminalListsAndProgressLinesShow) {
+    Ready ready;
+    test::Project p("case1", "");
+    rt::TerminalRedirect term("SOLVE\nXYZ\n?\ngo\ngo\nITERATIVE\nXYZ\nEPS=ABC\ngo\ngo\nEND\ngo\nSOLVE\nFRONTAL\n");
+    int ierr = 0;
+    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);  // the end of the empty deck
+    run_solve();
+    const std::string interactive =
+        "INTERACTIVE:\n \n DEFAULTS\n GAUSS OR BLOCK-JAC\n EPS,EPS\n MAXIT,MAXIT\n ACCEL,IACCEL\n FREQ,IFREQ\n"
+        " PRINT OR NO-PRINT\n";
+    EXPECT_TRUE(test::in_order(
+        term.output(),
+        {"SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n", "FAKE HELP...\n", interactive,
+         " *** MISSING NUMBER AFTER EPS OPTION ***\n", " REST OF LINE WAS IGNORED\n", interactive,
+         " IN PROCESS OF CALCULATING NEW SOLUTION:\n",
+         " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE: NOTHING WAS SOLVED\n", " CALCULATIONS COMPLETE!\n"}));
+    EXPECT_EQ(iodati.INDENT, 4);
+    term.clear_output();
+    run_solve();
+    EXPECT_EQ(term.output(), " IN PROCESS OF CALCULATING NEW SOLUTION:\n enter surfss\n exit surfss, IERR= 0\n"
+                             " CALCULATIONS COMPLETE!\n");
+    EXPECT_LT(ready.error(), 1e-12);
+    EXPECT_EQ(iodati.INDENT, 4);
+}
+
+TEST_F(Solve, GetsolnKeepsTheFlowSolversTimeAndStep) {
+    Ready ready;
+    test::Project p("case1", "");
+    rt::TerminalRedirect term("go\n");
+    bostra::ctime_.TIME = 12.5;
+    bostra::ctime_.DT = 0.25;
+    bostra::cdec.IDEC = 1;
+    bostra::getsoln(1);
+    EXPECT_EQ(bostra::cdec.IDEC, 0);
+    EXPECT_LT(ready.error(), 1e-12);
+    cflags.IFLAG(1) = 0;
+    cflags.IFLAG(2) = 1;
+    cflags.IFLAG(3) = 1;
+    bostra::getsoln(3);
+    bostra::getsoln(7);
+    EXPECT_EQ(bostra::ctime_.TIME, 12.5);
+    EXPECT_EQ(bostra::ctime_.DT, 0.25);
+    EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{0, 1, 1}));
+    EXPECT_EQ(test::count_of(term.output(), "NOT AVAILABLE"), 1);
+}
+
+// In MENU mode a line that no option takes is an error in both menus, without the lists; a
+// line the reader already reported (the end of the deck) gets no second message.
+TEST_F(Solve, MenuModeAnswersUnknownLinesWithAnError) {
+    Ready ready;
+    test::Project p("case1", "SOLVE\nXYZ\nITERATIVE\nXYZ\n");
+    bostra::cmode.MODE = 1;
+    // The window is not open: a line wanted from it ends the run.
+    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
+    rt::TerminalRedirect term(test::go_lines(4));
+    EXPECT_EQ(test::stop_status([] { run_solve(); }), 1);
+    const std::string listing = error_listing();
+    EXPECT_EQ(test::count_of(listing, "** UNKNOWN OPTION **"), 2) << listing;
+    EXPECT_FALSE(has(term.output(), "SOLVERS:"));
+    EXPECT_FALSE(has(term.output(), "INTERACTIVE:"));
+    EXPECT_EQ(ready.elem.melem_calls, 0);
+    ffld::window_services().getcom.uninstall();
+    bostra::cmode = {};
+}
+
+// A replay asked for in either menu makes both return at once, each taking its indent back.
+TEST_F(Solve, ReplayReturnsFromBothLevelsWithTheIndentRestored) {
+    for (const std::string lines : {"H,-1\n", "ITERATIVE\nH,-1\n", "ITERATIVE\nEPS=0.5\nH,-1\n"}) {
+        SCOPED_TRACE(lines);
+        reset();
+        Ready ready;
+        test::Project p("case1", "SOLVE\n" + lines + "FRONTAL\n");
+        rt::TerminalRedirect term;
+        run_solve();
+        EXPECT_EQ(ffld::cbinrec.IUNWIND, 1);
+        EXPECT_EQ(iodati.INDENT, 4);
+        EXPECT_EQ(ready.elem.melem_calls, 0);
+        EXPECT_EQ(cflags.IFLAG(5), 0);
+        EXPECT_FALSE(has(term.output(), "IN PROCESS"));
+    }
+}
+
+}  // namespace
