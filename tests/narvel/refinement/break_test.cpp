@@ -380,6 +380,31 @@ TEST(Breakq2, SquareCutHorizontallyAndVertically) {
     }
 }
 
+TEST(Breakq2, DirichletCutSideTakesTheBoundaryData) {
+    // Side 2 of the unit square, (1,0) -> (1,1), with digit 1; side 4 keeps the transfer.
+    std::vector<std::vector<zc>> side4;
+    for (int flags : {2222, 2212}) {
+        Mesh mesh(unit_square(), rects({{1, 1, 22, flags}}));
+        const int n0 = narvel::data_structure2D.NRNODS;
+        const int v2 = E(1).nodes(2), v3 = E(1).nodes(3);
+        narvel::breakq2_h(1);
+        std::vector<zc> all;
+        for (int k = 4; k <= 6; ++k)
+            for (zc z : values(n0 + k)) all.push_back(z);
+        side4.push_back(all);
+        if (flags == 2212) {
+            EXPECT_EQ(values(n0 + 1)[0], zc(0.0));
+            // Each half stored from its lower node number: the tangential data of (EX, EY).
+            const double up = 0.5 * gentest::EY;
+            const double t1 = v2 < n0 + 1 ? up : -up, t2 = n0 + 1 < v3 ? up : -up;
+            expect_near(values(n0 + 2), {t1, t1, 0.0, 0.0, 0.0}, 1e-12);
+            expect_near(values(n0 + 3), {t2, t2, 0.0, 0.0, 0.0}, 1e-12);
+        }
+        checker::check_mesh(1.0);
+    }
+    expect_near(side4[0], side4[1], 0.0);
+}
+
 TEST(Breakq2, CentreStaysConstrainedUntilBothHalvesAreCut) {
     Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
     narvel::breakq2_h(1);
@@ -433,6 +458,42 @@ TEST(Breakq2, TwoByTwoSquareRefinedEverywhere) {
             checker::check_mesh(1.0);
         }
     EXPECT_EQ(narvel::data_structure2D.NRELES, 16);
+}
+
+// ---- Curved figures --------------------------------------------------------------------------
+
+TEST(Breaks, CurvedFiguresStayConsistentAndCloserToTheArea) {
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* name;
+        geomtest::Model model;
+        gentest::Section section;
+        double area;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"quarter disc", projtest::quarter_disc(), tris({{1, 3, 222}}), pi / 4});
+    cases.push_back({"quarter annulus", projtest::quarter_annulus(), rects({{1, 1, 33, 2222}}), 3 * pi / 4});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh(c.model, c.section);
+        const double before = std::abs(checker::active_area() - c.area);
+        if (E(1).type == "trian") {
+            narvel::breakt4(1);
+            checker::check_mesh();
+            narvel::breakt4(E(1).sons(2));
+        } else {
+            narvel::breakq2_h(1);
+            checker::check_mesh();
+            narvel::breakq2_v(E(1).sons(1));
+            checker::check_mesh();
+            narvel::breakq2_v(E(1).sons(2));
+        }
+        checker::check_mesh();
+        // The new nodes come from the figure map: the area error does not grow.
+        const double after = std::abs(checker::active_area() - c.area);
+        EXPECT_LE(after, before + 1e-12);
+        EXPECT_LT(after, 1e-2);
+    }
 }
 
 // ---- Element updates and the edge conversion -------------------------------------------------

@@ -130,6 +130,31 @@ inline std::vector<Pt2> vertices(int nel) {
 }
 inline bool same(Pt2 a, Pt2 b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-12; }
 
+// The point of an active element's map at the master point XI.
+inline Pt2 map_point(int nel, std::array<double, 2> xi) {
+    std::vector<double> X(3 * narvel::kMaxGeometryDofs, 0.0);
+    narvel::nodcor(nel, rt::fmat<double>(X.data(), 3, narvel::kMaxGeometryDofs));
+    std::array<int, 5> o{};
+    narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+    rt::Arr1<double, narvel::kMaxShapeFunctions> V;
+    rt::Arr2<double, 2, narvel::kMaxShapeFunctions> D;
+    int n = 0;
+    narvel::shape2(tri(nel) ? "trian" : "quadr", xi, rt::fvec<const int>(o.data(), 5), n, V.view(), D.view());
+    Pt2 p;
+    for (int k = 1; k <= n; ++k) {
+        p.x += X[static_cast<std::size_t>(3 * (k - 1))] * V(k);
+        p.y += X[static_cast<std::size_t>(3 * (k - 1) + 1)] * V(k);
+    }
+    return p;
+}
+
+// The midpoint of side S of an active element, on its map (the side may be curved).
+inline Pt2 side_midpoint(int nel, int s) {
+    static constexpr std::array<std::array<double, 2>, 3> t = {{{0.5, 0.0}, {0.5, 0.5}, {0.0, 0.5}}};
+    static constexpr std::array<std::array<double, 2>, 4> q = {{{0.5, 0.0}, {1.0, 0.5}, {0.5, 1.0}, {0.0, 0.5}}};
+    return map_point(nel, tri(nel) ? t[static_cast<std::size_t>(s - 1)] : q[static_cast<std::size_t>(s - 1)]);
+}
+
 // The integral of det J over the active elements (10-point Gauss rules, a collapsed square for
 // triangles), from each element's geometry vector and its orders.
 inline double active_area() {
@@ -175,7 +200,7 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
         for (int s = 1; s <= ns; ++s) {
             SCOPED_TRACE("side " + std::to_string(s));
             const Pt2 a = v[static_cast<std::size_t>(s - 1)], b = v[static_cast<std::size_t>(s % ns)];
-            const Pt2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            const Pt2 mid = side_midpoint(nel, s);
             const int n1 = NEIG(1, s), n2 = NEIG(2, s);
             if (n1 == 0) {
                 EXPECT_EQ(n2, 0);
@@ -199,7 +224,7 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
                 back(-n1, bk, mv);
                 EXPECT_TRUE(bk[0] == nel || bk[1] == nel);
                 const Pt2 A = mv[static_cast<std::size_t>(S - 1)], B = mv[static_cast<std::size_t>(S % nsides(-n1))];
-                const Pt2 M{(A.x + B.x) / 2, (A.y + B.y) / 2};
+                const Pt2 M = side_midpoint(-n1, S);
                 EXPECT_TRUE((same(a, B) && same(b, M)) || (same(a, M) && same(b, A)));
             } else if (n1 == n2) {
                 EXPECT_EQ(E(n1).kindrf, 0);
@@ -231,12 +256,8 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
             const Pt2 P = v[static_cast<std::size_t>(k - 1)];
             bool ok = false;
             for (int big : act) {
-                const std::vector<Pt2> bv = vertices(big);
-                const int bn = nsides(big);
-                for (int s = 0; s < bn; ++s) {
-                    const Pt2 A = bv[static_cast<std::size_t>(s)], B = bv[static_cast<std::size_t>((s + 1) % bn)];
-                    if (same(P, {(A.x + B.x) / 2, (A.y + B.y) / 2})) ok = true;
-                }
+                for (int s = 1; s <= nsides(big); ++s)
+                    if (same(P, side_midpoint(big, s))) ok = true;
             }
             EXPECT_TRUE(ok) << "constrained vertex " << k;
         }
