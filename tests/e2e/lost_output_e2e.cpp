@@ -36,7 +36,8 @@ TEST(LostOutput, AClosedStandardOutputFailsTheRunButNotItsFiles) {
 TEST(LostOutput, AReaderThatWentAwayFailsTheRun) {
     test::TempDir dir;
     fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
-    auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"), {}, 60, test::Stdout::broken_pipe);
+    // Without SOLVE, whose solver reports go to standard error too.
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nMESH\nEND\n", {}, 60, test::Stdout::broken_pipe);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, message("STANDARD OUTPUT", EPIPE));
     // The run went on to its end: its output file is complete.
@@ -72,5 +73,8 @@ TEST(LostOutput, NarvelsOutputFileOnAFullDisk) {
     fs::create_symlink("/dev/full", "files/output");
     auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"));
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, message("FILE files/output", ENOSPC));
+    // The example solves, so the solver's prefront report shares standard error: the lost
+    // file must still be named, once.
+    EXPECT_EQ(test::count_of(r.err, message("FILE files/output", ENOSPC)), 1) << r.err;
+    EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 1) << r.err;
 }

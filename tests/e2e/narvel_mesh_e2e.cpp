@@ -65,14 +65,22 @@ TEST(NarvelMesh, BreakpointTracesOfTheGenerator) {
                                  "EXIT...", "HP2GEN  :NRRECTA", "MORVIK: GENERATION OF INITIAL COARSE MESH..."}));
 }
 
-// The strip example with side 1 of its rectangle made a Dirichlet side; no display needed.
+// Gives the rectangle of the strip example (copied into the working directory) the side flags
+// FLAGS; false when its input has no such line.
+bool set_strip_flags(const std::string& flags) {
+    std::string input = test::read_file("files/input");
+    const std::size_t at = input.find("            boundary flags");
+    if (at == std::string::npos || at < 4) return false;
+    input.replace(at - 4, 4, flags);
+    test::write_file("files/input", input);
+    return true;
+}
+
+// The strip example with side 1 of its rectangle a Dirichlet side (as shipped); no display
+// needed.
 std::string dirichlet_strip() {
     const std::string answers = copy_example("narvel-strip");
-    std::string input = test::read_file("files/input");
-    const std::string natural = "2222            boundary flags";
-    if (input.find(natural) == std::string::npos) return {};
-    input.replace(input.find(natural), 4, "2221");
-    test::write_file("files/input", input);
+    if (!set_strip_flags("2221")) return {};
     test::write_file("T4014", "");
     return answers;
 }
@@ -95,9 +103,10 @@ TEST(NarvelMesh, DirichletSideNeedsTheExactSolutions) {
 
     // Without a Dirichlet side nothing asks for the problem at start-up.
     test::TempDir plain;
-    const std::string answers = copy_example("narvel-strip");
+    copy_example("narvel-strip");
+    ASSERT_TRUE(set_strip_flags("2222"));
     test::write_file("T4014", "");
-    auto p = test::run_program(test::narvel_exe(), answers);
+    auto p = test::run_program(test::narvel_exe(), "4.0\nMESH\nEND\n");
     EXPECT_EQ(p.status, 0) << p.out << p.err;
     EXPECT_EQ(count_of(p.out, "S E L E C T"), 0) << p.out;
 }
@@ -162,7 +171,7 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          " INCONSISTENCY IN GEOMETRY DATA !\n TRIANGLE = 1\n AREA = 0.0: THE FIGURE HAS NO AREA\n"},
         {"narvel-strip", {{"100000          MFRSOL", "0"}}, "",
          "*** ERROR IN files/input (the space for the frontal solver): MFRSOL = 0, MUST BE POSITIVE\n"},
-        {"narvel-strip", {{"2222            boundary flags", "2322"}}, "",
+        {"narvel-strip", {{"2221            boundary flags", "2322"}}, "",
          " HP2GEN: RECTANGLE 1: BOUNDARY CONDITIONS FLAG 2322: SIDE 3 HAS FLAG 3, WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9\n"},
         {"narvel-annulus", {{"0               order flag", "2"}}, "",
          "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
@@ -175,7 +184,7 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          " HP2GEN: RECTANGLE 1: ORDER 6 OF THE MIDDLE NODE (SECOND DIRECTION) IS ABOVE 5, THE LARGEST ORDER OF A "
          "QUADRILATERAL\n"},
         // A static run with a conducting figure.
-        {"narvel-strip", {{"0.0 (1.0,0.0) (1.0,0.0)", "0.5 (1.0,0.0) (1.0,0.0)"}}, "0\nEND\n",
+        {"narvel-strip", {{"0.0 (1.0,0.0) (1.0,0.0)", "0.5 (1.0,0.0) (1.0,0.0)"}}, "0\n7\nEND\n",
          "*** ERROR IN files/input (the material of rectangle figure 1): SIGMA = 0.5 WITH OMEGA = 0: A STATIC RUN "
          "TAKES NO CONDUCTING FIGURE\n"},
     };
@@ -199,7 +208,7 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
     // OMEGA = 0 is the static case.
     test::TempDir dir;
     copy_example("narvel-strip");
-    auto r = test::run_program(test::narvel_exe(), "0\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), "0\n7\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" exinit: OMEGA = 0.0\n"), std::string::npos) << r.out;
 }
@@ -223,11 +232,7 @@ TEST(NarvelMesh, WaveNumberOfThePortSides) {
         test::TempDir dir;
         copy_example("narvel-strip");
         test::write_file("T4014", "");
-        std::string input = test::read_file("files/input");
-        const std::size_t at = input.find("2222            boundary flags");
-        ASSERT_NE(at, std::string::npos);
-        input.replace(at, 4, c.flags);
-        test::write_file("files/input", input);
+        ASSERT_TRUE(set_strip_flags(c.flags));
         auto r = test::run_program(test::narvel_exe(), std::string(c.omega) + "\nMESH\nEND\n");
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;

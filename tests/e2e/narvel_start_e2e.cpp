@@ -85,14 +85,21 @@ std::size_t count(const std::string& out, const std::string& t) {
 }  // namespace
 
 TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
+    // Side 1 a Dirichlet side: the problem menu comes with the mesh, and SOLVE can solve.
     NarvelDir dir("NRBREAKS=0\n@\n", "0\n");
-    auto r = test::run_program(test::narvel_exe(), "2.5\n7\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
+    std::string input = test::read_file("files/input");
+    input.replace(input.find("2222            boundary flags"), 4, "2221");
+    input.replace(input.find("1000            MFRSOL"), 4, "9000");
+    test::write_file("files/input", input);
+    auto r = test::run_program(test::narvel_exe(), "2.5\n7\n3\nsolve\nREFINEX\n\nTWODIM,COMP=1\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
-                                 " HP2GEN: NRELES = 4", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
+                                 " HP2GEN: NRELES = 4", "S E L E C T   P R O B L E M:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
-                                 " meshdisp:", " solve1:", " solve1:", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+                                 " meshdisp:", " BCELEM: 0 edges with jump of material constant(s)", " mapcnc:", " mapc3d:", " mesh:", " adapt:"}));
+    // SOLVE and the card that repeats it both solve.
+    EXPECT_EQ(count(r.err, "COMPLETED PREFRONT"), 2u) << r.err;
     // NRBREAKS 0: no name is read (the "@" card stays unread) and no breakpoint stop is made.
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
     EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);

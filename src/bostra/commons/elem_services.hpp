@@ -1,6 +1,6 @@
 // What the mesh data base and the SOLVE module reach of the element library: its table of
-// constraint coefficients (crrr), the flow solver's time-step block (ctime) and the element
-// matrix entries (melem, bcelem). The element library fills the table and installs its
+// constraint coefficients (crrr), the flow solver's time-step block (ctime), the element
+// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5). The element library fills the table and installs its
 // routines at start-up; a program without the library installs entries that end the run with
 // a message, and tests install an element of their own.
 #pragma once
@@ -43,9 +43,29 @@ struct ElemServices {
     rt::Service<Entry> melem{"bostra::elem_services().melem"};
     rt::Service<Entry> bcelem{"bostra::elem_services().bcelem"};
 
+    // The values of new and changed nodes for one component column U of a solution array
+    // (indexed by degree-of-freedom location); V the values along the node's new chain.
+    // user1: a node of order NORD between NODE1 and NODE2.
+    rt::Service<void(int NODE1, int NODE2, int NORD, rt::fvec<double> V, rt::fvec<const double> U)> user1{
+        "bostra::elem_services().user1"};
+    // user2: a node of order NORD in the middle of the element with the vertex nodes NODES(4).
+    rt::Service<void(rt::fvec<const int> NODES, int NORD, rt::fvec<double> V, rt::fvec<const double> U)> user2{
+        "bostra::elem_services().user2"};
+    // user3, user4: a mid-side (user3) or interior (user4) node whose chain changes from NOLD
+    // to NNEW locations.
+    rt::Service<void(int NODE, int NOLD, int NNEW, rt::fvec<double> V, rt::fvec<const double> U)> user3{
+        "bostra::elem_services().user3"};
+    rt::Service<void(int NODE, int NOLD, int NNEW, rt::fvec<double> V, rt::fvec<const double> U)> user4{
+        "bostra::elem_services().user4"};
+    // user5: the split of the mid-side node NOD (N values) of the side NOD1-NOD2: UM the value
+    // of the middle vertex, V1 and V2 the N values of the halves NOD1-NOD and NOD-NOD2.
+    rt::Service<void(int NOD, int N, int NOD1, int NOD2, double& UM, rt::fvec<double> V1, rt::fvec<double> V2,
+                     rt::fvec<const double> U)>
+        user5{"bostra::elem_services().user5"};
+
     template <class F>
     void each(F&& f) {
-        f(melem), f(bcelem);
+        f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5);
     }
 };
 inline ElemServices celmlib_services;

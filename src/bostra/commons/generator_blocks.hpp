@@ -1,7 +1,8 @@
 // The mesh generator's node store and counts, which the generator fills while it builds an
-// initial mesh and the picking of the menu window reads, and the generator's node lookup
-// (fnref) as a service: the generator installs it; until it does, the placeholder of
-// install_generator_placeholder answers.
+// initial mesh and the picking of the menu window reads; its curve records, which the data
+// base reads whenever it places a new node on a curved boundary; and the generator's node
+// lookup (fnref) and spline routines as services: the generator installs them; until it does,
+// the placeholders of install_generator_placeholder answer.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -38,21 +39,56 @@ struct Ccon {
 };
 inline Ccon ccon;
 
+inline constexpr int kMaxCurves = 50;         // curved lines
+inline constexpr int kMaxCurveValues = 1000;  // values of all curve records
+inline constexpr int kMaxSplinePoints = 100;  // points of one spline
+
+// The curve records. Record of an ellipse line (5 values from IPCURV): semi-axes A and B,
+// centre XC and YC, rotation angle ALPHA of its axes in radians. Record of a spline line of n
+// points (2n + 1 values): the spline order 3 (stored as 3.0), then x1, y1, x2, y2, ..., xn, yn.
+struct Cgeomtyp {
+    int ICTYPE = 0;                           // curve being recorded: 0 none, 1 ellipse, 2 spline
+    int ILINE = 0;                            // curved lines recorded so far
+    rt::Arr1<double, kMaxCurveValues> RCURV;  // the records, one after another
+    int NEXTR = 0;                            // next free entry of RCURV
+    rt::Arr1<int, kMaxCurves> IPCURV;         // first entry of each line's record
+    rt::Arr1<int, kMaxCurves> NPCURV;         // points of a spline line; -5 for an ellipse
+    rt::Arr1<int, kMaxCurves + 1> IBCURV;     // curve code of boundary N: 100 x line + kind
+                                              // (1 ellipse, 2 spline); 0 straight
+};
+inline Cgeomtyp cgeomtyp;
+
+// The spline routines work on P(100, 2): x of the points in column 1, y in column 2 (N <= 100
+// points); WORK(100, 2): the coefficients of the fit, x(t) in column 1 and y(t) in column 2.
 struct GeneratorServices {
     // fnref(NODE, I, J, IREG, KC): the grid indices, the region and the curve code of the
     // generator node NODE; I = J = IREG = 0 (KC unchanged) when no slot holds it.
     rt::Service<void(int NODE, int& I, int& J, int& IREG, int& KC)> fnref{"bostra::generator_services().fnref"};
+    // prepare: fits the spline of order K through the N points P by chord-length parameters;
+    // TOT the total chord length.
+    rt::Service<void(int N, int K, double& TOT, rt::fmat<const double> P, rt::fmat<double> WORK)> prepare{
+        "bostra::generator_services().prepare"};
+    // fspoint: I1, I2 the points of P closest to (X1, Y1) and (X2, Y2), adjusted for closed
+    // curves.
+    rt::Service<void(int N, rt::fmat<const double> P, double X1, double Y1, double X2, double Y2, int& I1, int& I2)>
+        fspoint{"bostra::generator_services().fspoint"};
+    // pspline: the spline parameter of the point (X, Y), searched from near point I.
+    rt::Service<double(int N, int K, int I, rt::fmat<const double> P, double X, double Y, rt::fmat<const double> WORK)>
+        pspline{"bostra::generator_services().pspline"};
+    // bspline: the point (X, Y) of the spline at the parameter S.
+    rt::Service<void(int N, int K, double S, double& X, double& Y, rt::fmat<const double> WORK)> bspline{
+        "bostra::generator_services().bspline"};
 
     template <class F>
     void each(F&& f) {
-        f(fnref);
+        f(fnref), f(prepare), f(fspoint), f(pspline), f(bspline);
     }
 };
 inline GeneratorServices cgenerator_services;
 inline GeneratorServices& generator_services() { return cgenerator_services; }
 
 // Installs, where the generator has not installed its own, a fnref that says the generator is
-// not built yet and finds no node.
+// not built yet and finds no node, and spline routines that end the run saying so (status 1).
 void install_generator_placeholder();
 
 }  // namespace bostra

@@ -1,5 +1,5 @@
-// install_elem_services: the element library's entries while the library is not built: each
-// ends the run with a message saying so.
+// install_elem_services: the element library's entries: the value hooks, and the element
+// matrices, which end the run with a message while the library is not built.
 #include <string>
 #include <string_view>
 
@@ -26,6 +26,11 @@ void install_elem_services() {
     s.bcelem = [](int, rt::fvec<const int>, int, rt::fmat<const double>, int, rt::fmat<double>, rt::fvec<double>) {
         not_built("BCELEM");
     };
+    s.user1 = user1;
+    s.user2 = user2;
+    s.user3 = user3;
+    s.user4 = user4;
+    s.user5 = user5;
 }
 
 }  // namespace bostra

@@ -8,7 +8,4 @@ namespace narvel {
 void cnst1em();
 void cnst2em();
 
-// Assembles and solves the Maxwell system of the current mesh (keyword SOLVE).
-void solve1();
-
 }  // namespace narvel

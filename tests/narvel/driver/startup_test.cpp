@@ -53,7 +53,8 @@ std::vector<std::string> routines_run(const std::string& out) {
     std::istringstream in(out);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.find("NOT BUILT YET") == std::string::npos) continue;
+        if (line.find("NOT BUILT YET") == std::string::npos && line.find("NO ELEMENTS TO SOLVE") == std::string::npos)
+            continue;
         std::istringstream words(line);
         std::string w;
         words >> w;

@@ -1,0 +1,84 @@
+// The data base's node routines and the solution transfer to sons.
+//
+// Refinement, unrefinement and enrichment change the nodes only through genod1, genod2,
+// split1, modnod and delete_: they take nodes and degree-of-freedom locations from the free
+// lists and give them back, keep NRNODE and nrdof in step, place new nodes (on the curved
+// boundary when cside names one) and fill the new locations of the solution arrays through
+// the element library's value hooks (elem_services().user1 .. user5). The first solution
+// array U1 is always filled, the second U2 too when cdec is 1. U1 and U2 are (ICOLU, 4).
+//
+// The transfer stages rewrite a father's solution exactly in the bases of its sons: a vertex
+// stage (the bilinear part; it clears the transfer arrays and gathers the father's element
+// vector into cpreso through solelm), a side stage (the father's side functions) and an
+// interior stage (its interior functions), each per kind of break (isotropic; split type 1,
+// the cut along eta = 0; split type 2, the cut along xi = 0). wrsons then writes a set of
+// transfer arrays into the chains of the sons' nodes.
+#pragma once
+
+#include "runtime/farray.hpp"
+
+namespace bostra {
+
+// Creates a node of order NORD on the side from node NODE1 to node NODE2 (order 1: one
+// location, a vertex; order p >= 2: p - 1 locations, a mid-side node) at the side's midpoint,
+// or on the curve of boundary cside unless the geometry is frozen. NICK = 100 x node + NORD.
+// Registers as "GENOD1". When it has taken the last free location it reports "GENOD1 AT 6:
+// NPDOF=" with the chains and waits for the operator.
+void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+
+// Creates the node of order NORD in the middle of the element with the vertex nodes NODES(4)
+// (order 1: one location; order p >= 2: (p - 1)^2), at the mean of the four vertices.
+void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+
+// Splits the mid-side node NOD of the side from vertex node NOD1 to NOD2 (in the element's
+// axis direction): NOD becomes the vertex in the middle (NODOF = 100 x NOD + 1) and two new
+// nodes of order n + 1 (n the old chain length) take the halves NOD1-NOD (NODOF1) and NOD-NOD2
+// (NODOF2), placed on the parabola through the three nodes or on the curve of boundary cside.
+// Registers as "SPLIT1".
+void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, rt::fmat<double> U1,
+            rt::fmat<double> U2, int ICOLU);
+
+// Gives NODE the order NORD: a chain of NORD - 1 locations for a mid-side node (ITYPE = 1),
+// (NORD - 1)^2 for an interior node (any other ITYPE), and at least the one location every node
+// keeps. NICK = 100 x NODE + NORD, left as passed when the length the order asks for is the
+// chain's length.
+void modnod(int NODE, int NORD, int ITYPE, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+
+// Returns NODE and its chain to the free lists. Its coordinates and values stay in place.
+void delete_(int NODE);
+
+// Puts node NEWNOD on the curve of boundary cside halfway between NODE1 and NODE2 (an ellipse
+// arc at the mean angle, a spline at the mean parameter). Other curve kinds change nothing.
+void gcoord(int NODE1, int NODE2, int NEWNOD);
+
+// The transfer arrays of one solution array: UCORN(point, component), UEDGE(dof, edge,
+// component), UCENTR(dof along xi, dof along eta, interior, component). The anisotropic
+// breaks use the first 6 points, 7 edges and 2 interiors.
+using Ucorn = rt::Arr2<double, 9, 4>;
+using Uedge = rt::Arr3<double, 7, 12, 4>;
+using Ucentr = rt::Arr4<double, 7, 7, 4, 4>;
+
+// The three stages of each break, called in the order vertex, side, interior for one father
+// NEL (active, without larger neighbours) and one array U(LDIM, 4), with nothing in between.
+// Traced under "BREAKIN1", "BREAKIN2" and "BREAKIN3".
+void breakin1(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breakin2(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breakin3(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki02(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki03(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki11(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki12(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+void breaki13(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR);
+
+// Writes one set of transfer arrays into U(LDIM, 4) along the chains of the sons' nodes:
+// ITYPE 0 the isotropic break with NSONS(1..4) the sons in the order (left, bottom), (right,
+// bottom), (left, top), (right, top); ITYPE 1 or 2 the split of that type with NSONS(1..2) its
+// son 1 and son 2. Every local node of a son whose nickname names a node receives, by the
+// position of its grid point in the father, a point value (first location), the dofs of an
+// edge (p - 1 locations) or of an interior ((p - 1)^2, the eta index outer); dofs beyond what
+// the arrays hold are 0.
+void wrsons(int ITYPE, rt::fvec<const int> NSONS, rt::fmat<double> U, int LDIM, const Ucorn& UCORN,
+            const Uedge& UEDGE, const Ucentr& UCENTR);
+
+}  // namespace bostra

@@ -1,0 +1,132 @@
+// genod1, genod2: a new node between two nodes, and a new node in the middle of an element.
+#include <string>
+
+#include "bostra/commons/generator_blocks.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/node_blocks.hpp"
+#include "bostra/commons/solve_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/dbase2o/chains.hpp"
+#include "bostra/dbase2o/dbase2o.hpp"
+#include "ffld/messages.hpp"
+#include "runtime/format.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+// Takes a free node, counting it first (a failing call leaves the count raised).
+int take_node(std::string_view NAME, std::string_view MESSAGE) {
+    cdata.NRNODE += 1;
+    if (cpoint.NPNOD == 0) dbase_error(NAME, MESSAGE);
+    const int N = cpoint.NPNOD;
+    cpoint.NPNOD = cnode.NADRES(N);
+    return N;
+}
+
+// Gives node N a chain of n locations from the head of the free locations.
+void take_chain(int N, int n, std::string_view NAME, std::string_view MESSAGE) {
+    cnode.NADRES(N) = cpoint.NPDOF;
+    cdata.nrdof += n;
+    int L = cnode.NADRES(N);
+    for (int i = 2; i <= n; ++i) {
+        L = cnu.NU(L);
+        if (L == 0) dbase_error(NAME, MESSAGE);
+    }
+    cpoint.NPDOF = cnu.NU(L);
+    cnu.NU(L) = 0;
+}
+
+// Whether boundary cside has a curve of its own.
+bool curved_side() {
+    const int b = cside.ISIDE;
+    return b >= 1 && b <= kMaxCurves + 1 && cgeomtyp.IBCURV(b) != 0;
+}
+
+}  // namespace
+
+void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {
+    static constexpr std::string_view kNoNode = "ERROR IN GENOD1! NO NEXT FREE NODE AVALAIBLE!";
+    static constexpr std::string_view kNoDof = "ERROR IN GENOD1! NO NEXT FREE DOF AVALAIBLE!";
+    const bool trace = chains::traced("genod1", "GENOD1");
+
+    const int N = take_node("GENOD1", kNoNode);
+    if (cside.ISIDE != 0 && cfreez.IFREEZ != 1 && curved_side()) {
+        gcoord(NODE1, NODE2, N);
+    } else {
+        for (int i = 1; i <= 2; ++i) cnode.XNODE(i, N) = 0.5 * (cnode.XNODE(i, NODE1) + cnode.XNODE(i, NODE2));
+    }
+
+    if (cpoint.NPDOF == 0) {
+        rt::term_write(kNoDof);
+        dbase_error("GENOD1", kNoDof);
+    }
+    const int n = NORD == 1 ? 1 : NORD - 1;
+    take_chain(N, n, "GENOD1", kNoDof);
+
+    if (cpoint.NPDOF == 0) {
+        // The last free location is gone: the next creation will stop. Show the chains and
+        // let the operator decide.
+        rt::term_write(rt::fmt::free("GENOD1 AT 6: NPDOF=", cpoint.NPDOF));
+        int last = 0, len = 0;
+        ndofr(N, len, last);
+        rt::term_write(rt::fmt::free("NODE=", N, " NADRES=", cnode.NADRES(N)));
+        rt::fmt::Free nu;
+        nu << "NU=";
+        const int upto = last + 5 < kMaxDofs ? last + 5 : kMaxDofs;
+        for (int L = 1; L <= upto; ++L) nu << cnu.NU(L);
+        rt::term_write(nu.str());
+        ffld::pause_();
+    }
+
+    rt::Arr1<double, 10> V;
+    for (int j = 1; j <= ceqsys.NREQNS; ++j) {
+        elem_services().user1(NODE1, NODE2, NORD, V.view(), chains::column(U1, j));
+        chains::store(cnode.NADRES(N), n, V.view(), U1, j);
+        if (cdec.IDEC == 1) {
+            elem_services().user1(NODE1, NODE2, NORD, V.view(), chains::column(U2, j));
+            chains::store(cnode.NADRES(N), n, V.view(), U2, j);
+        }
+    }
+    NICK = 100 * N + NORD;
+
+    if (trace) {
+        chains::print_int("GENOD1", "NODE1", NODE1);
+        chains::print_int("GENOD1", "NODE2", NODE2);
+        chains::print_int("GENOD1", "NORD", NORD);
+        chains::print_int("GENOD1", "NODE", N);
+        chains::print_int("GENOD1", "NADRES", cnode.NADRES(N));
+        chains::print_int("GENOD1", "NICK", NICK);
+    }
+}
+
+void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {
+    static constexpr std::string_view kNoNode = "ERROR IN GENOD2! NO NEXT FREE NODE AVALAIBLE!";
+    static constexpr std::string_view kNoDof = "ERROR IN GENOD2! NO NEXT FREE DOF AVALAIBLE!";
+
+    const int N = take_node("GENOD2", kNoNode);
+    for (int i = 1; i <= 2; ++i) {
+        double s = 0.0;
+        for (int k = 1; k <= 4; ++k) s += cnode.XNODE(i, NODES(k));
+        cnode.XNODE(i, N) = s / 4;
+    }
+
+    if (cpoint.NPDOF == 0) dbase_error("GENOD2", kNoDof);
+    const int n = NORD == 1 ? 1 : (NORD - 1) * (NORD - 1);
+    take_chain(N, n, "GENOD2", kNoDof);
+
+    rt::Arr1<double, 100> V;
+    for (int j = 1; j <= ceqsys.NREQNS; ++j) {
+        elem_services().user2(NODES, NORD, V.view(), chains::column(U1, j));
+        chains::store(cnode.NADRES(N), n, V.view(), U1, j);
+        if (cdec.IDEC == 1) {
+            elem_services().user2(NODES, NORD, V.view(), chains::column(U2, j));
+            chains::store(cnode.NADRES(N), n, V.view(), U2, j);
+        }
+    }
+    NICK = 100 * N + NORD;
+}
+
+}  // namespace bostra

@@ -1,0 +1,60 @@
+// The solve driver (SOLVE) and the call-backs through which the frontal solver pulls the
+// element systems of the Maxwell problem and hands back their solutions.
+//
+// Element order: the solver's element IEL = 1..NUMEL is the IEL-th element of nelconinf's
+// walk (every active element in tree order, each followed by its infinite element when it has
+// one, -NEL). Every element is described to the solver by its list of dof groups, one
+// nickname per group:
+//   E dofs of a mid-side or middle node n        n * 100 + its E count
+//   P dof of a vertex node n                     n * 100 + 100000001
+//   P dofs of a mid-side or middle node n        n * 100 + its P count + 100000000
+// in the order of the modified numbering (assembly.hpp): the E groups of the mid-side nodes
+// and of the middle node, then the P groups of the vertices, mid-side nodes, middle node.
+#pragma once
+
+#include <complex>
+#include <functional>
+
+#include "surfs/callbacks.hpp"
+
+namespace narvel {
+
+using zcomplex = std::complex<double>;
+
+// Assembles and solves the Maxwell system of the current mesh (keyword SOLVE); the solution
+// goes to the zdofs of every actual node. Stops the run (status 1) with a message when the
+// multiplier would be free (no Dirichlet vertex node and no infinite element), when a
+// nickname cannot hold a group, when the prefront has too little room (MFRSOL), when the
+// elimination fails, and when an array cannot be allocated or released.
+void solve1();
+
+// The nickname of a group of NDOF dofs of node NOD, of the multiplier P (PGROUP) or of the
+// field E. Stops the run when NDOF is not 1 to 99 or NOD not 1 to 999999: the code would
+// not say the group's dof count, or would collide with another group's.
+int nickname(int NOD, int NDOF, bool PGROUP);
+
+// The call-backs of the solve, by their names.
+void preout(int IEL, int NDV, const int* IDV);
+void solin1(int IEL, int& NDV, zcomplex* DV);
+void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
+void solin20(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
+void solin21(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
+void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
+void solout0(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
+void solout1(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
+
+// The four call-backs as the solver takes them.
+surfs::Callbacks<zcomplex> solve_callbacks();
+
+// Where the solve lets a test or a benchmark in (run state; tests reset the block):
+// - wrap, when set, receives the call-backs before the prefront and may wrap them (timers,
+//   recorders, injected faults);
+// - fail_allocation, when not kNone, makes that allocation or release of the solve fail.
+struct SolveHooks {
+    enum Step { kNone, kInIawork, kAlocBloc, kDesve, kInIaworkRelease, kWorkfrs, kRelease };
+    std::function<void(surfs::Callbacks<zcomplex>&)> wrap;
+    Step fail_allocation = kNone;
+};
+inline SolveHooks solve_hooks;
+
+}  // namespace narvel

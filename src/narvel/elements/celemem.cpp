@@ -1,0 +1,227 @@
+// celemem: the modified element matrix and load of one active element for the solver.
+#include <array>
+#include <complex>
+#include <string>
+#include <utility>
+
+#include "ffld/messages.hpp"
+#include "ffld/readers.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/complex_solvers/zsolve.hpp"
+#include "narvel/constraints/frsolmod.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/elements/assembly.hpp"
+#include "narvel/elements/integrals.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+using zc = std::complex<double>;
+
+// The element debug solves hold at most this many unknowns.
+constexpr int kMaxDebugSolve = 100;
+
+// Work space of one element (nothing is allocated per element).
+struct Work {
+    MaxwellModifiedElement M;
+    rt::Arr1<int, kMaxDebugSolve> IP;
+};
+Work work;
+
+int flag(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12); }
+
+void print_local(int NRDOF, int NE) {
+    auto& f = frsolmod;
+    const int ld = f.MAXDOF;
+    gutil::zbgprint(2, "CELEMEM", "ZBLOC", nullptr, f.ZBLOC.data(), 1, 1, 1, 1, NRDOF, 0);
+    gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, 1, NE, 1, NE, 0);
+    if (NRDOF > NE) {
+        gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 1);
+    }
+}
+
+void pause_line(const std::string& line) {
+    rt::term_write(line);
+    ffld::pause_();
+}
+
+// Solves the leading N-square block of A x = B in place (B becomes x) with the element solver.
+void debug_solve(rt::fmat<zc> A, rt::fvec<zc> B, int N, int NEL) {
+    if (N > kMaxDebugSolve)
+        rt::fail_run(rt::fmt::free("CELEMEM: DEBUG SOLVE OF", N, " UNKNOWNS IN ELEMENT", NEL, ", AT MOST",
+                                   kMaxDebugSolve));
+    const rt::fvec<int> IP = work.IP.view();
+    zz_gdecomp(A, N, IP);
+    zz_linvpx(rt::fmat<const zc>(A.data(), A.ld(), A.ncol()), B, N, rt::fvec<const int>(IP.data(), IP.size()));
+    zz_uinvx(rt::fmat<const zc>(A.data(), A.ld(), A.ncol()), B, N);
+}
+
+// The first debug solve: the local system after the side terms, block by block with pauses,
+// then solved (E unknowns only when IWS = 2); ends the run.
+[[noreturn]] void first_debug_solve(int NEL, int NE, int NP) {
+    auto& f = frsolmod;
+    const rt::fmat<zc> A = f.zaloc();
+    const rt::fvec<zc> B = f.zbloc();
+    const int NRDOF = NE + NP;
+    auto block = [&](const char* head, int r0, int nr, int c0, int nc) {
+        pause_line(head);
+        for (int i = 1; i <= nr; ++i)
+            for (int j = 1; j <= nc; ++j) rt::term_write(rt::fmt::free(i, j, A(r0 + i, c0 + j)));
+        ffld::pause_();
+    };
+    block("K diagnal block=", 0, NE, 0, NE);
+    block("K top-right off-diagnal block=", 0, NE, NE, NP);
+    block("K bottom-left off-diagnal block=", NE, NP, 0, NE);
+    block("K bottom diagnal block=", NE, NP, NE, NP);
+    pause_line("load=");
+    for (int i = 1; i <= NRDOF; ++i) rt::term_write(rt::fmt::free(i, B(i)));
+    ffld::pause_();
+    rt::term_write("at 1 celemEM, solve, iWS=1/2");
+    int IWS = 0;
+    ffld::readi("IWS", IWS);
+    const int N = IWS == 2 ? NE : NRDOF;
+    rt::term_write("celemEM: rhsv");
+    debug_solve(A, B, N, NEL);
+    rt::term_write("celemEM: solution");
+    pause_line("solution=");
+    for (int i = 1; i <= NRDOF; ++i) rt::term_write(rt::fmt::free(i, B(i)));
+    ffld::pause_();
+    rt::stop_run(rt::kStatusOk, "celemem debug solve");
+}
+
+// The second debug solve: the modified system after the Dirichlet elimination; ends the run.
+[[noreturn]] void second_debug_solve(int NEL, rt::fmat<zc> A, rt::fvec<zc> B, int NRDOFES, int NRDOFS) {
+    rt::term_write("at 2 celemEM, solve, iWS=1/2");
+    int IWS = 0;
+    ffld::readi("IWS", IWS);
+    const int N = IWS == 2 ? NRDOFES : NRDOFS;
+    rt::term_write("celeEM: rhsv");
+    if (N >= 1) gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, B.data(), 1, 1, 1, 1, N, 0);
+    debug_solve(A, B, N, NEL);
+    rt::term_write("celeEM: solution");
+    if (N >= 1) gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, B.data(), 1, 1, 1, 1, N, 0);
+    rt::stop_run(rt::kStatusOk, "celemem debug solve");
+}
+
+}  // namespace
+
+void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
+    auto& f = frsolmod;
+    const int IDBG = gutil::dbgslot("celemem", "CELEMEM");
+    if (flag(IDBG) == 1 || flag(IDBG) == -NEL) gutil::dbgprint(1, "CELEMEM", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 1);
+    if (f.MAXDOF < 1 || static_cast<long>(f.ZALOC.size()) < static_cast<long>(f.MAXDOF) * f.MAXDOF ||
+        static_cast<long>(f.ZBLOC.size()) < f.MAXDOF)
+        rt::fail_run(rt::fmt::free("CELEMEM: THE LOCAL ELEMENT ARRAYS ARE NOT ALLOCATED, ELEMENT", NEL));
+    const rt::fmat<zc> ZALOC = f.zaloc();
+    const rt::fvec<zc> ZBLOC = f.zbloc();
+
+    // Local system and its side terms.
+    melemem(NEL, f.MAXDOF, ZALOC, ZBLOC);
+    std::array<int, 5> NORDER{};
+    findap(NEL, NORDER);
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    const auto type = data_structure2D.ELEMS(NEL).type.view();
+    celndofem(type, NORDER, NRDOFG, NRDOFP, NRDOFE);
+    int NRDOF = NRDOFE + NRDOFP;
+    if (flag(IDBG) == 1) {
+        rt::term_write("JUST AFTER MELEM...");
+        print_local(NRDOF, NRDOFE);
+    }
+    bcelemem(NEL, f.MAXDOF, ZALOC, ZBLOC);
+    if (flag(IDBG) == 1) {
+        gutil::dbgprint(1, "CELEMEM", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, type == "trian" ? 4 : 5, 0);
+        gutil::dbgprint(1, "CELEMEM", "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "CELEMEM", "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "CELEMEM", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 1);
+    }
+    if (flag(IDBG) == 1) {
+        rt::term_write("JUST AFTER BCELEM...");
+        print_local(NRDOF, NRDOFE);
+    }
+    if (flag(IDBG) == 1) first_debug_solve(NEL, NRDOFE, NRDOFP);
+
+    // The modified element.
+    MaxwellModifiedElement& M = work.M;
+    logicem(NEL, M);
+    int NRDOFES = M.NDOF3E, NRDOFPS = M.NVERT + M.NDOF3P;
+    for (int l = 1; l <= M.NMSID; ++l) {
+        NRDOFES += M.NDOF2E(l);
+        NRDOFPS += M.NDOF2P(l);
+    }
+    NRDOFS = NRDOFES + NRDOFPS;
+    if (flag(IDBG) == 1) {
+        gutil::dbgprint(1, "CELEMEM", "NRDOFES", &NRDOFES, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(1, "CELEMEM", "NRDOFPS", &NRDOFPS, nullptr, 1, 1, 1, 1, 1, 1);
+    }
+    const long need = static_cast<long>(NRDOFS) * NRDOFS;
+    if ((ZASTIF.size() >= 0 && ZASTIF.size() < need) || (ZBLOAD.size() >= 0 && ZBLOAD.size() < NRDOFS))
+        rt::fail_run(rt::fmt::free("CELEMEM: ELEMENT", NEL, " HAS", NRDOFS,
+                                   " MODIFIED DOFS, MORE THAN THE SOLVER'S ARRAYS HOLD"));
+    const rt::fmat<zc> A(ZASTIF.data(), NRDOFS > 0 ? NRDOFS : 1, NRDOFS);
+
+    // Load: C^T F.
+    for (int i = 1; i <= NRDOFS; ++i) ZBLOAD(i) = 0.0;
+    for (int k = 1; k <= NRDOFE; ++k)
+        for (int m = 1; m <= M.NRCONE(k); ++m) ZBLOAD(M.NACE(m, k)) += M.CONSTRE(m, k) * ZBLOC(k);
+    for (int k = 1; k <= NRDOFP; ++k)
+        for (int m = 1; m <= M.NRCONP(k); ++m) ZBLOAD(NRDOFES + M.NACP(m, k)) += M.CONSTRP(m, k) * ZBLOC(NRDOFE + k);
+    if (flag(IDBG) == 1 && NRDOFS >= 1)
+        gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, ZBLOAD.data(), 1, 1, 1, 1, NRDOFS, 0);
+
+    // Matrix: C^T K C, column dof k (coefficient ci on modified b), row dof l (cj on a).
+    for (long i = 0; i < need; ++i) ZASTIF.data()[i] = 0.0;
+    for (int k = 1; k <= NRDOFE; ++k)
+        for (int i = 1; i <= M.NRCONE(k); ++i) {
+            const int b = M.NACE(i, k);
+            const double ci = M.CONSTRE(i, k);
+            for (int l = 1; l <= NRDOFE; ++l) {
+                const zc kv = ci * ZALOC(l, k);
+                for (int j = 1; j <= M.NRCONE(l); ++j) A(M.NACE(j, l), b) += M.CONSTRE(j, l) * kv;
+            }
+            for (int l = 1; l <= NRDOFP; ++l) {
+                const zc kpe = ci * ZALOC(NRDOFE + l, k), kep = ci * ZALOC(k, NRDOFE + l);
+                for (int j = 1; j <= M.NRCONP(l); ++j) {
+                    const int a = NRDOFES + M.NACP(j, l);
+                    A(a, b) += M.CONSTRP(j, l) * kpe;
+                    A(b, a) += M.CONSTRP(j, l) * kep;
+                }
+            }
+        }
+    for (int k = 1; k <= NRDOFP; ++k)
+        for (int i = 1; i <= M.NRCONP(k); ++i) {
+            const int b = NRDOFES + M.NACP(i, k);
+            const double ci = M.CONSTRP(i, k);
+            for (int l = 1; l <= NRDOFP; ++l) {
+                const zc kv = ci * ZALOC(NRDOFE + l, NRDOFE + k);
+                for (int j = 1; j <= M.NRCONP(l); ++j) A(NRDOFES + M.NACP(j, l), b) += M.CONSTRP(j, l) * kv;
+            }
+        }
+    if (flag(IDBG) == 1) {
+        rt::term_write("BEFORE BCMOD and TRANSPOSING...");
+        gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, 1, NRDOFES, 0);
+        if (NRDOFPS > 0) {
+            gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, NRDOFES + 1, NRDOFS, 0);
+            gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, NRDOFES + 1, NRDOFS, 1, NRDOFES, 1);
+        }
+    }
+
+    // Dirichlet dofs and the static pin.
+    const MaxwellModifiedElement& C = M;
+    bcmodem(NEL, C.NOD1.view(), C.NVERT, C.NOD2.view(), C.NDOF2E.view(), C.NDOF2P.view(), C.NMSID, C.NOD3, C.NDOF3E,
+            C.NDOF3P, ZASTIF, ZBLOAD);
+    if (flag(IDBG) == 1) second_debug_solve(NEL, A, ZBLOAD, NRDOFES, NRDOFS);
+
+    // The solver takes the transpose.
+    for (int b = 2; b <= NRDOFS; ++b)
+        for (int a = 1; a < b; ++a) std::swap(A(a, b), A(b, a));
+}
+
+}  // namespace narvel

@@ -1,0 +1,114 @@
+// narvel's SOLVE from the keyword loop, headless: the shipped examples solve; the SOLOUT trace
+// of a field of the element space; too little room for the prefront; a mesh whose multiplier
+// would be free; an infinite-element side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+// The shipped example NAME in the working directory, headless; its answers.
+std::string example(const std::string& name) {
+    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test::write_file("T4014", "");
+    return test::read_file("answers.txt");
+}
+
+void edit_input(const std::string& line_start, const std::string& replacement) {
+    std::string input = test::read_file("files/input");
+    const std::size_t at = input.find("\n" + line_start);
+    ASSERT_NE(at, std::string::npos) << line_start;
+    input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
+    test::write_file("files/input", input);
+}
+
+TEST(NarvelSolve, ShippedExamplesSolve) {
+    for (const char* name : {"narvel-square", "narvel-strip"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const std::string answers = example(name);
+        ASSERT_NE(answers.find("SOLVE\nEND"), std::string::npos);
+        auto r = test::run_program(test::narvel_exe(), answers);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {"S E L E C T   P R O B L E M:", "MORVIK: GENERATION OF INITIAL COARSE MESH...",
+                                           "SOLVE the problem", " BCELEM: 0 edges with jump of material constant(s)"}))
+            << r.out;
+        EXPECT_NE(r.err.find("COMPLETED PREFRONT"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists("tape21"));
+    }
+}
+
+// Problem 6, the constant field (1, 0), lies in the space of the square's triangles of order
+// 3: the SOLOUT trace shows each element's 35 values (20 E, then 15 P dofs: 3 sides of 4 E
+// and 3 P dofs, the middle node's 8 E and 3 P, 3 vertices), with the multiplier 0.
+TEST(NarvelSolve, SoloutTraceOfAFieldOfTheElementSpace) {
+    test::TempDir dir;
+    example("narvel-square");
+    std::string debug = "NRBREAKS=1\nLPRNAME=SOLVE1\nSOLOUT=1,G\n";
+    for (int k = 0; k < 20; ++k) debug += "G\n";
+    test::write_file("files/debug", debug);
+    auto r = test::run_program(test::narvel_exe(), "4.0\n6\nSOLVE\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::regex value(R"(SOLOUT  :ZELE    \(\s*(\d+)\)= \(([-0-9.E+]+),([-0-9.E+]+)\))");
+    std::vector<std::vector<double>> elements;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), value); it != std::sregex_iterator(); ++it) {
+        const int k = std::stoi((*it)[1]);
+        if (k == 1) elements.emplace_back();
+        ASSERT_FALSE(elements.empty());
+        ASSERT_EQ(static_cast<int>(elements.back().size()), k - 1);
+        elements.back().push_back(std::hypot(std::stod((*it)[2]), std::stod((*it)[3])));
+    }
+    ASSERT_EQ(elements.size(), 8u) << r.out;
+    for (const auto& z : elements) {
+        ASSERT_EQ(z.size(), 35u);
+        double e = 0, p = 0;
+        for (std::size_t k = 0; k < 35; ++k) (k < 20 ? e : p) = std::max(k < 20 ? e : p, z[k]);
+        EXPECT_GT(e, 0.1);
+        EXPECT_LT(p, 1e-9);
+    }
+    EXPECT_EQ(test::count_of(r.out, "SOLOUT  :NDOF           = 35"), 8);
+}
+
+TEST(NarvelSolve, RefusedSolves) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> edits;
+        const char* answers;
+        const char* out;  // on standard output
+        const char* err;  // on standard error
+    };
+    const Case cases[] = {
+        {"too little room for the prefront", {{"100000          MFRSOL", "60"}}, "", "",
+         "ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA"},
+        {"every side natural", {{"21              boundary flags", "22"}}, "4.0\nSOLVE\n7\nEND\n",
+         "SOLVE1: NO VERTEX NODE CARRIES A DIRICHLET CONDITION AND THERE ARE NO INFINITE ELEMENTS", ""},
+        {"an infinite-element side", {{"21              boundary flags", "91"}}, "",
+         "THE INFINITE ELEMENTS ARE NOT BUILT: THIS MESH CANNOT BE SOLVED", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::string answers = example("narvel-square");
+        if (*c.answers) answers = c.answers;
+        for (const auto& [line, replacement] : c.edits) edit_input(line, replacement);
+        auto r = test::run_program(test::narvel_exe(), answers);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("COMPLETED PREFRONT"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
