@@ -180,6 +180,12 @@ void breakt4(int NEL) {
         }
         dhpmedg(NORDERS(i, i), point(i, i), point(i, j), rt::fmat<const double>(xs(i, NASG(i, i) + 1).data(), 3), zs(i, NAS(i, i) + 1));
         dhpmedg(NORDERS(i, j), point(j, i), point(j, j), rt::fmat<const double>(xs(j, NASG(i, j) + 1).data(), 3), zs(j, NAS(i, j) + 1));
+        if (trace1) {
+            // The two half sides' values as the boundary data set them.
+            for (int k2 : {i, j})
+                gutil::zbgprint(2, "BREAKT4", "ZSOLS", nullptr, zs(k2, NAS(i, k2) + 1).data(), MAXEQNS, 1, 1, 1,
+                                2 * NORDERS(i, k2) + 1, 0);
+        }
     }
 
     // 16. Nodes on the father's sides.
@@ -198,6 +204,10 @@ void breakt4(int NEL) {
     for (int i = 1; i <= 3; ++i) {
         const std::size_t ii = static_cast<std::size_t>(i - 1);
         const int j = i % 3 + 1;
+        if (trace1) {
+            gutil::dbgprint(1, "BREAKT4", "NSIDE", &i, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, "BREAKT4", "IDEC", &IDEC[ii], nullptr, 1, 1, 1, 1, 1, 0);
+        }
         if (IDEC[ii] == 1) {
             nodgen("vert", IBC[ii], 1, rt::fmat<const double>(xs(i, j).data(), 3),
                    rt::fmat<const zc>(zs(i, j).data(), MAXEQNS), NODOF[ii]);
@@ -208,6 +218,7 @@ void breakt4(int NEL) {
             if (trace1) {
                 gutil::dbgprint(1, "BREAKT4", "NSIDOF1", &NSIDOF1[ii], nullptr, 1, 1, 1, 1, 1, 0);
                 gutil::dbgprint(1, "BREAKT4", "NSIDOF2", &NSIDOF2[ii], nullptr, 1, 1, 1, 1, 1, 0);
+                gutil::zbgprint(2, "BREAKT4", "ZSOLA", nullptr, za.data(), MAXEQNS, 1, 1, 1, 2 * NORDER[ii] + 1, 0);
             }
         } else {
             NODOF[ii] = -1;

@@ -74,6 +74,35 @@ void update_element(int NEL, bool tri) {
         reordtem(nord, ZDOF);
     else
         reordqem(nord, ZDOF);
+    refinement_detail::update_from(NEL, XNOD, rt::fmat<const zc>(zdof.data(), MAXEQNS, kSolCols));
+}
+
+}  // namespace
+
+namespace refinement_detail {
+
+void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
+    auto& ds = data_structure2D;
+    const bool tri = ds.ELEMS(NEL).type == "trian";
+    const char* name = tri ? "UPDATET" : "UPDATEQ";
+    const int IDBG = gutil::dbgslot(tri ? "updatet" : "updateq", name);
+    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
+    const bool trace = flag == 1 || flag == -NEL;
+    const int nv = tri ? 3 : 4;
+    const int nn = tri ? 7 : 9;
+    const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
+    std::array<int, 9> NODESL{};
+    for (int k = 1; k <= nn; ++k) NODESL[static_cast<std::size_t>(k - 1)] = ds.ELEMS(NEL).nodes(k);
+    std::array<int, 5> NORDER{};
+    findap(NEL, rt::fvec<int>(NORDER.data(), 5));
+    std::array<int, 5> NAG{};
+    const rt::fvec<const int> nord(NORDER.data(), 5);
+    if (tri)
+        geometry_offsets_tri(nord, rt::fvec<int>(NAG.data(), 5));
+    else
+        geometry_offsets_quad(nord, rt::fvec<int>(NAG.data(), 5));
+    double* const xnod = XNOD.data();
+    const long gcols = XNOD.ncol();
 
     // 3. The initial figure.
     int NICK = 0, NO = 0, LAB = 0;
@@ -96,8 +125,8 @@ void update_element(int NEL, bool tri) {
     auto xip = [&](int v) -> Pt { return {xsub[static_cast<std::size_t>(2 * (v - 1))], xsub[static_cast<std::size_t>(2 * (v - 1) + 1)], 0.0}; };
     auto vertex = [&](int v) -> Pt { return {XNOD(1, v), XNOD(2, v), XNOD(3, v)}; };
     // The columns of a node's block from column NAG + 1 (as the routines are handed XNOD(1, NAG + 1)).
-    auto block = [&](int nag) { return rt::fmat<double>(xnod.data() + 3 * nag, 3); };
-    auto cblock = [&](int nag) { return rt::fmat<const double>(xnod.data() + 3 * nag, 3); };
+    auto block = [&](int nag) { return rt::fmat<double>(xnod + 3 * nag, 3); };
+    auto cblock = [&](int nag) { return rt::fmat<const double>(xnod + 3 * nag, 3); };
     auto at = [](const std::array<int, 5>& a, int i) { return a[static_cast<std::size_t>(i - 1)]; };
 
     // 5. The sides the element owns, projected from the figure map.
@@ -128,11 +157,9 @@ void update_element(int NEL, bool tri) {
     const rt::fmat<zc> ZDOFA(za.data(), MAXEQNS, kNodeCols);
     auto copy = [&](int node, int orient) {
         if (tri)
-            cpdoft(nord, node, orient, rt::fmat<const double>(xnod.data(), 3, kGeomCols), 3,
-                   rt::fmat<const zc>(zdof.data(), MAXEQNS, kSolCols), MAXEQNS, XNODA, ZDOFA);
+            cpdoft(nord, node, orient, rt::fmat<const double>(xnod, 3, gcols), 3, ZDOF, MAXEQNS, XNODA, ZDOFA);
         else
-            cpdofq(nord, node, orient, rt::fmat<const double>(xnod.data(), 3, kGeomCols), 3,
-                   rt::fmat<const zc>(zdof.data(), MAXEQNS, kSolCols), MAXEQNS, XNODA, ZDOFA);
+            cpdofq(nord, node, orient, rt::fmat<const double>(xnod, 3, gcols), 3, ZDOF, MAXEQNS, XNODA, ZDOFA);
     };
     for (int i = 1; i <= nv; ++i) {
         const int NOD = NODESL[static_cast<std::size_t>(nv + i - 1)];
@@ -151,7 +178,7 @@ void update_element(int NEL, bool tri) {
     }
 }
 
-}  // namespace
+}  // namespace refinement_detail
 
 void updatet(int NEL) { update_element(NEL, true); }
 void updateq(int NEL) { update_element(NEL, false); }

@@ -12,7 +12,10 @@
 #include "mesh_checker.hpp"
 #include "narvel/generator/gen_fixture.hpp"
 #include "narvel/blocks/blocks.hpp"
+#include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrr.hpp"
+#include "narvel/refinement/refinement_detail.hpp"
+#include "ffld/narvel_cards.hpp"
 #include "runtime/format.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
@@ -89,9 +92,15 @@ struct Mesh {
     explicit Mesh(geomtest::Model model, const gentest::Section& s, unsigned seed = 7) {
         const gentest::Outcome o = gentest::run(std::move(model), s);
         EXPECT_EQ(o.status, -1) << o.term;
-        narvel::setcnstr();
-        narvel::setcnstrt();
-        narvel::setcnstrq();
+        {
+            rt::TerminalRedirect quiet;
+            narvel::setcnstr();
+            narvel::setcnstrt();
+            narvel::setcnstrq();
+            // The father-to-son transfer tables, as the start-up builds them.
+            narvel::cnst1em();
+            narvel::cnst2em();
+        }
         checker::install_gather();
         checker::fill_random(seed);
         rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output", .status = rt::Status::replace});
@@ -167,13 +176,18 @@ void expect_near(const std::vector<zc>& a, const std::vector<zc>& b, double tol 
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_LE(std::abs(a[i] - b[i]), tol) << "value " << i + 1;
 }
 
+// The breaks as callables for checker::checked_break.
+void t4(int nel) { narvel::breakt4(nel); }
+void qh(int nel) { narvel::breakq2_h(nel); }
+void qv(int nel) { narvel::breakq2_v(nel); }
+
 // ---- Triangles -------------------------------------------------------------------------------
 
 TEST(Breakt4, IsolatedTriangleCreatesSixteenNodesInOrder) {
     Mesh mesh(triangle(), tris({{1, 2, 222}}));
     auto& ds = narvel::data_structure2D;
     const int nodes0 = ds.NRNODS, eles0 = ds.NRELES, fam0 = ds.NRFMT4S;
-    narvel::breakt4(1);
+    checker::checked_break(1, t4, 0.5);
     EXPECT_EQ(ds.NRNODS, nodes0 + 16);
     EXPECT_EQ(ds.NRELES, eles0 + 3);
     EXPECT_EQ(ds.NRFMT4S, fam0 + 1);
@@ -213,7 +227,6 @@ TEST(Breakt4, IsolatedTriangleCreatesSixteenNodesInOrder) {
         EXPECT_EQ(N(H2(i)).order, 2);
     }
     for (int k = 13; k <= 16; ++k) EXPECT_EQ(N(n + k).type, "mdlt");
-    checker::check_mesh(0.5);
 }
 
 TEST(Breakt4, EncircledTriangleLeavesItsSidesConstrained) {
@@ -222,7 +235,7 @@ TEST(Breakt4, EncircledTriangleLeavesItsSidesConstrained) {
     const int nel = encircled();
     ASSERT_NE(nel, 0);
     const int nodes0 = ds.NRNODS;
-    narvel::breakt4(nel);
+    checker::checked_break(nel, t4, 0.5);
     EXPECT_EQ(ds.NRNODS, nodes0 + 7);
     for (int k = 1; k <= 3; ++k) {
         const int s = E(nel).sons(k);
@@ -233,13 +246,11 @@ TEST(Breakt4, EncircledTriangleLeavesItsSidesConstrained) {
         EXPECT_EQ(E(s).nodes(3 + (k + 1) % 3 + 1), -3);
         EXPECT_LT(E(s).neig(k), 0);
     }
-    checker::check_mesh(0.5);
 }
 
 TEST(Breakt4, BesideABrokenNeighbourHandsOverTheSideNodes) {
     Mesh mesh(two_triangles(), tris({{1, 2, 22}, {1, 2, 220}}));
-    narvel::breakt4(1);
-    checker::check_mesh(1.0);
+    checker::checked_break(1, t4, 1.0);
     // Element 2's side 1 is the diagonal; element 1 sees it as its side 3.
     ASSERT_EQ(E(2).neig(1), 1);
     const int S = 3;
@@ -249,8 +260,7 @@ TEST(Breakt4, BesideABrokenNeighbourHandsOverTheSideNodes) {
     const int inner1 = E(neig1).nodes(3 + (S + 1) % 3 + 1), inner2 = E(neig2).nodes(3 + S % 3 + 1);
     const std::vector<zc> before1 = values(inner1), before2 = values(inner2);
     const int far2 = E(neig2).nodes((S % 3 + 1) % 3 + 1);
-    narvel::breakt4(2);
-    checker::check_mesh(1.0);
+    checker::checked_break(2, t4, 1.0);
     // Element 2's midpoint of side 1 and its halves: the first half is next to vertex 1 (0,0)...
     const int son1 = E(2).sons(1), son2 = E(2).sons(2);
     const int NVERT = E(son1).nodes(2);
@@ -273,7 +283,7 @@ TEST(Breakt4, DirichletSideTakesTheBoundaryDataOthersKeepTheTransfer) {
     for (int flags : {222, 212}) {
         Mesh mesh(triangle(), tris({{1, 2, flags}}));
         const int n = narvel::data_structure2D.NRNODS;
-        narvel::breakt4(1);
+        checker::checked_break(1, t4, 0.5);
         std::vector<zc> all;
         for (int i : {1, 3})
             for (int k = 1; k <= 3; ++k)
@@ -289,7 +299,6 @@ TEST(Breakt4, DirichletSideTakesTheBoundaryDataOthersKeepTheTransfer) {
                 expect_near(values(nod), {t, t, 0.0, 0.0, 0.0}, 1e-12);
             }
         }
-        checker::check_mesh(0.5);
     }
     expect_near(kept[0], kept[1], 0.0);
 }
@@ -323,15 +332,69 @@ TEST(Breakt4, MixedStripKeepsTheMeshConsistent) {
     s.order = {12, 11};
     Mesh mesh(square_and_triangle(), s);
     const int tri = E(1).type == "trian" ? 1 : 2, quad = 3 - tri;
-    narvel::breakt4(tri);
-    checker::check_mesh(1.5);
-    narvel::breakq2_h(quad);
-    checker::check_mesh(1.5);
-    narvel::breakq2_v(E(quad).sons(1));
-    narvel::breakq2_v(E(quad).sons(2));
-    checker::check_mesh(1.5);
-    narvel::breakt4(E(tri).sons(4));
-    checker::check_mesh(1.5);
+    checker::checked_break(tri, t4, 1.5);
+    checker::checked_break(quad, qh, 1.5);
+    checker::checked_break(E(quad).sons(1), qv, 1.5);
+    checker::checked_break(E(quad).sons(2), qv, 1.5);
+    checker::checked_break(E(tri).sons(4), t4, 1.5);
+}
+
+// Switches the trace of routine NAME to FLAG (the only breakpoint name of the run); the
+// terminal answers the program's readers.
+void trace(const char* name, int flag) {
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = name;
+    gutil::cdbg.IPRINT(13) = flag;
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+}
+
+TEST(Breakt4, TraceEndsWithTheNodeDialogueAndChangesNothing) {
+    // Flags 212: side 2 is a Dirichlet side, so the boundary-data trace runs too.
+    const gentest::Section section = tris({{1, 2, 212}});
+    Snapshot plain;
+    {
+        Mesh mesh(triangle(), section);
+        narvel::breakt4(1);
+        plain = Snapshot::take();
+    }
+    {
+        // Flag 1: every trace line, then the dialogue until a node number below 1.
+        Mesh mesh(triangle(), section);
+        trace("BREAKT4", 1);
+        rt::TerminalRedirect term("NOD=5\nNR=2\nNOD=3\nNR=1\nNOD=0\n");
+        narvel::breakt4(1);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::in_order(out, {"BREAKT4 :NEL", "BREAKT4 :NEIG", "BREAKT4 :NNSIDE", "BREAKT4 :NRELES",
+                                         "BREAKT4 :NAS", "BREAKT4 :NASG", "BREAKT4 :I1", "BREAKT4 :I2",
+                                         "BREAKT4 :ZSOLS", "BREAKT4 :NSIDE", "BREAKT4 :IDEC", "BREAKT4 :NSIDOF1",
+                                         "BREAKT4 :NSIDOF2", "BREAKT4 :ZSOLA", "BREAKT4 :NODES", "TEST NOD=?",
+                                         "SET NR=?", "TEST NOD=?", "SET NR=?", "TEST NOD=?"}));
+        EXPECT_EQ(test::count_of(out, "TEST NOD=?"), 3);
+        EXPECT_EQ(test::count_of(out, "SET NR=?"), 2);
+        EXPECT_EQ(test::count_of(out, "BREAKT4 :NODES   (   7)"), 4);
+        EXPECT_FALSE(test::has(out, "MISSING DATA")) << out;
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        EXPECT_EQ(Snapshot::take().rows, plain.rows);
+    }
+    {
+        // Flag -NEL: the trace of the element's data, neither the node creation nor the
+        // dialogue (the terminal has nothing to answer, so a question would end the run).
+        Mesh mesh(triangle(), section);
+        trace("BREAKT4", -1);
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { narvel::breakt4(1); }), -1);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::in_order(out, {"BREAKT4 :NEL", "BREAKT4 :NEIG", "BREAKT4 :NRELES", "BREAKT4 :NASG"}));
+        EXPECT_FALSE(test::has(out, "BREAKT4 :NSIDOF1"));
+        EXPECT_FALSE(test::has(out, "BREAKT4 :I1"));
+        EXPECT_FALSE(test::has(out, "TEST NOD=?"));
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        EXPECT_EQ(Snapshot::take().rows, plain.rows);
+    }
 }
 
 // ---- Quadrilaterals --------------------------------------------------------------------------
@@ -346,7 +409,7 @@ TEST(Breakq2, SquareCutHorizontallyAndVertically) {
         Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
         auto& ds = narvel::data_structure2D;
         const int n0 = ds.NRNODS, e0 = ds.NRELES, f0 = ds.NRFMT4S;
-        narvel::breakq2(1, c.kind);
+        checker::checked_break(1, [&](int nel) { narvel::breakq2(nel, c.kind); }, 1.0);
         EXPECT_EQ(ds.NRNODS, n0 + 9);
         EXPECT_EQ(ds.NRELES, e0 + 1);
         EXPECT_EQ(ds.NRFMT4S, f0);
@@ -376,7 +439,6 @@ TEST(Breakq2, SquareCutHorizontallyAndVertically) {
         }
         EXPECT_EQ(E(s1).nodes(9), n0 + 8);
         EXPECT_EQ(E(s2).nodes(9), n0 + 9);
-        checker::check_mesh(1.0);
     }
 }
 
@@ -387,7 +449,7 @@ TEST(Breakq2, DirichletCutSideTakesTheBoundaryData) {
         Mesh mesh(unit_square(), rects({{1, 1, 22, flags}}));
         const int n0 = narvel::data_structure2D.NRNODS;
         const int v2 = E(1).nodes(2), v3 = E(1).nodes(3);
-        narvel::breakq2_h(1);
+        checker::checked_break(1, qh, 1.0);
         std::vector<zc> all;
         for (int k = 4; k <= 6; ++k)
             for (zc z : values(n0 + k)) all.push_back(z);
@@ -400,22 +462,19 @@ TEST(Breakq2, DirichletCutSideTakesTheBoundaryData) {
             expect_near(values(n0 + 2), {t1, t1, 0.0, 0.0, 0.0}, 1e-12);
             expect_near(values(n0 + 3), {t2, t2, 0.0, 0.0, 0.0}, 1e-12);
         }
-        checker::check_mesh(1.0);
     }
     expect_near(side4[0], side4[1], 0.0);
 }
 
 TEST(Breakq2, CentreStaysConstrainedUntilBothHalvesAreCut) {
     Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
-    narvel::breakq2_h(1);
+    checker::checked_break(1, qh, 1.0);
     const int s1 = E(1).sons(1), s2 = E(1).sons(2);
-    narvel::breakq2_v(s1);
-    checker::check_mesh(1.0);
+    checker::checked_break(s1, qv, 1.0);
     // Son 1's cut side 3 faces the whole son 2: the centre has no node.
     EXPECT_EQ(E(E(s1).sons(1)).nodes(3), -1);
     EXPECT_EQ(E(E(s1).sons(2)).nodes(4), -1);
-    narvel::breakq2_v(s2);
-    checker::check_mesh(1.0);
+    checker::checked_break(s2, qv, 1.0);
     const int centre = E(E(s2).sons(1)).nodes(2);
     ASSERT_GT(centre, 0);
     EXPECT_EQ(E(E(s1).sons(1)).nodes(3), centre);
@@ -426,14 +485,12 @@ TEST(Breakq2, CentreStaysConstrainedUntilBothHalvesAreCut) {
 
 TEST(Breakq2, NeighbourHalvesThatSeeHalfTheSideGetItsNodes) {
     Mesh mesh(two_squares(), rects({{1, 1, 22, 2202}, {1, 1, 22, 222}}));
-    narvel::breakq2_h(2);
+    checker::checked_break(2, qh, 2.0);
     const int B1 = E(2).sons(1), B2 = E(2).sons(2);
-    narvel::breakq2_v(B1);
-    narvel::breakq2_v(B2);
-    checker::check_mesh(2.0);
+    checker::checked_break(B1, qv, 2.0);
+    checker::checked_break(B2, qv, 2.0);
     EXPECT_LT(E(B1).nodes(4), 0);
-    narvel::breakq2_h(1);
-    checker::check_mesh(2.0);
+    checker::checked_break(1, qh, 2.0);
     const int NVERT = E(E(1).sons(1)).nodes(3);
     ASSERT_GT(NVERT, 0);
     const int lower = E(E(1).sons(1)).nodes(6), upper = E(E(1).sons(2)).nodes(6);
@@ -448,15 +505,9 @@ TEST(Breakq2, NeighbourHalvesThatSeeHalfTheSideGetItsNodes) {
 
 TEST(Breakq2, TwoByTwoSquareRefinedEverywhere) {
     Mesh mesh(unit_square(), rects({{2, 2, 33, 2222}}));
-    for (int nel = 1; nel <= 4; ++nel) {
-        narvel::breakq2_h(nel);
-        checker::check_mesh(1.0);
-    }
+    for (int nel = 1; nel <= 4; ++nel) checker::checked_break(nel, qh, 1.0);
     for (int nel = 1; nel <= 4; ++nel)
-        for (int k = 1; k <= 2; ++k) {
-            narvel::breakq2_v(E(nel).sons(k));
-            checker::check_mesh(1.0);
-        }
+        for (int k = 1; k <= 2; ++k) checker::checked_break(E(nel).sons(k), qv, 1.0);
     EXPECT_EQ(narvel::data_structure2D.NRELES, 16);
 }
 
@@ -478,17 +529,13 @@ TEST(Breaks, CurvedFiguresStayConsistentAndCloserToTheArea) {
         Mesh mesh(c.model, c.section);
         const double before = std::abs(checker::active_area() - c.area);
         if (E(1).type == "trian") {
-            narvel::breakt4(1);
-            checker::check_mesh();
-            narvel::breakt4(E(1).sons(2));
+            checker::checked_break(1, t4, -1.0, false);
+            checker::checked_break(E(1).sons(2), t4, -1.0, false);
         } else {
-            narvel::breakq2_h(1);
-            checker::check_mesh();
-            narvel::breakq2_v(E(1).sons(1));
-            checker::check_mesh();
-            narvel::breakq2_v(E(1).sons(2));
+            checker::checked_break(1, qh, -1.0, false);
+            checker::checked_break(E(1).sons(1), qv, -1.0, false);
+            checker::checked_break(E(1).sons(2), qv, -1.0, false);
         }
-        checker::check_mesh();
         // The new nodes come from the figure map: the area error does not grow.
         const double after = std::abs(checker::active_area() - c.area);
         EXPECT_LE(after, before + 1e-12);
@@ -525,6 +572,52 @@ TEST(Updatet, RewritesOnlyOwnedNodesAndKeepsAConsistentElement) {
             if (E(s).nodes(j) > 0) expect_near(values(E(s).nodes(j)), own[static_cast<std::size_t>(j - 4)], 1e-12);
         for (int n = 1; n <= narvel::data_structure2D.NRNODS; ++n) EXPECT_EQ(N(n).order, orders[static_cast<std::size_t>(n - 1)]);
     }
+}
+
+TEST(Updatet, AllSidesConstrainedRewritesOnlyTheMiddleNode) {
+    // No break leaves a triangle with three constrained sides (a corner son shares its interior
+    // side with the middle son, of its own size), so son 1 of an encircled break has its
+    // interior side marked constrained by hand, and the update is handed the son's geometry
+    // and solution vectors as they were before the mark. Order 3: the middle node has geometry.
+    Mesh mesh(triangle(), tris({{2, 3, 222}}));
+    const int nel = encircled();
+    narvel::breakt4(nel);
+    const int s = E(nel).sons(1);
+    const int inner = E(s).nodes(5), middle = E(s).nodes(7);
+    ASSERT_GT(inner, 0);
+    ASSERT_LT(E(s).nodes(4), 0);
+    ASSERT_LT(E(s).nodes(6), 0);
+    std::array<int, 5> o{};
+    narvel::findap(s, rt::fvec<int>(o.data(), 5));
+    ASSERT_EQ(o[3], 3);
+    // The consistent vectors, the middle node's values, then everything of the two nodes the
+    // son owns moved away from them; the side's geometry columns too (columns 4 to 9).
+    std::array<int, 5> nag{};
+    narvel::refinement_detail::geometry_offsets_tri(rt::fvec<const int>(o.data(), 4), rt::fvec<int>(nag.data(), 5));
+    checker::Vectors v = checker::vectors(s);
+    const std::vector<zc> middle0 = values(middle);
+    for (int nod : {inner, middle})
+        for (int j = 1; j <= N(nod).zdofs.cols(); ++j) N(nod).zdofs(1, j) += zc(0.5, -0.25);
+    for (int j = 4; j <= nag[3]; ++j) v.X()(1, j) += 0.01;
+    const std::vector<double> x0 = v.x;
+    E(s).nodes(5) = -N(inner).order;
+    const Snapshot before = Snapshot::take();
+    narvel::refinement_detail::update_from(s, v.X(), rt::fmat<const zc>(v.z.data(), v.rows, 200));
+    const Snapshot after = Snapshot::take();
+    E(s).nodes(5) = inner;
+    const int first_node_row = narvel::data_structure2D.MAXELES;
+    for (std::size_t r = 0; r < before.rows.size(); ++r) {
+        if (static_cast<int>(r) != first_node_row + middle - 1) {
+            EXPECT_EQ(after.rows[r], before.rows[r]) << "row " << r;
+        }
+    }
+    EXPECT_NE(after.rows[static_cast<std::size_t>(first_node_row + middle - 1)],
+              before.rows[static_cast<std::size_t>(first_node_row + middle - 1)]);
+    expect_near(values(middle), middle0, 1e-12);
+    EXPECT_EQ(N(middle).order, 3);
+    // No side was projected: the vertex and side columns are as they were handed over.
+    for (int j = 1; j <= nag[3]; ++j)
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(v.X()(i, j), x0[static_cast<std::size_t>(3 * (j - 1) + i - 1)]) << j;
 }
 
 TEST(Updateq, KeepsValuesAndOrdersOfAConsistentElement) {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +28,7 @@
 #include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/shapes/shape.hpp"
+#include "support/shapeem.hpp"
 
 namespace checker {
 
@@ -85,6 +88,27 @@ inline void gather(int nel, rt::fmat<zc> Z) {
 }
 
 inline void install_gather() { narvel::refinement_services().solelmem = gather; }
+
+// An active element's geometry vector (nodcor) and its solution vector in node order.
+struct Vectors {
+    int rows = std::max(narvel::data_structure2D.MAXEQNS, 1);
+    std::vector<double> x = std::vector<double>(3 * narvel::kMaxGeometryDofs, 0.0);
+    std::vector<zc> z = std::vector<zc>(static_cast<std::size_t>(rows * 200), zc{});
+    rt::fmat<double> X() { return {x.data(), 3, narvel::kMaxGeometryDofs}; }
+    rt::fmat<zc> Z() { return {z.data(), rows, 200}; }
+};
+inline Vectors vectors(int nel) {
+    Vectors v;
+    narvel::nodcor(nel, v.X());
+    gather(nel, v.Z());
+    std::array<int, 5> o{};
+    narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+    if (tri(nel))
+        narvel::reordtem(rt::fvec<const int>(o.data(), 4), v.Z());
+    else
+        narvel::reordqem(rt::fvec<const int>(o.data(), 5), v.Z());
+    return v;
+}
 
 // Random complex values in [-1, 1]^2 for every value of every node in use.
 inline void fill_random(unsigned seed) {
@@ -185,6 +209,295 @@ inline double active_area() {
     return area;
 }
 
+// ---- The field of an element ------------------------------------------------------------------
+
+// What it takes to evaluate an active element, kept so that it can be evaluated after the mesh
+// changed: its orders, its geometry vector and its local solution (field-blocked, from the
+// test's gather).
+struct Field {
+    int nel = 0;
+    emtest::Orders o;
+    std::vector<double> X = std::vector<double>(3 * narvel::kMaxGeometryDofs, 0.0);
+    std::vector<zc> Z;
+};
+
+inline Field field(int nel) {
+    Field f;
+    f.nel = nel;
+    std::array<int, 5> o{};
+    narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+    f.o.assign(o.begin(), o.begin() + (tri(nel) ? 4 : 5));
+    narvel::nodcor(nel, rt::fmat<double>(f.X.data(), 3, narvel::kMaxGeometryDofs));
+    const int rows = std::max(narvel::data_structure2D.MAXEQNS, 1);
+    std::vector<zc> z(static_cast<std::size_t>(rows * 200), zc{});
+    gather(nel, rt::fmat<zc>(z.data(), rows, 200));
+    int nE = 0, nP = 0;
+    local_counts(nel, nE, nP);
+    for (int j = 0; j < nE + nP; ++j) f.Z.push_back(z[static_cast<std::size_t>(rows * j)]);
+    return f;
+}
+
+// The map, its Jacobian, the master field (covariant components), the physical field and the
+// multiplier at a master point.
+struct Point {
+    Pt2 x;
+    std::array<std::array<double, 2>, 2> J{};  // J[i][k] = d x_i / d xi_k
+    std::array<zc, 2> Em{}, E{};
+    zc P{};
+};
+
+inline Point evaluate(const Field& f, std::array<double, 2> xi) {
+    const emtest::Em em = emtest::em(f.o, xi[0], xi[1]);
+    Point v;
+    for (int j = 1; j <= em.nG; ++j) {
+        const double cx = f.X[static_cast<std::size_t>(3 * (j - 1))], cy = f.X[static_cast<std::size_t>(3 * (j - 1) + 1)];
+        v.x.x += cx * em.G(j), v.x.y += cy * em.G(j);
+        for (int k = 0; k < 2; ++k) {
+            v.J[0][static_cast<std::size_t>(k)] += cx * em.dG(k + 1, j);
+            v.J[1][static_cast<std::size_t>(k)] += cy * em.dG(k + 1, j);
+        }
+    }
+    EXPECT_EQ(static_cast<int>(f.Z.size()), em.nE + em.nP) << "element " << f.nel;
+    for (int j = 1; j <= em.nE; ++j)
+        for (int m = 0; m < 2; ++m) v.Em[static_cast<std::size_t>(m)] += f.Z.at(static_cast<std::size_t>(j - 1)) * em.E(m + 1, j);
+    for (int j = 1; j <= em.nP; ++j) v.P += f.Z.at(static_cast<std::size_t>(em.nE + j - 1)) * em.P(j);
+    // J^T E = Em.
+    const auto& J = v.J;
+    const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    v.E[0] = (J[1][1] * v.Em[0] - J[1][0] * v.Em[1]) / det;
+    v.E[1] = (-J[0][1] * v.Em[0] + J[0][0] * v.Em[1]) / det;
+    return v;
+}
+
+// The master point at parameter T of side S (run from vertex S to the next), and the side's
+// master tangent.
+inline std::array<double, 2> side_point(bool tri, int s, double t) {
+    if (tri) {
+        switch (s) {
+            case 1: return {t, 0.0};
+            case 2: return {1.0 - t, t};
+            default: return {0.0, 1.0 - t};
+        }
+    }
+    switch (s) {
+        case 1: return {t, 0.0};
+        case 2: return {1.0, t};
+        case 3: return {1.0 - t, 1.0};
+        default: return {0.0, 1.0 - t};
+    }
+}
+inline std::array<double, 2> side_tangent(bool tri, int s) {
+    if (tri) return s == 1 ? std::array<double, 2>{1, 0} : s == 2 ? std::array<double, 2>{-1, 1} : std::array<double, 2>{0, -1};
+    return s == 1 ? std::array<double, 2>{1, 0} : s == 2 ? std::array<double, 2>{0, 1} : s == 3 ? std::array<double, 2>{-1, 0} : std::array<double, 2>{0, -1};
+}
+
+inline double size_of(zc a, zc b = {}) { return std::max(std::abs(a), std::abs(b)); }
+
+// Conformity across side S of element NEL at its parameter T, against element M's side SM at
+// its parameter U: the same point, the same tangential E and the same multiplier.
+inline void check_pair(const Field& a, int s, double t, const Field& b, int sm, double u, double tol) {
+    const Point pa = evaluate(a, side_point(tri(a.nel), s, t));
+    const Point pb = evaluate(b, side_point(tri(b.nel), sm, u));
+    const std::array<double, 2> d = side_tangent(tri(a.nel), s);
+    double tx = pa.J[0][0] * d[0] + pa.J[0][1] * d[1], ty = pa.J[1][0] * d[0] + pa.J[1][1] * d[1];
+    const double len = std::hypot(tx, ty);
+    tx /= len, ty /= len;
+    const zc ea = pa.E[0] * tx + pa.E[1] * ty, eb = pb.E[0] * tx + pb.E[1] * ty;
+    const double scale = std::max({1.0, size_of(pa.E[0], pa.E[1]), size_of(pb.E[0], pb.E[1]), size_of(pa.P, pb.P)});
+    EXPECT_LT(std::hypot(pa.x.x - pb.x.x, pa.x.y - pb.x.y), 1e-12) << "elements " << a.nel << ", " << b.nel << " at " << t;
+    EXPECT_LT(std::abs(ea - eb), tol * scale) << "tangential E, elements " << a.nel << " side " << s << ", " << b.nel << " side " << sm << " at " << t;
+    EXPECT_LT(std::abs(pa.P - pb.P), tol * scale) << "multiplier, elements " << a.nel << " side " << s << ", " << b.nel << " side " << sm << " at " << t;
+}
+
+// Along every interior side of the active mesh, whole or hanging: the tangential E and the
+// multiplier of the two sides agree at several points.
+inline void check_conformity(double tol = 1e-11) {
+    std::map<int, Field> fields;
+    auto F = [&](int nel) -> const Field& {
+        auto it = fields.find(nel);
+        if (it == fields.end()) it = fields.emplace(nel, field(nel)).first;
+        return it->second;
+    };
+    static constexpr std::array<double, 4> ts = {0.0, 0.21, 0.5, 0.87};
+    for (int nel : leaves()) {
+        rt::Arr2<int, 2, 4> NEIG;
+        rt::Arr1<int, 4> NS;
+        narvel::neigbr(nel, NEIG.view(), NS.view());
+        for (int s = 1; s <= nsides(nel); ++s) {
+            const int n1 = NEIG(1, s), n2 = NEIG(2, s), S = NS(s);
+            if (n1 <= 0) continue;  // the boundary, or a bigger neighbour (checked from its side)
+            if (n1 == n2) {
+                for (double t : ts) check_pair(F(nel), s, t, F(n1), S, 1.0 - t, tol);
+                continue;
+            }
+            // The first smaller neighbour's side runs from the midpoint to the side's first
+            // vertex, the second one's from the side's second vertex to the midpoint.
+            for (double u : ts) {
+                check_pair(F(nel), s, 0.5 * (1.0 - u), F(n1), S, u, tol);
+                check_pair(F(nel), s, 1.0 - 0.5 * u, F(n2), S, u, tol);
+            }
+        }
+    }
+}
+
+// ---- What a break keeps ----------------------------------------------------------------------
+
+// The mesh before a break: every active element's field and node list, the nodes in use and
+// their values.
+struct Before {
+    std::map<int, Field> fields;
+    std::map<int, std::array<int, 9>> lists;
+    std::map<int, std::vector<zc>> values;
+};
+
+inline std::vector<zc> node_values(int nod) {
+    std::vector<zc> v;
+    for (int j = 1; j <= N(nod).zdofs.cols(); ++j) v.push_back(N(nod).zdofs(1, j));
+    return v;
+}
+
+inline Before before() {
+    Before b;
+    for (int nel : leaves()) {
+        b.fields.emplace(nel, field(nel));
+        for (int k = 1; k <= 9; ++k) b.lists[nel][static_cast<std::size_t>(k - 1)] = E(nel).nodes(k);
+    }
+    for (int n = 1; n <= narvel::data_structure2D.MAXNODS; ++n)
+        if (N(n).zdofs.allocated()) b.values[n] = node_values(n);
+    return b;
+}
+
+// The E entries of a node (its values begin with them; the P entries follow).
+inline int e_count(int nod) {
+    const narvel::Node& n = N(nod);
+    const int p = n.order;
+    if (n.type == "vert") return 0;
+    if (n.type == "msid") return p + 1;
+    if (n.type == "mdlt") return p * p - 1;
+    const int h = p / 10, v = p % 10;
+    return h * (v + 1) + v * (h + 1);
+}
+
+// A son's master point in its father's master coordinates, with the Jacobian B of that map:
+// triangle son K of four, or son K of a quadrilateral broken with KIND 1 or 2.
+inline std::array<double, 2> in_father(int kind, int k, std::array<double, 2> xi, std::array<std::array<double, 2>, 2>& B) {
+    if (kind == 4) {
+        using P = std::array<double, 2>;
+        static constexpr std::array<std::array<P, 3>, 4> v = {{{{{0, 0}, {0.5, 0}, {0, 0.5}}},
+                                                               {{{0.5, 0}, {1, 0}, {0.5, 0.5}}},
+                                                               {{{0, 0.5}, {0.5, 0.5}, {0, 1}}},
+                                                               {{{0.5, 0.5}, {0, 0.5}, {0.5, 0}}}}};
+        const auto& c = v[static_cast<std::size_t>(k - 1)];
+        for (int i = 0; i < 2; ++i) {
+            B[static_cast<std::size_t>(i)][0] = c[1][static_cast<std::size_t>(i)] - c[0][static_cast<std::size_t>(i)];
+            B[static_cast<std::size_t>(i)][1] = c[2][static_cast<std::size_t>(i)] - c[0][static_cast<std::size_t>(i)];
+        }
+        return {c[0][0] + B[0][0] * xi[0] + B[0][1] * xi[1], c[0][1] + B[1][0] * xi[0] + B[1][1] * xi[1]};
+    }
+    const double off = k == 1 ? 0.0 : 0.5;
+    if (kind == 1) {
+        B = {{{1.0, 0.0}, {0.0, 0.5}}};
+        return {xi[0], off + 0.5 * xi[1]};
+    }
+    B = {{{0.5, 0.0}, {0.0, 1.0}}};
+    return {off + 0.5 * xi[0], xi[1]};
+}
+
+// After FATHER was broken (B the mesh before): the sons carry the father's field E exactly in
+// master coordinates (E_son = B^T E_father; not on a Dirichlet side, whose halves take the
+// boundary data), and where the figure is straight (STRAIGHT) at the same points in physical
+// terms; on a curved figure the physical change stays within the change of the map. Every
+// other element keeps its field E, and its multiplier when its node list did not change; every
+// new node's multiplier is 0, and the father's vertices keep their values.
+inline void check_break(const Before& b, int father, bool straight, double tol = 1e-11) {
+    SCOPED_TRACE("break of " + std::to_string(father));
+    const auto fit = b.fields.find(father);
+    ASSERT_NE(fit, b.fields.end());
+    const Field& ff = fit->second;
+    const int kind = E(father).kindrf;
+    ASSERT_NE(kind, 0);
+    int dirichlet = 0;
+    for (int c = E(father).bcond; c > 0; c /= 10) dirichlet |= c % 10 == 1;
+    std::mt19937 gen(static_cast<unsigned>(father));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto random_point = [&](bool t) {
+        double a = u(gen), c = u(gen);
+        if (t && a + c > 1.0) a = 1.0 - a, c = 1.0 - c;
+        return std::array<double, 2>{a, c};
+    };
+    const int nsons = kind == 4 ? 4 : 2;
+    for (int k = 1; k <= nsons; ++k) {
+        const Field fs = field(E(father).sons(k));
+        for (int r = 0; r < 6; ++r) {
+            const std::array<double, 2> xs = random_point(tri(fs.nel));
+            std::array<std::array<double, 2>, 2> B{};
+            const std::array<double, 2> xf = in_father(kind, k, xs, B);
+            const Point ps = evaluate(fs, xs), pf = evaluate(ff, xf);
+            const double scale = std::max({1.0, size_of(pf.Em[0], pf.Em[1]), size_of(pf.E[0], pf.E[1])});
+            if (!dirichlet) {
+                for (int m = 0; m < 2; ++m) {
+                    const zc expect = B[0][static_cast<std::size_t>(m)] * pf.Em[0] + B[1][static_cast<std::size_t>(m)] * pf.Em[1];
+                    EXPECT_LT(std::abs(ps.Em[static_cast<std::size_t>(m)] - expect), tol * scale) << "son " << k << " component " << m + 1;
+                }
+            }
+            const double dx = std::hypot(ps.x.x - pf.x.x, ps.x.y - pf.x.y);
+            if (straight) {
+                EXPECT_LT(dx, 1e-12) << "son " << k;
+                if (!dirichlet) {
+                    for (int m = 0; m < 2; ++m) {
+                        EXPECT_LT(std::abs(ps.E[static_cast<std::size_t>(m)] - pf.E[static_cast<std::size_t>(m)]), tol * scale) << "son " << k;
+                    }
+                }
+            } else if (!dirichlet) {
+                // The change of E follows the change of the Jacobian of the map.
+                double dJ = 0.0, nJ = 0.0;
+                for (int i = 0; i < 2; ++i)
+                    for (int c = 0; c < 2; ++c) {
+                        const double jf = pf.J[static_cast<std::size_t>(i)][0] * B[0][static_cast<std::size_t>(c)] +
+                                          pf.J[static_cast<std::size_t>(i)][1] * B[1][static_cast<std::size_t>(c)];
+                        dJ = std::max(dJ, std::abs(ps.J[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] - jf));
+                        nJ = std::max(nJ, std::abs(jf));
+                    }
+                const double dE = std::max(std::abs(ps.E[0] - pf.E[0]), std::abs(ps.E[1] - pf.E[1]));
+                EXPECT_LE(dE, 10.0 * (dJ / nJ) * scale + tol * scale) << "son " << k;
+                EXPECT_LT(dx, 1e-2) << "son " << k;
+            }
+        }
+    }
+    // Elsewhere nothing changes.
+    for (const auto& [nel, f] : b.fields) {
+        if (nel == father) continue;
+        ASSERT_EQ(E(nel).kindrf, 0) << "element " << nel << " was broken too";
+        const Field now = field(nel);
+        bool same_nodes = true;
+        for (int k = 1; k <= 9; ++k) same_nodes &= b.lists.at(nel)[static_cast<std::size_t>(k - 1)] == E(nel).nodes(k);
+        for (int r = 0; r < 3; ++r) {
+            const std::array<double, 2> xi = random_point(tri(nel));
+            const Point p0 = evaluate(f, xi), p1 = evaluate(now, xi);
+            const double scale = std::max({1.0, size_of(p0.E[0], p0.E[1]), size_of(p0.P)});
+            EXPECT_LT(std::hypot(p0.x.x - p1.x.x, p0.x.y - p1.x.y), 1e-13) << "element " << nel;
+            for (int m = 0; m < 2; ++m)
+                EXPECT_LT(std::abs(p0.E[static_cast<std::size_t>(m)] - p1.E[static_cast<std::size_t>(m)]), tol * scale) << "element " << nel;
+            if (same_nodes) {
+                EXPECT_LT(std::abs(p0.P - p1.P), tol * scale) << "element " << nel;
+            }
+        }
+    }
+    // New nodes start with a zero multiplier; the father's vertices keep their values.
+    for (int n = 1; n <= narvel::data_structure2D.MAXNODS; ++n) {
+        if (!N(n).zdofs.allocated() || b.values.count(n)) continue;
+        const std::vector<zc> v = node_values(n);
+        for (std::size_t j = static_cast<std::size_t>(e_count(n)); j < v.size(); ++j)
+            EXPECT_EQ(v[j], zc(0.0)) << "node " << n << " value " << j + 1;
+    }
+    for (int k = 1; k <= nsides(father); ++k) {
+        const int nod = E(father).nodes(k);
+        if (nod > 0) {
+            EXPECT_EQ(node_values(nod), b.values.at(nod)) << "vertex " << k;
+        }
+    }
+}
+
 // Every invariant of a mesh after breaks; AREA the domain's area (< 0: not checked).
 inline void check_mesh(double area = -1.0, double tol = 1e-12) {
     auto& ds = narvel::data_structure2D;
@@ -265,6 +578,16 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
     if (area >= 0) {
         EXPECT_NEAR(active_area(), area, tol);
     }
+    check_conformity();
+}
+
+// A break of FATHER by BREAK_, followed by every check: the mesh, and what the break keeps.
+template <class Break>
+inline void checked_break(int father, Break&& break_, double area = -1.0, bool straight = true) {
+    const Before b = before();
+    break_(father);
+    check_mesh(area);
+    check_break(b, father, straight);
 }
 
 }  // namespace checker
