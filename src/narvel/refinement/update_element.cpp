@@ -81,6 +81,11 @@ void update_element(int NEL, bool tri) {
 
 namespace refinement_detail {
 
+int figure_kind(bool tri, int NICK, int LAB) {
+    if (LAB != 1 && LAB != 2) rt::fail_run(rt::fmt::free(tri ? "updatet: ERROR !! nick = " : "updateq: ERROR !! nick = ", NICK));
+    return LAB == 1 ? 3 : 4;
+}
+
 void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     auto& ds = data_structure2D;
     const bool tri = ds.ELEMS(NEL).type == "trian";
@@ -114,8 +119,7 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
         gutil::dbgprint(1, name, "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, name, "LAB", &LAB, nullptr, 1, 1, 1, 1, 1, 0);
     }
-    if (LAB != 1 && LAB != 2) rt::fail_run(rt::fmt::free(tri ? "updatet: ERROR !! nick = " : "updateq: ERROR !! nick = ", NICK));
-    const int IFLAG = LAB == 1 ? 3 : 4;
+    const int IFLAG = figure_kind(tri, NICK, LAB);
 
     // 4. Orientations.
     std::array<int, 4> NORIENT{};

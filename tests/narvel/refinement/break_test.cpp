@@ -181,13 +181,32 @@ void t4(int nel) { narvel::breakt4(nel); }
 void qh(int nel) { narvel::breakq2_h(nel); }
 void qv(int nel) { narvel::breakq2_v(nel); }
 
+// Switches the trace of routine NAME to FLAG (the only breakpoint name of the run); the
+// terminal answers the program's readers.
+void trace(const char* name, int flag) {
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = name;
+    gutil::cdbg.IPRINT(13) = flag;
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+}
+
 // ---- Triangles -------------------------------------------------------------------------------
 
 TEST(Breakt4, IsolatedTriangleCreatesSixteenNodesInOrder) {
     Mesh mesh(triangle(), tris({{1, 2, 222}}));
     auto& ds = narvel::data_structure2D;
     const int nodes0 = ds.NRNODS, eles0 = ds.NRELES, fam0 = ds.NRFMT4S;
-    checker::checked_break(1, t4, 0.5);
+    {
+        // No neighbour: update_neig is not called (its trace stays silent).
+        trace("UPDATENE", 1);
+        rt::TerminalRedirect term;
+        checker::checked_break(1, t4, 0.5);
+        EXPECT_FALSE(test::has(term.output(), "UPDATENE")) << term.output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
     EXPECT_EQ(ds.NRNODS, nodes0 + 16);
     EXPECT_EQ(ds.NRELES, eles0 + 3);
     EXPECT_EQ(ds.NRFMT4S, fam0 + 1);
@@ -260,7 +279,14 @@ TEST(Breakt4, BesideABrokenNeighbourHandsOverTheSideNodes) {
     const int inner1 = E(neig1).nodes(3 + (S + 1) % 3 + 1), inner2 = E(neig2).nodes(3 + S % 3 + 1);
     const std::vector<zc> before1 = values(inner1), before2 = values(inner2);
     const int far2 = E(neig2).nodes((S % 3 + 1) % 3 + 1);
-    checker::checked_break(2, t4, 1.0);
+    {
+        trace("UPDATENE", 1);
+        rt::TerminalRedirect term;
+        checker::checked_break(2, t4, 1.0);
+        EXPECT_EQ(test::count_of(term.output(), "UPDATENE:NEL"), 1) << term.output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
     // Element 2's midpoint of side 1 and its halves: the first half is next to vertex 1 (0,0)...
     const int son1 = E(2).sons(1), son2 = E(2).sons(2);
     const int NVERT = E(son1).nodes(2);
@@ -339,17 +365,6 @@ TEST(Breakt4, MixedStripKeepsTheMeshConsistent) {
     checker::checked_break(E(tri).sons(4), t4, 1.5);
 }
 
-// Switches the trace of routine NAME to FLAG (the only breakpoint name of the run); the
-// terminal answers the program's readers.
-void trace(const char* name, int flag) {
-    gutil::cdbg = {};
-    gutil::cdbg1 = {};
-    gutil::cdbg1.NRBREAKS = 1;
-    gutil::cdbg1.LPRNAME(1) = name;
-    gutil::cdbg.IPRINT(13) = flag;
-    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
-}
-
 TEST(Breakt4, TraceEndsWithTheNodeDialogueAndChangesNothing) {
     // Flags 212: side 2 is a Dirichlet side, so the boundary-data trace runs too.
     const gentest::Section section = tris({{1, 2, 212}});
@@ -409,7 +424,14 @@ TEST(Breakq2, SquareCutHorizontallyAndVertically) {
         Mesh mesh(unit_square(), rects({{1, 1, 22, 2222}}));
         auto& ds = narvel::data_structure2D;
         const int n0 = ds.NRNODS, e0 = ds.NRELES, f0 = ds.NRFMT4S;
-        checker::checked_break(1, [&](int nel) { narvel::breakq2(nel, c.kind); }, 1.0);
+        {
+            trace("UPDATENE", 1);
+            rt::TerminalRedirect term;
+            checker::checked_break(1, [&](int nel) { narvel::breakq2(nel, c.kind); }, 1.0);
+            EXPECT_FALSE(test::has(term.output(), "UPDATENE")) << term.output();
+            gutil::cdbg = {};
+            gutil::cdbg1 = {};
+        }
         EXPECT_EQ(ds.NRNODS, n0 + 9);
         EXPECT_EQ(ds.NRELES, e0 + 1);
         EXPECT_EQ(ds.NRFMT4S, f0);
@@ -749,6 +771,24 @@ TEST(UpdneigInfo, InconsistentFamiliesStop) {
         EXPECT_EQ(test::stop_status([&] { narvel::update_neig(8, 1, 2, 3, 2, 3, 1); }), 1);
         EXPECT_NE(term.output().find("update_neig: WRONG ELEMENT TYPE !"), std::string::npos) << term.output();
     }
+}
+
+TEST(Update, UnknownFigureKindStops) {
+    // refel codes every figure as kind 1 or 2, so the stop is reached at the step that turns
+    // the kind into the projections' figure kind.
+    struct Case {
+        bool tri;
+        int nick, lab;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, 73, 3, "updatet: ERROR !! nick = "}, Case{false, 40, 0, "updateq: ERROR !! nick = "}}) {
+        SCOPED_TRACE(c.text);
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([&] { narvel::refinement_detail::figure_kind(c.tri, c.nick, c.lab); }), 1);
+        EXPECT_TRUE(test::has(term.output(), rt::fmt::free(c.text, c.nick))) << term.output();
+    }
+    EXPECT_EQ(narvel::refinement_detail::figure_kind(true, 11, 1), 3);
+    EXPECT_EQ(narvel::refinement_detail::figure_kind(false, 12, 2), 4);
 }
 
 TEST(Breaks, NoFreeRecordStops) {
