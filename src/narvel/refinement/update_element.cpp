@@ -17,6 +17,7 @@
 #include "narvel/services/constraint_services.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/units.hpp"
 
 namespace narvel {
 
@@ -57,16 +58,20 @@ void update_element(int NEL, bool tri) {
     }
     if (trace) {
         gutil::dbgprint(1, name, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, name, "NODESL", NODESL.data(), nullptr, 1, 1, 1, 1, nn, 0);
+        if (tri) gutil::dbgprint(1, name, "NODESL", NODESL.data(), nullptr, 1, 1, 1, 1, nn, 0);
         gutil::dbgprint(1, name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
         gutil::dbgprint(1, name, "NA", NA.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
-        gutil::dbgprint(1, name, "NAG", NAG.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
+        if (!tri) gutil::dbgprint(1, name, "NAG", NAG.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
     }
 
     // 2. The element's geometry and solution vectors, the solution in node order.
     std::vector<double> xnod(static_cast<std::size_t>(3 * kGeomCols), 0.0);
     const rt::fmat<double> XNOD(xnod.data(), 3, kGeomCols);
     nodcor(NEL, XNOD);
+    if (trace && !tri) {
+        const int h = NORDER[4] / 10, v = NORDER[4] % 10;
+        gutil::dbgprint(2, name, "XNOD", nullptr, xnod.data(), 3, 1, 3, 1, NAG[4] + (h - 1) * (v - 1), 0);
+    }
     std::vector<zc> zdof(static_cast<std::size_t>(MAXEQNS * kSolCols), zc{});
     const rt::fmat<zc> ZDOF(zdof.data(), MAXEQNS, kSolCols);
     refinement_services().solelmem(NEL, ZDOF);
@@ -114,12 +119,15 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     std::array<double, 8> xsub{};
     refel(NEL, NICK, rt::fmat<double>(xsub.data(), 2, 4));
     decode(NICK, NO, LAB);
-    if (trace) {
+    const bool traceq = trace && !tri;
+    if (traceq) {
         gutil::dbgprint(1, name, "NICK", &NICK, nullptr, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(2, name, "XSUB", nullptr, xsub.data(), 2, 1, 2, 1, 4, 0);
         gutil::dbgprint(1, name, "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, name, "LAB", &LAB, nullptr, 1, 1, 1, 1, 1, 0);
     }
     const int IFLAG = figure_kind(tri, NICK, LAB);
+    if (traceq) gutil::dbgprint(1, name, "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
 
     // 4. Orientations.
     std::array<int, 4> NORIENT{};
@@ -140,6 +148,11 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
         if (tri && n < 2) continue;
         const int j = i % nv + 1;
         hpmedg(IFLAG, NO, n, xip(i), xip(j), vertex(i), vertex(j), block(at(NAG, i)));
+        if (traceq) {
+            rt::term_write(rt::fmt::free("AFTER hpmedg..."));
+            gutil::dbgprint(1, name, "I", &i, nullptr, 1, 1, 1, 1, 1, 0);
+            if (n >= 2) gutil::dbgprint(2, name, "XNOD", nullptr, xnod + 3 * at(NAG, i), 3, 1, 3, 1, n - 1, 0);
+        }
     }
 
     // 6. The middle node.
@@ -149,9 +162,21 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
             hpmbas(IFLAG, NO, NORDER[0], NORDER[1], NORDER[2], p, xip(1), xip(2), xip(3), vertex(1), vertex(2),
                    vertex(3), cblock(NAG[0]), cblock(NAG[1]), cblock(NAG[2]), block(NAG[3]));
     } else if (NODESL[8] > 0) {
+        const int mcols = (NORDER[4] / 10 - 1) * (NORDER[4] % 10 - 1);
+        if (traceq) {
+            rt::term_write(rt::fmt::free("CALL HPMSID WITH..."));
+            gutil::dbgprint(1, name, "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+            gutil::dbgprint(2, name, "XSUB", nullptr, xsub.data(), 2, 1, 2, 1, 4, 0);
+            gutil::dbgprint(2, name, "XNOD", nullptr, xnod, 3, 1, 3, 1, NAG[4] + mcols, 0);
+        }
         hpmsid(IFLAG, NO, NORDER[0], NORDER[1], NORDER[2], NORDER[3], NORDER[4], xip(1), xip(2), xip(3), xip(4),
                vertex(1), vertex(2), vertex(3), vertex(4), cblock(NAG[0]), cblock(NAG[1]), cblock(NAG[2]),
                cblock(NAG[3]), block(NAG[4]));
+        if (traceq && mcols > 0) {
+            rt::term_write(rt::fmt::free("AFTER hpmsid..."));
+            gutil::dbgprint(2, name, "XNOD", nullptr, xnod + 3 * NAG[4], 3, 1, 3, 1, mcols, 0);
+        }
     }
 
     // 7, 8. Write back the mid-side nodes the element owns and the middle node, at their orders.
@@ -169,16 +194,30 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
         const int NOD = NODESL[static_cast<std::size_t>(nv + i - 1)];
         if (NOD <= 0) continue;
         copy(nv + i, NORIENT[static_cast<std::size_t>(i - 1)]);
-        if (trace) gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
+        if (traceq) {
+            rt::term_write(rt::fmt::free("CALL NODMOD..."));
+            gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
+        }
         nodmod("msid", NOD, ds.NODES(NOD).order, rt::fmat<const double>(xa.data(), 3, kNodeCols),
                rt::fmat<const zc>(za.data(), MAXEQNS, kNodeCols));
     }
     const int NOD = NODESL[static_cast<std::size_t>(nn - 1)];
     if (NOD > 0) {
         copy(nn, 0);
-        if (trace) gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-        nodmod(tri ? "mdlt" : "mdlq", NOD, ds.NODES(NOD).order, rt::fmat<const double>(xa.data(), 3, kNodeCols),
+        const int NORD = ds.NODES(NOD).order;
+        if (traceq) {
+            rt::term_write(rt::fmt::free("CALL NODMOD...for moddle node"));
+            gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, name, "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);
+            const int mcols = (NORD / 10 - 1) * (NORD % 10 - 1);
+            if (mcols > 0) gutil::dbgprint(2, name, "XNODA", nullptr, xa.data(), 3, 1, 3, 1, mcols, 0);
+        }
+        nodmod(tri ? "mdlt" : "mdlq", NOD, NORD, rt::fmat<const double>(xa.data(), 3, kNodeCols),
                rt::fmat<const zc>(za.data(), MAXEQNS, kNodeCols));
+        const Node& node = ds.NODES(NOD);
+        if (traceq && node.coord.cols() > 0)
+            gutil::dbgprint(2, name, "COORD", nullptr, node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1, 1,
+                            node.coord.rows(), 1, node.coord.cols(), 0);
     }
 }
 

@@ -657,6 +657,41 @@ TEST(Updateq, KeepsValuesAndOrdersOfAConsistentElement) {
     checker::check_mesh(1.0);
 }
 
+TEST(Update, TracesNameTheirValuesAndChangeNothing) {
+    // Each element of a 2 x 2 square of orders (3, 2) updated untraced, then traced: the same
+    // records, and the trace lines of the quadrilateral update in order.
+    Mesh mesh(unit_square(), rects({{2, 2, 32, 2222}}));
+    for (int nel = 1; nel <= 4; ++nel) narvel::updateq(nel);
+    const Snapshot plain = Snapshot::take();
+    trace("UPDATEQ", 1);
+    rt::TerminalRedirect term;
+    for (int nel = 1; nel <= 4; ++nel) narvel::updateq(nel);
+    const std::string out = term.output();
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    EXPECT_EQ(Snapshot::take().rows, plain.rows);
+    EXPECT_TRUE(test::in_order(out, {"UPDATEQ :NEL", "UPDATEQ :NORDER", "UPDATEQ :NA", "UPDATEQ :NAG", "UPDATEQ :XNOD",
+                                     "UPDATEQ :NICK", "UPDATEQ :XSUB", "UPDATEQ :NO", "UPDATEQ :LAB", "UPDATEQ :IFLAG",
+                                     "UPDATEQ :NORIENT", "AFTER hpmedg...", "UPDATEQ :I", "CALL HPMSID WITH...",
+                                     "AFTER hpmsid...", "CALL NODMOD...", "UPDATEQ :NOD", "CALL NODMOD...for moddle node",
+                                     "UPDATEQ :NORD", "UPDATEQ :XNODA", "UPDATEQ :COORD"}));
+    EXPECT_EQ(test::count_of(out, "AFTER hpmedg..."), 16);
+    EXPECT_EQ(test::count_of(out, "CALL HPMSID WITH..."), 4);
+    {
+        // The triangle update prints its element data only.
+        Mesh tmesh(triangle(), tris({{1, 3, 222}}));
+        trace("UPDATET", 1);
+        rt::TerminalRedirect tterm;
+        narvel::updatet(1);
+        const std::string tout = tterm.output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        EXPECT_TRUE(test::in_order(tout, {"UPDATET :NEL", "UPDATET :NODESL", "UPDATET :NORDER", "UPDATET :NA",
+                                          "UPDATET :NORIENT"}));
+        EXPECT_FALSE(test::has(tout, "CALL NODMOD")) << tout;
+    }
+}
+
 TEST(Chnodor, FollowsTheReversalRuleAndTwiceIsTheIdentity) {
     Mesh mesh(unit_square(), rects({{1, 1, 44, 2222}}));
     std::mt19937 gen(3);
