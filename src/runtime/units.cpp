@@ -145,8 +145,12 @@ bool Units::close(int unit, bool delete_file) {
 }
 
 void Units::output_failed(int unit, int err) {
-    failed_ = true;
     auto it = units_.find(unit);
+    if (it != units_.end() && it->second->spec.caller_reports) {
+        it->second->failed = true;
+        return;
+    }
+    failed_ = true;
     if (it == units_.end() || it->second->failed) return;
     Unit& u = *it->second;
     u.failed = true;

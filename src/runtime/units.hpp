@@ -46,6 +46,9 @@ struct OpenSpec {
     Status status = Status::unknown;
     Action action = Action::readwrite;
     std::size_t recl = 0;  // record length in bytes, direct access only
+    // The caller checks every write and the close of this unit and handles a failure itself:
+    // a failed write is neither reported on standard error nor counted as a failed run.
+    bool caller_reports = false;
 };
 
 enum class IoStat { ok, eof, error };

@@ -433,6 +433,23 @@ TEST_F(LostOutput, AFullDeviceIsReportedOnceAndFailsTheRun) {
     EXPECT_EQ(err, " *** UNABLE TO WRITE FILE /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
+// A unit whose caller checks its writes itself: the failure shows in the return values of
+// the writes and of the close, nothing goes to standard error, and the run has not failed.
+TEST_F(LostOutput, AUnitWhoseCallerReportsLeavesTheRunAlone) {
+    testing::internal::CaptureStderr();
+    rt::OpenSpec spec{"/dev/full", rt::Form::unformatted, rt::Access::direct, rt::Status::old};
+    spec.recl = 2048;
+    spec.caller_reports = true;
+    ASSERT_TRUE(rt::units().open(30, spec));
+    const std::vector<std::byte> rec(2048, std::byte{1});
+    bool all_written = true;
+    for (int r = 1; r <= 8; ++r) all_written = rt::units().write_record(30, r, rec) && all_written;
+    const bool closed = rt::units().close(30);
+    EXPECT_FALSE(all_written && closed);
+    EXPECT_FALSE(rt::units().failed());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(LostOutput, AFileSizeLimitIsReportedAndFailsEvenANormalEnd) {
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);

@@ -1,0 +1,229 @@
+// RECOVER refuses a file that is not a whole dump of this data base, and SAVE that cannot
+// write its file keeps the earlier one: in every case a message names the file, nothing in
+// memory changes, the dump unit is closed, and a later SAVE writes what one before the
+// attempt wrote.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "dump_fixture.hpp"
+#include "ffld/units.hpp"
+#include "runtime/units.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
+
+namespace {
+
+using namespace bostra;  // NOLINT: the blocks by their names
+using test::has;
+
+constexpr int kText = 1, kBinary = 0;
+
+struct DumpSafety : ::testing::Test {
+    std::unique_ptr<test::Project> project;
+    std::unique_ptr<rt::TerminalRedirect> term;
+    test::BostraMesh mesh = test::BostraMesh::rectangle(1, 1);
+    void SetUp() override {
+        project = std::make_unique<test::Project>("case1");
+        // Every error line waits for "go" at the help prompt.
+        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(500));
+        test::reset_bostra_blocks();
+        test::reset_dump_blocks();
+        ceqsys.MAXNREQNS = 4;
+        mesh = test::BostraMesh::rectangle(3, 2, {2, 2, 5, 9});
+        mesh.hand_over();
+        std::mt19937 rng(9);
+        mesh.refine_randomly(rng, 8);
+        test::fill_dump_values(rng);
+    }
+    void TearDown() override {
+        term.reset();
+        project.reset();
+    }
+    static bool save(const std::string& name, int form) {
+        ciunfor.IUNFOR = form;
+        return dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
+    }
+    static bool recover(const std::string& name, int form) {
+        ciunfor.IUNFOR = form;
+        return dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
+    }
+    std::string said() {
+        const std::string s = term->output();
+        term->clear_output();
+        return s;
+    }
+};
+
+std::string cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+
+// The dump S (unformatted) with item I (from 1) replaced by V.
+std::string with_item(std::string s, long I, double v) {
+    std::memcpy(s.data() + 8 * (I - 1), &v, 8);
+    return s;
+}
+
+// Item number (from 1) of the first nickname of part 12, from the table of parts.
+long first_nickname_item() {
+    const long M = ceqsys.MAXNREQNS, nrelin = cdata.nrelin;
+    return 10 + 2 + 2 + M * M + 1 + 5 + nrelin + 5 * 7750 + 4 * nrelin + 3 + 8000 + 1;
+}
+
+TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
+    ASSERT_TRUE(save("data/GOOD", kBinary));
+    ASSERT_TRUE(save("data/GOODTXT", kText));
+    ASSERT_TRUE(save("data/BEFORE", kBinary));
+    const std::string good = test::read_file("data/GOOD"), txt = test::read_file("data/GOODTXT");
+    const std::string before = test::read_file("data/BEFORE");
+    ASSERT_GT(good.size(), 2048u * 20);
+    std::mt19937 rng(1);
+    std::string noise(60000, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    // The first location link of part 12: after the first element's nicknames, the first
+    // node's x, y and its M pairs of values.
+    const long nick = first_nickname_item();
+    const long link = nick + 9 + 2 + 2 * ceqsys.MAXNREQNS;
+    std::string h1 = txt;
+    h1.replace(h1.find("0.32000000000000E+05"), 20, "0.31999000000000E+05");
+    const std::size_t line = txt.find('\n') + 1;
+
+    const struct {
+        const char* name;
+        int form;
+        std::function<std::string()> file;  // nullptr: no file at all
+        const char* message;
+    } cases[] = {
+        {"missing file", kBinary, nullptr, "CANNOT OPEN"},
+        {"empty file", kBinary, [] { return std::string(); }, "the file ends within record 1"},
+        {"empty text file", kText, [] { return std::string(); }, "the file ends within record 1"},
+        {"cut in the header", kBinary, [&] { return cut(good, 40); }, "the file ends within record 1"},
+        {"cut at a record end", kBinary, [&] { return cut(good, 2048 * 7); }, "the file ends within record 8"},
+        {"cut mid-record", kBinary, [&] { return cut(good, 2048 * 19 + 1001); }, "the file ends within record 20"},
+        {"cut in part 12", kBinary, [&] { return cut(good, static_cast<std::size_t>(8 * (nick + 40))); }, "the file ends"},
+        {"last bytes cut", kBinary, [&] { return cut(good, good.size() - 3); }, "the file ends"},
+        {"text cut mid-line", kText, [&] { return cut(txt, line * 64 * 3 + 30); }, "the file ends within record 4"},
+        {"text cut at a line end", kText, [&] { return cut(txt, line * 100); }, "the file ends within record 2"},
+        {"text cut mid-number", kText, [&] { return cut(txt, line * 64 * 5 + 1 + 22 + 10); }, "the file ends within record 6"},
+        {"random bytes", kBinary, [&] { return noise; }, "RECOVER REFUSED"},
+        {"random bytes as text", kText, [&] { return noise; }, "RECOVER REFUSED"},
+        {"unformatted read as text", kText, [&] { return good; }, "not a number"},
+        {"text read unformatted", kBinary, [&] { return txt; }, "does not begin as a dump does"},
+        {"H1 changed", kText, [&] { return h1; }, "does not begin as a dump does"},
+        {"600 initial elements", kBinary, [&] { return with_item(good, 3, 600); }, "TOO BIG DATA FOR YOUR SYSTEM"},
+        {"ninth limit above ICOLU", kBinary, [&] { return with_item(good, 9, 8001); }, "TOO BIG DATA FOR YOUR SYSTEM"},
+        {"negative count", kBinary, [&] { return with_item(good, 4, -1); }, "header item 4 is negative"},
+        {"node above 8000 in part 12", kBinary, [&] { return with_item(good, nick, 800101); }, "names node 8001"},
+        {"negative location link", kBinary, [&] { return with_item(good, link, -3); }, "a next location = -3"},
+        {"first location outside the table", kBinary,
+         [&] { return with_item(good, nick - 8000, 8001); }, "a first location = 8001"},
+        {"family word outside the table", kBinary,
+         [&] { return with_item(good, 10 + 2 + 2 + 16 + 1 + 5 + cdata.nrelin + 1, 99999); },
+         "the father of a family = 99999"},
+        {"NRELEM not what the tree holds", kBinary,
+         [&] { return with_item(good, 10 + 2 + 2 + 16 + 1 + 1, cdata.NRELEM + 1); }, "active elements, not NRELEM"},
+        {"a loop in the tree", kBinary,
+         [&] {
+             // The first-born son of son 1 of family 1 made family 1 itself.
+             return with_item(good, 10 + 2 + 2 + 16 + 1 + 5 + cdata.nrelin + 2, cdata.nrelin + 1);
+         },
+         "family 1 is met twice"},
+        {"an integer far too large", kBinary, [&] { return with_item(good, 11, 1e300); }, "is not an integer of a dump"},
+        {"not a number where an integer goes", kBinary, [&] { return with_item(good, 12, std::nan("")); },
+         "is not an integer of a dump"},
+    };
+    const auto snap = test::snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("data/X");
+        if (c.file) test::write_file("data/X", c.file());
+        said();
+        EXPECT_FALSE(recover("data/X", c.form));
+        const std::string out = said();
+        EXPECT_TRUE(has(out, c.message)) << out;
+        if (!has(out, "TOO BIG")) {
+            EXPECT_TRUE(has(out, "data/X")) << out;
+        }
+        EXPECT_FALSE(rt::units().is_open(ffld::cinout.IDUMP));
+        EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
+        ASSERT_TRUE(save("data/AFTER", kBinary));
+        EXPECT_TRUE(test::read_file("data/AFTER") == before);
+    }
+    // The refusals went to the error listing too, and the run has not failed.
+    EXPECT_FALSE(rt::units().failed());
+}
+
+// The five header limits past the first are refused like the initial elements.
+TEST_F(DumpSafety, EveryHeaderLimitIsChecked) {
+    ASSERT_TRUE(save("data/GOOD", kBinary));
+    const std::string good = test::read_file("data/GOOD");
+    const auto snap = test::snapshot();
+    const double over[] = {32001, 8001, 501, 7751, 501, 8001, 8001, 160001, 8001, 51};
+    for (int h = 1; h <= 10; ++h) {
+        SCOPED_TRACE(h);
+        test::write_file("data/X", with_item(good, h, over[h - 1]));
+        EXPECT_FALSE(recover("data/X", kBinary));
+        EXPECT_TRUE(has(said(), "TOO BIG DATA FOR YOUR SYSTEM"));
+        EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
+    }
+}
+
+// SAVE that fails keeps the earlier file byte for byte, leaves no temporary file, changes
+// nothing in memory, names the file in its message and does not fail the run.
+TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
+    ASSERT_TRUE(save("data/OLD", kBinary));
+    const std::string old = test::read_file("data/OLD");
+    std::filesystem::create_directories("data/DIR/inside");
+    const auto snap = test::snapshot();
+    struct Case {
+        const char* name;
+        const char* file;
+        int form;
+        rlim_t limit;  // 0: none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no data folder", "nodata/OLD", kBinary, 0, "CANNOT CREATE nodata/OLD.tmp"},
+        {"file-size limit", "data/OLD", kBinary, 64 * 1024, "could not be"},
+        {"file-size limit, text", "data/OLD", kText, 64 * 1024, "could not be"},
+        {"file-size limit in the last record", "data/OLD", kBinary, old.size() - 100, "could not be"},
+        {"the target is a folder", "data/DIR", kBinary, 0, "CANNOT REPLACE IT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        said();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.limit) {
+            rlimit small = saved;
+            small.rlim_cur = c.limit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const bool ok = save(c.file, c.form);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_FALSE(ok);
+        const std::string out = said();
+        EXPECT_TRUE(has(out, "SAVE FAILED, FILE " + std::string(c.file) + " NOT WRITTEN")) << out;
+        EXPECT_TRUE(has(out, c.message)) << out;
+        EXPECT_TRUE(test::read_file("data/OLD") == old);
+        EXPECT_FALSE(std::filesystem::exists(std::string(c.file) + ".tmp"));
+        EXPECT_TRUE(std::filesystem::is_directory("data/DIR/inside"));
+        EXPECT_FALSE(rt::units().is_open(ffld::cinout.IDUMP));
+        EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
+    }
+    EXPECT_FALSE(rt::units().failed());
+    // The next SAVE succeeds and replaces the file.
+    ctime_.TIME += 1;
+    ASSERT_TRUE(save("data/OLD", kBinary));
+    EXPECT_FALSE(test::read_file("data/OLD") == old);
+}
+
+}  // namespace
