@@ -173,20 +173,25 @@ void update_neig(int NEL, int NVERT, int MSID1, int MSID2, int NEIG1, int NEIG2,
         };
         if (const int f = sees_half(NEIG1)) el(f).nodes(S) = NVERT, el(f).nodes(4 + S) = MSID1;
         if (const int f = sees_half(NEIG2)) el(f).nodes(S % 4 + 1) = NVERT, el(f).nodes(4 + S) = MSID2;
-        // The side shared by NEIG1 (its side S - 1) and NEIG2 (its side S + 1).
+        // The side that ends at the new vertex between NEIG1 (its side S - 1) and NEIG2 (its
+        // side S + 1). Where the two are of one size it is one edge with one node. Where NEIG1
+        // is the smaller (a son of a half that was cut again), its far end X is the constrained
+        // midpoint of NEIG2's side, its own half has no node, and the edge to convert is NEIG2's
+        // whole side, judged by NEIG2's far end Y.
         const int before = (S + 2) % 4 + 1;
-        const int shared = n1.nodes(4 + before);
+        const int after = S % 4 + 1;
         const bool ascending = S == 1 || S == 4;  // convert when the far end is below NVERT
         auto converts = [&](int end) { return ascending ? end < NVERT : end > NVERT; };
         bool done = false;
         const int X = n1.nodes(before);
-        if (X > 0 && converts(X) && shared > 0) {
-            chnodor("msid", shared);
+        if (X > 0 && converts(X) && n1.nodes(4 + before) > 0) {
+            chnodor("msid", n1.nodes(4 + before));
             done = true;
         }
         if (!done) {
             const int Y = n2.nodes((S + 1) % 4 + 1);
-            if (Y > 0 && converts(Y) && shared > 0) chnodor("msid", shared);
+            const int edge = n2.nodes(4 + after);
+            if (Y > 0 && converts(Y) && edge > 0 && edge != n1.nodes(4 + before)) chnodor("msid", edge);
         }
         updateq(NEIG1);
         updateq(NEIG2);

@@ -525,6 +525,29 @@ TEST(Breakq2, NeighbourHalvesThatSeeHalfTheSideGetItsNodes) {
     EXPECT_EQ(E(E(B2).sons(1)).nodes(1), NVERT);
 }
 
+TEST(Breakq2, NeighbourHalvesOfDifferentSizesAlongTheNewVertex) {
+    // Element 2 cut horizontally (A below, B above) with a node at the cut's far end (its side 2
+    // is on the boundary); A cut vertically, so that the cut's middle stays constrained by B.
+    // Breaking element 1 gives the cut's near end a node: A's left son sees the cut through B,
+    // and B's own cut node, stored rightwards while its near end had no node, must now run
+    // from the far end (the lower number) to the new vertex.
+    // The same with B cut instead of A: B's left son is the smaller one.
+    for (int cut : {1, 2}) {
+        SCOPED_TRACE(cut == 1 ? "A cut" : "B cut");
+        Mesh mesh(two_squares(), rects({{1, 1, 22, 2202}, {1, 1, 22, 222}}));
+        checker::checked_break(2, qh, 2.0);
+        const int A = E(2).sons(1), B = E(2).sons(2);
+        const int small = cut == 1 ? A : B, whole = cut == 1 ? B : A;
+        checker::checked_break(small, qv, 2.0);
+        ASSERT_LT(E(E(small).sons(1)).nodes(cut == 1 ? 3 : 2), 0);
+        checker::checked_break(1, qh, 2.0);
+        const int NVERT = E(E(1).sons(1)).nodes(3);
+        ASSERT_GT(NVERT, 0);
+        EXPECT_EQ(E(whole).nodes(cut == 1 ? 1 : 4), NVERT);
+        EXPECT_EQ(E(E(small).sons(1)).nodes(cut == 1 ? 4 : 1), NVERT);
+    }
+}
+
 TEST(Breakq2, TwoByTwoSquareRefinedEverywhere) {
     Mesh mesh(unit_square(), rects({{2, 2, 33, 2222}}));
     for (int nel = 1; nel <= 4; ++nel) checker::checked_break(nel, qh, 1.0);

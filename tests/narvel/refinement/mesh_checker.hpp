@@ -89,6 +89,21 @@ inline void gather(int nel, rt::fmat<zc> Z) {
 
 inline void install_gather() { narvel::refinement_services().solelmem = gather; }
 
+// The actual nodes (vertices, mid-side and middle nodes) whose values an element's field is
+// made of.
+inline std::set<int> actual_nodes(int nel) {
+    const auto owned = std::make_unique<narvel::MaxwellModifiedElement>();
+    narvel::MaxwellModifiedElement& m = *owned;
+    narvel::logicem(nel, m.NOD1.view(), m.NVERT, m.NOD2.view(), m.NDOF2E.view(), m.NDOF2P.view(), m.NMSID, m.NOD3,
+                    m.NDOF3E, m.NDOF3P, m.NRCONE.view(), m.NACE.view(), m.CONSTRE.view(), m.NRCONP.view(),
+                    m.NACP.view(), m.CONSTRP.view());
+    std::set<int> s;
+    for (int n = 1; n <= m.NVERT; ++n) s.insert(m.NOD1(n));
+    for (int n = 1; n <= m.NMSID; ++n) s.insert(m.NOD2(n));
+    s.insert(m.NOD3);
+    return s;
+}
+
 // An active element's geometry vector (nodcor) and its solution vector in node order.
 struct Vectors {
     int rows = std::max(narvel::data_structure2D.MAXEQNS, 1);
@@ -342,11 +357,9 @@ inline void check_conformity(double tol = 1e-11) {
 
 // ---- What a break keeps ----------------------------------------------------------------------
 
-// The mesh before a break: every active element's field and node list, the nodes in use and
-// their values.
+// The mesh before a break: every active element's field, the nodes in use and their values.
 struct Before {
     std::map<int, Field> fields;
-    std::map<int, std::array<int, 9>> lists;
     std::map<int, std::vector<zc>> values;
 };
 
@@ -360,7 +373,6 @@ inline Before before() {
     Before b;
     for (int nel : leaves()) {
         b.fields.emplace(nel, field(nel));
-        for (int k = 1; k <= 9; ++k) b.lists[nel][static_cast<std::size_t>(k - 1)] = E(nel).nodes(k);
     }
     for (int n = 1; n <= narvel::data_structure2D.MAXNODS; ++n)
         if (N(n).zdofs.allocated()) b.values[n] = node_values(n);
@@ -407,7 +419,7 @@ inline std::array<double, 2> in_father(int kind, int k, std::array<double, 2> xi
 // master coordinates (E_son = B^T E_father; not on a Dirichlet side, whose halves take the
 // boundary data), and where the figure is straight (STRAIGHT) at the same points in physical
 // terms; on a curved figure the physical change stays within the change of the map. Every
-// other element keeps its field E, and its multiplier when its node list did not change; every
+// other element keeps its field E, and its multiplier unless it reads a node the break made; every
 // new node's multiplier is 0, and the father's vertices keep their values.
 inline void check_break(const Before& b, int father, bool straight, double tol = 1e-11) {
     SCOPED_TRACE("break of " + std::to_string(father));
@@ -469,8 +481,9 @@ inline void check_break(const Before& b, int father, bool straight, double tol =
         if (nel == father) continue;
         ASSERT_EQ(E(nel).kindrf, 0) << "element " << nel << " was broken too";
         const Field now = field(nel);
+        // The multiplier changes only where the element reads a node made by the break.
         bool same_nodes = true;
-        for (int k = 1; k <= 9; ++k) same_nodes &= b.lists.at(nel)[static_cast<std::size_t>(k - 1)] == E(nel).nodes(k);
+        for (int nod : actual_nodes(nel)) same_nodes &= b.values.count(nod) > 0;
         for (int r = 0; r < 3; ++r) {
             const std::array<double, 2> xi = random_point(tri(nel));
             const Point p0 = evaluate(f, xi), p1 = evaluate(now, xi);
