@@ -356,13 +356,27 @@ TEST(Breakt4, MixedStripKeepsTheMeshConsistent) {
     s.rect = {{1, 1, 22, 2202}};
     s.tri = {{1, 2, 220}};
     s.order = {12, 11};
-    Mesh mesh(square_and_triangle(), s);
-    const int tri = E(1).type == "trian" ? 1 : 2, quad = 3 - tri;
-    checker::checked_break(tri, t4, 1.5);
-    checker::checked_break(quad, qh, 1.5);
-    checker::checked_break(E(quad).sons(1), qv, 1.5);
-    checker::checked_break(E(quad).sons(2), qv, 1.5);
-    checker::checked_break(E(tri).sons(4), t4, 1.5);
+    {
+        // The triangle first: the quadrilateral's halves update the triangle's sons.
+        Mesh mesh(square_and_triangle(), s);
+        const int tri = E(1).type == "trian" ? 1 : 2, quad = 3 - tri;
+        checker::checked_break(tri, t4, 1.5);
+        checker::checked_break(quad, qh, 1.5);
+        checker::checked_break(E(quad).sons(1), qv, 1.5);
+        checker::checked_break(E(quad).sons(2), qv, 1.5);
+        checker::checked_break(E(tri).sons(4), t4, 1.5);
+    }
+    {
+        // The quadrilateral first, cut across the common side: the triangle's break updates
+        // the quadrilateral's halves, and their sons once they are cut.
+        Mesh mesh(square_and_triangle(), s);
+        const int tri = E(1).type == "trian" ? 1 : 2, quad = 3 - tri;
+        checker::checked_break(quad, qh, 1.5);
+        checker::checked_break(E(quad).sons(2), qv, 1.5);
+        checker::checked_break(tri, t4, 1.5);
+        checker::checked_break(E(quad).sons(1), qv, 1.5);
+        checker::checked_break(E(tri).sons(1), t4, 1.5);
+    }
 }
 
 TEST(Breakt4, TraceEndsWithTheNodeDialogueAndChangesNothing) {
