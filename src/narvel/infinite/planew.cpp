@@ -3,6 +3,7 @@
 
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/infinite/infinite.hpp"
+#include "narvel/infinite/interpinf.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -14,6 +15,12 @@ void planew(double /*X*/, double /*Y*/, std::complex<double>& /*ZH*/, std::compl
     rt::fail_run(rt::fmt::free("planew: THE INCIDENT PLANE WAVE IS NOT BUILT YET"));
 }
 
-void install_infinite_services() { infinite_services().planew = planew; }
+void install_infinite_services() {
+    auto& s = infinite_services();
+    s.planew = planew;
+    s.infelnum = infelnum;
+    s.shapeinf = shapeinf;
+    s.interpinf = interpinf;
+}
 
 }  // namespace narvel

@@ -44,6 +44,8 @@ using BoundaryFlag = std::function<int(Pt a, Pt b)>;
 
 // Side flags of every active element: boundary sides (no active element just outside) by
 // BOUNDARY, interior sides 8 where the material of the element across differs, else 0.
+// The element across is looked for just outside the point a third along the side: never a
+// vertex of the halved sides across, where no element holds the point strictly inside.
 inline void set_flags(HpMesh& hp, const BoundaryFlag& boundary) {
     for (int e : HpMesh::active()) {
         const int n = HpMesh::nsides(e);
@@ -51,7 +53,8 @@ inline void set_flags(HpMesh& hp, const BoundaryFlag& boundary) {
         for (int s = 1; s <= n; ++s, scale *= 10) {
             const auto [a, b] = hp.side_ends(e, s);
             const double len = meshfix::dist(a, b);
-            const Pt out = {0.5 * (a.x + b.x) + 1e-6 * (b.y - a.y) / len, 0.5 * (a.y + b.y) - 1e-6 * (b.x - a.x) / len};
+            const Pt at = {a.x + (b.x - a.x) / 3.0, a.y + (b.y - a.y) / 3.0};
+            const Pt out = {at.x + 1e-6 * (b.y - a.y) / len, at.y - 1e-6 * (b.x - a.x) / len};
             const int other = hp.active_at(out);
             int d = 0;
             if (other == 0) {

@@ -1,0 +1,29 @@
+// solelmem0: the local solution of an element from a nodal vector of the convergence study.
+#include <cstdlib>
+
+#include "narvel/elements/solelmem.hpp"
+
+#include "narvel/elements/solelmem_detail.hpp"
+
+namespace narvel {
+
+namespace {
+solelmem_detail::Work work;
+}  // namespace
+
+void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
+    const int IDBG = gutil::dbgslot("solelmem0", "SOLELM0");
+    const auto value = [](int nod, int k) {
+        // Node nod's values start at position p of the vector; an address of 0 (a table nobody
+        // filled) would read before its start.
+        const int code = nod <= static_cast<int>(cnadres.NADRES.size()) ? cnadres.NADRES(nod) : 0;
+        const int p = std::abs(code) / 1000;
+        const long at = static_cast<long>(p) + k - 1;
+        if (p < 1 || at > static_cast<long>(csolv1.ZSOLV.size()))
+            rt::fail_run(rt::fmt::free("SOLELM0: NODE", nod, " HAS NO PLACE IN THE NODAL VECTOR: NADRES =", code));
+        return csolv1.ZSOLV[static_cast<std::size_t>(at - 1)];
+    };
+    solelmem_detail::gather(NEL, "SOLELM0", IDBG, work, value, ZSOL);
+}
+
+}  // namespace narvel

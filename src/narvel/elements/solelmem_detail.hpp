@@ -1,0 +1,111 @@
+// What solelmem and solelmem0 share: the gather of the modified dofs from the actual nodes and
+// the constraint rows applied to them. The two differ only in where a node's values are read.
+#pragma once
+
+#include <complex>
+#include <string_view>
+
+#include "gutil/dbg.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/elements/solelmem.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+
+namespace narvel::solelmem_detail {
+
+using zc = std::complex<double>;
+
+// The persisting work arrays of one routine.
+struct Work {
+    MaxwellModifiedElement M;
+    rt::Arr1<zc, kMaxModifiedDofs> ZELE;
+    rt::Arr1<int, 5> NORDER;
+};
+
+// The local solution of element NEL into ZSOL; VALUE(nod, k) is the k-th value (E values
+// first) of actual node nod. ROUT names the routine in the trace and the messages, IDBG is its
+// breakpoint slot.
+template <class Value>
+void gather(int NEL, std::string_view ROUT, int IDBG, Work& w, Value&& VALUE, rt::fvec<zc> ZSOL) {
+    const auto flag = [IDBG] { return gutil::cdbg.IPRINT(IDBG + 12); };
+    const auto element_traced = [&] { return flag() == 1 || flag() == -NEL; };
+    const auto print_int = [ROUT](std::string_view label, const int* v, int n, int stop) {
+        if (n >= 1) gutil::dbgprint(1, ROUT, label, v, nullptr, 1, 1, 1, 1, n, stop);
+    };
+    const auto print_complex = [ROUT](std::string_view label, const zc* v, int n, int stop) {
+        if (n >= 1) gutil::zbgprint(2, ROUT, label, nullptr, v, 1, 1, 1, 1, n, stop);
+    };
+
+    // 1-2. The modified element.
+    if (element_traced()) print_int("NEL", &NEL, 1, 0);
+    MaxwellModifiedElement& M = w.M;
+    logicem(NEL, M);
+    int NRDOFES = M.NDOF3E, NRDOFPS = M.NVERT + M.NDOF3P;
+    for (int l = 1; l <= M.NMSID; ++l) {
+        NRDOFES += M.NDOF2E(l);
+        NRDOFPS += M.NDOF2P(l);
+    }
+    int NRDOFS = NRDOFES + NRDOFPS;
+    if (element_traced()) {
+        print_int("NOD2", M.NOD2.data(), M.NMSID, 0);
+        print_int("NDOF2E", M.NDOF2E.data(), M.NMSID, 0);
+        print_int("NDOF2P", M.NDOF2P.data(), M.NMSID, 0);
+        print_int("NRDOFES", &NRDOFES, 1, 0);
+        print_int("NRDOFPS", &NRDOFPS, 1, 0);
+        print_int("NRDOFS", &NRDOFS, 1, 1);
+    }
+    if (NRDOFES > kMaxModifiedE || NRDOFPS > kMaxModifiedP)
+        rt::fail_run(rt::fmt::free(ROUT, ": ELEMENT", NEL, " HAS", NRDOFES, " E AND", NRDOFPS,
+                                   " P MODIFIED DOFS, AT MOST", kMaxModifiedE, " AND", kMaxModifiedP));
+
+    // 3. The modified dofs, E part 1..NRDOFES, P part after it.
+    auto& ZELE = w.ZELE;
+    int e = 0, q = M.NVERT;
+    for (int j = 1; j <= M.NVERT; ++j) ZELE(NRDOFES + j) = VALUE(M.NOD1(j), 1);
+    for (int l = 1; l <= M.NMSID; ++l) {
+        const int nod = M.NOD2(l), ne = M.NDOF2E(l), np = M.NDOF2P(l);
+        for (int k = 1; k <= ne; ++k) ZELE(e + k) = VALUE(nod, k);
+        for (int k = 1; k <= np; ++k) ZELE(NRDOFES + q + k) = VALUE(nod, ne + k);
+        e += ne;
+        q += np;
+    }
+    for (int k = 1; k <= M.NDOF3E; ++k) ZELE(e + k) = VALUE(M.NOD3, k);
+    for (int k = 1; k <= M.NDOF3P; ++k) ZELE(NRDOFES + q + k) = VALUE(M.NOD3, M.NDOF3E + k);
+    if (flag() == 1) {
+        print_complex("ZELE", ZELE.data(), NRDOFES, 0);
+        print_complex("ZELE", ZELE.data() + NRDOFES, NRDOFPS, 1);
+    }
+
+    // 4. The local counts.
+    findap(NEL, w.NORDER.view());
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    const auto& NORDER = w.NORDER;
+    celndofem(data_structure2D.ELEMS(NEL).type.view(), NORDER.view(), NRDOFG, NRDOFP, NRDOFE);
+    if (ZSOL.size() >= 0 && ZSOL.size() < NRDOFE + NRDOFP)
+        rt::fail_run(rt::fmt::free(ROUT, ": ELEMENT", NEL, " HAS", NRDOFE + NRDOFP, " LOCAL DOFS, ZSOL HOLDS",
+                                   static_cast<int>(ZSOL.size())));
+    for (int k = 1; k <= NRDOFE + NRDOFP; ++k) ZSOL(k) = 0.0;
+
+    // 5-6. The constraint rows.
+    for (int k = 1; k <= NRDOFE; ++k) {
+        zc s = 0.0;
+        for (int m = 1; m <= M.NRCONE(k); ++m) s += M.CONSTRE(m, k) * ZELE(M.NACE(m, k));
+        ZSOL(k) = s;
+    }
+    for (int k = 1; k <= NRDOFP; ++k) {
+        zc s = 0.0;
+        for (int m = 1; m <= M.NRCONP(k); ++m) s += M.CONSTRP(m, k) * ZELE(NRDOFES + M.NACP(m, k));
+        ZSOL(NRDOFE + k) = s;
+    }
+
+    // 7.
+    if (flag() == 1) {
+        print_complex("ZSOL", ZSOL.data(), NRDOFE, 0);
+        print_complex("ZSOL", ZSOL.data() + NRDOFE, NRDOFP, 1);
+    }
+}
+
+}  // namespace narvel::solelmem_detail
