@@ -101,7 +101,11 @@ struct Mesh {
             narvel::cnst1em();
             narvel::cnst2em();
         }
-        checker::install_gather();
+        // The solution gather of the element subsystem, as the program installs it.
+        narvel::refinement_services().solelmem = [](int nel, rt::fmat<zc> Z) {
+            ASSERT_EQ(Z.ld(), 1);
+            narvel::solelmem(nel, rt::fvec<zc>(Z.data(), Z.ncol()));
+        };
         checker::fill_random(seed);
         rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output", .status = rt::Status::replace});
     }

@@ -1,8 +1,9 @@
-// Test support for the breaks: a solution gather built on the modified element (installed in
-// place of the element subsystem's), random node values, and an independent check of the
-// mesh after a break: the refinement tree against the counters, the neighbour entries against
-// neigbr from both sides with the geometry of the shared sides, the 1-irregularity rule, and
-// the area covered by the active elements.
+// Test support for the breaks: a solution gather of the test's own, built on the modified
+// element (the breaks read the element subsystem's solelmem, which is checked against it),
+// random node values, and an independent check of the mesh after a break: the refinement tree
+// against the counters, the neighbour entries against neigbr from both sides with the
+// geometry of the shared sides, the 1-irregularity rule, the area covered by the active
+// elements, the agreement of the field across every interior side, and what a break keeps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 
 #include "narvel/constraints/logic.hpp"
 #include "narvel/constraints/logicem.hpp"
+#include "narvel/elements/interp.hpp"
+#include "narvel/elements/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"
@@ -511,6 +514,35 @@ inline void check_break(const Before& b, int father, bool straight, double tol =
     }
 }
 
+// The element subsystem's readers against the test's own: solelmem gives every active element
+// the local vector of the test's gather, and interp the checker's E and multiplier at a few
+// master points.
+inline void check_readers(double tol = 1e-12) {
+    for (int nel : leaves()) {
+        SCOPED_TRACE("readers, element " + std::to_string(nel));
+        const Field f = field(nel);
+        std::vector<zc> z(200, zc{});
+        narvel::solelmem(nel, rt::fvec<zc>(z.data(), 200));
+        for (std::size_t j = 0; j < f.Z.size(); ++j) EXPECT_LT(std::abs(z[j] - f.Z[j]), tol) << "dof " << j + 1;
+        for (const std::array<double, 2> xi : {std::array<double, 2>{0.2, 0.3}, std::array<double, 2>{0.45, 0.1}}) {
+            const Point p = evaluate(f, xi);
+            const std::array<double, 6> want = {p.E[0].real(), p.E[0].imag(), p.E[1].real(), p.E[1].imag(), p.P.real(), p.P.imag()};
+            const std::array<int, 6> codes = {1, -1, 2, -2, 3, -3};
+            for (std::size_t c = 0; c < 6; ++c) {
+                int ICOMP = codes[c];
+                std::array<double, 2> XY{};
+                double VALUE = 0.0;
+                narvel::interp(nel, ICOMP, xi, rt::fvec<const int>(f.o.data(), static_cast<long>(f.o.size())),
+                               rt::fmat<const double>(f.X.data(), 3, narvel::kMaxGeometryDofs),
+                               rt::fvec<const zc>(z.data(), 200), XY, VALUE);
+                EXPECT_NEAR(VALUE, want[c], 1e-10 * std::max(1.0, std::abs(want[c]))) << "code " << codes[c];
+                EXPECT_NEAR(XY[0], p.x.x, 1e-13);
+                EXPECT_NEAR(XY[1], p.x.y, 1e-13);
+            }
+        }
+    }
+}
+
 // Every invariant of a mesh after breaks; AREA the domain's area (< 0: not checked).
 inline void check_mesh(double area = -1.0, double tol = 1e-12) {
     auto& ds = narvel::data_structure2D;
@@ -592,6 +624,7 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
         EXPECT_NEAR(active_area(), area, tol);
     }
     check_conformity();
+    check_readers();
 }
 
 // A break of FATHER by BREAK_, followed by every check: the mesh, and what the break keeps.
