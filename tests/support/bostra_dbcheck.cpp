@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "runtime/stop.hpp"
 
@@ -463,6 +464,35 @@ struct Checker {
             fault("the elements' areas sum to ", sum, " instead of ", opt.area);
     }
 
+    // The nodes on boundary sides whose boundary follows an ellipse arc lie on the ellipse.
+    void curves() {
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            const Leaf& l = leaves[i];
+            for (int s = 1; s <= 4; ++s) {
+                if (across[i][static_cast<std::size_t>(s - 1)].kind != kBoundary) continue;
+                const int b = -cneig.NEIG(s, l.anc);
+                if (b < 1 || b > bostra::kMaxCurves + 1) continue;
+                const int code = bostra::cgeomtyp.IBCURV(b);
+                if (code % 100 != 1) continue;
+                const int first = bostra::cgeomtyp.IPCURV(code / 100);
+                const double A = bostra::cgeomtyp.RCURV(first), B = bostra::cgeomtyp.RCURV(first + 1);
+                const double XC = bostra::cgeomtyp.RCURV(first + 2), YC = bostra::cgeomtyp.RCURV(first + 3);
+                const double ALPHA = bostra::cgeomtyp.RCURV(first + 4);
+                for (int j : {s, next_vertex(s), s + 4}) {
+                    const int n = l.nick(j);
+                    if (n <= 0) continue;
+                    const double dx = cnode.XNODE(1, n / 100) - XC, dy = cnode.XNODE(2, n / 100) - YC;
+                    const double u = std::cos(ALPHA) * dx + std::sin(ALPHA) * dy;
+                    const double v = -std::sin(ALPHA) * dx + std::cos(ALPHA) * dy;
+                    const double r = (u / A) * (u / A) + (v / B) * (v / B);
+                    if (!(std::fabs(r - 1) <= opt.curve_tol))
+                        fault("element ", l.elem, " side ", s, " on boundary ", b, ": node ", n / 100,
+                              " lies off its ellipse ((u/A)^2 + (v/B)^2 = ", r, ")");
+                }
+            }
+        }
+    }
+
     std::string run() {
         if (!counters_in_range()) return report();
         initial_neighbours();
@@ -472,6 +502,7 @@ struct Checker {
         nodes_chains_and_free_lists();
         sides();
         if (opt.area >= 0 && nfaults == 0) areas();
+        if (opt.curves && nfaults == 0) curves();
         return report();
     }
 

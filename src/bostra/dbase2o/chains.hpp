@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/farray.hpp"
 
@@ -30,6 +31,31 @@ inline bool traced(std::string_view ROUTINE, std::string_view NAME, int NEL = 0)
 // Prints one integer under LABEL for routine NAME.
 inline void print_int(std::string_view NAME, std::string_view LABEL, int v) {
     gutil::dbgprint(1, NAME, LABEL, &v, nullptr, 1, 1, 1, 1, 1, 0);
+}
+
+// Takes the free node at the head of the list for routine NAME, counting it first (a failing
+// call leaves the count raised); an exhausted list stops the run with MESSAGE.
+inline int take_node(std::string_view NAME, std::string_view MESSAGE) {
+    cdata.NRNODE += 1;
+    if (cpoint.NPNOD == 0) dbase_error(NAME, MESSAGE);
+    const int N = cpoint.NPNOD;
+    cpoint.NPNOD = cnode.NADRES(N);
+    return N;
+}
+
+// Gives node N a chain of n locations from the head of the free locations, counting them
+// first; a list that runs out stops the run with MESSAGE.
+inline void take_chain(int N, int n, std::string_view NAME, std::string_view MESSAGE) {
+    cdata.nrdof += n;
+    if (cpoint.NPDOF == 0) dbase_error(NAME, MESSAGE);
+    cnode.NADRES(N) = cpoint.NPDOF;
+    int L = cnode.NADRES(N);
+    for (int i = 2; i <= n; ++i) {
+        L = cnu.NU(L);
+        if (L == 0) dbase_error(NAME, MESSAGE);
+    }
+    cpoint.NPDOF = cnu.NU(L);
+    cnu.NU(L) = 0;
 }
 
 }  // namespace bostra::chains

@@ -13,6 +13,14 @@
 // interior stage (its interior functions), each per kind of break (isotropic; split type 1,
 // the cut along eta = 0; split type 2, the cut along xi = 0). wrsons then writes a set of
 // transfer arrays into the chains of the sons' nodes.
+//
+// Refinement breaks an active element into four sons (refine, break_) or cuts it into two
+// (refinexy, breakxy), keeping the mesh 1-irregular: the larger neighbours that the rule
+// requires are broken first. A break takes its families from the free list, builds the sons'
+// nickname rows, creates or splits the nodes (the inner ones through split2 or split2xy),
+// marks hanging positions next to unbroken neighbours of the father's size, gives the smaller
+// neighbours their new nodes, and writes the father's solution exactly into the sons, each
+// array from its own values.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -80,5 +88,43 @@ void breaki13(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
 // the arrays hold are 0.
 void wrsons(int ITYPE, rt::fvec<const int> NSONS, rt::fmat<double> U, int LDIM, const Ucorn& UCORN,
             const Uedge& UEDGE, const Ucentr& UCENTR);
+
+// Breaks active element NEL into four sons, after every larger neighbour that the
+// 1-irregularity rule requires (those wait on a stack of ten entries: a tenth stops the run,
+// "ERROR IN REFINE! TOO LITTLE SPACE IN NEIGA"). UOLD and UNEW are (LDIM, 4).
+void refine(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// Breaks active element NEL, which has no larger neighbour, into four sons (three families:
+// type 1 on NEL, type 2 on both its sons). Traced under "BREAK" and "BREAK1" (the check
+// dialogues read NELP).
+void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// The nodes inside a father that is broken into four: the centre vertex NODOF (the father's
+// interior node when it has one, else a new vertex), the four inner half sides (node 6 of the
+// son at vertex 1, 7 of the son at vertex 2, 8 of the son at vertex 3, 5 of the son at vertex
+// 4) and the four son interiors, as nicknames (0 for a node of order below 2, which is not
+// made). LNODES and LORDER are the father's nine node numbers and orders. Places the nodes
+// by the father's biquadratic map; sets no values but the centre's. Traced under "SPLIT2".
+void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, int& NK7S2, int& NK8S3, int& NK5S4,
+            int& NK9S1, int& NK9S2, int& NK9S3, int& NK9S4, int& NODOF, rt::fmat<double> UOLD, rt::fmat<double> UNEW,
+            int LDIM);
+
+// The biquadratic Lagrange function K (1 to 9, the local node numbering; any other K is 1) at
+// the local point (X, Y).
+double funsh2(int K, double X, double Y);
+
+// Cuts active element NEL in direction IXY (1: along eta = 0, 2: along xi = 0) after every
+// larger neighbour that the rule requires, each cut across the side that touches the smaller
+// element. Traced under "REFINEXY".
+void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// Cuts active element |NELS| (without larger neighbours) into two sons: along eta = 0 for
+// NELS > 0, along xi = 0 for NELS < 1. Traced under "BREAK2", "BREAK1" and "BREAK".
+void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// The nodes inside a father cut by type IXY: the node of the cut line as son 1 sees it (NKCUT)
+// and the interiors of sons 1 and 2, as nicknames (0 for a node of order below 2). Traced
+// under "SPLIT2".
+void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, int& NKCUT, int& NK9S1, int& NK9S2);
 
 }  // namespace bostra

@@ -17,28 +17,6 @@ namespace bostra {
 
 namespace {
 
-// Takes a free node, counting it first (a failing call leaves the count raised).
-int take_node(std::string_view NAME, std::string_view MESSAGE) {
-    cdata.NRNODE += 1;
-    if (cpoint.NPNOD == 0) dbase_error(NAME, MESSAGE);
-    const int N = cpoint.NPNOD;
-    cpoint.NPNOD = cnode.NADRES(N);
-    return N;
-}
-
-// Gives node N a chain of n locations from the head of the free locations.
-void take_chain(int N, int n, std::string_view NAME, std::string_view MESSAGE) {
-    cnode.NADRES(N) = cpoint.NPDOF;
-    cdata.nrdof += n;
-    int L = cnode.NADRES(N);
-    for (int i = 2; i <= n; ++i) {
-        L = cnu.NU(L);
-        if (L == 0) dbase_error(NAME, MESSAGE);
-    }
-    cpoint.NPDOF = cnu.NU(L);
-    cnu.NU(L) = 0;
-}
-
 // Whether boundary cside has a curve of its own.
 bool curved_side() {
     const int b = cside.ISIDE;
@@ -52,7 +30,7 @@ void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::
     static constexpr std::string_view kNoDof = "ERROR IN GENOD1! NO NEXT FREE DOF AVALAIBLE!";
     const bool trace = chains::traced("genod1", "GENOD1");
 
-    const int N = take_node("GENOD1", kNoNode);
+    const int N = chains::take_node("GENOD1", kNoNode);
     if (cside.ISIDE != 0 && cfreez.IFREEZ != 1 && curved_side()) {
         gcoord(NODE1, NODE2, N);
     } else {
@@ -64,7 +42,7 @@ void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::
         dbase_error("GENOD1", kNoDof);
     }
     const int n = NORD == 1 ? 1 : NORD - 1;
-    take_chain(N, n, "GENOD1", kNoDof);
+    chains::take_chain(N, n, "GENOD1", kNoDof);
 
     if (cpoint.NPDOF == 0) {
         // The last free location is gone: the next creation will stop. Show the chains and
@@ -106,7 +84,7 @@ void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1,
     static constexpr std::string_view kNoNode = "ERROR IN GENOD2! NO NEXT FREE NODE AVALAIBLE!";
     static constexpr std::string_view kNoDof = "ERROR IN GENOD2! NO NEXT FREE DOF AVALAIBLE!";
 
-    const int N = take_node("GENOD2", kNoNode);
+    const int N = chains::take_node("GENOD2", kNoNode);
     for (int i = 1; i <= 2; ++i) {
         double s = 0.0;
         for (int k = 1; k <= 4; ++k) s += cnode.XNODE(i, NODES(k));
@@ -115,7 +93,7 @@ void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1,
 
     if (cpoint.NPDOF == 0) dbase_error("GENOD2", kNoDof);
     const int n = NORD == 1 ? 1 : (NORD - 1) * (NORD - 1);
-    take_chain(N, n, "GENOD2", kNoDof);
+    chains::take_chain(N, n, "GENOD2", kNoDof);
 
     rt::Arr1<double, 100> V;
     for (int j = 1; j <= ceqsys.NREQNS; ++j) {
