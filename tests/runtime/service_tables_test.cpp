@@ -24,6 +24,7 @@
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/services/constraint_services.hpp"
+#include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/maxwell_services.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/service.hpp"
@@ -73,6 +74,7 @@ const std::vector<Table>& tables() {
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
+        {"refinement_services", [] { check_table(narvel::refinement_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},
         {"display_services", [] { check_table(narvel::display_services()); }},
     };

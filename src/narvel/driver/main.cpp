@@ -1,4 +1,7 @@
 // narvel's start-up, first half (MAIN).
+#include <complex>
+#include <vector>
+
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
 #include "narvel/blocks/reader.hpp"
@@ -15,10 +18,28 @@
 #include "narvel/graphics/frame.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/quadrature/quadrature.hpp"
+#include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
+
+namespace {
+
+// The solution gather as the breaks and element updates read it: the element's local vector
+// in row 1 of ZSOL (MAXEQNS rows); solelmem fills one row.
+void solelmem_rows(int NEL, rt::fmat<std::complex<double>> ZSOL) {
+    if (ZSOL.ld() == 1) {
+        solelmem(NEL, rt::fvec<std::complex<double>>(ZSOL.data(), ZSOL.ncol()));
+        return;
+    }
+    const long n = ZSOL.ncol() > 0 ? ZSOL.ncol() : 0;
+    std::vector<std::complex<double>> row(static_cast<std::size_t>(n));
+    solelmem(NEL, rt::fvec<std::complex<double>>(row.data(), n));
+    for (long j = 1; j <= n; ++j) ZSOL(1, j) = row[static_cast<std::size_t>(j - 1)];
+}
+
+}  // namespace
 
 void MAIN() {
     // Keyword answers come from "files/debug" until an "@" card switches to the terminal.
@@ -44,6 +65,8 @@ void MAIN() {
     auto& display = display_services();
     display.interp = interp;
     display.solelmem = solelmem;
+    // The solution gather that the breaks and the element updates read.
+    refinement_services().solelmem = solelmem_rows;
     const_();   // quadrature tables and hanging-node constraint coefficients
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"

@@ -132,3 +132,45 @@ void inidof2_v(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comp
                rt::fmat<int> NORDERS, rt::farr3<std::complex<double>> ZSOLS);
 
 }  // namespace narvel
+
+namespace narvel {
+
+// ---- Element update after a neighbour change -------------------------------------------------
+
+// Brings the mid-side nodes that the active triangle (updatet) or quadrilateral (updateq) NEL
+// owns and its middle node up to date: their geometry is projected afresh from the figure map
+// and their solution written back from the element's gathered solution; vertices, constrained
+// sides and every node's order are left alone. A figure kind other than 1 or 2: "updatet:
+// ERROR !! nick = " / "updateq: ERROR !! nick = " and the run stops.
+void updatet(int NEL);
+void updateq(int NEL);
+
+// ---- Neighbour bookkeeping after a break -----------------------------------------------------
+
+// Points the elements across side NSIDE of the broken element NEL (their side S) at the sons
+// SON1 (first half) and SON2 (second half); both the same for a side that was not cut.
+// A neighbour family the refinement kinds cannot produce: "update_neig_info: INCONSISTENCY n !!".
+void updneig_info(int NEL, int NSIDE, int S, int SON1, int SON2);
+
+// Hands the new vertex NVERT and half-side nodes MSID1, MSID2 of a side of NEL to the smaller
+// neighbours NEIG1, NEIG2 across it (their side NEIGSID), converts the interior edges that end
+// at the new vertex where their direction changes, and updates the neighbours. A neighbour
+// that is neither triangle nor quadrilateral: "update_neig: WRONG ELEMENT TYPE !".
+void update_neig(int NEL, int NVERT, int MSID1, int MSID2, int NEIG1, int NEIG2, int NEIGSID);
+
+// Converts the values of mid-side node NOD ("msid"; other types are left alone) to the opposite
+// edge direction, in place.
+void chnodor(std::string_view TYPE, int NOD);
+
+// ---- Breaks ----------------------------------------------------------------------------------
+
+// Breaks the active triangle NEL into four. A constrained vertex: the refusal on "files/output",
+// a pause, and nothing changes.
+void breakt4(int NEL);
+
+// Breaks the active quadrilateral NEL into two, horizontally (KIND 1) or vertically (KIND 2).
+void breakq2(int NEL, int KIND);
+inline void breakq2_h(int NEL) { breakq2(NEL, 1); }
+inline void breakq2_v(int NEL) { breakq2(NEL, 2); }
+
+}  // namespace narvel

@@ -54,4 +54,15 @@ int middle_ids_quad(int NORDH, int NORDV, std::array<int, kQuadMiddleIds>& ID);
 void geometry_offsets_tri(rt::fvec<const int> NORDER, rt::fvec<int> NAG);
 void geometry_offsets_quad(rt::fvec<const int> NORDER, rt::fvec<int> NAG);
 
+// The figure kind that the projections take (3 a triangle figure, 4 a rectangle figure) from
+// the kind LAB of the code NICK of an element's initial figure; any other kind stops the run
+// naming the routine (updatet for a triangle TRI, else updateq) and the code.
+int figure_kind(bool tri, int NICK, int LAB);
+
+// updatet and updateq once the element's vectors are at hand: XNOD its geometry vector (nodcor's
+// layout) and ZDOF its solution vector in node order. The sides the element owns (positive
+// node entries) and its middle node are projected from the figure map and written back at
+// their present orders.
+void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const std::complex<double>> ZDOF);
+
 }  // namespace narvel::refinement_detail
