@@ -68,7 +68,9 @@ protected:
         stest::fill_zdofs(exact, zc(5.0, 5.0));
         std::string out;
         ASSERT_EQ(solve(&out), -1) << out;
-        narvel::rinfelm = {1.0, 1.0};
+        narvel::rinfelm = {};
+        narvel::rinfelm.XMIU = 1.0;
+        narvel::rinfelm.EPSILON = 1.0;
         narvel::cexactcyl = {};
         narvel::ctstsol = {};
     }
