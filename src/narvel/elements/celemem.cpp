@@ -11,6 +11,7 @@
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/elements/assembly.hpp"
+#include "narvel/elements/modified_scatter.hpp"
 #include "narvel/elements/integrals.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -167,43 +168,10 @@ void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
                                    " MODIFIED DOFS, MORE THAN THE SOLVER'S ARRAYS HOLD"));
     const rt::fmat<zc> A(ZASTIF.data(), NRDOFS > 0 ? NRDOFS : 1, NRDOFS);
 
-    // Load: C^T F.
-    for (int i = 1; i <= NRDOFS; ++i) ZBLOAD(i) = 0.0;
-    for (int k = 1; k <= NRDOFE; ++k)
-        for (int m = 1; m <= M.NRCONE(k); ++m) ZBLOAD(M.NACE(m, k)) += M.CONSTRE(m, k) * ZBLOC(k);
-    for (int k = 1; k <= NRDOFP; ++k)
-        for (int m = 1; m <= M.NRCONP(k); ++m) ZBLOAD(NRDOFES + M.NACP(m, k)) += M.CONSTRP(m, k) * ZBLOC(NRDOFE + k);
+    // Load C^T F and matrix C^T K C.
+    scatter_modified(M, ZALOC, ZBLOC, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
     if (flag(IDBG) == 1 && NRDOFS >= 1)
         gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, ZBLOAD.data(), 1, 1, 1, 1, NRDOFS, 0);
-
-    // Matrix: C^T K C, column dof k (coefficient ci on modified b), row dof l (cj on a).
-    for (long i = 0; i < need; ++i) ZASTIF.data()[i] = 0.0;
-    for (int k = 1; k <= NRDOFE; ++k)
-        for (int i = 1; i <= M.NRCONE(k); ++i) {
-            const int b = M.NACE(i, k);
-            const double ci = M.CONSTRE(i, k);
-            for (int l = 1; l <= NRDOFE; ++l) {
-                const zc kv = ci * ZALOC(l, k);
-                for (int j = 1; j <= M.NRCONE(l); ++j) A(M.NACE(j, l), b) += M.CONSTRE(j, l) * kv;
-            }
-            for (int l = 1; l <= NRDOFP; ++l) {
-                const zc kpe = ci * ZALOC(NRDOFE + l, k), kep = ci * ZALOC(k, NRDOFE + l);
-                for (int j = 1; j <= M.NRCONP(l); ++j) {
-                    const int a = NRDOFES + M.NACP(j, l);
-                    A(a, b) += M.CONSTRP(j, l) * kpe;
-                    A(b, a) += M.CONSTRP(j, l) * kep;
-                }
-            }
-        }
-    for (int k = 1; k <= NRDOFP; ++k)
-        for (int i = 1; i <= M.NRCONP(k); ++i) {
-            const int b = NRDOFES + M.NACP(i, k);
-            const double ci = M.CONSTRP(i, k);
-            for (int l = 1; l <= NRDOFP; ++l) {
-                const zc kv = ci * ZALOC(NRDOFE + l, NRDOFE + k);
-                for (int j = 1; j <= M.NRCONP(l); ++j) A(NRDOFES + M.NACP(j, l), b) += M.CONSTRP(j, l) * kv;
-            }
-        }
     if (flag(IDBG) == 1) {
         rt::term_write("BEFORE BCMOD and TRANSPOSING...");
         gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, 1, NRDOFES, 0);

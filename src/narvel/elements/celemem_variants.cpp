@@ -10,6 +10,7 @@
 #include "narvel/elements/assembly.hpp"
 #include "narvel/elements/assembly_variants.hpp"
 #include "narvel/elements/integrals.hpp"
+#include "narvel/elements/modified_scatter.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -99,41 +100,7 @@ void assemble(const Own& o, int NRDOFE, int NRDOFP, int NRDOFES, int NRDOFS, rt:
     const MaxwellModifiedElement& M = o.M;
     auto K = [&](int i, int j) { return o.ZALOC[static_cast<std::size_t>((i - 1) + (j - 1) * LD)]; };
     auto F = [&](int i) { return o.ZBLOC[static_cast<std::size_t>(i - 1)]; };
-    for (int i = 1; i <= NRDOFS; ++i) {
-        ZBLOAD(i) = 0.0;
-        for (int j = 1; j <= NRDOFS; ++j) A(i, j) = 0.0;
-    }
-    for (int k = 1; k <= NRDOFE; ++k)
-        for (int m = 1; m <= M.NRCONE(k); ++m) ZBLOAD(M.NACE(m, k)) += M.CONSTRE(m, k) * F(k);
-    for (int k = 1; k <= NRDOFP; ++k)
-        for (int m = 1; m <= M.NRCONP(k); ++m) ZBLOAD(NRDOFES + M.NACP(m, k)) += M.CONSTRP(m, k) * F(NRDOFE + k);
-    // Column dof k (coefficient ci on modified b), row dof l (cj on a).
-    for (int k = 1; k <= NRDOFE; ++k)
-        for (int i = 1; i <= M.NRCONE(k); ++i) {
-            const int b = M.NACE(i, k);
-            const double ci = M.CONSTRE(i, k);
-            for (int l = 1; l <= NRDOFE; ++l) {
-                const zc kv = ci * K(l, k);
-                for (int j = 1; j <= M.NRCONE(l); ++j) A(M.NACE(j, l), b) += M.CONSTRE(j, l) * kv;
-            }
-            for (int l = 1; l <= NRDOFP; ++l) {
-                const zc kpe = ci * K(NRDOFE + l, k), kep = ci * K(k, NRDOFE + l);
-                for (int j = 1; j <= M.NRCONP(l); ++j) {
-                    const int a = NRDOFES + M.NACP(j, l);
-                    A(a, b) += M.CONSTRP(j, l) * kpe;
-                    A(b, a) += M.CONSTRP(j, l) * kep;
-                }
-            }
-        }
-    for (int k = 1; k <= NRDOFP; ++k)
-        for (int i = 1; i <= M.NRCONP(k); ++i) {
-            const int b = NRDOFES + M.NACP(i, k);
-            const double ci = M.CONSTRP(i, k);
-            for (int l = 1; l <= NRDOFP; ++l) {
-                const zc kv = ci * K(NRDOFE + l, NRDOFE + k);
-                for (int j = 1; j <= M.NRCONP(l); ++j) A(NRDOFES + M.NACP(j, l), b) += M.CONSTRP(j, l) * kv;
-            }
-        }
+    scatter_modified(M, K, F, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
 }
 
 void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS,
