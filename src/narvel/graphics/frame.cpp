@@ -2,7 +2,9 @@
 #include "narvel/graphics/frame.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include "gutil/dbg.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/plot.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -38,6 +40,12 @@ bool frame_layout(Layout& L) {
     L.XBOX1 = L.XMAXL + f32(0.05f) * L.DX;
     L.XBOX2 = L.XMAXL + f32(0.12f) * L.DX;
     return true;
+}
+
+void frame_trace_layout(std::string_view rout, const Layout& L) {
+    for (auto [n, v] : {std::pair<const char*, double>{"DX", L.DX}, {"DY", L.DY}, {"XMIN", L.XMIN}, {"XMAX", L.XMAX},
+                        {"YMIN", L.YMIN}, {"YMAX", L.YMAX}, {"XBOX1", L.XBOX1}, {"XBOX2", L.XBOX2}})
+        gutil::dbgprint(2, rout, n, nullptr, &v, 1, 1, 1, 1, 1, 0);
 }
 
 void frame_sides_of(int NEL, rt::fvec<int> KINDBC) {

@@ -108,6 +108,8 @@ void frame_box(int NEL, rt::fmat<const double> XNOD, Layout& L);
 // The layout from the mesh box: the picture rectangle and the legend column. False, after a
 // line on the terminal, when the box is empty or flat (nothing to draw).
 bool frame_layout(Layout& L);
+// The layout's picture rectangle and legend column as trace lines under the routine's name.
+void frame_trace_layout(std::string_view rout, const Layout& L);
 // Boundary digits of NEL's sides into KINDBC (side 1 first).
 void frame_sides_of(int NEL, rt::fvec<int> KINDBC);
 // NSUB = 2^NDIV; DXI = 1/NSUB in single precision.

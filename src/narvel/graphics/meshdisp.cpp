@@ -60,12 +60,7 @@ void meshdisp() {
         trace_real("YMAXL", L.YMAXL);
     }
     if (!frame_layout(L)) return;
-    if (tr) {
-        for (auto [n, v] : {std::pair<const char*, double>{"DX", L.DX}, {"DY", L.DY}, {"XMIN", L.XMIN},
-                            {"XMAX", L.XMAX}, {"YMIN", L.YMIN}, {"YMAX", L.YMAX}, {"XBOX1", L.XBOX1},
-                            {"XBOX2", L.XBOX2}})
-            trace_real(n, v);
-    }
+    if (tr) frame_trace_layout(kRout, L);
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
     if (s.NLEVEL > NCOL && s.MONO == 0) s.NLEVEL = 14;
