@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "narvel/blocks/profile.hpp"
-#include "square_input.hpp"
+#include "square_case.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/solve.hpp"
 #include "narvel/driver/startup.hpp"
@@ -118,20 +118,8 @@ void wrap(surfs::Callbacks<zc>& cb) {
 }
 
 Result run_case(bool triangles, int n, int p, double budget, long max_words) {
-    int fd[2];
-    if (pipe(fd) != 0) throw std::runtime_error("pipe");
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        const fs::path dir = fs::current_path() / ("case-" + std::to_string(getpid()));
-        fs::create_directories(dir / "files");
-        fs::current_path(dir);
-        const int K = n > 64 ? 2 : 1, M = n / K;
-        std::ofstream(dir / "files" / "input") << bench::square_input(triangles, K, M, p, 2000000000L);
-        std::ofstream(dir / "files" / "debug") << "NRBREAKS=0\n";
-        std::fflush(stderr);
-        if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
+    const int K = n > 64 ? 2 : 1, M = n / K;
+    const std::string text = bench::run_square_case(triangles, K, M, p, 2000000000L, [&] {
         timers.budget = budget;
         timers.max_words = max_words;
         timers.r.elements = triangles ? 2L * n * n : 1L * n * n;
@@ -144,23 +132,11 @@ Result run_case(bool triangles, int n, int p, double budget, long max_words) {
             });
         }
         timers.r.elim = (timers.last - timers.first) - timers.r.form - timers.r.look;
-        fs::current_path(dir.parent_path());
-        fs::remove_all(dir);
         const Result& r = timers.r;
-        const std::string line = std::to_string(r.status) + " " + std::to_string(r.skipped ? 1 : 0) + " " +
-                                 std::to_string(r.elements) + " " + std::to_string(r.unknowns) + " " +
-                                 std::to_string(r.front) + " " + std::to_string(r.form) + " " +
-                                 std::to_string(r.look) + " " + std::to_string(r.elim) + "\n";
-        if (write(fd[1], line.data(), line.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t k; (k = read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(k));
-    close(fd[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+        return std::to_string(r.status) + " " + std::to_string(r.skipped ? 1 : 0) + " " + std::to_string(r.elements) +
+               " " + std::to_string(r.unknowns) + " " + std::to_string(r.front) + " " + std::to_string(r.form) + " " +
+               std::to_string(r.look) + " " + std::to_string(r.elim) + "\n";
+    });
     Result r;
     std::istringstream in(text);
     int skipped = 0;

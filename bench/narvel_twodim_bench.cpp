@@ -39,7 +39,7 @@
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "square_input.hpp"
+#include "square_case.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -103,21 +103,9 @@ double picture(const std::string& text) {
 }
 
 Result run_case(bool triangles, int n, int reps) {
-    int fd[2];
-    if (pipe(fd) != 0) throw std::runtime_error("pipe");
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        const fs::path dir = fs::current_path() / ("case-" + std::to_string(getpid()));
-        fs::create_directories(dir / "files");
-        fs::current_path(dir);
-        const int K = (!triangles && n > 99) ? 2 : 1, M = n / K;
-        std::ofstream(dir / "files" / "input") << bench::square_input(triangles, K, M, 2, 100000L);
-        std::ofstream(dir / "files" / "debug") << "NRBREAKS=0\n";
-        std::ofstream(dir / "T4014") << "";
-        std::fflush(stderr);
-        if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
+    const int K = (!triangles && n > 99) ? 2 : 1, M = n / K;
+    const std::string text = bench::run_square_case(triangles, K, M, 2, 100000L, [&] {
+        std::ofstream("T4014") << "";
         Result r;
         r.elements = triangles ? 2L * n * n : 1L * n * n;
         try {
@@ -147,21 +135,9 @@ Result run_case(bool triangles, int n, int reps) {
         } catch (const std::exception&) {
             r.status = -3;
         }
-        fs::current_path(dir.parent_path());
-        fs::remove_all(dir);
-        const std::string line = std::to_string(r.status) + " " + std::to_string(r.elements) + " " +
-                                 std::to_string(r.eval) + " " + std::to_string(r.cut) + " " + std::to_string(r.write) +
-                                 " " + std::to_string(r.bytes) + "\n";
-        if (write(fd[1], line.data(), line.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t k; (k = read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(k));
-    close(fd[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+        return std::to_string(r.status) + " " + std::to_string(r.elements) + " " + std::to_string(r.eval) + " " +
+               std::to_string(r.cut) + " " + std::to_string(r.write) + " " + std::to_string(r.bytes) + "\n";
+    });
     Result r;
     std::istringstream in(text);
     if (!(in >> r.status >> r.elements >> r.eval >> r.cut >> r.write >> r.bytes)) r.status = -2;
