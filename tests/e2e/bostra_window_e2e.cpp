@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "graph_interf/x_remote.hpp"
 #include "graph_interf/xvfb.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
@@ -47,40 +48,9 @@ private:
 
 // The program's window as another client of the server sees it, with the input this test
 // sends to it. Positions are window percentages of the 450-pixel drawing size.
-class Remote {
+class Remote : public test::XRemote {
 public:
-    explicit Remote(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        // The program's window goes away when the program ends: a late request is no fault.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Remote() {
-        if (dpy_ != nullptr) XCloseDisplay(dpy_);
-    }
-    bool connected() const { return dpy_ != nullptr; }
-
-    // Waits for the mapped window titled TITLE.
-    bool find(const std::string& title, std::chrono::seconds limit) {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            Window root = 0, parent = 0, *kids = nullptr;
-            unsigned n = 0;
-            if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n)) {
-                for (unsigned i = 0; i < n && win_ == 0; ++i) {
-                    char* name = nullptr;
-                    XWindowAttributes a{};
-                    if (XFetchName(dpy_, kids[i], &name) && name != nullptr) {
-                        if (title == name && XGetWindowAttributes(dpy_, kids[i], &a) && a.map_state == IsViewable)
-                            win_ = kids[i];
-                        XFree(name);
-                    }
-                }
-                if (kids != nullptr) XFree(kids);
-            }
-            if (win_ != 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    using XRemote::XRemote;
 
     static int px(double x) { return static_cast<int>(x * 4.5); }
     static int py(double y) { return 450 - static_cast<int>(y * 4.5); }
@@ -136,9 +106,6 @@ public:
         return false;
     }
 
-private:
-    Display* dpy_ = nullptr;
-    Window win_ = 0;
 };
 
 constexpr Rgb kWhite{255, 255, 255};

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "graph_interf/x_remote.hpp"
 #include "graph_interf/xvfb.hpp"
 #include "narvel/graphics/map_picture.hpp"
 #include "support/ghostscript.hpp"
@@ -151,42 +152,9 @@ private:
 };
 
 // The program's window as another client of the server sees it.
-class Remote {
+class Remote : public test::XRemote {
 public:
-    explicit Remote(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        // The window goes away when the program ends: a late request is no fault.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Remote() {
-        if (dpy_ != nullptr) XCloseDisplay(dpy_);
-    }
-    Remote(const Remote&) = delete;
-    Remote& operator=(const Remote&) = delete;
-    bool connected() const { return dpy_ != nullptr; }
-
-    // Waits for the mapped window titled TITLE.
-    bool find(const std::string& title, std::chrono::seconds limit) {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            Window root = 0, parent = 0, *kids = nullptr;
-            unsigned n = 0;
-            if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n)) {
-                for (unsigned i = 0; i < n && win_ == 0; ++i) {
-                    char* name = nullptr;
-                    XWindowAttributes a{};
-                    if (XFetchName(dpy_, kids[i], &name) && name != nullptr) {
-                        if (title == name && XGetWindowAttributes(dpy_, kids[i], &a) && a.map_state == IsViewable)
-                            win_ = kids[i];
-                        XFree(name);
-                    }
-                }
-                if (kids != nullptr) XFree(kids);
-            }
-            if (win_ != 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    using XRemote::XRemote;
 
     // The 600 by 480 window's pixels as 8-bit red, green, blue, row by row from the top
     // (a TrueColor visual: the components are read through the image's masks).
@@ -219,9 +187,6 @@ public:
         XSync(dpy_, False);
     }
 
-private:
-    Display* dpy_ = nullptr;
-    Window win_ = 0;
 };
 
 // narvel as a child on a private X server: MESH opens the window "Trevan", draws the mesh in
