@@ -9,5 +9,7 @@ void meshdisp();
 void mapcnc();
 // A perspective view of one solution component (keyword TRIDIM); options from the current card.
 void mapc3d();
+// The post-processing menu of the three pictures (TWODIM, TRIDIM, MESH) until END.
+void postldem();
 
 }  // namespace narvel
