@@ -32,6 +32,10 @@ void matinv(int N, Mat A, rt::fvec<const int> IPVT, Vec WORK);
 // run with a message. The last pivot is not tested.
 void tri(Mat A, int N);
 
+// The message of tri for the small pivot PIVOT of equation I; ends the run. For callers that
+// also test the last pivot.
+[[noreturn]] void tri_small_pivot(int I, double pivot);
+
 // Solves with the factors of tri: B is overwritten by its forward-reduced form, X gets the
 // solution, A is not changed.
 void rhsub(CMat A, Vec X, Vec B, int N);

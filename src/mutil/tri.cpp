@@ -11,9 +11,7 @@
 
 namespace linalg {
 
-namespace {
-
-[[noreturn]] void small_pivot(int I, double pivot) {
+void tri_small_pivot(int I, double pivot) {
     namespace f = rt::fmt;
     const auto& w = rt::profile().pivots;
     const std::string detail = std::string(w.tri_row) + f::I(I, 5) + std::string(w.tri_pivot) + f::E(pivot, 10, 3);
@@ -21,11 +19,9 @@ namespace {
     rt::fail_in("TRI", {std::string(w.tri_title) + detail});
 }
 
-}  // namespace
-
 void tri(Mat A, int N) {
     for (int I = 1; I <= N - 1; ++I) {
-        if (std::fabs(A(I, I)) < kTriSmallPivot) small_pivot(I, A(I, I));
+        if (std::fabs(A(I, I)) < kTriSmallPivot) tri_small_pivot(I, A(I, I));
         for (int J = I + 1; J <= N; ++J) {
             if (A(J, I) == 0.0) continue;
             const double F = A(J, I) / A(I, I);
