@@ -32,7 +32,7 @@ constexpr int kMaxSideFunctions = 10;
 constexpr int kMaxCurrentDofs = 262;
 constexpr int kMaxEnrichedE = 200;
 constexpr double kPenalty = 1.0e30;
-constexpr std::string_view kRout = "ERREST_Q";
+constexpr std::string_view kRout = "ERREST";
 
 struct Work {
     std::array<int, 5> NORDER{}, NORDERM{};

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "errest_fixture.hpp"
+#include "ffld/narvel_cards.hpp"
 #include "narvel/elements/solelmem.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -255,8 +257,10 @@ TEST_F(Errest, LargerNeighbourLoadsOnlyTheTopSideFunction) {
                 }
                 ASSERT_GT(std::abs(expect), 1e-4);
                 EXPECT_LT(std::abs(rhs[static_cast<std::size_t>(top - 1)] - expect), 1e-11 * std::abs(expect));
-                for (int i = 1; i <= N; ++i)
-                    if (i != top) EXPECT_LT(std::abs(rhs[static_cast<std::size_t>(i - 1)]), 1e-12 * std::abs(expect)) << i;
+                for (int i = 1; i <= N; ++i) {
+                    if (i == top) continue;
+                    EXPECT_LT(std::abs(rhs[static_cast<std::size_t>(i - 1)]), 1e-12 * std::abs(expect)) << i;
+                }
                 EXPECT_GT(err, 0.0);
                 ++checked;
                 first_halves += HpMesh::E(e).nodes(k) > 0;
@@ -416,6 +420,54 @@ TEST_F(Errest, BadInputStopsTheRun) {
         EXPECT_EQ(estimate(nel, err, &out), 1);
         const std::string orders = type == "trian" ? " 8 8 8 8" : " 8 8 8 8 88";
         EXPECT_NE(out.find("errest: ELEMENT " + std::to_string(nel) + " OF ORDERS" + orders), std::string::npos) << out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ErrestTrace : public etest::Estimator {};
+
+// errest_q traces under "ERREST" (switch 1 or minus the element) and the trace changes nothing;
+// errest_t has no trace.
+TEST_F(ErrestTrace, QuadrilateralTracesItsLocalProblem) {
+    HpMesh hp(40, 400);
+    squares_hanging(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    HpMesh::randomize_zdofs(6);
+    narvel::cexactem.IPROB = 7;
+    narvel::comega.OMEGA = 1.5;
+    // A small square beside the larger one.
+    int small = 0;
+    for (int e : HpMesh::active())
+        for (int k = 1; k <= 4; ++k)
+            if (HpMesh::E(e).neig(k) < 0) small = e;
+    ASSERT_NE(small, 0);
+    double plain = 0;
+    std::string out;
+    ASSERT_EQ(estimate(small, plain, &out), -1);
+    EXPECT_EQ(out, "");
+
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    gutil::cdbg.IPRINT(32) = -small;
+    std::string go_cards;
+    for (int i = 0; i < 10; ++i) go_cards += "G\n";
+    double traced = 0;
+    ASSERT_EQ(estimate(small, traced, &out, go_cards), -1) << out;
+    EXPECT_EQ(traced, plain);
+    EXPECT_TRUE(test::in_order(out, {"ERREST  :NEL", "ERREST  :NORDER", "ERREST  :NEIG", "ERREST  :ZFLUXBIG", "ERREST  :IBC",
+                                     "ERREST  :NORDERM", "ERREST  :NRDOFE", "ERREST  :NRDOFEM", "ERREST  :NRDOFM",
+                                     "ERREST  :NA", "ERREST  :NAM", "ERREST  :NDOFE", "ERREST  :NDOFEM", "ERREST  :ZSOL",
+                                     "ERREST  :ZSOLM", "ERREST  :ZRHS", "ERREST  :K1", "ERREST  :ZTEMP1", "ERREST  :ZTEMP2",
+                                     "ERREST  :ZZZ", "ERREST  :ZRESLOAD", "ERREST  :ZFLUX", "LOCAL PROBLEM SOLVED WITH...",
+                                     "ERREST  :ZRHS", "SOLUTION...", "ERREST  :ZSOL", "ERREST  :ZERROR"}))
+        << out;
+    // Another element, and the triangles' estimator, print nothing.
+    for (int e : HpMesh::active()) {
+        if (e == small) continue;
+        ASSERT_EQ(estimate(e, traced, &out), -1);
+        EXPECT_EQ(out, "") << e;
     }
 }
 
