@@ -142,18 +142,18 @@ TEST_F(ElemEmMod, MatricesAreTheElementIntegralsWithTheirCoefficients) {
     }
 }
 
-// A side of flag 2 adds the natural load of the exact field: the side integral of curl E / ZMU
-// times the tangential trace of each E function, which is the side's one-dimensional function
-// along its parameter (other functions have none there). Flags 8 and 9 add nothing.
+// A side of flag 2 adds the natural load of the exact field (problem 9, whose curl is a cubic
+// that the side rule integrates exactly): the side integral of curl E / ZMU times the
+// tangential trace of each E function, which is the side's one-dimensional function along its
+// parameter (other functions have none there). Flags 8 and 9 add nothing.
 TEST_F(ElemEmMod, NaturalSidesLoadTheCurlAndFlags8And9AddNothing) {
-    constexpr double kPi = 3.141592653589793;
     const zc mu(2.0, 0.0);
     for (const Shape& s : kShapes) {
         SCOPED_TRACE(s.name);
         HpMesh hp(10, 40);
         const int nel = single(hp, s.type, s.v, s.o);
         material(1, 1, mu, 1.0, 0.0), material(1, 2, mu, 1.0, 0.0);
-        narvel::cexactem.IPROB = 7;
+        narvel::cexactem.IPROB = 9;
         narvel::comega.OMEGA = 1.3;
         const Mod free = mod(nel, s.o);
         for (int flag : {8, 9}) {
@@ -175,11 +175,12 @@ TEST_F(ElemEmMod, NaturalSidesLoadTheCurlAndFlags8And9AddNothing) {
             if (i > off && i <= off + p + 1) {
                 for (const auto& [t, w] : rule) {
                     const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
-                    const double curl = -2.0 * kPi * kPi * std::cos(kPi * x) * std::cos(kPi * y);
+                    const double u = x + 2.0, v = y + 2.0, q = 4.0 / 3.0;
+                    const double curl = -(12.0 * u * u + q * v * v) * v - 4.0 * v * (u * u + v * v);
                     expect += w * curl / mu * etest::side_functions(p, t)[static_cast<std::size_t>(i - off - 1)];
                 }
             }
-            EXPECT_NEAR(std::abs(m.f(i) - free.b[static_cast<std::size_t>(i - 1)] - expect), 0.0, 1e-12) << i;
+            EXPECT_LT(std::abs(m.f(i) - free.b[static_cast<std::size_t>(i - 1)] - expect), 1e-11 * (1.0 + std::abs(expect))) << i;
         }
     }
 }

@@ -238,7 +238,7 @@ TEST_F(Errest, LargerNeighbourLoadsOnlyTheTopSideFunction) {
                 int bs = 0;
                 for (int t = 1; t <= HpMesh::nsides(big); ++t) {
                     const auto [cc, dd] = hp.side_ends(big, t);
-                    if (HpMesh::part_of(cc, dd, a, b)) bs = t;
+                    if (HpMesh::part_of(a, b, cc, dd)) bs = t;
                 }
                 ASSERT_NE(bs, 0);
                 const auto [cc, dd] = hp.side_ends(big, bs);
