@@ -58,19 +58,20 @@ void counts(bool tri, rt::fvec<const int> NORDER, int& NRDOFE, int& N) {
     N = NRDOFE + p;
 }
 
-// The estimator's arrays and tables hold elements of orders up to kMaxOrderErrest whose
-// problems fit their leading dimensions; anything beyond is refused before it is touched.
-void check_limits(int NEL, bool tri, int LD, int LDFLUX) {
-    Work& w = work;
-    const rt::fvec<const int> nord(w.NORDER.data(), tri ? 4 : 5);
-    auto refuse = [&](const std::string& who) {
-        rt::fail_run(" errest: ELEMENT " + std::to_string(NEL) + who + " IS BEYOND THE ESTIMATOR: ORDERS 1 TO " +
-                     std::to_string(kMaxOrderErrest) + ", AT MOST " + std::to_string(LD) + " LOCAL AND " +
-                     std::to_string(LDFLUX) + " NEIGHBOUR DEGREES OF FREEDOM");
+// The refusal of an element of kind TRI beyond the estimator, or "" (see errest_beyond).
+std::string beyond(int NEL, bool tri) {
+    const int LD = tri ? kLdErrestT : kLdErrestQ, LDFLUX = tri ? kLdFluxT : kLdErrestQ;
+    auto refusal = [&](const std::string& who) {
+        return " errest: ELEMENT " + std::to_string(NEL) + who + " IS BEYOND THE ESTIMATOR: ORDERS 1 TO " +
+               std::to_string(kMaxOrderErrest) + ", AT MOST " + std::to_string(LD) + " LOCAL AND " +
+               std::to_string(LDFLUX) + " NEIGHBOUR DEGREES OF FREEDOM";
     };
+    std::array<int, 5> own{};
+    findap(NEL, own);
+    const rt::fvec<const int> nord(own.data(), tri ? 4 : 5);
     bool ok = orders_fit(tri, nord, kMaxOrderErrest);
     if (ok) {
-        std::array<int, 5> up = w.NORDER;
+        std::array<int, 5> up = own;
         for (int k = 0; k < 4; ++k) ++up[static_cast<std::size_t>(k)];
         if (!tri) up[4] += 11;
         int ne = 0, n = 0, nem = 0, nm = 0;
@@ -78,10 +79,13 @@ void check_limits(int NEL, bool tri, int LD, int LDFLUX) {
         counts(tri, rt::fvec<const int>(up.data(), tri ? 4 : 5), nem, nm);
         ok = n <= kMaxCurrentDofs && nem <= kMaxEnrichedE && nm <= LD;
     }
-    if (!ok) refuse(" OF ORDERS" + orders_text(tri, nord));
+    if (!ok) return refusal(" OF ORDERS" + orders_text(tri, nord));
+    rt::Arr2<int, 2, 4> NEIG;
+    rt::Arr1<int, 4> NSIDE;
+    neigbr(NEL, NEIG.view(), NSIDE.view());
     for (int k = 1; k <= (tri ? 3 : 4); ++k) {
-        if (w.NEIG(1, k) >= 0) continue;
-        const int big = -w.NEIG(1, k);
+        if (NEIG(1, k) >= 0) continue;
+        const int big = -NEIG(1, k);
         const bool btri = data_structure2D.ELEMS(big).type == "trian";
         std::array<int, 5> bord{};
         findap(big, bord);
@@ -92,8 +96,9 @@ void check_limits(int NEL, bool tri, int LD, int LDFLUX) {
             counts(btri, bn, ne, n);
             bok = n <= LDFLUX && n <= kMaxCurrentDofs;
         }
-        if (!bok) refuse(": ITS LARGER NEIGHBOUR " + std::to_string(big) + " OF ORDERS" + orders_text(btri, bn));
+        if (!bok) return refusal(": ITS LARGER NEIGHBOUR " + std::to_string(big) + " OF ORDERS" + orders_text(btri, bn));
     }
+    return {};
 }
 
 // Trace helpers of errest_q.
@@ -119,7 +124,9 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     w.NORDER.fill(0);
     findap(NEL, w.NORDER);
     neigbr(NEL, w.NEIG.view(), w.NSIDE.view());
-    check_limits(NEL, tri, LD, tri ? kLdFluxT : kLdErrestQ);
+    // The arrays and tables hold elements of orders up to kMaxOrderErrest whose problems fit
+    // the leading dimensions: anything beyond is refused before it is touched.
+    if (const std::string why = beyond(NEL, tri); !why.empty()) rt::fail_run(why);
     const rt::fvec<const int> nord(w.NORDER.data(), nn);
 
     // 2. The larger neighbours' fluxes, turned to this element's direction. They come first:
@@ -313,12 +320,27 @@ void errest_t(int NEL, double& ERROR) { estimate(cerrest_t, NEL, ERROR, true); }
 
 void errest_q(int NEL, double& ERROR) { estimate(cerrest_q, NEL, ERROR, false); }
 
+namespace {
+
+std::string wrong_type(int NEL) {
+    return " errest: ELEMENT " + std::to_string(NEL) + " OF TYPE " + std::string(data_structure2D.ELEMS(NEL).type.view()) +
+           " IS NEITHER A TRIANGLE NOR A QUADRILATERAL";
+}
+
+}  // namespace
+
 void errest(int NEL, double& ERROR) {
     const Element& el = data_structure2D.ELEMS(NEL);
     if (el.type == "trian") return errest_t(NEL, ERROR);
     if (el.type == "quadr") return errest_q(NEL, ERROR);
-    rt::fail_run(" errest: ELEMENT " + std::to_string(NEL) + " OF TYPE " + std::string(el.type.view()) +
-                 " IS NEITHER A TRIANGLE NOR A QUADRILATERAL");
+    rt::fail_run(wrong_type(NEL));
+}
+
+std::string errest_beyond(int NEL) {
+    const Element& el = data_structure2D.ELEMS(NEL);
+    if (el.type == "trian") return beyond(NEL, true);
+    if (el.type == "quadr") return beyond(NEL, false);
+    return wrong_type(NEL);
 }
 
 }  // namespace narvel

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <complex>
+#include <string>
 
 #include "runtime/farray.hpp"
 
@@ -93,6 +94,10 @@ void get_flux_q(int NEL, int NSIDE, rt::fvec<std::complex<double>> ZFLUX);
 // the run; so does an element (or a larger neighbour) beyond the estimator's orders and
 // arrays, with a message naming it.
 void errest(int NEL, double& ERROR);
+// The message with which errest would refuse element NEL (its type, its orders or a larger
+// neighbour's beyond the estimator's arrays and tables), or "" when it can be estimated: for
+// callers that check before they estimate.
+std::string errest_beyond(int NEL);
 void errest_t(int NEL, double& ERROR);
 void errest_q(int NEL, double& ERROR);
 

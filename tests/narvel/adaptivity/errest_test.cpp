@@ -420,6 +420,37 @@ TEST_F(Errest, BadInputStopsTheRun) {
         EXPECT_EQ(estimate(nel, err, &out), 1);
         const std::string orders = type == "trian" ? " 8 8 8 8" : " 8 8 8 8 88";
         EXPECT_NE(out.find("errest: ELEMENT " + std::to_string(nel) + " OF ORDERS" + orders), std::string::npos) << out;
+        EXPECT_EQ(narvel::errest_beyond(nel) + "\n", out);
+    }
+    // A larger neighbour whose problem does not fit the triangles' flux buffer: a square of
+    // orders 6 (176 dofs, 165 fit) beside the sons of a broken triangle. The square itself
+    // can be estimated.
+    {
+        HpMesh hp(10, 400);
+        const int Q = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+        const int A = hp.add_initial("trian", {{1, 0}, {2, 0}, {1, 1}}, 1);
+        hp.refine(A, 4);
+        hp.link();
+        hp.build_nodes(meshfix::NodeOrders::uniform(6));
+        EXPECT_EQ(narvel::errest_beyond(Q), "");
+        int refused = 0;
+        for (int e : HpMesh::active()) {
+            if (e == Q) continue;
+            const std::string why = narvel::errest_beyond(e);
+            double err = 0;
+            std::string out;
+            if (why.empty()) {
+                EXPECT_EQ(estimate(e, err, &out), -1) << out;
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(why, " errest: ELEMENT " + std::to_string(e) + ": ITS LARGER NEIGHBOUR " + std::to_string(Q) +
+                               " OF ORDERS 6 6 6 6 66 IS BEYOND THE ESTIMATOR: ORDERS 1 TO 7, AT MOST 176 LOCAL AND "
+                               "165 NEIGHBOUR DEGREES OF FREEDOM");
+            EXPECT_EQ(estimate(e, err, &out), 1);
+            EXPECT_EQ(out, why + "\n");
+        }
+        EXPECT_EQ(refused, 2);
     }
 }
 
