@@ -38,6 +38,32 @@ Mod mod(int nel, const std::vector<int>& o) {
     return m;
 }
 
+// map[k - 1]: the function at the orders HIGH that is function k at the orders LOW (E first,
+// then P), found by comparing the shape functions' values at a few points; empty when one is
+// missing.
+std::vector<int> raised_map(const std::vector<int>& low, const std::vector<int>& high) {
+    const std::vector<std::array<double, 2>> pts = {{0.11, 0.23}, {0.31, 0.17}, {0.52, 0.08}, {0.2, 0.6}, {0.07, 0.41}, {0.33, 0.35}};
+    const etest::Counts cl = etest::counts(low), ch = etest::counts(high);
+    std::vector<emtest::Em> el, eh;
+    for (const auto& x : pts) el.push_back(emtest::em(low, x[0], x[1])), eh.push_back(emtest::em(high, x[0], x[1]));
+    std::vector<int> map;
+    for (int k = 1; k <= cl.n(); ++k) {
+        int found = 0;
+        const int kmax = k <= cl.ne ? ch.ne : ch.np;
+        for (int j = 1; j <= kmax && found == 0; ++j) {
+            bool same = true;
+            for (std::size_t q = 0; q < pts.size() && same; ++q) {
+                if (k <= cl.ne) same = std::abs(el[q].E(1, k) - eh[q].E(1, j)) + std::abs(el[q].E(2, k) - eh[q].E(2, j)) < 1e-13;
+                else same = std::abs(el[q].P(k - cl.ne) - eh[q].P(j)) < 1e-13;
+            }
+            if (same) found = k <= cl.ne ? j : ch.ne + j;
+        }
+        if (found == 0) return {};
+        map.push_back(found);
+    }
+    return map;
+}
+
 class ElemEmMod : public etest::Estimator {
 protected:
     // One element alone in its mesh, its nodes at orders O, flags BCOND.
@@ -309,7 +335,6 @@ TEST_F(ElemEmMod, RaisedOrdersContainTheLowerOnes) {
         {"triangle", "trian", {{0.1, 0.0}, {1.2, 0.3}, {0.4, 0.9}}, {1, 2, 1, 2}, {2, 3, 2, 4}},
         {"parallelogram", "quadr", {{0.0, 0.0}, {1.0, 0.2}, {1.3, 1.2}, {0.3, 1.0}}, {1, 2, 1, 2, 12}, {2, 3, 2, 3, 23}},
     };
-    const std::vector<std::array<double, 2>> pts = {{0.11, 0.23}, {0.31, 0.17}, {0.52, 0.08}, {0.2, 0.6}, {0.07, 0.41}, {0.33, 0.35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HpMesh hp(10, 40);
@@ -317,25 +342,9 @@ TEST_F(ElemEmMod, RaisedOrdersContainTheLowerOnes) {
         material(1, 1, zc(1.5, 0.2), zc(2.0, 0.3), 0.1), material(1, 2, zc(1.5, 0.2), zc(2.0, 0.3), 0.1);
         narvel::comega.OMEGA = 1.4;
         Mod lo = mod(nel, c.low), hi = mod(nel, c.high);
-        // map[k]: the raised function equal to lower function k (E first, then P).
-        const etest::Counts cl = etest::counts(c.low), ch = etest::counts(c.high);
-        std::vector<emtest::Em> el, eh;
-        for (const auto& x : pts) el.push_back(emtest::em(c.low, x[0], x[1])), eh.push_back(emtest::em(c.high, x[0], x[1]));
-        std::vector<int> map;
-        for (int k = 1; k <= cl.n(); ++k) {
-            int found = 0;
-            const int kmax = k <= cl.ne ? ch.ne : ch.np;
-            for (int j = 1; j <= kmax && found == 0; ++j) {
-                bool same = true;
-                for (std::size_t q = 0; q < pts.size() && same; ++q) {
-                    if (k <= cl.ne) same = std::abs(el[q].E(1, k) - eh[q].E(1, j)) + std::abs(el[q].E(2, k) - eh[q].E(2, j)) < 1e-13;
-                    else same = std::abs(el[q].P(k - cl.ne) - eh[q].P(j)) < 1e-13;
-                }
-                if (same) found = k <= cl.ne ? j : ch.ne + j;
-            }
-            ASSERT_NE(found, 0) << k;
-            map.push_back(found);
-        }
+        const etest::Counts cl = etest::counts(c.low);
+        const std::vector<int> map = raised_map(c.low, c.high);
+        ASSERT_EQ(static_cast<int>(map.size()), cl.n());
         double scale = 0, d = 0;
         for (int i = 1; i <= cl.n(); ++i) {
             const int I = map[static_cast<std::size_t>(i - 1)];
@@ -348,6 +357,48 @@ TEST_F(ElemEmMod, RaisedOrdersContainTheLowerOnes) {
         }
         EXPECT_GT(scale, 0.1);
         EXPECT_LT(d, 1e-12 * scale);
+    }
+}
+
+// At raised orders the element keeps its map: its geometry (curved sides and interior, at its
+// own orders) is re-laid into the numbering of the raised orders with the new columns zero.
+// The restricted matrices then agree with those at the own orders up to the difference of the
+// quadrature rules on the curved element.
+TEST_F(ElemEmMod, RaisedOrdersKeepTheCurvedMap) {
+    struct Case {
+        const char* name;
+        std::string type;
+        std::vector<Pt> v;
+        std::vector<int> low, high;
+    };
+    const Case cases[] = {
+        {"triangle", "trian", {{0.1, 0.0}, {1.2, 0.3}, {0.4, 0.9}}, {3, 3, 3, 4}, {4, 4, 4, 5}},
+        {"quadrilateral", "quadr", {{0.0, 0.0}, {1.0, 0.1}, {1.1, 1.0}, {0.1, 0.9}}, {3, 3, 3, 3, 33}, {4, 4, 4, 4, 44}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(10, 40);
+        const int nel = single(hp, c.type, c.v, c.low);
+        HpMesh::bend_sides(3, 0.05);
+        auto& mid = narvel::data_structure2D.NODES(HpMesh::E(nel).nodes(c.low.size() == 4 ? 7 : 9)).coord;
+        std::mt19937 gen(4);
+        std::uniform_real_distribution<double> u(-0.05, 0.05);
+        for (int j = 1; j <= mid.cols(); ++j)
+            for (int i = 1; i <= 2; ++i) mid(i, j) = u(gen);
+        ASSERT_GE(mid.cols(), 3);
+        narvel::comega.OMEGA = 1.4;
+        Mod lo = mod(nel, c.low), hi = mod(nel, c.high);
+        const std::vector<int> map = raised_map(c.low, c.high);
+        const etest::Counts cl = etest::counts(c.low);
+        ASSERT_EQ(static_cast<int>(map.size()), cl.n());
+        double scale = 0, d = 0;
+        for (int i = 1; i <= cl.n(); ++i)
+            for (int j = 1; j <= cl.n(); ++j) {
+                const int I = map[static_cast<std::size_t>(i - 1)], J = map[static_cast<std::size_t>(j - 1)];
+                scale = std::max(scale, std::abs(lo.r(i, j)));
+                d = std::max(d, std::abs(hi.r(I, J) - lo.r(i, j)));
+            }
+        EXPECT_LT(d, 1e-5 * scale);
     }
 }
 
