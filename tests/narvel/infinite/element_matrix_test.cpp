@@ -301,6 +301,21 @@ TEST_F(InfiniteElement, KeptMatrix) {
     EXPECT_EQ(narvel::cinfmat.NCOMPUTED, 3);
 }
 
+// A ring of equal sides, walked twice as two solves do: one matrix in the run.
+TEST_F(InfiniteElement, RingOfEqualSidesComputesOnce) {
+    set_ring({2, 1, 1.0, 0.25 * 3.141592653589793, 1.0, 1.0, 1.0});
+    auto& I = narvel::infelm;
+    I.NRINFELEM = 8;
+    for (int p = 1; p <= 8; ++p) {
+        for (int r = 1; r <= 6; ++r) I.INFINF(r, p) = I.INFINF(r, p % 2 == 1 ? 1 : 2);
+        I.INFINF(5, p) = -p;
+        narvel::rinfelm.RINFINF(1, p) = 0.25 * 3.141592653589793;
+    }
+    for (int pass = 1; pass <= 2; ++pass)
+        for (int p = 1; p <= 8; ++p) matrix(-p, 22);
+    EXPECT_EQ(narvel::cinfmat.NCOMPUTED, 1);
+}
+
 TEST_F(InfiniteElement, LargestElementAndStops) {
     // f = 8, N = 5: 174 dofs are accepted.
     set_ring({8, 5, 1.0, 0.3, 1.0, 1.0, 1.0});
