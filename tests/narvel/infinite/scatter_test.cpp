@@ -53,6 +53,7 @@ struct Measures {
     double trace = -1;      // largest difference of the tangential traces on the circle
     double ptrace = -1;     // largest difference of the multiplier on the circle
     double scale = 0;       // largest tangential trace on the circle
+    double viainterp = -1;  // largest difference between interp and interpinf in the ring
     int solves_after_break = 0;
 };
 
@@ -153,6 +154,23 @@ void traces(Measures& m) {
             m.trace = std::max(m.trace, std::abs(tfe - tinf));
             m.ptrace = std::max(m.ptrace, std::abs(pfe - p));
             m.scale = std::max(m.scale, std::abs(tfe));
+
+            // The point evaluation of an infinite element: its drawing geometry, the physical
+            // point from it, and the value of the stored vector there.
+            rt::Arr2<double, 3, 20> XG;
+            narvel::ncorinf(key, XG.view());
+            int ic = 2, nel0 = key;
+            std::array<double, 2> XP;
+            double value = 0;
+            const std::array<int, 5> unused{};
+            narvel::interp(nel0, ic, {0.6, t}, rt::fvec<const int>(unused), std::as_const(XG).view(), Z, XP, value);
+            zc direct;
+            narvel::interpinf(infel, 2, {0.6, t}, Z, XP, direct);
+            // The drawing geometry joins the outer corners by a chord: the point lies between
+            // the corners' radii only at the ends of the side.
+            const double r = std::hypot(XP[0], XP[1]);
+            const bool placed = (t > 0.0 && t < 1.0) || std::abs(r - (0.4 + 0.6 * 1.3) * A) < 1e-6;
+            m.viainterp = std::max(m.viainterp, std::abs(value - direct.real()) + (placed ? 0.0 : 1.0));
         }
     }
 }
@@ -195,7 +213,7 @@ Measures run(const std::string& order, const std::string& ring, int break_kind =
         std::ofstream f("measures.txt");
         f.precision(17);
         f << m.status << ' ' << m.rings << ' ' << m.error << ' ' << m.trace << ' ' << m.ptrace << ' ' << m.scale << ' '
-          << m.solves_after_break << '\n';
+          << m.solves_after_break << ' ' << m.viainterp << '\n';
         f.close();
         _exit(0);
     }
@@ -204,7 +222,7 @@ Measures run(const std::string& order, const std::string& ring, int break_kind =
     Measures m;
     EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the child ended abnormally";
     std::istringstream in(test::read_file("measures.txt"));
-    in >> m.status >> m.rings >> m.error >> m.trace >> m.ptrace >> m.scale >> m.solves_after_break;
+    in >> m.status >> m.rings >> m.error >> m.trace >> m.ptrace >> m.scale >> m.solves_after_break >> m.viainterp;
     if (m.status != 0 && fs::exists("out.txt")) ADD_FAILURE() << test::read_file("out.txt");
     return m;
 }
@@ -219,6 +237,8 @@ TEST(Scatter, TracesAgreeOnTheCircle) {
         EXPECT_LT(m.trace, 1e-12 * m.scale) << m.trace << " of " << m.scale;
         EXPECT_LT(m.ptrace, 1e-12 * m.scale) << m.ptrace;
         EXPECT_LT(m.error, 0.5) << "the solution is the scattered field";
+        EXPECT_GE(m.viainterp, 0.0);
+        EXPECT_LT(m.viainterp, 1e-12);
     }
 }
 
