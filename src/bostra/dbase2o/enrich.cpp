@@ -6,6 +6,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/node_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/dbase2o/breaking.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "gutil/dbg.hpp"
@@ -64,24 +65,6 @@ bool larger_across(const Element& E, int s, Larger& L) {
     return true;
 }
 
-// A new mid-side node of order NORD on side s of the element in row R, between the local nodes
-// LN of its vertices s and s mod 4 + 1; where a vertex has no node (it hangs), the node is
-// placed at the middle of the side's ends as nodcor gives them.
-void new_side_node(int NEL, rt::fvec<const int> LN, int s, int NORD, int& NICK, rt::fmat<double> U1,
-                   rt::fmat<double> U2, int ICOLU) {
-    const int a = LN(s), b = LN(s % 4 + 1);
-    if (a > 0 && b > 0) {
-        genod1(a, b, NORD, NICK, U1, U2, ICOLU);
-        return;
-    }
-    int any = 0;
-    for (int j = 1; j <= 9 && any == 0; ++j) any = std::max(0, LN(j));
-    genod1(any, any, NORD, NICK, U1, U2, ICOLU);
-    rt::Arr2<double, 2, 9> X;
-    nodcor(NEL, X.view());
-    for (int i = 1; i <= 2; ++i) cnode.XNODE(i, NICK / 100) = 0.5 * (X(i, s) + X(i, s % 4 + 1));
-}
-
 // The interior node of order NORD of NEL, at the mean of its four corners.
 void new_interior_node(int NEL, rt::fvec<const int> LN, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2,
                        int ICOLU) {
@@ -117,7 +100,7 @@ void constrained_side(Element& E, int s, const Larger& L, int P, rt::fmat<double
     if (big <= 0 && P > 1) {
         rt::Arr1<int, 9> LB;
         for (int j = 1; j <= 9; ++j) LB(j) = node_of(celem.nick(j, L.RNB));
-        new_side_node(L.NB, LB, L.JS, P, big, U1, U2, ICOLU);
+        breaking::new_side_node(L.NB, LB, L.JS, P, big, U1, U2, ICOLU);
     } else if (big > 0 && P < 2) {
         delete_(node_of(big));
         big = 0;
@@ -137,7 +120,7 @@ void free_side(Element& E, int s, int P, rt::fmat<double> U1, rt::fmat<double> U
     int& nick = E.nick(s + 4);
     cside.ISIDE = E.IBC(s + 4);
     if (nick <= 0 && P > 1) {
-        new_side_node(E.NEL, E.LN, s, P, nick, U1, U2, ICOLU);
+        breaking::new_side_node(E.NEL, E.LN, s, P, nick, U1, U2, ICOLU);
     } else if (nick > 0 && P < 2) {
         delete_(node_of(nick));
         nick = 0;
@@ -274,8 +257,12 @@ void check(rt::fvec<const int> NR, rt::fvec<const int> NEIG, rt::fvec<const int>
                 if (nick > 0) {
                     set_order(nick, P, 1, U1, U2, ICOLU);
                 } else {
-                    const int a = node_of(celem.nick(s, RS)), b = node_of(celem.nick(s % 4 + 1, RS));
-                    genod1(a, b, P, nick, U1, U2, ICOLU);
+                    rt::Arr1<int, 9> LN;
+                    for (int j = 1; j <= 9; ++j) LN(j) = node_of(celem.nick(j, RS));
+                    int son = 0;
+                    for (int E = 0, k2 = 1; k2 <= cdata.NRELEM && son == 0; ++k2)
+                        if (row_of(E = nelcon(E)) == RS) son = E;
+                    breaking::new_side_node(son, LN, s, P, nick, U1, U2, ICOLU);
                 }
                 celem.nick(NSN(s) + 4, RN) = nick;
             } else {

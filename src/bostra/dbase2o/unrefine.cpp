@@ -359,8 +359,9 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
                 nick = 100 * node + LM;
             } else {
                 cside.ISIDE = (k == 0 ? BC1 : BC2)(ISIDE + 4);
-                const int v1 = node_of(celem.nick(ISIDE, rows[k])), v2 = node_of(celem.nick(ISIDE % 4 + 1, rows[k]));
-                genod1(v1, v2, LM, nick, UOLD, UNEW, LDIM);
+                rt::Arr1<int, 9> LN;
+                for (int j = 1; j <= 9; ++j) LN(j) = node_of(celem.nick(j, rows[k]));
+                breaking::new_side_node(NFS + k, LN, ISIDE, LM, nick, UOLD, UNEW, LDIM);
             }
         }
     }
