@@ -153,7 +153,14 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
 // Whether family IFAM can be removed now: IRES -1 a free family, 0 not now, 1 the isotropic
 // refinement of NEL (LIST(1..4) the grandsons: lower left, lower right, upper left, upper
 // right; for unrefi), 2 and 3 a family of split type 1 or 2 with two unrefined sons without
-// interior nodes (LIST(1..2); for unrefixy). NEL := the father (not set for -1).
+// interior nodes (LIST(1..2); for unrefixy). NEL := the father (not set for -1). Not now: a
+// son refined or with an interior node, smaller elements across a side the merge makes whole,
+// neighbours of different levels along such a side, a son beside a larger neighbour across a
+// side the cut did not halve, a cut of type 2 that is half of an isotropic refinement (it goes
+// with code 1), and a merge that would put the father beside a neighbour whose own cut runs
+// along the common side and is shorter than it (that neighbour's family could never go; it
+// goes first). Removing the candidates sweep after sweep brings any mesh the refinement and
+// unrefinement routines make back to its initial elements.
 void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST);
 
 // The merge itself: family F of NEL is freed, NEL made active with the nicknames of its sons'

@@ -79,6 +79,60 @@ bool smaller_beside_son(int SON, int IXY, int& NEXELE) {
     return false;
 }
 
+// Whether family F is one of the two cuts of type 2 of an isotropic refinement: its father is
+// a son of a cut of type 1 whose other son is cut by type 2 as well. Such a family is removed
+// only with its father's family (checkun code 1).
+bool isotropic_part(int F) {
+    const int NEL = ctree.family(1, F);
+    if (ctree.family(4, F) != 2 || NEL <= cdata.nrelin) return false;
+    int FF = 0, SF = 0;
+    faminf(NEL, FF, SF);
+    if (ctree.family(4, FF) != 1) return false;
+    const int B = first_born(SF == 1 ? NEL + 1 : NEL - 1);
+    if (B == 0) return false;
+    int FB = 0, SB = 0;
+    faminf(B, FB, SB);
+    return ctree.family(4, FB) == 2;
+}
+
+// Whether a merge would leave a neighbour Q of SON, across one of the SIDES that the merge
+// makes whole, with the merged element (of levels LX, LY) as a larger neighbour across a side
+// that Q's own cut does not halve: Q's family could then never be removed (checkun refuses a
+// son beside a larger neighbour there), nor the merged element's family while Q is there. Q's
+// family goes first.
+template <std::size_t N>
+bool holds_back(int SON, const std::array<int, N>& SIDES, int LX, int LY) {
+    rt::Arr1<int, 8> NEIG;
+    neigbr(SON, NEIG);
+    for (int s : SIDES) {
+        for (int k : {s, s + 4}) {
+            const int Q = NEIG(k);
+            if (Q <= cdata.nrelin) continue;
+            int F = 0, S = 0, JS = 0, QX = 0, QY = 0, A = 0;
+            faminf(Q, F, S);
+            const int typeq = ctree.family(4, F);
+            if (isotropic_part(F)) continue;  // removed with its father's family, which allows it
+            findsn(SON, NEIG, k, JS);
+            const bool uncut = typeq == 1 ? (JS == 1 || JS == 3) : (JS == 2 || JS == 4);
+            if (!uncut) continue;
+            findlvxy(Q, QX, QY, A);
+            if (typeq == 1 ? QX > LX : QY > LY) return true;
+        }
+    }
+    return false;
+}
+
+// The same for son SON of a family of type IXY merged into its father.
+bool holds_back(int SON, int IXY) {
+    int LX = 0, LY = 0, A = 0;
+    findlvxy(SON, LX, LY, A);
+    if (IXY == 1)
+        LY -= 1;
+    else
+        LX -= 1;
+    return holds_back(SON, cut_sides(IXY), LX, LY);
+}
+
 }  // namespace
 
 void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
@@ -96,19 +150,9 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
     if (ctree.family(4, IFAM) == 2) {
         // Left and right sons.
         if (!sons_active) return;
-        if (NEL > nrelin) {
-            // Half of an isotropic refinement: removed with its father's family (code 1),
-            // when the brother is cut the same way; otherwise it stands alone.
-            int F = 0, S = 0;
-            faminf(NEL, F, S);
-            const int brother = S == 1 ? NEL + 1 : NEL - 1;
-            const int B = first_born(brother);
-            if (ctree.family(4, F) == 1 && B != 0) {
-                int FB = 0, SB = 0;
-                faminf(B, FB, SB);
-                if (ctree.family(4, FB) == 2) return;
-            }
-        }
+        // Half of an isotropic refinement: removed with its father's family (code 1). A cut
+        // of type 2 under a cut of type 1 whose other son is not cut the same way stands alone.
+        if (isotropic_part(IFAM)) return;
         if (sons_with_interiors(row_of(S1), row_of(S2))) return;
         neigbr(S1, N1);
         neigbr(S2, N2);
@@ -120,6 +164,7 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
             if (N1(4) != 0 && levy(N1(4)) < levy(S1)) return;
             if (N2(2) != 0 && levy(N2(2)) < levy(S2)) return;
         }
+        if (holds_back(S1, 2) || holds_back(S2, 2)) return;
         IRES = 3;
         LIST(1) = S1;
         LIST(2) = S2;
@@ -137,6 +182,7 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
         }
         if (N1(1) != 0 && levx(N1(1)) < levx(S1)) return;
         if (N2(3) != 0 && levx(N2(3)) < levx(S2)) return;
+        if (holds_back(S1, 1) || holds_back(S2, 1)) return;
         IRES = 2;
         LIST(1) = S1;
         LIST(2) = S2;
@@ -167,6 +213,14 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
     if (A12(2) != 0 && (A22(2) == 0 || levx(A12(2)) != levx(A22(2)))) return;
     if (A11(1) != 0 && (A12(1) == 0 || levy(A11(1)) != levy(A12(1)))) return;
     if (A21(3) != 0 && (A22(3) == 0 || levy(A21(3)) != levy(A22(3)))) return;
+    // The outer sides of each grandson, made whole by the merge into the father.
+    const std::array<std::array<int, 2>, 4> outer = {{{1, 4}, {1, 2}, {3, 4}, {2, 3}}};
+    const std::array<int, 4> GS = {N11, N12, N21, N22};
+    for (std::size_t k = 0; k < 4; ++k) {
+        int LX = 0, LY = 0, A = 0;
+        findlvxy(GS[k], LX, LY, A);
+        if (holds_back(GS[k], outer[k], LX - 1, LY - 1)) return;
+    }
     IRES = 1;
     LIST(1) = N11;
     LIST(2) = N12;
