@@ -251,3 +251,39 @@ TEST_F(Unrefine, UnbreaStopsOnHalvesOfDifferentOrders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Element 1 below element 2, both cut the other way (3, 4 and 5, 6), and 5 and 6 cut across
+// (7, 8 and 9, 10). The neighbours above 3 and 4 are of one level, but merging 3 and 4 first
+// would leave 7 and 9 beside the larger element 1 across sides their own cuts do not halve:
+// neither their families nor family 2 could ever go. Family 1 waits for them.
+TEST_F(Unrefine, AMergeWaitsForTheNeighboursItWouldStrand) {
+    auto m = test::BostraMesh::rectangle(1, 2, {.side = 0, .interior = 0});
+    m.hand_over();
+    test::refinexy(1, 2);
+    test::refinexy(2, 2);
+    test::refinexy(5, 1);
+    test::refinexy(6, 1);
+    ASSERT_EQ(test::check_dbase({.area = 2.0}), "");
+    auto code = [](int F) {
+        int IRES = 99, NEL = 0;
+        rt::Arr1<int, 4> LIST;
+        bostra::checkun(F, IRES, NEL, LIST);
+        return IRES;
+    };
+    EXPECT_EQ(code(1), 0);
+    EXPECT_EQ(code(2), 0);
+    EXPECT_EQ(code(3), 2);
+    EXPECT_EQ(code(4), 2);
+    rt::TerminalRedirect term;
+    int IER = 0, NEXELE = 0;
+    for (int father : {5, 6, 2, 1}) {
+        test::unrefixy(father, IER, NEXELE);
+        EXPECT_EQ(IER, 0) << father;
+        ASSERT_EQ(test::check_dbase({.area = 2.0}), "") << father;
+    }
+    EXPECT_EQ(cdata.NRFAM, 0);
+}
+
+}  // namespace
