@@ -287,3 +287,46 @@ TEST_F(Unrefine, AMergeWaitsForTheNeighboursItWouldStrand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The traces: UNREFI prints the grandsons and their neighbour lists, then IER and NEXELE after
+// each merge; UNREFIXY prints the sons' rows and orders and asks for rows to check.
+TEST_F(Unrefine, Traces) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"UNREFI",
+         {"NFSON1", "NFSON2", "NFSON11", "NEIG11", "NFSON22", "NEIG22", "AFTER UNREFINING NFSON1...", "IER", "NEXELE",
+          "AFTER UNREFINING NFSON2...", "AFTER UNREFINING NEL...", "IER", "NEXELE"}},
+        {"UNREFIXY",
+         {"NICKNAMES OF 1 SON:", "NICKNAMES OF 2 SON:", "IXY", "LO1", "LO2", "LO3",
+          "CHECK ANY NICKNAMES YOU WISH, NELP=?", "NROW", "NICK", "CHECK ANY NICKNAMES YOU WISH, NELP=?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool xy = std::string(c.name) == "UNREFIXY";
+        test::Project p("case1", "NELP=1\nNELP=0\n");
+        test::one_element();
+        if (xy)
+            test::refinexy(1, 1);
+        else
+            test::refine(1);
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = rt::Text8(c.name);
+        gutil::cdbg.IPRINT(1 + 12) = 1;
+        rt::TerminalRedirect term;
+        int IER = -9, NEXELE = 0;
+        if (xy)
+            test::unrefixy(1, IER, NEXELE);
+        else
+            test::unrefi(1, IER, NEXELE);
+        EXPECT_GE(IER, 0);
+        EXPECT_TRUE(test::in_order(term.output(), c.lines)) << term.output();
+    }
+}
+
+}  // namespace
