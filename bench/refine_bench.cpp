@@ -7,6 +7,13 @@
 // the first element, no search over all elements, families or nodes per refinement; a
 // refinement only climbs the tree, so its cost grows with the depth, i.e. with log N).
 //
+// Then the same meshes are unrefined back to the initial mesh (every order first lowered to 1 by
+// enrich, timed apart): each sweep asks checkun of every family and merges the candidates it
+// finds (unrefi for an isotropic refinement, unrefixy for a cut). Each line is one sweep: the
+// families before and after it, the merges, and the time per family in use at its start, which
+// must stay flat (checkun and a merge cost what the tree's depth costs, nothing grows with the
+// number of families).
+//
 //   refine_bench [repeats, default 5: each sweep's time is the best of them]
 //   refine_bench 1 NX NY ORDER KIND SWEEPS   (one case, KIND 0 into four, 1 cuts, for a profiler)
 #include <algorithm>
@@ -23,6 +30,8 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "bostra/elem/elem.hpp"
+#include "runtime/farray.hpp"
+#include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 
@@ -97,6 +106,43 @@ std::vector<Sweep> run(int nx, int ny, int order, int kind, int max_sweeps = 100
     return sweeps;
 }
 
+struct Unsweep {
+    int before = 0, after = 0, merged = 0;
+    double seconds = 0;
+};
+
+// Lowers every order of the refined mesh to 1 (the seconds it took into LOWER) and unrefines it
+// sweep after sweep; the sweeps, or none when a sweep removes nothing before NRFAM is 0.
+std::vector<Unsweep> unrefine_all(double& lower) {
+    rt::TerminalRedirect quiet;  // unrefi writes a line per call
+    const auto t0 = Clock::now();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int e : actives()) enrich(e, 11111, cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU);
+    lower = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::vector<Unsweep> sweeps;
+    while (cdata.NRFAM > 0) {
+        Unsweep s;
+        s.before = cdata.NRFAM;
+        const auto t1 = Clock::now();
+        for (int F = 1; F <= kMaxTre; ++F) {
+            int IRES = 0, NEL = 0, IER = 0, NEXELE = 0;
+            rt::Arr1<int, 4> LIST;
+            checkun(F, IRES, NEL, LIST);
+            if (IRES < 1) continue;
+            if (IRES == 1)
+                unrefi(NEL, IER, NEXELE, cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU);
+            else
+                unrefixy(NEL, IER, NEXELE, cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU);
+            ++s.merged;
+        }
+        s.seconds = std::chrono::duration<double>(Clock::now() - t1).count();
+        s.after = cdata.NRFAM;
+        if (s.after == s.before) return {};
+        sweeps.push_back(s);
+    }
+    return sweeps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +171,40 @@ int main(int argc, char** argv) {
                 for (const Sweep& s : best)
                     std::printf("%5d %5d %5s %5d %7d %7d %7d %7d %6d %10.2f\n", sz[0] * sz[1], order, kind == 0 ? "iso" : "cut",
                                 ++k, s.before, s.after, s.made, s.nodes, s.depth, s.seconds * 1e6 / s.made);
+                std::fflush(stdout);
+            }
+
+    // Unrefinement back to the initial mesh, after the same refinements.
+    std::printf("\n%5s %5s %5s %5s %8s %8s %7s %11s %10s\n", "init", "order", "kind", "sweep", "families", "after",
+                "merged", "us/family", "lower ms");
+    for (int order : {1, 3})
+        for (int kind : {0, 1})
+            for (const auto& sz : sizes) {
+                std::vector<Unsweep> best;
+                double lower_best = 1e30;
+                for (int r = 0; r < repeats; ++r) {
+                    run(sz[0], sz[1], order, kind);
+                    const int initial_nodes = static_cast<int>(sz[0] + 1) * (sz[1] + 1);
+                    double lower = 0;
+                    const auto u = unrefine_all(lower);
+                    if (u.empty() || cdata.NRFAM != 0 || cdata.NRELEM != cdata.nrelin || (order == 1 && cdata.NRNODE != initial_nodes)) {
+                        std::printf("%5d %5d %5s: the unrefinement stalled with %d families\n", sz[0] * sz[1], order,
+                                    kind == 0 ? "iso" : "cut", cdata.NRFAM);
+                        best.clear();
+                        break;
+                    }
+                    lower_best = std::min(lower_best, lower);
+                    if (best.empty()) {
+                        best = u;
+                    } else {
+                        for (std::size_t i = 0; i < best.size() && i < u.size(); ++i)
+                            best[i].seconds = std::min(best[i].seconds, u[i].seconds);
+                    }
+                }
+                int k = 0;
+                for (const Unsweep& s : best)
+                    std::printf("%5d %5d %5s %5d %8d %8d %7d %11.2f %10.2f\n", sz[0] * sz[1], order, kind == 0 ? "iso" : "cut",
+                                ++k, s.before, s.after, s.merged, s.seconds * 1e6 / s.before, lower_best * 1e3);
                 std::fflush(stdout);
             }
     return 0;

@@ -394,6 +394,10 @@ struct Checker {
                           p.nick(t + 4));
                 if (l.nick(s) != p.nick(next_vertex(t)) || l.nick(next_vertex(s)) != p.nick(t))
                     fault("elements ", l.elem, " and ", p.elem, ": the shared side has different end nicknames");
+                const auto order = [](int nick) { return nick > 0 ? std::max(1, nick % 100) : 1; };
+                if (opt.side_orders && order(mid) < std::max(order(l.nick(9)), order(p.nick(9))))
+                    fault("elements ", l.elem, " and ", p.elem, ": the shared side of order ", order(mid),
+                          " is below the interior orders ", order(l.nick(9)), " and ", order(p.nick(9)));
             } else if (a.kind == kHalf) {
                 const auto [pi, t] = a.partners[0];
                 const Leaf& p = leaves[static_cast<std::size_t>(pi)];

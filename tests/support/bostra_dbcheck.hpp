@@ -23,6 +23,8 @@
 //   nicknames), or is one half of a larger side (-1 at the hanging vertex, -p at the mid-side
 //   position with p the larger side's order, 0 when p is at most 1), or is shared with two
 //   halves; every -1 is such a hanging vertex; at most two hanging vertices per element;
+// - side orders (when asked): a side shared with one equal side is of an order at least the
+//   interior orders of both elements (a missing node counts as order 1);
 // - curves (when asked): every node of a side on a boundary that follows an ellipse arc
 //   (cgeomtyp) lies on the ellipse;
 // - area (when asked): the areas of the active elements, from their corners (a hanging vertex
@@ -38,6 +40,8 @@ struct DbCheckOptions {
     double tol = 1e-9;   // relative tolerance of the area check
     bool curves = false;      // check the nodes of elliptic boundaries
     double curve_tol = 1e-12; // tolerance of (u/A)^2 + (v/B)^2 = 1
+    bool side_orders = false; // every side shared with one equal side has at least the
+                              // interior orders of both elements (no node: order 1)
 };
 
 // The faults found, one per line (at most 40 are listed); empty when the data base is whole.

@@ -1,6 +1,6 @@
 // What the mesh data base and the SOLVE module reach of the element library: its table of
 // constraint coefficients (crrr), the flow solver's time-step block (ctime), the element
-// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5). The element library fills the table and installs its
+// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5, user7). The element library fills the table and installs its
 // routines at start-up; a program without the library installs entries that end the run with
 // a message, and tests install an element of their own.
 #pragma once
@@ -62,10 +62,14 @@ struct ElemServices {
     rt::Service<void(int NOD, int N, int NOD1, int NOD2, double& UM, rt::fvec<double> V1, rt::fvec<double> V2,
                      rt::fvec<const double> U)>
         user5{"bostra::elem_services().user5"};
+    // user7: the NDOF values W of the side node that merges the half-side nodes N1 (the first
+    // half) and N2 (the second) around the middle vertex NM, when a cut side is made whole.
+    rt::Service<void(int NM, int N1, int N2, int NDOF, rt::fvec<double> W, rt::fvec<const double> U)> user7{
+        "bostra::elem_services().user7"};
 
     template <class F>
     void each(F&& f) {
-        f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5);
+        f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5), f(user7);
     }
 };
 inline ElemServices celmlib_services;

@@ -169,6 +169,21 @@ void cut_side(const Father& f, int G, const SideSons& s, rt::fmat<double> UOLD, 
     }
 }
 
+void new_side_node(int NEL, rt::fvec<const int> LN, int s, int NORD, int& NICK, rt::fmat<double> U1,
+                   rt::fmat<double> U2, int ICOLU) {
+    const int a = LN(s), b = LN(s % 4 + 1);
+    if (a > 0 && b > 0) {
+        genod1(a, b, NORD, NICK, U1, U2, ICOLU);
+        return;
+    }
+    int any = 0;
+    for (int j = 1; j <= 9 && any == 0; ++j) any = std::max(0, LN(j));
+    genod1(any, any, NORD, NICK, U1, U2, ICOLU);
+    rt::Arr2<double, 2, 9> X;
+    nodcor(NEL, X.view());
+    for (int i = 1; i <= 2; ++i) cnode.XNODE(i, NICK / 100) = 0.5 * (X(i, s) + X(i, s % 4 + 1));
+}
+
 void check_dofs(std::string_view NAME, rt::fmat<double> UNEW, bool FIRST_ONLY) {
     say("CHECK DOF OF ANY ELEMENT");
     for (;;) {

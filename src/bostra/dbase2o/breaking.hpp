@@ -60,6 +60,12 @@ void cut_side(const Father& f, int G, const SideSons& s, rt::fmat<double> UOLD, 
 void check_dofs(std::string_view NAME, rt::fmat<double> UNEW, bool FIRST_ONLY);
 void check_nicknames(std::string_view HEADING);
 
+// A new mid-side node of order NORD on side s of element NEL, between the nodes LN of its
+// vertices s and s mod 4 + 1 (genod1, with cside as set); where a vertex has no node (it
+// hangs), the node is placed at the middle of the side's ends as nodcor gives them.
+void new_side_node(int NEL, rt::fvec<const int> LN, int s, int NORD, int& NICK, rt::fmat<double> U1,
+                   rt::fmat<double> U2, int ICOLU);
+
 // The transfer arrays of one solution array.
 struct Arrays {
     Ucorn UCORN;

@@ -127,4 +127,84 @@ void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
 // under "SPLIT2".
 void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, int& NKCUT, int& NK9S1, int& NK9S2);
 
+// Unrefinement. Error codes IER of unrefixy (and unrefi): 0 merged, orders unchanged; 1 merged
+// with some node orders changed (unrefi: also its refusal, see below); kUnrefNeighbour a
+// neighbour of the father is refined, or a son has two neighbours on a side the cut halved
+// (NEXELE that neighbour, or the refined element beside the son); kUnrefSon a son is refined
+// (NEXELE the son); kUnrefOrders the sons' interior orders differ (NEXELE the father);
+// kUnrefInterior the sons have interior nodes, a merge that is not supported (NEXELE the
+// father). A refused call changes nothing.
+inline constexpr int kUnrefNeighbour = -1;
+inline constexpr int kUnrefSon = -2;
+inline constexpr int kUnrefOrders = -3;
+inline constexpr int kUnrefInterior = -4;
+
+// Undoes the isotropic refinement of NEL (a type-1 family whose sons are both cut by type-2
+// families): the lower pair, the upper pair, then the two halves. IER 1 when it refuses
+// (a grandson has smaller neighbours, or the outer neighbours along a side are of different
+// levels), else the code of its last unrefixy; a refused lower pair changes nothing, a refused
+// upper pair or final merge pauses for the operator after what was merged. Writes "UNREFI:
+// NEL = " and NEL; traced under "UNREFI".
+void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// Merges the two sons of NEL back into NEL. Traced under "UNREFIXY".
+void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// Whether family IFAM can be removed now: IRES -1 a free family, 0 not now, 1 the isotropic
+// refinement of NEL (LIST(1..4) the grandsons: lower left, lower right, upper left, upper
+// right; for unrefi), 2 and 3 a family of split type 1 or 2 with two unrefined sons without
+// interior nodes (LIST(1..2); for unrefixy). NEL := the father (not set for -1). Not now: a
+// son refined or with an interior node, smaller elements across a side the merge makes whole,
+// neighbours of different levels along such a side, a son beside a larger neighbour across a
+// side the cut did not halve, a cut of type 2 that is half of an isotropic refinement (it goes
+// with code 1), and a merge that would put the father beside a neighbour whose own cut runs
+// along the common side and is shorter than it (that neighbour's family could never go; it
+// goes first). Removing the candidates sweep after sweep brings any mesh the refinement and
+// unrefinement routines make back to its initial elements.
+void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST);
+
+// The merge itself: family F of NEL is freed, NEL made active with the nicknames of its sons'
+// outer nodes, the halves of each cut side merged (clust1) or their middle vertex deleted, and
+// the neighbours along the cut sides given the merged side. NROW the sons' rows, NSS the sides
+// of son 1's neighbours across its cut sides that face it. The halves must have equal orders.
+void unbrea(int NEL, int F, rt::fvec<const int> NROW, rt::fvec<const int> NSS, rt::fmat<double> UOLD,
+            rt::fmat<double> UNEW, int LDIM);
+
+// Merges the half-side nodes N1 (first half) and N2 of order LO and their middle vertex NM
+// into one side node NM of order LO (NICKOUT), its values from user7, each array from its own.
+void clust1(int N1, int N2, int NM, int LO, int& NICKOUT, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
+// The father's interior nickname NK9 after a merge of sons without interior nodes (0); sons
+// with interior nodes stop the run.
+void clust2(rt::fvec<const int> NROW, int IXY, int& NK9);
+
+// p-enrichment. enrich raises NEL to the five-digit order code NORDER (sides 1 to 4, interior;
+// a code of 11110 or less is one order for the whole element, through enrichol); enrichol
+// raises every node of NEL to NORD; unrich lowers NEL to NORD (below its interior order, else
+// the run ends with "WRONG INPUT TO UNRICH!"). Shared sides take at least the interior orders
+// of the elements that touch them. Orders above 8 are taken as 8. enrich is traced under
+// "ENRICH".
+void enrich(int NEL, int NORDER, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+void enrichol(int NEL, int NORD, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+void unrich(int NEL, int NORD, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU);
+
+// Brings the side nodes of the four sons NR(4) (rows, counterclockwise from the father's
+// vertex 1) along the father's sides with two neighbours (NEIG, facing sides NSN) up to the
+// interior orders of son and neighbour.
+void check(rt::fvec<const int> NR, rt::fvec<const int> NEIG, rt::fvec<const int> NSN, rt::fmat<double> U1,
+           rt::fmat<double> U2, int ICOLU);
+
+// The element-set commands' routines: the change of one element for REFINE, UNREFINE and
+// ENRICH with the boundary filter IBOUND (0: none) and the current element set, the reasons
+// of a refusal in IRET (see the codes in elset.cpp) with their messages, cflags words 1 and 2
+// cleared after a change.
+void refel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET);
+void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET);
+void enrichel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int K, int IABS, int& IRET);
+
+// Places the inner nodes of an isotropically refined element from its sides: the centre at the
+// mean of the side midpoints, the sons' interiors and inner half sides halfway to it. R1..R4
+// the sons' rows counterclockwise from the father's vertex 1.
+void reproj(int R1, int R2, int R3, int R4);
+
 }  // namespace bostra

@@ -32,8 +32,13 @@ void user3(int NODE, int NOLD, int NNEW, rt::fvec<double> V, rt::fvec<const doub
 void user4(int NODE, int NOLD, int NNEW, rt::fvec<double> V, rt::fvec<const double> U);
 void user5(int NOD, int N, int NOD1, int NOD2, double& UM, rt::fvec<double> V1, rt::fvec<double> V2,
            rt::fvec<const double> U);
+// user7: the inverse of user5 for the merge of two halves: the NDOF values of N1 (half 1) and
+//        of N2 (half 2) are each solved back from the restriction relations (k = NDOF down to
+//        1, each half with its own values already solved for the higher degrees), and W(k) is
+//        the mean of the two solutions. The middle vertex NM is not read.
+void user7(int NM, int N1, int N2, int NDOF, rt::fvec<double> W, rt::fvec<const double> U);
 
-// Installs the library's entries in elem_services(): the value hooks user1 .. user5, and the
+// Installs the library's entries in elem_services(): the value hooks user1 .. user5 and user7, and the
 // element-matrix entries (melem, bcelem), which end the run with a message saying that the
 // library is not built yet (status 1).
 void install_elem_services();

@@ -31,6 +31,7 @@ void install_elem_services() {
     s.user3 = user3;
     s.user4 = user4;
     s.user5 = user5;
+    s.user7 = user7;
 }
 
 }  // namespace bostra

@@ -73,4 +73,21 @@ void user5(int NOD, int N, int NOD1, int NOD2, double& UM, rt::fvec<double> V1, 
     }
 }
 
+void user7(int /*NM*/, int N1, int N2, int NDOF, rt::fvec<double> W, rt::fvec<const double> U) {
+    // Each half's values are the restriction of the whole side's: A(k) = sum over m >= k of
+    // RRR(m + 1, k + 1, h) W(m). Solved from the highest degree down, each half on its own.
+    rt::Arr1<double, 10> A1, A2;
+    chain_values(N1, NDOF, A1.view(), U);
+    chain_values(N2, NDOF, A2.view(), U);
+    for (int k = NDOF; k >= 1; --k) {
+        for (int m = k + 1; m <= NDOF; ++m) {
+            A1(k) -= A1(m) * crrr.RRR(m + 1, k + 1, 1);
+            A2(k) -= A2(m) * crrr.RRR(m + 1, k + 1, 2);
+        }
+        A1(k) /= crrr.RRR(k + 1, k + 1, 1);
+        A2(k) /= crrr.RRR(k + 1, k + 1, 2);
+    }
+    for (int k = 1; k <= NDOF; ++k) W(k) = 0.5 * (A1(k) + A2(k));
+}
+
 }  // namespace bostra
