@@ -377,6 +377,19 @@ TEST(Refine4, HalfOfAHorizontalBreakFindsItsLargerNeighbourThroughItsOwnSides) {
     check_all(2.0);
 }
 
+TEST(Refine, WholeSideOfABrokenElementPassesToItsSonForTheSmallerNeighbours) {
+    // Square 1 cut horizontally: its halves see square 2 as larger. Square 2 cut vertically
+    // keeps its side 4 whole in its first son, which the halves must see as their larger
+    // neighbour from then on.
+    Mesh mesh(two_squares(), big(rects({{1, 1, 22, 2202}, {1, 1, 22, 222}})));
+    narvel::refine(1, 1);
+    narvel::refine(2, 2);
+    const int left = E(2).sons(1);
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(E(E(1).sons(k)).neig(2), -left) << "half " << k;
+    EXPECT_EQ(E(left).neig(4), 1);
+    check_all(2.0);
+}
+
 TEST(Refine4, ElementAboveOrderFourIsRefusedAndCanBeLowered) {
     for (const bool quad : {false, true}) {
         SCOPED_TRACE(quad ? "quadrilateral" : "triangle");
