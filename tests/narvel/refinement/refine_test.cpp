@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <functional>
 #include <string>
@@ -12,7 +13,13 @@
 #include "mesh_checker.hpp"
 #include "refine_fixture.hpp"
 #include "narvel/generator/gen_fixture.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite/infinite.hpp"
 #include "narvel/refinement/refinement.hpp"
+#include "runtime/units.hpp"
+#include "support/tempdir.hpp"
 #include "runtime/format.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
@@ -428,6 +435,71 @@ TEST(Refine4, HighOrderNeighbourAbandonsTheRequestAfterEarlierBreaks) {
     EXPECT_EQ(E(son).kindrf, 0);
     EXPECT_EQ(E(2).kindrf, 0);
     check_all(1.0);
+}
+
+// ---- The menu beside the ring of infinite elements -----------------------------------------------
+
+TEST(Mesh, RefineBesideTheRingRebuildsTheRing) {
+    // The shipped ring example: four quarters of the annulus 1 <= r <= 2, their outer arcs on
+    // the ring (flag 9). REFINE of quarter 1 from "files/debug" cuts its arc in two.
+    test::TempDir dir;
+    const gentest::Outcome o = gentest::run_input(test::read_file(std::string(FE2D_SOURCE_DIR) + "/examples/narvel-ring/files/input"));
+    ASSERT_EQ(o.status, -1) << o.term;
+    {
+        rt::TerminalRedirect quiet;
+        narvel::setcnstr();
+        narvel::setcnstrt();
+        narvel::setcnstrq();
+        narvel::cnst1em();
+        narvel::cnst2em();
+    }
+    narvel::refinement_services().solelmem = [](int nel, rt::fmat<zc> Z) {
+        narvel::solelmem(nel, rt::fvec<zc>(Z.data(), Z.ncol()));
+    };
+    checker::fill_random(3);
+    narvel::infelm = {};
+    narvel::rinfelm = {};
+    narvel::rinfelm.ARAD = 2.0;
+    narvel::infelm.NINF = 2;
+    narvel::rinfelm.XMIU = narvel::rinfelm.EPSILON = 1.0;
+    auto ring = [] {
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { narvel::infring(); }), -1) << term.output();
+    };
+    ring();
+    ASSERT_EQ(narvel::infelm.NRINFELEM, 4);
+    test::write_file("files/debug", "REFINE,1\nEND\n");
+    narvel::initffld();
+    {
+        rt::TerminalRedirect term;
+        narvel::mesh();
+        EXPECT_TRUE(test::has(term.output(), " LEAVING MESH...\n"));
+    }
+    rt::units().close(ffld::narvel::kDebugUnit);
+    EXPECT_EQ(E(1).kindrf, 1);
+    check_all(-1.0);
+    ring();
+    ASSERT_EQ(narvel::infelm.NRINFELEM, 5);
+    // Every ring side is the flag-9 side of an active element, and the widths close the circle:
+    // two eighths and three quarters of it (the ring keeps its widths to single precision).
+    const double pi = std::acos(-1.0);
+    double sum = 0.0;
+    int eighths = 0;
+    for (int k = 1; k <= 5; ++k) {
+        const int nel = -narvel::infelm.INFINF(5, k), side = narvel::infelm.INFINF(6, k);
+        ASSERT_GT(nel, 0);
+        EXPECT_EQ(E(nel).kindrf, 0);
+        int d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        narvel::decod4(E(nel).bcond, d1, d2, d3, d4);
+        const std::array<int, 4> flags = {d1, d2, d3, d4};
+        EXPECT_EQ(flags[static_cast<std::size_t>(side - 1)], 9);
+        EXPECT_EQ(narvel::infelm.INFINF(4, k), E(nel).nodes(4 + side));
+        EXPECT_EQ(narvel::infelm.INFINF(1, k), checker::side_order(nel, side));
+        sum += narvel::rinfelm.RINFINF(1, k);
+        eighths += std::abs(narvel::rinfelm.RINFINF(1, k) - pi / 4) < 1e-6;
+    }
+    EXPECT_NEAR(sum, 2 * pi, 1e-6);
+    EXPECT_EQ(eighths, 2);
 }
 
 }  // namespace
