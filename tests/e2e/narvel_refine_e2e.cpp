@@ -43,9 +43,10 @@ const std::string kSquare = "4.0\n7\n";
 TEST(NarvelRefine, RepeatsSwitchesAndLeaving) {
     test::TempDir dir;
     // ENRICH traced: every run of it prints its element and asks the display question (IWS
-    // answered from "files/debug"). An empty card and a word that is no command repeat it.
+    // answered from "files/debug"). An empty card and a word that is no command repeat it;
+    // an empty line is no card (the reader skips it).
     example("narvel-square", "NRBREAKS=1\nLPRNAME=ENRICH\nENRICH=1,G\n"
-                             "ENRICH,7,4\nIWS=0\nIWS=0\n,\nIWS=0\nIWS=0\nAGAIN\nIWS=0\nIWS=0\n@\nEND\n");
+                             "ENRICH,7,4\nIWS=0\nIWS=0\n\n,\nIWS=0\nIWS=0\nAGAIN\nIWS=0\nIWS=0\n@\nEND\n");
     auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\n\n@\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(count_of(r.out, "ENRICH  :NEWP"), 3) << r.out;

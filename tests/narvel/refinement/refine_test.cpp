@@ -230,6 +230,45 @@ TEST(Enrich, TraceAsksTheDisplayQuestionAndRunsTheMenuOnOne) {
     narvel::refinement_services() = narvel::RefinementServices{};
 }
 
+TEST(Traces, RefineAndModordqNameTheirStepsAndChangeNothing) {
+    Snapshot plain;
+    {
+        Mesh mesh(unit_square(), big(rects({{1, 1, 22, 2222}})));
+        narvel::refine4(1);
+        plain = Snapshot::take();
+    }
+    Mesh mesh(unit_square(), big(rects({{1, 1, 22, 2222}})));
+    std::string out;
+    {
+        trace("REFINE4", 1);
+        rt::TerminalRedirect term;
+        narvel::refine4(1);
+        out = term.output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+    EXPECT_EQ(Snapshot::take().rows, plain.rows);
+    EXPECT_TRUE(test::in_order(out, {"REFINE4 :NEL0", "AT TOP...", "QUAD...", "CALL BREAKQ2_H...", "JUST AFTER  BREAKQ2_H...",
+                                     "CALL ENRICH...", "REFINE4 :NNS", "REFINE4 :NELS", "REFINE4 :NORD", "AFTER ENRICH...",
+                                     "CALL BREAKQ2_V...", "REFINE4 :ISON", "AFTER BREAKQ2_V...", "CALL ENRICH...",
+                                     "AFTER ENRICH...", "AFTER ENFORCING MIN RULE..."}))
+        << out;
+    EXPECT_EQ(test::count_of(out, "CALL BREAKQ2_V..."), 2);
+    {
+        trace("MODORDQ", 1);
+        rt::TerminalRedirect term;
+        narvel::enrich(E(E(1).sons(1)).sons(1), 33);
+        out = term.output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+    EXPECT_TRUE(test::in_order(out, {"MODORDQ :NEL", "MODORDQ :NORDNEW", "MODORDQ :NORDOLD", "MODORDQ :XNODOLD",
+                                     "MODORDQ :XNODNEW", "CALL NODMOD...", "MODORDQ :NOD", "MODORDQ :NAG",
+                                     "MODORDQ :NDOFG"}))
+        << out;
+    check_all(1.0);
+}
+
 TEST(Modord, StopsOnInconsistentRequests) {
     struct Case {
         const char* name;
