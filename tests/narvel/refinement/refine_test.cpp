@@ -305,6 +305,21 @@ TEST(Modord, StopsOnInconsistentRequests) {
     }
 }
 
+TEST(Modord, SonBrokenAlongTheSideAgainPausesAndGoesOn) {
+    // Square 2 cut horizontally and its lower half cut horizontally again (a family no
+    // refinement makes): lowering square 1's side 2, which faces square 2's side 4, reports
+    // the lower half, pauses, and finishes the change.
+    Mesh mesh(two_squares(), big(rects({{1, 1, 22, 2202}, {1, 1, 22, 222}})));
+    narvel::breakq2_h(2);
+    narvel::breakq2_h(E(2).sons(1));
+    const std::vector<int> o = {2, 1, 2, 2, 22};
+    rt::TerminalRedirect term("go on\n");
+    EXPECT_EQ(test::stop_status([&] { narvel::modordq(1, rt::fvec<const int>(o.data(), 5)); }), -1);
+    EXPECT_TRUE(test::has(term.output(), " modordq: INCONSISTENCY !!\n")) << term.output();
+    EXPECT_EQ(N(E(1).nodes(6)).order, 1);
+    EXPECT_EQ(E(E(2).sons(2)).nodes(8), -1);
+}
+
 // ---- Refinement --------------------------------------------------------------------------------
 
 TEST(Refine4, WithoutLargerNeighbourBreaksOnlyTheElement) {
