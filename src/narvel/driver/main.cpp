@@ -16,6 +16,7 @@
 #include "narvel/generator/generator.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/graphics/frame.hpp"
+#include "narvel/graphics/graphics.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/refinement/refinement_services.hpp"
@@ -67,6 +68,8 @@ void MAIN() {
     display.solelmem = solelmem;
     // The solution gather that the breaks and the element updates read.
     refinement_services().solelmem = solelmem_rows;
+    // The post-processing menu that the trace of an order change offers.
+    refinement_services().postldem = postldem;
     const_();   // quadrature tables and hanging-node constraint coefficients
     opfil();    // "files/input", "files/output", "files/control"
     geomdat();  // geometry section of "files/input"

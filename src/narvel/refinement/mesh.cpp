@@ -1,10 +1,217 @@
-// mesh: the refinement menu of the keyword loop (not built yet).
+// mesh: the refinement menu of the keyword loop.
+#include <cmath>
+#include <climits>
+#include <string>
+
+#include "ffld/card.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "ffld/readers.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
 #include "narvel/refinement/refinement.hpp"
+#include "runtime/format.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/listread.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
-// Not built yet: returns to the keyword loop at once.
-void mesh() { rt::term_write(" mesh: THE REFINEMENT MENU IS NOT BUILT YET"); }
+namespace {
+
+constexpr int kPrefUnit = 16;
+
+// The commands; ENRICH keeps its order apart.
+enum Command { kNone = 0, kRefine = -1, kRefineHV = -2, kRefGlo = -3, kRefList = -4, kEnrich = 1 };
+
+void show_menu() {
+    for (const char* line : {"", "****** I N   R O U T I N E   M E S H ******", "", " SELECT  NUMBER  OF AN ELEMENT AND ACTION",
+                             "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", " REFINE,   NEL", " REFINEH,  NEL", " REFINEV,  NEL",
+                             " REF-GLO", " REF-LIST", "", " ENRICH,   NEL,  ORDER ", "", " END"})
+        rt::term_write(line);
+}
+
+// Field 1 of narvel's card against a keyword, as 8-character words.
+bool field_is(const char* key) { return iodatc.WORD(1) == rt::Text8(key); }
+
+// A numeric field as an element number or order (truncated; out-of-range values are clamped,
+// so that they are refused as numbers rather than overflowing).
+int field_int(int i) {
+    const double v = rfldata(i);
+    if (!std::isfinite(v)) return 0;
+    const double t = std::trunc(v);
+    if (t > INT_MAX) return INT_MAX;
+    if (t < INT_MIN) return INT_MIN;
+    return static_cast<int>(t);
+}
+
+bool numeric(int i) { return midtype(i) == ffld::kNumber; }
+
+// An element record in use that has not been broken.
+bool active_element(int NEL) {
+    const auto& ds = data_structure2D;
+    if (NEL < 1 || NEL > ds.MAXELES) return false;
+    const Element& e = ds.ELEMS(NEL);
+    return e.kindrf == 0 && (e.type == "trian" || e.type == "quadr");
+}
+
+void write_list(int n) {
+    rt::fmt::Free line;
+    int on_line = 0;
+    for (int i = 1; i <= n; ++i) {
+        line << cmeshlist.LIST(i);
+        if (++on_line == 10) {
+            rt::term_write(line.str());
+            line = rt::fmt::Free();
+            on_line = 0;
+        }
+    }
+    if (on_line > 0) rt::term_write(line.str());
+}
+
+void ref_glo() {
+    const auto& ds = data_structure2D;
+    if (ds.NRELES > kMeshListSize) {
+        rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
+        return;
+    }
+    const int n = ds.NRELES;
+    int NEL = 0;
+    for (int i = 1; i <= n; ++i) {
+        nelcon(NEL, NEL);
+        cmeshlist.LIST(i) = NEL;
+    }
+    rt::term_write(rt::fmt::free("MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES=", n));
+    write_list(n);
+    rt::halt_any(" MESH: type a line to refine them");
+    for (int i = 1; i <= n; ++i) {
+        const int nel = cmeshlist.LIST(i);
+        rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
+        if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
+    }
+}
+
+// Reads one value of the list from the terminal; the run ends on a value that cannot be read.
+void read_value(rt::ListIn& in, const char* what, int& v) {
+    const rt::ReadResult r = in.get(v);
+    if (!r) rt::fail_read(rt::kTerminalIn, what, r);
+}
+
+void skipped(int N) { rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED")); }
+
+void ref_list() {
+    rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
+    rt::units().flush_all();
+    rt::ListIn in(rt::kTerminalIn);
+    int NR = 0;
+    read_value(in, "NR", NR);
+    if (NR < 1 || NR > kMeshListSize) {
+        rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
+        rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
+        return;
+    }
+    for (int i = 1; i <= NR; ++i) read_value(in, "the list of elements", cmeshlist.LIST(i));
+    // Enrichments first, then breaks.
+    for (int i = 1; i <= NR; ++i) {
+        const int entry = cmeshlist.LIST(i);
+        if (entry >= 0) continue;
+        const int N = entry == INT_MIN ? 0 : -entry;
+        if (!active_element(N)) {
+            skipped(entry);
+            continue;
+        }
+        findap(N, cmeshlist.NORDER.view());
+        const bool tri = data_structure2D.ELEMS(N).type == "trian";
+        const int p = tri ? cmeshlist.NORDER(4) + 1 : 11 * (cmeshlist.NORDER(5) / 10 + 1);
+        rt::term_write(rt::fmt::free("ENRICH NEL,P=", N, p));
+        enrich(N, p);
+    }
+    for (int i = 1; i <= NR; ++i) {
+        const int N = cmeshlist.LIST(i);
+        if (N < 0) continue;
+        if (N == 0 || N > data_structure2D.MAXELES ||
+            (data_structure2D.ELEMS(N).type != "trian" && data_structure2D.ELEMS(N).type != "quadr")) {
+            skipped(N);
+            continue;
+        }
+        rt::term_write(rt::fmt::free("BREAK NEL=", N));
+        if (data_structure2D.ELEMS(N).kindrf == 0) refine4(N);
+    }
+}
+
+}  // namespace
+
+void mesh() {
+    // 1. The file of the menu's options, opened (created) at every visit.
+    std::string err;
+    if (!rt::units().open(kPrefUnit, rt::OpenSpec{.path = "files/pref_input"}, &err))
+        rt::fail_run(" MESH: UNABLE TO OPEN FILE " + err);
+
+    int code = kNone, NEL = 0, kind = 0, order = 0;
+    for (;;) {
+        // 2, 3. The menu and one card.
+        show_menu();
+        int IERR = 0;
+        ffldin(cdebug.IN, cdebug.IOUT, 0, IERR);
+        if (IERR != 0) continue;
+
+        // 4. "@" switches between "files/debug" and the terminal.
+        if (field_is("@") && (cdebug.IN == cdebug.ITERM || cdebug.IN == kDebugUnit)) {
+            cdebug.IN = cdebug.IN == cdebug.ITERM ? kDebugUnit : cdebug.ITERM;
+            rt::term_write(ffld::kReadingSwitched);
+            continue;
+        }
+
+        // 5. The command; a card with no command repeats the last one.
+        if (field_is("REFINE") || field_is("REFINEH") || field_is("REFINEV")) {
+            if (!numeric(2)) {
+                rt::term_write(rt::fmt::free("***NEL UNREDIBLE***"));
+                continue;
+            }
+            code = field_is("REFINE") ? kRefine : kRefineHV;
+            kind = field_is("REFINEV") ? 2 : 1;
+            NEL = field_int(2);
+        } else if (field_is("REF-GLO")) {
+            code = kRefGlo;
+        } else if (field_is("REF-LIST")) {
+            code = kRefList;
+        } else if (field_is("ENRICH")) {
+            if (!numeric(2) || !numeric(3)) {
+                rt::term_write(rt::fmt::free("***NEL,ORDER UNREDIBLE***"));
+                continue;
+            }
+            code = kEnrich;
+            NEL = field_int(2);
+            order = field_int(3);
+        } else if (field_is("END")) {
+            rt::term_write(rt::fmt::free("LEAVING MESH..."));
+            return;
+        }
+
+        // 6. Run it. An element command needs an active element: a broken or free record
+        // would orphan a subtree or index outside the tables.
+        if ((code == kRefine || code == kRefineHV || code == kEnrich) && !active_element(NEL)) {
+            rt::term_write(rt::fmt::free(code == kEnrich ? "***NEL,ORDER UNREDIBLE***" : "***NEL UNREDIBLE***"));
+            rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
+            continue;
+        }
+        switch (code) {
+            case kRefine: refine4(NEL); break;
+            case kRefineHV:
+                if (data_structure2D.ELEMS(NEL).type == "trian") {
+                    rt::term_write(rt::fmt::free("ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!"));
+                } else {
+                    rt::term_write(rt::fmt::free("MESH: refine, nel,iref=", NEL, kind));
+                    refine(NEL, kind);
+                }
+                break;
+            case kRefGlo: ref_glo(); break;
+            case kRefList: ref_list(); break;
+            case kEnrich: enrich(NEL, order); break;
+            default: break;
+        }
+    }
+}
 
 }  // namespace narvel

@@ -28,6 +28,27 @@ void grandson(int son, int kind, int k, int S, int value, int n) {
     }
 }
 
+// Calls F for every descendant of NEL that has a part of NEL's side S as its own side S.
+template <class F>
+void along_side(int NEL, int S, F&& f) {
+    const Element& e = el(NEL);
+    int first = 0, second = 0;
+    if (e.type == "trian" && e.kindrf == 4) {
+        first = e.sons(S), second = e.sons(S % 3 + 1);
+    } else if (e.type == "quadr" && e.kindrf == 1) {
+        if (S != 3) first = e.sons(1);
+        if (S != 1) second = e.sons(2);
+    } else if (e.type == "quadr" && e.kindrf == 2) {
+        if (S != 2) first = e.sons(1);
+        if (S != 4) second = e.sons(2);
+    }
+    for (int d : {first, second}) {
+        if (d <= 0) continue;
+        f(d);
+        along_side(d, S, f);
+    }
+}
+
 }  // namespace
 
 void updneig_info(int NEL, int NSIDE, int S, int SON1, int SON2) {
@@ -38,18 +59,14 @@ void updneig_info(int NEL, int NSIDE, int S, int SON1, int SON2) {
     const bool quad = nei.type == "quadr";
 
     if (SON1 == SON2) {
+        // A side that was not cut: the son takes the father's place for NEI and for every
+        // descendant of NEI along that side (which saw the father as equal or larger).
         nei.neig(S) = SON1;
-        if (quad) {
-            if (nei.kindrf == 1) {
-                if (S == 1) el(nei.sons(1)).neig(1) = SON1;
-                if (S == 3) el(nei.sons(2)).neig(3) = SON1;
-            } else if (nei.kindrf == 2) {
-                if (S == 2) el(nei.sons(2)).neig(2) = SON1;
-                if (S == 4) el(nei.sons(1)).neig(4) = SON1;
-            } else if (nei.kindrf != 0) {
-                inconsistency(0);
-            }
-        }
+        along_side(NEI, S, [&](int d) {
+            if (el(d).neig(S) == NEL) el(d).neig(S) = SON1;
+            if (el(d).neig(S) == -NEL) el(d).neig(S) = -SON1;
+        });
+        if (quad && nei.kindrf != 0 && nei.kindrf != 1 && nei.kindrf != 2) inconsistency(0);
         return;
     }
 

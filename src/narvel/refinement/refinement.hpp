@@ -33,8 +33,54 @@ inline constexpr int kMaxOrderBreak = 4;
 inline constexpr int kSonColsTri = 55;
 inline constexpr int kSonColsQuad = 100;
 
-// The interactive refinement menu (keyword REFINE).
+// The interactive refinement menu (keyword REFINE): REFINE, REFINEH, REFINEV, REF-GLO,
+// REF-LIST and ENRICH commands from the card reader until END. Every visit opens
+// "files/pref_input" on unit 16 (created when missing).
 void mesh();
+
+// The menu's list of elements (REF-GLO, REF-LIST) and the orders of an element, kept between
+// visits.
+inline constexpr int kMeshListSize = 20000;
+struct Cmeshlist {
+    rt::Vec1<int> LIST = rt::Vec1<int>(kMeshListSize);
+    rt::Arr1<int, 5> NORDER;
+};
+inline Cmeshlist cmeshlist;
+
+// ---- Refinement under the 1-irregularity rule --------------------------------------------------
+
+// Breaks the active element NEL isotropically (a triangle into four, a quadrilateral into four
+// quarters), after every larger neighbour in its way, and applies the minimum rule to the new
+// sons. A chain of more than 10 pending elements: "refine: ii TOO SHORT !!" and the run stops.
+// An element to break with an order above 4 is refused with a message; the request is
+// abandoned, breaks made before stay.
+void refine4(int NEL);
+// The same with a refinement kind for a quadrilateral: NREF 1 horizontal, 2 vertical (another
+// kind: "ERROR IN REFINE: nref = " and nothing is broken). Larger neighbours are broken only
+// in the direction that cuts the side facing the element.
+void refine(int NEL, int NREF);
+
+// ---- Order change under the minimum rule ------------------------------------------------------
+
+// Gives the active element NEL the order NEWP (triangle: p in 1..4; quadrilateral: the code
+// 10 NEWPH + NEWPV, both digits in 1..4) under the minimum rule: a shared side takes the
+// smallest order seen from it (a larger neighbour's side is changed first), a boundary side
+// and the middle node take NEWP. A request outside the orders: "enrich: WRONG INPUT..." and a
+// pause, the mesh unchanged.
+void enrich(int NEL, int NEWP);
+// Give the active triangle (4 orders) or quadrilateral (5, the last a code) NEL the orders
+// NORDNEW: geometry and solution carried over, Dirichlet sides reset, the changed mid-side
+// nodes and the middle node re-created, the elements across a changed side updated. A
+// constrained side must keep its order.
+void modordt(int NEL, rt::fvec<const int> NORDNEW);
+void modordq(int NEL, rt::fvec<const int> NORDNEW);
+
+// ZDOFNEW (MAXEQNS rows, node order) at the orders NORDNEW from ZDOFOLD at NORDOLD, element
+// NEL (only its type is read): every entry both orders have keeps its value, new entries are
+// zero. Group by group inside each node. A side order below 1, a quadrilateral middle digit
+// below 1, or a rise in one direction with a fall in the other end the run.
+void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, int MAXEQNS,
+             rt::fmat<const std::complex<double>> ZDOFOLD, rt::fmat<std::complex<double>> ZDOFNEW);
 
 // ---- Node records ----------------------------------------------------------------------------
 

@@ -47,8 +47,8 @@ struct NarvelState {
     }
 };
 
-// The subsystem routines that ran, in order: the mesh display and the contour map by their
-// opening lines, the others by their "not built yet" lines.
+// The subsystem routines that ran, in order: the mesh display, the refinement menu and the
+// contour map by their opening lines, the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
@@ -56,6 +56,10 @@ std::vector<std::string> routines_run(const std::string& out) {
     while (std::getline(in, line)) {
         if (line.find("***IN ROUTINE MESHDISP***") != std::string::npos) {
             r.push_back("meshdisp");
+            continue;
+        }
+        if (line.find("****** I N   R O U T I N E   M E S H ******") != std::string::npos) {
+            r.push_back("mesh");
             continue;
         }
         if (line.find("COMPONENT =") != std::string::npos) {
@@ -95,7 +99,11 @@ TEST(Student, KeywordChoices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The refinement menu reads its commands from "files/debug": END leaves it.
+        test::TempDir dir;
+        test::write_file("files/debug", "END\nEND\n");
         NarvelState st;
+        narvel::initffld();
         rt::TerminalRedirect term(c.input);
         narvel::student();
         EXPECT_EQ(routines_run(term.output()), c.run);

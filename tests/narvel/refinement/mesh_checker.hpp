@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "narvel/constraints/logic.hpp"
@@ -634,6 +635,139 @@ inline void checked_break(int father, Break&& break_, double area = -1.0, bool s
     break_(father);
     check_mesh(area);
     check_break(b, father, straight);
+}
+
+// ---- Orders: the minimum rule and the space dimensions ---------------------------------------
+
+// The order of an active element seen from its side S, from its orders alone: a triangle's
+// middle order; a quadrilateral's horizontal order from sides 1 and 3, vertical from 2 and 4.
+inline int seen_from(int nel, int s) {
+    std::array<int, 5> o{};
+    narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+    if (tri(nel)) return o[3];
+    return s % 2 == 1 ? o[4] / 10 : o[4] % 10;
+}
+inline int side_order(int nel, int s) {
+    std::array<int, 5> o{};
+    narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+    return o[static_cast<std::size_t>(s - 1)];
+}
+
+// The minimum rule: a side shared with one equal, two smaller or one larger neighbour (with
+// the other half) carries the smallest order seen from it, and every element on it holds that
+// order; a boundary side carries its element's order.
+inline void check_minimum_rule() {
+    for (int nel : leaves()) {
+        SCOPED_TRACE("minimum rule, element " + std::to_string(nel));
+        rt::Arr2<int, 2, 4> NEIG;
+        rt::Arr1<int, 4> NS;
+        narvel::neigbr(nel, NEIG.view(), NS.view());
+        for (int s = 1; s <= nsides(nel); ++s) {
+            const int n1 = NEIG(1, s), n2 = NEIG(2, s), S = NS(s), p = side_order(nel, s);
+            if (n1 == 0) {
+                EXPECT_EQ(p, seen_from(nel, s)) << "boundary side " << s;
+            } else if (n1 < 0) {
+                EXPECT_EQ(p, side_order(-n1, S)) << "half side " << s << " of element " << -n1;
+            } else {
+                EXPECT_EQ(p, std::min({seen_from(nel, s), seen_from(n1, S), seen_from(n2, S)})) << "side " << s;
+                EXPECT_EQ(side_order(n1, S), p) << "side " << s << " seen from " << n1;
+                EXPECT_EQ(side_order(n2, S), p) << "side " << s << " seen from " << n2;
+            }
+        }
+    }
+}
+
+// Solution and geometry entries of a node of the given kind and order, from the order alone.
+struct NodeSize {
+    int dofs = 0, geom = 0;
+};
+inline NodeSize node_size(std::string_view kind, int p) {
+    if (kind == "vert") return {1, 1};
+    if (kind == "msid") return {2 * p + 1, p - 1};
+    if (kind == "mdlt") return {p * p - 1 + p * (p - 1) / 2, (p - 1) * (p - 2) / 2};
+    const int h = p / 10, v = p % 10;
+    return {h * (v + 1) + v * (h + 1) + h * v, (h - 1) * (v - 1)};
+}
+
+// Every node an active element owns has the arrays its element's orders call for, and the
+// space's dimension, summed over the actual nodes from the elements' orders, is the number of
+// solution values the nodes hold.
+inline void check_dimensions() {
+    std::map<int, NodeSize> sizes;
+    for (int nel : leaves()) {
+        SCOPED_TRACE("dimensions, element " + std::to_string(nel));
+        std::array<int, 5> o{};
+        narvel::findap(nel, rt::fvec<int>(o.data(), 5));
+        const int ns = nsides(nel);
+        auto own = [&](int nod, std::string_view kind, int p) {
+            if (nod <= 0) return;
+            const narvel::Node& n = N(nod);
+            EXPECT_EQ(std::string(n.type.view()), std::string(kind)) << "node " << nod;
+            if (kind != "vert") {
+                EXPECT_EQ(n.order, p) << "node " << nod;
+            }
+            const NodeSize z = node_size(kind, p);
+            EXPECT_EQ(n.zdofs.cols(), z.dofs) << "node " << nod;
+            EXPECT_EQ(n.coord.cols(), std::max(z.geom, 0)) << "node " << nod;
+            sizes[nod] = z;
+        };
+        for (int k = 1; k <= ns; ++k) own(E(nel).nodes(k), "vert", 1);
+        for (int s = 1; s <= ns; ++s) own(E(nel).nodes(ns + s), "msid", o[static_cast<std::size_t>(s - 1)]);
+        own(E(nel).nodes(ns == 3 ? 7 : 9), ns == 3 ? "mdlt" : "mdlq", o[static_cast<std::size_t>(ns)]);
+        // The element's local count from its orders against the modified element.
+        int nE = 0, nP = 0;
+        local_counts(nel, nE, nP);
+        int kE = ns == 3 ? o[3] * o[3] - 1 : (o[4] / 10) * (o[4] % 10 + 1) + (o[4] % 10) * (o[4] / 10 + 1);
+        int kP = ns + (ns == 3 ? o[3] * (o[3] - 1) / 2 : (o[4] / 10) * (o[4] % 10));
+        for (int s = 0; s < ns; ++s) kE += o[static_cast<std::size_t>(s)] + 1, kP += o[static_cast<std::size_t>(s)];
+        EXPECT_EQ(nE, kE);
+        EXPECT_EQ(nP, kP);
+        for (int nod : actual_nodes(nel)) EXPECT_TRUE(N(nod).zdofs.allocated() || N(nod).type == "mdlt") << "node " << nod;
+    }
+    std::set<int> actual;
+    for (int nel : leaves())
+        for (int nod : actual_nodes(nel)) actual.insert(nod);
+    int dim = 0, held = 0;
+    for (int nod : actual) {
+        const auto it = sizes.find(nod);
+        ASSERT_NE(it, sizes.end()) << "actual node " << nod << " owned by no active element";
+        dim += it->second.dofs;
+        held += N(nod).zdofs.cols();
+    }
+    EXPECT_EQ(dim, held);
+}
+
+// ---- What an order change keeps ----------------------------------------------------------------
+
+// The order and the solution values of every node in use.
+using NodeState = std::map<int, std::pair<int, std::vector<zc>>>;
+inline NodeState node_state() {
+    NodeState s;
+    for (int n = 1; n <= narvel::data_structure2D.MAXNODS; ++n)
+        if (N(n).zdofs.allocated() || N(n).type == "mdlt") s[n] = {N(n).order, node_values(n)};
+    return s;
+}
+
+// Every element of B is still active and carries the same field E and multiplier at a few
+// master points (an order raise on straight figures).
+inline void check_same_fields(const Before& b, double tol = 1e-11) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (const auto& [nel, f] : b.fields) {
+        SCOPED_TRACE("field of element " + std::to_string(nel));
+        ASSERT_EQ(E(nel).kindrf, 0);
+        const Field now = field(nel);
+        for (int r = 0; r < 4; ++r) {
+            double a = u(gen), c = u(gen);
+            if (tri(nel) && a + c > 1.0) a = 1.0 - a, c = 1.0 - c;
+            const Point p0 = evaluate(f, {a, c}), p1 = evaluate(now, {a, c});
+            const double scale = std::max({1.0, size_of(p0.E[0], p0.E[1]), size_of(p0.P)});
+            EXPECT_LT(std::hypot(p0.x.x - p1.x.x, p0.x.y - p1.x.y), 1e-12);
+            EXPECT_LT(std::abs(p0.E[0] - p1.E[0]), tol * scale);
+            EXPECT_LT(std::abs(p0.E[1] - p1.E[1]), tol * scale);
+            EXPECT_LT(std::abs(p0.P - p1.P), tol * scale);
+        }
+    }
 }
 
 }  // namespace checker
