@@ -54,10 +54,11 @@ void list(const Picture& p) {
         lsvisidsem(p.NUMLEV, p.ICOMP);
 }
 
-// Scales and centres the listed picture; a listing without pieces has no extent, and the
-// picture stays unscaled until one has.
+// Scales and centres the listed picture; a listing without pieces, or whose pieces all lie on
+// one point, has no extent to scale by, and the picture stays unscaled until one has.
 void scale_if_listed() {
-    if (gparams.NPIECE > 0) scale_listed_picture();
+    const auto& g = gscale2.W;
+    if (gparams.NPIECE > 0 && (g(kGsHalf) > 0.0 || g(kGsHalf + 1) > 0.0)) scale_listed_picture();
 }
 
 // "SET NEW VECTOR NORMAL TO THE PROJECTION PLANE": the observer vector in user order. A zero
@@ -78,21 +79,32 @@ void observer_dialogue() {
     cartobs();
 }
 
+// The frame position of the user's coordinate U (1 x, 2 y, 3 z): the cyclic order (y, z, x)
+// of a mesh in space; a plane mesh is listed in the user's own order (trobs keeps it), so that a
+// section of a plane picture cuts along the coordinate the user names.
+int frame_index(int U) {
+    if (data_structure2D.NDIMEN == 2) return U;
+    return U == 1 ? 3 : U - 1;
+}
+
 void section_dialogue() {
     auto& g = gscale2.W;
     auto& XCL = cgrsurf.XCL;
+    const int ix = frame_index(1), iy = frame_index(2), iz = frame_index(3);
+    auto lo = [&g](int i) { return g(kGsBox + 2 * (i - 1)); };
+    auto hi = [&g](int i) { return g(kGsBox + 2 * (i - 1) + 1); };
     say("THE EXTREME VALUES OF COORDINATES ");
     say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
-    rt::term_write(rt::fmt::free("X - ", g(kGsBox + 4), g(kGsBox + 5)));
-    rt::term_write(rt::fmt::free("Y - ", g(kGsBox), g(kGsBox + 1)));
-    rt::term_write(rt::fmt::free("Z - ", g(kGsBox + 2), g(kGsBox + 3)));
+    rt::term_write(rt::fmt::free("X - ", lo(ix), hi(ix)));
+    rt::term_write(rt::fmt::free("Y - ", lo(iy), hi(iy)));
+    rt::term_write(rt::fmt::free("Z - ", lo(iz), hi(iz)));
     say("SET COORDINATES OF A VECTOR");
     say("NORMAL TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + 2), g(kGsSection),
-                     g(kGsSection + 1));
+    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + ix - 1),
+                     g(kGsSection + iy - 1), g(kGsSection + iz - 1));
     say("SET COORDINATES OF A POINT");
     say("BELONGING TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(3), XCL(1), XCL(2));
+    rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(ix), XCL(iy), XCL(iz));
     g(kGsSection + 3) = -(g(kGsSection) * XCL(1) + g(kGsSection + 1) * XCL(2) + g(kGsSection + 2) * XCL(3));
 }
 
