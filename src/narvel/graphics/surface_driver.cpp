@@ -4,6 +4,7 @@
 
 #include "ffld/messages.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
+#include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "narvel/graphics/surface_picture.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -46,6 +47,38 @@ struct Picture {
     int ICOMP = 1;
     int R = 2;
 };
+
+// The pieces of the listed picture with its numbers: dpvisid writes each number as it draws
+// the piece that carries it, and pieces drawn later at the same depth paint over it. In the
+// picture of a plane mesh, where every piece has depth 0 and none hides another, the numbers
+// are written once more over the finished picture.
+void draw(int IDISP) {
+    dpvisid(IDISP);
+    const int NUMLEV = IDISP / 10, INUM = IDISP % 10;
+    if (data_structure2D.NDIMEN != 2 || (INUM != 1 && INUM != 2)) return;
+    const auto& m = graphmod;
+    const int n = gparams.NPIECE < kMaxPieces ? gparams.NPIECE : kMaxPieces;
+    for (int i = 1; i <= n; ++i) {
+        const int k = m.IGTR(i);
+        if (k < 1 || k > kMaxPieces) continue;
+        const int NEL = m.IGTRCU(k) / 1000;
+        const int number = INUM == 1 ? NEL : (NUMLEV == 0 ? m.IGTRNO(k) : 0);
+        if (number == 0) continue;
+        // The corners of the first triangle drawn for the piece, as dpvisid takes them.
+        int slot = k;
+        if (NUMLEV > 0) {
+            if (m.IGTRNO(k) % 100 == 0) continue;
+            slot = m.IGTRNO(k) / 100 + 1;
+        }
+        auto& g = gscale2.W;
+        const auto& r = m.RGTR;
+        for (int v = 1; v <= 3; ++v)
+            picture_to_window(r(9 * slot - 9 + 3 * v - 2), r(9 * slot - 9 + 3 * v - 1), g(kGsScratch + 2 * v - 2),
+                              g(kGsScratch + 2 * v - 1));
+        write_piece_number(number);
+    }
+    flushx();
+}
 
 void list(const Picture& p) {
     if (p.scalar)
@@ -114,7 +147,7 @@ void numbers_on_request(const Picture& p) {
     say("DISPLAY ELEMENT NUMBERS ? (0-NO/1-YES)");
     if (ask_int("the answer to DISPLAY ELEMENT NUMBERS ?") != 1) return;
     selwin();
-    dpvisid(10 * p.NUMLEV + 1);
+    draw(10 * p.NUMLEV + 1);
     click_prompt();
 }
 
@@ -246,7 +279,7 @@ void surface(bool scalar) {
     selwin();
     scale_if_listed();
     say("before dpvisid");
-    dpvisid(10 * p.NUMLEV + 1);
+    draw(10 * p.NUMLEV + 1);
 
     for (;;) {
         dpborder(p.NUMLEV);
@@ -283,7 +316,7 @@ void surface(bool scalar) {
         say("DISPLAY ELEMENT (1) OR NODES (2) NUMBERS ?");
         const int INUM = ask_between("(0-FOR NEITHER, NODES ONLY FOR p-APPROXIMATION", "the numbers to display", 0, 2,
                                      "THE ANSWER MUST BE FROM");
-        dpvisid(10 * p.NUMLEV + INUM);
+        draw(10 * p.NUMLEV + INUM);
     }
 }
 
