@@ -349,7 +349,7 @@ TEST_F(SurfaceX, ColouringByLevels) {
         [&](const Px& p) {
             const double u = value(p);
             for (int k = 0; k <= NUMLEV; ++k)
-                if (std::abs(u - (lo + k * step)) <= 1.5 * per_unit) return true;
+                if (std::abs(u - (lo + k * step)) <= per_unit) return true;
             return false;
         },
         legend, (480 - 4 * 24) / 165.0);
