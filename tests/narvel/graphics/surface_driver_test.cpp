@@ -1,6 +1,7 @@
 // The dialogues of the solution surface picture (graphem, graph and their view menu) with
 // scripted answers on the terminal, headless: the top menu and the lists, the colourings, the
 // view options, the refused answers and the warnings of the scalar twin.
+#include <array>
 #include <complex>
 #include <string>
 
@@ -120,6 +121,29 @@ TEST_F(SurfaceDriver, HidingElements) {
     EXPECT_EQ(order_picture("8\n0\n0\nx\n0\n1\n0 0 1\nx\n0\n9\nx\n0\n"), -1);
     EXPECT_EQ(gparams.NPIECE, 64);
     EXPECT_DOUBLE_EQ(scale(), 1.0);
+}
+
+// A picture without pieces shows only its border and legend: the order colour of the mesh's
+// elements (order 1, also the first legend box) covers the legend box alone.
+TEST_F(SurfaceDriver, APictureWithoutPiecesShowsItsLegend) {
+    card("GRAPH,LASER=FULL");
+    // The redraw meets the first picture's file: the next name comes from files/debug.
+    debug_cards("LASER=EMPTY\n");
+    EXPECT_EQ(order_picture("8\n0\n0\nx\n0\n"), -1);
+    EXPECT_EQ(gparams.NPIECE, 0);
+    const auto& W = narvel::coltab.W;
+    const int c = W(3);
+    const std::array<int, 3> order1{W(201 + c), W(801 + c), W(501 + c)};
+    auto count = [&](const std::string& file) {
+        const test::Rendered r = test::render(file);
+        int n = 0;
+        for (int y = 0; y < r.page.height; ++y)
+            for (int x = 0; x < r.page.width; ++x) n += r.page.pixel(x, y) == order1 ? 1 : 0;
+        return n;
+    };
+    const int full = count("FULL"), empty = count("EMPTY");
+    EXPECT_GT(empty, 0);
+    EXPECT_GT(full, 10 * empty);
 }
 
 TEST_F(SurfaceDriver, Coarseness) {
