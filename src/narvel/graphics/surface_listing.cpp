@@ -256,6 +256,20 @@ void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev) {
                                 ++C;
                             }
                         }
+                        if (C == 0) {
+                            // All three values lie exactly on one level: the interval below
+                            // finds them at its upper bound and the interval above at its lower
+                            // bound, and neither returns a strip. The whole piece belongs to
+                            // the interval whose upper bound it reaches.
+                            const double u = std::max({w.USOL(1), w.USOL(2), w.USOL(3)});
+                            int K = 0;
+                            for (int k = 1; k <= NUMLEV + 1; ++k) K += u > SOLEV(k) ? 1 : 0;
+                            auto& t = w.strip[0];
+                            for (int v = 1; v <= 3; ++v)
+                                for (int k = 1; k <= 3; ++k) t[static_cast<std::size_t>(3 * (v - 1) + k - 1)] = w.XTRO(k, v);
+                            w.cls[0] = K;
+                            C = 1;
+                        }
                         if (C > kMaxPieceStrips) {
                             // The lowest strips cover the piece; only the highest bands are lost.
                             if (st.CAPPED == 0)

@@ -466,13 +466,16 @@ TEST_F(SurfaceListing, AScalarPictureOverThePlaceholders) {
         EXPECT_EQ(test::count_of(o, "SOLELM: inoperational-real*8 routine"), flag == 1 ? 1 : 0) << o;
         EXPECT_NEAR(narvel::clsvisid.SOLEV(1), -5e-8, 1e-22);
         EXPECT_NEAR(narvel::clsvisid.SOLEV(5), 5e-8, 1e-22);
-        // Every piece shows one class, the same everywhere.
+        // Every piece is painted, in one class, the same everywhere: with four levels the
+        // field lies on the middle level 0, at the top of the second interval.
         std::set<int> top;
         for (int n = 1; n <= gparams.NPIECE; ++n) {
             const int F = graphmod.IGTRNO(n) / 100, C = graphmod.IGTRNO(n) % 100;
+            ASSERT_GE(C, 1) << n;
             top.insert(graphmod.IGSTR(F + C));
         }
-        EXPECT_EQ(top.size(), 1u) << flag;
+        EXPECT_EQ(top, std::set<int>{2}) << flag;
+        EXPECT_EQ(gparams.NPIECE, 32);
     }
 }
 
