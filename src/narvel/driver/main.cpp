@@ -1,4 +1,5 @@
 // narvel's start-up, first half (MAIN).
+#include <array>
 #include <complex>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "narvel/blocks/reader.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/constraints/logic.hpp"
+#include "narvel/constraints/retired.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
@@ -66,6 +68,13 @@ void MAIN() {
     auto& display = display_services();
     display.interp = interp;
     display.solelmem = solelmem;
+    // The placeholders that the scalar surface picture reaches.
+    display.solelm = [](int NEL, rt::fmat<double> ZSOL) {
+        solelm(NEL, rt::fvec<double>(ZSOL.data(), ZSOL.ld() * ZSOL.ncol()));
+    };
+    display.exact = [](const std::array<double, 3>& X, rt::fvec<double> SOL) {
+        exact(rt::fvec<const double>(X.data(), 3), SOL(1));
+    };
     // The solution gather that the breaks and the element updates read.
     refinement_services().solelmem = solelmem_rows;
     // The post-processing menu that the trace of an order change offers.

@@ -56,10 +56,17 @@ struct DisplayServices {
                      std::array<double, 2>& XY, double& VALUE)>
         interp{"narvel::display_services().interp"};
     rt::Service<void(int NEL, rt::fvec<std::complex<double>> ZSOL)> solelmem{"narvel::display_services().solelmem"};
+    // The scalar twins of the surface picture:
+    // - solelm(NEL, ZSOL): the element's scalar local solution, ZSOL(r, k) component r of
+    //   scalar shape function k (MAXEQNS rows);
+    // - exact(X, SOL): the components of the exact solution at the physical point X.
+    rt::Service<void(int NEL, rt::fmat<double> ZSOL)> solelm{"narvel::display_services().solelm"};
+    rt::Service<void(const std::array<double, 3>& X, rt::fvec<double> SOL)> exact{"narvel::display_services().exact"};
 
     template <class F>
     void each(F&& f) {
         f(interp), f(solelmem);
+        f(solelm), f(exact);
     }
 };
 inline DisplayServices cdisplay_services;
