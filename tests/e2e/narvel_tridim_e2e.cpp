@@ -27,7 +27,7 @@ TEST(NarvelTridim, SolvedExampleDrawnIntoAPostScriptFile) {
     test::TempDir dir;
     fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "narvel-square", fs::current_path(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nTRIDIM,EYE=2,1,1.5,DIVISION=2,LASER=tri\nEND\n",
+    const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nTRIDIM,EYE=1,2,3,DIVISION=1,LASER=tri\nEND\n",
                                      {}, 120);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {" COMPONENT = 1", " FMIN, FMAX =", " PostScript send to TRI", " MAPC3D:",
@@ -46,8 +46,8 @@ TEST(NarvelTridim, SolvedExampleDrawnIntoAPostScriptFile) {
     EXPECT_LE(box->x2, 518);
     EXPECT_LE(box->y2, 756);
 
-    // The view from (2, 1, 1.5) of the plane x over [0, 1]^2 (range 0 to 1, heights 0.7 x).
-    const double XD = 2, YD = 1, ZD = 1.5, S = static_cast<double>(0.7f);
+    // The view from (1, 2, 3) of the plane x over [0, 1]^2 (range 0 to 1, heights 0.7 x).
+    const double XD = 1, YD = 2, ZD = 3, S = static_cast<double>(0.7f);
     const double R0 = std::hypot(XD, YD), R1 = std::sqrt(XD * XD + YD * YD + ZD * ZD);
     const double COT = XD / R0, SIT = YD / R0, COP = R0 / R1, SIP = ZD / R1;
     auto plot = [&](double x, double y, double z) { return P2{COT * y - SIT * x, COP * z - SIP * (COT * x + SIT * y)}; };
