@@ -215,9 +215,9 @@ void mapc3d() {
         trace_real("XMIN", XMIN), trace_real("XMAX", XMAX);
         trace_real("YMIN", YMIN), trace_real("YMAX", YMAX);
     }
-    // Elements without area (a point): no picture to scale.
-    if (!(XMAX > XMIN) || !(YMAX > YMIN)) {
-        rt::term_write(" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN");
+    // Elements without area, or a view direction that is not a number: no window to scale.
+    if (!(XMAX > XMIN) || !(YMAX > YMIN) || !std::isfinite(XMAX - XMIN) || !std::isfinite(YMAX - YMIN)) {
+        rt::term_write(" MAPC3D: THE PICTURE HAS NO EXTENT: NOTHING IS DRAWN");
         return;
     }
 
