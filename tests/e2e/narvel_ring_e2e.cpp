@@ -1,7 +1,7 @@
 // narvel with a ring of infinite elements, headless: the start-up questions in the order the
 // program reads them (frequency, problem, direction of the plane wave, radial order and
-// exterior material), answers asked again, the ring's inconsistencies, and a SOLVE that
-// lists the infinite elements to the solver and stops at their matrices, which are not built.
+// exterior material), answers asked again, the ring's inconsistencies, SOLVE with the ring,
+// and the cylinder-scattering example.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,20 +113,37 @@ TEST(NarvelRing, InconsistentRings) {
 }
 
 // SOLVE walks the finite and infinite elements: the prefront takes the infinite elements'
-// groups (of radial order 0 too, whose p groups are empty), and the elimination stops at the
-// first infinite element matrix.
-TEST(NarvelRing, SolveReachesTheInfiniteElementMatrices) {
+// groups (of radial order 0 too, whose p groups are empty), the elimination takes their
+// matrices, and a second SOLVE starts again from scratch.
+TEST(NarvelRing, SolveWithTheRing) {
     for (const char* ninf : {"2, 1., 1.", "0 1 1"}) {
         SCOPED_TRACE(ninf);
         test::TempDir dir;
         example("narvel-ring");
-        auto r = test::run_program(test::narvel_exe(), std::string("4.0\n4\n45\n") + ninf + "\nSOLVE\nEND\n");
-        EXPECT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_NE(r.err.find("COMPLETED PREFRONT"), std::string::npos) << r.err;
-        EXPECT_TRUE(test::in_order(r.out, {"SOLVE the problem", " CINFELEMEM: INFINITE ELEMENT 1\n",
-                                           "THE INFINITE ELEMENT MATRICES ARE NOT BUILT"}))
+        auto r = test::run_program(test::narvel_exe(), std::string("4.0\n4\n45\n") + ninf + "\nSOLVE\nSOLVE\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(test::count_of(r.err, "COMPLETED PREFRONT"), 2) << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {"... Ninf,Xmiu,Epsilon = ? ", "SOLVE the problem", "SOLVE the problem",
+                                           "SOLVE the problem"}))
             << r.out;
     }
+}
+
+// The cylinder-scattering example as shipped: the frequency, the ring, then at the first
+// SOLVE the problem menu and the direction of the incident wave; the natural data on the
+// cylinder are scaled.
+TEST(NarvelRing, ScatterExample) {
+    test::TempDir dir;
+    const std::string answers = example("narvel-scatter");
+    auto r = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {"exinit: SET FREQUENCY OMEGA", " ... NRINFELEM = 4  Arad = 1.5\n",
+                                       "... Ninf,Xmiu,Epsilon = ? ", "S E L E C T   P R O B L E M:",
+                                       "set direction of propagation, 0<angle<360 deg", " BCELEM: second eqn scaled !!!\n",
+                                       "SOLVE the problem"}))
+        << r.out;
+    EXPECT_NE(r.err.find("COMPLETED PREFRONT"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("EXACTINF"), std::string::npos) << r.out;
 }
 
 }  // namespace

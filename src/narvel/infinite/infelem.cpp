@@ -1,23 +1,10 @@
-// logicinfem: the nodes and degree-of-freedom groups of an infinite element. cinfelemem and
-// soloutinf, its matrix and the store of its solution, are not built yet: reaching one stops
-// the run.
+// logicinfem: the nodes and degree-of-freedom groups of an infinite element.
 #include "gutil/dbg.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
-#include "runtime/format.hpp"
-#include "runtime/stop.hpp"
 
 namespace narvel {
-
-namespace {
-
-[[noreturn]] void not_built(const char* who, int NEL) {
-    rt::fail_run({rt::fmt::free(who, ": INFINITE ELEMENT", -NEL),
-                  "THE INFINITE ELEMENT MATRICES ARE NOT BUILT: THIS MESH CANNOT BE SOLVED"});
-}
-
-}  // namespace
 
 void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fvec<int> NDOF2E,
                 rt::fvec<int> NDOF2P, int& NMSID, int& NOD3, int& NDOF3E, int& NDOF3P, int& NRDOFP, int& NRDOFE) {
@@ -64,11 +51,5 @@ void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt:
         put("ndof3p", &NDOF3P, 1, 1);
     }
 }
-
-void cinfelemem(int NEL, rt::fvec<std::complex<double>>, rt::fvec<std::complex<double>>) {
-    not_built("CINFELEMEM", NEL);
-}
-
-void soloutinf(int NEL, int, rt::fvec<const std::complex<double>>) { not_built("SOLOUTINF", NEL); }
 
 }  // namespace narvel

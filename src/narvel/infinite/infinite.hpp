@@ -4,6 +4,7 @@
 
 #include <complex>
 
+#include "narvel/infinite/infelm.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {
@@ -43,10 +44,58 @@ void ncorinf(int NEL, rt::fmat<double> XNOD);
 void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fvec<int> NDOF2E,
                 rt::fvec<int> NDOF2P, int& NMSID, int& NOD3, int& NDOF3E, int& NDOF3P, int& NRDOFP, int& NRDOFE);
 
-// The infinite element's matrix and load, and the store of its solution. Not built yet: each
-// one stops the run saying so.
+// Most local dofs of an infinite element.
+inline constexpr int kMaxInfiniteDofs = 200;
+
+// An angular table of the element matrix: entry (a, b) for the one-dimensional functions a, b.
+using AngularTable = rt::Arr2<double, 10, 10>;
+
+// The element matrix ZA (nrdof x nrdof, by columns, leading dimension nrdof) and the load ZB
+// (always 0) of the infinite element with key NEL; entry (a, b) pairs the solution function of
+// local dof a with the weighting function of local dof b. The matrix of the last side order
+// and width computed is kept and reused. Sets IRADKIND to 2 and cnrdofs0 to nrdof.
 void cinfelemem(int NEL, rt::fvec<std::complex<double>> ZA, rt::fvec<std::complex<double>> ZB);
+
+// The angular tables of side order IORDER (at most 8): FUNFUN(a, b) the integral over [0, 1]
+// of phi_a phi_b, FUNDER(b, a) of phi_b phi_a', DERDER(a, b) of phi_a' phi_b', for the f + 2
+// functions of shapeoned.
+void shapeintg(int IORDER, AngularTable& FUNFUN, AngularTable& FUNDER, AngularTable& DERDER);
+
+// Stores the solver's values ZELE(1..NDOF) of the infinite element with key NEL in its column
+// of zinfelm; NDOF must be the element's dof count.
 void soloutinf(int NEL, int NDOF, rt::fvec<const std::complex<double>> ZELE);
+
+// The stored values of the infinite element with key NEL (nrdof of them) into ZSOL, and its
+// number of E dofs into NRDOFE.
+void soleinf(int NEL, rt::fvec<std::complex<double>> ZSOL, int& NRDOFE);
+
+// Run state of the element matrix: the side order and width of the kept matrix ZZZLC (before
+// its orientation), the working matrix ZALOC, the angular tables, the local dof table
+// IDEFORDER (kind, radial index, angular index of every local dof), and the number of
+// matrices computed in the run.
+struct Cinfmat {
+    int IORDLAST = 0;
+    double DTHLAST = 0;
+    long NCOMPUTED = 0;
+    AngularTable FUNFUN, FUNDER, DERDER;
+    rt::Arr2<int, 3, kMaxInfiniteDofs> IDEFORDER;
+    rt::Arr2<std::complex<double>, kMaxInfiniteDofs, kMaxInfiniteDofs> ZALOC, ZZZLC;
+};
+inline Cinfmat cinfmat;
+
+// The number of dofs of the last element matrix formed (nothing reads it).
+struct Cnrdofs0 {
+    int NRDOFS = 0;
+};
+inline Cnrdofs0 cnrdofs0;
+
+// The solution of the ring: column infel the element vector of the infinite element at that
+// ring position, in its local dof order; zero until the first solve.
+inline constexpr int kZinfRows = 253;
+struct Zinfelm {
+    rt::Arr2<std::complex<double>, kZinfRows, kMaxInfiniteElements> ZINFSOL;
+};
+inline Zinfelm zinfelm;
 
 // The incident plane wave of angular frequency OMEGA at (X, Y), u = exp(i OMEGA (x c + y s))
 // with (c, s) the direction of propagation: ZH = -u, E = (ZE1, ZE2) = (s, -c) u and its x and

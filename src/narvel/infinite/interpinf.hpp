@@ -1,6 +1,5 @@
 // The infinite elements as the point evaluation of the solution reaches them: the geometry
 // shape functions and the evaluation of a solution (the ring position of a key is infelnum).
-// Not built yet: each of them ends the run saying so.
 #pragma once
 
 #include <array>
@@ -11,12 +10,15 @@
 
 namespace narvel {
 
-// The NRDOFG geometry shape functions of an infinite element of side order NORD at XI.
-void shapeinf(const std::array<double, 2>& XI, int NORD, int& NRDOFG, rt::fvec<double> VSHAP);
+// The NRSHAP = NORD + 3 drawing shape functions of an infinite element of side order NORD at
+// XI (XI(1) radial, 0 on the circle and 1 at 1.3 ARAD; XI(2) angular): the four corners in the
+// order of ncorinf, then NORD - 1 functions for the geometry dofs of the mid-side node.
+void shapeinf(const std::array<double, 2>& XI, int NORD, int& NRSHAP, rt::fvec<double> VSHAP);
 
-// Component ICOMP of the solution ZSOL of the infinite element at ring position NINFEL, at the
-// master point XI (physical point XY).
-void interpinf(int NINFEL, int ICOMP, const std::array<double, 2>& XI, rt::fvec<const std::complex<double>> ZSOL,
-               const std::array<double, 2>& XY, std::complex<double>& Z);
+// Component ICOMPO (1 or -1 E_x, 2 or -2 E_y, 3 or -3 the multiplier; the sign changes
+// nothing) of the element vector ZDOFS of the infinite element at ring position INFEL, at the
+// physical point XY whose angular master coordinate is XI(2). Another code stops the run.
+void interpinf(int INFEL, int ICOMPO, const std::array<double, 2>& XI, rt::fvec<const std::complex<double>> ZDOFS,
+               const std::array<double, 2>& XY, std::complex<double>& ZVAL);
 
 }  // namespace narvel

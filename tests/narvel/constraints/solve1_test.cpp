@@ -7,6 +7,7 @@
 
 #include "narvel/infinite/infinite.hpp"
 #include "solve_fixture.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -412,8 +413,8 @@ TEST_F(SolveTest, AllocationFailuresStopTheRun) {
 
 // The element order: active elements depth first, the initial elements in increasing number
 // whatever the user order, an element with a flag-9 side followed by its infinite element;
-// the infinite element matrices are not built and stop the solve.
-TEST_F(SolveTest, ElementOrderAndTheInfiniteElementsNotBuilt) {
+// a key that the ring does not hold stops the infinite element's matrix and store.
+TEST_F(SolveTest, ElementOrderWithInfiniteElements) {
     HpMesh hp(20, 100);
     const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
     const int B = hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
@@ -447,13 +448,12 @@ TEST_F(SolveTest, ElementOrderAndTheInfiniteElementsNotBuilt) {
     std::vector<zc> z(4);
     EXPECT_EQ(test::stop_status([&] { narvel::cinfelemem(-2, rt::fvec<zc>(z), rt::fvec<zc>(z)); }), 1);
     EXPECT_EQ(test::stop_status([&] { narvel::soloutinf(-2, 4, rt::fvec<const zc>(z.data(), 4)); }), 1);
-    EXPECT_NE(term.output().find("CINFELEMEM: INFINITE ELEMENT 2"), std::string::npos) << term.output();
-    EXPECT_NE(term.output().find("SOLOUTINF: INFINITE ELEMENT 2"), std::string::npos) << term.output();
+    EXPECT_EQ(test::count_of(term.output(), "INFELNUM: wrong, NEL"), 2) << term.output();
 }
 
 // A ring element broken as refinement breaks it, then SOLVE: the solve rebuilds the ring, so
-// the sons' infinite elements follow the sons in the element order; radial order 0 lists no
-// empty groups. The elimination stops at the first infinite element matrix, not built yet.
+// the sons' infinite elements follow the sons in the element order and store their solution
+// in the columns of their ring positions; radial order 0 lists no empty groups.
 TEST_F(SolveTest, TheRingFollowsABrokenElement) {
     auto polar = [](double r, double deg) { return Pt{r * std::cos(deg * M_PI / 180), r * std::sin(deg * M_PI / 180)}; };
     for (int ninf : {0, 1}) {
@@ -488,9 +488,14 @@ TEST_F(SolveTest, TheRingFollowsABrokenElement) {
             };
         };
         std::string out;
-        EXPECT_EQ(solve(&out), 1);
-        EXPECT_NE(out.find("CINFELEMEM: INFINITE ELEMENT " + std::to_string(el[0])), std::string::npos) << out;
+        narvel::zinfelm = {};
+        EXPECT_EQ(solve(&out), -1) << out;
         EXPECT_EQ(out.find("INFELNUM"), std::string::npos) << out;
+        for (int p = 1; p <= 5; ++p) {
+            double size = 0;
+            for (int k = 1; k <= (3 * 2 + 5) * (ninf + 1); ++k) size += std::abs(narvel::zinfelm.ZINFSOL(k, p));
+            EXPECT_GT(size, 0.0) << "ring position " << p;
+        }
         EXPECT_EQ(order, (std::vector<int>{el[0], -el[0], sons[0], -sons[0], sons[1], -sons[1], el[2], -el[2], el[3],
                                            -el[3]}));
         EXPECT_EQ(narvel::infelm.NRINFELEM, 5);

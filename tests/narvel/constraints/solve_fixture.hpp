@@ -205,6 +205,7 @@ protected:
         narvel::infelm = {};
         narvel::rinfelm = {};
         narvel::cinfrun = {};
+        narvel::cinfmat = {};  // the kept infinite element matrix belongs to one run
         surfs::surfc1 = {};
         surfs::surfc2 = {};
         narvel::cbcelem.IENTER = 1;  // flags are set by the tests
