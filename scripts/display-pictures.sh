@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the pictures of narvel's displays shown in README.md: the square example
-# (examples/narvel-square) solved for problem 7, then MESH and TWODIM, each into a PostScript
+# (examples/narvel-square) solved for problem 7, then MESH, TWODIM and TRIDIM, each into a PostScript
 # file (LASER=name) on the headless raster (the marker file T4014); Ghostscript turns each
 # landscape page into a PNG of the 600 by 480 picture, kept in examples/narvel-square/.
 set -euo pipefail
@@ -13,11 +13,11 @@ trap 'rm -rf "$run"' EXIT
 cp -r "$out"/. "$run"/
 rm -f "$run"/*.png
 cd "$run"
-printf '4.0\n7\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=twodim\nEND\n' | "$top/build/src/narvel/narvel" >/dev/null 2>&1
-for name in mesh twodim; do
+printf '4.0\n7\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=twodim\nTRIDIM,EYE=2,1,1.5,DIVISION=3,LASER=tridim\nEND\n' | "$top/build/src/narvel/narvel" >/dev/null 2>&1
+for name in mesh twodim tridim; do
   # The raster's echo draws the 600 by 480 window as 108 by 86.4 points, turned by 90
   # degrees: turn it back and render it at one pixel per window unit.
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r400 -g600x480 \
      -dFIXEDMEDIA -sOutputFile="$out/$name.png" -c "750 -50 translate 90 rotate" -f "${name^^}"
 done
-echo "written: $out/mesh.png $out/twodim.png"
+echo "written: $out/mesh.png $out/twodim.png $out/tridim.png"

@@ -99,7 +99,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
                                  " HP2GEN: NRELES = 4", "S E L E C T   P R O B L E M:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
-                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " mapc3d:", " LEAVING MESH...", " adapt:"}));
+                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " MAPC3D", " LEAVING MESH...", " adapt:"}));
     // SOLVE and the card that repeats it both solve.
     EXPECT_EQ(count(r.err, "COMPLETED PREFRONT"), 2u) << r.err;
     // NRBREAKS 0: no name is read (the refinement menu reads END, the "@" card stays unread)

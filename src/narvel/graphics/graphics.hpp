@@ -1,6 +1,8 @@
 // Graphics: the displays of the keyword loop.
 #pragma once
 
+#include "runtime/farray.hpp"
+
 namespace narvel {
 
 // The mesh (keyword MESH).
@@ -11,5 +13,8 @@ void mapcnc();
 void mapc3d();
 // The post-processing menu of the three pictures (TWODIM, TRIDIM, MESH) until END.
 void postldem();
+// The element value map: VAL(k) is the value of element k of the walk (the order of nelcon
+// from element 0); the options come from a card read from the terminal.
+void diserr(rt::fvec<const double> VAL);
 
 }  // namespace narvel

@@ -1,10 +1,318 @@
-// mapc3d: the perspective view of the solution (not built yet).
+// mapc3d: the three-dimensional map of one quantity of the solution. The value is the height
+// over the plane of the mesh; the surface is cut into small flat polygons on a lattice inside
+// every element, projected in parallel as seen from the direction EYE, filled from the
+// farthest to the nearest, outlined, and framed by a box.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "ffld/readers.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/map3d.hpp"
+#include "narvel/graphics/plot.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
-// Not built yet.
-void mapc3d() { rt::term_write(" mapc3d: THE PERSPECTIVE VIEW OF THE SOLUTION IS NOT BUILT YET"); }
+namespace {
+
+constexpr std::string_view kRout = "MAPC3D";
+
+void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+void trace_reals(std::string_view label, const double* v, int n) {
+    gutil::dbgprint(2, kRout, label, nullptr, v, 1, 1, 1, 1, n, 0);
+}
+
+// The field after keyword NAME, when the card holds it.
+bool option(std::string_view NAME, int& NEXT) {
+    int NHITS = 0;
+    ffld::findop(NAME, NHITS, NEXT);
+    return NHITS > 0;
+}
+
+int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The options of one picture.
+struct Request {
+    bool has_min = false, has_max = false, zoom = false, nosort = false;
+    double FMIN = 0, FMAX = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
+Request read_options() {
+    auto& s = cmapc3d;
+    Request r;
+    int NEXT = 0;
+    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
+    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
+    if (option("ZOO", NEXT)) {
+        r.zoom = true;
+        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
+        rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
+    }
+    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
+    rt::term_write(" ");
+    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
+    // Looked up, without effect on this picture.
+    option("MONO", NEXT);
+    option("COLOR", NEXT);
+    if (option("EYE", NEXT)) s.XD = rfldata(NEXT), s.YD = rfldata(NEXT + 1), s.ZD = rfldata(NEXT + 2);
+    // A view straight from above or below has no horizontal direction to sort by.
+    if (s.XD * s.XD + s.YD * s.YD == 0.0) s.XD = s.YD = s.ZD = 1.0;
+    if (option("FILL", NEXT)) s.ICOLOR = truncated(rfldata(NEXT));
+    r.nosort = option("NOSORT", NEXT);
+    return r;
+}
+
+// True when the first NV vertices of XNOD lie in the zoom rectangle widened by 1.0E-8.
+bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
+    constexpr double tol = 1.0e-8;
+    for (int k = 1; k <= NV; ++k) {
+        const double x = XNOD(1, k), y = XNOD(2, k);
+        if (!(r.x1 - tol <= x && x <= r.x2 + tol && r.y1 - tol <= y && y <= r.y2 + tol)) return false;
+    }
+    return true;
+}
+
+// The element's orders, local solution and lattice of values (US, with the physical points
+// in XS, YS).
+void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
+    auto& c = cframe;
+    findap(NEL, c.NORDER.view());
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    celndofem(tri ? "trian" : "quadr", cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
+    auto& ds = display_services();
+    ds.solelmem(NEL, c.ZSOL.view());
+    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+        int comp = cmapc3d.ICOMPO;
+        double v = 0;
+        ds.interp(NEL, comp, c.XI, cv(c.NORDER), cv(c.XNOD), cv(c.ZSOL), c.XYC, v);
+        c.XS(I, J) = c.XYC[0];
+        c.YS(I, J) = c.XYC[1];
+        c.US(I, J) = v;
+        if (tr) trace_real("US", v);
+    });
+}
+
+// The parallel projection of the view.
+struct View {
+    double COT = 0, SIT = 0, COP = 0, SIP = 0;
+    // Plot coordinates of the point (x, y) at height z.
+    std::pair<double, double> operator()(double x, double y, double z) const {
+        return {COT * y - SIT * x, COP * z - SIP * (COT * x + SIT * y)};
+    }
+};
+
+// The eight corners of the box [x1, x2] x [y1, y2] x [z1, z2] projected: corner 1 at the
+// larger x and smaller y, 2 larger x and larger y, 3 smaller x and larger y, 4 smaller x and
+// smaller y, 5 to 8 above them.
+void box_corners(const View& P, double x1, double x2, double y1, double y2, double z1, double z2,
+                 rt::fvec<double> U, rt::fvec<double> V) {
+    const double xs[4] = {x2, x2, x1, x1}, ys[4] = {y1, y2, y2, y1};
+    for (int k = 0; k < 8; ++k) {
+        const auto [u, v] = P(xs[k % 4], ys[k % 4], k < 4 ? z1 : z2);
+        U(k + 1) = u;
+        V(k + 1) = v;
+    }
+}
+
+// The box's edges as pairs of corners.
+constexpr int IA[12][2] = {{4, 1}, {1, 2}, {2, 3}, {3, 4}, {8, 5}, {5, 6},
+                           {6, 7}, {7, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+
+void draw_box(rt::fvec<const double> U, rt::fvec<const double> V, int IBLACK) {
+    for (const auto& e : IA) mline(U(e[0]), V(e[0]), U(e[1]), V(e[1]), IBLACK);
+}
+
+}  // namespace
+
+void mapc3d() {
+    auto& s = cmapc3d;
+    auto& c = cframe;
+    auto& st = cxnelem;
+    const Request r = read_options();
+    const int IDBG = gutil::dbgslot("mapc3d", "MAPC3D");
+    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const int NRELES = data_structure2D.NRELES;
+    const auto& nodcor = constraint_services().nodcor;
+
+    int NSUB = 0;
+    double DXI = 0;
+    frame_lattice_size(s.NDIV, NSUB, DXI);
+    if (tr) {
+        trace_int("NRELES", NRELES);
+        trace_int("NDIV", s.NDIV);
+        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        trace_int("NRELES", NRELES);
+    }
+
+    // First pass: the extent of the elements taken and the range of the quantity.
+    double FMIN = 1.0e10, FMAX = -1.0e10;
+    Layout L;
+    int NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        nodcor(NEL, c.XNOD.view());
+        if (tr) gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        if (r.zoom && !in_zoom(r, cv(c.XNOD), 3)) continue;
+        // Every vertex: a skewed quadrilateral's fourth vertex may lie outside the others' box.
+        frame_box(NEL, cv(c.XNOD), L);
+        const bool tri = frame_triangle(NEL);
+        evaluate(NEL, tri, NSUB, DXI, tr);
+        frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+            FMIN = std::min(FMIN, c.US(I, J));
+            FMAX = std::max(FMAX, c.US(I, J));
+        });
+    }
+    rt::term_write(rt::fmt::free("FMIN, FMAX = ", FMIN, FMAX));
+    if (r.has_min) FMIN = r.FMIN;
+    if (r.has_max) FMAX = r.FMAX;
+    if (tr) {
+        for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
+                            {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
+            trace_real(n, v);
+    }
+
+    // The view.
+    const double R0 = std::sqrt(s.XD * s.XD + s.YD * s.YD);
+    const double R1 = std::sqrt(s.XD * s.XD + s.YD * s.YD + s.ZD * s.ZD);
+    const View P{s.XD / R0, s.YD / R0, R0 / R1, s.ZD / R1};
+    if (tr) {
+        for (auto [n, v] : {std::pair<const char*, double>{"R0", R0}, {"R1", R1}, {"COT", P.COT}, {"SIT", P.SIT},
+                            {"COP", P.COP}, {"SIP", P.SIP}})
+            trace_real(n, v);
+    }
+    if (!(FMAX - FMIN >= f32(1.0e-10f))) {
+        rt::term_write(rt::fmt::free("MAPC3D"));
+        rt::term_write(rt::fmt::free("MAPC3D: C O N S T A N T   S O L U T I O N,  F=", FMIN));
+        rt::term_write(rt::fmt::free("MAPC3D"));
+        return;
+    }
+    const double S = f32(0.7f) * std::max(L.XMAXL - L.XMINL, L.YMAXL - L.YMINL) / (FMAX - FMIN);
+
+    // The window: the projection of a box 1.1 times the extent.
+    rt::Arr1<double, 8> X, Y;
+    {
+        const double xc = 0.5 * (L.XMINL + L.XMAXL), yc = 0.5 * (L.YMINL + L.YMAXL);
+        const double hx = f32(0.55f) * (L.XMAXL - L.XMINL), hy = f32(0.55f) * (L.YMAXL - L.YMINL);
+        box_corners(P, xc - hx, xc + hx, yc - hy, yc + hy, S * FMIN, S * FMAX, X.view(), Y.view());
+    }
+    const double XMIN = *std::min_element(X.data(), X.data() + 8), XMAX = *std::max_element(X.data(), X.data() + 8);
+    const double YMIN = *std::min_element(Y.data(), Y.data() + 8), YMAX = *std::max_element(Y.data(), Y.data() + 8);
+    if (tr) {
+        trace_real("XMIN", XMIN), trace_real("XMAX", XMAX);
+        trace_real("YMIN", YMIN), trace_real("YMAX", YMAX);
+    }
+    // Elements without area, or a view direction that is not a number: no window to scale.
+    if (!(XMAX > XMIN) || !(YMAX > YMIN) || !std::isfinite(XMAX - XMIN) || !std::isfinite(YMAX - YMIN)) {
+        rt::term_write(" MAPC3D: THE PICTURE HAS NO EXTENT: NOTHING IS DRAWN");
+        return;
+    }
+
+    // Second pass: the polygons into the store.
+    int IELFIC = 0;
+    NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        const bool tri = frame_triangle(NEL);
+        nodcor(NEL, c.XNOD.view());
+        if (r.zoom && !in_zoom(r, cv(c.XNOD), tri ? 3 : 4)) continue;
+        evaluate(NEL, tri, NSUB, DXI, false);
+        if (r.has_min || r.has_max)
+            frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+                if (r.has_min && c.US(I, J) < r.FMIN) c.US(I, J) = r.FMIN;
+                if (r.has_max && c.US(I, J) > r.FMAX) c.US(I, J) = r.FMAX;
+            });
+        bool full = false;
+        frame_pieces(tri, NSUB, [&](int, int, int, int n) {
+            if (full) return;
+            if (++IELFIC > kMaxPolygons) {
+                full = true;
+                return;
+            }
+            double far = -1.0e10;
+            for (int q = 1; q <= n; ++q) {
+                st.XNELEM(q, IELFIC) = c.X(q);
+                st.XNELEM(n + q, IELFIC) = c.Y(q);
+                st.XNELEM(2 * n + q, IELFIC) = c.W(q);
+                far = std::max(far, s.XD * c.X(q) + s.YD * c.Y(q));
+            }
+            st.YELEM(1, IELFIC) = -far;
+            st.YELEM(2, IELFIC) = 10.0 * IELFIC + n;
+        });
+        if (full) {
+            rt::term_write(rt::fmt::free("MAPC3D: TOO BIG IELFIC", IELFIC, kMaxPolygons));
+            return;
+        }
+    }
+    if (tr) {
+        trace_int("IELFIC", IELFIC);
+        gutil::dbgprint(2, kRout, "YELEM", nullptr, st.YELEM.data(), 2, 1, 2, 1, IELFIC, 0);
+        gutil::dbgprint(2, kRout, "XNELEM", nullptr, st.XNELEM.data(), 12, 1, 12, 1, IELFIC, 0);
+    }
+
+    // Drawing: farthest polygons first, so that nearer ones paint over them.
+    if (!r.nosort) gnsort(st.YELEM.view(), 2, 1, IELFIC);
+    int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
+    start(XMIN, XMAX, YMIN, YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
+    if (tr) trace_int("IBLACK", IBLACK), trace_int("IWHITE", IWHITE);
+    rt::Arr1<double, 8> Y2, W2;
+    box_corners(P, L.XMINL, L.XMAXL, L.YMINL, L.YMAXL, S * FMIN, S * FMAX, Y2.view(), W2.view());
+    if (tr) trace_reals("Y2", Y2.data(), 8), trace_reals("W2", W2.data(), 8);
+    draw_box(cv(Y2), cv(W2), IBLACK);
+
+    rt::Arr2<double, 2, 5> T;
+    for (int rec = IELFIC; rec >= 1; --rec) {
+        const long code = std::lround(st.YELEM(2, rec));
+        const int col = static_cast<int>(code / 10);
+        const int n = code % 10 == 3 ? 3 : 4;
+        for (int q = 1; q <= n; ++q) {
+            const auto [u, v] = P(st.XNELEM(q, col), st.XNELEM(n + q, col), S * st.XNELEM(2 * n + q, col));
+            T(1, q) = u;
+            T(2, q) = v;
+        }
+        T(1, n + 1) = T(1, 1);
+        T(2, n + 1) = T(2, 1);
+        // Corners running clockwise on the plot: the polygon is seen from below.
+        const bool below =
+            (T(1, 2) - T(1, 1)) * (T(2, 3) - T(2, 2)) - (T(2, 2) - T(2, 1)) * (T(1, 3) - T(1, 2)) < 0;
+        if (below) {
+            std::swap(T(1, 2), T(1, n));
+            std::swap(T(2, 2), T(2, n));
+        }
+        if (tr) {
+            gutil::dbgprint(2, kRout, "T", nullptr, T.data(), 2, 1, 2, 1, n + 1, 0);
+            trace_reals("W", &st.XNELEM(2 * n + 1, col), n);
+            trace_reals("X", &st.XNELEM(1, col), n);
+            trace_reals("Y", &st.XNELEM(n + 1, col), n);
+        }
+        const int colour = below ? s.ICOLOR + 1 : s.ICOLOR;
+        mfill(n + 1, cv(T), colour, colour);
+        for (int q = 0; q < n; ++q) {
+            const int a = q == 0 ? n : q, b = q + 1;
+            if (tr) {
+                const double XA[2] = {T(1, a), T(1, b)}, YA[2] = {T(2, a), T(2, b)};
+                trace_reals("XA", XA, 2), trace_reals("YA", YA, 2);
+            }
+            mline(T(1, a), T(2, a), T(1, b), T(2, b), IBLACK);
+        }
+    }
+    draw_box(cv(Y2), cv(W2), IBLACK);
+    endpl();
+    rt::term_write(rt::fmt::free("MAPC3D:"));
+    rt::term_write(rt::fmt::free("FMIN,FMAX=", FMIN, FMAX));
+}
 
 }  // namespace narvel

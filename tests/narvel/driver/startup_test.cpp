@@ -47,12 +47,14 @@ struct NarvelState {
     }
 };
 
-// The subsystem routines that ran, in order: the mesh display, the refinement menu and the
-// contour map by their opening lines, the others by their "not built yet" lines.
+// The subsystem routines that ran, in order: the mesh display and the refinement menu by their
+// opening lines, the contour map and the three-dimensional map by their range lines after
+// "COMPONENT =", the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
     std::string line;
+    bool picture = false;
     while (std::getline(in, line)) {
         if (line.find("***IN ROUTINE MESHDISP***") != std::string::npos) {
             r.push_back("meshdisp");
@@ -63,7 +65,12 @@ std::vector<std::string> routines_run(const std::string& out) {
             continue;
         }
         if (line.find("COMPONENT =") != std::string::npos) {
-            r.push_back("mapcnc");
+            picture = true;
+            continue;
+        }
+        if (picture && (line.find("FMIN,FMAX=") != std::string::npos || line.find("FMIN, FMAX =") != std::string::npos)) {
+            r.push_back(line.find("FMIN,FMAX=") != std::string::npos ? "mapcnc" : "mapc3d");
+            picture = false;
             continue;
         }
         if (line.find("NOT BUILT YET") == std::string::npos && line.find("NO ELEMENTS TO SOLVE") == std::string::npos)

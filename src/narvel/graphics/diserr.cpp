@@ -1,0 +1,224 @@
+// diserr: the element value map. One value per element (an error estimate, say) shown over
+// the mesh: every element filled in the colour of the band that holds its value, the element
+// sides, a legend of the band colours. Its options come from a card read from the terminal.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "ffld/readers.hpp"
+#include "gutil/dbg.hpp"
+#include "narvel/blocks/reader.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/graphics/diserr.hpp"
+#include "narvel/graphics/frame.hpp"
+#include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/plot.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+constexpr std::string_view kRout = "DISERR";
+// Most bands the level table holds.
+constexpr int kMaxLevels = 259;
+
+void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+
+bool option(std::string_view NAME, int& NEXT) {
+    int NHITS = 0;
+    ffld::findop(NAME, NHITS, NEXT);
+    return NHITS > 0;
+}
+
+int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The options of one picture.
+struct Request {
+    bool has_min = false, has_max = false, zoom = false;
+    double FMIN = 0, FMAX = 0;
+    double x1 = -1.0e10, x2 = 1.0e10, y1 = -1.0e10, y2 = 1.0e10;
+};
+
+// The contour map's options, on this map's own settings.
+Request read_options() {
+    auto& s = cdiserr;
+    Request r;
+    int NEXT = 0;
+    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
+    rt::term_write(" ");
+    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
+    if (option("MONO", NEXT)) s.MONO = 1;
+    if (option("COLOR", NEXT)) s.MONO = 0;
+    if (option("LEVEL", NEXT)) {
+        const int want = truncated(rfldata(NEXT));
+        // Fewer than one band divides the range by zero; more than the level table holds
+        // would run past it.
+        s.NLEVEL = std::clamp(want, 1, kMaxLevels);
+        if (s.NLEVEL != want) rt::term_write(rt::fmt::free("LEVEL", want, " OUT OF RANGE 1 TO 259, TAKEN AS", s.NLEVEL));
+    }
+    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
+    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
+    if (option("ZOO", NEXT)) {
+        r.zoom = true;
+        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
+        rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
+    }
+    if (option("GRID", NEXT)) s.IGRID = 1;
+    if (option("NOGRID", NEXT)) s.IGRID = 0;
+    return r;
+}
+
+// False when the element lies outside the zoom window (its first three vertices decide).
+bool in_zoom(const Request& r, rt::fmat<const double> XNOD) {
+    constexpr double tol = 1.0e-7;
+    const auto [xmin, xmax] = std::minmax({XNOD(1, 1), XNOD(1, 2), XNOD(1, 3)});
+    const auto [ymin, ymax] = std::minmax({XNOD(2, 1), XNOD(2, 2), XNOD(2, 3)});
+    return !(r.x1 - tol > xmin || xmax > r.x2 + tol || r.y1 - tol > ymin || ymax > r.y2 + tol);
+}
+
+}  // namespace
+
+void diserr(rt::fvec<const double> VAL) {
+    auto& s = cdiserr;
+    auto& c = cframe;
+    const int NRELES = data_structure2D.NRELES;
+    // A caller's array shorter than the walk would be read past its end.
+    if (VAL.size() >= 0 && VAL.size() < NRELES)
+        rt::fail_run(rt::fmt::free("DISERR:", VAL.size(), "VALUES FOR", NRELES, "ELEMENTS"));
+
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("***IN ROUTINE DISERR***"));
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("MIN,MAX="));
+    rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
+    // One card from the terminal, read again while it has a field error.
+    int ierr = 0;
+    do {
+        int in = cdebug.ITERM;
+        ffldin(in, cdebug.IOUT, 0, ierr);
+    } while (ierr == 1);
+    const Request r = read_options();
+    const int IDBG = gutil::dbgslot("diserr", "DISERR");
+    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const auto& nodcor = constraint_services().nodcor;
+
+    int NSUB = 0;
+    double DXI = 0;
+    frame_lattice_size(s.NDIV, NSUB, DXI);
+    if (tr) {
+        trace_int("NRELES", NRELES);
+        trace_int("NDIV", s.NDIV);
+        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+    }
+    Layout L;
+    double vmin = 1.0e10, vmax = -1.0e10;
+    int NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        nodcor(NEL, c.XNOD.view());
+        if (tr) {
+            trace_int("NEL", NEL);
+            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        }
+        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        frame_box(NEL, cv(c.XNOD), L);
+        vmin = std::min(vmin, VAL(k));
+        vmax = std::max(vmax, VAL(k));
+    }
+    rt::term_write(" ");
+    rt::term_write(rt::fmt::free("FMIN,FMAX=", vmin, vmax));
+    rt::term_write(" ");
+    // Widened so that the smallest and the largest value lie inside the outer bands.
+    const double d = (vmax - vmin) * 1.0e-5;
+    const double FMIN = r.has_min ? r.FMIN : vmin - d;
+    const double FMAX = r.has_max ? r.FMAX : vmax + d;
+    if (tr) {
+        for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
+                            {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
+            trace_real(n, v);
+    }
+    if (!frame_layout(L)) return;
+    if (tr) frame_trace_layout(kRout, L);
+
+    int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
+    start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
+    if (s.NLEVEL > NCOL && s.MONO == 0) s.NLEVEL = 14;
+    const int NLEVEL = s.NLEVEL;
+    gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, s.MONO == 0 ? NLEVEL : 1, cv(c.NCOLORS), IWHITE,
+           IBLACK, IEXTRA);
+    for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
+    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+
+    NEL = 0;
+    for (int k = 1; k <= NRELES; ++k) {
+        nelcon(NEL, NEL);
+        const bool tri = frame_triangle(NEL);
+        frame_sides_of(NEL, c.KINDBC.view());
+        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        findap(NEL, c.NORDER.view());
+        int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+        const std::string_view type = tri ? "trian" : "quadr";
+        celndofem(type, cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
+        nodcor(NEL, c.XNOD.view());
+        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        // The map does not evaluate the solution: the lattice gives the physical points, and
+        // every lattice value is the element's.
+        s.ICOMPO = 1;
+        frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
+            element_point(type, cv(c.NORDER), cv(c.XNOD), c.XI, c.XYC);
+            c.XS(I, J) = c.XYC[0];
+            c.YS(I, J) = c.XYC[1];
+            c.US(I, J) = VAL(k);
+        });
+        if (tr) {
+            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+        }
+        frame_pieces(tri, NSUB, [&](int I, int J, int IP, int NPC) {
+            if (tr) {
+                gutil::dbgprint(2, kRout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NPC, 0);
+                gutil::dbgprint(2, kRout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NPC, 0);
+                gutil::dbgprint(2, kRout, "W", nullptr, c.W.data(), 1, 1, 1, 1, NPC, 0);
+                trace_int("IP", IP);
+            }
+            for (int IL = 1; IL <= NLEVEL; ++IL) {
+                int NP = 0, NL = 0;
+                if (tri)
+                    quadr1(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
+                           c.XYL.view());
+                else
+                    quadr2(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
+                           c.XYL.view());
+                c.XY(1, NP + 1) = c.XY(1, 1);
+                c.XY(2, NP + 1) = c.XY(2, 1);
+                if (tr) {
+                    trace_int("LEV", IL);
+                    trace_int("IL", IL);
+                    gutil::dbgprint(2, kRout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
+                    if (NL > 0) gutil::dbgprint(2, kRout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
+                }
+                // A piece without a part in the band has nothing to fill (a one-point polygon
+                // would still paint a pixel in the band's colour).
+                if (s.MONO == 0 && NP > 0)
+                    mfill(NP + 1, cv(c.XY), c.NCOLORS(IL), c.NCOLORS(IL));
+                else if (s.MONO != 0)
+                    for (int q = 1; q <= NL; ++q) mline(c.XYL(1, q), c.XYL(2, q), c.XYL(3, q), c.XYL(4, q), IBLACK);
+            }
+            if (IP == 1) frame_sides(tri, I, J, NSUB, s.IGRID, cv(c.KINDBC), IBLACK);
+        });
+    }
+    endpl();
+    rt::term_write(rt::fmt::free("DISERR:"));
+    rt::term_write(rt::fmt::free("FMIN,FMAX=", FMIN, FMAX));
+}
+
+}  // namespace narvel
