@@ -11,6 +11,7 @@
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/map_options.hpp"
 #include "narvel/graphics/plot.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -22,66 +23,11 @@ namespace narvel {
 namespace {
 
 constexpr std::string_view kRout = "MAPCNC";
-// Most bands the level table holds.
-constexpr int kMaxLevels = 259;
 
 void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
 void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
-// The value of the field after keyword NAME, when the card holds it.
-bool option(std::string_view NAME, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(NAME, NHITS, NEXT);
-    return NHITS > 0;
-}
-
-int truncated(double v) { return static_cast<int>(std::trunc(v)); }
-
-// Per-picture options.
-struct Request {
-    bool has_min = false, has_max = false, zoom = false;
-    double FMIN = 0, FMAX = 0;
-    double x1 = -1.0e10, x2 = 1.0e10, y1 = -1.0e10, y2 = 1.0e10;
-};
-
-Request read_options() {
-    auto& s = cmapcnc;
-    Request r;
-    int NEXT = 0;
-    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
-    rt::term_write(" ");
-    rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
-    rt::term_write(" ");
-    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
-    if (option("MONO", NEXT)) s.MONO = 1;
-    if (option("COLOR", NEXT)) s.MONO = 0;
-    if (option("LEVEL", NEXT)) {
-        const int want = truncated(rfldata(NEXT));
-        // Fewer than one band divides the range by zero; more than the level table holds
-        // would run past it.
-        s.NLEVEL = std::clamp(want, 1, kMaxLevels);
-        if (s.NLEVEL != want) rt::term_write(rt::fmt::free("LEVEL", want, "OUT OF RANGE 1 TO 259, TAKEN AS", s.NLEVEL));
-    }
-    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
-    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
-    if (option("ZOO", NEXT)) {
-        r.zoom = true;
-        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
-        rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
-    }
-    if (option("GRID", NEXT)) s.IGRID = 1;
-    if (option("NOGRID", NEXT)) s.IGRID = 0;
-    return r;
-}
-
-// False when the element lies outside the zoom window (its first three vertices decide).
-bool in_zoom(const Request& r, rt::fmat<const double> XNOD) {
-    constexpr double tol = 1.0e-7;
-    const double xs[3] = {XNOD(1, 1), XNOD(1, 2), XNOD(1, 3)}, ys[3] = {XNOD(2, 1), XNOD(2, 2), XNOD(2, 3)};
-    const auto [xmin, xmax] = std::minmax({xs[0], xs[1], xs[2]});
-    const auto [ymin, ymax] = std::minmax({ys[0], ys[1], ys[2]});
-    return !(r.x1 - tol > xmin || xmax > r.x2 + tol || r.y1 - tol > ymin || ymax > r.y2 + tol);
-}
+using map_options::Request;
 
 // The element's data and its lattice of values: XS, YS, US.
 void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
@@ -112,7 +58,7 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
 void mapcnc() {
     auto& s = cmapcnc;
     auto& c = cframe;
-    const Request r = read_options();
+    const Request r = map_options::read(cmapcnc);
     const int IDBG = gutil::dbgslot("mapcnc", "MAPCNC");
     const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     const int NRELES = data_structure2D.NRELES;
@@ -136,7 +82,7 @@ void mapcnc() {
             trace_int("NEL", NEL);
             gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
         }
-        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         frame_box(NEL, cv(c.XNOD), L);
         findap(NEL, c.NORDER.view());
         const bool tri = frame_triangle(NEL);
@@ -177,7 +123,7 @@ void mapcnc() {
         if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
         findap(NEL, c.NORDER.view());
         nodcor(NEL, c.XNOD.view());
-        if (r.zoom && !in_zoom(r, cv(c.XNOD))) continue;
+        if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         evaluate(NEL, tri, NSUB, DXI, tr);
         if (tr) {
             gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
