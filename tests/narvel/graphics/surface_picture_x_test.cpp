@@ -20,59 +20,6 @@ namespace {
 
 using Px = std::array<double, 2>;  // a window point (device units, y upwards)
 
-// Clicks in the window "Trevan", wherever it is and whenever it exists, every 100 ms, so that
-// every wait of a picture for the user ends.
-class WindowClicker {
-public:
-    explicit WindowClicker(const std::string& display) {
-        dpy_ = XOpenDisplay(display.c_str());
-        if (dpy_ == nullptr) return;
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                click();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    }
-    ~WindowClicker() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (dpy_ != nullptr) XCloseDisplay(dpy_);
-    }
-    WindowClicker(const WindowClicker&) = delete;
-    WindowClicker& operator=(const WindowClicker&) = delete;
-    bool connected() const { return dpy_ != nullptr; }
-
-private:
-    void click() {
-        const Window root = DefaultRootWindow(dpy_);
-        Window r = 0, parent = 0, *children = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(dpy_, root, &r, &parent, &children, &n) == 0) return;
-        Window target = 0;
-        for (unsigned i = 0; i < n; ++i) {
-            char* name = nullptr;
-            if (XFetchName(dpy_, children[i], &name) != 0 && name != nullptr) {
-                if (std::string(name) == "Trevan") target = children[i];
-                XFree(name);
-            }
-        }
-        if (children != nullptr) XFree(children);
-        if (target == 0) return;
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(dpy_, target, root, 300, 240, &rx, &ry, &child);
-        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rx, ry, 0);
-        XTestFakeButtonEvent(dpy_, 1, True, 0);
-        XTestFakeButtonEvent(dpy_, 1, False, 0);
-        XSync(dpy_, False);
-    }
-
-    Display* dpy_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-};
-
 // The pictures shown to readers are these files of the tests: when FE2D_EXAMPLE_DIR names a
 // folder (scripts/surface-pictures.sh), FILE is copied there as NAME.
 void keep_for_readers(const std::string& file, const std::string& name) {
@@ -152,7 +99,7 @@ protected:
     // Runs graphem with ANSWERS while the user clicks whenever asked.
     int run(const std::string& answers) {
         term.feed(answers);
-        WindowClicker clicker(server.display());
+        test::WindowClicker clicker(server.display());
         EXPECT_TRUE(clicker.connected());
         return test::stop_status([] { narvel::graphem(); });
     }
