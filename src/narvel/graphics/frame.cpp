@@ -95,4 +95,43 @@ void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<cons
             if (on[s] && (pass == 0 ? IGRID == 1 : KINDBC(side[s]) != 0)) seg(from[s], to[s]);
 }
 
+void frame_bands(std::string_view rout, bool tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
+                 bool ISOLINES_WHEN_EMPTY, int IBLACK) {
+    auto& c = cframe;
+    const auto trace_int = [&](std::string_view label, int v) {
+        gutil::dbgprint(1, rout, label, &v, nullptr, 1, 1, 1, 1, 1, 0);
+    };
+    frame_pieces(triangle, NSUB, [&](int I, int J, int IP, int NPC) {
+        if (tr) {
+            gutil::dbgprint(2, rout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NPC, 0);
+            gutil::dbgprint(2, rout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NPC, 0);
+            gutil::dbgprint(2, rout, "W", nullptr, c.W.data(), 1, 1, 1, 1, NPC, 0);
+            trace_int("IP", IP);
+        }
+        for (int IL = 1; IL <= NLEVEL; ++IL) {
+            int NP = 0, NL = 0;
+            if (triangle)
+                quadr1(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL, c.XYL.view());
+            else
+                quadr2(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL, c.XYL.view());
+            c.XY(1, NP + 1) = c.XY(1, 1);
+            c.XY(2, NP + 1) = c.XY(2, 1);
+            if (tr) {
+                trace_int("LEV", IL);
+                trace_int("IL", IL);
+                gutil::dbgprint(2, rout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
+                if (NL > 0) gutil::dbgprint(2, rout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
+            }
+            // A piece without a part in the band has nothing to fill: its "polygon" would be
+            // the one point left in XY by an earlier cut, which a PostScript renderer paints
+            // as a pixel in this band's colour.
+            if (MONO == 0 && NP > 0)
+                mfill(NP + 1, cv(c.XY), c.NCOLORS(IL), c.NCOLORS(IL));
+            else if (MONO != 0 || ISOLINES_WHEN_EMPTY)
+                for (int q = 1; q <= NL; ++q) mline(c.XYL(1, q), c.XYL(2, q), c.XYL(3, q), c.XYL(4, q), IBLACK);
+        }
+        if (IP == 1) frame_sides(triangle, I, J, NSUB, IGRID, cv(c.KINDBC), IBLACK);
+    });
+}
+
 }  // namespace narvel

@@ -171,4 +171,11 @@ void frame_pieces(bool triangle, int NSUB, F&& f) {
 // IGRID = 1, then those on the domain boundary (KINDBC nonzero) once more.
 void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<const int> KINDBC, int IBLACK);
 
+// Draws the element's pieces band by band from cframe.XS, YS, US: each piece cut into the
+// NLEVEL bands of cframe.FN and filled in the band's colour (MONO = 0), or the bands' lower
+// isolines in black; then the element sides of each cell. With ISOLINES_WHEN_EMPTY a colour
+// map draws the isolines of a piece that has no part in a band too. Traces under ROUT.
+void frame_bands(std::string_view rout, bool tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
+                 bool ISOLINES_WHEN_EMPTY, int IBLACK);
+
 }  // namespace narvel

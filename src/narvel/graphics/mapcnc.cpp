@@ -129,39 +129,7 @@ void mapcnc() {
             gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
             gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
         }
-        frame_pieces(tri, NSUB, [&](int I, int J, int IP, int NPC) {
-            if (tr) {
-                gutil::dbgprint(2, kRout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NPC, 0);
-                gutil::dbgprint(2, kRout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NPC, 0);
-                gutil::dbgprint(2, kRout, "W", nullptr, c.W.data(), 1, 1, 1, 1, NPC, 0);
-                trace_int("IP", IP);
-            }
-            for (int IL = 1; IL <= NLEVEL; ++IL) {
-                int NP = 0, NL = 0;
-                if (tri)
-                    quadr1(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
-                           c.XYL.view());
-                else
-                    quadr2(cv(c.X), cv(c.Y), c.W.view(), c.FN(IL), c.FN(IL + 1), NP, c.XY.view(), NL,
-                           c.XYL.view());
-                c.XY(1, NP + 1) = c.XY(1, 1);
-                c.XY(2, NP + 1) = c.XY(2, 1);
-                if (tr) {
-                    trace_int("LEV", IL);
-                    trace_int("IL", IL);
-                    gutil::dbgprint(2, kRout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
-                    if (NL > 0) gutil::dbgprint(2, kRout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
-                }
-                // A piece without a part in the band has nothing to fill: its "polygon" would be
-                // the one point left in XY by an earlier cut, which a PostScript renderer paints
-                // as a pixel in this band's colour.
-                if (s.MONO == 0 && NP > 0)
-                    mfill(NP + 1, cv(c.XY), c.NCOLORS(IL), c.NCOLORS(IL));
-                else
-                    for (int q = 1; q <= NL; ++q) mline(c.XYL(1, q), c.XYL(2, q), c.XYL(3, q), c.XYL(4, q), IBLACK);
-            }
-            if (IP == 1) frame_sides(tri, I, J, NSUB, s.IGRID, cv(c.KINDBC), IBLACK);
-        });
+        frame_bands(kRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, true, IBLACK);
     }
     endpl();
     rt::term_write(rt::fmt::free("MAPCNC:"));
