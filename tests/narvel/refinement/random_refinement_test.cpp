@@ -15,8 +15,14 @@
 
 #include "mesh_checker.hpp"
 #include "refine_fixture.hpp"
+#include "narvel/adaptivity/adapt.hpp"
+#include "narvel/adaptivity/adaptivity.hpp"
+#include "narvel/elements/elements.hpp"
+#include "narvel/elements/exact.hpp"
 #include "narvel/generator/gen_fixture.hpp"
 #include "narvel/refinement/refinement.hpp"
+#include "narvel/services/constraint_services.hpp"
+#include "support/text_search.hpp"
 #include "support/stop_status.hpp"
 
 namespace {
@@ -195,6 +201,97 @@ TEST(RandomRefinement, SequencesKeepEveryInvariant) {
             }
         }
     }
+}
+
+// What the estimators read besides the mesh: materials, frequency, a problem without its
+// menu, and the element geometry.
+void estimator_setup() {
+    for (int f = 1; f <= 4; ++f)
+        for (int k = 1; k <= 2; ++k) {
+            narvel::cphysics.ZMU(f, k) = 1.0;
+            narvel::cphysics.ZEPS(f, k) = zc(2.0, 0.5);
+            narvel::cphysics.SIGMA(f, k) = 0.0;
+        }
+    narvel::comega.OMEGA = 1.0;
+    narvel::cexactem.IROUT1 = 100;
+    narvel::cexactem.IPROB = 7;
+    narvel::constraint_services().nodcor = narvel::nodcor;
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+}
+
+// One ADAPT on the mesh's random node values, the display question answered 0.
+void adapt_step(std::string& what) {
+    what = "ADAPT with " + std::to_string(narvel::data_structure2D.NRELES) + " elements";
+    rt::TerminalRedirect term("IWS=0\n");
+    const int status = test::stop_status([] { narvel::adapt(); });
+    ASSERT_EQ(status, -1) << term.output();
+    EXPECT_TRUE(test::has(term.output(), " NRELES,IREF=")) << term.output();
+}
+
+// The random sequences with ADAPT steps among the others, on random node values: the
+// estimators read every kind of neighbour the sequences make, the breaks of the marked
+// elements keep every invariant.
+TEST(RandomRefinement, SequencesWithAdaptSteps) {
+    for (const Fixture& s : setups()) {
+        for (unsigned seed : {4u, 5u}) {
+            Mesh mesh(s.model(), s.section, seed);
+            estimator_setup();
+            std::mt19937 gen(seed);
+            int adapts = 0;
+            for (int k = 1; k <= 16; ++k) {
+                SCOPED_TRACE(std::string(s.name) + " seed " + std::to_string(seed) + " step " + std::to_string(k));
+                std::string what = "?";
+                if (narvel::data_structure2D.NRELES < 60 && std::uniform_int_distribution<int>(0, 2)(gen) == 0) {
+                    adapt_step(what);
+                    ++adapts;
+                    checker::fill_random(seed + static_cast<unsigned>(k));
+                } else {
+                    int status = 0;
+                    {
+                        rt::TerminalRedirect quiet;
+                        status = test::stop_status([&] { step(s, gen, what); });
+                    }
+                    ASSERT_EQ(status, -1) << "the run stopped at " << what;
+                }
+                SCOPED_TRACE("step: " + what);
+                check_all(s);
+                if (::testing::Test::HasFailure()) return;
+            }
+            EXPECT_GE(adapts, 2);
+        }
+    }
+    narvel::constraint_services() = {};
+}
+
+// A marked element that the break of an earlier marked one has already broken (a larger
+// neighbour broken first under the 1-irregularity rule) is named and skipped.
+TEST(RandomRefinement, AdaptSkipsAnElementBrokenEarlierInItsLoop) {
+    Mesh mesh(two_triangles(), tris({{1, 2, 0}, {1, 2, 0}}));
+    {
+        rt::TerminalRedirect quiet;
+        narvel::refine4(1);
+    }
+    ASSERT_EQ(narvel::data_structure2D.NRELES, 5);
+    // A son of element 1 on the diagonal, beside the larger element 2.
+    int son = 0;
+    for (int k = 1; k <= 4; ++k)
+        for (int side = 1; side <= 3; ++side)
+            if (E(E(1).sons(k)).neig(side) == -2) son = E(1).sons(k);
+    ASSERT_NE(son, 0);
+    auto& a = narvel::cadapt;
+    a.IREF = 2;
+    a.LISTRE(1) = son;
+    a.LISTRE(2) = 2;
+    rt::TerminalRedirect term;
+    ASSERT_EQ(test::stop_status([] { narvel::adapt_refine(); }), -1) << term.output();
+    EXPECT_TRUE(test::in_order(term.output(), {" NEL= " + std::to_string(son) + "\n", " NEL= 2\n"})) << term.output();
+    // Element 2 broken once, for the son: 5 - 1 + 4 - 1 + 4 elements.
+    EXPECT_EQ(narvel::data_structure2D.NRELES, 11);
+    EXPECT_NE(E(2).kindrf, 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(E(E(2).sons(k)).kindrf, 0);
+    checker::check_mesh(1.0);
+    checker::check_minimum_rule();
+    checker::check_dimensions();
 }
 
 }  // namespace

@@ -1,0 +1,437 @@
+// errdiv, errdiv_t, errdiv_q: the divergence indicator of one active element. ERRORD from
+// the residual div(ZEPS E_h) at the points of an interior rule, ERRORB from the jumps of the
+// normal component of ZEPS E_h across the interior sides (flag 0), each side weighted with
+// the permittivities of its two elements; both normalised with the element's own |ZEPS|.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "gutil/dbg.hpp"
+#include "narvel/adaptivity/divergence.hpp"
+#include "narvel/blocks/utilities.hpp"
+#include "narvel/elements/elements.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/elements/solelmem.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "narvel/quadrature/quadrature.hpp"
+#include "narvel/services/constraint_services.hpp"
+#include "runtime/format.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace narvel {
+
+namespace {
+
+using zc = std::complex<double>;
+
+constexpr std::string_view kRout = "ERRDIV";
+constexpr std::string_view kBcelem2 = "BCELEM2";
+constexpr int kBcelem2Switch = 9;  // the debug switch BCELEM2 in cdbg
+
+// The shape functions and the map at one master point.
+struct Point {
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0, NRDOFET = 0, NRDOFEN = 0, NRDOFEB = 0;
+    rt::Arr1<double, kDivMaxG> VSHAPG;
+    rt::Arr2<double, 2, kDivMaxG> DVSHAPG;
+    rt::Arr1<double, kDivMaxP> VSHAPP;
+    rt::Arr2<double, 2, kDivMaxP> DVSHAPP;
+    rt::Arr2<double, 2, kDivMaxE> VSHAPE, VSHAPEA;
+    rt::Arr3<double, 2, 2, kDivMaxE> DVSHAPE;
+    rt::Arr1<double, kDivMaxE> DIVSHAPE;
+    std::array<double, 2> X{};
+    rt::Arr2<double, 2, 2> DXDXI, DXIDX;
+    double RJAC = 0;
+};
+
+// The working arrays of one variant, recomputed at every call.
+struct Work {
+    std::array<int, 5> NORDER{}, NORDERNEI{};
+    rt::Arr2<double, 3, kMaxGeometryDofs> XNOD, XNODNEI;
+    rt::Arr1<zc, kDivMaxDofs> ZSOL, ZSOLNEIG;
+    Point el, nei;
+    rt::Arr2<int, 2, 4> NEIG, NEIGN;
+    rt::Arr1<int, 4> NSIDE, NSIDEN, IBC;
+    std::array<double, 4> DL{};
+};
+Work work_t, work_q;
+
+std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
+
+bool is_tri(int NEL) { return data_structure2D.ELEMS(NEL).type == "trian"; }
+
+// Traces.
+void tint(std::string_view rout, std::string_view name, const int* v, int n, int stop = 0) {
+    gutil::dbgprint(1, rout, name, v, nullptr, 1, 1, 1, 1, n, stop);
+}
+void treal(std::string_view rout, std::string_view name, const double* v, int ld, int rows, int cols, int stop = 0) {
+    if (rows >= 1 && cols >= 1) gutil::dbgprint(2, rout, name, nullptr, v, ld, 1, rows, 1, cols, stop);
+}
+void tcomplex(std::string_view name, const zc* v, int n, int stop = 0) {
+    if (n >= 1) gutil::zbgprint(2, kRout, name, nullptr, v, 1, 1, 1, 1, n, stop);
+}
+void tshapes(std::string_view rout, const Point& P) {
+    treal(rout, "VSHAPG", P.VSHAPG.data(), 1, 1, P.NRDOFG);
+    treal(rout, "DVSHAPG", P.DVSHAPG.data(), 2, 2, P.NRDOFG);
+    treal(rout, "VSHAPP", P.VSHAPP.data(), 1, 1, P.NRDOFP);
+    treal(rout, "DVSHAPP", P.DVSHAPP.data(), 2, 2, P.NRDOFP);
+    treal(rout, "VSHAPE", P.VSHAPE.data(), 2, 2, P.NRDOFE);
+    for (int i = 1; i <= P.NRDOFE; ++i) {
+        tint(rout, "I", &i, 1);
+        treal(rout, "DVSHAPE", &P.DVSHAPE(1, 1, i), 2, 2, 2);
+    }
+}
+
+// The orders NORDER of an element of kind TRI as the indicator reads them: the interior
+// rule's order p (triangle) or the Gauss point counts of both directions (quadrilateral),
+// and the side rule's count.
+struct Rule {
+    int p = 1, NORDH = 0, NORDV = 0, NINTH = 0, NINTV = 0, NINTE = 1;
+};
+Rule rule_of(bool tri, const int* NORDER) {
+    Rule r;
+    if (tri) {
+        r.p = std::max({NORDER[0], NORDER[1], NORDER[2], NORDER[3], 1});
+        r.NINTE = r.p;
+        return r;
+    }
+    decode(NORDER[4], r.NORDH, r.NORDV);
+    const int PH = std::max({r.NORDH, NORDER[0], NORDER[2], 1});
+    const int PV = std::max({r.NORDV, NORDER[1], NORDER[3], 1});
+    r.NINTH = PH + 2;
+    r.NINTV = PV + 2;
+    r.p = std::max(PH, PV);
+    r.NINTE = r.p;
+    return r;
+}
+
+// Why element NEL cannot be treated (as the element itself, or as the neighbour it is for
+// another element), or "".
+std::string refusal(int NEL) {
+    const Element& el = data_structure2D.ELEMS(NEL);
+    const bool tri = el.type == "trian";
+    if (!tri && !(el.type == "quadr"))
+        return " errdiv: ELEMENT " + std::to_string(NEL) + " OF TYPE " + std::string(el.type.view()) +
+               " IS NEITHER A TRIANGLE NOR A QUADRILATERAL";
+    std::array<int, 5> o{};
+    findap(NEL, o);
+    const int nn = tri ? 4 : 5;
+    std::string text;
+    for (int k = 0; k < nn; ++k) text += " " + std::to_string(o[static_cast<std::size_t>(k)]);
+    const std::string why = " errdiv: ELEMENT " + std::to_string(NEL) + " OF ORDERS" + text;
+    // Orders within the shape routines' reach (a quadrilateral's code as two digits).
+    const int top = tri ? kMaxOrderTem : kMaxOrderQem;
+    bool ok = true;
+    // A triangle's three sides and middle, a quadrilateral's four sides.
+    for (int k = 0; k < 4; ++k) ok = ok && o[static_cast<std::size_t>(k)] >= 1 && o[static_cast<std::size_t>(k)] <= top;
+    if (!tri) {
+        int h = 0, v = 0;
+        decode(o[4], h, v);
+        ok = ok && o[4] >= 0 && h >= 1 && h <= top && v >= 1 && v <= top;
+    }
+    if (!ok) return why + " IS BEYOND THE SHAPE FUNCTIONS";
+    int g = 0, p = 0, e = 0;
+    celndofem(tri ? "trian" : "quadr", rt::fvec<const int>(o.data(), nn), g, p, e);
+    if (g > kDivMaxG || e > kDivMaxE || p > kDivMaxP)
+        return why + " HAS " + std::to_string(g) + " GEOMETRY, " + std::to_string(e) + " E AND " + std::to_string(p) +
+               " P SHAPE FUNCTIONS: THE DIVERGENCE INDICATOR HOLDS AT MOST " + std::to_string(kDivMaxG) + ", " +
+               std::to_string(kDivMaxE) + " AND " + std::to_string(kDivMaxP);
+    const Rule r = rule_of(tri, o.data());
+    const bool rules = tri ? r.p + 1 <= 9 : (r.NINTH <= 10 && r.NINTV <= 10);
+    if (!rules || r.NINTE > 10) return why + " IS BEYOND THE QUADRATURE TABLES OF THE DIVERGENCE INDICATOR";
+    return {};
+}
+
+// Shape functions of an element of kind TRI with orders NORDER at master point XI, and the
+// map from its geometry XNOD: the point, its Jacobian and inverse, the covariant E functions
+// and their divergences (without the map's second derivatives).
+void evaluate(Point& P, bool tri, const int* NORDER, const std::array<double, 2>& XI, const rt::Arr2<double, 3, kMaxGeometryDofs>& XNOD) {
+    const rt::fvec<const int> nord(NORDER, tri ? 4 : 5);
+    auto* f = tri ? &shape2tem : &shape2qem;
+    f(XI, nord, P.NRDOFG, P.VSHAPG.view(), P.DVSHAPG.view(), P.NRDOFP, P.VSHAPP.view(), P.DVSHAPP.view(), P.NRDOFE,
+      P.NRDOFET, P.NRDOFEN, P.NRDOFEB, P.VSHAPE.view(), P.DVSHAPE.view());
+    double x1 = 0, x2 = 0, j11 = 0, j12 = 0, j21 = 0, j22 = 0;
+    for (int k = 1; k <= P.NRDOFG; ++k) {
+        const double a = XNOD(1, k), b = XNOD(2, k);
+        const double v = P.VSHAPG(k), d1 = P.DVSHAPG(1, k), d2 = P.DVSHAPG(2, k);
+        x1 += a * v, x2 += b * v;
+        j11 += a * d1, j12 += a * d2, j21 += b * d1, j22 += b * d2;
+    }
+    P.X = {x1, x2};
+    P.DXDXI(1, 1) = j11, P.DXDXI(1, 2) = j12, P.DXDXI(2, 1) = j21, P.DXDXI(2, 2) = j22;
+    P.RJAC = j11 * j22 - j12 * j21;
+    P.DXIDX(1, 1) = j22 / P.RJAC, P.DXIDX(1, 2) = -j12 / P.RJAC;
+    P.DXIDX(2, 1) = -j21 / P.RJAC, P.DXIDX(2, 2) = j11 / P.RJAC;
+    for (int i = 1; i <= P.NRDOFE; ++i) {
+        double div = 0;
+        for (int k = 1; k <= 2; ++k) {
+            double a = 0;
+            for (int m = 1; m <= 2; ++m) {
+                a += P.DXIDX(m, k) * P.VSHAPE(m, i);
+                for (int n = 1; n <= 2; ++n) div += P.DXIDX(m, k) * P.DXIDX(n, k) * P.DVSHAPE(n, m, i);
+            }
+            P.VSHAPEA(k, i) = a;
+        }
+        P.DIVSHAPE(i) = div;
+    }
+}
+
+// The tangent of side K at the last evaluated point, run in the side's direction, from the
+// columns c1 = dx/dxi1, c2 = dx/dxi2.
+std::array<double, 2> tangent(const Point& P, bool tri, int K) {
+    const std::array<double, 2> c1 = {P.DXDXI(1, 1), P.DXDXI(2, 1)}, c2 = {P.DXDXI(1, 2), P.DXDXI(2, 2)};
+    if (tri) {
+        if (K == 1) return c1;
+        if (K == 2) return {c2[0] - c1[0], c2[1] - c1[1]};
+        return {-c2[0], -c2[1]};
+    }
+    if (K == 1) return c1;
+    if (K == 2) return c2;
+    if (K == 3) return {-c1[0], -c1[1]};
+    return {-c2[0], -c2[1]};
+}
+
+// sum over the E functions of (mapped function . RN) ZSOL(i).
+zc normal_component(const Point& P, const std::array<double, 2>& RN, const rt::Arr1<zc, kDivMaxDofs>& ZSOL) {
+    zc s = 0.0;
+    for (int i = 1; i <= P.NRDOFE; ++i) s += (P.VSHAPEA(1, i) * RN[0] + P.VSHAPEA(2, i) * RN[1]) * ZSOL(i);
+    return s;
+}
+
+void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
+    const int ns = tri ? 3 : 4;
+    const int nn = tri ? 4 : 5;
+    const int IDBG = gutil::dbgslot(tri ? "errdiv_t" : "errdiv_q", kRout);
+    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
+    const bool tr = sw == 1 || sw == -NEL;
+    const bool trb = tri && gutil::cdbg.IPRINT(kBcelem2Switch) == 1;
+
+    // The arrays and tables hold elements up to the supported orders; anything beyond is
+    // refused before it is touched, the element and every neighbour read below.
+    if (std::string why = refusal(NEL); !why.empty()) rt::fail_run(why);
+    neigbr(NEL, w.NEIG.view(), w.NSIDE.view());
+    for (int k = 1; k <= ns; ++k)
+        for (int i = 1; i <= 2; ++i)
+            if (const int m = std::abs(w.NEIG(i, k)); m != 0)
+                if (std::string why = refusal(m); !why.empty()) rt::fail_run(why + ", A NEIGHBOUR OF " + std::to_string(NEL));
+
+    // 1. Orders, counts, geometry and solution.
+    w.NORDER.fill(0);
+    findap(NEL, w.NORDER);
+    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
+    celndofem(tri ? "trian" : "quadr", rt::fvec<const int>(w.NORDER.data(), nn), NRDOFG, NRDOFP, NRDOFE);
+    const auto& nodcor = constraint_services().nodcor;
+    nodcor(NEL, w.XNOD.view());
+    solelmem(NEL, w.ZSOL.view());
+    if (tr) {
+        tint(kRout, "NEL", &NEL, 1);
+        tint(kRout, "NORDER", w.NORDER.data(), nn);
+        const int NRDOF = NRDOFP + NRDOFE;
+        tint(kRout, "NRDOF", &NRDOF, 1);
+        treal(kRout, "XNOD", w.XNOD.data(), 3, 2, NRDOFG);
+    }
+
+    // 2. The interior rule.
+    const Rule r = rule_of(tri, w.NORDER.data());
+    if (tr && !tri) {
+        tint(kRout, "NORDH", &r.NORDH, 1);
+        tint(kRout, "NORDV", &r.NORDV, 1);
+        tint(kRout, "NINTH", &r.NINTH, 1);
+        tint(kRout, "NINTV", &r.NINTV, 1);
+    }
+
+    // 3. The interior residual.
+    zc ZMU, ZEPS, ZSIGMA;
+    getmat(NEL, ZMU, ZEPS, ZSIGMA);
+    const double aeps = std::abs(ZEPS);
+    double ERROR2 = 0;
+    auto interior_point = [&](const std::array<double, 2>& XI, double W) {
+        Point& P = w.el;
+        evaluate(P, tri, w.NORDER.data(), XI, w.XNOD);
+        zc ZDIV = 0.0;
+        for (int i = 1; i <= P.NRDOFE; ++i) ZDIV += P.DIVSHAPE(i) * w.ZSOL(i);
+        ERROR2 += W * P.RJAC * std::norm(ZEPS * ZDIV);
+        if (tr) {
+            tshapes(kRout, P);
+            treal(kRout, "X", P.X.data(), 1, 1, 2);
+            treal(kRout, "DXDXI", P.DXDXI.data(), 2, 2, 2);
+            treal(kRout, "DIVSHAPE", P.DIVSHAPE.data(), 1, 1, P.NRDOFE);
+            tcomplex("ZDIV", &ZDIV, 1);
+        }
+    };
+    if (tri) {
+        const int rule = cintr.IRULTRI(r.p + 1);
+        for (int L = 1; L <= cintr.NPTRI(rule); ++L) {
+            if (tr) tint(kRout, "L", &L, 1);
+            interior_point({cintr.XIGAUSS(2, L, rule), cintr.XIGAUSS(3, L, rule)}, 0.5 * cintr.WAGAUSS(L, rule));
+        }
+    } else {
+        for (int L1 = 1; L1 <= r.NINTH; ++L1)
+            for (int L2 = 1; L2 <= r.NINTV; ++L2) {
+                const std::array<double, 2> XI = {cint.XIGAUS(L1, r.NINTH), cint.XIGAUS(L2, r.NINTV)};
+                const double WA1 = cint.WAGAUS(L1, r.NINTH), WA2 = cint.WAGAUS(L2, r.NINTV);
+                if (tr) {
+                    tint(kRout, "L1", &L1, 1);
+                    tint(kRout, "L2", &L2, 1);
+                    treal(kRout, "XI", XI.data(), 1, 1, 2);
+                    treal(kRout, "WA1", &WA1, 1, 1, 1);
+                    treal(kRout, "WA2", &WA2, 1, 1, 1);
+                }
+                interior_point(XI, WA1 * WA2);
+            }
+    }
+
+    // 4. The interior indicator.
+    ERRORD = std::sqrt(ERROR2 / aeps);
+
+    // 5. The interior sides.
+    w.DL.fill(0.0);
+    double ERRORB2 = 0;
+    w.IBC.fill(0);
+    const Element& el = data_structure2D.ELEMS(NEL);
+    if (tri) decod3(el.bcond, w.IBC(1), w.IBC(2), w.IBC(3));
+    else decod4(el.bcond, w.IBC(1), w.IBC(2), w.IBC(3), w.IBC(4));
+    if (tr) {
+        treal(kRout, "ERROR2", &ERROR2, 1, 1, 1);
+        tint(kRout, "IBC", w.IBC.data(), ns);
+        gutil::dbgprint(1, kRout, "NEIG", w.NEIG.data(), nullptr, 2, 1, 2, 1, ns, 0);
+        tint(kRout, "NSIDE", w.NSIDE.data(), ns);
+    }
+    const int NINTE = r.NINTE;
+    for (int IEDGE = 1; IEDGE <= ns; ++IEDGE) {
+        if (w.IBC(IEDGE) != 0) continue;
+        int NELNEI = std::abs(w.NEIG(1, IEDGE));
+        // A side of flag 0 with no element across has no jump to measure.
+        if (NELNEI == 0) continue;
+        // 5.2 The kind of neighbour.
+        int IWHICHEL = 0;
+        bool larger = false;
+        if (std::abs(w.NEIG(2, IEDGE)) == NELNEI) larger = w.NEIG(1, IEDGE) <= 0;
+        else if (w.NEIG(1, IEDGE) >= 0) IWHICHEL = -1;
+        else larger = true;
+        if (larger) {
+            neigbr(NELNEI, w.NEIGN.view(), w.NSIDEN.view());
+            const int s = w.NSIDE(IEDGE);
+            if (s >= 1 && s <= 4 && w.NEIGN(1, s) == NEL) IWHICHEL = 1;
+            else if (s >= 1 && s <= 4 && w.NEIGN(2, s) == NEL) IWHICHEL = 2;
+            else {
+                // The neighbour does not list the element: the side is still integrated, with
+                // the neighbour's points held at the start of its side.
+                rt::term_write(rt::fmt::free("ERRESTB: neighbor not found ?"));
+                rt::halt_any(" errdiv: type a line to go on");
+                IWHICHEL = 3;
+            }
+        }
+        const int ISIDNEI = w.NSIDE(IEDGE);
+        if (tr) {
+            tint(kRout, "IEDGE", &IEDGE, 1);
+            tint(kRout, "NELNEI", &NELNEI, 1);
+            tint(kRout, "IWHICHEL", &IWHICHEL, 1);
+        }
+        // 5.3 The sub-sides.
+        const int nsub = IWHICHEL == -1 ? 2 : 1;
+        for (int ISUB = 1; ISUB <= nsub; ++ISUB) {
+            NELNEI = std::abs(w.NEIG(ISUB, IEDGE));
+            const bool trin = is_tri(NELNEI);
+            const int NSN = trin ? 3 : 4;
+            w.NORDERNEI.fill(0);
+            findap(NELNEI, w.NORDERNEI);
+            zc ZMUN, ZEPSN, ZSIGMAN;
+            getmat(NELNEI, ZMUN, ZEPSN, ZSIGMAN);
+            solelmem(NELNEI, w.ZSOLNEIG.view());
+            nodcor(NELNEI, w.XNODNEI.view());
+            if (tr) {
+                tint(kRout, "ISUB", &ISUB, 1);
+                tint(kRout, "NELNEI", &NELNEI, 1);
+                int nd = 0, ng = 0, np = 0;
+                celndofem(trin ? "trian" : "quadr", rt::fvec<const int>(w.NORDERNEI.data(), NSN + 1), ng, np, nd);
+                tcomplex("ZSOLNEIG", w.ZSOLNEIG.data(), nd + np);
+            }
+            for (int L = 1; L <= NINTE; ++L) {
+                const double T = cint.XIGAUS(L, NINTE), W = cint.WAGAUS(L, NINTE);
+                std::array<double, 2> XIL{}, XILNEI{};
+                if (IWHICHEL == 0) transco0(ns, NSN, IEDGE, ISIDNEI, ISUB, T, XIL, XILNEI);
+                else if (IWHICHEL == -1) transco1(ns, NSN, IEDGE, ISIDNEI, ISUB, T, XIL, XILNEI);
+                else transco2(ns, NSN, IEDGE, ISIDNEI, IWHICHEL, T, XIL, XILNEI);
+                // The element's side.
+                Point& P = w.el;
+                evaluate(P, tri, w.NORDER.data(), XIL, w.XNOD);
+                const std::array<double, 2> t = tangent(P, tri, IEDGE);
+                const double len = std::hypot(t[0], t[1]);
+                const double RJAC = IWHICHEL == -1 ? 0.5 * len : len;
+                const std::array<double, 2> RN = {t[1] / len, -t[0] / len};
+                const zc ZE1 = normal_component(P, RN, w.ZSOL);
+                // The neighbour's side.
+                Point& Q = w.nei;
+                evaluate(Q, trin, w.NORDERNEI.data(), XILNEI, w.XNODNEI);
+                const std::array<double, 2> tn = tangent(Q, trin, ISIDNEI);
+                const double RJACNEI = std::hypot(tn[0], tn[1]);
+                const std::array<double, 2> RNN = {tn[1] / RJACNEI, -tn[0] / RJACNEI};
+                const zc ZE2 = normal_component(Q, RNN, w.ZSOLNEIG);
+
+                ERRORB2 += W * RJAC * std::norm(ZEPS * ZE1 + ZEPSN * ZE2);
+                w.DL[z(IEDGE)] += W * RJAC;
+                if (tr) {
+                    tint(kRout, "L", &L, 1);
+                    treal(kRout, "XIL", XIL.data(), 1, 1, 2);
+                    treal(kRout, "XILNEI", XILNEI.data(), 1, 1, 2);
+                    treal(kRout, "VSHAPEA", P.VSHAPEA.data(), 2, 2, P.NRDOFE);
+                    tcomplex("ZE1", &ZE1, 1);
+                    tcomplex("ZE2", &ZE2, 1);
+                }
+                const std::array<double, 2> TXY = {-RN[1], RN[0]};
+                if (tr && !tri) {
+                    treal(kRout, "RJAC", &RJAC, 1, 1, 1);
+                    treal(kRout, "TX", &TXY[0], 1, 1, 1);
+                    treal(kRout, "TY", &TXY[1], 1, 1, 1);
+                    treal(kRout, "RN", RN.data(), 1, 1, 2);
+                }
+                if (trb) {
+                    tshapes(kBcelem2, P);
+                    treal(kBcelem2, "X", P.X.data(), 1, 1, 2);
+                    treal(kBcelem2, "DXDXI", P.DXDXI.data(), 2, 2, 2);
+                    treal(kBcelem2, "RJAC", &RJAC, 1, 1, 1);
+                    treal(kBcelem2, "TX", &TXY[0], 1, 1, 1);
+                    treal(kBcelem2, "TY", &TXY[1], 1, 1, 1);
+                    treal(kBcelem2, "RN", RN.data(), 1, 1, 2);
+                    treal(kBcelem2, "RJACNEI", &RJACNEI, 1, 1, 1);
+                }
+            }
+        }
+    }
+
+    // 6. Normalised by the longest interior side. Without an interior side there is nothing
+    // to measure: the quotient 0/0 would be NaN, so ERRORB is 0.
+    const double DLMAX = *std::max_element(w.DL.begin(), w.DL.begin() + ns);
+    ERRORB = DLMAX > 0.0 ? std::sqrt(ERRORB2 / DLMAX / aeps) : 0.0;
+    if (tr) treal(kRout, "ERRORB2", &ERRORB2, 1, 1, 1, 1);
+}
+
+}  // namespace
+
+void errdiv_t(int NEL, double& ERRORD, double& ERRORB) { indicator(work_t, true, NEL, ERRORD, ERRORB); }
+
+void errdiv_q(int NEL, double& ERRORD, double& ERRORB) { indicator(work_q, false, NEL, ERRORD, ERRORB); }
+
+void errdiv(int NEL, double& ERRORD, double& ERRORB) {
+    if (is_tri(NEL)) errdiv_t(NEL, ERRORD, ERRORB);
+    else errdiv_q(NEL, ERRORD, ERRORB);
+}
+
+std::string errdiv_beyond(int NEL) {
+    if (std::string why = refusal(NEL); !why.empty()) return why;
+    rt::Arr2<int, 2, 4> NEIG;
+    rt::Arr1<int, 4> NSIDE;
+    neigbr(NEL, NEIG.view(), NSIDE.view());
+    for (int k = 1; k <= (is_tri(NEL) ? 3 : 4); ++k)
+        for (int i = 1; i <= 2; ++i)
+            if (const int m = std::abs(NEIG(i, k)); m != 0)
+                if (std::string why = refusal(m); !why.empty()) return why + ", A NEIGHBOUR OF " + std::to_string(NEL);
+    return {};
+}
+
+}  // namespace narvel

@@ -1,0 +1,216 @@
+// narvel's ADAPT from the keyword loop, headless: the printed errors and the marked elements
+// recomputed from them (strictly above 0.05 of the largest, never a ring element), a zero
+// field that marks nothing, the limit of 3000 elements, a one-element mesh, the error map
+// written through its card, and the estimate falling over SOLVE/ADAPT cycles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+
+// The shipped example NAME in the working directory, headless; its answers.
+std::string example(const std::string& name) {
+    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test::write_file("T4014", "");
+    return test::read_file("answers.txt");
+}
+
+// Replaces the line of "files/input" that starts with LINE_START.
+void edit_input(const std::string& line_start, const std::string& replacement) {
+    std::string input = test::read_file("files/input");
+    const std::size_t at = input.find("\n" + line_start);
+    ASSERT_NE(at, std::string::npos) << line_start;
+    input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
+    test::write_file("files/input", input);
+}
+
+// One ADAPT step as printed: the element numbers and errors, NRELES and IREF, the elements
+// named for refinement.
+struct Step {
+    std::vector<std::pair<int, double>> errors;
+    int nreles = -1, iref = -1;
+    std::vector<int> named;
+    double total() const {
+        double s = 0;
+        for (const auto& [nel, e] : errors) s += e * e;
+        return std::sqrt(s);
+    }
+};
+
+Step parse(const std::string& chunk) {
+    Step r;
+    const std::regex line(R"( (NEL,ERROR=|NRELES,IREF=|NEL=)\s+(\S+)(?:\s+(\S+))?\n)");
+    for (auto it = std::sregex_iterator(chunk.begin(), chunk.end(), line); it != std::sregex_iterator(); ++it) {
+        const std::string key = (*it)[1];
+        if (key == "NEL,ERROR=") {
+            r.errors.emplace_back(std::stoi((*it)[2]), std::stod((*it)[3]));
+        } else if (key == "NRELES,IREF=") {
+            r.nreles = std::stoi((*it)[2]);
+            r.iref = std::stoi((*it)[3]);
+        } else {
+            r.named.push_back(std::stoi((*it)[2]));
+        }
+    }
+    return r;
+}
+
+// The elements a step must mark from its printed errors: strictly above 0.05 (single
+// precision) of the largest, except the elements in EXCLUDED.
+std::vector<int> expected_marks(const Step& s, const std::vector<int>& excluded = {}) {
+    double emax = 0;
+    for (const auto& [nel, e] : s.errors) emax = std::max(emax, e);
+    const double thresh = static_cast<double>(0.05f) * emax;
+    std::vector<int> r;
+    for (const auto& [nel, e] : s.errors)
+        if (e > thresh && std::find(excluded.begin(), excluded.end(), nel) == excluded.end()) r.push_back(nel);
+    return r;
+}
+
+// Splits OUT into the output of each ADAPT (from its first "NEL,ERROR=" on).
+std::vector<Step> adapt_steps(const std::string& out) {
+    std::vector<Step> r;
+    std::size_t at = 0;
+    while ((at = out.find(" NEL,ERROR=", at)) != std::string::npos) {
+        const std::size_t iref = out.find("NRELES,IREF=", at);
+        const std::size_t next = iref == std::string::npos ? iref : out.find(" NEL,ERROR=", iref);
+        r.push_back(parse(out.substr(at, (next == std::string::npos ? out.size() : next) - at)));
+        if (next == std::string::npos) break;
+        at = next;
+    }
+    return r;
+}
+
+// The square of eight triangles of order 3 solved for the smooth problem 7, three ADAPT steps
+// each followed by SOLVE: every step prints its lines, marks exactly the elements its printed
+// errors put above the threshold, in traversal order, and the total estimate falls.
+TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
+    test::TempDir dir;
+    example("narvel-square");
+    edit_input("100 50 1 1", "5000 1000 1 1");
+    std::string answers = "4.0\n7\nSOLVE\n";
+    for (int k = 0; k < 3; ++k) answers += "ADAPT\nIWS=0\nSOLVE\n";
+    answers += "ADAPT\nIWS=0\nEND\n";
+    auto r = test::run_program(test::narvel_exe(), answers, {}, 300);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {" NEL,ERROR= 1 ", " NEL,ERROR= 8 ", " DISPLAY ERROR, IWS=0/1 ?\n", " NRELES,IREF= 8 ",
+                                       " NEL= "}))
+        << r.out;
+    const std::vector<Step> s = adapt_steps(r.out);
+    ASSERT_EQ(s.size(), 4u) << r.out;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k + 1));
+        EXPECT_EQ(s[k].nreles, static_cast<int>(s[k].errors.size()));
+        const std::vector<int> want = expected_marks(s[k]);
+        EXPECT_EQ(s[k].iref, static_cast<int>(want.size()));
+        EXPECT_EQ(s[k].named, want);
+        EXPECT_LT(want.size(), s[k].errors.size()) << "every element marked: the test shows nothing";
+        if (k > 0) {
+            EXPECT_GT(s[k].nreles, s[k - 1].nreles);
+            EXPECT_LT(s[k].total(), 0.9 * s[k - 1].total()) << s[k].total() << " after " << s[k - 1].total();
+        }
+    }
+}
+
+// A zero field (problem 2 has no data and no source): every error is 0, nothing is marked,
+// and the mesh stays as it was for the next step.
+TEST(NarvelAdapt, ZeroErrorsMarkNothing) {
+    test::TempDir dir;
+    example("narvel-square");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nIWS=0\nADAPT\nIWS=7\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<Step> s = adapt_steps(r.out);
+    ASSERT_EQ(s.size(), 2u) << r.out;
+    for (const Step& st : s) {
+        EXPECT_EQ(st.nreles, 8);
+        EXPECT_EQ(st.iref, 0);
+        EXPECT_TRUE(st.named.empty());
+        for (const auto& [nel, e] : st.errors) EXPECT_EQ(e, 0.0) << nel;
+    }
+    EXPECT_EQ(s[0].errors, s[1].errors);
+    EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= 0.0\n"), 0);
+    EXPECT_FALSE(test::has(r.out, "***IN ROUTINE DISERR***")) << "IWS 7 shows nothing";
+}
+
+// The ring example: the elements with an infinite element are never marked, even where their
+// error is above the threshold; the others exactly as the printed errors say.
+TEST(NarvelAdapt, RingElementsAreNeverMarked) {
+    test::TempDir dir;
+    std::string answers = example("narvel-ring");
+    const std::size_t end = answers.rfind("END");
+    ASSERT_NE(end, std::string::npos);
+    answers.replace(end, 3, "SOLVE\nADAPT\nIWS=0\nEND");
+    auto r = test::run_program(test::narvel_exe(), answers, {}, 300);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<Step> s = adapt_steps(r.out);
+    ASSERT_EQ(s.size(), 1u) << r.out;
+    // Every initial element of the example's annulus carries a side on the ring.
+    std::vector<int> ring;
+    for (const auto& [nel, e] : s[0].errors) ring.push_back(nel);
+    EXPECT_EQ(s[0].iref, 0);
+    EXPECT_TRUE(s[0].named.empty());
+    EXPECT_FALSE(expected_marks(s[0]).empty());
+    EXPECT_EQ(expected_marks(s[0], ring), std::vector<int>{});
+}
+
+// A rectangle of 60 x 50 squares (3000 elements) with the zero field is estimated; broken
+// once more (3001) it is refused with the message and a pause, and nothing is estimated.
+TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
+    test::TempDir dir;
+    example("narvel-strip");
+    edit_input("100 50 1 1", "20000 4000 1 1");
+    edit_input("4 2 32", "60 50 11");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nADAPT\nIWS=0\nREFINE\nREFINEH,1\nEND\nADAPT\nok\nEND\n", {}, 600);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
+    EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",
+                                       " ADAPT: type a line to go on\n"}))
+        << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_EQ(test::count_of(r.out, "DISPLAY ERROR, IWS=0/1 ?"), 1);
+}
+
+// One element and no interior side: the numbers printed are finite (the jump indicator is 0,
+// not 0/0), and the element, the largest error, is marked and broken.
+TEST(NarvelAdapt, OneElementGivesFiniteNumbers) {
+    test::TempDir dir;
+    example("narvel-strip");
+    edit_input("4 2 32", "1 1 22");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nIWS=0\nADAPT\nIWS=0\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<Step> s = adapt_steps(r.out);
+    ASSERT_EQ(s.size(), 2u) << r.out;
+    ASSERT_EQ(s[0].errors.size(), 1u);
+    EXPECT_TRUE(std::isfinite(s[0].errors[0].second));
+    EXPECT_GT(s[0].errors[0].second, 0.0);
+    EXPECT_EQ(s[0].named, std::vector<int>{1});
+    EXPECT_EQ(s[1].nreles, 4);
+    for (const auto& [nel, e] : s[1].errors) EXPECT_TRUE(std::isfinite(e)) << nel;
+    EXPECT_FALSE(test::has(r.out, "nan")) << r.out;
+}
+
+// IWS 1: the error map reads its own card; LASER= writes it to a file.
+TEST(NarvelAdapt, ErrorMapThroughItsCard) {
+    test::TempDir dir;
+    example("narvel-square");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nIWS=1\nLASER=errmap\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {" DISPLAY ERROR, IWS=0/1 ?\n", "***IN ROUTINE DISERR***", " NRELES,IREF= 8 "}))
+        << r.out;
+    ASSERT_TRUE(fs::exists("ERRMAP"));
+    EXPECT_TRUE(test::has(test::read_file("ERRMAP"), "%!PS")) << test::read_file("ERRMAP").substr(0, 200);
+}
+
+}  // namespace

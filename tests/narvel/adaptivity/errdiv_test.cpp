@@ -1,0 +1,505 @@
+// The divergence indicator (errdiv) and its side coordinates (transco0/1/2): the indicator on
+// affine elements against an independent evaluation of the physical field (its divergence by
+// central differences, its normal jumps at the side rule's points found by geometry), with
+// same-size, smaller and larger neighbours of both shapes and different permittivities; the
+// rules it uses, its refusals and its degenerate cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "errest_fixture.hpp"
+#include "ffld/narvel_cards.hpp"
+#include "narvel/adaptivity/divergence.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/elements/solelmem.hpp"
+#include "support/text_search.hpp"
+
+namespace {
+
+using etest::HpMesh;
+using etest::Pt;
+using etest::zc;
+using Xi = std::array<double, 2>;
+
+// ---- transco ---------------------------------------------------------------------------------
+
+TEST(Transco, OtherElementRunsTheSideBackwards) {
+    // The master points of both elements, written out: triangle sides (0,0)-(1,0), (1,0)-(0,1),
+    // (0,1)-(0,0); square sides (0,0)-(1,0), (1,0)-(1,1), (1,1)-(0,1), (0,1)-(0,0).
+    struct Case {
+        const char* name;
+        int routine, ns, nsn, iedge, isidnei, sub;
+        double t;
+        Xi xil, xilnei;
+    };
+    const Case cases[] = {
+        {"same size, triangle side 2 to square side 3", 0, 3, 4, 2, 3, 7, 0.25, {0.75, 0.25}, {0.25, 1.0}},
+        {"same size, square side 4 to triangle side 3", 0, 4, 3, 4, 3, 1, 0.1, {0.0, 0.9}, {0.0, 0.1}},
+        {"same size, square side 2 to square side 1", 0, 4, 4, 2, 1, 2, 0.3, {1.0, 0.3}, {0.7, 0.0}},
+        {"two smaller, first half", 1, 3, 3, 1, 2, 1, 0.2, {0.4, 0.0}, {0.8, 0.2}},
+        {"two smaller, second half", 1, 4, 3, 3, 1, 2, 0.2, {0.1, 1.0}, {0.2, 0.0}},
+        {"two smaller, another sub-side", 1, 4, 4, 2, 4, 3, 0.2, {1.0, 0.0}, {0.0, 0.8}},
+        {"larger, first half", 2, 3, 4, 3, 2, 1, 0.6, {0.0, 0.4}, {1.0, 0.2}},
+        {"larger, second half", 2, 4, 3, 1, 2, 2, 0.6, {0.6, 0.0}, {0.3, 0.7}},
+        {"larger, not found", 2, 3, 3, 2, 3, 0, 0.6, {0.4, 0.6}, {0.0, 1.0}},
+        {"another side number", 0, 3, 4, 5, 0, 0, 0.25, {0.25, 0.0}, {0.75, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xi xil{-1, -1}, xilnei{-1, -1};
+        auto* f = c.routine == 0 ? &narvel::transco0 : c.routine == 1 ? &narvel::transco1 : &narvel::transco2;
+        f(c.ns, c.nsn, c.iedge, c.isidnei, c.sub, c.t, xil, xilnei);
+        EXPECT_NEAR(xil[0], c.xil[0], 1e-15);
+        EXPECT_NEAR(xil[1], c.xil[1], 1e-15);
+        EXPECT_NEAR(xilnei[0], c.xilnei[0], 1e-15);
+        EXPECT_NEAR(xilnei[1], c.xilnei[1], 1e-15);
+    }
+}
+
+// ---- meshes ----------------------------------------------------------------------------------
+
+// Side flags: 2 on the boundary, 0 inside (whatever the materials).
+void flag_boundary(HpMesh& hp) {
+    for (int e : HpMesh::active()) {
+        int bcond = 0, scale = 1;
+        for (int s = 1; s <= HpMesh::nsides(e); ++s, scale *= 10) {
+            const auto [a, b] = hp.side_ends(e, s);
+            const Pt at = {a.x + (b.x - a.x) / 3.0, a.y + (b.y - a.y) / 3.0};
+            const double len = meshfix::dist(a, b);
+            const Pt out = {at.x + 1e-6 * (b.y - a.y) / len, at.y - 1e-6 * (b.x - a.x) / len};
+            if (hp.active_at(out) == 0) bcond += 2 * scale;
+        }
+        HpMesh::E(e).bcond = bcond;
+    }
+}
+
+void two_triangles(HpMesh& hp) {
+    hp.add_initial("trian", {{0.0, 0.0}, {1.2, 0.1}, {0.3, 0.9}}, 1);
+    hp.add_initial("trian", {{1.2, 0.1}, {1.4, 1.1}, {0.3, 0.9}}, 2);
+    hp.link();
+}
+// Two triangles on the unit square, the lower one broken into four.
+void triangles_hanging(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 2);
+    hp.refine(A, 4);
+    hp.link();
+}
+// Two parallelograms side by side, the left one broken into a lower and an upper half.
+void squares_hanging(HpMesh& hp) {
+    const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
+    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 2);
+    hp.refine(P, 1);
+    hp.link();
+}
+// A square beside a triangle, and a triangle with two smaller quadrilaterals on its side.
+void mixed(HpMesh& hp) {
+    hp.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}}, 1);
+    hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 2);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2);
+    hp.refine(C, 1);
+    hp.link();
+}
+
+// ---- the independent evaluation ----------------------------------------------------------------
+
+// The physical field of active element E of an affine mesh, from its local E dofs.
+struct Field {
+    const HpMesh& hp;
+    std::map<int, std::vector<zc>> dofs;
+    explicit Field(const HpMesh& h) : hp(h) {
+        for (int e : HpMesh::active()) {
+            std::vector<zc> u(narvel::kDivMaxDofs);
+            narvel::solelmem(e, u);
+            dofs[e] = u;
+        }
+    }
+    std::array<zc, 2> at(int e, Pt x) const {
+        const itest::Affine m = itest::affine_of(hp.vertices(e));
+        const double d = m.det(), rx = x.x - m.x0, ry = x.y - m.y0;
+        // Points on the element's sides come back within round-off of them.
+        auto snap = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : std::abs(v - 1) < 1e-12 ? 1.0 : v; };
+        const double xi = snap((m.j22 * rx - m.j12 * ry) / d), eta = snap((-m.j21 * rx + m.j11 * ry) / d);
+        const std::vector<int> o = etest::orders_of(e);
+        const emtest::Em s = emtest::em(o, xi, eta);
+        std::array<zc, 2> r{};
+        const std::vector<zc>& u = dofs.at(e);
+        for (int k = 1; k <= s.nE; ++k) {
+            const auto c = m.cov(s.E(1, k), s.E(2, k));
+            r[0] += c[0] * u[static_cast<std::size_t>(k - 1)];
+            r[1] += c[1] * u[static_cast<std::size_t>(k - 1)];
+        }
+        return r;
+    }
+    zc div(int e, Pt x) const {
+        const double h = 1e-5;
+        return (at(e, {x.x + h, x.y})[0] - at(e, {x.x - h, x.y})[0] + at(e, {x.x, x.y + h})[1] - at(e, {x.x, x.y - h})[1]) /
+               (2 * h);
+    }
+};
+
+zc eps_of(int e) {
+    zc mu, eps, sigma;
+    narvel::getmat(e, mu, eps, sigma);
+    return eps;
+}
+
+// The side rule's order of element E: its highest order (a quadrilateral's middle code as
+// two orders).
+int side_rule(int e) {
+    const std::vector<int> o = etest::orders_of(e);
+    int p = 1;
+    for (std::size_t k = 0; k + 1 < o.size(); ++k) p = std::max(p, o[k]);
+    const int m = o.back();
+    return std::max({p, o.size() == 4 ? m : m / 10, o.size() == 4 ? m : m % 10});
+}
+
+// ERRORD and ERRORB of element E by the field's physical values.
+std::array<double, 2> physical_indicator(const HpMesh& hp, const Field& f, int e) {
+    const zc eps = eps_of(e);
+    const auto& v = hp.vertices(e);
+    const itest::Affine m = itest::affine_of(v);
+    const bool tri = v.size() == 3;
+    // The interior: a collapsed Gauss rule for the triangle.
+    double I = 0;
+    const auto g = itest::gauss01(10);
+    for (const auto& [s, ws] : g)
+        for (const auto& [t, wt] : g) {
+            const double x = s, y = tri ? t * (1 - s) : t, w = ws * wt * (tri ? 1 - s : 1.0) * std::abs(m.det());
+            I += w * std::norm(eps * f.div(e, m.at(x, y)));
+        }
+    // The interior sides, half by half, at the side rule's points.
+    const int p = side_rule(e);
+    double B = 0, DLMAX = 0;
+    int flags = HpMesh::E(e).bcond;
+    for (int k = 1; k <= HpMesh::nsides(e); ++k, flags /= 10) {
+        if (flags % 10 != 0) continue;
+        const auto [a, b] = hp.side_ends(e, k);
+        const double len = meshfix::dist(a, b);
+        const Pt n = {(b.y - a.y) / len, -(b.x - a.x) / len};
+        auto across = [&](Pt x) { return hp.active_at({x.x + 1e-7 * n.x, x.y + 1e-7 * n.y}); };
+        const Pt q1 = {a.x + 0.25 * (b.x - a.x), a.y + 0.25 * (b.y - a.y)}, q2 = {a.x + 0.75 * (b.x - a.x), a.y + 0.75 * (b.y - a.y)};
+        const bool halves = across(q1) != across(q2);
+        auto jump = [&](Pt x) {
+            const int o = across(x);
+            EXPECT_NE(o, 0);
+            const auto E1 = f.at(e, x), E2 = f.at(o, x);
+            return eps * (E1[0] * n.x + E1[1] * n.y) - eps_of(o) * (E2[0] * n.x + E2[1] * n.y);
+        };
+        for (const auto& [t, w] : itest::gauss01(p)) {
+            if (halves) {
+                for (double s0 : {0.0, 0.5}) {
+                    const double s = s0 + 0.5 * t;
+                    B += w * 0.5 * len * std::norm(jump({a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)}));
+                }
+            } else {
+                B += w * len * std::norm(jump({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}));
+            }
+        }
+        DLMAX = std::max(DLMAX, len);
+    }
+    return {std::sqrt(I / std::abs(eps)), DLMAX > 0 ? std::sqrt(B / DLMAX / std::abs(eps)) : 0.0};
+}
+
+// The E values of every node for the field FIELD, fitted element by element (exact when the
+// field lies in every element's space); returns the largest relative fit residual.
+double node_values_of(HpMesh& hp, const std::function<std::array<double, 2>(Pt)>& field) {
+    double worst = 0;
+    std::map<std::pair<int, int>, zc> values;
+    narvel::MaxwellModifiedElement M;
+    for (int e : HpMesh::active()) {
+        const std::vector<int> o = etest::orders_of(e);
+        const etest::Counts c = etest::counts(o);
+        const itest::Affine m = itest::affine_of(hp.vertices(e));
+        std::vector<std::vector<double>> rows;
+        std::vector<double> rhs;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) {
+                const double x = (i + 0.37) / 12, y = (j + 0.21) / 12;
+                if (o.size() == 4 && x + y >= 1) continue;
+                const emtest::Em s = emtest::em(o, x, y);
+                const auto F = field(m.at(x, y));
+                for (int comp = 0; comp < 2; ++comp) {
+                    std::vector<double> row(static_cast<std::size_t>(c.ne));
+                    for (int k = 1; k <= c.ne; ++k) row[static_cast<std::size_t>(k - 1)] = m.cov(s.E(1, k), s.E(2, k))[static_cast<std::size_t>(comp)];
+                    rows.push_back(row);
+                    rhs.push_back(F[static_cast<std::size_t>(comp)]);
+                }
+            }
+        const std::vector<double> u = itest::least_squares(rows, rhs);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            double s = -rhs[r];
+            for (int k = 0; k < c.ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
+            worst = std::max(worst, std::abs(s));
+        }
+        narvel::logicem(e, M);
+        const auto mod = stest::modified_e(M);
+        for (int k = 1; k <= c.ne; ++k)
+            if (M.NRCONE(k) == 1 && M.CONSTRE(1, k) != 0.0)
+                values[mod[static_cast<std::size_t>(M.NACE(1, k) - 1)]] = u[static_cast<std::size_t>(k - 1)] / M.CONSTRE(1, k);
+    }
+    auto& ds = narvel::data_structure2D;
+    for (int k = 1; k <= ds.NRNODS; ++k) {
+        auto& node = ds.NODES(k);
+        for (int j = 1; j <= node.zdofs.cols(); ++j) {
+            const auto it = values.find({k, j});
+            node.zdofs(1, j) = it == values.end() ? zc(0.0) : it->second;
+        }
+    }
+    return worst;
+}
+
+class Errdiv : public etest::Estimator {
+protected:
+    void SetUp() override {
+        Estimator::SetUp();
+        material(1, 1, 1.0, zc(2.0, 0.5), 0.3), material(1, 2, 1.0, zc(2.0, 0.5), 0.3);
+        material(2, 1, 1.0, zc(5.0, -1.0), 0.0), material(2, 2, 1.0, zc(5.0, -1.0), 0.0);
+    }
+    // errdiv with the terminal captured; the stop status (-1 when it returned).
+    int indicator(int nel, double& d, double& b, std::string* out = nullptr, const std::string& terminal = "") {
+        rt::TerminalRedirect term(terminal);
+        const int status = test::stop_status([&] { narvel::errdiv(nel, d, b); });
+        if (out) *out = term.output();
+        return status;
+    }
+};
+
+// Random fields on affine meshes: same-size neighbours, two smaller neighbours (each half
+// with half the length, the normalisation by the whole side), larger neighbours (the
+// neighbour's points on the first or the second half of its side, run backwards),
+// triangle-quadrilateral pairs, random orders on the two sides of a hanging side, two
+// permittivities; a side flagged 8 between two materials adds nothing.
+TEST_F(Errdiv, AgreesWithThePhysicalFieldOnAffineMeshes) {
+    struct Case {
+        const char* name;
+        void (*build)(HpMesh&);
+        meshfix::NodeOrders orders;
+        bool flag_material_sides;
+    };
+    const Case cases[] = {
+        {"two triangles", two_triangles, meshfix::NodeOrders::uniform(3), false},
+        {"two triangles, the side between the materials flagged", two_triangles, meshfix::NodeOrders::uniform(2), true},
+        {"triangles beside a broken one", triangles_hanging, meshfix::NodeOrders::random(3, 4, 4), false},
+        {"parallelograms beside broken ones", squares_hanging, meshfix::NodeOrders::random(4, 4, 4), false},
+        {"triangles and squares", mixed, meshfix::NodeOrders::random(5, 4, 4), false},
+        {"triangles and squares of order 1", mixed, meshfix::NodeOrders::uniform(1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        c.build(hp);
+        hp.build_nodes(c.orders);
+        HpMesh::randomize_zdofs(11);
+        flag_boundary(hp);
+        if (c.flag_material_sides) HpMesh::E(1).bcond += 20;  // side 2 of element 1
+        const Field f(hp);
+        int larger = 0, smaller = 0;
+        for (int e : HpMesh::active()) {
+            SCOPED_TRACE("element " + std::to_string(e));
+            double d = -1, b = -1;
+            std::string out;
+            ASSERT_EQ(indicator(e, d, b, &out), -1) << out;
+            EXPECT_EQ(out, "");
+            const auto r = physical_indicator(hp, f, e);
+            EXPECT_NEAR(d, r[0], 1e-7 * (1 + r[0]));
+            EXPECT_NEAR(b, r[1], 1e-10 * (1 + r[1]));
+            EXPECT_GT(r[0] + r[1], 1e-3);
+            for (int k = 1; k <= HpMesh::nsides(e); ++k) {
+                larger += HpMesh::E(e).neig(k) < 0;
+                smaller += HpMesh::E(e).neig(k) > 0 && HpMesh::E(HpMesh::E(e).neig(k)).kindrf != 0;
+            }
+        }
+        if (c.flag_material_sides) {
+            double d = 0, b = -1;
+            ASSERT_EQ(indicator(1, d, b), -1);
+            EXPECT_EQ(b, 0.0);
+        }
+        if (c.build != two_triangles) {
+            EXPECT_GE(larger, 2);
+            EXPECT_GE(smaller, 1);
+        }
+    }
+}
+
+// A field with zero divergence lying in every element's space, on affine elements of one
+// material: its normal component is continuous, so both numbers vanish, beside hanging sides
+// of both shapes too.
+TEST_F(Errdiv, DivergenceFreeFieldGivesZeros) {
+    for (void (*build)(HpMesh&) : {triangles_hanging, squares_hanging, mixed}) {
+        HpMesh hp(40, 400);
+        build(hp);
+        hp.build_nodes(meshfix::NodeOrders::uniform(3));
+        // One material: every initial element in figure 1.
+        for (int e : HpMesh::elements())
+            if (HpMesh::E(e).nfather < 0) HpMesh::E(e).nfather = -(10000 + (-HpMesh::E(e).nfather) % 10000);
+        flag_boundary(hp);
+        ASSERT_LT(node_values_of(hp, [](Pt x) { return std::array<double, 2>{x.x * x.x - x.y * x.y + 0.5, -2 * x.x * x.y + 1}; }),
+                  1e-11);
+        for (int e : HpMesh::active()) {
+            double d = -1, b = -1;
+            ASSERT_EQ(indicator(e, d, b), -1);
+            EXPECT_LT(d, 1e-11) << e;
+            EXPECT_LT(b, 1e-11) << e;
+        }
+    }
+}
+
+// Both results are square roots: on a triangle of area 2 with |ZEPS| = 2, the field (x, 0)
+// has ERROR2 = |ZEPS|^2 * 1 * 2 = 4 |ZEPS|, so ERRORD = 2. Without an interior side
+// (boundary flags, or flag 0 with nothing across) ERRORB is 0, not 0/0.
+TEST_F(Errdiv, SquareRootsAndNoInteriorSide) {
+    for (int bcond : {222, 0}) {
+        SCOPED_TRACE(bcond);
+        HpMesh hp(10, 40);
+        hp.add_initial("trian", {{0, 0}, {2, 0}, {0, 2}}, 1);
+        hp.link();
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        material(1, 1, 1.0, zc(1.2, 1.6), 0.0);
+        HpMesh::E(1).bcond = bcond;
+        ASSERT_LT(node_values_of(hp, [](Pt x) { return std::array<double, 2>{x.x, 0.0}; }), 1e-12);
+        double d = -1, b = -1;
+        ASSERT_EQ(indicator(1, d, b), -1);
+        EXPECT_NEAR(d, 2.0, 1e-13);
+        EXPECT_EQ(b, 0.0);
+    }
+}
+
+// The rules, counted in the trace: a triangle of highest order 3 takes the 16-point rule and
+// 3 points per side; a quadrilateral of middle code 23 with sides 1, 2, 3, 2 takes 5 x 5
+// points and 3 per side.
+TEST_F(Errdiv, RuleSizes) {
+    struct Case {
+        const char* name;
+        std::string type;
+        std::vector<int> o;
+        const char* interior;
+        int points;
+    };
+    const Case cases[] = {{"triangle", "trian", {1, 3, 2, 2}, "ERRDIV  :L        ", 16},
+                          {"quadrilateral", "quadr", {1, 2, 3, 2, 23}, "ERRDIV  :L2       ", 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(10, 40);
+        const bool tri = c.type == "trian";
+        const int nel = tri ? hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1)
+                            : hp.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+        // A neighbour across side 2.
+        if (tri) hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+        else hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 1);
+        hp.link();
+        meshfix::NodeOrders orders;
+        orders.side = [&](int e, int s, int) { return e == nel ? c.o[static_cast<std::size_t>(s - 1)] : 2; };
+        orders.middle = [&](int e) { return e == nel ? c.o.back() : (tri ? 2 : 22); };
+        hp.build_nodes(orders);
+        ASSERT_EQ(etest::orders_of(nel), c.o);
+        HpMesh::randomize_zdofs(2);
+        flag_boundary(hp);
+        ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+        gutil::cdbg.IPRINT(32) = -nel;
+        double d = 0, b = 0;
+        std::string out;
+        ASSERT_EQ(indicator(nel, d, b, &out, "G\nG\nG\nG\nG\nG\n"), -1) << out;
+        const std::size_t sides = out.find("ERRDIV  :ERROR2");
+        ASSERT_NE(sides, std::string::npos) << out;
+        EXPECT_EQ(test::count_of(out.substr(0, sides), c.interior), c.points);
+        EXPECT_EQ(test::count_of(out.substr(sides), "ERRDIV  :L        "), 3);
+        EXPECT_EQ(test::count_of(out, "ERRDIV  :IEDGE"), 1);
+        EXPECT_TRUE(test::in_order(out, {"ERRDIV  :NEL", "ERRDIV  :NORDER", "ERRDIV  :NRDOF", "ERRDIV  :XNOD", "ERRDIV  :ZDIV",
+                                         "ERRDIV  :ERROR2", "ERRDIV  :IBC", "ERRDIV  :NEIG", "ERRDIV  :NSIDE",
+                                         "ERRDIV  :IEDGE", "ERRDIV  :ISUB", "ERRDIV  :ZSOLNEIG", "ERRDIV  :XILNEI",
+                                         "ERRDIV  :ZE1", "ERRDIV  :ZE2", "ERRDIV  :ERRORB2"}))
+            << out;
+        // The trace changes nothing.
+        gutil::cdbg.IPRINT(32) = 0;
+        double d0 = 0, b0 = 0;
+        ASSERT_EQ(indicator(nel, d0, b0), -1);
+        EXPECT_EQ(d0, d);
+        EXPECT_EQ(b0, b);
+    }
+}
+
+// An element beyond the working arrays (a quadrilateral of orders 6: 112 E functions), or
+// beside one, is refused by name before anything is read.
+TEST_F(Errdiv, ElementBeyondTheArraysIsRefused) {
+    HpMesh hp(10, 60);
+    hp.add_initial("quadr", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 1);
+    hp.link();
+    meshfix::NodeOrders orders;
+    orders.side = [](int e, int, int) { return e == 1 ? 6 : 2; };
+    orders.middle = [](int e) { return e == 1 ? 66 : 22; };
+    hp.build_nodes(orders);
+    flag_boundary(hp);
+    const std::string why = narvel::errdiv_beyond(1);
+    EXPECT_TRUE(test::has(why, "ELEMENT 1 OF ORDERS 6 6 6 6 66 HAS 49 GEOMETRY, 112 E AND 64 P SHAPE FUNCTIONS"))
+        << why;
+    EXPECT_TRUE(test::has(narvel::errdiv_beyond(2), "ELEMENT 1 OF ORDERS")) << narvel::errdiv_beyond(2);
+    for (int e : {1, 2}) {
+        double d = 0, b = 0;
+        std::string out;
+        EXPECT_EQ(indicator(e, d, b, &out), 1);
+        EXPECT_TRUE(test::has(out, "errdiv: ELEMENT 1 OF ORDERS")) << out;
+    }
+}
+
+// A larger neighbour that does not list the element across its side: the message, a plain
+// pause, and the side integrated with the neighbour's point held at the start of its side.
+// Here the broken triangle's record names the upper one across its side 1 instead of its
+// diagonal, so the upper one lists the sons on side 1, not the son on the diagonal.
+TEST_F(Errdiv, NeighbourNotFoundPausesAndGoesOn) {
+    HpMesh hp(40, 400);
+    triangles_hanging(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    HpMesh::randomize_zdofs(3);
+    flag_boundary(hp);
+    const int big = 2, son = HpMesh::E(1).sons(3);
+    int side = 0;
+    for (int k = 1; k <= 3; ++k)
+        if (HpMesh::E(son).neig(k) == -big) side = k;
+    ASSERT_NE(side, 0);
+    ASSERT_EQ(HpMesh::E(1).neig(2), big);
+    // Only the side on the diagonal is an interior side.
+    HpMesh::E(son).bcond = 222 - 2 * (side == 1 ? 1 : side == 2 ? 10 : 100);
+    double d = 0, b = 0;
+    ASSERT_EQ(indicator(son, d, b), -1);
+    HpMesh::E(1).neig(2) = 0;
+    HpMesh::E(1).neig(1) = big;
+    std::string out;
+    double d2 = 0, b2 = 0;
+    const int status = indicator(son, d2, b2, &out, "x\n");
+    ASSERT_EQ(status, -1) << out;
+    EXPECT_TRUE(test::in_order(out, {" ERRESTB: neighbor not found ?\n", " errdiv: type a line to go on\n"})) << out;
+    EXPECT_EQ(d2, d);
+    EXPECT_NE(b2, b);
+    // The jump against the neighbour's field at the start of its side on the diagonal.
+    const Field f(hp);
+    const auto [a, e] = hp.side_ends(son, side);
+    int bside = 0;
+    for (int k = 1; k <= 3; ++k)
+        if (HpMesh::part_of(a, e, hp.side_ends(big, k).first, hp.side_ends(big, k).second)) bside = k;
+    ASSERT_NE(bside, 0);
+    const Pt start = hp.side_ends(big, bside).first;
+    const double len = meshfix::dist(a, e);
+    const Pt n = {(e.y - a.y) / len, -(e.x - a.x) / len};
+    const zc eps = eps_of(son), epsn = eps_of(big);
+    const auto E2 = f.at(big, start);
+    double B = 0;
+    for (const auto& [t, w] : itest::gauss01(2)) {
+        const auto E1 = f.at(son, {a.x + t * (e.x - a.x), a.y + t * (e.y - a.y)});
+        B += w * len * std::norm(eps * (E1[0] * n.x + E1[1] * n.y) - epsn * (E2[0] * n.x + E2[1] * n.y));
+    }
+    EXPECT_NEAR(b2, std::sqrt(B / len / std::abs(eps)), 1e-10);
+    // Without an answer at the terminal the pause ends the run.
+    EXPECT_EQ(indicator(son, d2, b2, &out), 1);
+}
+
+}  // namespace
