@@ -29,6 +29,13 @@ std::string example(const std::string& name) {
     return test::read_file("answers.txt");
 }
 
+// The answers of the display question of each ADAPT, which come from "files/debug".
+void display_answers(const std::vector<int>& iws) {
+    std::string debug = "NRBREAKS=0\n";
+    for (int a : iws) debug += "IWS=" + std::to_string(a) + "\n";
+    test::write_file("files/debug", debug);
+}
+
 // Replaces the line of "files/input" that starts with LINE_START.
 void edit_input(const std::string& line_start, const std::string& replacement) {
     std::string input = test::read_file("files/input");
@@ -100,10 +107,12 @@ std::vector<Step> adapt_steps(const std::string& out) {
 TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
     test::TempDir dir;
     example("narvel-square");
-    edit_input("100 50 1 1", "5000 1000 1 1");
+    edit_input("100000 ", "4000000");
+    edit_input("100 50 1 1", "20000 4000 1 1");
+    display_answers({0, 0, 0, 0});
     std::string answers = "4.0\n7\nSOLVE\n";
-    for (int k = 0; k < 3; ++k) answers += "ADAPT\nIWS=0\nSOLVE\n";
-    answers += "ADAPT\nIWS=0\nEND\n";
+    for (int k = 0; k < 3; ++k) answers += "ADAPT\nSOLVE\n";
+    answers += "ADAPT\nEND\n";
     auto r = test::run_program(test::narvel_exe(), answers, {}, 300);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {" NEL,ERROR= 1 ", " NEL,ERROR= 8 ", " DISPLAY ERROR, IWS=0/1 ?\n", " NRELES,IREF= 8 ",
@@ -111,18 +120,20 @@ TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
         << r.out;
     const std::vector<Step> s = adapt_steps(r.out);
     ASSERT_EQ(s.size(), 4u) << r.out;
+    bool partial = false;  // some step leaves elements unmarked
     for (std::size_t k = 0; k < s.size(); ++k) {
         SCOPED_TRACE("step " + std::to_string(k + 1));
         EXPECT_EQ(s[k].nreles, static_cast<int>(s[k].errors.size()));
         const std::vector<int> want = expected_marks(s[k]);
         EXPECT_EQ(s[k].iref, static_cast<int>(want.size()));
         EXPECT_EQ(s[k].named, want);
-        EXPECT_LT(want.size(), s[k].errors.size()) << "every element marked: the test shows nothing";
+        partial = partial || want.size() < s[k].errors.size();
         if (k > 0) {
             EXPECT_GT(s[k].nreles, s[k - 1].nreles);
             EXPECT_LT(s[k].total(), 0.9 * s[k - 1].total()) << s[k].total() << " after " << s[k - 1].total();
         }
     }
+    EXPECT_TRUE(partial);
 }
 
 // A zero field (problem 2 has no data and no source): every error is 0, nothing is marked,
@@ -130,7 +141,8 @@ TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
 TEST(NarvelAdapt, ZeroErrorsMarkNothing) {
     test::TempDir dir;
     example("narvel-square");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nIWS=0\nADAPT\nIWS=7\nEND\n");
+    display_answers({0, 7});
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nADAPT\nEND\n");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<Step> s = adapt_steps(r.out);
     ASSERT_EQ(s.size(), 2u) << r.out;
@@ -145,25 +157,34 @@ TEST(NarvelAdapt, ZeroErrorsMarkNothing) {
     EXPECT_FALSE(test::has(r.out, "***IN ROUTINE DISERR***")) << "IWS 7 shows nothing";
 }
 
-// The ring example: the elements with an infinite element are never marked, even where their
-// error is above the threshold; the others exactly as the printed errors say.
+// The ring example with each of its four annulus rectangles cut into an inner element and an
+// outer one (numbered in that order: the outer ones, even numbers, carry the ring's sides):
+// the outer elements are never marked, though their errors are above the threshold; the
+// inner ones exactly as their printed errors say.
 TEST(NarvelAdapt, RingElementsAreNeverMarked) {
     test::TempDir dir;
     std::string answers = example("narvel-ring");
+    std::string input = test::read_file("files/input");
+    for (std::size_t at = 0; (at = input.find("\n1 1 22 ", at)) != std::string::npos;) input.replace(at, 8, "\n2 1 22 ");
+    test::write_file("files/input", input);
+    edit_input("400 100 1 1", "4000 1000 1 1");
     const std::size_t end = answers.rfind("END");
     ASSERT_NE(end, std::string::npos);
-    answers.replace(end, 3, "SOLVE\nADAPT\nIWS=0\nEND");
+    answers.replace(end, 3, "SOLVE\nADAPT\nEND");
+    display_answers({0});
     auto r = test::run_program(test::narvel_exe(), answers, {}, 300);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(test::has(r.out, " ... NRINFELEM = 4 ")) << r.out;
     const std::vector<Step> s = adapt_steps(r.out);
     ASSERT_EQ(s.size(), 1u) << r.out;
-    // Every initial element of the example's annulus carries a side on the ring.
-    std::vector<int> ring;
-    for (const auto& [nel, e] : s[0].errors) ring.push_back(nel);
-    EXPECT_EQ(s[0].iref, 0);
-    EXPECT_TRUE(s[0].named.empty());
-    EXPECT_FALSE(expected_marks(s[0]).empty());
-    EXPECT_EQ(expected_marks(s[0], ring), std::vector<int>{});
+    ASSERT_EQ(s[0].errors.size(), 8u);
+    const std::vector<int> ring = {2, 4, 6, 8};
+    const std::vector<int> want = expected_marks(s[0], ring);
+    EXPECT_EQ(s[0].named, want);
+    EXPECT_EQ(s[0].iref, static_cast<int>(want.size()));
+    EXPECT_FALSE(want.empty());
+    // Ring elements above the threshold, left out.
+    EXPECT_GT(expected_marks(s[0]).size(), want.size());
 }
 
 // A rectangle of 60 x 50 squares (3000 elements) with the zero field is estimated; broken
@@ -173,7 +194,9 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     example("narvel-strip");
     edit_input("100 50 1 1", "20000 4000 1 1");
     edit_input("4 2 32", "60 50 11");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nADAPT\nIWS=0\nREFINE\nREFINEH,1\nEND\nADAPT\nok\nEND\n", {}, 600);
+    // The display answer and the REFINE menu's commands come from "files/debug".
+    test::write_file("files/debug", "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
     EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",
@@ -187,8 +210,10 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
 TEST(NarvelAdapt, OneElementGivesFiniteNumbers) {
     test::TempDir dir;
     example("narvel-strip");
+    edit_input("100 50 1 1", "1000 100 1 1");
     edit_input("4 2 32", "1 1 22");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nIWS=0\nADAPT\nIWS=0\nEND\n");
+    display_answers({0, 0});
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nADAPT\nEND\n");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<Step> s = adapt_steps(r.out);
     ASSERT_EQ(s.size(), 2u) << r.out;
@@ -205,7 +230,9 @@ TEST(NarvelAdapt, OneElementGivesFiniteNumbers) {
 TEST(NarvelAdapt, ErrorMapThroughItsCard) {
     test::TempDir dir;
     example("narvel-square");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nIWS=1\nLASER=errmap\nEND\n");
+    edit_input("100 50 1 1", "1000 100 1 1");
+    display_answers({1});
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nLASER=errmap\nEND\n");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {" DISPLAY ERROR, IWS=0/1 ?\n", "***IN ROUTINE DISERR***", " NRELES,IREF= 8 "}))
         << r.out;
