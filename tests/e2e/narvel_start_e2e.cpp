@@ -88,10 +88,12 @@ std::size_t count(const std::string& out, const std::string& t) {
 
 TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     // Side 1 a Dirichlet side: the problem menu comes with the mesh, and SOLVE can solve.
-    NarvelDir dir("NRBREAKS=0\nEND\n@\n", "0\n");
+    NarvelDir dir("NRBREAKS=0\nEND\nIWS=0\n@\n", "0\n");
     std::string input = test::read_file("files/input");
     input.replace(input.find("2222            boundary flags"), 4, "2221");
     input.replace(input.find("1000            MFRSOL"), 4, "9000");
+    // Room for the elements that ADAPT breaks.
+    input.replace(input.find("50 20 1 1       MAXNODS"), 9, "500 100 1 1");
     test::write_file("files/input", input);
     auto r = test::run_program(test::narvel_exe(), "2.5\n7\n3\nsolve\nREFINEX\n\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -99,10 +101,12 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
                                  " HP2GEN: NRELES = 4", "S E L E C T   P R O B L E M:", "MORVIK: GENERATION OF INITIAL COARSE MESH...", "CALLING cnst1EM...",
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
-                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " MAPC3D", " LEAVING MESH...", " adapt:"}));
+                                 " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " MAPC3D", " LEAVING MESH...",
+                                 " DISPLAY ERROR, IWS=0/1 ?", " NRELES,IREF= 4 "}));
     // SOLVE and the card that repeats it both solve.
     EXPECT_EQ(count(r.err, "COMPLETED PREFRONT"), 2u) << r.err;
-    // NRBREAKS 0: no name is read (the refinement menu reads END, the "@" card stays unread)
+    // NRBREAKS 0: no name is read (the refinement menu reads END, ADAPT its display answer,
+    // the "@" card stays unread)
     // and no breakpoint stop is made.
     EXPECT_EQ(r.out.find("\n LPRNAME = "), std::string::npos);
     EXPECT_EQ(r.out.find("READING SWITCHED"), std::string::npos);

@@ -292,6 +292,8 @@ TEST_F(Errdiv, AgreesWithThePhysicalFieldOnAffineMeshes) {
         {"parallelograms beside broken ones", squares_hanging, meshfix::NodeOrders::random(4, 4, 4), false},
         {"triangles and squares", mixed, meshfix::NodeOrders::random(5, 4, 4), false},
         {"triangles and squares of order 1", mixed, meshfix::NodeOrders::uniform(1), false},
+        {"triangles of order 7, the arrays' largest", two_triangles, meshfix::NodeOrders::uniform(7), false},
+        {"parallelograms of orders 5, the arrays' largest", squares_hanging, meshfix::NodeOrders::uniform(5), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,8 +48,9 @@ struct NarvelState {
 };
 
 // The subsystem routines that ran, in order: the mesh display and the refinement menu by their
-// opening lines, the contour map and the three-dimensional map by their range lines after
-// "COMPONENT =", the others by their "not built yet" lines.
+// opening lines, the adaptive step by its display question, the contour map and the
+// three-dimensional map by their range lines after "COMPONENT =", the others by their "not
+// built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
@@ -62,6 +63,10 @@ std::vector<std::string> routines_run(const std::string& out) {
         }
         if (line.find("****** I N   R O U T I N E   M E S H ******") != std::string::npos) {
             r.push_back("mesh");
+            continue;
+        }
+        if (line.find("DISPLAY ERROR, IWS=0/1 ?") != std::string::npos) {
+            r.push_back("adapt");
             continue;
         }
         if (line.find("COMPONENT =") != std::string::npos) {
@@ -106,9 +111,10 @@ TEST(Student, KeywordChoices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The refinement menu reads its commands from "files/debug": END leaves it.
+        // The refinement menu reads its commands from "files/debug": END leaves it; the
+        // adaptive step's display question finds its answer on the same cards.
         test::TempDir dir;
-        test::write_file("files/debug", "END\nEND\n");
+        test::write_file("files/debug", "END,IWS=0\nEND,IWS=0\n");
         NarvelState st;
         narvel::initffld();
         rt::TerminalRedirect term(c.input);

@@ -237,13 +237,15 @@ TEST(RandomRefinement, SequencesWithAdaptSteps) {
             Mesh mesh(s.model(), s.section, seed);
             estimator_setup();
             std::mt19937 gen(seed);
-            int adapts = 0;
+            int adapts = 0, broke = 0;
             for (int k = 1; k <= 16; ++k) {
                 SCOPED_TRACE(std::string(s.name) + " seed " + std::to_string(seed) + " step " + std::to_string(k));
                 std::string what = "?";
                 if (narvel::data_structure2D.NRELES < 60 && std::uniform_int_distribution<int>(0, 2)(gen) == 0) {
+                    const int before = narvel::data_structure2D.NRELES;
                     adapt_step(what);
                     ++adapts;
+                    broke += narvel::data_structure2D.NRELES > before;
                     checker::fill_random(seed + static_cast<unsigned>(k));
                 } else {
                     int status = 0;
@@ -258,6 +260,7 @@ TEST(RandomRefinement, SequencesWithAdaptSteps) {
                 if (::testing::Test::HasFailure()) return;
             }
             EXPECT_GE(adapts, 2);
+            EXPECT_GE(broke, 1);
         }
     }
     narvel::constraint_services() = {};
