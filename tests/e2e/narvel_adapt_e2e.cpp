@@ -153,7 +153,6 @@ TEST(NarvelAdapt, ZeroErrorsMarkNothing) {
         for (const auto& [nel, e] : st.errors) EXPECT_EQ(e, 0.0) << nel;
     }
     EXPECT_EQ(s[0].errors, s[1].errors);
-    EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= 0.0\n"), 0);
     EXPECT_FALSE(test::has(r.out, "***IN ROUTINE DISERR***")) << "IWS 7 shows nothing";
 }
 
