@@ -1,4 +1,5 @@
 // convrate: the element errors against the reference copy, their totals and their displays.
+#include <array>
 #include <cmath>
 #include <complex>
 #include <new>
@@ -69,6 +70,7 @@ void convrate() {
     std::array<int, 5> NORDER{};
     for (int IEL = 1; IEL <= NRELES; ++IEL) {
         nelcon(NEL, NEL);
+        NORDER = {};
         findap(NEL, NORDER);
         const int NH = NORDER[4] / 10;
         double& e1 = ERR1[static_cast<std::size_t>(IEL - 1)];

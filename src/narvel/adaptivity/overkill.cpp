@@ -125,7 +125,8 @@ void overkill() {
         int NELA = 0, NOGEN = 0;
         findan(K, NELA, NOGEN);
         if (!is_tri(K)) NOGEN /= 2;
-        if (NBREAK > kMaxNbreak || NOGEN > kMaxNogen)
+        // The generations its sons reach must fit the code as well.
+        if (NBREAK > kMaxNbreak || NOGEN + NBREAK - 1 > kMaxNogen)
             rt::fail_run(rt::fmt::free("OVERKILL: ELEMENT", K, " NEEDS", NBREAK, " BREAKS AT GENERATION", NOGEN,
                                        ", AT MOST", kMaxNbreak, " AND", kMaxNogen));
         MAXGEN = std::max(MAXGEN, NOGEN);
@@ -171,17 +172,13 @@ void overkill() {
                     rt::halt_any(" OVERKILL: type a line to go on");
                     complete_quadrilateral(nel);
                 }
-                if (E(nel).kindrf == 0) {
-                    // refine4 has refused the break and said why; nothing more for it.
-                    LISTRE(i) = 1000 * nel + 10 * G;
-                    continue;
-                }
-                if (NBREAK == 1) {
+                // Nothing more for an element whose break refine4 has refused (it said why).
+                const std::vector<int> S = E(nel).kindrf == 0 ? std::vector<int>{} : quarters(nel);
+                if (NBREAK == 1 || S.empty()) {
                     LISTRE(i) = 1000 * nel + 10 * G;
                     continue;
                 }
                 CHANGED = true;
-                const std::vector<int> S = quarters(nel);
                 const int rest = 10 * (G + 1) + (NBREAK - 1);
                 if (LISTRE.size() + static_cast<int>(S.size()) - 1 > kMaxiref) List::too_small();
                 LISTRE(i) = 1000 * S[0] + rest;

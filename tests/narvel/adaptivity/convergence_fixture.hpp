@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <complex>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -124,12 +125,12 @@ struct Mesh {
     }
 };
 
-inline std::array<double, 2> field(double x, double y) { return {-y, x}; }
+inline std::array<double, 2> rotation(double x, double y) { return {-y, x}; }
 
-// E = (-y, x) in the nodes of the initial mesh: on a straight side from a to b (a the end with
-// the lower vertex node number) the tangential trace is linear, E(a).(b - a) at a and
-// E(b).(b - a) at b; the higher functions and the middle nodes hold 0.
-inline void set_field() {
+// A linear FIELD (by default E = (-y, x)) in the nodes of the initial mesh: on a straight side
+// from a to b (a the end with the lower vertex node number) the tangential trace is linear,
+// E(a).(b - a) at a and E(b).(b - a) at b; the higher functions and the middle nodes hold 0.
+inline void set_field(const std::function<std::array<double, 2>(double, double)>& field = rotation) {
     auto& ds = narvel::data_structure2D;
     for (int k = 1; k <= ds.NRNODS; ++k)
         for (int j = 1; j <= N(k).zdofs.cols(); ++j) N(k).zdofs(1, j) = 0.0;

@@ -78,6 +78,28 @@ TEST(Errtrue, DuffyExactlyAtTheSingularPointAndClosedForms) {
     }
 }
 
+TEST(Errtrue, SkewElementMapsTheFieldCovariantly) {
+    // The parallelogram (0,0), (1,0), (1.3,1), (0.3,1): x = s + 0.3 t, y = t, area 1. The field
+    // E = (1 - y, x) (curl 2): |E|^2 integrates to 1 - 1 + 1/3 + (1/3 + 0.6/4 + 0.09/3) and
+    // curl^2 to 4; by the tensor rule and by the Duffy rule at each vertex.
+    geomtest::Model m;
+    for (auto p : {std::vector<double>{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}) m.add_point(p);
+    for (int k = 1; k <= 4; ++k) m.add_curve(k, k % 4 + 1);
+    m.add_rectangle({1, 2, 3, 4});
+    const double r1 = std::sqrt(1.0 / 3.0 + 1.0 / 3.0 + 0.15 + 0.03);
+    for (const char* point : {"X=5\nY=5\n", "X=0\nY=0\n", "X=1\nY=0\n", "X=1.3\nY=1\n", "X=0.3\nY=1\n"}) {
+        SCOPED_TRACE(point);
+        Mesh mesh(m, rects({{1, 1, 33, 2222}}));
+        set_field([](double x, double y) { return std::array<double, 2>{1.0 - y, x}; });
+        rt::TerminalRedirect term(point);
+        double e1 = -1, e2 = -1;
+        ASSERT_EQ(test::stop_status([&] { narvel::errtrue(1, 1, e1, e2); }), -1) << term.output();
+        EXPECT_EQ(test::has(term.output(), "ERRTRUE:DUFFY INTEGRATION"), point[2] != '5');
+        EXPECT_NEAR(e1, r1, 1e-12);
+        EXPECT_NEAR(e2, 2.0, 1e-12);
+    }
+}
+
 TEST(Errtrue, ExactSolutionAgainstTheEmptyCopy) {
     // MODE 2 with problem 7: the norms of the exact field and of its curl, by the tensor rule
     // and by the Duffy rule (the point (0.5, 0.5) is a vertex of all four elements).
