@@ -62,11 +62,11 @@ int middle_order(int nel) {
 int break_count(int ISTR, double RED, int P, int IA) {
     if (ISTR != 1 && ISTR != 2) return 1;
     const double e = static_cast<double>(1.0f / static_cast<float>(static_cast<long long>(P) * IA));
-    const double lnx = e * std::log(RED);  // ln(RED^e)
+    const double lnx = std::log(std::pow(RED, e));
     const double r = ISTR == 1 ? (lnx - kShift) / kLn2 + 1.0 : (lnx + kShift) / kLn2;
+    if (!(r >= 1.0)) return 1;
     // A count beyond the code's digit is refused by the caller; the cap keeps it an int.
-    const int n = static_cast<int>(std::trunc(std::min(r, 1.0e6)));
-    return n < 1 ? 1 : n;
+    return static_cast<int>(std::trunc(std::min(r, 1.0e6)));
 }
 
 // An element the sweeps meet broken already (by the 1-irregularity rule of an earlier break):

@@ -99,11 +99,13 @@ std::vector<int> ints_after(const std::string& out, const std::string& text) {
 }
 
 TEST(Overkill, BreakCountsOfTheTwoStrategies) {
-    // Order 2, IA 1: X = sqrt(RED); ISTR 1 rounds log2 X up, ISTR 2 down, a power of two stays.
+    // Order 2, IA 1: X = sqrt(RED); ISTR 1 rounds log2 X up, ISTR 2 down, a power of two stays;
+    // a count below 1 becomes 1.
     struct Case {
         int red, istr, nbreak;
     };
-    const Case cases[] = {{4, 1, 1}, {4, 2, 1}, {8, 1, 2}, {8, 2, 1}, {16, 1, 2}, {16, 2, 2}, {100, 1, 4}, {100, 2, 3}};
+    const Case cases[] = {{4, 1, 1},  {4, 2, 1},  {8, 1, 2},   {8, 2, 1},  {16, 1, 2},
+                          {16, 2, 2}, {100, 1, 4}, {100, 2, 3}, {1, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("RED " + std::to_string(c.red) + " ISTR " + std::to_string(c.istr));
         Mesh mesh(unit_triangle(), tris({{1, 2, 222}}, 3000, 400));
