@@ -43,12 +43,15 @@ struct Work {
 };
 Work work;
 
-// x^NP with the integer exponent NP.
+// x^NP with the integer exponent NP (by squaring: any exponent takes a few steps).
 double ipow(double x, int NP) {
-    if (NP < 0) return 1.0 / ipow(x, -NP);
-    double r = 1.0;
-    for (int k = 0; k < NP; ++k) r *= x;
-    return r;
+    long long e = NP;
+    const bool invert = e < 0;
+    if (invert) e = -e;
+    double r = 1.0, b = x;
+    for (; e != 0; e >>= 1, b *= b)
+        if (e & 1) r *= b;
+    return invert ? 1.0 / r : r;
 }
 
 // The quadrature tables bound the orders that can be integrated: ends the run naming the

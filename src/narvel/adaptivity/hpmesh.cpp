@@ -68,11 +68,15 @@ bool menu() {
     }
 }
 
+// x^n with the integer exponent n (by squaring: any exponent takes a few steps).
 double ipow(double x, int n) {
-    if (n < 0) return 1.0 / ipow(x, -n);
-    double r = 1.0;
-    for (int k = 0; k < n; ++k) r *= x;
-    return r;
+    long long e = n;
+    const bool invert = e < 0;
+    if (invert) e = -e;
+    double r = 1.0, b = x;
+    for (; e != 0; e >>= 1, b *= b)
+        if (e & 1) r *= b;
+    return invert ? 1.0 / r : r;
 }
 
 const Element& el(int K) { return data_structure2D.ELEMS(K); }
