@@ -373,6 +373,33 @@ TEST_F(HpStrategies, Hp3stepBreaksInRoundsThenReports) {
     EXPECT_TRUE(test::has(echo, " hp3step: FINAL ERROR INDEX etaf = " + F(std::sqrt(S / N2), 10, 5))) << echo;
 }
 
+// An element that refine4 refuses to break (order 5) leaves the list instead of being listed
+// again at every round: the step goes on to the solve and the report.
+TEST_F(HpStrategies, Hp3stepElementThatCannotBeBrokenIsNotListedAgain) {
+    generate(5, 2, {}, true);
+    if (HasFatalFailure()) return;
+    const std::vector<int> act = active();
+    int K = 0;
+    for (int e : act)
+        if (E(e).type == "quadr") K = e;
+    ASSERT_NE(K, 0);
+    narvel::cerr_est_fit();
+    double sr2 = 0;
+    for (int e : act) {
+        const double r = e == K ? 2.0 : 1.0;  // level 1 for K only
+        narvel::cerr_est.ERRELEM(e) = std::sqrt(std::pow(r, 6) / 2.0);
+        sr2 += r * r;
+    }
+    const double etai0 = std::sqrt(sr2 / (std::cbrt(2.0) * kRotationNorm2));
+    ASSERT_EQ(run(narvel::hp3step, exact(etai0) + " /\n1\n3\n1\n\n"), -1) << term;
+    EXPECT_EQ(test::count_of(term, "HAS AN ORDER ABOVE"), 1) << term;
+    EXPECT_EQ(test::count_of(term, "hp3step: nreftot IN STEP2 = "), 1);
+    EXPECT_EQ(E(K).kindrf, 0);
+    EXPECT_EQ(narvel::cerr_est.NREF(K), 0);
+    EXPECT_EQ(solves, 1);
+    EXPECT_TRUE(test::in_order(term, {" hp3step: FINAL ERROR INDEX etaf = ", "PAUSE"}));
+}
+
 // Step 3 with chosen orders: eta_K^2 = t_K^6 / 16 and ETAT0^2 = 2^(2/3) sum t^2 / N2 give
 // RN_K = t_K under BETA = 4. NEWP = trunc(max(RN, 2)): 2 is never applied (not even to a
 // triangle of order 1), 3 and 4 are, 5 is refused by enrich with its pause and the element
@@ -422,7 +449,8 @@ TEST_F(HpStrategies, Hp3stepOrdersInStep3) {
         EXPECT_EQ(middle_order(act[i]), want);
     }
     EXPECT_TRUE(test::has(term, "enrich: WRONG INPUT: newph,newpv = 5 5")) << term;
-    EXPECT_TRUE(test::in_order(term, {"enrich: WRONG INPUT", " hp3step: FINAL ERROR INDEX etaf = ", "PAUSE"}));
+    EXPECT_TRUE(test::in_order(term, {"enrich: WRONG INPUT", "enrich: type a line to go on",
+                                      " hp3step: FINAL ERROR INDEX etaf = ", "PAUSE"}));
     EXPECT_EQ(solves, 1);
     double S = 0;
     for (double x : t) S += std::pow(x, 6) / 16.0;
