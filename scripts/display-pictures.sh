@@ -16,8 +16,6 @@ cp -r "$out"/. "$run"/
 rm -f "$run"/*.png
 cd "$run"
 printf 'IWS=1\n' >>files/debug
-# Room for the elements that ADAPT breaks after its map.
-sed -i 's/^100 50 1 1 /1000 200 1 1 /' files/input
 printf '4.0\n7\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=twodim\nTRIDIM,EYE=2,1,1.5,DIVISION=3,LASER=tridim\nADAPT\nLASER=diserr\nEND\n' | "$top/build/src/narvel/narvel" >/dev/null 2>&1
 for name in mesh twodim tridim diserr; do
   # The raster's echo draws the 600 by 480 window as 108 by 86.4 points, turned by 90

@@ -108,7 +108,7 @@ TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
     test::TempDir dir;
     example("narvel-square");
     edit_input("100000 ", "4000000");
-    edit_input("100 50 1 1", "20000 4000 1 1");
+    edit_input("1000 200 1 1", "20000 4000 1 1");
     display_answers({0, 0, 0, 0});
     std::string answers = "4.0\n7\nSOLVE\n";
     for (int k = 0; k < 3; ++k) answers += "ADAPT\nSOLVE\n";
@@ -229,7 +229,7 @@ TEST(NarvelAdapt, OneElementGivesFiniteNumbers) {
 TEST(NarvelAdapt, ErrorMapThroughItsCard) {
     test::TempDir dir;
     example("narvel-square");
-    edit_input("100 50 1 1", "1000 100 1 1");
+    edit_input("1000 200 1 1", "1000 100 1 1");
     display_answers({1});
     auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nLASER=errmap\nEND\n");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
