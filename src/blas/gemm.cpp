@@ -1,8 +1,10 @@
-// The matrix product of the blocked eliminations, through OpenBLAS's dgemm and zgemm.
+// The matrix product and triangular solves of the blocked eliminations, through OpenBLAS.
 #include "blas/gemm.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <type_traits>
+#include <vector>
 
 extern "C" {
 void dgemm_(const char* TA, const char* TB, const int* M, const int* N, const int* K, const double* ALPHA,
@@ -59,11 +61,23 @@ void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, c
 
 namespace {
 
+// C := A * B (M x N, inner dimension K), no transposes.
+void gemm_set(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = 1.0, beta = 0.0;
+    dgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+void gemm_set(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+              std::complex<double>* C, long LDC) {
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(1.0, 0.0), beta(0.0, 0.0);
+    zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
 template <class T>
 void trsm(const char* side, const char* uplo, const char* diag, long M, long N, const T* A, long LDA, T* B, long LDB) {
-    if (M <= 0 || N <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(LDA) || !fits(LDB)) return;
-    threads_for(M);
     const int m = static_cast<int>(M), n = static_cast<int>(N), lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB);
     const T one(1.0);
     if constexpr (std::is_same_v<T, double>)
@@ -72,19 +86,101 @@ void trsm(const char* side, const char* uplo, const char* diag, long M, long N, 
         ztrsm_(side, uplo, "N", diag, &m, &n, &one, A, &lda, B, &ldb);
 }
 
+// The library's triangular solve runs a front's shapes (a triangle of 8 to 64 beside hundreds
+// of right-hand sides) an order of magnitude below its product; past this many right-hand
+// sides the solve goes through the triangle's inverse (made by substitution, a few thousand
+// operations) and one product instead.
+constexpr long kInverseFrom = 48;
+
+template <class T>
+struct Scratch {
+    std::vector<T> inv, copy;
+};
+template <class T>
+Scratch<T>& scratch() {
+    thread_local Scratch<T> s;
+    return s;
+}
+
+// INV (K x K, leading dimension K) := L^-1, L unit lower triangular; the columns by forward
+// substitution, each from the identity's column.
+template <class T>
+void unit_lower_inverse(long K, const T* L, long LDL, T* INV) {
+    std::fill(INV, INV + K * K, T(0.0));
+    for (long c = 0; c < K; ++c) {
+        T* x = INV + c * K;
+        x[c] = T(1.0);
+        for (long i = c; i < K; ++i) {
+            const T v = x[i];
+            if (v == T(0.0)) continue;
+            const T* l = L + i * LDL;
+            for (long r = i + 1; r < K; ++r) x[r] -= l[r] * v;
+        }
+    }
+}
+
+// INV (K x K) := U^-1, U upper triangular with a non-zero diagonal; the rows by backward
+// substitution, each from the identity's row (INV is upper triangular too).
+template <class T>
+void upper_inverse(long K, const T* U, long LDU, T* INV) {
+    std::fill(INV, INV + K * K, T(0.0));
+    // Column c of U^-1: U x = e_c, x(i) = 0 for i > c.
+    for (long c = 0; c < K; ++c) {
+        T* x = INV + c * K;
+        x[c] = T(1.0);
+        for (long i = c; i >= 0; --i) {
+            const T v = x[i] / U[i + i * LDU];
+            x[i] = v;
+            if (v == T(0.0)) continue;
+            const T* u = U + i * LDU;
+            for (long r = 0; r < i; ++r) x[r] -= u[r] * v;
+        }
+    }
+}
+
+template <class T>
+void lower_unit(long M, long N, const T* L, long LDL, T* B, long LDB) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(LDL) || !fits(LDB) || !fits(M * M) || !fits(M * N)) return;
+    threads_for(M);
+    if (M < 8 || N < kInverseFrom) {
+        trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+        return;
+    }
+    auto& s = scratch<T>();
+    s.inv.resize(static_cast<std::size_t>(M * M));
+    s.copy.resize(static_cast<std::size_t>(M * N));
+    unit_lower_inverse(M, L, LDL, s.inv.data());
+    for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
+    gemm_set(M, N, M, s.inv.data(), M, s.copy.data(), M, B, LDB);
+}
+
+template <class T>
+void right_upper(long M, long N, const T* U, long LDU, T* B, long LDB) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(LDU) || !fits(LDB) || !fits(N * N) || !fits(M * N)) return;
+    threads_for(M);
+    if (N < 8 || M < kInverseFrom) {
+        trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+        return;
+    }
+    auto& s = scratch<T>();
+    s.inv.resize(static_cast<std::size_t>(N * N));
+    s.copy.resize(static_cast<std::size_t>(M * N));
+    upper_inverse(N, U, LDU, s.inv.data());
+    for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
+    gemm_set(M, N, N, s.copy.data(), M, s.inv.data(), N, B, LDB);
+}
+
 }  // namespace
 
-void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB) {
-    trsm("L", "L", "U", M, N, L, LDL, B, LDB);
-}
+void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB) { lower_unit(M, N, L, LDL, B, LDB); }
 void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, std::complex<double>* B, long LDB) {
-    trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+    lower_unit(M, N, L, LDL, B, LDB);
 }
-void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB) {
-    trsm("R", "U", "N", M, N, U, LDU, B, LDB);
-}
+void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB) { right_upper(M, N, U, LDU, B, LDB); }
 void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, std::complex<double>* B, long LDB) {
-    trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+    right_upper(M, N, U, LDU, B, LDB);
 }
 
 const char* dense_kernel_name() {
