@@ -36,6 +36,17 @@ void threads_for(long M) {
 
 bool fits(long v) { return v >= 0 && v <= INT_MAX; }
 
+// x - r * a, complex products written out (no library call for infinities).
+inline double msub(double x, double r, double a) { return x - r * a; }
+inline std::complex<double> msub(std::complex<double> x, std::complex<double> r, std::complex<double> a) {
+    const double rr = r.real(), ri = r.imag(), ar = a.real(), ai = a.imag();
+    return {x.real() - (rr * ar - ri * ai), x.imag() - (rr * ai + ri * ar)};
+}
+inline double mul(double x, double d) { return x * d; }
+inline std::complex<double> mul(std::complex<double> x, std::complex<double> d) {
+    return {x.real() * d.real() - x.imag() * d.imag(), x.real() * d.imag() + x.imag() * d.real()};
+}
+
 }  // namespace
 
 void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
@@ -57,6 +68,27 @@ void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, c
     const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
     const std::complex<double> alpha(-1.0, 0.0), beta(1.0, 0.0);
     zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = -1.0, beta = 0.0;
+    dgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_neg_tt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(-1.0, 0.0), beta(0.0, 0.0);
+    zgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
 }
 
 namespace {
@@ -143,7 +175,18 @@ void lower_unit(long M, long N, const T* L, long LDL, T* B, long LDB) {
     if (M <= 0 || N <= 0) return;
     if (!fits(M) || !fits(N) || !fits(LDL) || !fits(LDB) || !fits(M * M) || !fits(M * N)) return;
     threads_for(M);
-    if (M < 8 || N < kInverseFrom) {
+    if (M < 8) {
+        // A few pivots: forward substitution, column by column.
+        for (long c = 0; c < N; ++c) {
+            T* b = B + c * LDB;
+            for (long i = 0; i + 1 < M; ++i) {
+                const T v = b[i];
+                for (long r = i + 1; r < M; ++r) b[r] = msub(b[r], L[r + i * LDL], v);
+            }
+        }
+        return;
+    }
+    if (N < kInverseFrom) {
         trsm("L", "L", "U", M, N, L, LDL, B, LDB);
         return;
     }
@@ -160,7 +203,21 @@ void right_upper(long M, long N, const T* U, long LDU, T* B, long LDB) {
     if (M <= 0 || N <= 0) return;
     if (!fits(M) || !fits(N) || !fits(LDU) || !fits(LDB) || !fits(N * N) || !fits(M * N)) return;
     threads_for(M);
-    if (N < 8 || M < kInverseFrom) {
+    if (N < 8) {
+        // A few pivots: column j from the columns before it, then divided by its pivot.
+        for (long j = 0; j < N; ++j) {
+            T* bj = B + j * LDB;
+            for (long i = 0; i < j; ++i) {
+                const T u = U[i + j * LDU];
+                const T* bi = B + i * LDB;
+                for (long r = 0; r < M; ++r) bj[r] = msub(bj[r], bi[r], u);
+            }
+            const T d = T(1.0) / U[j + j * LDU];
+            for (long r = 0; r < M; ++r) bj[r] = mul(bj[r], d);
+        }
+        return;
+    }
+    if (M < kInverseFrom) {
         trsm("R", "U", "N", M, N, U, LDU, B, LDB);
         return;
     }
@@ -181,6 +238,49 @@ void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, st
 void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB) { right_upper(M, N, U, LDU, B, LDB); }
 void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, std::complex<double>* B, long LDB) {
     right_upper(M, N, U, LDU, B, LDB);
+}
+
+namespace {
+
+
+template <class T>
+[[gnu::always_inline]] inline void packed_lower_body(long N, long K, const T* A, long LDA, const T* B, long LDB, T* C) {
+    for (long r = 1; r <= N; ++r) {
+        T* row = C + r * (r - 1) / 2;
+        long j = 0;
+        for (; j + 4 <= K; j += 4) {
+            const T a0 = A[(r - 1) + j * LDA], a1 = A[(r - 1) + (j + 1) * LDA];
+            const T a2 = A[(r - 1) + (j + 2) * LDA], a3 = A[(r - 1) + (j + 3) * LDA];
+            const T *b0 = B + j * LDB, *b1 = b0 + LDB, *b2 = b1 + LDB, *b3 = b2 + LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(msub(msub(msub(row[t], a0, b0[t]), a1, b1[t]), a2, b2[t]), a3, b3[t]);
+        }
+        for (; j < K; ++j) {
+            const T a = A[(r - 1) + j * LDA];
+            const T* b = B + j * LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(row[t], a, b[t]);
+        }
+    }
+}
+
+// Compiled for the wide vector units too, chosen when the program starts.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_real(long N, long K, const double* A, long LDA,
+                                                                            const double* B, long LDB, double* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_complex(long N, long K, const std::complex<double>* A,
+                                                                               long LDA, const std::complex<double>* B,
+                                                                               long LDB, std::complex<double>* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+
+}  // namespace
+
+void packed_lower_sub(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C) {
+    packed_lower_real(N, K, A, LDA, B, LDB, C);
+}
+void packed_lower_sub(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                      std::complex<double>* C) {
+    packed_lower_complex(N, K, A, LDA, B, LDB, C);
 }
 
 const char* dense_kernel_name() {

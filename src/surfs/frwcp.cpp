@@ -83,24 +83,52 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
+    // Symmetric: the pivot columns (all slots; the multipliers of slots 1..n1 are written
+    // there) and the pivot rows over slots 1..n1. They are the front's own columns and rows, or
+    // copies of them when the front is packed.
+    T* Lp = nullptr;
+    T* Up = nullptr;
+    long ldL = ff.ld, ldU = ff.ld;
+    if (ff.sym && ff.packed) {
+        ldL = n;
+        ldU = k;
+        ff.panel.resize(static_cast<std::size_t>(n * k));
+        ff.urows.resize(static_cast<std::size_t>(k * std::max<long>(n1, 1)));
+        Lp = ff.panel.data();
+        Up = ff.urows.data();
+        for (long j = 0; j < k; ++j) {
+            const long q = n1 + 1 + j;
+            for (long r = q; r <= n; ++r) Lp[(r - 1) + j * ldL] = ff.at(r, q);
+            const T* row = &ff.at(q, 1);
+            for (long c = 0; c < n1; ++c) Up[j + c * ldU] = row[c];
+        }
+    } else if (ff.sym) {
+        Lp = &ff.at(1, n1 + 1);
+        Up = &ff.at(n1 + 1, 1);
+    }
+    // Entry of slot R in the pivot column of pivot J (0-based).
+    auto Lc = [Lp, ldL](long r, long j) -> T& { return Lp[(r - 1) + j * ldL]; };
 
     // 1. The pivots on the block's own rows and columns (slots n1+1..n), one by one; kf of them
     // pass the pivot test.
     long kf = 0;
     for (; kf < k; ++kf) {
         const long q = n1 + 1 + kf;
-        const T pivot = ff.at(q, q);
+        const T pivot = ff.sym ? Lc(q, q - n1 - 1) : ff.at(q, q);
         if (Scalar<T>::mag(pivot) <= Scalar<T>::pivot_tol) break;
         if (ff.sym) {
             for (long x = q + 1; x <= n; ++x) {
-                const T a = ff.at(x, q);
+                const T a = Lc(x, kf);
                 ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
-                ff.at(x, q) = a / pivot;
+                Lc(x, kf) = a / pivot;
             }
             for (long qq = q + 1; qq <= n; ++qq) {
                 const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
-                if (a != T(0.0))
-                    for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
+                if (a != T(0.0)) {
+                    T* dst = &Lc(1, qq - n1 - 1);
+                    const T* src = &Lc(1, kf);
+                    for (long r = qq; r <= n; ++r) dst[r - 1] = msub(dst[r - 1], src[r - 1], a);
+                }
             }
         } else {
             T* lq = &ff.at(1, q);
@@ -119,7 +147,7 @@ bool flush(FastFront<T>& ff, T* B) {
             }
         }
     }
-    T* L11 = &ff.at(n1 + 1, n1 + 1);
+    T* L11 = ff.sym ? &Lc(n1 + 1, 0) : &ff.at(n1 + 1, n1 + 1);
     // 2. Unsymmetric: the multipliers of slots 1..n1, L21 := A21 * U11^-1. A multiplier at or
     // below the threshold did not update the later columns of its row: where that differs from
     // rounding (the multiplier is not negligible beside the row's largest), the row is solved
@@ -177,20 +205,21 @@ bool flush(FastFront<T>& ff, T* B) {
     // multipliers of slots 1..n1, stored in the pivots' columns above the block, and the entries
     // at or below the threshold are zeroed for the rest of the front.
     if (n1 > 0 && kf > 0) {
-        T* U12 = &ff.at(n1 + 1, 1);
-        linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
+        const long ldl = ff.sym ? ldL : ff.ld, ldu = ff.sym ? ldU : ff.ld;
+        T* U12 = ff.sym ? Up : &ff.at(n1 + 1, 1);
+        linalg::trsm_lower_unit(kf, n1, L11, ldl, U12, ldu);
         ff.rpiv.resize(static_cast<std::size_t>(kf));
-        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ff.ld];
+        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ldl];
         if (ff.sym) {
             for (long c = 0; c < n1; ++c) {
-                T* u = U12 + c * ff.ld;
+                T* u = U12 + c * ldu;
                 if (!significant_tiny(u, kf - 1, 1)) continue;
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
-                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
+                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ldl] * u[i];
                 for (long j = 0; j < kf; ++j) {
                     const T v = Scalar<T>::mag(u[j]) <= tol ? T(0.0) : u[j];
                     if (v != T(0.0))
-                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ff.ld], v);
+                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ldl], v);
                 }
             }
             // The multipliers (the rows scaled by the pivots' reciprocals, transposed into the
@@ -200,12 +229,12 @@ bool flush(FastFront<T>& ff, T* B) {
                 const long c1e = std::min(n1, c0 + tile);
                 for (long j = 0; j < kf; ++j) {
                     const T r = ff.rpiv[static_cast<std::size_t>(j)];
-                    T* l = &ff.at(1, n1 + 1 + j);
-                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ff.ld] * r;
+                    T* l = &Lc(1, j);
+                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ldu] * r;
                 }
             }
             for (long c = 0; c < n1; ++c) {
-                T* u = U12 + c * ff.ld;
+                T* u = U12 + c * ldu;
                 for (long j = 0; j < kf; ++j)
                     if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
             }
@@ -214,12 +243,35 @@ bool flush(FastFront<T>& ff, T* B) {
     // 4. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
-        if (ff.sym) {
+        if (ff.sym && ff.packed && k < 16) {
+            // A few pivots (the packed front has no spare slots to gather more): one pass over the
+            // triangle with the pivot rows transposed.
+            ff.strip.resize(static_cast<std::size_t>(n1 * k));
+            T* UT = ff.strip.data();
+            for (long c = 0; c < n1; ++c)
+                for (long j = 0; j < k; ++j) UT[c + j * n1] = Up[j + c * ldU];
+            linalg::packed_lower_sub(n1, k, &Lc(1, 0), ldL, UT, n1, &ff.at(1, 1));
+        } else if (ff.sym && ff.packed) {
+            // Strips of rows of the packed triangle: the strip's products with every slot up to
+            // its last row in one product (negated, into a scratch), then added to its rows.
+            constexpr long sb = 48;
+            ff.strip.resize(static_cast<std::size_t>(n1 * std::min(sb, n1)));
+            T* S = ff.strip.data();
+            for (long s0 = 1; s0 <= n1; s0 += sb) {
+                const long s1 = std::min(n1, s0 + sb - 1), m = s1 - s0 + 1;
+                linalg::gemm_neg_tt(s1, m, k, Up, ldU, &Lc(s0, 0), ldL, S, s1);
+                for (long r = s0; r <= s1; ++r) {
+                    T* row = &ff.at(r, 1);
+                    const T* add = S + (r - s0) * s1;
+                    for (long t = 0; t < r; ++t) row[t] += add[t];
+                }
+            }
+        } else if (ff.sym) {
             // Column blocks of nb: the rows below the block's diagonal part in one product, the
             // diagonal part in narrower strips, so that little of the upper triangle is computed.
             constexpr long nb = 96, sb = 24;
-            auto product = [&ff, n1, k](long r0, long c0, long m, long n) {
-                linalg::gemm_sub(m, n, k, &ff.at(r0, n1 + 1), ff.ld, &ff.at(n1 + 1, c0), ff.ld, &ff.at(r0, c0), ff.ld);
+            auto product = [&ff, &Lc, Up, k](long r0, long c0, long m, long n) {
+                linalg::gemm_sub(m, n, k, &Lc(r0, 0), ff.ld, Up + (c0 - 1) * ff.ld, ff.ld, &ff.at(r0, c0), ff.ld);
             };
             for (long j0 = 1; j0 <= n1; j0 += nb) {
                 const long jb = std::min(nb, n1 - j0 + 1);
@@ -244,17 +296,19 @@ bool flush(FastFront<T>& ff, T* B) {
             if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
                 if (!dump(B)) return false;
             T* R = B + c2.IU - 1;
-            const T pivot = ff.at(q, q);
+            const T pivot = ff.sym ? Lc(q, q - n1 - 1) : ff.at(q, q);
             if (ff.sym) R[ID - 1] = pivot;
             if (!take_pivot(pe.iel, NFW, ID, pivot)) {
                 c2.IU += static_cast<int>(NFW + NRHS);
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
                 return false;
             }
-            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation.
+            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation. MCOL holds
+            // the multipliers of the pivot (symmetric: the entries of its column).
+            const T* mcol = ff.sym ? &Lc(1, j) : &ff.at(1, q);
             for (long c = 0; c < NFW; ++c) {
                 const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                R[c] = x == q ? pivot : (ff.sym ? ff.at(x, q) : ff.at(q, x));
+                R[c] = x == q ? pivot : (ff.sym ? mcol[x - 1] : ff.at(q, x));
             }
             for (int col = 0; col < NRHS; ++col) {
                 const T b = ff.rhs(q, col);
@@ -263,7 +317,7 @@ bool flush(FastFront<T>& ff, T* B) {
                 for (long c = 0; c < NFW; ++c) {
                     if (c == ID - 1) continue;
                     const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                    ff.rhs(x, col) = msub(ff.rhs(x, col), ff.at(x, q), b);
+                    ff.rhs(x, col) = msub(ff.rhs(x, col), mcol[x - 1], b);
                 }
             }
             c2.IU += static_cast<int>(NFW + NRHS);
@@ -344,8 +398,8 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
 
     // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
     // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
-    // the buffer); else, unsymmetric, in the front area itself (MFW squared words, no spare
-    // slots); else the elimination goes one unknown at a time.
+    // the buffer); else in the front area itself, without spare slots (unsymmetric MFW squared
+    // words, symmetric the packed triangle); else the elimination goes one unknown at a time.
     enum class Home { none, region, own } home = Home::none;
     FastFront<T> ff;
     long top = c2.MBUF + 1;  // first buffer word of the region
@@ -356,9 +410,9 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             home = Home::region;
             top = c2.MBUF - S + 1;
             ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
-        } else if (!sym) {
+        } else {
             home = Home::own;
-            ff.reset(F, FR, MFW, NRHS, sym);
+            ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
         }
     }
     bool resident = home != Home::none;
