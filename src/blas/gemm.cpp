@@ -16,6 +16,8 @@ void dtrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG
             const double* ALPHA, const double* A, const int* LDA, double* B, const int* LDB);
 void ztrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG, const int* M, const int* N,
             const void* ALPHA, const void* A, const int* LDA, void* B, const int* LDB);
+void dtrtri_(const char* UPLO, const char* DIAG, const int* N, double* A, const int* LDA, int* INFO);
+void ztrtri_(const char* UPLO, const char* DIAG, const int* N, void* A, const int* LDA, int* INFO);
 void openblas_set_num_threads(int n);
 char* openblas_get_corename();
 }
@@ -134,40 +136,24 @@ Scratch<T>& scratch() {
     return s;
 }
 
-// INV (K x K, leading dimension K) := L^-1, L unit lower triangular; the columns by forward
-// substitution, each from the identity's column.
+// INV (K x K, leading dimension K) := the inverse of the triangle of A (UPLO "L" or "U", DIAG
+// "U" for a unit diagonal), by the library's triangular inversion; false if it fails.
 template <class T>
-void unit_lower_inverse(long K, const T* L, long LDL, T* INV) {
-    std::fill(INV, INV + K * K, T(0.0));
-    for (long c = 0; c < K; ++c) {
-        T* x = INV + c * K;
-        x[c] = T(1.0);
-        for (long i = c; i < K; ++i) {
-            const T v = x[i];
-            if (v == T(0.0)) continue;
-            const T* l = L + i * LDL;
-            for (long r = i + 1; r < K; ++r) x[r] -= l[r] * v;
-        }
-    }
-}
-
-// INV (K x K) := U^-1, U upper triangular with a non-zero diagonal; the rows by backward
-// substitution, each from the identity's row (INV is upper triangular too).
-template <class T>
-void upper_inverse(long K, const T* U, long LDU, T* INV) {
-    std::fill(INV, INV + K * K, T(0.0));
-    // Column c of U^-1: U x = e_c, x(i) = 0 for i > c.
-    for (long c = 0; c < K; ++c) {
-        T* x = INV + c * K;
-        x[c] = T(1.0);
-        for (long i = c; i >= 0; --i) {
-            const T v = x[i] / U[i + i * LDU];
-            x[i] = v;
-            if (v == T(0.0)) continue;
-            const T* u = U + i * LDU;
-            for (long r = 0; r < i; ++r) x[r] -= u[r] * v;
-        }
-    }
+bool triangle_inverse(const char* uplo, const char* diag, long K, const T* A, long LDA, T* INV) {
+    for (long c = 0; c < K; ++c) std::copy(A + c * LDA, A + c * LDA + K, INV + c * K);
+    const int n = static_cast<int>(K);
+    int info = 0;
+    if constexpr (std::is_same_v<T, double>)
+        dtrtri_(uplo, diag, &n, INV, &n, &info);
+    else
+        ztrtri_(uplo, diag, &n, INV, &n, &info);
+    // The other triangle (copied from A) cleared, a unit diagonal written: the inverse is used
+    // as a full matrix.
+    const bool lower = uplo[0] == 'L', unit = diag[0] == 'U';
+    for (long c = 0; c < K; ++c)
+        for (long r = 0; r < K; ++r)
+            if (r == c ? unit : (r < c) == lower) INV[r + c * K] = T(r == c ? 1.0 : 0.0);
+    return info == 0;
 }
 
 template <class T>
@@ -193,7 +179,10 @@ void lower_unit(long M, long N, const T* L, long LDL, T* B, long LDB) {
     auto& s = scratch<T>();
     s.inv.resize(static_cast<std::size_t>(M * M));
     s.copy.resize(static_cast<std::size_t>(M * N));
-    unit_lower_inverse(M, L, LDL, s.inv.data());
+    if (!triangle_inverse("L", "U", M, L, LDL, s.inv.data())) {
+        trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+        return;
+    }
     for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
     gemm_set(M, N, M, s.inv.data(), M, s.copy.data(), M, B, LDB);
 }
@@ -224,7 +213,10 @@ void right_upper(long M, long N, const T* U, long LDU, T* B, long LDB) {
     auto& s = scratch<T>();
     s.inv.resize(static_cast<std::size_t>(N * N));
     s.copy.resize(static_cast<std::size_t>(M * N));
-    upper_inverse(N, U, LDU, s.inv.data());
+    if (!triangle_inverse("U", "N", N, U, LDU, s.inv.data())) {
+        trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+        return;
+    }
     for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
     gemm_set(M, N, N, s.copy.data(), M, s.inv.data(), N, B, LDB);
 }

@@ -42,6 +42,7 @@ struct FastFront {
     bool packed = false;
     long ldr = 0;              // leading dimension of the right-hand sides
     long used = 0;             // slots in use: today's front and the waiting pivots
+    long clean = 0;            // slots used..clean are clear (rows, columns, right-hand sides)
     std::vector<int> pos;      // ids of today's front positions
     std::vector<int> phys;     // id -> slot
     std::vector<int> who;      // slot -> id
@@ -85,6 +86,7 @@ struct FastFront {
         sym = SYM;
         packed = PACKED && SYM;
         used = 0;
+        clean = 0;
         pos.clear();
         phys.assign(static_cast<std::size_t>(ld + 1), 0);
         who.assign(static_cast<std::size_t>(ld + 1), 0);
@@ -120,11 +122,30 @@ struct FastFront {
         for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
     }
 
-    // Today's front grows to NFW positions: the entering unknowns get fresh slots.
+    // Today's front grows to NFW positions: the entering unknowns get fresh slots. Full
+    // layouts: the slots a block left were cleared when it was eliminated, only slots never
+    // used yet are cleared here.
     void enter(long NFW) {
         const long first = used + 1;
         while (static_cast<long>(pos.size()) < NFW) pos.push_back(new_id());
-        clear(first, used);
+        if (packed) {
+            clear(first, used);
+        } else if (used > clean) {
+            clear(std::max(first, clean + 1), used);
+            clean = used;
+        }
+    }
+
+    // Full layouts: clears the slots FROM..TO that a block leaves (their rows and columns within
+    // 1..TO, and their right-hand sides; symmetric, the lower triangle).
+    void release(long from, long to) {
+        if (packed || to < from) return;
+        for (long j = 1; j < from; ++j) std::fill(&at(from, j), &at(from, j) + (to - from + 1), T(0.0));
+        for (long j = from; j <= to; ++j) {
+            const long r0 = sym ? j : 1;
+            std::fill(&at(r0, j), &at(r0, j) + (to - r0 + 1), T(0.0));
+        }
+        for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
     }
 
     // Adds the element arrays (solver layouts, LDEST already positive) through the map.

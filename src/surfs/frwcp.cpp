@@ -336,6 +336,7 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     }
     for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
+    ff.release(n1 + 1, n);
     ff.used = n1;
     ff.npending = 0;
     ff.npiv = 0;
