@@ -1,6 +1,7 @@
-// The triangular solves of the blocked eliminations, small and wide, real and complex, with
-// leading dimensions beyond the blocks: the solution put back into the triangle gives the
-// right-hand sides again.
+// The dense kernels of the blocked eliminations, real and complex, with leading dimensions
+// beyond the blocks: the triangular solves (small and wide: the solution put back into the
+// triangle gives the right-hand sides again) and the products of few and many columns against
+// a plain triple loop.
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -84,4 +85,33 @@ void check_shapes() {
 TEST(TriangularSolves, SolveWhatTheTriangleMultiplies) {
     check_shapes<double>();
     check_shapes<cplx>();
+}
+
+template <class T>
+void check_products() {
+    // (rows, columns, inner dimension): from a rank-one update to a block of pivots.
+    const long shapes[][3] = {{1, 1, 1}, {37, 5, 1}, {64, 40, 3}, {101, 17, 4}, {30, 9, 7}, {45, 33, 8}, {70, 20, 33}};
+    for (const auto& sh : shapes) {
+        const long m = sh[0], n = sh[1], k = sh[2];
+        SCOPED_TRACE(testing::Message() << "m " << m << " n " << n << " k " << k);
+        const long lda = m + 2, ldb = k + 1, ldc = m + 4;
+        std::vector<T> a(static_cast<std::size_t>(lda * k)), b(static_cast<std::size_t>(ldb * n)), c(static_cast<std::size_t>(ldc * n));
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = value<T>(static_cast<long>(i), 1, 5);
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = value<T>(static_cast<long>(i), 2, 6);
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] = value<T>(static_cast<long>(i), 3, 7);
+        std::vector<T> want = c;
+        for (long j = 0; j < n; ++j)
+            for (long i = 0; i < m; ++i)
+                for (long p = 0; p < k; ++p)
+                    want[static_cast<std::size_t>(i + j * ldc)] -= a[static_cast<std::size_t>(i + p * lda)] * b[static_cast<std::size_t>(p + j * ldb)];
+        linalg::gemm_sub(m, n, k, a.data(), lda, b.data(), ldb, c.data(), ldc);
+        double err = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) err = std::max(err, mag(c[i] - want[i]));
+        EXPECT_LT(err, 1e-13);  // entries beyond row m of each column untouched too
+    }
+}
+
+TEST(DenseProducts, SubtractWhatATripleLoopComputes) {
+    check_products<double>();
+    check_products<cplx>();
 }
