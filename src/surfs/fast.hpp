@@ -58,7 +58,7 @@ struct FastFront {
     long npiv = 0;
     std::vector<int> pivid;    // ids of the waiting pivots, in elimination order
     std::vector<T> atil;       // scratch: the pivot's column entries of later pivots (symmetric)
-    std::vector<long> sl;      // scratch: the slots of an element's local unknowns
+    std::vector<long> sl;      // scratch: the slots of an element's local unknowns or front positions
     std::vector<int> scratch;  // scratch: a copy of a map
     struct Kept {
         long x, j;

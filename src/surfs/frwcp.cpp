@@ -67,18 +67,6 @@ bool flush(FastFront<T>& ff, T* B) {
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
     auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
-    // Whether a row or column of N entries (stride INC) holds an entry at or below the threshold
-    // that is not negligible beside its largest entry: only then can skipping its update differ
-    // from making it by more than rounding.
-    auto significant_tiny = [tol](const T* v, long N, long inc) {
-        double big = 0.0, small = 0.0;
-        for (long j = 0; j < N; ++j) {
-            const double m = Scalar<T>::cheap_mag(v[j * inc]);
-            big = std::max(big, m);
-            if (m != 0.0 && m <= tol && Scalar<T>::mag(v[j * inc]) <= tol) small = std::max(small, m);
-        }
-        return small > 0.0 && small > 1e-12 * big;
-    };
     // The pivots' slots (their ids were kept in elimination order) moved to the end.
     ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
@@ -211,9 +199,26 @@ bool flush(FastFront<T>& ff, T* B) {
         ff.rpiv.resize(static_cast<std::size_t>(kf));
         for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ldl];
         if (ff.sym) {
+            // One scan per column: whether it holds entries at or below the threshold (zeroed
+            // below), and whether one among the first kf - 1 is not negligible beside the largest
+            // of them: only then can skipping its updates differ from making them by more than
+            // rounding, and the column is solved again one pivot at a time.
+            auto& tinycol = ff.rowsmall;
+            tinycol.assign(static_cast<std::size_t>(n1), 0.0);
             for (long c = 0; c < n1; ++c) {
                 T* u = U12 + c * ldu;
-                if (!significant_tiny(u, kf - 1, 1)) continue;
+                double big = 0.0, small = 0.0;
+                bool any = false;
+                for (long j = 0; j < kf; ++j) {
+                    const double m = Scalar<T>::cheap_mag(u[j]);
+                    const bool t = m <= tol && m != 0.0 && Scalar<T>::mag(u[j]) <= tol;
+                    any = any || t;
+                    if (j == kf - 1) break;
+                    big = std::max(big, m);
+                    if (t) small = std::max(small, m);
+                }
+                if (any) tinycol[static_cast<std::size_t>(c)] = 1.0;
+                if (!(small > 0.0 && small > 1e-12 * big)) continue;
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
                     for (long i = 0; i < j; ++i) u[j] += L11[j + i * ldl] * u[i];
                 for (long j = 0; j < kf; ++j) {
@@ -234,6 +239,7 @@ bool flush(FastFront<T>& ff, T* B) {
                 }
             }
             for (long c = 0; c < n1; ++c) {
+                if (tinycol[static_cast<std::size_t>(c)] == 0.0) continue;
                 T* u = U12 + c * ldu;
                 for (long j = 0; j < kf; ++j)
                     if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
@@ -285,14 +291,17 @@ bool flush(FastFront<T>& ff, T* B) {
     // The multipliers kept aside go back for the records and the right-hand sides.
     for (const auto& t : ff.kept) ff.at(t.x, n1 + 1 + t.j) = t.v;
 
-    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers.
+    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers. The slots
+    // of each element's front positions are looked up once; each elimination removes its own.
     long j = 0;
+    auto& sl = ff.sl;
     for (int e = 0; e < ff.npending; ++e) {
         auto& pe = ff.pending[static_cast<std::size_t>(e)];
-        auto& list = pe.map;
+        sl.resize(pe.map.size());
+        for (std::size_t c = 0; c < sl.size(); ++c) sl[c] = ff.phys[static_cast<std::size_t>(pe.map[c])];
         for (long ID : pe.andest) {
             const long q = n1 + 1 + j;
-            const long NFW = static_cast<long>(list.size());
+            const long NFW = static_cast<long>(sl.size());
             if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
                 if (!dump(B)) return false;
             T* R = B + c2.IU - 1;
@@ -303,32 +312,33 @@ bool flush(FastFront<T>& ff, T* B) {
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
                 return false;
             }
-            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation. MCOL holds
-            // the multipliers of the pivot (symmetric: the entries of its column).
+            // Symmetric: the multipliers and the pivot (the entries of the pivot's column, MCOL);
+            // unsymmetric: the pivot equation (its row), MCOL its multipliers.
             const T* mcol = ff.sym ? &Lc(1, j) : &ff.at(1, q);
-            for (long c = 0; c < NFW; ++c) {
-                const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                R[c] = x == q ? pivot : (ff.sym ? mcol[x - 1] : ff.at(q, x));
+            const long* x = sl.data();
+            if (ff.sym) {
+                for (long c = 0; c < NFW; ++c) R[c] = mcol[x[c] - 1];
+            } else {
+                const T* row = &ff.at(q, 1);
+                for (long c = 0; c < NFW; ++c) R[c] = row[(x[c] - 1) * ff.ld];
             }
             for (int col = 0; col < NRHS; ++col) {
                 const T b = ff.rhs(q, col);
                 R[NFW + col] = b;
                 if (Scalar<T>::mag(b) <= tol) continue;
-                for (long c = 0; c < NFW; ++c) {
-                    if (c == ID - 1) continue;
-                    const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                    ff.rhs(x, col) = msub(ff.rhs(x, col), mcol[x - 1], b);
-                }
+                T* f = &ff.rhs(1, col);
+                for (long c = 0; c < ID - 1; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
+                for (long c = ID; c < NFW; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
             }
             c2.IU += static_cast<int>(NFW + NRHS);
-            list.erase(list.begin() + (ID - 1));
+            sl.erase(sl.begin() + (ID - 1));
             if (c1.ISYM == 3) {
                 if (NFW == 1) {
                     B[c2.IL - 1] = T(0.0);
                     c2.IL -= 1;
                 }
                 for (long c = 0; c < NFW - 1; ++c) {
-                    B[c2.IL - 1] = ff.at(ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])], q);
+                    B[c2.IL - 1] = mcol[sl[static_cast<std::size_t>(c)] - 1];
                     c2.IL -= 1;
                 }
             }
