@@ -122,9 +122,17 @@ void trsm(const char* side, const char* uplo, const char* diag, long M, long N, 
 
 // The library's triangular solve runs a front's shapes (a triangle of 8 to 64 beside hundreds
 // of right-hand sides) an order of magnitude below its product; past this many right-hand
-// sides the solve goes through the triangle's inverse (made by substitution, a few thousand
-// operations) and one product instead.
+// sides the solve goes through the triangle's inverse and one product (twice the operations)
+// instead. Complex: the library's solve is the faster one below four times the triangle's order
+// (measured on fronts of 67 to 140).
 constexpr long kInverseFrom = 48;
+template <class T>
+bool through_inverse(long order, long others) {
+    if constexpr (std::is_same_v<T, double>)
+        return others >= kInverseFrom;
+    else
+        return others >= std::max(kInverseFrom, 4 * order);
+}
 
 template <class T>
 struct Scratch {
@@ -172,7 +180,7 @@ void lower_unit(long M, long N, const T* L, long LDL, T* B, long LDB) {
         }
         return;
     }
-    if (N < kInverseFrom) {
+    if (!through_inverse<T>(M, N)) {
         trsm("L", "L", "U", M, N, L, LDL, B, LDB);
         return;
     }
@@ -206,7 +214,7 @@ void right_upper(long M, long N, const T* U, long LDU, T* B, long LDB) {
         }
         return;
     }
-    if (M < kInverseFrom) {
+    if (!through_inverse<T>(N, M)) {
         trsm("R", "U", "N", M, N, U, LDU, B, LDB);
         return;
     }

@@ -66,7 +66,7 @@ bool flush(FastFront<T>& ff, T* B) {
     const int NRHS = c1.NRHS;
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
-    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
+    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::cheap_mag(v) <= tol && Scalar<T>::mag(v) <= tol; };
     // The pivots' slots (their ids were kept in elimination order) moved to the end.
     ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));

@@ -30,7 +30,7 @@ double mag(T v) {
 template <class T>
 void check_shapes() {
     // (rows of the triangle's side, other dimension): below and above the switch to the inverse.
-    const long shapes[][2] = {{1, 30}, {3, 200}, {7, 60}, {8, 47}, {8, 48}, {32, 500}, {64, 100}, {40, 7}};
+    const long shapes[][2] = {{1, 30}, {3, 200}, {7, 60}, {8, 47}, {8, 48}, {32, 127}, {32, 128}, {32, 500}, {64, 100}, {40, 7}};
     for (const auto& sh : shapes) {
         const long k = sh[0], n = sh[1];
         SCOPED_TRACE(testing::Message() << "k " << k << " n " << n);
