@@ -72,6 +72,27 @@ void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, c
     zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
 }
 
+void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    if (M <= 0 || N <= 0 || K <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = -1.0, beta = 1.0;
+    dgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC) {
+    if (M <= 0 || N <= 0 || K <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(-1.0, 0.0), beta(1.0, 0.0);
+    zgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
 void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
     if (M <= 0 || N <= 0) return;
     if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;

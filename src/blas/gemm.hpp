@@ -12,6 +12,11 @@ void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B
 void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
               std::complex<double>* C, long LDC);
 
+// C(1:M, 1:N) := C - A^T * B, A K x M (leading dimension LDA).
+void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC);
+
 // C(1:M, 1:N) := -A^T * B^T, A K x M and B N x K (leading dimensions LDA, LDB): the negated
 // product of two transposed blocks, written over C.
 void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);

@@ -354,6 +354,176 @@ bool flush(FastFront<T>& ff, T* B) {
     return true;
 }
 
+// The front without spare slots (the smallest work arrays): a pivot cannot wait in its slot
+// for a block to gather, so each is eliminated as its element comes, its column and row first
+// brought up to date with the updates that the waiting pivots still owe the front; its slot is
+// free at once. The update of the rest of the front waits until kBlock pivots have gathered
+// and is then made by one product. Slots are their own ids here (phys is the identity).
+// Symmetric: the pair {x, y}, x >= y, owes L(x) U(y) to each waiting pivot, as in a block.
+template <class T>
+struct Deferred {
+    long kp = 0;              // waiting pivots
+    long hi = 0;              // highest slot used so far
+    std::vector<T> Lr, Uc;    // per slot, kBlock values: its multipliers and pivot-row entries
+    std::vector<int> freel;   // free slots, the lowest last
+    std::vector<T> v, w, lt, ut;
+
+    void init(FastFront<T>& ff) {
+        kp = hi = 0;
+        Lr.assign(static_cast<std::size_t>((ff.ld + 1) * kBlock), T(0.0));
+        Uc = Lr;
+        freel.clear();
+        for (long x = ff.ld; x >= 1; --x) freel.push_back(static_cast<int>(x));
+        ff.pos.clear();
+        for (long x = 0; x <= ff.ld; ++x) ff.phys[static_cast<std::size_t>(x)] = static_cast<int>(x);
+    }
+    T* l(long x) { return &Lr[static_cast<std::size_t>(x * kBlock)]; }
+    T* u(long x) { return &Uc[static_cast<std::size_t>(x * kBlock)]; }
+
+    // Today's front grows to NFW positions; an entering unknown's slot is cleared.
+    void enter(FastFront<T>& ff, long NFW) {
+        while (static_cast<long>(ff.pos.size()) < NFW) {
+            const long x = freel.back();
+            freel.pop_back();
+            ff.pos.push_back(static_cast<int>(x));
+            hi = std::max(hi, x);
+            if (ff.packed) {
+                std::fill(&ff.at(x, 1), &ff.at(x, 1) + x, T(0.0));
+                for (long r = x + 1; r <= hi; ++r) ff.at(r, x) = T(0.0);
+            } else {
+                std::fill(&ff.at(1, x), &ff.at(1, x) + hi, T(0.0));
+                for (long c = 1; c <= hi; ++c) ff.at(x, c) = T(0.0);
+            }
+            for (int c = 0; c < ff.nrhs; ++c) ff.rhs(x, c) = T(0.0);
+        }
+    }
+
+    // The waiting pivots' update of the front, in one product.
+    void update(FastFront<T>& ff) {
+        if (kp == 0) return;
+        const long n = hi;
+        lt.resize(static_cast<std::size_t>(n * kp));
+        for (long x = 1; x <= n; ++x)
+            for (long j = 0; j < kp; ++j) lt[static_cast<std::size_t>((x - 1) + j * n)] = l(x)[j];
+        const T* U = u(1);  // kp x n, leading dimension kBlock
+        if (!ff.sym) {
+            linalg::gemm_sub_tn(n, n, kp, Lr.data() + kBlock, kBlock, U, kBlock, &ff.at(1, 1), ff.ld);
+        } else if (kp < 16) {
+            ut.resize(static_cast<std::size_t>(n * kp));
+            for (long x = 1; x <= n; ++x)
+                for (long j = 0; j < kp; ++j) ut[static_cast<std::size_t>((x - 1) + j * n)] = u(x)[j];
+            linalg::packed_lower_sub(n, kp, lt.data(), n, ut.data(), n, &ff.at(1, 1));
+        } else {
+            constexpr long sb = 48;
+            ut.resize(static_cast<std::size_t>(n * std::min(sb, n)));
+            T* S = ut.data();
+            for (long s0 = 1; s0 <= n; s0 += sb) {
+                const long s1 = std::min(n, s0 + sb - 1), m = s1 - s0 + 1;
+                linalg::gemm_neg_tt(s1, m, kp, U, kBlock, lt.data() + (s0 - 1), n, S, s1);
+                for (long r = s0; r <= s1; ++r) {
+                    T* row = &ff.at(r, 1);
+                    const T* add = S + (r - s0) * s1;
+                    for (long t = 0; t < r; ++t) row[t] += add[t];
+                }
+            }
+        }
+        std::fill(Lr.begin(), Lr.begin() + (n + 1) * kBlock, T(0.0));
+        std::fill(Uc.begin(), Uc.begin() + (n + 1) * kBlock, T(0.0));
+        kp = 0;
+    }
+
+    // Eliminates today's front position ID (element IEL): the same record, right-hand sides,
+    // multipliers, counts and messages as the one-at-a-time elimination. False (IERR set) on a
+    // zero pivot or a tape error.
+    bool eliminate(FastFront<T>& ff, T* B, int iel, long ID) {
+        auto& c1 = surfc1;
+        auto& c2 = surfc2;
+        const int NRHS = c1.NRHS;
+        const double tol = Scalar<T>::mult_tol;
+        const long NFW = static_cast<long>(ff.pos.size());
+        const long s = ff.pos[static_cast<std::size_t>(ID - 1)];
+        if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
+            if (!dump(B)) return false;
+        T* R = B + c2.IU - 1;
+        auto owed = [this](T a, const T* x, const T* y) {
+            for (long j = 0; j < kp; ++j) a = msub(a, x[j], y[j]);
+            return a;
+        };
+        T* ls = l(s);
+        T* us = u(s);
+        // The pivot's column (V: its coefficients in every equation) and, unsymmetric, its row (W).
+        v.resize(static_cast<std::size_t>(NFW));
+        w.resize(static_cast<std::size_t>(NFW));
+        for (long c = 0; c < NFW; ++c) {
+            const long x = ff.pos[static_cast<std::size_t>(c)];
+            if (ff.sym) {
+                v[static_cast<std::size_t>(c)] = x >= s ? owed(ff.at(x, s), l(x), us) : owed(ff.at(s, x), ls, u(x));
+                w[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)];
+            } else {
+                v[static_cast<std::size_t>(c)] = owed(ff.at(x, s), l(x), us);
+                w[static_cast<std::size_t>(c)] = owed(ff.at(s, x), ls, u(x));
+            }
+        }
+        const T pivot = v[static_cast<std::size_t>(ID - 1)];
+        if (ff.sym) R[ID - 1] = pivot;
+        if (!take_pivot(iel, NFW, ID, pivot)) {
+            c2.IU += static_cast<int>(NFW + NRHS);
+            out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(iel, 4));
+            return false;
+        }
+        // The record; V becomes the multipliers (symmetric, W keeps the column).
+        for (long c = 0; c < NFW; ++c) {
+            if (c == ID - 1) continue;
+            v[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)] / pivot;
+        }
+        for (long c = 0; c < NFW; ++c) R[c] = ff.sym ? v[static_cast<std::size_t>(c)] : w[static_cast<std::size_t>(c)];
+        R[ID - 1] = pivot;
+        for (int col = 0; col < NRHS; ++col) {
+            const T b = ff.rhs(s, col);
+            R[NFW + col] = b;
+            if (Scalar<T>::mag(b) <= tol) continue;
+            for (long c = 0; c < NFW; ++c) {
+                if (c == ID - 1) continue;
+                T& f = ff.rhs(ff.pos[static_cast<std::size_t>(c)], col);
+                f = msub(f, v[static_cast<std::size_t>(c)], b);
+            }
+        }
+        c2.IU += static_cast<int>(NFW + NRHS);
+        // What the pivot owes the rest of the front, kept for the next product: a multiplier
+        // (unsymmetric) or a column entry (symmetric) at or below the threshold owes nothing.
+        for (long c = 0; c < NFW; ++c) {
+            if (c == ID - 1) continue;
+            const long x = ff.pos[static_cast<std::size_t>(c)];
+            const T m = v[static_cast<std::size_t>(c)];
+            const T a = w[static_cast<std::size_t>(c)];
+            if (ff.sym) {
+                l(x)[kp] = m;
+                u(x)[kp] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
+            } else {
+                l(x)[kp] = (m != T(0.0) && Scalar<T>::mag(m) <= tol) ? T(0.0) : m;
+                u(x)[kp] = a;
+            }
+        }
+        std::fill(ls, ls + kBlock, T(0.0));
+        std::fill(us, us + kBlock, T(0.0));
+        ff.pos.erase(ff.pos.begin() + (ID - 1));
+        freel.push_back(static_cast<int>(s));
+        if (c1.ISYM == 3) {
+            if (NFW == 1) {
+                B[c2.IL - 1] = T(0.0);
+                c2.IL -= 1;
+            }
+            for (long c = 0; c < NFW; ++c) {
+                if (c == ID - 1) continue;
+                B[c2.IL - 1] = v[static_cast<std::size_t>(c)];
+                c2.IL -= 1;
+            }
+        }
+        if (++kp == kBlock) update(ff);
+        return true;
+    }
+};
+
 // Whether the records of the waiting block and of NE more eliminations from a front of NFW
 // would reach buffer word TOP before the buffer is next dumped.
 template <class T>
@@ -413,6 +583,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     // words, symmetric the packed triangle); else the elimination goes one unknown at a time.
     enum class Home { none, region, own } home = Home::none;
     FastFront<T> ff;
+    Deferred<T> dd;
     long top = c2.MBUF + 1;  // first buffer word of the region
     if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
@@ -424,6 +595,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         } else {
             home = Home::own;
             ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
+            dd.init(ff);
         }
     }
     bool resident = home != Home::none;
@@ -456,7 +628,9 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 resident = true;
             }
         }
-        if (resident) {
+        if (home == Home::own) {
+            dd.enter(ff, KFW);
+        } else if (resident) {
             if (ff.used + (KFW - LFW) > ff.ld && !flush(ff, B)) return;
             ff.enter(KFW);
         } else if (c2.NFW != LFW) {
@@ -487,6 +661,15 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                     unsasm(w.AM, NDOFM, w.AE, F, KFW);
                 if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
             }
+        }
+        if (home == Home::own) {
+            for (int m = 0; m < NE; ++m) {
+                if (!dd.eliminate(ff, B, k, ival(w.AN[m]))) return;
+                c2.NFW -= 1;
+            }
+            c2.LFW = c2.NFW;
+            w.A1[k - 1] = T(static_cast<double>(c2.NFW));
+            continue;
         }
         if (resident) {
             ff.add_pending(k, w.AN, NE);
