@@ -445,9 +445,18 @@ struct Deferred {
         if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
             if (!dump(B)) return false;
         T* R = B + c2.IU - 1;
+        // A minus the dot product of X and Y (kp terms), in four independent sums.
         auto owed = [this](T a, const T* x, const T* y) {
-            for (long j = 0; j < kp; ++j) a = msub(a, x[j], y[j]);
-            return a;
+            T s0(0.0), s1(0.0), s2(0.0), s3(0.0);
+            long j = 0;
+            for (; j + 4 <= kp; j += 4) {
+                s0 = msub(s0, x[j], y[j]);
+                s1 = msub(s1, x[j + 1], y[j + 1]);
+                s2 = msub(s2, x[j + 2], y[j + 2]);
+                s3 = msub(s3, x[j + 3], y[j + 3]);
+            }
+            for (; j < kp; ++j) s0 = msub(s0, x[j], y[j]);
+            return a + ((s0 + s1) + (s2 + s3));
         };
         T* ls = l(s);
         T* us = u(s);
