@@ -320,28 +320,33 @@ bool flush(FastFront<T>& ff, T* B) {
 // The front without spare slots (the smallest work arrays): a pivot cannot wait in its slot
 // for a block to gather, so each is eliminated as its element comes, its column and row first
 // brought up to date with the updates that the waiting pivots still owe the front; its slot is
-// free at once. The update of the rest of the front waits until kBlock pivots have gathered
+// free at once. The update of the rest of the front waits until kb pivots have gathered
 // and is then made by one product. Slots are their own ids here (phys is the identity).
 // Symmetric: the pair {x, y}, x >= y, owes L(x) U(y) to each waiting pivot, as in a block.
 template <class T>
 struct Deferred {
+    long kb = 0;              // pivots gathered before their update of the front is made
+    std::vector<T> Lr, Uc;    // per slot, kb values: its multipliers and pivot-row entries
     long kp = 0;              // waiting pivots
     long hi = 0;              // highest slot used so far
-    std::vector<T> Lr, Uc;    // per slot, kBlock values: its multipliers and pivot-row entries
     std::vector<int> freel;   // free slots, the lowest last
     std::vector<T> v, w, lt, ut;
 
     void init(FastFront<T>& ff) {
+        // Fewer than a block's 32: each pivot pays for what the waiting ones owe its column and
+        // row, one product per kb pivots (measured on fronts of 99 to 268: unsymmetric 8,
+        // symmetric 16, whose packed triangle is updated by strips).
+        kb = ff.sym ? 16 : 8;
         kp = hi = 0;
-        Lr.assign(static_cast<std::size_t>((ff.ld + 1) * kBlock), T(0.0));
+        Lr.assign(static_cast<std::size_t>((ff.ld + 1) * kb), T(0.0));
         Uc = Lr;
         freel.clear();
         for (long x = ff.ld; x >= 1; --x) freel.push_back(static_cast<int>(x));
         ff.pos.clear();
         for (long x = 0; x <= ff.ld; ++x) ff.phys[static_cast<std::size_t>(x)] = static_cast<int>(x);
     }
-    T* l(long x) { return &Lr[static_cast<std::size_t>(x * kBlock)]; }
-    T* u(long x) { return &Uc[static_cast<std::size_t>(x * kBlock)]; }
+    T* l(long x) { return &Lr[static_cast<std::size_t>(x * kb)]; }
+    T* u(long x) { return &Uc[static_cast<std::size_t>(x * kb)]; }
 
     // Today's front grows to NFW positions; an entering unknown's slot is cleared.
     void enter(FastFront<T>& ff, long NFW) {
@@ -368,16 +373,16 @@ struct Deferred {
         lt.resize(static_cast<std::size_t>(n * kp));
         for (long x = 1; x <= n; ++x)
             for (long j = 0; j < kp; ++j) lt[static_cast<std::size_t>((x - 1) + j * n)] = l(x)[j];
-        const T* U = u(1);  // kp x n, leading dimension kBlock
+        const T* U = u(1);  // kp x n, leading dimension kb
         if (!ff.sym) {
-            linalg::gemm_sub_tn(n, n, kp, Lr.data() + kBlock, kBlock, U, kBlock, &ff.at(1, 1), ff.ld);
+            linalg::gemm_sub_tn(n, n, kp, Lr.data() + kb, kb, U, kb, &ff.at(1, 1), ff.ld);
         } else {
             constexpr long sb = 48;
             ut.resize(static_cast<std::size_t>(n * std::min(sb, n)));
             T* S = ut.data();
             for (long s0 = 1; s0 <= n; s0 += sb) {
                 const long s1 = std::min(n, s0 + sb - 1), m = s1 - s0 + 1;
-                linalg::gemm_neg_tt(s1, m, kp, U, kBlock, lt.data() + (s0 - 1), n, S, s1);
+                linalg::gemm_neg_tt(s1, m, kp, U, kb, lt.data() + (s0 - 1), n, S, s1);
                 for (long r = s0; r <= s1; ++r) {
                     T* row = &ff.at(r, 1);
                     const T* add = S + (r - s0) * s1;
@@ -385,8 +390,8 @@ struct Deferred {
                 }
             }
         }
-        std::fill(Lr.begin(), Lr.begin() + (n + 1) * kBlock, T(0.0));
-        std::fill(Uc.begin(), Uc.begin() + (n + 1) * kBlock, T(0.0));
+        std::fill(Lr.begin(), Lr.begin() + (n + 1) * kb, T(0.0));
+        std::fill(Uc.begin(), Uc.begin() + (n + 1) * kb, T(0.0));
         kp = 0;
     }
 
@@ -471,8 +476,8 @@ struct Deferred {
                 u(x)[kp] = a;
             }
         }
-        std::fill(ls, ls + kBlock, T(0.0));
-        std::fill(us, us + kBlock, T(0.0));
+        std::fill(ls, ls + kb, T(0.0));
+        std::fill(us, us + kb, T(0.0));
         ff.pos.erase(ff.pos.begin() + (ID - 1));
         freel.push_back(static_cast<int>(s));
         if (c1.ISYM == 3) {
@@ -486,7 +491,7 @@ struct Deferred {
                 c2.IL -= 1;
             }
         }
-        if (++kp == kBlock) update(ff);
+        if (++kp == kb) update(ff);
         return true;
     }
 };
