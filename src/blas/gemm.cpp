@@ -261,6 +261,49 @@ void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, s
     right_upper(M, N, U, LDU, B, LDB);
 }
 
+namespace {
+
+
+template <class T>
+[[gnu::always_inline]] inline void packed_lower_body(long N, long K, const T* A, long LDA, const T* B, long LDB, T* C) {
+    for (long r = 1; r <= N; ++r) {
+        T* row = C + r * (r - 1) / 2;
+        long j = 0;
+        for (; j + 4 <= K; j += 4) {
+            const T a0 = A[(r - 1) + j * LDA], a1 = A[(r - 1) + (j + 1) * LDA];
+            const T a2 = A[(r - 1) + (j + 2) * LDA], a3 = A[(r - 1) + (j + 3) * LDA];
+            const T *b0 = B + j * LDB, *b1 = b0 + LDB, *b2 = b1 + LDB, *b3 = b2 + LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(msub(msub(msub(row[t], a0, b0[t]), a1, b1[t]), a2, b2[t]), a3, b3[t]);
+        }
+        for (; j < K; ++j) {
+            const T a = A[(r - 1) + j * LDA];
+            const T* b = B + j * LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(row[t], a, b[t]);
+        }
+    }
+}
+
+// Compiled for the wide vector units too, chosen when the program starts.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_real(long N, long K, const double* A, long LDA,
+                                                                            const double* B, long LDB, double* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_complex(long N, long K, const std::complex<double>* A,
+                                                                               long LDA, const std::complex<double>* B,
+                                                                               long LDB, std::complex<double>* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+
+}  // namespace
+
+void packed_lower_sub(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C) {
+    packed_lower_real(N, K, A, LDA, B, LDB, C);
+}
+void packed_lower_sub(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                      std::complex<double>* C) {
+    packed_lower_complex(N, K, A, LDA, B, LDB, C);
+}
+
 const char* dense_kernel_name() {
     static_assert(sizeof(int) == 4);
     return openblas_get_corename();

@@ -11,9 +11,8 @@
 // Symmetric (ISYM 1, 4): only the lower triangle holds values: the pair {i, j} lives at
 // (max(i, j), min(i, j)); the upper triangle of the eliminated slots holds their multipliers.
 // Symmetric and packed (the smallest work array, which has room for the packed triangle only):
-// the lower triangle by rows, row i (slots 1..i) from word i(i-1)/2 on, ld the number of slots.
-// Without spare slots (the smallest work arrays) the front is not eliminated in waiting blocks
-// but one pivot at a time with the update of the rest deferred (Deferred in frwcp.cpp).
+// the lower triangle by rows, row i (slots 1..i) from word i(i-1)/2 on, ld the number of slots;
+// a block's pivot columns and pivot rows are worked on in copies (panel, urows).
 //
 // The pivots of an element are not eliminated at once: they wait (pending) until a block of at
 // least kBlock pivots is reached or the front has no free slot for the next element. Each
@@ -69,6 +68,7 @@ struct FastFront {
     std::vector<double> rowbig, rowsmall;  // scratch: per row, largest entry and largest small one
     std::vector<T> rpiv;       // scratch: reciprocals of the block's pivots
     std::vector<std::pair<long, long>> exchanges;  // scratch: slot exchanges of pivots_to_end
+    std::vector<T> panel, urows, strip;             // scratch of the packed front's blocks
 
     // Packed: only i >= j.
     T& at(long i, long j) const { return packed ? P[i * (i - 1) / 2 + j - 1] : P[(i - 1) + (j - 1) * ld]; }
@@ -110,6 +110,11 @@ struct FastFront {
     // Clears slots FROM..TO (rows and columns within 1..TO) and their right-hand sides.
     void clear(long from, long to) {
         if (to < from) return;
+        if (packed) {
+            std::fill(P + from * (from - 1) / 2, P + to * (to + 1) / 2, T(0.0));
+            for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
+            return;
+        }
         for (long j = 1; j <= to; ++j) {
             const long r0 = sym ? std::max(j, from) : (j < from ? from : 1);
             std::fill(&at(r0, j), &at(r0, j) + (to - r0 + 1), T(0.0));
@@ -117,21 +122,24 @@ struct FastFront {
         for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
     }
 
-    // Today's front grows to NFW positions: the entering unknowns get fresh slots. The slots a
-    // block left were cleared when it was eliminated, only slots never used yet are cleared here.
+    // Today's front grows to NFW positions: the entering unknowns get fresh slots. Full
+    // layouts: the slots a block left were cleared when it was eliminated, only slots never
+    // used yet are cleared here.
     void enter(long NFW) {
         const long first = used + 1;
         while (static_cast<long>(pos.size()) < NFW) pos.push_back(new_id());
-        if (used > clean) {
+        if (packed) {
+            clear(first, used);
+        } else if (used > clean) {
             clear(std::max(first, clean + 1), used);
             clean = used;
         }
     }
 
-    // Clears the slots FROM..TO that a block leaves (their rows and columns within 1..TO, and
-    // their right-hand sides; symmetric, the lower triangle).
+    // Full layouts: clears the slots FROM..TO that a block leaves (their rows and columns within
+    // 1..TO, and their right-hand sides; symmetric, the lower triangle).
     void release(long from, long to) {
-        if (to < from) return;
+        if (packed || to < from) return;
         for (long j = 1; j < from; ++j) std::fill(&at(from, j), &at(from, j) + (to - from + 1), T(0.0));
         for (long j = from; j <= to; ++j) {
             const long r0 = sym ? j : 1;
@@ -186,9 +194,15 @@ struct FastFront {
             // The pairs {a, t} and {b, t}: t below both (rows a and b), between them, above both
             // (columns a and b).
             const long lo = std::min(a, b), hi = std::max(a, b);
-            for (long t = 1; t < lo; ++t) std::swap(at(lo, t), at(hi, t));
+            if (packed)
+                std::swap_ranges(&at(lo, 1), &at(lo, 1) + (lo - 1), &at(hi, 1));
+            else
+                for (long t = 1; t < lo; ++t) std::swap(at(lo, t), at(hi, t));
             for (long t = lo + 1; t < hi; ++t) std::swap(at(t, lo), at(hi, t));
-            if (hi < used) std::swap_ranges(&at(hi + 1, lo), &at(hi + 1, lo) + (used - hi), &at(hi + 1, hi));
+            if (packed)
+                for (long t = hi + 1; t <= used; ++t) std::swap(at(t, lo), at(t, hi));
+            else if (hi < used)
+                std::swap_ranges(&at(hi + 1, lo), &at(hi + 1, lo) + (used - hi), &at(hi + 1, hi));
             std::swap(at(a, a), at(b, b));
         } else {
             for (long t = 1; t <= used; ++t) std::swap(at(a, t), at(b, t));

@@ -72,11 +72,25 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
     // Symmetric: the pivot columns (all slots; the multipliers of slots 1..n1 are written
-    // there) and the pivot rows over slots 1..n1.
+    // there) and the pivot rows over slots 1..n1. They are the front's own columns and rows, or
+    // copies of them when the front is packed.
     T* Lp = nullptr;
     T* Up = nullptr;
-    const long ldL = ff.ld;
-    if (ff.sym) {
+    long ldL = ff.ld, ldU = ff.ld;
+    if (ff.sym && ff.packed) {
+        ldL = n;
+        ldU = k;
+        ff.panel.resize(static_cast<std::size_t>(n * k));
+        ff.urows.resize(static_cast<std::size_t>(k * std::max<long>(n1, 1)));
+        Lp = ff.panel.data();
+        Up = ff.urows.data();
+        for (long j = 0; j < k; ++j) {
+            const long q = n1 + 1 + j;
+            for (long r = q; r <= n; ++r) Lp[(r - 1) + j * ldL] = ff.at(r, q);
+            const T* row = &ff.at(q, 1);
+            for (long c = 0; c < n1; ++c) Up[j + c * ldU] = row[c];
+        }
+    } else if (ff.sym) {
         Lp = &ff.at(1, n1 + 1);
         Up = &ff.at(n1 + 1, 1);
     }
@@ -179,7 +193,7 @@ bool flush(FastFront<T>& ff, T* B) {
     // multipliers of slots 1..n1, stored in the pivots' columns above the block, and the entries
     // at or below the threshold are zeroed for the rest of the front.
     if (n1 > 0 && kf > 0) {
-        const long ldl = ff.ld, ldu = ff.ld;
+        const long ldl = ff.sym ? ldL : ff.ld, ldu = ff.sym ? ldU : ff.ld;
         T* U12 = ff.sym ? Up : &ff.at(n1 + 1, 1);
         linalg::trsm_lower_unit(kf, n1, L11, ldl, U12, ldu);
         ff.rpiv.resize(static_cast<std::size_t>(kf));
@@ -235,7 +249,30 @@ bool flush(FastFront<T>& ff, T* B) {
     // 4. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
-        if (ff.sym) {
+        if (ff.sym && ff.packed && k < 16) {
+            // A few pivots (the packed front has no spare slots to gather more): one pass over the
+            // triangle with the pivot rows transposed.
+            ff.strip.resize(static_cast<std::size_t>(n1 * k));
+            T* UT = ff.strip.data();
+            for (long c = 0; c < n1; ++c)
+                for (long j = 0; j < k; ++j) UT[c + j * n1] = Up[j + c * ldU];
+            linalg::packed_lower_sub(n1, k, &Lc(1, 0), ldL, UT, n1, &ff.at(1, 1));
+        } else if (ff.sym && ff.packed) {
+            // Strips of rows of the packed triangle: the strip's products with every slot up to
+            // its last row in one product (negated, into a scratch), then added to its rows.
+            constexpr long sb = 48;
+            ff.strip.resize(static_cast<std::size_t>(n1 * std::min(sb, n1)));
+            T* S = ff.strip.data();
+            for (long s0 = 1; s0 <= n1; s0 += sb) {
+                const long s1 = std::min(n1, s0 + sb - 1), m = s1 - s0 + 1;
+                linalg::gemm_neg_tt(s1, m, k, Up, ldU, &Lc(s0, 0), ldL, S, s1);
+                for (long r = s0; r <= s1; ++r) {
+                    T* row = &ff.at(r, 1);
+                    const T* add = S + (r - s0) * s1;
+                    for (long t = 0; t < r; ++t) row[t] += add[t];
+                }
+            }
+        } else if (ff.sym) {
             // Column blocks of nb: the rows below the block's diagonal part in one product, the
             // diagonal part in narrower strips, so that little of the upper triangle is computed.
             constexpr long nb = 96, sb = 24;
@@ -326,9 +363,9 @@ bool flush(FastFront<T>& ff, T* B) {
 template <class T>
 struct Deferred {
     long kb = 0;              // pivots gathered before their update of the front is made
-    std::vector<T> Lr, Uc;    // per slot, kb values: its multipliers and pivot-row entries
     long kp = 0;              // waiting pivots
     long hi = 0;              // highest slot used so far
+    std::vector<T> Lr, Uc;    // per slot, kb values: its multipliers and pivot-row entries
     std::vector<int> freel;   // free slots, the lowest last
     std::vector<T> v, w, lt, ut;
 
@@ -376,6 +413,11 @@ struct Deferred {
         const T* U = u(1);  // kp x n, leading dimension kb
         if (!ff.sym) {
             linalg::gemm_sub_tn(n, n, kp, Lr.data() + kb, kb, U, kb, &ff.at(1, 1), ff.ld);
+        } else if (kp < 16) {
+            ut.resize(static_cast<std::size_t>(n * kp));
+            for (long x = 1; x <= n; ++x)
+                for (long j = 0; j < kp; ++j) ut[static_cast<std::size_t>((x - 1) + j * n)] = u(x)[j];
+            linalg::packed_lower_sub(n, kp, lt.data(), n, ut.data(), n, &ff.at(1, 1));
         } else {
             constexpr long sb = 48;
             ut.resize(static_cast<std::size_t>(n * std::min(sb, n)));
@@ -553,7 +595,11 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
     // the buffer); else in the front area itself, without spare slots (unsymmetric MFW squared
     // words, symmetric the packed triangle); else the elimination goes one unknown at a time.
-    enum class Home { none, region, own } home = Home::none;
+    // Without spare slots, pivots wait in blocks only as the front's width allows; where the
+    // elements eliminate few unknowns each (real: symmetric up to 10, unsymmetric one on
+    // average), each pivot is eliminated at once with the update of the rest deferred instead.
+    // (Measured on the benchmark's meshes: either way wins where the other loses up to twice.)
+    enum class Home { none, region, own, deferred } home = Home::none;
     FastFront<T> ff;
     Deferred<T> dd;
     long top = c2.MBUF + 1;  // first buffer word of the region
@@ -565,9 +611,12 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             top = c2.MBUF - S + 1;
             ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
         } else {
-            home = Home::own;
+            const double per_element = c1.NUMELM > 0 ? static_cast<double>(prefront_unknowns) / c1.NUMELM : 0.0;
+            bool defer = std::is_same_v<T, double> ? per_element <= (sym ? 10.0 : 1.5) : sym && per_element <= 10.0;
+            if (elimination.no_spare != Elimination::NoSpare::chosen) defer = elimination.no_spare == Elimination::NoSpare::deferred;
+            home = defer ? Home::deferred : Home::own;
             ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
-            dd.init(ff);
+            if (defer) dd.init(ff);
         }
     }
     bool resident = home != Home::none;
@@ -600,7 +649,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 resident = true;
             }
         }
-        if (home == Home::own) {
+        if (home == Home::deferred) {
             dd.enter(ff, KFW);
         } else if (resident) {
             if (ff.used + (KFW - LFW) > ff.ld && !flush(ff, B)) return;
@@ -634,7 +683,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
             }
         }
-        if (home == Home::own) {
+        if (home == Home::deferred) {
             for (int m = 0; m < NE; ++m) {
                 if (!dd.eliminate(ff, B, k, ival(w.AN[m]))) return;
                 c2.NFW -= 1;
