@@ -79,11 +79,21 @@ bool parse_long(std::string_view t, long& v) {
 ReadResult ListIn::token(std::string& tok, bool& quoted) {
     tok.clear();
     quoted = false;
+    auto empty_value = [] {
+        ReadResult r;
+        r.empty = true;
+        return r;
+    };
+    if (ended_) return empty_value();
     for (;;) {
         if (!have_line_ || pos_ >= line_.size()) {
             if (!fill()) {
                 if (last_stat_ == IoStat::error) return bad("the input could not be read");
                 return ReadResult{IoStat::eof, "end of file"};
+            }
+            if (keep_empty_ && line_.find_first_not_of(" \t\r") == std::string::npos) {
+                ended_ = true;
+                return empty_value();
             }
             continue;
         }
@@ -93,12 +103,19 @@ ReadResult ListIn::token(std::string& tok, bool& quoted) {
             continue;
         }
         if (c == ',') {
-            if (!after_value_) return bad("a value is missing between commas");
-            after_value_ = false;
             ++pos_;
+            if (!after_value_) {
+                if (keep_empty_) return empty_value();
+                return bad("a value is missing between commas");
+            }
+            after_value_ = false;
             continue;
         }
-        if (c == '/') return bad("unexpected '/'");
+        if (c == '/') {
+            if (!keep_empty_) return bad("unexpected '/'");
+            ended_ = true;
+            return empty_value();
+        }
         break;
     }
     char c = line_[pos_];
@@ -146,7 +163,7 @@ ReadResult ListIn::get(long& v) {
     std::string t;
     bool q = false;
     ReadResult r = token(t, q);
-    if (!r) return r;
+    if (!r || r.empty) return r;
     if (q || !parse_long(t, v)) return bad("expected an integer, found " + shown(t));
     return r;
 }
@@ -154,7 +171,7 @@ ReadResult ListIn::get(long& v) {
 ReadResult ListIn::get(int& v) {
     long l = 0;
     ReadResult r = get(l);
-    if (!r) return r;
+    if (!r || r.empty) return r;
     if (l < INT_MIN || l > INT_MAX) return bad("the integer " + std::to_string(l) + " is out of range");
     v = static_cast<int>(l);
     return r;
@@ -164,7 +181,7 @@ ReadResult ListIn::get(double& v) {
     std::string t;
     bool q = false;
     ReadResult r = token(t, q);
-    if (!r) return r;
+    if (!r || r.empty) return r;
     if (q || !parse_real(t, v)) return bad("expected a number, found " + shown(t));
     return r;
 }
@@ -173,7 +190,7 @@ ReadResult ListIn::get(std::complex<double>& v) {
     std::string t;
     bool q = false;
     ReadResult r = token(t, q);
-    if (!r) return r;
+    if (!r || r.empty) return r;
     double re = 0, im = 0;
     if (q || t.size() < 5 || t.front() != '(' || t.back() != ')')
         return bad("expected a complex number (re,im), found " + shown(t));
@@ -189,7 +206,10 @@ ReadResult ListIn::get(std::complex<double>& v) {
 
 ReadResult ListIn::get(std::string& v) {
     bool q = false;
-    return token(v, q);
+    std::string t;
+    ReadResult r = token(t, q);
+    if (r && !r.empty) v = std::move(t);
+    return r;
 }
 
 std::string read_failure_message(int unit, std::string_view what, const ReadResult& r) {

@@ -5,6 +5,11 @@
 // numbers as (re,im); words, optionally quoted with ' or ". Refused, with a message: two
 // commas in a row (a missing value), '/', repeat counts such as 3*0, and anything that is
 // not the kind of value asked for.
+//
+// A reader may opt in to empty values (keep_empty_values()), for answers where an empty value
+// keeps the value shown: then a comma with no value before it gives an empty value, a '/'
+// ends the read and an empty line (nothing but blanks) ends it too; every value not given
+// keeps its variable unchanged, and ReadResult::empty says so.
 #pragma once
 
 #include <complex>
@@ -20,6 +25,7 @@ namespace rt {
 struct ReadResult {
     IoStat stat = IoStat::ok;
     std::string detail;  // what went wrong, for the message
+    bool empty = false;  // an empty value (keep_empty_values): the variable is unchanged
     explicit operator bool() const { return stat == IoStat::ok; }
 };
 
@@ -30,6 +36,9 @@ public:
     // Reads from lines given by a function (false at end of input).
     explicit ListIn(std::function<bool(std::string&)> next_line);
 
+    // Empty values keep the variable's value from here on (see the top of this file).
+    void keep_empty_values() { keep_empty_ = true; }
+
     ReadResult get(int& v);
     ReadResult get(long& v);
     ReadResult get(double& v);
@@ -39,7 +48,7 @@ public:
     ReadResult get(FText<N>& v) {
         std::string s;
         ReadResult r = get(s);
-        if (r) v = s;
+        if (r && !r.empty) v = s;
         return r;
     }
 
@@ -51,6 +60,8 @@ private:
     std::size_t pos_ = 0;
     bool have_line_ = false;
     bool after_value_ = false;
+    bool keep_empty_ = false;
+    bool ended_ = false;  // a '/' or an empty line ended the read: the rest is empty
     IoStat last_stat_ = IoStat::ok;
 };
 
@@ -75,6 +86,17 @@ ReadResult list_read_text(std::string_view text, T&... vals) {
         pos = e + 1;
         return true;
     });
+    ReadResult r;
+    ((r ? (r = in.get(vals), 0) : 0), ...);
+    return r;
+}
+
+// Reads the values VALS from UNIT in one read in which an empty value keeps its variable's
+// value (a terminal answer of ",,4" or an empty line keeps the values shown).
+template <class... T>
+ReadResult list_read_keeping(int unit, T&... vals) {
+    ListIn in(unit);
+    in.keep_empty_values();
     ReadResult r;
     ((r ? (r = in.get(vals), 0) : 0), ...);
     return r;

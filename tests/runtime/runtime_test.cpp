@@ -537,6 +537,72 @@ TEST(ListRead, RefusesMalformedValues) {
     for (const char* t : {"5.", ".5", "+5", "1E5", "2d0"}) EXPECT_TRUE(rt::list_read_text(t, x)) << t;
 }
 
+// With empty values kept, a missing value between commas, a '/' and an empty line keep the
+// values shown; the same texts are refused or skipped by an ordinary read. Each read from the
+// terminal starts on a new line.
+TEST(ListRead, EmptyValuesKeepTheShownValuesWhenAsked) {
+    struct Case {
+        const char* terminal;
+        double a, b, c;
+    };
+    const Case cases[] = {
+        {"\n", 1, 2, 3},                  // Enter alone keeps all three
+        {",,9\n", 1, 2, 9},               // leading empty values
+        {"7,,9\n", 7, 2, 9},              // an empty value between two
+        {"7 /\n", 7, 2, 3},               // '/' ends the read
+        {"7\n\n", 7, 2, 3},              // an empty line ends it after the first value
+        {"7,\n8 9\n", 7, 8, 9},          // a trailing comma continues on the next line
+        {"  \t\n4 5 6\n", 1, 2, 3},     // a blank line is an empty line: the next one is not read
+        {"7 8 9 10\n", 7, 8, 9},          // the rest of the line is ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        rt::TerminalRedirect term(c.terminal);
+        double a = 1, b = 2, d = 3;
+        const rt::ReadResult r = rt::list_read_keeping(rt::kTerminalIn, a, b, d);
+        EXPECT_TRUE(r) << r.detail;
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+        EXPECT_EQ(d, c.c);
+    }
+    // The kinds are still checked, and the end of input is still the end.
+    {
+        rt::TerminalRedirect term("x,,1\n");
+        double a = 1, b = 2, d = 3;
+        EXPECT_FALSE(rt::list_read_keeping(rt::kTerminalIn, a, b, d));
+    }
+    {
+        rt::TerminalRedirect term("");
+        int n = 4;
+        const rt::ReadResult r = rt::list_read_keeping(rt::kTerminalIn, n);
+        EXPECT_EQ(r.stat, rt::IoStat::eof);
+        EXPECT_EQ(n, 4);
+    }
+    {
+        // Two reads in a row: the second starts on the next line.
+        rt::TerminalRedirect term("5,\n\n6\n");
+        int n = 0, m = 0, k = 0;
+        EXPECT_TRUE(rt::list_read_keeping(rt::kTerminalIn, n, m));
+        EXPECT_TRUE(rt::list_read_keeping(rt::kTerminalIn, k));
+        EXPECT_EQ(n, 5);
+        EXPECT_EQ(m, 0);
+        EXPECT_EQ(k, 6);
+    }
+    // Without the opt-in an empty line is skipped and a '/' refused, as before.
+    int x = 0, y = 0;
+    EXPECT_TRUE(rt::list_read_text("1\n\n2", x, y));
+    EXPECT_EQ(y, 2);
+    std::string w = "kept";
+    rt::ListIn in([](std::string& line) {
+        line = ",,";
+        return true;
+    });
+    in.keep_empty_values();
+    const rt::ReadResult e = in.get(w);
+    EXPECT_TRUE(e.empty);
+    EXPECT_EQ(w, "kept");
+}
+
 TEST(ListRead, FailureMessageNamesTheFileAndStops) {
     test::TempDir dir;
     test::write_file("files_input", "abc\n");

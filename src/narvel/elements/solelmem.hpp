@@ -47,9 +47,16 @@ inline Csolv1 csolv1;
 void solelmem(int NEL, rt::fvec<std::complex<double>> ZSOL);
 
 // The same, taking each actual node's values from the nodal vector at the start of csolv1
-// through cnadres. Traced under "SOLELM0". A node without an address (p = 0) or one whose
-// values would run past the vector ends the run naming it.
+// through cnadres. Traced under "SOLELM0". A node without values in the vector (NADRES 0, as
+// the empty reference copy leaves every node) gives zeros; an address without a first
+// position or one whose values would run past the vector ends the run naming the node.
 void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL);
+
+// The set-up of cnadres, the copy of the nodal solution into Z and the clearing of Z for the
+// convergence study: empty, they return at once and change nothing.
+void esnadres();
+void scopybj1(rt::fvec<std::complex<double>> Z, int I0, int I1);
+void setzbj(rt::fvec<std::complex<double>> Z, int I);
 
 // zdofs(1, k) = B zdofs(1, k) + A ZU(p + k - 1), k = 1..c, for every node n = 1..NRNODS with
 // |NADRES(n)| = p * 1000 + c (nothing for c = 0, so nothing at all while cnadres is 0). ICU0

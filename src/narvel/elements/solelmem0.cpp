@@ -14,9 +14,11 @@ solelmem_detail::Work work;
 void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
     const int IDBG = gutil::dbgslot("solelmem0", "SOLELM0");
     const auto value = [](int nod, int k) {
-        // Node nod's values start at position p of the vector; an address of 0 (a table nobody
-        // filled) would read before its start.
+        // Node nod's values start at position p of the vector. A node without values in it
+        // (address 0: the reference copy that nobody filled) contributes zeros; any other
+        // address must lie inside the vector.
         const int code = nod <= static_cast<int>(cnadres.NADRES.size()) ? cnadres.NADRES(nod) : 0;
+        if (code == 0) return std::complex<double>(0.0, 0.0);
         const int p = std::abs(code) / 1000;
         const long at = static_cast<long>(p) + k - 1;
         if (p < 1 || at > static_cast<long>(csolv1.ZSOLV.size()))

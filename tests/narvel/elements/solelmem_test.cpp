@@ -236,10 +236,18 @@ TEST_F(Solelmem, NodalVectorsOfTheConvergenceStudy) {
     std::uniform_real_distribution<double> u(-1, 1);
     for (auto& v : zu) v = {u(gen), u(gen)};
 
-    // The empty address table (as the program leaves it): nothing changes.
+    // The empty address table (as the program leaves it): nothing changes, and the gather
+    // of the copy gives zeros, even with values in the vector.
     for (auto [a, b] : {std::pair{-1.0, 1.0}, std::pair{1.0, 1.0}, std::pair{2.5, 0.0}}) {
         narvel::saxpybj1(zu, 1, 2, a, b);
         EXPECT_EQ(all_node_values(), stored);
+    }
+    narvel::csolv1.ZSOLV.fill(zc(3.0, -1.0));
+    for (int nel : HpMesh::active()) {
+        const Counts c = counts(nel);
+        std::vector<zc> z0(static_cast<std::size_t>(c.e + c.p), zc(7.0, 7.0));
+        narvel::solelmem0(nel, z0);
+        for (zc v : z0) EXPECT_EQ(v, zc(0.0, 0.0)) << "element " << nel;
     }
 
     // A filled table: solelmem0 reads what solelmem reads; the difference from the stored
@@ -272,8 +280,13 @@ TEST_F(Solelmem, RefusalsNameTheElementOrNode) {
     std::vector<zc> shorter(static_cast<std::size_t>(c.e + c.p - 1)), room(200);
     const Case cases[] = {
         {"ZSOL one short", [&] { narvel::solelmem(nel, shorter); }, "SOLELM: ELEMENT"},
-        {"solelmem0 on the empty address table", [&] { narvel::solelmem0(nel, room); },
-         "SOLELM0: NODE"},
+        {"an address without a first position",
+         [&] {
+             fill_addresses();
+             narvel::cnadres.NADRES(E(nel).nodes(7)) = 11;
+             narvel::solelmem0(nel, room);
+         },
+         "HAS NO PLACE IN THE NODAL VECTOR"},
         {"an address past the nodal vector",
          [&] {
              fill_addresses();
