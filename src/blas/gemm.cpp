@@ -1,8 +1,10 @@
-// The matrix product of the blocked eliminations, through OpenBLAS's dgemm and zgemm.
+// The matrix product and triangular solves of the blocked eliminations, through OpenBLAS.
 #include "blas/gemm.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <type_traits>
+#include <vector>
 
 extern "C" {
 void dgemm_(const char* TA, const char* TB, const int* M, const int* N, const int* K, const double* ALPHA,
@@ -14,6 +16,8 @@ void dtrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG
             const double* ALPHA, const double* A, const int* LDA, double* B, const int* LDB);
 void ztrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG, const int* M, const int* N,
             const void* ALPHA, const void* A, const int* LDA, void* B, const int* LDB);
+void dtrtri_(const char* UPLO, const char* DIAG, const int* N, double* A, const int* LDA, int* INFO);
+void ztrtri_(const char* UPLO, const char* DIAG, const int* N, void* A, const int* LDA, int* INFO);
 void openblas_set_num_threads(int n);
 char* openblas_get_corename();
 }
@@ -33,6 +37,17 @@ void threads_for(long M) {
 }
 
 bool fits(long v) { return v >= 0 && v <= INT_MAX; }
+
+// x - r * a, complex products written out (no library call for infinities).
+inline double msub(double x, double r, double a) { return x - r * a; }
+inline std::complex<double> msub(std::complex<double> x, std::complex<double> r, std::complex<double> a) {
+    const double rr = r.real(), ri = r.imag(), ar = a.real(), ai = a.imag();
+    return {x.real() - (rr * ar - ri * ai), x.imag() - (rr * ai + ri * ar)};
+}
+inline double mul(double x, double d) { return x * d; }
+inline std::complex<double> mul(std::complex<double> x, std::complex<double> d) {
+    return {x.real() * d.real() - x.imag() * d.imag(), x.real() * d.imag() + x.imag() * d.real()};
+}
 
 }  // namespace
 
@@ -57,13 +72,67 @@ void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, c
     zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
 }
 
+void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    if (M <= 0 || N <= 0 || K <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = -1.0, beta = 1.0;
+    dgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC) {
+    if (M <= 0 || N <= 0 || K <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(-1.0, 0.0), beta(1.0, 0.0);
+    zgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = -1.0, beta = 0.0;
+    dgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+void gemm_neg_tt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(-1.0, 0.0), beta(0.0, 0.0);
+    zgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
 namespace {
+
+// C := A * B (M x N, inner dimension K), no transposes.
+void gemm_set(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const double alpha = 1.0, beta = 0.0;
+    dgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+void gemm_set(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+              std::complex<double>* C, long LDC) {
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const std::complex<double> alpha(1.0, 0.0), beta(0.0, 0.0);
+    zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
 
 template <class T>
 void trsm(const char* side, const char* uplo, const char* diag, long M, long N, const T* A, long LDA, T* B, long LDB) {
-    if (M <= 0 || N <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(LDA) || !fits(LDB)) return;
-    threads_for(M);
     const int m = static_cast<int>(M), n = static_cast<int>(N), lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB);
     const T one(1.0);
     if constexpr (std::is_same_v<T, double>)
@@ -72,19 +141,167 @@ void trsm(const char* side, const char* uplo, const char* diag, long M, long N, 
         ztrsm_(side, uplo, "N", diag, &m, &n, &one, A, &lda, B, &ldb);
 }
 
+// The library's triangular solve runs a front's shapes (a triangle of 8 to 64 beside hundreds
+// of right-hand sides) an order of magnitude below its product; past this many right-hand
+// sides the solve goes through the triangle's inverse and one product (twice the operations)
+// instead. Complex: the library's solve is the faster one below four times the triangle's order
+// (measured on fronts of 67 to 140).
+constexpr long kInverseFrom = 48;
+template <class T>
+bool through_inverse(long order, long others) {
+    if constexpr (std::is_same_v<T, double>)
+        return others >= kInverseFrom;
+    else
+        return others >= std::max(kInverseFrom, 4 * order);
+}
+
+template <class T>
+struct Scratch {
+    std::vector<T> inv, copy;
+};
+template <class T>
+Scratch<T>& scratch() {
+    thread_local Scratch<T> s;
+    return s;
+}
+
+// INV (K x K, leading dimension K) := the inverse of the triangle of A (UPLO "L" or "U", DIAG
+// "U" for a unit diagonal), by the library's triangular inversion; false if it fails.
+template <class T>
+bool triangle_inverse(const char* uplo, const char* diag, long K, const T* A, long LDA, T* INV) {
+    for (long c = 0; c < K; ++c) std::copy(A + c * LDA, A + c * LDA + K, INV + c * K);
+    const int n = static_cast<int>(K);
+    int info = 0;
+    if constexpr (std::is_same_v<T, double>)
+        dtrtri_(uplo, diag, &n, INV, &n, &info);
+    else
+        ztrtri_(uplo, diag, &n, INV, &n, &info);
+    // The other triangle (copied from A) cleared, a unit diagonal written: the inverse is used
+    // as a full matrix.
+    const bool lower = uplo[0] == 'L', unit = diag[0] == 'U';
+    for (long c = 0; c < K; ++c)
+        for (long r = 0; r < K; ++r)
+            if (r == c ? unit : (r < c) == lower) INV[r + c * K] = T(r == c ? 1.0 : 0.0);
+    return info == 0;
+}
+
+template <class T>
+void lower_unit(long M, long N, const T* L, long LDL, T* B, long LDB) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(LDL) || !fits(LDB) || !fits(M * M) || !fits(M * N)) return;
+    threads_for(M);
+    if (M < 8) {
+        // A few pivots: forward substitution, column by column.
+        for (long c = 0; c < N; ++c) {
+            T* b = B + c * LDB;
+            for (long i = 0; i + 1 < M; ++i) {
+                const T v = b[i];
+                for (long r = i + 1; r < M; ++r) b[r] = msub(b[r], L[r + i * LDL], v);
+            }
+        }
+        return;
+    }
+    if (!through_inverse<T>(M, N)) {
+        trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+        return;
+    }
+    auto& s = scratch<T>();
+    s.inv.resize(static_cast<std::size_t>(M * M));
+    s.copy.resize(static_cast<std::size_t>(M * N));
+    if (!triangle_inverse("L", "U", M, L, LDL, s.inv.data())) {
+        trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+        return;
+    }
+    for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
+    gemm_set(M, N, M, s.inv.data(), M, s.copy.data(), M, B, LDB);
+}
+
+template <class T>
+void right_upper(long M, long N, const T* U, long LDU, T* B, long LDB) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(LDU) || !fits(LDB) || !fits(N * N) || !fits(M * N)) return;
+    threads_for(M);
+    if (N < 8) {
+        // A few pivots: column j from the columns before it, then divided by its pivot.
+        for (long j = 0; j < N; ++j) {
+            T* bj = B + j * LDB;
+            for (long i = 0; i < j; ++i) {
+                const T u = U[i + j * LDU];
+                const T* bi = B + i * LDB;
+                for (long r = 0; r < M; ++r) bj[r] = msub(bj[r], bi[r], u);
+            }
+            const T d = T(1.0) / U[j + j * LDU];
+            for (long r = 0; r < M; ++r) bj[r] = mul(bj[r], d);
+        }
+        return;
+    }
+    if (!through_inverse<T>(N, M)) {
+        trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+        return;
+    }
+    auto& s = scratch<T>();
+    s.inv.resize(static_cast<std::size_t>(N * N));
+    s.copy.resize(static_cast<std::size_t>(M * N));
+    if (!triangle_inverse("U", "N", N, U, LDU, s.inv.data())) {
+        trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+        return;
+    }
+    for (long c = 0; c < N; ++c) std::copy(B + c * LDB, B + c * LDB + M, s.copy.data() + c * M);
+    gemm_set(M, N, N, s.copy.data(), M, s.inv.data(), N, B, LDB);
+}
+
 }  // namespace
 
-void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB) {
-    trsm("L", "L", "U", M, N, L, LDL, B, LDB);
-}
+void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB) { lower_unit(M, N, L, LDL, B, LDB); }
 void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, std::complex<double>* B, long LDB) {
-    trsm("L", "L", "U", M, N, L, LDL, B, LDB);
+    lower_unit(M, N, L, LDL, B, LDB);
 }
-void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB) {
-    trsm("R", "U", "N", M, N, U, LDU, B, LDB);
-}
+void trsm_right_upper(long M, long N, const double* U, long LDU, double* B, long LDB) { right_upper(M, N, U, LDU, B, LDB); }
 void trsm_right_upper(long M, long N, const std::complex<double>* U, long LDU, std::complex<double>* B, long LDB) {
-    trsm("R", "U", "N", M, N, U, LDU, B, LDB);
+    right_upper(M, N, U, LDU, B, LDB);
+}
+
+namespace {
+
+
+template <class T>
+[[gnu::always_inline]] inline void packed_lower_body(long N, long K, const T* A, long LDA, const T* B, long LDB, T* C) {
+    for (long r = 1; r <= N; ++r) {
+        T* row = C + r * (r - 1) / 2;
+        long j = 0;
+        for (; j + 4 <= K; j += 4) {
+            const T a0 = A[(r - 1) + j * LDA], a1 = A[(r - 1) + (j + 1) * LDA];
+            const T a2 = A[(r - 1) + (j + 2) * LDA], a3 = A[(r - 1) + (j + 3) * LDA];
+            const T *b0 = B + j * LDB, *b1 = b0 + LDB, *b2 = b1 + LDB, *b3 = b2 + LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(msub(msub(msub(row[t], a0, b0[t]), a1, b1[t]), a2, b2[t]), a3, b3[t]);
+        }
+        for (; j < K; ++j) {
+            const T a = A[(r - 1) + j * LDA];
+            const T* b = B + j * LDB;
+            for (long t = 0; t < r; ++t) row[t] = msub(row[t], a, b[t]);
+        }
+    }
+}
+
+// Compiled for the wide vector units too, chosen when the program starts.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_real(long N, long K, const double* A, long LDA,
+                                                                            const double* B, long LDB, double* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+[[gnu::target_clones("avx512f", "avx2", "default")]] void packed_lower_complex(long N, long K, const std::complex<double>* A,
+                                                                               long LDA, const std::complex<double>* B,
+                                                                               long LDB, std::complex<double>* C) {
+    packed_lower_body(N, K, A, LDA, B, LDB, C);
+}
+
+}  // namespace
+
+void packed_lower_sub(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C) {
+    packed_lower_real(N, K, A, LDA, B, LDB, C);
+}
+void packed_lower_sub(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                      std::complex<double>* C) {
+    packed_lower_complex(N, K, A, LDA, B, LDB, C);
 }
 
 const char* dense_kernel_name() {

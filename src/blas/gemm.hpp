@@ -12,6 +12,25 @@ void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B
 void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
               std::complex<double>* C, long LDC);
 
+// C(1:M, 1:N) := C - A^T * B, A K x M (leading dimension LDA).
+void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC);
+
+// C(1:M, 1:N) := -A^T * B^T, A K x M and B N x K (leading dimensions LDA, LDB): the negated
+// product of two transposed blocks, written over C.
+void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_neg_tt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                 std::complex<double>* C, long LDC);
+
+// The lower triangle packed by rows (row r, columns 1..r, from word r(r-1)/2 on) of order N:
+// C(r, t) := C(r, t) - sum_j A(r, j) * B(t, j), j = 1..K (A and B N x K, leading dimensions LDA,
+// LDB). For few columns K, where the update is bound by the passes over C: one pass, each row
+// kept in the cache while the K columns are applied.
+void packed_lower_sub(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C);
+void packed_lower_sub(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                      std::complex<double>* C);
+
 // B(1:M, 1:N) := L^-1 * B, L unit lower triangular (its strict lower part is read).
 void trsm_lower_unit(long M, long N, const double* L, long LDL, double* B, long LDB);
 void trsm_lower_unit(long M, long N, const std::complex<double>* L, long LDL, std::complex<double>* B, long LDB);

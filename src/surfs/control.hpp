@@ -84,8 +84,16 @@ inline Surfc2 surfc2;
 // for comparison.
 struct Elimination {
     bool blocked = true;
+    // Blocked, with a front that has no spare slots (the smallest work arrays): pivots waiting
+    // in blocks as the front's width allows, or each eliminated at once with the update of the
+    // rest of the front deferred; chosen from the eliminations per element unless set.
+    enum class NoSpare { chosen, blocks, deferred } no_spare = NoSpare::chosen;
 };
 inline Elimination elimination;
+
+// Unknowns counted by the last prefront: with the smallest work arrays the forward elimination
+// chooses its way of working from the eliminations per element.
+inline long prefront_unknowns = 0;
 
 // Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
 // breakpoint command loop. A program that links the solver calls it once at start-up.

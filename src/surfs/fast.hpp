@@ -10,6 +10,9 @@
 // Unsymmetric (ISYM 2, 3): entry (slot i, slot j) is the coefficient of unknown j in equation i.
 // Symmetric (ISYM 1, 4): only the lower triangle holds values: the pair {i, j} lives at
 // (max(i, j), min(i, j)); the upper triangle of the eliminated slots holds their multipliers.
+// Symmetric and packed (the smallest work array, which has room for the packed triangle only):
+// the lower triangle by rows, row i (slots 1..i) from word i(i-1)/2 on, ld the number of slots;
+// a block's pivot columns and pivot rows are worked on in copies (panel, urows).
 //
 // The pivots of an element are not eliminated at once: they wait (pending) until a block of at
 // least kBlock pivots is reached or the front has no free slot for the next element. Each
@@ -36,7 +39,10 @@ struct FastFront {
     long ld = 0;
     int nrhs = 0;
     bool sym = false;
+    bool packed = false;
+    long ldr = 0;              // leading dimension of the right-hand sides
     long used = 0;             // slots in use: today's front and the waiting pivots
+    long clean = 0;            // slots used..clean are clear (rows, columns, right-hand sides)
     std::vector<int> pos;      // ids of today's front positions
     std::vector<int> phys;     // id -> slot
     std::vector<int> who;      // slot -> id
@@ -52,7 +58,7 @@ struct FastFront {
     long npiv = 0;
     std::vector<int> pivid;    // ids of the waiting pivots, in elimination order
     std::vector<T> atil;       // scratch: the pivot's column entries of later pivots (symmetric)
-    std::vector<long> sl;      // scratch: the slots of an element's local unknowns
+    std::vector<long> sl;      // scratch: the slots of an element's local unknowns or front positions
     std::vector<int> scratch;  // scratch: a copy of a map
     struct Kept {
         long x, j;
@@ -62,18 +68,25 @@ struct FastFront {
     std::vector<double> rowbig, rowsmall;  // scratch: per row, largest entry and largest small one
     std::vector<T> rpiv;       // scratch: reciprocals of the block's pivots
     std::vector<std::pair<long, long>> exchanges;  // scratch: slot exchanges of pivots_to_end
+    std::vector<T> panel, urows, strip;             // scratch of the packed front's blocks
 
-    T& at(long i, long j) const { return P[(i - 1) + (j - 1) * ld]; }
+    // Packed: only i >= j.
+    T& at(long i, long j) const { return packed ? P[i * (i - 1) / 2 + j - 1] : P[(i - 1) + (j - 1) * ld]; }
     T& val(long i, long j) const { return (sym && i < j) ? at(j, i) : at(i, j); }
-    T& rhs(long i, int c) const { return FR[(i - 1) + static_cast<long>(c) * ld]; }
+    T& rhs(long i, int c) const { return FR[(i - 1) + static_cast<long>(c) * ldr]; }
 
-    void reset(T* p, T* fr, long LD, int NRHS, bool SYM) {
+    // LD slots (the leading dimension, or the packed triangle's order); right-hand-side columns
+    // of LDR values (LD when 0).
+    void reset(T* p, T* fr, long LD, int NRHS, bool SYM, bool PACKED = false, long LDR = 0) {
         P = p;
         FR = fr;
         ld = LD;
+        ldr = LDR > 0 ? LDR : LD;
         nrhs = NRHS;
         sym = SYM;
+        packed = PACKED && SYM;
         used = 0;
+        clean = 0;
         pos.clear();
         phys.assign(static_cast<std::size_t>(ld + 1), 0);
         who.assign(static_cast<std::size_t>(ld + 1), 0);
@@ -97,6 +110,11 @@ struct FastFront {
     // Clears slots FROM..TO (rows and columns within 1..TO) and their right-hand sides.
     void clear(long from, long to) {
         if (to < from) return;
+        if (packed) {
+            std::fill(P + from * (from - 1) / 2, P + to * (to + 1) / 2, T(0.0));
+            for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
+            return;
+        }
         for (long j = 1; j <= to; ++j) {
             const long r0 = sym ? std::max(j, from) : (j < from ? from : 1);
             std::fill(&at(r0, j), &at(r0, j) + (to - r0 + 1), T(0.0));
@@ -104,11 +122,30 @@ struct FastFront {
         for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
     }
 
-    // Today's front grows to NFW positions: the entering unknowns get fresh slots.
+    // Today's front grows to NFW positions: the entering unknowns get fresh slots. Full
+    // layouts: the slots a block left were cleared when it was eliminated, only slots never
+    // used yet are cleared here.
     void enter(long NFW) {
         const long first = used + 1;
         while (static_cast<long>(pos.size()) < NFW) pos.push_back(new_id());
-        clear(first, used);
+        if (packed) {
+            clear(first, used);
+        } else if (used > clean) {
+            clear(std::max(first, clean + 1), used);
+            clean = used;
+        }
+    }
+
+    // Full layouts: clears the slots FROM..TO that a block leaves (their rows and columns within
+    // 1..TO, and their right-hand sides; symmetric, the lower triangle).
+    void release(long from, long to) {
+        if (packed || to < from) return;
+        for (long j = 1; j < from; ++j) std::fill(&at(from, j), &at(from, j) + (to - from + 1), T(0.0));
+        for (long j = from; j <= to; ++j) {
+            const long r0 = sym ? j : 1;
+            std::fill(&at(r0, j), &at(r0, j) + (to - r0 + 1), T(0.0));
+        }
+        for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
     }
 
     // Adds the element arrays (solver layouts, LDEST already positive) through the map.
@@ -154,8 +191,18 @@ struct FastFront {
     void swap_slots(long a, long b) {
         if (a == b) return;
         if (sym) {
-            for (long t = 1; t <= used; ++t)
-                if (t != a && t != b) std::swap(val(a, t), val(b, t));
+            // The pairs {a, t} and {b, t}: t below both (rows a and b), between them, above both
+            // (columns a and b).
+            const long lo = std::min(a, b), hi = std::max(a, b);
+            if (packed)
+                std::swap_ranges(&at(lo, 1), &at(lo, 1) + (lo - 1), &at(hi, 1));
+            else
+                for (long t = 1; t < lo; ++t) std::swap(at(lo, t), at(hi, t));
+            for (long t = lo + 1; t < hi; ++t) std::swap(at(t, lo), at(hi, t));
+            if (packed)
+                for (long t = hi + 1; t <= used; ++t) std::swap(at(t, lo), at(t, hi));
+            else if (hi < used)
+                std::swap_ranges(&at(hi + 1, lo), &at(hi + 1, lo) + (used - hi), &at(hi + 1, hi));
             std::swap(at(a, a), at(b, b));
         } else {
             for (long t = 1; t <= used; ++t) std::swap(at(a, t), at(b, t));
@@ -219,7 +266,7 @@ struct FastFront {
 
     // The reverse: today's front of NFW positions taken from those layouts.
     void from_positions(const T* F, const T* FRp, long MFW, long NFW) {
-        reset(P, FR, ld, nrhs, sym);
+        reset(P, FR, ld, nrhs, sym, packed, ldr);
         enter(NFW);
         for (long c = 1; c <= NFW; ++c)
             for (long p = 1; p <= (sym ? c : NFW); ++p) {

@@ -66,41 +66,57 @@ bool flush(FastFront<T>& ff, T* B) {
     const int NRHS = c1.NRHS;
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
-    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::mag(v) <= tol; };
-    // Whether a row or column of N entries (stride INC) holds an entry at or below the threshold
-    // that is not negligible beside its largest entry: only then can skipping its update differ
-    // from making it by more than rounding.
-    auto significant_tiny = [tol](const T* v, long N, long inc) {
-        double big = 0.0, small = 0.0;
-        for (long j = 0; j < N; ++j) {
-            const double m = Scalar<T>::cheap_mag(v[j * inc]);
-            big = std::max(big, m);
-            if (m != 0.0 && m <= tol && Scalar<T>::mag(v[j * inc]) <= tol) small = std::max(small, m);
-        }
-        return small > 0.0 && small > 1e-12 * big;
-    };
+    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::cheap_mag(v) <= tol && Scalar<T>::mag(v) <= tol; };
     // The pivots' slots (their ids were kept in elimination order) moved to the end.
     ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
+    // Symmetric: the pivot columns (all slots; the multipliers of slots 1..n1 are written
+    // there) and the pivot rows over slots 1..n1. They are the front's own columns and rows, or
+    // copies of them when the front is packed.
+    T* Lp = nullptr;
+    T* Up = nullptr;
+    long ldL = ff.ld, ldU = ff.ld;
+    if (ff.sym && ff.packed) {
+        ldL = n;
+        ldU = k;
+        ff.panel.resize(static_cast<std::size_t>(n * k));
+        ff.urows.resize(static_cast<std::size_t>(k * std::max<long>(n1, 1)));
+        Lp = ff.panel.data();
+        Up = ff.urows.data();
+        for (long j = 0; j < k; ++j) {
+            const long q = n1 + 1 + j;
+            for (long r = q; r <= n; ++r) Lp[(r - 1) + j * ldL] = ff.at(r, q);
+            const T* row = &ff.at(q, 1);
+            for (long c = 0; c < n1; ++c) Up[j + c * ldU] = row[c];
+        }
+    } else if (ff.sym) {
+        Lp = &ff.at(1, n1 + 1);
+        Up = &ff.at(n1 + 1, 1);
+    }
+    // Entry of slot R in the pivot column of pivot J (0-based).
+    auto Lc = [Lp, ldL](long r, long j) -> T& { return Lp[(r - 1) + j * ldL]; };
 
     // 1. The pivots on the block's own rows and columns (slots n1+1..n), one by one; kf of them
     // pass the pivot test.
     long kf = 0;
     for (; kf < k; ++kf) {
         const long q = n1 + 1 + kf;
-        const T pivot = ff.at(q, q);
+        const T pivot = ff.sym ? Lc(q, q - n1 - 1) : ff.at(q, q);
         if (Scalar<T>::mag(pivot) <= Scalar<T>::pivot_tol) break;
         if (ff.sym) {
             for (long x = q + 1; x <= n; ++x) {
-                const T a = ff.at(x, q);
+                const T a = Lc(x, kf);
                 ff.atil[static_cast<std::size_t>(x - q - 1)] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
-                ff.at(x, q) = a / pivot;
+                Lc(x, kf) = a / pivot;
             }
             for (long qq = q + 1; qq <= n; ++qq) {
                 const T a = ff.atil[static_cast<std::size_t>(qq - q - 1)];
-                if (a != T(0.0))
-                    for (long r = qq; r <= n; ++r) ff.at(r, qq) = msub(ff.at(r, qq), ff.at(r, q), a);
+                if (a != T(0.0)) {
+                    T* dst = &Lc(1, qq - n1 - 1);
+                    const T* src = &Lc(1, kf);
+                    for (long r = qq; r <= n; ++r) dst[r - 1] = msub(dst[r - 1], src[r - 1], a);
+                }
             }
         } else {
             T* lq = &ff.at(1, q);
@@ -119,7 +135,7 @@ bool flush(FastFront<T>& ff, T* B) {
             }
         }
     }
-    T* L11 = &ff.at(n1 + 1, n1 + 1);
+    T* L11 = ff.sym ? &Lc(n1 + 1, 0) : &ff.at(n1 + 1, n1 + 1);
     // 2. Unsymmetric: the multipliers of slots 1..n1, L21 := A21 * U11^-1. A multiplier at or
     // below the threshold did not update the later columns of its row: where that differs from
     // rounding (the multiplier is not negligible beside the row's largest), the row is solved
@@ -177,20 +193,38 @@ bool flush(FastFront<T>& ff, T* B) {
     // multipliers of slots 1..n1, stored in the pivots' columns above the block, and the entries
     // at or below the threshold are zeroed for the rest of the front.
     if (n1 > 0 && kf > 0) {
-        T* U12 = &ff.at(n1 + 1, 1);
-        linalg::trsm_lower_unit(kf, n1, L11, ff.ld, U12, ff.ld);
+        const long ldl = ff.sym ? ldL : ff.ld, ldu = ff.sym ? ldU : ff.ld;
+        T* U12 = ff.sym ? Up : &ff.at(n1 + 1, 1);
+        linalg::trsm_lower_unit(kf, n1, L11, ldl, U12, ldu);
         ff.rpiv.resize(static_cast<std::size_t>(kf));
-        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ff.ld];
+        for (long j = 0; j < kf; ++j) ff.rpiv[static_cast<std::size_t>(j)] = T(1.0) / L11[j + j * ldl];
         if (ff.sym) {
+            // One scan per column: whether it holds entries at or below the threshold (zeroed
+            // below), and whether one among the first kf - 1 is not negligible beside the largest
+            // of them: only then can skipping its updates differ from making them by more than
+            // rounding, and the column is solved again one pivot at a time.
+            auto& tinycol = ff.rowsmall;
+            tinycol.assign(static_cast<std::size_t>(n1), 0.0);
             for (long c = 0; c < n1; ++c) {
-                T* u = U12 + c * ff.ld;
-                if (!significant_tiny(u, kf - 1, 1)) continue;
+                T* u = U12 + c * ldu;
+                double big = 0.0, small = 0.0;
+                bool any = false;
+                for (long j = 0; j < kf; ++j) {
+                    const double m = Scalar<T>::cheap_mag(u[j]);
+                    const bool t = m <= tol && m != 0.0 && Scalar<T>::mag(u[j]) <= tol;
+                    any = any || t;
+                    if (j == kf - 1) break;
+                    big = std::max(big, m);
+                    if (t) small = std::max(small, m);
+                }
+                if (any) tinycol[static_cast<std::size_t>(c)] = 1.0;
+                if (!(small > 0.0 && small > 1e-12 * big)) continue;
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
-                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ff.ld] * u[i];
+                    for (long i = 0; i < j; ++i) u[j] += L11[j + i * ldl] * u[i];
                 for (long j = 0; j < kf; ++j) {
                     const T v = Scalar<T>::mag(u[j]) <= tol ? T(0.0) : u[j];
                     if (v != T(0.0))
-                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ff.ld], v);
+                        for (long jj = j + 1; jj < kf; ++jj) u[jj] = msub(u[jj], L11[jj + j * ldl], v);
                 }
             }
             // The multipliers (the rows scaled by the pivots' reciprocals, transposed into the
@@ -200,12 +234,13 @@ bool flush(FastFront<T>& ff, T* B) {
                 const long c1e = std::min(n1, c0 + tile);
                 for (long j = 0; j < kf; ++j) {
                     const T r = ff.rpiv[static_cast<std::size_t>(j)];
-                    T* l = &ff.at(1, n1 + 1 + j);
-                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ff.ld] * r;
+                    T* l = &Lc(1, j);
+                    for (long c = c0; c < c1e; ++c) l[c] = U12[j + c * ldu] * r;
                 }
             }
             for (long c = 0; c < n1; ++c) {
-                T* u = U12 + c * ff.ld;
+                if (tinycol[static_cast<std::size_t>(c)] == 0.0) continue;
+                T* u = U12 + c * ldu;
                 for (long j = 0; j < kf; ++j)
                     if (Scalar<T>::cheap_mag(u[j]) <= tol && Scalar<T>::mag(u[j]) <= tol) u[j] = T(0.0);
             }
@@ -214,12 +249,35 @@ bool flush(FastFront<T>& ff, T* B) {
     // 4. The rest of the front: C := C - L * U (unsymmetric), or its lower triangle by column
     // blocks (symmetric: L the multipliers, U the pivot rows).
     if (n1 > 0 && kf == k) {
-        if (ff.sym) {
+        if (ff.sym && ff.packed && k < 16) {
+            // A few pivots (the packed front has no spare slots to gather more): one pass over the
+            // triangle with the pivot rows transposed.
+            ff.strip.resize(static_cast<std::size_t>(n1 * k));
+            T* UT = ff.strip.data();
+            for (long c = 0; c < n1; ++c)
+                for (long j = 0; j < k; ++j) UT[c + j * n1] = Up[j + c * ldU];
+            linalg::packed_lower_sub(n1, k, &Lc(1, 0), ldL, UT, n1, &ff.at(1, 1));
+        } else if (ff.sym && ff.packed) {
+            // Strips of rows of the packed triangle: the strip's products with every slot up to
+            // its last row in one product (negated, into a scratch), then added to its rows.
+            constexpr long sb = 48;
+            ff.strip.resize(static_cast<std::size_t>(n1 * std::min(sb, n1)));
+            T* S = ff.strip.data();
+            for (long s0 = 1; s0 <= n1; s0 += sb) {
+                const long s1 = std::min(n1, s0 + sb - 1), m = s1 - s0 + 1;
+                linalg::gemm_neg_tt(s1, m, k, Up, ldU, &Lc(s0, 0), ldL, S, s1);
+                for (long r = s0; r <= s1; ++r) {
+                    T* row = &ff.at(r, 1);
+                    const T* add = S + (r - s0) * s1;
+                    for (long t = 0; t < r; ++t) row[t] += add[t];
+                }
+            }
+        } else if (ff.sym) {
             // Column blocks of nb: the rows below the block's diagonal part in one product, the
             // diagonal part in narrower strips, so that little of the upper triangle is computed.
             constexpr long nb = 96, sb = 24;
-            auto product = [&ff, n1, k](long r0, long c0, long m, long n) {
-                linalg::gemm_sub(m, n, k, &ff.at(r0, n1 + 1), ff.ld, &ff.at(n1 + 1, c0), ff.ld, &ff.at(r0, c0), ff.ld);
+            auto product = [&ff, &Lc, Up, k](long r0, long c0, long m, long n) {
+                linalg::gemm_sub(m, n, k, &Lc(r0, 0), ff.ld, Up + (c0 - 1) * ff.ld, ff.ld, &ff.at(r0, c0), ff.ld);
             };
             for (long j0 = 1; j0 <= n1; j0 += nb) {
                 const long jb = std::min(nb, n1 - j0 + 1);
@@ -233,48 +291,54 @@ bool flush(FastFront<T>& ff, T* B) {
     // The multipliers kept aside go back for the records and the right-hand sides.
     for (const auto& t : ff.kept) ff.at(t.x, n1 + 1 + t.j) = t.v;
 
-    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers.
+    // 5. Per pivot: the room test, the record, the right-hand sides, the multipliers. The slots
+    // of each element's front positions are looked up once; each elimination removes its own.
     long j = 0;
+    auto& sl = ff.sl;
     for (int e = 0; e < ff.npending; ++e) {
         auto& pe = ff.pending[static_cast<std::size_t>(e)];
-        auto& list = pe.map;
+        sl.resize(pe.map.size());
+        for (std::size_t c = 0; c < sl.size(); ++c) sl[c] = ff.phys[static_cast<std::size_t>(pe.map[c])];
         for (long ID : pe.andest) {
             const long q = n1 + 1 + j;
-            const long NFW = static_cast<long>(list.size());
+            const long NFW = static_cast<long>(sl.size());
             if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
                 if (!dump(B)) return false;
             T* R = B + c2.IU - 1;
-            const T pivot = ff.at(q, q);
+            const T pivot = ff.sym ? Lc(q, q - n1 - 1) : ff.at(q, q);
             if (ff.sym) R[ID - 1] = pivot;
             if (!take_pivot(pe.iel, NFW, ID, pivot)) {
                 c2.IU += static_cast<int>(NFW + NRHS);
                 out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(pe.iel, 4));
                 return false;
             }
-            // Symmetric: the multipliers and the pivot; unsymmetric: the pivot equation.
-            for (long c = 0; c < NFW; ++c) {
-                const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                R[c] = x == q ? pivot : (ff.sym ? ff.at(x, q) : ff.at(q, x));
+            // Symmetric: the multipliers and the pivot (the entries of the pivot's column, MCOL);
+            // unsymmetric: the pivot equation (its row), MCOL its multipliers.
+            const T* mcol = ff.sym ? &Lc(1, j) : &ff.at(1, q);
+            const long* x = sl.data();
+            if (ff.sym) {
+                for (long c = 0; c < NFW; ++c) R[c] = mcol[x[c] - 1];
+            } else {
+                const T* row = &ff.at(q, 1);
+                for (long c = 0; c < NFW; ++c) R[c] = row[(x[c] - 1) * ff.ld];
             }
             for (int col = 0; col < NRHS; ++col) {
                 const T b = ff.rhs(q, col);
                 R[NFW + col] = b;
                 if (Scalar<T>::mag(b) <= tol) continue;
-                for (long c = 0; c < NFW; ++c) {
-                    if (c == ID - 1) continue;
-                    const long x = ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])];
-                    ff.rhs(x, col) = msub(ff.rhs(x, col), ff.at(x, q), b);
-                }
+                T* f = &ff.rhs(1, col);
+                for (long c = 0; c < ID - 1; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
+                for (long c = ID; c < NFW; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
             }
             c2.IU += static_cast<int>(NFW + NRHS);
-            list.erase(list.begin() + (ID - 1));
+            sl.erase(sl.begin() + (ID - 1));
             if (c1.ISYM == 3) {
                 if (NFW == 1) {
                     B[c2.IL - 1] = T(0.0);
                     c2.IL -= 1;
                 }
                 for (long c = 0; c < NFW - 1; ++c) {
-                    B[c2.IL - 1] = ff.at(ff.phys[static_cast<std::size_t>(list[static_cast<std::size_t>(c)])], q);
+                    B[c2.IL - 1] = mcol[sl[static_cast<std::size_t>(c)] - 1];
                     c2.IL -= 1;
                 }
             }
@@ -282,12 +346,197 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     }
     for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
+    ff.release(n1 + 1, n);
     ff.used = n1;
     ff.npending = 0;
     ff.npiv = 0;
     ff.pivid.clear();
     return true;
 }
+
+// The front without spare slots (the smallest work arrays): a pivot cannot wait in its slot
+// for a block to gather, so each is eliminated as its element comes, its column and row first
+// brought up to date with the updates that the waiting pivots still owe the front; its slot is
+// free at once. The update of the rest of the front waits until kb pivots have gathered
+// and is then made by one product. Slots are their own ids here (phys is the identity).
+// Symmetric: the pair {x, y}, x >= y, owes L(x) U(y) to each waiting pivot, as in a block.
+template <class T>
+struct Deferred {
+    long kb = 0;              // pivots gathered before their update of the front is made
+    long kp = 0;              // waiting pivots
+    long hi = 0;              // highest slot used so far
+    std::vector<T> Lr, Uc;    // per slot, kb values: its multipliers and pivot-row entries
+    std::vector<int> freel;   // free slots, the lowest last
+    std::vector<T> v, w, lt, ut;
+
+    void init(FastFront<T>& ff) {
+        // Fewer than a block's 32: each pivot pays for what the waiting ones owe its column and
+        // row, one product per kb pivots (measured on fronts of 99 to 268: unsymmetric 8,
+        // symmetric 16, whose packed triangle is updated by strips).
+        kb = ff.sym ? 16 : 8;
+        kp = hi = 0;
+        Lr.assign(static_cast<std::size_t>((ff.ld + 1) * kb), T(0.0));
+        Uc = Lr;
+        freel.clear();
+        for (long x = ff.ld; x >= 1; --x) freel.push_back(static_cast<int>(x));
+        ff.pos.clear();
+        for (long x = 0; x <= ff.ld; ++x) ff.phys[static_cast<std::size_t>(x)] = static_cast<int>(x);
+    }
+    T* l(long x) { return &Lr[static_cast<std::size_t>(x * kb)]; }
+    T* u(long x) { return &Uc[static_cast<std::size_t>(x * kb)]; }
+
+    // Today's front grows to NFW positions; an entering unknown's slot is cleared.
+    void enter(FastFront<T>& ff, long NFW) {
+        while (static_cast<long>(ff.pos.size()) < NFW) {
+            const long x = freel.back();
+            freel.pop_back();
+            ff.pos.push_back(static_cast<int>(x));
+            hi = std::max(hi, x);
+            if (ff.packed) {
+                std::fill(&ff.at(x, 1), &ff.at(x, 1) + x, T(0.0));
+                for (long r = x + 1; r <= hi; ++r) ff.at(r, x) = T(0.0);
+            } else {
+                std::fill(&ff.at(1, x), &ff.at(1, x) + hi, T(0.0));
+                for (long c = 1; c <= hi; ++c) ff.at(x, c) = T(0.0);
+            }
+            for (int c = 0; c < ff.nrhs; ++c) ff.rhs(x, c) = T(0.0);
+        }
+    }
+
+    // The waiting pivots' update of the front, in one product.
+    void update(FastFront<T>& ff) {
+        if (kp == 0) return;
+        const long n = hi;
+        lt.resize(static_cast<std::size_t>(n * kp));
+        for (long x = 1; x <= n; ++x)
+            for (long j = 0; j < kp; ++j) lt[static_cast<std::size_t>((x - 1) + j * n)] = l(x)[j];
+        const T* U = u(1);  // kp x n, leading dimension kb
+        if (!ff.sym) {
+            linalg::gemm_sub_tn(n, n, kp, Lr.data() + kb, kb, U, kb, &ff.at(1, 1), ff.ld);
+        } else if (kp < 16) {
+            ut.resize(static_cast<std::size_t>(n * kp));
+            for (long x = 1; x <= n; ++x)
+                for (long j = 0; j < kp; ++j) ut[static_cast<std::size_t>((x - 1) + j * n)] = u(x)[j];
+            linalg::packed_lower_sub(n, kp, lt.data(), n, ut.data(), n, &ff.at(1, 1));
+        } else {
+            constexpr long sb = 48;
+            ut.resize(static_cast<std::size_t>(n * std::min(sb, n)));
+            T* S = ut.data();
+            for (long s0 = 1; s0 <= n; s0 += sb) {
+                const long s1 = std::min(n, s0 + sb - 1), m = s1 - s0 + 1;
+                linalg::gemm_neg_tt(s1, m, kp, U, kb, lt.data() + (s0 - 1), n, S, s1);
+                for (long r = s0; r <= s1; ++r) {
+                    T* row = &ff.at(r, 1);
+                    const T* add = S + (r - s0) * s1;
+                    for (long t = 0; t < r; ++t) row[t] += add[t];
+                }
+            }
+        }
+        std::fill(Lr.begin(), Lr.begin() + (n + 1) * kb, T(0.0));
+        std::fill(Uc.begin(), Uc.begin() + (n + 1) * kb, T(0.0));
+        kp = 0;
+    }
+
+    // Eliminates today's front position ID (element IEL): the same record, right-hand sides,
+    // multipliers, counts and messages as the one-at-a-time elimination. False (IERR set) on a
+    // zero pivot or a tape error.
+    bool eliminate(FastFront<T>& ff, T* B, int iel, long ID) {
+        auto& c1 = surfc1;
+        auto& c2 = surfc2;
+        const int NRHS = c1.NRHS;
+        const double tol = Scalar<T>::mult_tol;
+        const long NFW = static_cast<long>(ff.pos.size());
+        const long s = ff.pos[static_cast<std::size_t>(ID - 1)];
+        if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
+            if (!dump(B)) return false;
+        T* R = B + c2.IU - 1;
+        // A minus the dot product of X and Y (kp terms), in four independent sums.
+        auto owed = [this](T a, const T* x, const T* y) {
+            T s0(0.0), s1(0.0), s2(0.0), s3(0.0);
+            long j = 0;
+            for (; j + 4 <= kp; j += 4) {
+                s0 = msub(s0, x[j], y[j]);
+                s1 = msub(s1, x[j + 1], y[j + 1]);
+                s2 = msub(s2, x[j + 2], y[j + 2]);
+                s3 = msub(s3, x[j + 3], y[j + 3]);
+            }
+            for (; j < kp; ++j) s0 = msub(s0, x[j], y[j]);
+            return a + ((s0 + s1) + (s2 + s3));
+        };
+        T* ls = l(s);
+        T* us = u(s);
+        // The pivot's column (V: its coefficients in every equation) and, unsymmetric, its row (W).
+        v.resize(static_cast<std::size_t>(NFW));
+        w.resize(static_cast<std::size_t>(NFW));
+        for (long c = 0; c < NFW; ++c) {
+            const long x = ff.pos[static_cast<std::size_t>(c)];
+            if (ff.sym) {
+                v[static_cast<std::size_t>(c)] = x >= s ? owed(ff.at(x, s), l(x), us) : owed(ff.at(s, x), ls, u(x));
+                w[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)];
+            } else {
+                v[static_cast<std::size_t>(c)] = owed(ff.at(x, s), l(x), us);
+                w[static_cast<std::size_t>(c)] = owed(ff.at(s, x), ls, u(x));
+            }
+        }
+        const T pivot = v[static_cast<std::size_t>(ID - 1)];
+        if (ff.sym) R[ID - 1] = pivot;
+        if (!take_pivot(iel, NFW, ID, pivot)) {
+            c2.IU += static_cast<int>(NFW + NRHS);
+            out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(iel, 4));
+            return false;
+        }
+        // The record; V becomes the multipliers (symmetric, W keeps the column).
+        for (long c = 0; c < NFW; ++c) {
+            if (c == ID - 1) continue;
+            v[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)] / pivot;
+        }
+        for (long c = 0; c < NFW; ++c) R[c] = ff.sym ? v[static_cast<std::size_t>(c)] : w[static_cast<std::size_t>(c)];
+        R[ID - 1] = pivot;
+        for (int col = 0; col < NRHS; ++col) {
+            const T b = ff.rhs(s, col);
+            R[NFW + col] = b;
+            if (Scalar<T>::mag(b) <= tol) continue;
+            for (long c = 0; c < NFW; ++c) {
+                if (c == ID - 1) continue;
+                T& f = ff.rhs(ff.pos[static_cast<std::size_t>(c)], col);
+                f = msub(f, v[static_cast<std::size_t>(c)], b);
+            }
+        }
+        c2.IU += static_cast<int>(NFW + NRHS);
+        // What the pivot owes the rest of the front, kept for the next product: a multiplier
+        // (unsymmetric) or a column entry (symmetric) at or below the threshold owes nothing.
+        for (long c = 0; c < NFW; ++c) {
+            if (c == ID - 1) continue;
+            const long x = ff.pos[static_cast<std::size_t>(c)];
+            const T m = v[static_cast<std::size_t>(c)];
+            const T a = w[static_cast<std::size_t>(c)];
+            if (ff.sym) {
+                l(x)[kp] = m;
+                u(x)[kp] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
+            } else {
+                l(x)[kp] = (m != T(0.0) && Scalar<T>::mag(m) <= tol) ? T(0.0) : m;
+                u(x)[kp] = a;
+            }
+        }
+        std::fill(ls, ls + kb, T(0.0));
+        std::fill(us, us + kb, T(0.0));
+        ff.pos.erase(ff.pos.begin() + (ID - 1));
+        freel.push_back(static_cast<int>(s));
+        if (c1.ISYM == 3) {
+            if (NFW == 1) {
+                B[c2.IL - 1] = T(0.0);
+                c2.IL -= 1;
+            }
+            for (long c = 0; c < NFW; ++c) {
+                if (c == ID - 1) continue;
+                B[c2.IL - 1] = v[static_cast<std::size_t>(c)];
+                c2.IL -= 1;
+            }
+        }
+        if (++kp == kb) update(ff);
+        return true;
+    }
+};
 
 // Whether the records of the waiting block and of NE more eliminations from a front of NFW
 // would reach buffer word TOP before the buffer is next dumped.
@@ -344,10 +593,15 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
 
     // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
     // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
-    // the buffer); else, unsymmetric, in the front area itself (MFW squared words, no spare
-    // slots); else the elimination goes one unknown at a time.
-    enum class Home { none, region, own } home = Home::none;
+    // the buffer); else in the front area itself, without spare slots (unsymmetric MFW squared
+    // words, symmetric the packed triangle); else the elimination goes one unknown at a time.
+    // Without spare slots, pivots wait in blocks only as the front's width allows; where the
+    // elements eliminate few unknowns each (real: symmetric up to 10, unsymmetric one on
+    // average), each pivot is eliminated at once with the update of the rest deferred instead.
+    // (Measured on the benchmark's meshes: either way wins where the other loses up to twice.)
+    enum class Home { none, region, own, deferred } home = Home::none;
     FastFront<T> ff;
+    Deferred<T> dd;
     long top = c2.MBUF + 1;  // first buffer word of the region
     if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
@@ -356,9 +610,13 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
             home = Home::region;
             top = c2.MBUF - S + 1;
             ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
-        } else if (!sym) {
-            home = Home::own;
-            ff.reset(F, FR, MFW, NRHS, sym);
+        } else {
+            const double per_element = c1.NUMELM > 0 ? static_cast<double>(prefront_unknowns) / c1.NUMELM : 0.0;
+            bool defer = std::is_same_v<T, double> ? per_element <= (sym ? 10.0 : 1.5) : sym && per_element <= 10.0;
+            if (elimination.no_spare != Elimination::NoSpare::chosen) defer = elimination.no_spare == Elimination::NoSpare::deferred;
+            home = defer ? Home::deferred : Home::own;
+            ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
+            if (defer) dd.init(ff);
         }
     }
     bool resident = home != Home::none;
@@ -391,7 +649,9 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 resident = true;
             }
         }
-        if (resident) {
+        if (home == Home::deferred) {
+            dd.enter(ff, KFW);
+        } else if (resident) {
             if (ff.used + (KFW - LFW) > ff.ld && !flush(ff, B)) return;
             ff.enter(KFW);
         } else if (c2.NFW != LFW) {
@@ -422,6 +682,15 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                     unsasm(w.AM, NDOFM, w.AE, F, KFW);
                 if (NRHS > 0) semrhs(w.AM, NDOFM, NRHS, w.AE + mke, FR, MFW);
             }
+        }
+        if (home == Home::deferred) {
+            for (int m = 0; m < NE; ++m) {
+                if (!dd.eliminate(ff, B, k, ival(w.AN[m]))) return;
+                c2.NFW -= 1;
+            }
+            c2.LFW = c2.NFW;
+            w.A1[k - 1] = T(static_cast<double>(c2.NFW));
+            continue;
         }
         if (resident) {
             ff.add_pending(k, w.AN, NE);

@@ -1,6 +1,6 @@
 // The blocked forward elimination against the one-unknown-at-a-time elimination: on random
 // meshes, every symmetry mode, real and complex, several numbers of right-hand sides, work
-// arrays from the smallest to a large one, the two must write the same equation records and
+// arrays from the smallest (both ways of working without spare slots) to a large one, the two must write the same equation records and
 // multipliers (the same lengths, the same values but for rounding, with or without entries
 // small enough to skip their updates), the same pivot counts and error codes, and records that the back substitution and a resolution read back correctly.
 #include <gtest/gtest.h>
@@ -141,25 +141,36 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << " ISYM " << isym << " NRHS " << nrhs << " extra " << extra);
             const long ma = z.smallest(isym, nrhs) + extra;
             std::vector<T> A;
-            Written<T> got[2];
-            std::vector<std::vector<T>> sol[2];
-            for (int blocked = 0; blocked < 2; ++blocked) {
-                surfs::elimination.blocked = blocked == 1;
+            // The one-at-a-time elimination, then the blocked one; a front without spare slots
+            // both with waiting blocks and with the deferred update.
+            using NoSpare = surfs::Elimination::NoSpare;
+            const NoSpare ways[] = {NoSpare::chosen, NoSpare::blocks, NoSpare::deferred};
+            Written<T> got[3];
+            std::vector<std::vector<T>> sol[3];
+            for (int run = 0; run < 3; ++run) {
+                surfs::elimination.blocked = run > 0;
+                surfs::elimination.no_spare = ways[run];
                 test::control(isym, nelem, nrhs);
                 test::prefront(s, cb);
                 test::solution(cb, ma, A);
-                got[blocked] = written(A);
-                sol[blocked] = s.sol;
+                got[run] = written(A);
+                sol[run] = s.sol;
             }
-            EXPECT_EQ(got[1].ierr, got[0].ierr);
-            EXPECT_EQ(got[1].negpiv, got[0].negpiv);
-            EXPECT_EQ(got[1].pospiv, got[0].pospiv);
-            EXPECT_EQ(got[1].ifu, got[0].ifu);
-            EXPECT_EQ(got[1].ndump, got[0].ndump);
-            EXPECT_LT(record_difference(got[1].u, got[0].u), 1e-13);
-            EXPECT_LT(record_difference(got[1].l, got[0].l), 1e-13);
+            surfs::elimination = surfs::Elimination{};
+            for (int run = 1; run < 3; ++run) {
+                SCOPED_TRACE(run == 1 ? "waiting blocks" : "deferred update");
+                EXPECT_EQ(got[run].ierr, got[0].ierr);
+                EXPECT_EQ(got[run].negpiv, got[0].negpiv);
+                EXPECT_EQ(got[run].pospiv, got[0].pospiv);
+                EXPECT_EQ(got[run].ifu, got[0].ifu);
+                EXPECT_EQ(got[run].ndump, got[0].ndump);
+                EXPECT_LT(record_difference(got[run].u, got[0].u), 1e-13);
+                EXPECT_LT(record_difference(got[run].l, got[0].l), 1e-13);
+                if (nrhs > 0) {
+                    EXPECT_LT(test::difference(sol[run], sol[0]), 1e-13);
+                }
+            }
             if (nrhs == 0) continue;
-            EXPECT_LT(test::difference(sol[1], sol[0]), 1e-13);
             EXPECT_LT(s.error_against(reference()), 1e-11);
             if (isym >= 3) {
                 // The blocked pass's factors solve new right-hand sides.
@@ -199,25 +210,31 @@ TYPED_TEST(Blocked, ZeroPivotInsideABlockStopsLikeTheOneAtATimeElimination) {
                     if (dead(s.global(e, i)) || dead(s.global(e, j)))
                         s.mat[static_cast<std::size_t>(e)][static_cast<std::size_t>(i * n + j)] = T(0.0);
         }
-        std::string out[2];
-        int negpiv[2], pospiv[2];
-        for (int blocked = 0; blocked < 2; ++blocked) {
-            surfs::elimination.blocked = blocked == 1;
+        // One at a time; blocked with a large array; blocked with the smallest array, waiting
+        // blocks and deferred update.
+        using NoSpare = surfs::Elimination::NoSpare;
+        std::string out[4];
+        int negpiv[4], pospiv[4];
+        for (int run = 0; run < 4; ++run) {
+            surfs::elimination.blocked = run > 0;
+            surfs::elimination.no_spare = run == 3 ? NoSpare::deferred : NoSpare::blocks;
             test::control(isym, 16, 1);
             auto cb = s.callbacks();
             auto z = test::prefront(s, cb);
             this->term.clear_output();
             std::vector<T> A;
-            test::solution(cb, z.smallest(isym, 1) + 50000, A);
+            test::solution(cb, z.smallest(isym, 1) + (run < 2 ? 50000 : 0), A);
             EXPECT_EQ(surfs::surfc1.IERR, 2);
             EXPECT_TRUE(s.solout_order.empty());
-            out[blocked] = this->term.output();
-            negpiv[blocked] = surfs::surfc1.NEGPIV;
-            pospiv[blocked] = surfs::surfc1.POSPIV;
+            out[run] = this->term.output();
+            negpiv[run] = surfs::surfc1.NEGPIV;
+            pospiv[run] = surfs::surfc1.POSPIV;
         }
-        EXPECT_EQ(out[1], out[0]) << "ISYM " << isym;
         EXPECT_NE(out[0].find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:"), std::string::npos);
-        EXPECT_EQ(negpiv[1], negpiv[0]);
-        EXPECT_EQ(pospiv[1], pospiv[0]);
+        for (int run = 1; run < 4; ++run) {
+            EXPECT_EQ(out[run], out[0]) << "ISYM " << isym << " run " << run;
+            EXPECT_EQ(negpiv[run], negpiv[0]) << "run " << run;
+            EXPECT_EQ(pospiv[run], pospiv[0]) << "run " << run;
+        }
     }
 }
