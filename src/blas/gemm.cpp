@@ -38,6 +38,30 @@ void threads_for(long M) {
 
 bool fits(long v) { return v >= 0 && v <= INT_MAX; }
 
+// C := ALPHA * op(A) * op(B) + BETA * C by the library's product (dimensions already checked).
+template <class T>
+void product(const char* TA, const char* TB, long M, long N, long K, double ALPHA, const T* A, long LDA, const T* B,
+             long LDB, double BETA, T* C, long LDC) {
+    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
+    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
+    const T alpha(ALPHA), beta(BETA);
+    if constexpr (std::is_same_v<T, double>)
+        dgemm_(TA, TB, &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    else
+        zgemm_(TA, TB, &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+}
+
+// The product for the callers: nothing for an empty C (or, with NEED_K, an empty inner
+// dimension) or for dimensions beyond the library's integers; the thread count for M rows.
+template <class T>
+void checked_product(const char* TA, const char* TB, bool NEED_K, long M, long N, long K, double ALPHA, const T* A,
+                     long LDA, const T* B, long LDB, double BETA, T* C, long LDC) {
+    if (M <= 0 || N <= 0 || (NEED_K && K <= 0)) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    threads_for(M);
+    product(TA, TB, M, N, K, ALPHA, A, LDA, B, LDB, BETA, C, LDC);
+}
+
 // x - r * a, complex products written out (no library call for infinities).
 inline double msub(double x, double r, double a) { return x - r * a; }
 inline std::complex<double> msub(std::complex<double> x, std::complex<double> r, std::complex<double> a) {
@@ -52,83 +76,36 @@ inline std::complex<double> mul(std::complex<double> x, std::complex<double> d) 
 }  // namespace
 
 void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
-    if (M <= 0 || N <= 0 || K <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const double alpha = -1.0, beta = 1.0;
-    dgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("N", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
-
 void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
               std::complex<double>* C, long LDC) {
-    if (M <= 0 || N <= 0 || K <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const std::complex<double> alpha(-1.0, 0.0), beta(1.0, 0.0);
-    zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("N", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
 
 void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
-    if (M <= 0 || N <= 0 || K <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const double alpha = -1.0, beta = 1.0;
-    dgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("T", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
-
 void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
                  std::complex<double>* C, long LDC) {
-    if (M <= 0 || N <= 0 || K <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const std::complex<double> alpha(-1.0, 0.0), beta(1.0, 0.0);
-    zgemm_("T", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("T", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
 
+// K = 0 is a product too here: C is set to zero.
 void gemm_neg_tt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
-    if (M <= 0 || N <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const double alpha = -1.0, beta = 0.0;
-    dgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("T", "T", false, M, N, K, -1.0, A, LDA, B, LDB, 0.0, C, LDC);
 }
-
 void gemm_neg_tt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
                  std::complex<double>* C, long LDC) {
-    if (M <= 0 || N <= 0) return;
-    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
-    threads_for(M);
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const std::complex<double> alpha(-1.0, 0.0), beta(0.0, 0.0);
-    zgemm_("T", "T", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+    checked_product("T", "T", false, M, N, K, -1.0, A, LDA, B, LDB, 0.0, C, LDC);
 }
 
 namespace {
 
 // C := A * B (M x N, inner dimension K), no transposes.
-void gemm_set(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const double alpha = 1.0, beta = 0.0;
-    dgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
-}
-void gemm_set(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
-              std::complex<double>* C, long LDC) {
-    const int m = static_cast<int>(M), n = static_cast<int>(N), k = static_cast<int>(K);
-    const int lda = static_cast<int>(LDA), ldb = static_cast<int>(LDB), ldc = static_cast<int>(LDC);
-    const std::complex<double> alpha(1.0, 0.0), beta(0.0, 0.0);
-    zgemm_("N", "N", &m, &n, &k, &alpha, A, &lda, B, &ldb, &beta, C, &ldc);
+template <class T>
+void gemm_set(long M, long N, long K, const T* A, long LDA, const T* B, long LDB, T* C, long LDC) {
+    product("N", "N", M, N, K, 1.0, A, LDA, B, LDB, 0.0, C, LDC);
 }
 
 template <class T>
