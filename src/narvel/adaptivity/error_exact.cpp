@@ -43,17 +43,6 @@ struct Work {
 };
 Work work;
 
-// x^NP with the integer exponent NP (by squaring: any exponent takes a few steps).
-double ipow(double x, int NP) {
-    long long e = NP;
-    const bool invert = e < 0;
-    if (invert) e = -e;
-    double r = 1.0, b = x;
-    for (; e != 0; e >>= 1, b *= b)
-        if (e & 1) r *= b;
-    return invert ? 1.0 / r : r;
-}
-
 // The quadrature tables bound the orders that can be integrated: ends the run naming the
 // element and its orders when an order lies outside 1..MAXORDER.
 void check_reach(std::string_view ROUT, int NEL, bool tri, rt::fvec<const int> NORDER, int MAXORDER) {

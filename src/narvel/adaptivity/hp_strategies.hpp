@@ -83,4 +83,16 @@ void hp3step();
 // break or enrich, until the admissible relative error or 20 passes.
 void hpmesh();
 
+// x^n with the integer exponent n, by squaring: any exponent takes a few steps, so that a
+// large exponent from hpmesh's menu cannot stall the norms.
+inline double ipow(double x, int n) {
+    long long e = n;
+    const bool invert = e < 0;
+    if (invert) e = -e;
+    double r = 1.0, b = x;
+    for (; e != 0; e >>= 1, b *= b)
+        if (e & 1) r *= b;
+    return invert ? 1.0 / r : r;
+}
+
 }  // namespace narvel

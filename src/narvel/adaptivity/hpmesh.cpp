@@ -68,17 +68,6 @@ bool menu() {
     }
 }
 
-// x^n with the integer exponent n (by squaring: any exponent takes a few steps).
-double ipow(double x, int n) {
-    long long e = n;
-    const bool invert = e < 0;
-    if (invert) e = -e;
-    double r = 1.0, b = x;
-    for (; e != 0; e >>= 1, b *= b)
-        if (e & 1) r *= b;
-    return invert ? 1.0 / r : r;
-}
-
 const Element& el(int K) { return data_structure2D.ELEMS(K); }
 bool is_element(int M) {
     return M >= 1 && M <= data_structure2D.ELEMS.size() && (el(M).type == "trian" || el(M).type == "quadr");
