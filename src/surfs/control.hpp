@@ -88,6 +88,8 @@ struct Elimination {
     // in blocks as the front's width allows, or each eliminated at once with the update of the
     // rest of the front deferred; chosen from the eliminations per element unless set.
     enum class NoSpare { chosen, blocks, deferred } no_spare = NoSpare::chosen;
+    // Pivots gathered before a block is eliminated; 0: chosen from the front's width.
+    long block = 0;
 };
 inline Elimination elimination;
 

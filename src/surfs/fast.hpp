@@ -15,7 +15,7 @@
 // a block's pivot columns and pivot rows are worked on in copies (panel, urows).
 //
 // The pivots of an element are not eliminated at once: they wait (pending) until a block of at
-// least kBlock pivots is reached or the front has no free slot for the next element. Each
+// least block_pivots pivots is reached or the front has no free slot for the next element. Each
 // waiting element keeps a copy of the map as it stood at its eliminations, so that every
 // equation record is written in exactly the layout of the one-at-a-time elimination.
 #pragma once
@@ -28,9 +28,19 @@
 
 namespace surfs {
 
-// Pivots gathered before a block is eliminated, and the free slots this needs beyond MFW.
-inline constexpr long kBlock = 32;
-inline constexpr long kDelaySlots = kBlock;
+// Free slots beyond MFW for the waiting pivots.
+inline constexpr long kDelaySlots = 32;
+
+// Pivots gathered before a block is eliminated, from the front's largest width MFW. A block's
+// own triangle, its triangular solves and its per-pivot work grow with the block against the
+// product that updates the rest of the front, so narrow fronts take small blocks; complex
+// arithmetic makes the product pay off later. Measured on the benchmark's meshes (fronts of 67
+// to 640): blocks of 8 below a width of 100 (complex 150), 12 below 200 (complex 300), else 16;
+// blocks of 32 were up to 1.57 times slower on the narrow fronts and no faster on the wide ones.
+inline long block_pivots(long MFW, bool complex) {
+    const long w = complex ? MFW * 2 / 3 : MFW;
+    return w < 100 ? 8 : w < 200 ? 12 : 16;
+}
 
 template <class T>
 struct FastFront {
@@ -137,10 +147,12 @@ struct FastFront {
     }
 
     // Full layouts: clears the slots FROM..TO that a block leaves (their rows and columns within
-    // 1..TO, and their right-hand sides; symmetric, the lower triangle).
-    void release(long from, long to) {
+    // 1..TO, and their right-hand sides; symmetric, the lower triangle). ROWS_CLEAR: their rows
+    // left of FROM are clear already.
+    void release(long from, long to, bool rows_clear = false) {
         if (packed || to < from) return;
-        for (long j = 1; j < from; ++j) std::fill(&at(from, j), &at(from, j) + (to - from + 1), T(0.0));
+        if (!rows_clear)
+            for (long j = 1; j < from; ++j) std::fill(&at(from, j), &at(from, j) + (to - from + 1), T(0.0));
         for (long j = from; j <= to; ++j) {
             const long r0 = sym ? j : 1;
             std::fill(&at(r0, j), &at(r0, j) + (to - r0 + 1), T(0.0));

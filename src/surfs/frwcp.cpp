@@ -41,6 +41,26 @@ bool dump(T* B) {
     return true;
 }
 
+// Whether one of the N values at V is nonzero with a cheap magnitude at or below TOL (which
+// being at or below TOL needs): one pass without branches, as most blocks hold none.
+template <class T>
+bool any_small(const T* v, long n, double tol) {
+    bool a0 = false, a1 = false, a2 = false, a3 = false;
+    auto small = [tol](const T& x) {
+        const double m = Scalar<T>::cheap_mag(x);
+        return (m <= tol) & (m != 0.0);
+    };
+    long j = 0;
+    for (; j + 4 <= n; j += 4) {
+        a0 |= small(v[j]);
+        a1 |= small(v[j + 1]);
+        a2 |= small(v[j + 2]);
+        a3 |= small(v[j + 3]);
+    }
+    for (; j < n; ++j) a0 |= small(v[j]);
+    return (a0 | a1) | (a2 | a3);
+}
+
 template <class T>
 void front_trace(const char* title, const T* F, long n) {
     out(title);
@@ -72,11 +92,14 @@ bool flush(FastFront<T>& ff, T* B) {
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
     ff.kept.clear();
     // Symmetric: the pivot columns (all slots; the multipliers of slots 1..n1 are written
-    // there) and the pivot rows over slots 1..n1. They are the front's own columns and rows, or
-    // copies of them when the front is packed.
+    // there) and the pivot rows over slots 1..n1. The columns are the front's own, or a copy
+    // when the front is packed; the rows are always copied, into one contiguous panel (a row
+    // of the full front is spread over every column, and each later pass over it would pay a
+    // cache miss per column), and left clear in the front.
     T* Lp = nullptr;
     T* Up = nullptr;
     long ldL = ff.ld, ldU = ff.ld;
+    bool rows_clear = false;
     if (ff.sym && ff.packed) {
         ldL = n;
         ldU = k;
@@ -92,7 +115,15 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     } else if (ff.sym) {
         Lp = &ff.at(1, n1 + 1);
-        Up = &ff.at(n1 + 1, 1);
+        ldU = k;
+        ff.urows.resize(static_cast<std::size_t>(k * std::max<long>(n1, 1)));
+        Up = ff.urows.data();
+        for (long c = 1; c <= n1; ++c) {
+            T* row = &ff.at(n1 + 1, c);
+            std::copy(row, row + k, Up + (c - 1) * k);
+            std::fill(row, row + k, T(0.0));
+        }
+        rows_clear = true;
     }
     // Entry of slot R in the pivot column of pivot J (0-based).
     auto Lc = [Lp, ldL](long r, long j) -> T& { return Lp[(r - 1) + j * ldL]; };
@@ -143,47 +174,51 @@ bool flush(FastFront<T>& ff, T* B) {
     if (!ff.sym && n1 > 0 && kf > 0) {
         T* L21 = &ff.at(1, n1 + 1);
         linalg::trsm_right_upper(n1, kf, L11, ff.ld, L21, ff.ld);
-        // Per row, the largest entry and the largest one at or below the threshold.
-        auto& big = ff.rowbig;
-        auto& small = ff.rowsmall;
-        big.assign(static_cast<std::size_t>(n1), 0.0);
-        small.assign(static_cast<std::size_t>(n1), 0.0);
-        for (long j = 0; j < kf; ++j) {
-            T* l = L21 + j * ff.ld;
-            for (long x = 0; x < n1; ++x) {
-                const double m = Scalar<T>::cheap_mag(l[x]);
-                big[static_cast<std::size_t>(x)] = std::max(big[static_cast<std::size_t>(x)], m);
-                if (m <= tol && tiny(l[x])) small[static_cast<std::size_t>(x)] = std::max(small[static_cast<std::size_t>(x)], m);
-            }
-        }
-        for (long x = 0; x < n1; ++x) {
-            const double sm = small[static_cast<std::size_t>(x)];
-            if (sm == 0.0) continue;
-            if (sm <= 1e-12 * big[static_cast<std::size_t>(x)]) {
-                for (long j = 0; j < kf; ++j)
-                    if (tiny(L21[x + j * ff.ld])) {
-                        ff.kept.push_back({x + 1, j, L21[x + j * ff.ld]});
-                        L21[x + j * ff.ld] = T(0.0);
-                    }
-                continue;
-            }
-            // The row's entries back (row times U11), then the elimination in order.
-            auto& a = ff.atil;
+        bool any = false;
+        for (long j = 0; j < kf && !any; ++j) any = any_small(L21 + j * ff.ld, n1, tol);
+        if (any) {
+            // Per row, the largest entry and the largest one at or below the threshold.
+            auto& big = ff.rowbig;
+            auto& small = ff.rowsmall;
+            big.assign(static_cast<std::size_t>(n1), 0.0);
+            small.assign(static_cast<std::size_t>(n1), 0.0);
             for (long j = 0; j < kf; ++j) {
-                T s(0.0);
-                for (long i = 0; i <= j; ++i) s += L21[x + i * ff.ld] * L11[i + j * ff.ld];
-                a[static_cast<std::size_t>(j)] = s;
-            }
-            for (long j = 0; j < kf; ++j) {
-                T l = a[static_cast<std::size_t>(j)] / L11[j + j * ff.ld];
-                L21[x + j * ff.ld] = l;
-                if (tiny(l)) {
-                    ff.kept.push_back({x + 1, j, l});
-                    L21[x + j * ff.ld] = l = T(0.0);
+                T* l = L21 + j * ff.ld;
+                for (long x = 0; x < n1; ++x) {
+                    const double m = Scalar<T>::cheap_mag(l[x]);
+                    big[static_cast<std::size_t>(x)] = std::max(big[static_cast<std::size_t>(x)], m);
+                    if (m <= tol && tiny(l[x])) small[static_cast<std::size_t>(x)] = std::max(small[static_cast<std::size_t>(x)], m);
                 }
-                if (l != T(0.0))
-                    for (long jj = j + 1; jj < kf; ++jj)
-                        a[static_cast<std::size_t>(jj)] = msub(a[static_cast<std::size_t>(jj)], l, L11[j + jj * ff.ld]);
+            }
+            for (long x = 0; x < n1; ++x) {
+                const double sm = small[static_cast<std::size_t>(x)];
+                if (sm == 0.0) continue;
+                if (sm <= 1e-12 * big[static_cast<std::size_t>(x)]) {
+                    for (long j = 0; j < kf; ++j)
+                        if (tiny(L21[x + j * ff.ld])) {
+                            ff.kept.push_back({x + 1, j, L21[x + j * ff.ld]});
+                            L21[x + j * ff.ld] = T(0.0);
+                        }
+                    continue;
+                }
+                // The row's entries back (row times U11), then the elimination in order.
+                auto& a = ff.atil;
+                for (long j = 0; j < kf; ++j) {
+                    T s(0.0);
+                    for (long i = 0; i <= j; ++i) s += L21[x + i * ff.ld] * L11[i + j * ff.ld];
+                    a[static_cast<std::size_t>(j)] = s;
+                }
+                for (long j = 0; j < kf; ++j) {
+                    T l = a[static_cast<std::size_t>(j)] / L11[j + j * ff.ld];
+                    L21[x + j * ff.ld] = l;
+                    if (tiny(l)) {
+                        ff.kept.push_back({x + 1, j, l});
+                        L21[x + j * ff.ld] = l = T(0.0);
+                    }
+                    if (l != T(0.0))
+                        for (long jj = j + 1; jj < kf; ++jj)
+                            a[static_cast<std::size_t>(jj)] = msub(a[static_cast<std::size_t>(jj)], l, L11[j + jj * ff.ld]);
+                }
             }
         }
     }
@@ -205,19 +240,28 @@ bool flush(FastFront<T>& ff, T* B) {
             // rounding, and the column is solved again one pivot at a time.
             auto& tinycol = ff.rowsmall;
             tinycol.assign(static_cast<std::size_t>(n1), 0.0);
+            // The small entries are the cheap magnitudes that pass the exact test: their largest
+            // and the largest of all are gathered in two independent pairs of sums.
+            auto small_mag = [tol](const T& v) {
+                const double m = Scalar<T>::cheap_mag(v);
+                return m <= tol && m != 0.0 && Scalar<T>::mag(v) <= tol ? m : 0.0;
+            };
             for (long c = 0; c < n1; ++c) {
                 T* u = U12 + c * ldu;
-                double big = 0.0, small = 0.0;
-                bool any = false;
-                for (long j = 0; j < kf; ++j) {
-                    const double m = Scalar<T>::cheap_mag(u[j]);
-                    const bool t = m <= tol && m != 0.0 && Scalar<T>::mag(u[j]) <= tol;
-                    any = any || t;
-                    if (j == kf - 1) break;
-                    big = std::max(big, m);
-                    if (t) small = std::max(small, m);
+                double b0 = 0.0, b1 = 0.0, s0 = 0.0, s1 = 0.0;
+                long j = 0;
+                for (; j + 2 <= kf - 1; j += 2) {
+                    b0 = std::max(b0, Scalar<T>::cheap_mag(u[j]));
+                    b1 = std::max(b1, Scalar<T>::cheap_mag(u[j + 1]));
+                    s0 = std::max(s0, small_mag(u[j]));
+                    s1 = std::max(s1, small_mag(u[j + 1]));
                 }
-                if (any) tinycol[static_cast<std::size_t>(c)] = 1.0;
+                for (; j < kf - 1; ++j) {
+                    b0 = std::max(b0, Scalar<T>::cheap_mag(u[j]));
+                    s0 = std::max(s0, small_mag(u[j]));
+                }
+                const double big = std::max(b0, b1), small = std::max(s0, s1);
+                if (small > 0.0 || small_mag(u[kf - 1]) > 0.0) tinycol[static_cast<std::size_t>(c)] = 1.0;
                 if (!(small > 0.0 && small > 1e-12 * big)) continue;
                 for (long j = kf - 1; j >= 1; --j)  // the column's entries back (L11 times it)
                     for (long i = 0; i < j; ++i) u[j] += L11[j + i * ldl] * u[i];
@@ -276,8 +320,8 @@ bool flush(FastFront<T>& ff, T* B) {
             // Column blocks of nb: the rows below the block's diagonal part in one product, the
             // diagonal part in narrower strips, so that little of the upper triangle is computed.
             constexpr long nb = 96, sb = 24;
-            auto product = [&ff, &Lc, Up, k](long r0, long c0, long m, long n) {
-                linalg::gemm_sub(m, n, k, &Lc(r0, 0), ff.ld, Up + (c0 - 1) * ff.ld, ff.ld, &ff.at(r0, c0), ff.ld);
+            auto product = [&ff, &Lc, Up, ldU, k](long r0, long c0, long m, long n) {
+                linalg::gemm_sub(m, n, k, &Lc(r0, 0), ff.ld, Up + (c0 - 1) * ldU, ldU, &ff.at(r0, c0), ff.ld);
             };
             for (long j0 = 1; j0 <= n1; j0 += nb) {
                 const long jb = std::min(nb, n1 - j0 + 1);
@@ -326,9 +370,11 @@ bool flush(FastFront<T>& ff, T* B) {
                 const T b = ff.rhs(q, col);
                 R[NFW + col] = b;
                 if (Scalar<T>::mag(b) <= tol) continue;
+                // Every slot but this pivot and the earlier ones: the slots outside the record
+                // (unknowns that entered after this pivot's element) hold no multiplier, exactly.
                 T* f = &ff.rhs(1, col);
-                for (long c = 0; c < ID - 1; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
-                for (long c = ID; c < NFW; ++c) f[x[c] - 1] = msub(f[x[c] - 1], mcol[x[c] - 1], b);
+                for (long t = 0; t < n1; ++t) f[t] = msub(f[t], mcol[t], b);
+                for (long t = q; t < n; ++t) f[t] = msub(f[t], mcol[t], b);
             }
             c2.IU += static_cast<int>(NFW + NRHS);
             sl.erase(sl.begin() + (ID - 1));
@@ -346,7 +392,7 @@ bool flush(FastFront<T>& ff, T* B) {
         }
     }
     for (long q = n1 + 1; q <= n; ++q) ff.free_ids.push_back(ff.who[static_cast<std::size_t>(q)]);
-    ff.release(n1 + 1, n);
+    ff.release(n1 + 1, n, rows_clear);
     ff.used = n1;
     ff.npending = 0;
     ff.npiv = 0;
@@ -603,6 +649,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     FastFront<T> ff;
     Deferred<T> dd;
     long top = c2.MBUF + 1;  // first buffer word of the region
+    const long kb = elimination.block > 0 ? elimination.block : block_pivots(MFW, !std::is_same_v<T, double>);
     if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
         const long S = W * W + W * NRHS;
@@ -695,7 +742,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
         if (resident) {
             ff.add_pending(k, w.AN, NE);
             c2.NFW -= NE;
-            if (ff.npiv >= kBlock && !flush(ff, B)) return;
+            if (ff.npiv >= kb && !flush(ff, B)) return;
             c2.LFW = c2.NFW;
             w.A1[k - 1] = T(static_cast<double>(c2.NFW));
             continue;

@@ -147,9 +147,12 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             const NoSpare ways[] = {NoSpare::chosen, NoSpare::blocks, NoSpare::deferred};
             Written<T> got[3];
             std::vector<std::vector<T>> sol[3];
+            // Blocks of the size chosen from the front's width, and of 16 and 32 pivots.
+            const long blocks[] = {0, 16, 32};
             for (int run = 0; run < 3; ++run) {
                 surfs::elimination.blocked = run > 0;
                 surfs::elimination.no_spare = ways[run];
+                surfs::elimination.block = blocks[(trial / 2) % 3];
                 test::control(isym, nelem, nrhs);
                 test::prefront(s, cb);
                 test::solution(cb, ma, A);
