@@ -416,8 +416,8 @@ struct Deferred {
     std::vector<T> v, w, lt, ut;
 
     void init(FastFront<T>& ff) {
-        // Fewer than a block's 32: each pivot pays for what the waiting ones owe its column and
-        // row, one product per kb pivots (measured on fronts of 99 to 268: unsymmetric 8,
+        // Each pivot pays for what the waiting ones owe its column and row, so that few wait:
+        // one product per kb pivots (measured on fronts of 99 to 268: unsymmetric 8,
         // symmetric 16, whose packed triangle is updated by strips).
         kb = ff.sym ? 16 : 8;
         kp = hi = 0;
