@@ -42,7 +42,8 @@ bool dump(T* B) {
 }
 
 // Whether one of the N values at V is nonzero with a cheap magnitude at or below TOL (which
-// being at or below TOL needs): one pass without branches, as most blocks hold none.
+// being at or below TOL needs): one pass without branches, so that a block whose multipliers
+// hold none skips the pass per row.
 template <class T>
 bool any_small(const T* v, long n, double tol) {
     bool a0 = false, a1 = false, a2 = false, a3 = false;
@@ -241,7 +242,7 @@ bool flush(FastFront<T>& ff, T* B) {
             auto& tinycol = ff.rowsmall;
             tinycol.assign(static_cast<std::size_t>(n1), 0.0);
             // The small entries are the cheap magnitudes that pass the exact test: their largest
-            // and the largest of all are gathered in two independent pairs of sums.
+            // and the largest of all are kept in two independent pairs of maxima.
             auto small_mag = [tol](const T& v) {
                 const double m = Scalar<T>::cheap_mag(v);
                 return m <= tol && m != 0.0 && Scalar<T>::mag(v) <= tol ? m : 0.0;
