@@ -1,4 +1,6 @@
-// The matrix product and triangular solves of the blocked eliminations, through OpenBLAS.
+// The matrix products and triangular solves of the blocked eliminations, through OpenBLAS; the
+// product of a few columns with a vector and the packed triangle's update are the system's own
+// loops, compiled for the wide vector units too.
 #include "blas/gemm.hpp"
 
 #include <algorithm>
@@ -12,6 +14,8 @@ void dgemm_(const char* TA, const char* TB, const int* M, const int* N, const in
             const int* LDC);
 void zgemm_(const char* TA, const char* TB, const int* M, const int* N, const int* K, const void* ALPHA, const void* A,
             const int* LDA, const void* B, const int* LDB, const void* BETA, void* C, const int* LDC);
+void zgemv_(const char* TA, const int* M, const int* N, const void* ALPHA, const void* A, const int* LDA, const void* X,
+            const int* INCX, const void* BETA, void* Y, const int* INCY);
 void dtrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG, const int* M, const int* N,
             const double* ALPHA, const double* A, const int* LDA, double* B, const int* LDB);
 void ztrsm_(const char* SIDE, const char* UPLO, const char* TA, const char* DIAG, const int* M, const int* N,
@@ -83,12 +87,119 @@ void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, c
     checked_product("N", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
 
-void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
-    checked_product("T", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
+void gemm_sub_nt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    checked_product("N", "T", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
 }
-void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+void gemm_sub_nt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
                  std::complex<double>* C, long LDC) {
-    checked_product("T", "N", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
+    checked_product("N", "T", true, M, N, K, -1.0, A, LDA, B, LDB, 1.0, C, LDC);
+}
+
+namespace {
+
+// Few columns (a block's waiting pivots) against hundreds of rows: four columns per pass over Y.
+template <class T>
+[[gnu::always_inline]] inline void matrix_vector_body(long M, long N, const T* A, long LDA, const T* X, long INCX, T* Y) {
+    long j = 0;
+    for (; j + 4 <= N; j += 4) {
+        const T x0 = X[j * INCX], x1 = X[(j + 1) * INCX], x2 = X[(j + 2) * INCX], x3 = X[(j + 3) * INCX];
+        const T *a0 = A + j * LDA, *a1 = a0 + LDA, *a2 = a1 + LDA, *a3 = a2 + LDA;
+        for (long r = 0; r < M; ++r) Y[r] = msub(msub(msub(msub(Y[r], a0[r], x0), a1[r], x1), a2[r], x2), a3[r], x3);
+    }
+    for (; j < N; ++j) {
+        const T x = X[j * INCX];
+        const T* a = A + j * LDA;
+        for (long r = 0; r < M; ++r) Y[r] = msub(Y[r], a[r], x);
+    }
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] void matrix_vector(long M, long N, const double* A, long LDA,
+                                                                        const double* X, long INCX, double* Y) {
+    matrix_vector_body(M, N, A, LDA, X, INCX, Y);
+}
+
+}  // namespace
+
+void gemv_sub(long M, long N, const double* A, long LDA, const double* X, long INCX, double* Y) {
+    matrix_vector(M, N, A, LDA, X, INCX, Y);
+}
+// Complex: the library's product is the faster one (measured on fronts of 67 to 268).
+void gemv_sub(long M, long N, const std::complex<double>* A, long LDA, const std::complex<double>* X, long INCX,
+              std::complex<double>* Y) {
+    if (M <= 0 || N <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(LDA) || !fits(INCX)) return;
+    threads_for(1);
+    const int m = static_cast<int>(M), n = static_cast<int>(N), lda = static_cast<int>(LDA), incx = static_cast<int>(INCX);
+    const int one = 1;
+    const std::complex<double> alpha(-1.0), beta(1.0);
+    zgemv_("N", &m, &n, &alpha, A, &lda, X, &incx, &beta, Y, &one);
+}
+
+namespace {
+
+// Column blocks of kTriBlock: the part off the diagonal blocks in one product per block; the
+// diagonal blocks in tiles of kTriTile, each computed whole into a scratch and only its
+// triangle subtracted.
+constexpr long kTriBlock = 96, kTriTile = 24;
+
+// The W x W tile at C: C -= A B^T on its lower (or upper) triangle only.
+template <class T>
+void diagonal_tile(long K, const T* A, long LDA, const T* B, long LDB, T* C, long LDC, long w, bool lower) {
+    if (K <= 0 || w <= 0) return;
+    T S[kTriTile * kTriTile];
+    threads_for(w);
+    product("N", "T", w, w, K, 1.0, A, LDA, B, LDB, 0.0, S, w);
+    for (long t = 0; t < w; ++t)
+        for (long r = lower ? t : 0; r < (lower ? w : t + 1); ++r) C[r + t * LDC] -= S[r + t * w];
+}
+
+template <class T>
+void lower_trapezoid(long M, long N, long K, const T* A, long LDA, const T* B, long LDB, T* C, long LDC) {
+    if (M <= 0 || N <= 0 || K <= 0) return;
+    if (!fits(M) || !fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    auto at = [LDC, C](long r, long t) { return C + r + t * LDC; };
+    for (long j0 = 0; j0 < N; j0 += kTriBlock) {
+        const long jb = std::min(kTriBlock, N - j0), je = j0 + jb;
+        for (long s0 = j0; s0 < je; s0 += kTriTile) {
+            const long w = std::min(kTriTile, je - s0);
+            diagonal_tile(K, A + s0, LDA, B + s0, LDB, at(s0, s0), LDC, w, true);
+            checked_product("N", "T", true, je - (s0 + w), w, K, -1.0, A + s0 + w, LDA, B + s0, LDB, 1.0, at(s0 + w, s0), LDC);
+        }
+        checked_product("N", "T", true, M - je, jb, K, -1.0, A + je, LDA, B + j0, LDB, 1.0, at(je, j0), LDC);
+    }
+}
+
+template <class T>
+void upper_triangle(long N, long K, const T* A, long LDA, const T* B, long LDB, T* C, long LDC) {
+    if (N <= 0 || K <= 0) return;
+    if (!fits(N) || !fits(K) || !fits(LDA) || !fits(LDB) || !fits(LDC)) return;
+    auto at = [LDC, C](long r, long t) { return C + r + t * LDC; };
+    for (long j0 = 0; j0 < N; j0 += kTriBlock) {
+        const long jb = std::min(kTriBlock, N - j0), je = j0 + jb;
+        checked_product("N", "T", true, j0, jb, K, -1.0, A, LDA, B + j0, LDB, 1.0, at(0, j0), LDC);
+        for (long s0 = j0; s0 < je; s0 += kTriTile) {
+            const long w = std::min(kTriTile, je - s0);
+            checked_product("N", "T", true, s0 - j0, w, K, -1.0, A + j0, LDA, B + s0, LDB, 1.0, at(j0, s0), LDC);
+            diagonal_tile(K, A + s0, LDA, B + s0, LDB, at(s0, s0), LDC, w, false);
+        }
+    }
+}
+
+}  // namespace
+
+void lower_sub_nt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    lower_trapezoid(M, N, K, A, LDA, B, LDB, C, LDC);
+}
+void lower_sub_nt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B,
+                  long LDB, std::complex<double>* C, long LDC) {
+    lower_trapezoid(M, N, K, A, LDA, B, LDB, C, LDC);
+}
+void upper_sub_nt(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC) {
+    upper_triangle(N, K, A, LDA, B, LDB, C, LDC);
+}
+void upper_sub_nt(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                  std::complex<double>* C, long LDC) {
+    upper_triangle(N, K, A, LDA, B, LDB, C, LDC);
 }
 
 // K = 0 is a product too here: C is set to zero.

@@ -1,6 +1,8 @@
-// The dense matrix product C := C - A * B and two triangular solves on column-major blocks, for the frontal solver's
-// blocked eliminations (real and complex). It is the one place that reaches the optimised
-// BLAS library (OpenBLAS); everything else in this folder is the system's own vector kernels.
+// The dense matrix products (C := C - A * B, with B transposed, on a triangle only, and the
+// product with a vector) and two triangular solves on column-major blocks, for the frontal
+// solver's blocked eliminations (real and complex). It is the one place that reaches the
+// optimised BLAS library (OpenBLAS); everything else in this folder is the system's own vector
+// kernels.
 #pragma once
 
 #include <complex>
@@ -12,10 +14,26 @@ void gemm_sub(long M, long N, long K, const double* A, long LDA, const double* B
 void gemm_sub(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
               std::complex<double>* C, long LDC);
 
-// C(1:M, 1:N) := C - A^T * B, A K x M (leading dimension LDA).
-void gemm_sub_tn(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
-void gemm_sub_tn(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+// C(1:M, 1:N) := C - A * B^T, A M x K and B N x K.
+void gemm_sub_nt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void gemm_sub_nt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
                  std::complex<double>* C, long LDC);
+
+// Y(1:M) := Y - A(1:M, 1:N) * X, X's entries INCX apart.
+void gemv_sub(long M, long N, const double* A, long LDA, const double* X, long INCX, double* Y);
+void gemv_sub(long M, long N, const std::complex<double>* A, long LDA, const std::complex<double>* X, long INCX,
+              std::complex<double>* Y);
+
+// The same product on a triangle only, nothing written on the other side of the diagonal (where
+// a caller may keep other values): the lower trapezoid C(r, t), t <= r, t < N, r < M of an
+// M x N block (M >= N), with A M x K and B N x K; or the upper triangle C(r, t), r <= t < N,
+// with A and B N x K. 0-based indices; leading dimensions LDA, LDB, LDC.
+void lower_sub_nt(long M, long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void lower_sub_nt(long M, long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B,
+                  long LDB, std::complex<double>* C, long LDC);
+void upper_sub_nt(long N, long K, const double* A, long LDA, const double* B, long LDB, double* C, long LDC);
+void upper_sub_nt(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
+                  std::complex<double>* C, long LDC);
 
 // C(1:M, 1:N) := -A^T * B^T, A K x M and B N x K (leading dimensions LDA, LDB): the negated
 // product of two transposed blocks, written over C.

@@ -84,17 +84,18 @@ inline Surfc2 surfc2;
 // for comparison.
 struct Elimination {
     bool blocked = true;
-    // Blocked, with a front that has no spare slots (the smallest work arrays): pivots waiting
-    // in blocks as the front's width allows, or each eliminated at once with the update of the
-    // rest of the front deferred; chosen from the eliminations per element unless set.
-    enum class NoSpare { chosen, blocks, deferred } no_spare = NoSpare::chosen;
+    // Blocked: pivots waiting in blocks, the front in spare slots at the top of the buffer, or
+    // without spare slots (the smallest work arrays) as the front's width allows; or each pivot
+    // eliminated at once with the update of the rest of the front deferred. Chosen: deferred
+    // without spare slots, and with them where the elements eliminate about one unknown each.
+    enum class Way { chosen, blocks, deferred } way = Way::chosen;
     // Pivots gathered before a block is eliminated; 0: chosen from the front's width.
     long block = 0;
 };
 inline Elimination elimination;
 
-// Unknowns counted by the last prefront: with the smallest work arrays the forward elimination
-// chooses its way of working from the eliminations per element.
+// Unknowns counted by the last prefront: the forward elimination chooses its way of working
+// from the eliminations per element.
 inline long prefront_unknowns = 0;
 
 // Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the

@@ -13,6 +13,13 @@
 // Symmetric and packed (the smallest work array, which has room for the packed triangle only):
 // the lower triangle by rows, row i (slots 1..i) from word i(i-1)/2 on, ld the number of slots;
 // a block's pivot columns and pivot rows are worked on in copies (panel, urows).
+// Packed in rectangular full storage (rfp: the symmetric front whose pivots are eliminated at
+// once, the update of the rest deferred): the same words hold the triangle of
+// order ld as a full column-major rectangle of ceil(ld/2) columns, so that the update is made by
+// matrix products. With k = ceil(ld/2), e = 1 for even ld (else 0) and leading dimension
+// ld + e, the pair (x, y), x >= y (0-based), lives at (x + e, y) for y < k and at
+// (y - k, x - k + 1 - e) for y >= k: the first k columns of the triangle below their diagonal,
+// the rest transposed above it.
 //
 // The pivots of an element are not eliminated at once: they wait (pending) until a block of at
 // least block_pivots pivots is reached or the front has no free slot for the next element. Each
@@ -50,6 +57,8 @@ struct FastFront {
     int nrhs = 0;
     bool sym = false;
     bool packed = false;
+    bool rfp = false;          // packed in rectangular full storage
+    long rk = 0, re = 0, rld = 0;
     long ldr = 0;              // leading dimension of the right-hand sides
     long used = 0;             // slots in use: today's front and the waiting pivots
     long clean = 0;            // slots used..clean are clear (rows, columns, right-hand sides)
@@ -81,7 +90,20 @@ struct FastFront {
     std::vector<T> panel, urows, strip;             // scratch of the packed front's blocks
 
     // Packed: only i >= j.
-    T& at(long i, long j) const { return packed ? P[i * (i - 1) / 2 + j - 1] : P[(i - 1) + (j - 1) * ld]; }
+    long packed_index(long i, long j) const {
+        if (!rfp) return i * (i - 1) / 2 + j - 1;
+        return j <= rk ? (i - 1 + re) + (j - 1) * rld : (j - 1 - rk) + (i - rk - re) * rld;
+    }
+    T& at(long i, long j) const { return packed ? P[packed_index(i, j)] : P[(i - 1) + (j - 1) * ld]; }
+
+    // The packed triangle in rectangular full storage from here on (symmetric only).
+    void use_rfp() {
+        if (!packed) return;
+        rfp = true;
+        rk = (ld + 1) / 2;
+        re = ld % 2 == 0 ? 1 : 0;
+        rld = ld + re;
+    }
     T& val(long i, long j) const { return (sym && i < j) ? at(j, i) : at(i, j); }
     T& rhs(long i, int c) const { return FR[(i - 1) + static_cast<long>(c) * ldr]; }
 
@@ -95,6 +117,7 @@ struct FastFront {
         nrhs = NRHS;
         sym = SYM;
         packed = PACKED && SYM;
+        rfp = false;
         used = 0;
         clean = 0;
         pos.clear();
@@ -120,6 +143,12 @@ struct FastFront {
     // Clears slots FROM..TO (rows and columns within 1..TO) and their right-hand sides.
     void clear(long from, long to) {
         if (to < from) return;
+        if (rfp) {
+            for (long r = from; r <= to; ++r)
+                for (long c = 1; c <= r; ++c) at(r, c) = T(0.0);
+            for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
+            return;
+        }
         if (packed) {
             std::fill(P + from * (from - 1) / 2, P + to * (to + 1) / 2, T(0.0));
             for (int c = 0; c < nrhs; ++c) std::fill(&rhs(from, c), &rhs(from, c) + (to - from + 1), T(0.0));
@@ -206,7 +235,7 @@ struct FastFront {
             // The pairs {a, t} and {b, t}: t below both (rows a and b), between them, above both
             // (columns a and b).
             const long lo = std::min(a, b), hi = std::max(a, b);
-            if (packed)
+            if (packed && !rfp)
                 std::swap_ranges(&at(lo, 1), &at(lo, 1) + (lo - 1), &at(hi, 1));
             else
                 for (long t = 1; t < lo; ++t) std::swap(at(lo, t), at(hi, t));

@@ -48,6 +48,12 @@ long ival(const T& v) {
     return static_cast<long>(Scalar<T>::re(v));
 }
 
+// x * r, written out for complex values (no library call for infinities).
+inline double mul(double x, double r) { return x * r; }
+inline std::complex<double> mul(std::complex<double> x, std::complex<double> r) {
+    return {x.real() * r.real() - x.imag() * r.imag(), x.real() * r.imag() + x.imag() * r.real()};
+}
+
 // x - r * a, written out for complex values so that the update loops stay plain arithmetic.
 inline double msub(double x, double r, double a) { return x - r * a; }
 inline std::complex<double> msub(std::complex<double> x, std::complex<double> r, std::complex<double> a) {

@@ -401,92 +401,128 @@ bool flush(FastFront<T>& ff, T* B) {
     return true;
 }
 
-// The front without spare slots (the smallest work arrays): a pivot cannot wait in its slot
-// for a block to gather, so each is eliminated as its element comes, its column and row first
+// The front in its own area, without spare slots (the smallest work arrays; larger ones too
+// where the elements eliminate about one unknown each): a pivot does not wait in its slot for
+// a block to gather, each is eliminated as its element comes, its column and row first
 // brought up to date with the updates that the waiting pivots still owe the front; its slot is
 // free at once. The update of the rest of the front waits until kb pivots have gathered
-// and is then made by one product. Slots are their own ids here (phys is the identity).
+// and is then made by matrix products (symmetric: on the triangle in rectangular full storage).
+// Slots are their own ids here (phys is the identity).
 // Symmetric: the pair {x, y}, x >= y, owes L(x) U(y) to each waiting pivot, as in a block.
 template <class T>
 struct Deferred {
     long kb = 0;              // pivots gathered before their update of the front is made
     long kp = 0;              // waiting pivots
     long hi = 0;              // highest slot used so far
-    std::vector<T> Lr, Uc;    // per slot, kb values: its multipliers and pivot-row entries
+    long ldw = 0;             // rows of Lw and Uw: slots 0..ld
+    std::vector<T> Lw, Uw;    // kb columns: per waiting pivot, the multipliers and pivot-row entries of every slot
     std::vector<int> freel;   // free slots, the lowest last
-    std::vector<T> v, w, lt, ut;
+    std::vector<T> tl, tu;    // scratch by slot: the pivot's column and row
 
     void init(FastFront<T>& ff) {
-        // Each pivot pays for what the waiting ones owe its column and row, so that few wait:
-        // one product per kb pivots (measured on fronts of 99 to 268: unsymmetric 8,
-        // symmetric 16, whose packed triangle is updated by strips).
+        // Each pivot pays for what the waiting ones owe its column and row (a product of kp
+        // columns by slot), so that few wait: one product per kb pivots (measured on fronts
+        // of 131 to 524 against 8, 16, 24 and 32: unsymmetric 8, symmetric 16).
         kb = ff.sym ? 16 : 8;
         kp = hi = 0;
-        Lr.assign(static_cast<std::size_t>((ff.ld + 1) * kb), T(0.0));
-        Uc = Lr;
+        ldw = ff.ld + 1;
+        Lw.assign(static_cast<std::size_t>(ldw * kb), T(0.0));
+        Uw = Lw;
+        tl.assign(static_cast<std::size_t>(ldw), T(0.0));
+        tu = tl;
         freel.clear();
         for (long x = ff.ld; x >= 1; --x) freel.push_back(static_cast<int>(x));
         ff.pos.clear();
         for (long x = 0; x <= ff.ld; ++x) ff.phys[static_cast<std::size_t>(x)] = static_cast<int>(x);
+        ff.use_rfp();
     }
-    T* l(long x) { return &Lr[static_cast<std::size_t>(x * kb)]; }
-    T* u(long x) { return &Uc[static_cast<std::size_t>(x * kb)]; }
+    T& L(long x, long j) { return Lw[static_cast<std::size_t>(x + j * ldw)]; }
+    T& U(long x, long j) { return Uw[static_cast<std::size_t>(x + j * ldw)]; }
 
-    // Today's front grows to NFW positions; an entering unknown's slot is cleared.
+    // Today's front grows to NFW positions. A slot left by an elimination was cleared then (its
+    // row, column, right-hand sides and waiting products, which keeps it clear through the
+    // updates); a slot never used before is cleared here.
     void enter(FastFront<T>& ff, long NFW) {
         while (static_cast<long>(ff.pos.size()) < NFW) {
             const long x = freel.back();
             freel.pop_back();
             ff.pos.push_back(static_cast<int>(x));
-            hi = std::max(hi, x);
+            if (x <= hi) continue;
+            hi = x;
             if (ff.packed) {
-                std::fill(&ff.at(x, 1), &ff.at(x, 1) + x, T(0.0));
-                for (long r = x + 1; r <= hi; ++r) ff.at(r, x) = T(0.0);
+                for (long c = 1; c <= x; ++c) ff.at(x, c) = T(0.0);
             } else {
-                std::fill(&ff.at(1, x), &ff.at(1, x) + hi, T(0.0));
-                for (long c = 1; c <= hi; ++c) ff.at(x, c) = T(0.0);
+                std::fill(&ff.at(1, x), &ff.at(1, x) + x, T(0.0));
+                for (long c = 1; c <= x; ++c) ff.at(x, c) = T(0.0);
             }
             for (int c = 0; c < ff.nrhs; ++c) ff.rhs(x, c) = T(0.0);
         }
     }
 
-    // The waiting pivots' update of the front, in one product.
+    // The waiting pivots' update of the front (slots 1..hi), by matrix products: unsymmetric
+    // one; symmetric the triangle's first columns (a lower trapezoid) and the rest (an upper
+    // triangle, transposed).
     void update(FastFront<T>& ff) {
         if (kp == 0) return;
         const long n = hi;
-        lt.resize(static_cast<std::size_t>(n * kp));
-        for (long x = 1; x <= n; ++x)
-            for (long j = 0; j < kp; ++j) lt[static_cast<std::size_t>((x - 1) + j * n)] = l(x)[j];
-        const T* U = u(1);  // kp x n, leading dimension kb
+        const T* Lp = Lw.data() + 1;  // slot 1 on
+        const T* Up = Uw.data() + 1;
         if (!ff.sym) {
-            linalg::gemm_sub_tn(n, n, kp, Lr.data() + kb, kb, U, kb, &ff.at(1, 1), ff.ld);
-        } else if (kp < 16) {
-            ut.resize(static_cast<std::size_t>(n * kp));
-            for (long x = 1; x <= n; ++x)
-                for (long j = 0; j < kp; ++j) ut[static_cast<std::size_t>((x - 1) + j * n)] = u(x)[j];
-            linalg::packed_lower_sub(n, kp, lt.data(), n, ut.data(), n, &ff.at(1, 1));
+            linalg::gemm_sub_nt(n, n, kp, Lp, ldw, Up, ldw, &ff.at(1, 1), ff.ld);
         } else {
-            constexpr long sb = 48;
-            ut.resize(static_cast<std::size_t>(n * std::min(sb, n)));
-            T* S = ut.data();
-            for (long s0 = 1; s0 <= n; s0 += sb) {
-                const long s1 = std::min(n, s0 + sb - 1), m = s1 - s0 + 1;
-                linalg::gemm_neg_tt(s1, m, kp, U, kb, lt.data() + (s0 - 1), n, S, s1);
-                for (long r = s0; r <= s1; ++r) {
-                    T* row = &ff.at(r, 1);
-                    const T* add = S + (r - s0) * s1;
-                    for (long t = 0; t < r; ++t) row[t] += add[t];
-                }
+            const long k = ff.rk, m1 = std::min(n, k);
+            linalg::lower_sub_nt(n, m1, kp, Lp, ldw, Up, ldw, ff.P + ff.re, ff.rld);
+            if (n > k)
+                linalg::upper_sub_nt(n - k, kp, Up + k, ldw, Lp + k, ldw, ff.P + (1 - ff.re) * ff.rld, ff.rld);
+        }
+        for (long j = 0; j < kp; ++j) {
+            std::fill(&L(0, j), &L(0, j) + n + 1, T(0.0));
+            std::fill(&U(0, j), &U(0, j) + n + 1, T(0.0));
+        }
+        kp = 0;
+    }
+
+    // A(1..hi) := the front's column of slot S (symmetric: the pairs {x, S}) and, unsymmetric,
+    // B(1..hi) := its row, by runs of slots that lie in one column or one row of the storage;
+    // the words read are cleared (the slot leaves the front).
+    void take(FastFront<T>& ff, long s, T* A, T* B) const {
+        auto take_run = [](T* from, long n, T* to) {
+            std::copy(from, from + n, to);
+            std::fill(from, from + n, T(0.0));
+        };
+        if (!ff.sym) {
+            take_run(&ff.at(1, s), hi, A + 1);
+            for (long x = 1; x <= hi; ++x) {
+                T& e = ff.at(s, x);
+                B[x] = e;
+                e = T(0.0);
+            }
+            return;
+        }
+        // The pairs {x, s}: x < s in row s, x >= s in column s; each part split at rk, where
+        // the storage turns from the columns below the diagonal to the transposed rows.
+        const long k = ff.rk;
+        for (long x = 1; x <= std::min(s - 1, k); ++x) {
+            T& e = ff.at(s, x);
+            A[x] = e;
+            e = T(0.0);
+        }
+        if (s - 1 > k) take_run(&ff.at(s, k + 1), s - 1 - k, A + k + 1);
+        if (s <= k) {
+            take_run(&ff.at(s, s), hi - s + 1, A + s);
+        } else {
+            for (long x = s; x <= hi; ++x) {
+                T& e = ff.at(x, s);
+                A[x] = e;
+                e = T(0.0);
             }
         }
-        std::fill(Lr.begin(), Lr.begin() + (n + 1) * kb, T(0.0));
-        std::fill(Uc.begin(), Uc.begin() + (n + 1) * kb, T(0.0));
-        kp = 0;
     }
 
     // Eliminates today's front position ID (element IEL): the same record, right-hand sides,
     // multipliers, counts and messages as the one-at-a-time elimination. False (IERR set) on a
-    // zero pivot or a tape error.
+    // zero pivot or a tape error. The work runs over the slots 1..hi: a slot outside today's
+    // front is clear, with no waiting products, and stays so.
     bool eliminate(FastFront<T>& ff, T* B, int iel, long ID) {
         auto& c1 = surfc1;
         auto& c2 = surfc2;
@@ -497,78 +533,60 @@ struct Deferred {
         if (c2.IU + NFW + NRHS - 1 >= c2.IL - NFW * (c1.ISYM == 3 ? 1 : 0) + 1)
             if (!dump(B)) return false;
         T* R = B + c2.IU - 1;
-        // A minus the dot product of X and Y (kp terms), in four independent sums.
-        auto owed = [this](T a, const T* x, const T* y) {
-            T s0(0.0), s1(0.0), s2(0.0), s3(0.0);
-            long j = 0;
-            for (; j + 4 <= kp; j += 4) {
-                s0 = msub(s0, x[j], y[j]);
-                s1 = msub(s1, x[j + 1], y[j + 1]);
-                s2 = msub(s2, x[j + 2], y[j + 2]);
-                s3 = msub(s3, x[j + 3], y[j + 3]);
-            }
-            for (; j < kp; ++j) s0 = msub(s0, x[j], y[j]);
-            return a + ((s0 + s1) + (s2 + s3));
-        };
-        T* ls = l(s);
-        T* us = u(s);
-        // The pivot's column (V: its coefficients in every equation) and, unsymmetric, its row (W).
-        v.resize(static_cast<std::size_t>(NFW));
-        w.resize(static_cast<std::size_t>(NFW));
-        for (long c = 0; c < NFW; ++c) {
-            const long x = ff.pos[static_cast<std::size_t>(c)];
-            if (ff.sym) {
-                v[static_cast<std::size_t>(c)] = x >= s ? owed(ff.at(x, s), l(x), us) : owed(ff.at(s, x), ls, u(x));
-                w[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)];
-            } else {
-                v[static_cast<std::size_t>(c)] = owed(ff.at(x, s), l(x), us);
-                w[static_cast<std::size_t>(c)] = owed(ff.at(s, x), ls, u(x));
-            }
+        // The pivot's column (A, by slot: the pairs {x, s}) and, unsymmetric, its row (W), less
+        // what the waiting pivots owe them: symmetric L(x) U(s) for x >= s, L(s) U(x) below;
+        // unsymmetric L(x) U(s) in the column, L(s) U(x) in the row.
+        T* a = tl.data();
+        T* w = ff.sym ? a : tu.data();
+        take(ff, s, a, w);
+        if (ff.sym) {
+            linalg::gemv_sub(hi - s + 1, kp, &L(s, 0), ldw, &U(s, 0), ldw, a + s);
+            linalg::gemv_sub(s - 1, kp, &U(1, 0), ldw, &L(s, 0), ldw, a + 1);
+        } else {
+            linalg::gemv_sub(hi, kp, &L(1, 0), ldw, &U(s, 0), ldw, a + 1);
+            linalg::gemv_sub(hi, kp, &U(1, 0), ldw, &L(s, 0), ldw, w + 1);
         }
-        const T pivot = v[static_cast<std::size_t>(ID - 1)];
+        const T pivot = a[s];
         if (ff.sym) R[ID - 1] = pivot;
         if (!take_pivot(iel, NFW, ID, pivot)) {
             c2.IU += static_cast<int>(NFW + NRHS);
             out("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:" + rt::fmt::I(iel, 4));
             return false;
         }
-        // The record; V becomes the multipliers (symmetric, W keeps the column).
-        for (long c = 0; c < NFW; ++c) {
-            if (c == ID - 1) continue;
-            v[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)] / pivot;
-        }
-        for (long c = 0; c < NFW; ++c) R[c] = ff.sym ? v[static_cast<std::size_t>(c)] : w[static_cast<std::size_t>(c)];
+        // What the pivot owes the rest of the front, kept for the next product: symmetric, the
+        // column entries (a column entry at or below the threshold owes nothing) and the
+        // multipliers (A scaled by the pivot's reciprocal); unsymmetric, the multipliers (one at
+        // or below the threshold owes nothing) and the row.
+        T* lk = &L(0, kp);
+        T* uk = &U(0, kp);
+        const T rp = T(1.0) / pivot;
+        // (A cheap magnitude above the threshold settles most entries without the modulus.)
+        auto small = [tol](const T& e) { return Scalar<T>::cheap_mag(e) <= tol && Scalar<T>::mag(e) <= tol; };
+        if (ff.sym)
+            for (long x = 1; x <= hi; ++x) uk[x] = small(a[x]) ? T(0.0) : a[x];
+        else
+            std::copy(w + 1, w + hi + 1, uk + 1);
+        for (long x = 1; x <= hi; ++x) a[x] = mul(a[x], rp);
+        if (ff.sym)
+            std::copy(a + 1, a + hi + 1, lk + 1);
+        else
+            for (long x = 1; x <= hi; ++x) lk[x] = (a[x] != T(0.0) && small(a[x])) ? T(0.0) : a[x];
+        for (long j = 0; j < kb; ++j) L(s, j) = U(s, j) = T(0.0);
+        // The record (symmetric the multipliers, unsymmetric the row, the pivot in its place).
+        const int* pos = ff.pos.data();
+        for (long c = 0; c < NFW; ++c) R[c] = ff.sym ? a[pos[c]] : w[pos[c]];
         R[ID - 1] = pivot;
+        // The right-hand sides: the pivot's own is recorded and cleared with its slot.
         for (int col = 0; col < NRHS; ++col) {
-            const T b = ff.rhs(s, col);
-            R[NFW + col] = b;
-            if (Scalar<T>::mag(b) <= tol) continue;
-            for (long c = 0; c < NFW; ++c) {
-                if (c == ID - 1) continue;
-                T& f = ff.rhs(ff.pos[static_cast<std::size_t>(c)], col);
-                f = msub(f, v[static_cast<std::size_t>(c)], b);
-            }
+            T* f = &ff.rhs(1, col);  // slot x at f[x - 1]
+            const T bb = f[s - 1];
+            R[NFW + col] = bb;
+            f[s - 1] = T(0.0);
+            if (Scalar<T>::mag(bb) <= tol) continue;
+            a[s] = T(0.0);
+            for (long x = 1; x <= hi; ++x) f[x - 1] = msub(f[x - 1], a[x], bb);
         }
         c2.IU += static_cast<int>(NFW + NRHS);
-        // What the pivot owes the rest of the front, kept for the next product: a multiplier
-        // (unsymmetric) or a column entry (symmetric) at or below the threshold owes nothing.
-        for (long c = 0; c < NFW; ++c) {
-            if (c == ID - 1) continue;
-            const long x = ff.pos[static_cast<std::size_t>(c)];
-            const T m = v[static_cast<std::size_t>(c)];
-            const T a = w[static_cast<std::size_t>(c)];
-            if (ff.sym) {
-                l(x)[kp] = m;
-                u(x)[kp] = Scalar<T>::mag(a) <= tol ? T(0.0) : a;
-            } else {
-                l(x)[kp] = (m != T(0.0) && Scalar<T>::mag(m) <= tol) ? T(0.0) : m;
-                u(x)[kp] = a;
-            }
-        }
-        std::fill(ls, ls + kb, T(0.0));
-        std::fill(us, us + kb, T(0.0));
-        ff.pos.erase(ff.pos.begin() + (ID - 1));
-        freel.push_back(static_cast<int>(s));
         if (c1.ISYM == 3) {
             if (NFW == 1) {
                 B[c2.IL - 1] = T(0.0);
@@ -576,10 +594,12 @@ struct Deferred {
             }
             for (long c = 0; c < NFW; ++c) {
                 if (c == ID - 1) continue;
-                B[c2.IL - 1] = v[static_cast<std::size_t>(c)];
+                B[c2.IL - 1] = a[pos[c]];
                 c2.IL -= 1;
             }
         }
+        ff.pos.erase(ff.pos.begin() + (ID - 1));
+        freel.push_back(static_cast<int>(s));
         if (++kp == kb) update(ff);
         return true;
     }
@@ -641,11 +661,13 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
     // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
     // the buffer); else in the front area itself, without spare slots (unsymmetric MFW squared
-    // words, symmetric the packed triangle); else the elimination goes one unknown at a time.
-    // Without spare slots, pivots wait in blocks only as the front's width allows; where the
-    // elements eliminate few unknowns each (real: symmetric up to 10, unsymmetric one on
-    // average), each pivot is eliminated at once with the update of the rest deferred instead.
-    // (Measured on the benchmark's meshes: either way wins where the other loses up to twice.)
+    // words, symmetric the packed triangle); while a print of the front or the pivots is on, or
+    // with IASSEM 0, the elimination goes one unknown at a time. Without spare slots, each pivot is eliminated at once with the update of the rest of the
+    // front deferred (measured on the benchmark's meshes against pivots waiting in blocks as the
+    // front's width allows: as fast or faster on 67 of 71, up to 3.4 times; at most 13% slower
+    // on the others). So it is with spare slots where the elements eliminate about one unknown
+    // each (at most 1.5 on average): there it took 0.67 to 0.93 of the blocks' time; where they
+    // eliminate four or more, 0.69 to 1.31 times it, on most meshes more.
     enum class Home { none, region, own, deferred } home = Home::none;
     FastFront<T> ff;
     Deferred<T> dd;
@@ -654,14 +676,15 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
         const long S = W * W + W * NRHS;
-        if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF) {
+        using Way = Elimination::Way;
+        const double per_element = c1.NUMELM > 0 ? static_cast<double>(prefront_unknowns) / c1.NUMELM : 0.0;
+        const bool few = elimination.way == Way::deferred || (elimination.way == Way::chosen && per_element <= 1.5);
+        if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF && !few) {
             home = Home::region;
             top = c2.MBUF - S + 1;
             ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
         } else {
-            const double per_element = c1.NUMELM > 0 ? static_cast<double>(prefront_unknowns) / c1.NUMELM : 0.0;
-            bool defer = std::is_same_v<T, double> ? per_element <= (sym ? 10.0 : 1.5) : sym && per_element <= 10.0;
-            if (elimination.no_spare != Elimination::NoSpare::chosen) defer = elimination.no_spare == Elimination::NoSpare::deferred;
+            const bool defer = elimination.way != Way::blocks;
             home = defer ? Home::deferred : Home::own;
             ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
             if (defer) dd.init(ff);

@@ -27,6 +27,19 @@ double mag(T v) {
     return std::abs(v);
 }
 
+// Every entry of V from value(i, J, SALT).
+template <class T>
+void fill(std::vector<T>& v, long j, int salt) {
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = value<T>(static_cast<long>(i), j, salt);
+}
+
+template <class T>
+double max_difference(const std::vector<T>& a, const std::vector<T>& b) {
+    double err = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) err = std::max(err, mag(a[i] - b[i]));
+    return err;
+}
+
 template <class T>
 void check_shapes() {
     // (rows of the triangle's side, other dimension): below and above the switch to the inverse.
@@ -96,22 +109,104 @@ void check_products() {
         SCOPED_TRACE(testing::Message() << "m " << m << " n " << n << " k " << k);
         const long lda = m + 2, ldb = k + 1, ldc = m + 4;
         std::vector<T> a(static_cast<std::size_t>(lda * k)), b(static_cast<std::size_t>(ldb * n)), c(static_cast<std::size_t>(ldc * n));
-        for (std::size_t i = 0; i < a.size(); ++i) a[i] = value<T>(static_cast<long>(i), 1, 5);
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = value<T>(static_cast<long>(i), 2, 6);
-        for (std::size_t i = 0; i < c.size(); ++i) c[i] = value<T>(static_cast<long>(i), 3, 7);
+        fill(a, 1, 5);
+        fill(b, 2, 6);
+        fill(c, 3, 7);
         std::vector<T> want = c;
         for (long j = 0; j < n; ++j)
             for (long i = 0; i < m; ++i)
                 for (long p = 0; p < k; ++p)
                     want[static_cast<std::size_t>(i + j * ldc)] -= a[static_cast<std::size_t>(i + p * lda)] * b[static_cast<std::size_t>(p + j * ldb)];
         linalg::gemm_sub(m, n, k, a.data(), lda, b.data(), ldb, c.data(), ldc);
-        double err = 0;
-        for (std::size_t i = 0; i < c.size(); ++i) err = std::max(err, mag(c[i] - want[i]));
-        EXPECT_LT(err, 1e-13);  // entries beyond row m of each column untouched too
+        EXPECT_LT(max_difference(c, want), 1e-13);  // entries beyond row m of each column untouched too
     }
 }
 
 TEST(DenseProducts, SubtractWhatATripleLoopComputes) {
     check_products<double>();
     check_products<cplx>();
+}
+
+// The products with B transposed (C - A B^T), whole and on a triangle: the kept entries against
+// a triple loop, and every other word (the other side of the diagonal, where a caller keeps
+// other values, or beyond the block) left exactly as it was. Orders across the tiles of 24 and
+// the blocks of 96.
+template <class T>
+void check_triangles() {
+    enum Shape { whole, lower, upper };
+    const long orders[] = {1, 5, 23, 24, 25, 97, 130};
+    for (long n : orders)
+        for (long extra : {0L, 37L})
+            for (long k : {1L, 5L, 16L})
+                for (Shape shape : {whole, lower, upper}) {
+                    if (shape == upper && extra > 0) continue;  // the upper triangle is square
+                    const long m = n + extra;
+                    SCOPED_TRACE(testing::Message() << "m " << m << " n " << n << " k " << k << " shape " << shape);
+                    const long lda = m + 3, ldb = n + 2, ldc = m + 4;
+                    std::vector<T> a(static_cast<std::size_t>(lda * k)), b(static_cast<std::size_t>(ldb * k)),
+                        c(static_cast<std::size_t>(ldc * n));
+                    fill(a, 1, 8 + shape);
+                    fill(b, 2, 9 + shape);
+                    fill(c, 3, 10 + shape);
+                    auto kept = [shape, m](long r, long t) {
+                        return r < m && (shape == whole || (shape == lower ? r >= t : r <= t));
+                    };
+                    std::vector<T> want = c;
+                    for (long t = 0; t < n; ++t)
+                        for (long r = 0; r < m; ++r)
+                            if (kept(r, t))
+                                for (long p = 0; p < k; ++p)
+                                    want[static_cast<std::size_t>(r + t * ldc)] -=
+                                        a[static_cast<std::size_t>(r + p * lda)] * b[static_cast<std::size_t>(t + p * ldb)];
+                    if (shape == whole)
+                        linalg::gemm_sub_nt(m, n, k, a.data(), lda, b.data(), ldb, c.data(), ldc);
+                    else if (shape == lower)
+                        linalg::lower_sub_nt(m, n, k, a.data(), lda, b.data(), ldb, c.data(), ldc);
+                    else
+                        linalg::upper_sub_nt(n, k, a.data(), lda, b.data(), ldb, c.data(), ldc);
+                    double err = 0;
+                    long changed = 0;
+                    for (long t = 0; t < n; ++t)
+                        for (long r = 0; r < ldc; ++r) {
+                            const std::size_t i = static_cast<std::size_t>(r + t * ldc);
+                            if (kept(r, t))
+                                err = std::max(err, mag(c[i] - want[i]));
+                            else if (c[i] != want[i])
+                                ++changed;
+                        }
+                    EXPECT_LT(err, 1e-13);
+                    EXPECT_EQ(changed, 0);
+                }
+}
+
+TEST(DenseProducts, TriangleProductsKeepTheOtherSide) {
+    check_triangles<double>();
+    check_triangles<cplx>();
+}
+
+// The product with a vector whose entries lie INCX apart (a row of a column-major block), for
+// column counts around the four that a pass takes at once; rows beyond M untouched.
+template <class T>
+void check_matrix_vector() {
+    for (long n : {0L, 1L, 3L, 4L, 7L, 16L})
+        for (long m : {1L, 9L, 300L}) {
+            SCOPED_TRACE(testing::Message() << "m " << m << " n " << n);
+            const long lda = m + 3, incx = 5;
+            std::vector<T> a(static_cast<std::size_t>(lda * std::max(n, 1L))), x(static_cast<std::size_t>(incx * n + 1)),
+                y(static_cast<std::size_t>(m + 2));
+            fill(a, 1, 14);
+            fill(x, 2, 15);
+            fill(y, 3, 16);
+            std::vector<T> want = y;
+            for (long r = 0; r < m; ++r)
+                for (long j = 0; j < n; ++j)
+                    want[static_cast<std::size_t>(r)] -= a[static_cast<std::size_t>(r + j * lda)] * x[static_cast<std::size_t>(j * incx)];
+            linalg::gemv_sub(m, n, a.data(), lda, x.data(), incx, y.data());
+            EXPECT_LT(max_difference(y, want), 1e-13);
+        }
+}
+
+TEST(DenseProducts, MatrixTimesAStridedVector) {
+    check_matrix_vector<double>();
+    check_matrix_vector<cplx>();
 }

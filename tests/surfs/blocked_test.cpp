@@ -1,10 +1,13 @@
 // The blocked forward elimination against the one-unknown-at-a-time elimination: on random
 // meshes, every symmetry mode, real and complex, several numbers of right-hand sides, work
-// arrays from the smallest (both ways of working without spare slots) to a large one, the two must write the same equation records and
-// multipliers (the same lengths, the same values but for rounding, with or without entries
-// small enough to skip their updates), the same pivot counts and error codes, and records that the back substitution and a resolution read back correctly.
+// arrays from the smallest to a large one, both ways of working (pivots waiting in blocks, and
+// each eliminated at once with the update deferred), the two must write the same equation
+// records and multipliers (the same lengths, the same values but for rounding, with or without
+// entries small enough to skip their updates), the same pivot counts and error codes, and
+// records that the back substitution and a resolution read back correctly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -141,17 +144,17 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << " ISYM " << isym << " NRHS " << nrhs << " extra " << extra);
             const long ma = z.smallest(isym, nrhs) + extra;
             std::vector<T> A;
-            // The one-at-a-time elimination, then the blocked one; a front without spare slots
-            // both with waiting blocks and with the deferred update.
-            using NoSpare = surfs::Elimination::NoSpare;
-            const NoSpare ways[] = {NoSpare::chosen, NoSpare::blocks, NoSpare::deferred};
+            // The one-at-a-time elimination, then the blocked one both with waiting blocks and with
+            // the deferred update (with spare slots or without, as the array allows).
+            using Way = surfs::Elimination::Way;
+            const Way ways[] = {Way::chosen, Way::blocks, Way::deferred};
             Written<T> got[3];
             std::vector<std::vector<T>> sol[3];
             // Blocks of the size chosen from the front's width, and of 16 and 32 pivots.
             const long blocks[] = {0, 16, 32};
             for (int run = 0; run < 3; ++run) {
                 surfs::elimination.blocked = run > 0;
-                surfs::elimination.no_spare = ways[run];
+                surfs::elimination.way = ways[run];
                 surfs::elimination.block = blocks[(trial / 2) % 3];
                 test::control(isym, nelem, nrhs);
                 test::prefront(s, cb);
@@ -213,20 +216,20 @@ TYPED_TEST(Blocked, ZeroPivotInsideABlockStopsLikeTheOneAtATimeElimination) {
                     if (dead(s.global(e, i)) || dead(s.global(e, j)))
                         s.mat[static_cast<std::size_t>(e)][static_cast<std::size_t>(i * n + j)] = T(0.0);
         }
-        // One at a time; blocked with a large array; blocked with the smallest array, waiting
-        // blocks and deferred update.
-        using NoSpare = surfs::Elimination::NoSpare;
-        std::string out[4];
-        int negpiv[4], pospiv[4];
-        for (int run = 0; run < 4; ++run) {
+        // One at a time; waiting blocks with a large array and with the smallest; the deferred
+        // update with the smallest array and with a large one.
+        using Way = surfs::Elimination::Way;
+        std::string out[5];
+        int negpiv[5], pospiv[5];
+        for (int run = 0; run < 5; ++run) {
             surfs::elimination.blocked = run > 0;
-            surfs::elimination.no_spare = run == 3 ? NoSpare::deferred : NoSpare::blocks;
+            surfs::elimination.way = run >= 3 ? Way::deferred : Way::blocks;
             test::control(isym, 16, 1);
             auto cb = s.callbacks();
             auto z = test::prefront(s, cb);
             this->term.clear_output();
             std::vector<T> A;
-            test::solution(cb, z.smallest(isym, 1) + (run < 2 ? 50000 : 0), A);
+            test::solution(cb, z.smallest(isym, 1) + (run < 2 || run == 4 ? 50000 : 0), A);
             EXPECT_EQ(surfs::surfc1.IERR, 2);
             EXPECT_TRUE(s.solout_order.empty());
             out[run] = this->term.output();
@@ -234,10 +237,39 @@ TYPED_TEST(Blocked, ZeroPivotInsideABlockStopsLikeTheOneAtATimeElimination) {
             pospiv[run] = surfs::surfc1.POSPIV;
         }
         EXPECT_NE(out[0].find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:"), std::string::npos);
-        for (int run = 1; run < 4; ++run) {
+        for (int run = 1; run < 5; ++run) {
             EXPECT_EQ(out[run], out[0]) << "ISYM " << isym << " run " << run;
             EXPECT_EQ(negpiv[run], negpiv[0]) << "run " << run;
             EXPECT_EQ(pospiv[run], pospiv[0]) << "run " << run;
         }
+    }
+}
+
+// The triangle in rectangular full storage: every pair (i, j), i >= j, of every order gets its
+// own word of the N(N+1)/2, and the runs that the elimination copies as blocks are contiguous:
+// down a column among the first ceil(N/2), along a row beyond them.
+TEST(RectangularFullStorage, EveryPairHasItsOwnWordAndTheRunsAreContiguous) {
+    for (long n = 1; n <= 41; ++n) {
+        SCOPED_TRACE(testing::Message() << "order " << n);
+        std::vector<double> words(static_cast<std::size_t>(n * (n + 1) / 2)), rhs(static_cast<std::size_t>(n));
+        surfs::FastFront<double> ff;
+        ff.reset(words.data(), rhs.data(), n, 0, true, true);
+        ff.use_rfp();
+        std::vector<int> hits(words.size(), 0);
+        long outside = 0, broken = 0;
+        for (long i = 1; i <= n; ++i)
+            for (long j = 1; j <= i; ++j) {
+                const long w = ff.packed_index(i, j);
+                if (w < 0 || w >= static_cast<long>(words.size()))
+                    ++outside;
+                else
+                    ++hits[static_cast<std::size_t>(w)];
+                if (j <= ff.rk && i < n && ff.packed_index(i + 1, j) != w + 1) ++broken;
+                if (j > ff.rk && j < i && ff.packed_index(i, j + 1) != w + 1) ++broken;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(broken, 0);
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), static_cast<long>(words.size()));
+        EXPECT_EQ(&ff.at(n, 1), words.data() + ff.packed_index(n, 1));
     }
 }
