@@ -416,7 +416,9 @@ struct Deferred {
     long hi = 0;              // highest slot used so far
     long ldw = 0;             // rows of Lw and Uw: slots 0..ld
     std::vector<T> Lw, Uw;    // kb columns: per waiting pivot, the multipliers and pivot-row entries of every slot
-    std::vector<int> freel;   // free slots, the lowest last
+    // Free slots, taken from the back: those that eliminations left (the latest last) after those
+    // never used (the lowest last), so a slot never used is taken only as the next above hi.
+    std::vector<int> freel;
     std::vector<T> tl, tu;    // scratch by slot: the pivot's column and row
 
     void init(FastFront<T>& ff) {
