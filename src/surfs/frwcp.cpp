@@ -62,6 +62,14 @@ bool any_small(const T* v, long n, double tol) {
     return (a0 | a1) | (a2 | a3);
 }
 
+// Whether V is a nonzero entry at or below the multiplier threshold, whose update the
+// one-at-a-time elimination skips (the cheap magnitude settles most entries without the modulus).
+template <class T>
+bool tiny(const T& v) {
+    constexpr double tol = Scalar<T>::mult_tol;
+    return v != T(0.0) && Scalar<T>::cheap_mag(v) <= tol && Scalar<T>::mag(v) <= tol;
+}
+
 template <class T>
 void front_trace(const char* title, const T* F, long n) {
     out(title);
@@ -87,7 +95,6 @@ bool flush(FastFront<T>& ff, T* B) {
     const int NRHS = c1.NRHS;
     const double tol = Scalar<T>::mult_tol;
     const long n = ff.used, k = ff.npiv, n1 = n - k;
-    auto tiny = [tol](const T& v) { return v != T(0.0) && Scalar<T>::cheap_mag(v) <= tol && Scalar<T>::mag(v) <= tol; };
     // The pivots' slots (their ids were kept in elimination order) moved to the end.
     ff.pivots_to_end(n1 + 1);
     ff.atil.assign(static_cast<std::size_t>(k), T(0.0));
@@ -492,32 +499,24 @@ struct Deferred {
             std::copy(from, from + n, to);
             std::fill(from, from + n, T(0.0));
         };
+        auto take_word = [](T& from, T& to) {
+            to = from;
+            from = T(0.0);
+        };
         if (!ff.sym) {
             take_run(&ff.at(1, s), hi, A + 1);
-            for (long x = 1; x <= hi; ++x) {
-                T& e = ff.at(s, x);
-                B[x] = e;
-                e = T(0.0);
-            }
+            for (long x = 1; x <= hi; ++x) take_word(ff.at(s, x), B[x]);
             return;
         }
         // The pairs {x, s}: x < s in row s, x >= s in column s; each part split at rk, where
         // the storage turns from the columns below the diagonal to the transposed rows.
         const long k = ff.rk;
-        for (long x = 1; x <= std::min(s - 1, k); ++x) {
-            T& e = ff.at(s, x);
-            A[x] = e;
-            e = T(0.0);
-        }
+        for (long x = 1; x <= std::min(s - 1, k); ++x) take_word(ff.at(s, x), A[x]);
         if (s - 1 > k) take_run(&ff.at(s, k + 1), s - 1 - k, A + k + 1);
         if (s <= k) {
             take_run(&ff.at(s, s), hi - s + 1, A + s);
         } else {
-            for (long x = s; x <= hi; ++x) {
-                T& e = ff.at(x, s);
-                A[x] = e;
-                e = T(0.0);
-            }
+            for (long x = s; x <= hi; ++x) take_word(ff.at(x, s), A[x]);
         }
     }
 
@@ -562,21 +561,20 @@ struct Deferred {
         T* lk = &L(0, kp);
         T* uk = &U(0, kp);
         const T rp = T(1.0) / pivot;
-        // (A cheap magnitude above the threshold settles most entries without the modulus.)
-        auto small = [tol](const T& e) { return Scalar<T>::cheap_mag(e) <= tol && Scalar<T>::mag(e) <= tol; };
         if (ff.sym)
-            for (long x = 1; x <= hi; ++x) uk[x] = small(a[x]) ? T(0.0) : a[x];
+            for (long x = 1; x <= hi; ++x) uk[x] = tiny(a[x]) ? T(0.0) : a[x];
         else
             std::copy(w + 1, w + hi + 1, uk + 1);
         for (long x = 1; x <= hi; ++x) a[x] = mul(a[x], rp);
         if (ff.sym)
             std::copy(a + 1, a + hi + 1, lk + 1);
         else
-            for (long x = 1; x <= hi; ++x) lk[x] = (a[x] != T(0.0) && small(a[x])) ? T(0.0) : a[x];
+            for (long x = 1; x <= hi; ++x) lk[x] = tiny(a[x]) ? T(0.0) : a[x];
         for (long j = 0; j < kb; ++j) L(s, j) = U(s, j) = T(0.0);
-        // The record (symmetric the multipliers, unsymmetric the row, the pivot in its place).
+        // The record (symmetric the multipliers, W being A; unsymmetric the row), the pivot in
+        // its place.
         const int* pos = ff.pos.data();
-        for (long c = 0; c < NFW; ++c) R[c] = ff.sym ? a[pos[c]] : w[pos[c]];
+        for (long c = 0; c < NFW; ++c) R[c] = w[pos[c]];
         R[ID - 1] = pivot;
         // The right-hand sides: the pivot's own is recorded and cleared with its slot.
         for (int col = 0; col < NRHS; ++col) {
