@@ -84,19 +84,15 @@ inline Surfc2 surfc2;
 // for comparison.
 struct Elimination {
     bool blocked = true;
-    // Blocked: pivots waiting in blocks, the front in spare slots at the top of the buffer, or
-    // without spare slots (the smallest work arrays) as the front's width allows; or each pivot
-    // eliminated at once with the update of the rest of the front deferred. Chosen: deferred
-    // without spare slots, and with them where the elements eliminate about one unknown each.
-    enum class Way { chosen, blocks, deferred } way = Way::chosen;
-    // Pivots gathered before a block is eliminated; 0: chosen from the front's width.
+    // Blocked: each pivot eliminated at once with the update of the rest of the front deferred
+    // until a few pivots have gathered (the solver's own choice); or pivots waiting in blocks,
+    // the front in spare slots at the top of the buffer, or without spare slots as the front's
+    // width allows (kept for comparison).
+    enum class Way { deferred, blocks } way = Way::deferred;
+    // Pivots gathered before a waiting block is eliminated; 0: chosen from the front's width.
     long block = 0;
 };
 inline Elimination elimination;
-
-// Unknowns counted by the last prefront: the forward elimination chooses its way of working
-// from the eliminations per element.
-inline long prefront_unknowns = 0;
 
 // Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
 // breakpoint command loop. A program that links the solver calls it once at start-up.

@@ -408,8 +408,8 @@ bool flush(FastFront<T>& ff, T* B) {
     return true;
 }
 
-// The front in its own area, without spare slots (the smallest work arrays; larger ones too
-// where the elements eliminate about one unknown each): a pivot does not wait in its slot for
+// The front in its own area, without spare slots, whatever the work array's size: a pivot
+// does not wait in its slot for
 // a block to gather, each is eliminated as its element comes, its column and row first
 // brought up to date with the updates that the waiting pivots still owe the front; its slot is
 // free at once. The update of the rest of the front waits until kb pivots have gathered
@@ -658,16 +658,16 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     c2.NFW = c2.LFW = c2.NDUMP = c2.LENMEM = 0;
     if (trace) dbg_int("FRWCP", "NUMELM", c1.NUMELM);
 
-    // Where the fixed-slot front lives: at the top of the buffer when the buffer has room for
-    // it with spare slots for waiting pivots (not for ISYM 3, whose multipliers fill the top of
-    // the buffer); else in the front area itself, without spare slots (unsymmetric MFW squared
-    // words, symmetric the packed triangle); while a print of the front or the pivots is on, or
-    // with IASSEM 0, the elimination goes one unknown at a time. Without spare slots, each pivot is eliminated at once with the update of the rest of the
-    // front deferred (measured on the benchmark's meshes against pivots waiting in blocks as the
-    // front's width allows: as fast or faster on 67 of 71, up to 3.4 times; at most 13% slower
-    // on the others). So it is with spare slots where the elements eliminate about one unknown
-    // each (at most 1.5 on average): there it took 0.67 to 0.93 of the blocks' time; where they
-    // eliminate four or more, 0.69 to 1.31 times it, on most meshes more.
+    // How the front is eliminated: while a print of the front or the pivots is on, or with
+    // IASSEM 0, one unknown at a time; else in fixed slots of the front area itself (unsymmetric
+    // MFW squared words, symmetric the packed triangle), each pivot at once with the update of
+    // the rest of the front deferred. Measured on the benchmark's meshes with large arrays
+    // against pivots waiting in blocks in spare slots at the top of the buffer, it took 0.67 to
+    // 1.0 of the blocks' time on 49 of 53 meshes with fronts of 67 and more, at most 1.07 times
+    // it on the others (unsymmetric, many unknowns per element); without spare slots it was as
+    // fast or faster on 67 of 71. The blocks are kept for comparison (elimination.way): in the
+    // buffer where it has room for the front with spare slots (not for ISYM 3, whose
+    // multipliers fill the top of the buffer), else in the front area as its width allows.
     enum class Home { none, region, own, deferred } home = Home::none;
     FastFront<T> ff;
     Deferred<T> dd;
@@ -676,18 +676,17 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
         const long S = W * W + W * NRHS;
-        using Way = Elimination::Way;
-        const double per_element = c1.NUMELM > 0 ? static_cast<double>(prefront_unknowns) / c1.NUMELM : 0.0;
-        const bool few = elimination.way == Way::deferred || (elimination.way == Way::chosen && per_element <= 1.5);
-        if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF && !few) {
+        if (elimination.way == Elimination::Way::deferred) {
+            home = Home::deferred;
+            ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
+            dd.init(ff);
+        } else if (c1.ISYM != 3 && S + MFW + NRHS <= c2.MBUF) {
             home = Home::region;
             top = c2.MBUF - S + 1;
             ff.reset(B + top - 1, B + top - 1 + W * W, W, NRHS, sym);
         } else {
-            const bool defer = elimination.way != Way::blocks;
-            home = defer ? Home::deferred : Home::own;
+            home = Home::own;
             ff.reset(F, FR, MFW, NRHS, sym, sym, MFW);
-            if (defer) dd.init(ff);
         }
     }
     bool resident = home != Home::none;

@@ -144,7 +144,6 @@ void surfsp(rt::fvec<const int> INv, rt::fvec<int> IAv, int& MINSYM, int& MINUNS
     gutil::zecond(t0);
     desvec<T>(IN, IA, IA + ncode, IA + 2 * ncode, NEQ, cb);
     gutil::zecond(t1);
-    prefront_unknowns = NEQ;
 
     const long mdof = c2.MDOF, mfw = c2.MFW, ia = c1.IASSEM;
     const long overhead = c1.NUMELM + mldest + 2 * mdof;

@@ -311,7 +311,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     const long room = BUFv.size() >= 0 ? BUFv.size() : 2147483647L;  // words BUF can hold
     namespace f = rt::fmt;
     constexpr long lenwrd = static_cast<long>(sizeof(T));
-    const std::string cmd(rt::trim(COMMND));
+    const std::string_view cmd = rt::trim(COMMND);
     const int t = tape_index(UNNAME);
     const int slot = t < 0 ? -1 : t + set_offset();
     const int unit = slot < 0 ? 0 : tapes.lbuf[slot];
@@ -320,7 +320,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
         IERR = ierr::tape_request;
         blank2();
         out("IO PROBLEMS: UNKNOWN COMMAND");
-        out("UNNAME,COMMND,IREC,LEN,NTAPE " + std::string(UNNAME) + " " + cmd + f::I(IREC, 8) + f::I(LEN, 8) +
+        out("UNNAME,COMMND,IREC,LEN,NTAPE " + std::string(UNNAME) + " " + std::string(cmd) + f::I(IREC, 8) + f::I(LEN, 8) +
             f::I(unit, 4));
         return;
     }
@@ -422,7 +422,7 @@ void zdirio(std::string_view UNNAME, std::string_view COMMND, int& IREC, int& LE
     IERR = ierr::ok;
     if (surfc1.IPFSZD() == 1) {
         out("ZDIRIO: Unname,Commnd,ntape,Irec,Len,irecp,nbuf(iunit),lenf(iunit)");
-        out(rt::fmt::X(10) + f::A(std::string(UNNAME), 2) + f::A(cmd, 6) + f::I(unit, 8) + f::I(IREC, 8) +
+        out(rt::fmt::X(10) + f::A(std::string(UNNAME), 2) + f::A(std::string(cmd), 6) + f::I(unit, 8) + f::I(IREC, 8) +
             f::I(LEN, 8) + f::I(irecp, 8) + f::I(tapes.nbuf[slot], 8) + f::I(tapes.lenf[slot], 8));
     }
 }

@@ -144,10 +144,10 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << " ISYM " << isym << " NRHS " << nrhs << " extra " << extra);
             const long ma = z.smallest(isym, nrhs) + extra;
             std::vector<T> A;
-            // The one-at-a-time elimination, then the blocked one both with waiting blocks and with
-            // the deferred update (with spare slots or without, as the array allows).
+            // The one-at-a-time elimination, then the blocked one both with waiting blocks (with
+            // spare slots or without, as the array allows) and with the deferred update.
             using Way = surfs::Elimination::Way;
-            const Way ways[] = {Way::chosen, Way::blocks, Way::deferred};
+            const Way ways[] = {Way::deferred, Way::blocks, Way::deferred};  // the first is unused
             Written<T> got[3];
             std::vector<std::vector<T>> sol[3];
             // Blocks of the size chosen from the front's width, and of 16 and 32 pivots.
