@@ -415,8 +415,8 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     const double tratio = ttotal[0] / tumf;
     if (mfw >= 400) tot.min_ratio = std::min(tot.min_ratio, ratio);
     tot.max_time = std::max(tot.max_time, tratio);
-    // What the smallest work array adds: the tape traffic of a dump for almost every elimination
-    // (and, symmetric, the one-at-a-time elimination), as a share of its whole solve.
+    // What the smallest work array adds, as a share of its whole solve: the tape traffic of a
+    // dump for almost every elimination (both arrays eliminate the same way).
     const double share = std::max(0.0, (ttotal[1] - ttotal[0]) / ttotal[1]);
     // The frontal elimination's operations against UMFPACK's count for the same system.
     char fl[16] = "    -";

@@ -661,13 +661,13 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     // How the front is eliminated: while a print of the front or the pivots is on, or with
     // IASSEM 0, one unknown at a time; else in fixed slots of the front area itself (unsymmetric
     // MFW squared words, symmetric the packed triangle), each pivot at once with the update of
-    // the rest of the front deferred. Measured on the benchmark's meshes with large arrays
-    // against pivots waiting in blocks in spare slots at the top of the buffer, it took 0.67 to
-    // 1.0 of the blocks' time on 49 of 53 meshes with fronts of 67 and more, at most 1.07 times
-    // it on the others (unsymmetric, many unknowns per element); without spare slots it was as
-    // fast or faster on 67 of 71. The blocks are kept for comparison (elimination.way): in the
-    // buffer where it has room for the front with spare slots (not for ISYM 3, whose
-    // multipliers fill the top of the buffer), else in the front area as its width allows.
+    // the rest of the front deferred. Measured on the benchmark's meshes with fronts of 67 and
+    // more against pivots waiting in blocks in spare slots at the top of the buffer, it took 0.67
+    // to 1.0 of the blocks' time on 42 of 45 (at most 1.07 times it on the others: unsymmetric,
+    // many unknowns per element); without spare slots it was as fast or faster on 67 of 71.
+    // The blocks are kept for comparison (elimination.way): in the buffer where it has room for
+    // the front with spare slots (not for ISYM 3, whose multipliers fill the top of the
+    // buffer), else in the front area as its width allows.
     enum class Home { none, region, own, deferred } home = Home::none;
     FastFront<T> ff;
     Deferred<T> dd;
