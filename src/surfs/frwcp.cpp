@@ -409,11 +409,11 @@ bool flush(FastFront<T>& ff, T* B) {
 }
 
 // The front in its own area, without spare slots, whatever the work array's size: a pivot
-// does not wait in its slot for
-// a block to gather, each is eliminated as its element comes, its column and row first
-// brought up to date with the updates that the waiting pivots still owe the front; its slot is
-// free at once. The update of the rest of the front waits until kb pivots have gathered
-// and is then made by matrix products (symmetric: on the triangle in rectangular full storage).
+// does not wait in its slot for a block to gather, each is eliminated as its element comes,
+// its column and row first brought up to date with the updates that the waiting pivots still
+// owe the front; its slot is free at once. The update of the rest of the front waits until kb
+// pivots have gathered and is then made by matrix products (symmetric: on the triangle in
+// rectangular full storage).
 // Slots are their own ids here (phys is the identity).
 // Symmetric: the pair {x, y}, x >= y, owes L(x) U(y) to each waiting pivot, as in a block.
 template <class T>
