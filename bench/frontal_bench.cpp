@@ -6,13 +6,15 @@
 // library's matrix product measured right after the case and their ratio, the whole solve's time
 // against UMFPACK on the same assembled system, and what the smallest work array costs
 // against a large one (the smallest one writes an equation record to tape for almost every
-// elimination). Times are the best of repeated runs. The last line sums the run up for scripts:
+// elimination), beside the least that the system's own writes and reads of its tape files make
+// it cost. Times are the best of repeated runs. The last line sums the run up for scripts:
 //   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
 //
 //   frontal_bench [flop budget per case, default 2e10] [threads of large products, default 1]
 //                 [one case only, e.g. "Q1 sym ndof 9 k 32"]
 //
 // Run it in a scratch folder: the solver's tapes are files in the working directory.
+#include <fcntl.h>
 #include <umfpack.h>
 #include <unistd.h>
 
@@ -239,6 +241,32 @@ double best_of(F run) {
     return best;
 }
 
+// What the system alone takes to write BYTES to a new file of the working directory in pieces
+// of the tapes' window and to read them back backwards, as the smallest work array's tapes are
+// written and read: the best seconds of repeated runs, or -1 when no file can be made.
+double file_traffic(long bytes) {
+    const long piece = surfs::kTapeCacheBytes;
+    std::vector<char> buf(static_cast<std::size_t>(piece), 1);
+    bool failed = false;
+    const double best = best_of([&] {
+        const int fd = ::open("frontal_bench_file", O_RDWR | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) {
+            failed = true;
+            return 0.0;
+        }
+        ::unlink("frontal_bench_file");
+        const auto t0 = Clock::now();
+        for (long at = 0; at < bytes && !failed; at += piece)
+            failed = ::pwrite(fd, buf.data(), static_cast<std::size_t>(std::min(piece, bytes - at)), at) < 0;
+        for (long at = bytes > 0 ? (bytes - 1) / piece * piece : -1; at >= 0 && !failed; at -= piece)
+            failed = ::pread(fd, buf.data(), static_cast<std::size_t>(std::min(piece, bytes - at)), at) < 0;
+        const double t = seconds(t0, Clock::now());
+        ::close(fd);
+        return t;
+    });
+    return failed ? -1 : best;
+}
+
 // UMFPACK on the assembled matrix; returns the best seconds of its symbolic and numeric
 // factorisations and its solve.
 // UFLOPS gets UMFPACK's own count of the factorisation's operations (real cases only).
@@ -378,6 +406,7 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     // of repeated runs.
     double telim[2] = {1e300, 1e300}, ttotal[2] = {1e300, 1e300};
     int dumps[2] = {0, 0};
+    long tape_bytes = 0;  // the smallest array's tape files at the end of its solve
     for (int small = 0; small < 2; ++small) {
         const long ma = small ? smallest : smallest + std::min<long>(records + 4 * (mfw + 32) * (mfw + 32), 64L << 20);
         std::vector<T> A(static_cast<std::size_t>(ma));
@@ -396,6 +425,10 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
             telim[small] = std::min(telim[small], seconds(ts, p.back_start));
             ttotal[small] = std::min(ttotal[small], tpre + seconds(ts, te));
             dumps[small] = surfs::surfc2.IFU;
+            if (small) {
+                tape_bytes = 0;
+                for (long b : surfs::tapes.size) tape_bytes += b;
+            }
             surfs::close_all_tapes();
             return seconds(ts, te);
         });
@@ -418,12 +451,18 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     // What the smallest work array adds, as a share of its whole solve: the tape traffic of a
     // dump for almost every elimination (both arrays eliminate the same way).
     const double share = std::max(0.0, (ttotal[1] - ttotal[0]) / ttotal[1]);
+    // The ratio to the large array that the system's own writes and reads of those tape bytes
+    // would give on their own, with no other cost of the tapes: the least the smallest array
+    // can cost while it writes its records to files of this file system.
+    const double io = file_traffic(tape_bytes);
+    char floor[16] = "    -";
+    if (io >= 0) std::snprintf(floor, sizeof floor, "%5.2f", (ttotal[0] + io) / ttotal[0]);
     // The frontal elimination's operations against UMFPACK's count for the same system.
     char fl[16] = "    -";
     if (uflops > 0) std::snprintf(fl, sizeof fl, "%5.1f", flops / uflops);
-    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.4f %7.2f %7.2f %6.2f %9.4f %s %6.2f %9.4f %6.2f %5.2f %7d %8.1e\n",
+    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.4f %7.2f %7.2f %6.2f %9.4f %s %6.2f %9.4f %6.2f %s %5.2f %7d %8.1e\n",
                 order, kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, fl, tratio, ttotal[1],
-                ttotal[1] / ttotal[0], share, dumps[1], d / s);
+                ttotal[1] / ttotal[0], floor, share, dumps[1], d / s);
     std::fflush(stdout);
 }
 
@@ -447,7 +486,7 @@ int main(int argc, char** argv) {
                 "threads of products with 400 rows or more: %d\n",
                 linalg::dense_kernel_name(), prod_real, prod_cplx, sysconf(_SC_NPROCESSORS_ONLN), threads);
     std::printf("element kind    ndof k   unknowns front   elim s GFlop/s product  ratio umfpack s flops  ratio "
-                "minimal s /large  tape   dumps rel.diff\n");
+                "minimal s /large  file  tape   dumps rel.diff\n");
     Totals tot;
     for (int order : {1, 2})
         for (int ndof : {1, 4, 9})
