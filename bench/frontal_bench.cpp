@@ -242,8 +242,9 @@ double best_of(F run) {
 }
 
 // What the system alone takes to write BYTES to a new file of the working directory in pieces
-// of the tapes' window and to read them back backwards, as the smallest work array's tapes are
-// written and read: the best seconds of repeated runs, or -1 when no file can be made.
+// of the tapes' window and to read back backwards those that the window no longer holds, as the
+// smallest work array's tape is written and read: the best seconds of repeated runs, or -1
+// when no file can be made.
 double file_traffic(long bytes) {
     const long piece = surfs::kTapeCacheBytes;
     std::vector<char> buf(static_cast<std::size_t>(piece), 1);
@@ -258,7 +259,9 @@ double file_traffic(long bytes) {
         const auto t0 = Clock::now();
         for (long at = 0; at < bytes && !failed; at += piece)
             failed = ::pwrite(fd, buf.data(), static_cast<std::size_t>(std::min(piece, bytes - at)), at) < 0;
-        for (long at = bytes > 0 ? (bytes - 1) / piece * piece : -1; at >= 0 && !failed; at -= piece)
+        // The last piece is still in the window when the back substitution starts: it is read
+        // from memory, the earlier ones from the file.
+        for (long at = bytes > 0 ? ((bytes - 1) / piece - 1) * piece : -1; at >= 0 && !failed; at -= piece)
             failed = ::pread(fd, buf.data(), static_cast<std::size_t>(std::min(piece, bytes - at)), at) < 0;
         const double t = seconds(t0, Clock::now());
         ::close(fd);
