@@ -7,6 +7,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:-narvel-annulus}
 src="$top/examples/$name"
 [ -d "$src" ] || { echo "no example named $name in examples/"; exit 1; }
+# Folders of pictures only (the README's figures) have nothing to run.
+[ -f "$src/answers.txt" ] || { echo "examples/$name holds pictures only, not a run (no answers.txt)"; exit 1; }
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$top/build"
 run="$top/build/runs/$name"
