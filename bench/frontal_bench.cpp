@@ -250,6 +250,7 @@ double file_traffic(long bytes) {
     std::vector<char> buf(static_cast<std::size_t>(piece), 1);
     bool failed = false;
     const double best = best_of([&] {
+        if (failed) return 0.0;  // no file could be made: no point trying again
         const int fd = ::open("frontal_bench_file", O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) {
             failed = true;

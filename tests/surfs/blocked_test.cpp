@@ -147,14 +147,13 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
             // The one-at-a-time elimination, then the blocked one both with waiting blocks (with
             // spare slots or without, as the array allows) and with the deferred update.
             using Way = surfs::Elimination::Way;
-            const Way ways[] = {Way::deferred, Way::blocks, Way::deferred};  // the first is unused
             Written<T> got[3];
             std::vector<std::vector<T>> sol[3];
             // Blocks of the size chosen from the front's width, and of 16 and 32 pivots.
             const long blocks[] = {0, 16, 32};
             for (int run = 0; run < 3; ++run) {
                 surfs::elimination.blocked = run > 0;
-                surfs::elimination.way = ways[run];
+                surfs::elimination.way = run == 1 ? Way::blocks : Way::deferred;
                 surfs::elimination.block = blocks[(trial / 2) % 3];
                 test::control(isym, nelem, nrhs);
                 test::prefront(s, cb);
