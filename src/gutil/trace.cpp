@@ -1,0 +1,59 @@
+// Typed breakpoint traces over dbgprint and zbgprint.
+#include "gutil/trace.hpp"
+
+#include "gutil/dbg.hpp"
+
+namespace gutil {
+
+namespace {
+
+bool switch_on(int s, int NEL) { return s == 1 || (NEL > 0 && s == -NEL); }
+
+}  // namespace
+
+Trace::Trace(std::string_view ROUTINE, std::string_view NAME, int NEL)
+    : name_(NAME), on_(switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
+
+Trace Trace::word(int IWORD, std::string_view NAME, int NEL) { return Trace(Decided{}, NAME, switch_on(cdbg.IPRINT(IWORD), NEL)); }
+
+Trace Trace::when(std::string_view NAME, bool ON) { return Trace(Decided{}, NAME, ON); }
+
+const Trace& Trace::value(std::string_view VNAME, int v) const {
+    if (on_) dbgprint(1, name_, VNAME, &v, nullptr, 1, 1, 1, 1, 1, 0);
+    return *this;
+}
+
+const Trace& Trace::value(std::string_view VNAME, double v) const {
+    if (on_) dbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
+    return *this;
+}
+
+const Trace& Trace::value(std::string_view VNAME, std::complex<double> v) const {
+    if (on_) zbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
+    return *this;
+}
+
+// dbgprint's first index runs over rows, its second over columns; a single element is
+// always printed from the pointer it is handed.
+void Trace::print(std::string_view VNAME, const int* ARR, int LD, int I1, int I2, int J1, int J2) const {
+    if (I1 == I2 && J1 == J2) ARR += (I1 - 1) + static_cast<long>(J1 - 1) * LD;
+    dbgprint(1, name_, VNAME, ARR, nullptr, LD, I1, I2, J1, J2, 0);
+}
+
+void Trace::print(std::string_view VNAME, const double* ARR, int LD, int I1, int I2, int J1, int J2) const {
+    if (I1 == I2 && J1 == J2) ARR += (I1 - 1) + static_cast<long>(J1 - 1) * LD;
+    dbgprint(2, name_, VNAME, nullptr, ARR, LD, I1, I2, J1, J2, 0);
+}
+
+void Trace::print(std::string_view VNAME, const std::complex<double>* ARR, int LD, int I1, int I2, int J1,
+                  int J2) const {
+    if (I1 == I2 && J1 == J2) ARR += (I1 - 1) + static_cast<long>(J1 - 1) * LD;
+    zbgprint(2, name_, VNAME, nullptr, ARR, LD, I1, I2, J1, J2, 0);
+}
+
+const Trace& Trace::stop() const {
+    if (on_) breakpoint_loop();
+    return *this;
+}
+
+}  // namespace gutil

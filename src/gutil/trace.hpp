@@ -1,0 +1,87 @@
+// Typed breakpoint traces. A routine makes one Trace when it starts and prints named values,
+// vectors and matrices through it; the lines are exactly those of dbgprint/zbgprint, which
+// stay underneath as the facility's printing routines.
+//
+//   const gutil::Trace t("solelm", "SOLELM", NEL);       // on when the switch is 1 or -NEL
+//   t.value("NDOF", NDOF);
+//   t.array("U", U, 1, NDOF);                             // a 1-based vector view
+//   t.matrix("XK", XK, 1, NDOF, 1, NDOF);                 // rows i1..i2, columns j1..j2
+//   t.stop();                                             // the command loop, when on
+//
+// Every method prints (or stops) only when the trace is on, and returns the trace so that
+// calls can be chained. A routine with a condition of its own builds the trace with
+// Trace::when(NAME, condition). NAME is kept as a view: pass a literal or a text that
+// outlives the trace.
+#pragma once
+
+#include <complex>
+#include <string_view>
+#include <type_traits>
+
+#include "runtime/farray.hpp"
+
+namespace gutil {
+
+class Trace {
+public:
+    // Routine ROUTINE (its registration key) printing under NAME: on when its switch is 1, or
+    // -NEL for NEL > 0 (the element the routine works on).
+    Trace(std::string_view ROUTINE, std::string_view NAME, int NEL = 0);
+
+    // A trace under NAME on one of the named switch words of cdbg (1..12: SOLIN21 .. SOLOUT),
+    // on when that word is 1 or -NEL for NEL > 0.
+    static Trace word(int IWORD, std::string_view NAME, int NEL = 0);
+
+    // A trace under NAME that is on exactly when ON is (a routine's own condition).
+    static Trace when(std::string_view NAME, bool ON);
+
+    bool on() const { return on_; }
+    explicit operator bool() const { return on_; }
+    std::string_view name() const { return name_; }
+
+    // One value: " NAME    :VNAME          = value".
+    const Trace& value(std::string_view VNAME, int v) const;
+    const Trace& value(std::string_view VNAME, double v) const;
+    const Trace& value(std::string_view VNAME, std::complex<double> v) const;
+
+    // Elements I1..I2 of a vector: " NAME    :VNAME   (   i)= value". A single element
+    // prints as a value.
+    template <class T>
+    const Trace& array(std::string_view VNAME, rt::fvec<T> V, int I1, int I2) const {
+        using U = std::remove_const_t<T>;
+        if (on_) print(VNAME, static_cast<const U*>(V.data()), I2 < 1 ? 1 : I2, I1, I2, 1, 1);
+        return *this;
+    }
+    // The whole vector.
+    template <class T>
+    const Trace& array(std::string_view VNAME, rt::fvec<T> V) const {
+        return array(VNAME, V, 1, static_cast<int>(V.size()));
+    }
+
+    // Rows I1..I2 and columns J1..J2 of a matrix, column by column: " NAME    :VNAME   ( i, j)= value".
+    // A single row or column prints as a vector indexed by the other.
+    template <class T>
+    const Trace& matrix(std::string_view VNAME, rt::fmat<T> A, int I1, int I2, int J1, int J2) const {
+        using U = std::remove_const_t<T>;
+        if (on_) print(VNAME, static_cast<const U*>(A.data()), static_cast<int>(A.ld()), I1, I2, J1, J2);
+        return *this;
+    }
+
+    // The breakpoint command loop, when the trace is on.
+    const Trace& stop() const;
+
+private:
+    struct Decided {};
+    Trace(Decided, std::string_view NAME, bool ON) : name_(NAME), on_(ON) {}
+
+    // ARR addressed with leading dimension LD from its element (1, 1); rows I1..I2, columns
+    // J1..J2 (a single element prints as a value).
+    void print(std::string_view VNAME, const int* ARR, int LD, int I1, int I2, int J1, int J2) const;
+    void print(std::string_view VNAME, const double* ARR, int LD, int I1, int I2, int J1, int J2) const;
+    void print(std::string_view VNAME, const std::complex<double>* ARR, int LD, int I1, int I2, int J1, int J2) const;
+
+    std::string_view name_;
+    bool on_ = false;
+};
+
+}  // namespace gutil

@@ -1,0 +1,118 @@
+// The typed trace prints exactly the lines of dbgprint and zbgprint, and only when its switch
+// is on.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
+#include "runtime/units.hpp"
+#include "support/project.hpp"
+
+namespace {
+
+using zc = std::complex<double>;
+
+class TraceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::reset_ffld_blocks();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+    // What F writes on the terminal.
+    static std::string printed(const std::function<void()>& f) {
+        rt::TerminalRedirect term;
+        f();
+        return term.output();
+    }
+};
+
+TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
+    const std::vector<int> iv = {7, 8, 9, 10, 11, 12};
+    const std::vector<double> rv = {1.5, -2.0, 3.25, 4.0, 5.0, 6.0};
+    const std::vector<zc> zv = {{1, 2}, {3, -4}, {0.5, 0}, {6, 7}, {8, 9}, {10, 11}};
+    const rt::fvec<const int> I(iv.data(), 6);
+    const rt::fvec<const double> R(rv.data(), 6);
+    const rt::fvec<const zc> Z(zv.data(), 6);
+    const rt::fmat<const int> IM(iv.data(), 3, 2);
+    const rt::fmat<const double> RM(rv.data(), 2, 3);
+    const rt::fmat<const zc> ZM(zv.data(), 3, 2);
+    const auto t = gutil::Trace::when("ROUT", true);
+    struct Case {
+        const char* what;
+        std::function<void()> typed, raw;
+    };
+    const int i5 = 5;
+    const double r5 = 2.5;
+    const zc z5(1, -1);
+    const Case cases[] = {
+        {"int value", [&] { t.value("N", 5); }, [&] { gutil::dbgprint(1, "ROUT", "N", &i5, nullptr, 1, 1, 1, 1, 1, 0); }},
+        {"real value", [&] { t.value("X", 2.5); },
+         [&] { gutil::dbgprint(2, "ROUT", "X", nullptr, &r5, 1, 1, 1, 1, 1, 0); }},
+        {"complex value", [&] { t.value("Z", z5); },
+         [&] { gutil::zbgprint(2, "ROUT", "Z", nullptr, &z5, 1, 1, 1, 1, 1, 0); }},
+        {"int vector", [&] { t.array("NV", I, 2, 5); },
+         [&] { gutil::dbgprint(1, "ROUT", "NV", iv.data(), nullptr, 6, 2, 5, 1, 1, 0); }},
+        {"whole real vector", [&] { t.array("RV", R); },
+         [&] { gutil::dbgprint(2, "ROUT", "RV", nullptr, rv.data(), 6, 1, 6, 1, 1, 0); }},
+        {"complex vector", [&] { t.array("ZV", Z, 1, 3); },
+         [&] { gutil::zbgprint(2, "ROUT", "ZV", nullptr, zv.data(), 6, 1, 3, 1, 1, 0); }},
+        {"one element of a vector", [&] { t.array("RV", R, 4, 4); },
+         [&] { gutil::dbgprint(2, "ROUT", "RV", nullptr, rv.data() + 3, 1, 1, 1, 1, 1, 0); }},
+        {"int matrix", [&] { t.matrix("IM", IM, 1, 3, 1, 2); },
+         [&] { gutil::dbgprint(1, "ROUT", "IM", iv.data(), nullptr, 3, 1, 3, 1, 2, 0); }},
+        {"real matrix block", [&] { t.matrix("RM", RM, 1, 2, 2, 3); },
+         [&] { gutil::dbgprint(2, "ROUT", "RM", nullptr, rv.data(), 2, 1, 2, 2, 3, 0); }},
+        {"one row", [&] { t.matrix("RM", RM, 2, 2, 1, 3); },
+         [&] { gutil::dbgprint(2, "ROUT", "RM", nullptr, rv.data(), 2, 2, 2, 1, 3, 0); }},
+        {"one column", [&] { t.matrix("ZM", ZM, 1, 3, 2, 2); },
+         [&] { gutil::zbgprint(2, "ROUT", "ZM", nullptr, zv.data(), 3, 1, 3, 2, 2, 0); }},
+        {"one matrix element", [&] { t.matrix("ZM", ZM, 2, 2, 2, 2); },
+         [&] { gutil::zbgprint(2, "ROUT", "ZM", nullptr, zv.data() + 4, 1, 1, 1, 1, 1, 0); }},
+    };
+    for (const auto& c : cases) {
+        const std::string typed = printed(c.typed), raw = printed(c.raw);
+        EXPECT_FALSE(typed.empty()) << c.what;
+        EXPECT_EQ(typed, raw) << c.what;
+    }
+    // A sample of the lines themselves.
+    EXPECT_EQ(printed([&] { t.matrix("RM", RM, 1, 2, 3, 3); }),
+              " ROUT    :RM      (   1)= 5.0\n ROUT    :RM      (   2)= 6.0\n");
+}
+
+TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "SOLELM";
+    (void)printed([] { (void)gutil::Trace("solelm", "SOLELM"); });  // registers the slot
+    struct Case {
+        int sw, nel;
+        bool on;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, 4, true}, Case{-4, 4, true},
+                         Case{-4, 3, false}, Case{0, -0, false}, Case{2, 2, false}}) {
+        gutil::cdbg.IPRINT(13) = c.sw;
+        const gutil::Trace t("solelm", "SOLELM", c.nel);
+        EXPECT_EQ(t.on(), c.on) << c.sw << " " << c.nel;
+        EXPECT_EQ(printed([&] { t.value("N", 1); }).empty(), !c.on) << c.sw << " " << c.nel;
+    }
+    // A named switch word (SOLOUT is word 12).
+    gutil::cdbg.IPRINT(12) = -9;
+    EXPECT_TRUE(gutil::Trace::word(12, "SOLOUT", 9).on());
+    EXPECT_FALSE(gutil::Trace::word(12, "SOLOUT", 8).on());
+    EXPECT_FALSE(gutil::Trace::word(11, "X", 9).on());
+}
+
+TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
+    test::Project p("case1", "G\n");
+    gutil::cdbg.IPRINT(13) = 1;  // a switch on, so that G leaves the loop
+    const std::string off = printed([] { gutil::Trace::when("R", false).stop(); });
+    EXPECT_EQ(off, "");
+    // When on, the loop reads the deck's G and returns.
+    EXPECT_NO_THROW(printed([] { gutil::Trace::when("R", true).value("N", 3).stop(); }));
+}
+
+}  // namespace
