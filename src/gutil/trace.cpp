@@ -7,7 +7,9 @@ namespace gutil {
 
 namespace {
 
-bool switch_on(int s, int NEL) { return s == 1 || (NEL > 0 && s == -NEL); }
+// NEL 0 names no element; a negative NEL (the key of an infinite element) is named by the
+// positive switch -NEL.
+bool switch_on(int s, int NEL) { return s == 1 || (NEL != 0 && s == -NEL); }
 
 }  // namespace
 

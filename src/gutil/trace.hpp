@@ -22,14 +22,27 @@
 
 namespace gutil {
 
+namespace trace_detail {
+template <class C>
+inline constexpr bool is_view = false;
+template <class T>
+inline constexpr bool is_view<rt::fvec<T>> = true;
+// A contiguous array as a vector view of its size.
+template <class C>
+auto view_of(const C& c) {
+    using U = std::remove_cvref_t<decltype(*c.data())>;
+    return rt::fvec<const U>(c.data(), static_cast<long>(c.size()));
+}
+}  // namespace trace_detail
+
 class Trace {
 public:
     // Routine ROUTINE (its registration key) printing under NAME: on when its switch is 1, or
-    // -NEL for NEL > 0 (the element the routine works on).
+    // -NEL for NEL != 0 (the element the routine works on).
     Trace(std::string_view ROUTINE, std::string_view NAME, int NEL = 0);
 
     // A trace under NAME on one of the named switch words of cdbg (1..12: SOLIN21 .. SOLOUT),
-    // on when that word is 1 or -NEL for NEL > 0.
+    // on when that word is 1 or -NEL for NEL != 0.
     static Trace word(int IWORD, std::string_view NAME, int NEL = 0);
 
     // A trace under NAME that is on exactly when ON is (a routine's own condition).
@@ -49,7 +62,12 @@ public:
     template <class T>
     const Trace& array(std::string_view VNAME, rt::fvec<T> V, int I1, int I2) const {
         using U = std::remove_const_t<T>;
-        if (on_) print(VNAME, static_cast<const U*>(V.data()), I2 < 1 ? 1 : I2, I1, I2, 1, 1);
+        if (!on_) return *this;
+        if (I1 <= I2) {  // the elements printed lie in the view
+            FE2D_CHECK_INDEX("Trace::array", I1, 1L, V.size() >= 0 ? V.size() : long{I1});
+            if (V.size() >= 0) FE2D_CHECK_INDEX("Trace::array", I2, 1L, V.size());
+        }
+        print(VNAME, static_cast<const U*>(V.data()), I2 < 1 ? 1 : I2, I1, I2, 1, 1);
         return *this;
     }
     // The whole vector.
@@ -58,12 +76,38 @@ public:
         return array(VNAME, V, 1, static_cast<int>(V.size()));
     }
 
+    // The same for a contiguous array that is not a view (std::array, std::vector, rt::Arr1,
+    // rt::Vec1): its length is its size.
+    template <class C>
+        requires(!trace_detail::is_view<C>) && requires(const C& c) {
+            c.data();
+            c.size();
+        }
+    const Trace& array(std::string_view VNAME, const C& V, int I1, int I2) const {
+        return array(VNAME, trace_detail::view_of(V), I1, I2);
+    }
+    template <class C>
+        requires(!trace_detail::is_view<C>) && requires(const C& c) {
+            c.data();
+            c.size();
+        }
+    const Trace& array(std::string_view VNAME, const C& V) const {
+        return array(VNAME, trace_detail::view_of(V));
+    }
+
     // Rows I1..I2 and columns J1..J2 of a matrix, column by column: " NAME    :VNAME   ( i, j)= value".
     // A single row or column prints as a vector indexed by the other.
     template <class T>
     const Trace& matrix(std::string_view VNAME, rt::fmat<T> A, int I1, int I2, int J1, int J2) const {
         using U = std::remove_const_t<T>;
-        if (on_) print(VNAME, static_cast<const U*>(A.data()), static_cast<int>(A.ld()), I1, I2, J1, J2);
+        if (!on_) return *this;
+        if (I1 <= I2 && J1 <= J2) {  // the elements printed lie in the view
+            FE2D_CHECK_INDEX("Trace::matrix row", I1, 1L, A.ld());
+            FE2D_CHECK_INDEX("Trace::matrix row", I2, 1L, A.ld());
+            FE2D_CHECK_INDEX("Trace::matrix column", J1, 1L, A.ncol() >= 0 ? A.ncol() : long{J1});
+            if (A.ncol() >= 0) FE2D_CHECK_INDEX("Trace::matrix column", J2, 1L, A.ncol());
+        }
+        print(VNAME, static_cast<const U*>(A.data()), static_cast<int>(A.ld()), I1, I2, J1, J2);
         return *this;
     }
 

@@ -2,9 +2,11 @@
 // is on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <complex>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gutil/dbg.hpp"
@@ -46,6 +48,7 @@ TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
         const char* what;
         std::function<void()> typed, raw;
     };
+    const std::array<int, 3> ia = {4, 5, 6};
     const int i5 = 5;
     const double r5 = 2.5;
     const zc z5(1, -1);
@@ -73,16 +76,37 @@ TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
          [&] { gutil::zbgprint(2, "ROUT", "ZM", nullptr, zv.data(), 3, 1, 3, 2, 2, 0); }},
         {"one matrix element", [&] { t.matrix("ZM", ZM, 2, 2, 2, 2); },
          [&] { gutil::zbgprint(2, "ROUT", "ZM", nullptr, zv.data() + 4, 1, 1, 1, 1, 1, 0); }},
+        {"a std::vector", [&] { t.array("RV", rv, 2, 4); },
+         [&] { gutil::dbgprint(2, "ROUT", "RV", nullptr, rv.data(), 4, 2, 4, 1, 1, 0); }},
+        {"a whole std::array", [&] { t.array("IA", ia); },
+         [&] { gutil::dbgprint(1, "ROUT", "IA", ia.data(), nullptr, 1, 1, 1, 1, 3, 0); }},
+        {"an empty range", [&] { t.array("RV", rv, 1, 0); },
+         [&] { gutil::dbgprint(2, "ROUT", "RV", nullptr, rv.data(), 1, 1, 1, 1, 0, 0); }},
     };
     for (const auto& c : cases) {
         const std::string typed = printed(c.typed), raw = printed(c.raw);
-        EXPECT_FALSE(typed.empty()) << c.what;
+        if (std::string_view(c.what) != "an empty range") {
+            EXPECT_FALSE(typed.empty()) << c.what;
+        }
         EXPECT_EQ(typed, raw) << c.what;
     }
     // A sample of the lines themselves.
     EXPECT_EQ(printed([&] { t.matrix("RM", RM, 1, 2, 3, 3); }),
               " ROUT    :RM      (   1)= 5.0\n ROUT    :RM      (   2)= 6.0\n");
 }
+
+#ifdef FE2D_BOUNDS_CHECK
+// A trace reads only inside the view it is handed.
+TEST_F(TraceTest, RangesOutsideTheViewAreCaught) {
+    const std::vector<double> rv = {1, 2, 3, 4, 5, 6};
+    const auto t = gutil::Trace::when("ROUT", true);
+    EXPECT_DEATH(t.array("RV", rv, 1, 7), "array bounds");
+    EXPECT_DEATH(t.matrix("RM", rt::fmat<const double>(rv.data(), 2, 3), 1, 3, 1, 1), "array bounds");
+    EXPECT_DEATH(t.matrix("RM", rt::fmat<const double>(rv.data(), 2, 3), 1, 2, 2, 4), "array bounds");
+    // Off, it reads nothing.
+    EXPECT_NO_FATAL_FAILURE(gutil::Trace::when("ROUT", false).array("RV", rv, 1, 70));
+}
+#endif
 
 TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
     gutil::cdbg1.NRBREAKS = 1;
@@ -93,7 +117,8 @@ TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
         bool on;
     };
     for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, 4, true}, Case{-4, 4, true},
-                         Case{-4, 3, false}, Case{0, -0, false}, Case{2, 2, false}}) {
+                         Case{-4, 3, false}, Case{0, -0, false}, Case{2, 2, false}, Case{5, -5, true},
+                         Case{-5, -5, false}}) {
         gutil::cdbg.IPRINT(13) = c.sw;
         const gutil::Trace t("solelm", "SOLELM", c.nel);
         EXPECT_EQ(t.on(), c.on) << c.sw << " " << c.nel;
@@ -104,11 +129,19 @@ TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
     EXPECT_TRUE(gutil::Trace::word(12, "SOLOUT", 9).on());
     EXPECT_FALSE(gutil::Trace::word(12, "SOLOUT", 8).on());
     EXPECT_FALSE(gutil::Trace::word(11, "X", 9).on());
+    gutil::cdbg.IPRINT(12) = 9;  // the infinite element keyed -9
+    EXPECT_TRUE(gutil::Trace::word(12, "SOLOUT", -9).on());
 }
 
 TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
     test::Project p("case1", "G\n");
     gutil::cdbg.IPRINT(13) = 1;  // a switch on, so that G leaves the loop
+    // The loop looks at the frontal solver's switches too.
+    std::array<int, 12> frontal{};
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal.data(); };
+    struct Uninstall {
+        ~Uninstall() { gutil::dbg_services() = {}; }
+    } uninstall;
     const std::string off = printed([] { gutil::Trace::when("R", false).stop(); });
     EXPECT_EQ(off, "");
     // When on, the loop reads the deck's G and returns.
