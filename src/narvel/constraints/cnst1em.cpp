@@ -5,7 +5,7 @@
 // new nodes inside the father (the son's interior side and its middle node) are stored.
 #include <array>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/cnstem.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrrem.hpp"
@@ -39,12 +39,11 @@ constexpr std::array<CnstemNode, 4> kFather = {
 }  // namespace
 
 void cnst1em_son(int IS, CnstemWork& W) {
-    const int IDBG = gutil::dbgslot("cnst1em", "CNST1");
-    const int IDBG1 = gutil::dbgslot("cnst11", "CNST11");
-    CnstemTrace tr{"CNST1", "CNST11"};
+    const gutil::Trace on("cnst1em", "CNST1"), per_point("cnst11", "CNST11");
+    CnstemTrace tr{"CNST1"};
     if (IS == 1) {
-        tr.on = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-        tr.points = gutil::cdbg.IPRINT(IDBG1 + 12) == 1;
+        tr.on = on;
+        tr.points = per_point;
         tr.point_matrices = true;
     }
 
@@ -64,25 +63,18 @@ void cnst1em_son(int IS, CnstemWork& W) {
 }
 
 void cnst1em() {
-    const int IDBG = gutil::dbgslot("cnst1em", "CNST1");
-    gutil::dbgslot("cnst11", "CNST11");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    int maxp = MAXP;
-    if (trace) {
-        gutil::dbgprint(1, "CNST1", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CNST1", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CNST1", "NORD", kNord.data(), nullptr, 4, 1, 4, 1, 1, 1);
-    }
+    const gutil::Trace trace("cnst1em", "CNST1");
+    (void)gutil::Trace("cnst11", "CNST11");  // registered with its routine
+    trace.value("MAXP", MAXP).value("MAXP", MAXP).array("NORD", kNord, 1, 4).stop();
 
     CnstemWork W;
     auto& RRTEM = crrrtemp.RRTEM;
     for (int is = 1; is <= 4; ++is) {
         cnst1em_son(is, W);
         cnstem_store(RRTEM, kFather, kSons[is - 1].nodes, W);
-        if (is == 1 && trace) {
+        if (is == 1) {
             // Samples: the interior side from the parallel father side, the middle node from the father's.
-            gutil::dbgprint(2, "CNST1", "RRTEM", nullptr, &RRTEM(2, 1, 1, 1), 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(2, "CNST1", "RRTEM", nullptr, &RRTEM(4, 1, 4, 1), 1, 1, 1, 1, 1, 1);
+            trace.value("RRTEM", RRTEM(2, 1, 1, 1)).value("RRTEM", RRTEM(4, 1, 4, 1)).stop();
         }
     }
 }

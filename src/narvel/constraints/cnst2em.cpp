@@ -6,7 +6,7 @@
 // the sons' middle nodes) are stored.
 #include <array>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/cnstem.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrrem.hpp"
@@ -47,12 +47,11 @@ float fifth_quotient(int i) { return static_cast<float>(i - 1) / 5.0f; }
 }  // namespace
 
 void cnst2em_son(int IS, CnstemWork& W) {
-    const int IDBG = gutil::dbgslot("cnst2em", "CNST2");
-    const int IDBG1 = gutil::dbgslot("cnst21", "CNST21");
-    CnstemTrace tr{"CNST2", "CNST21"};
+    const gutil::Trace on("cnst2em", "CNST2"), per_point("cnst21", "CNST21");
+    CnstemTrace tr{"CNST2"};
     if (IS == 1 || IS == 3) {
-        tr.on = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-        tr.points = gutil::cdbg.IPRINT(IDBG1 + 12) == 1;
+        tr.on = on;
+        tr.points = per_point;
         tr.icl_before = true;
     }
 
@@ -71,15 +70,9 @@ void cnst2em_son(int IS, CnstemWork& W) {
 }
 
 void cnst2em() {
-    const int IDBG = gutil::dbgslot("cnst2em", "CNST2");
-    gutil::dbgslot("cnst21", "CNST21");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    int maxp = MAXP;
-    if (trace) {
-        gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CNST2", "NORD", kNord.data(), nullptr, 5, 1, 5, 1, 1, 1);
-    }
+    const gutil::Trace trace("cnst2em", "CNST2");
+    (void)gutil::Trace("cnst21", "CNST21");  // registered with its routine
+    trace.value("MAXP", MAXP).value("MAXP", MAXP).array("NORD", kNord, 1, 5).stop();
 
     CnstemWork W;
     for (int is = 1; is <= 4; ++is) {
@@ -87,10 +80,7 @@ void cnst2em() {
         const Son& son = kSons[is - 1];
         auto& table = son.horizontal ? crrrqhem.RRQHEM : crrrqvem.RRQVEM;
         cnstem_store(table, kFather, son.nodes, W);
-        if (trace && (is == 1 || is == 3)) {
-            gutil::dbgprint(2, "CNST2", son.horizontal ? "RRQHEM" : "RRQVEM", nullptr, &table(5, 1, 2, 1), 1, 1, 1, 1,
-                            1, 1);
-        }
+        if (is == 1 || is == 3) trace.value(son.horizontal ? "RRQHEM" : "RRQVEM", table(5, 1, 2, 1)).stop();
     }
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ffld/messages.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "mutil/dense.hpp"
 #include "narvel/constraints/cnstem.hpp"
 #include "narvel/elements/shapeem.hpp"
@@ -56,9 +56,6 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
     std::array<double, 2 * kMaxCollocation> VSHAPE{};
     const rt::fmat<double> vshape(VSHAPE.data(), 2, kMaxCollocation);
     std::array<double, 2> XISMA{}, XIBIG{};
-    auto print = [](std::string_view label, std::string_view name, const double* a, int rows, int cols, int stop) {
-        gutil::dbgprint(2, label, name, nullptr, a, LD, 1, rows, 1, cols, stop);
-    };
 
     int N = 0;    // E functions of the element
     int ICL = 0;  // points done
@@ -67,10 +64,8 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
         ++ICL;
         XISMA = pt.XISMA;
         for (int k = 0; k < 2; ++k) XIBIG[k] = SON.ORIGIN[k] + SON.SCALE[k] * XISMA[k];
-        if (TRACE.points) {
-            gutil::dbgprint(2, TRACE.POINTS, "XISMA", nullptr, XISMA.data(), 2, 1, 2, 1, 1, 0);
-            gutil::dbgprint(2, TRACE.POINTS, "XIBIG", nullptr, XIBIG.data(), 2, 1, 2, 1, 1, TRACE.point_matrices ? 0 : 1);
-        }
+        TRACE.points.array("XISMA", XISMA, 1, 2).array("XIBIG", XIBIG, 1, 2);
+        if (!TRACE.point_matrices) TRACE.points.stop();
         // One column per condition, the function index as row: son values scaled, then father values.
         SHAPE(XISMA, NORD, vshape, N);
         if (N > LD || NC + pt.K2 - pt.K1 + 1 > LD)
@@ -81,20 +76,17 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
         for (int k = pt.K1; k <= pt.K2; ++k)
             for (int m = 1; m <= N; ++m) W.VSHAPBIG(m, NC + k - pt.K1 + 1) = vshape(k, m);
         NC += pt.K2 - pt.K1 + 1;
-        if (TRACE.points && TRACE.point_matrices) {
-            gutil::dbgprint(1, TRACE.POINTS, "N", &N, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, TRACE.POINTS, "ICL", &ICL, nullptr, 1, 1, 1, 1, 1, 0);
-            print(TRACE.POINTS, "VSHAPSMA", W.VSHAPSMA.data(), N, NC, 0);
-            print(TRACE.POINTS, "VSHAPBIG", W.VSHAPBIG.data(), N, NC, 1);
+        if (TRACE.point_matrices) {
+            TRACE.points.value("N", N).value("ICL", ICL);
+            TRACE.points.matrix("VSHAPSMA", W.VSHAPSMA.view(), 1, N, 1, NC).matrix("VSHAPBIG", W.VSHAPBIG.view(), 1, N, 1, NC).stop();
         }
     }
     if (NC != N) rt::fail_run(rt::fmt::free("CNSTEM: CONDITIONS, FUNCTIONS =", NC, N));
 
-    if (TRACE.on) {
+    if (const auto& t = TRACE.on) {
         rt::term_write(rt::fmt::free("BEFORE TRANSPOSING..."));
-        if (TRACE.icl_before) gutil::dbgprint(1, TRACE.NAME, "ICL", &ICL, nullptr, 1, 1, 1, 1, 1, 0);
-        print(TRACE.NAME, "VSHAPSMA", W.VSHAPSMA.data(), N, N, 0);
-        print(TRACE.NAME, "VSHAPBIG", W.VSHAPBIG.data(), N, N, 1);
+        if (TRACE.icl_before) t.value("ICL", ICL);
+        t.matrix("VSHAPSMA", W.VSHAPSMA.view(), 1, N, 1, N).matrix("VSHAPBIG", W.VSHAPBIG.view(), 1, N, 1, N).stop();
     }
     for (int i = 1; i <= N; ++i) {
         for (int j = i + 1; j <= N; ++j) {
@@ -102,10 +94,9 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
             std::swap(W.VSHAPBIG(i, j), W.VSHAPBIG(j, i));
         }
     }
-    if (TRACE.on) {
+    if (const auto& t = TRACE.on) {
         rt::term_write(rt::fmt::free("AFTER TRANSPOSING..."));
-        print(TRACE.NAME, "VSHAPSMA", W.VSHAPSMA.data(), N, N, 0);
-        print(TRACE.NAME, "VSHAPBIG", W.VSHAPBIG.data(), N, N, 1);
+        t.matrix("VSHAPSMA", W.VSHAPSMA.view(), 1, N, 1, N).matrix("VSHAPBIG", W.VSHAPBIG.view(), 1, N, 1, N).stop();
     }
 
     int IFLAG = 0;
@@ -120,7 +111,7 @@ void cnstem_collocate(const CnstemSon& SON, std::span<const CnstemPoint> POINTS,
     const rt::fmat<const double> LU(W.VSHAPSMA.data(), LD, LD);
     const rt::fvec<const int> IP(W.IP.data(), static_cast<long>(W.IP.size()));
     for (int j = 1; j <= N; ++j) linalg::gauss2(N, LU, IP, W.VSHAPBIG.view().col(j), W.R.view().col(j));
-    if (TRACE.on) print(TRACE.NAME, "R", W.R.data(), N, N, 1);
+    TRACE.on.matrix("R", W.R.view(), 1, N, 1, N).stop();
 }
 
 }  // namespace narvel

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "gutil/trace.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {
@@ -37,10 +38,9 @@ void cnstem_shape_q(const std::array<double, 2>& XI, rt::fvec<const int> NORD, r
 
 // The traces of one collocation (all off by default).
 struct CnstemTrace {
-    std::string_view NAME;        // the routine's trace label ("CNST1", "CNST2")
-    std::string_view POINTS;      // the label of the per-point traces ("CNST11", "CNST21")
-    bool on = false;              // matrices and solutions
-    bool points = false;          // every point
+    std::string_view NAME;                                 // the routine ("CNST1", "CNST2") in messages
+    gutil::Trace on = gutil::Trace::when("", false);      // matrices and solutions ("CNST1", "CNST2")
+    gutil::Trace points = gutil::Trace::when("", false);  // every point ("CNST11", "CNST21")
     bool point_matrices = false;  // also N, ICL and the columns filled after every point
     bool icl_before = false;      // ICL with the matrices before transposing
 };

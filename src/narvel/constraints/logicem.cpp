@@ -17,9 +17,8 @@ void logicem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fv
              rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
     constexpr std::string_view kRout = "LOGICEM";
-    const int sw = d::trace_switch("logicem", kRout);
-    const bool trace = sw == 1 || sw == -NEL;
-    if (trace) d::trace_int(kRout, "NEL", NEL);
+    const gutil::Trace trace("logicem", kRout, NEL);
+    trace.value("NEL", NEL);
 
     const auto& type = data_structure2D.ELEMS(NEL).type;
     if (type == "trian") {
@@ -31,15 +30,15 @@ void logicem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fv
     }
     if (!trace) return;
 
-    d::trace_int(kRout, "NVERT", NVERT);
-    d::trace_ints(kRout, "NOD1", NOD1.data(), NVERT);
-    d::trace_int(kRout, "NMSID", NMSID);
-    d::trace_ints(kRout, "NOD2", NOD2.data(), NMSID);
-    d::trace_ints(kRout, "NDOF2P", NDOF2P.data(), NMSID);
-    d::trace_ints(kRout, "NDOF2E", NDOF2E.data(), NMSID);
-    d::trace_int(kRout, "NOD3", NOD3);
-    d::trace_int(kRout, "NDOF3P", NDOF3P);
-    d::trace_int(kRout, "NDOF3E", NDOF3E);
+    trace.value("NVERT", NVERT);
+    trace.array("NOD1", NOD1, 1, NVERT);
+    trace.value("NMSID", NMSID);
+    trace.array("NOD2", NOD2, 1, NMSID);
+    trace.array("NDOF2P", NDOF2P, 1, NMSID);
+    trace.array("NDOF2E", NDOF2E, 1, NMSID);
+    trace.value("NOD3", NOD3);
+    trace.value("NDOF3P", NDOF3P);
+    trace.value("NDOF3E", NDOF3E);
     // The first rows of each field, never more than the element has.
     std::array<int, 5> NORDER{};
     findap(NEL, NORDER);
@@ -47,12 +46,12 @@ void logicem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fv
     celndofem(type.view(), NORDER, NRDOFG, NRDOFP, NRDOFE);
     const d::Rows RP{NRCONP, NACP, CONSTRP, ""}, RE{NRCONE, NACE, CONSTRE, ""};
     for (int i = 1; i <= std::min(9, NRDOFP); ++i) {
-        d::trace_int(kRout, "NRCONP", NRCONP(i));
-        d::trace_row(kRout, "NACP", "CONSTRP", RP, i);
+        trace.value("NRCONP", NRCONP(i));
+        d::trace_row(trace, "NACP", "CONSTRP", RP, i);
     }
     for (int i = 1; i <= std::min(8, NRDOFE); ++i) {
-        d::trace_int(kRout, "NRCONE", NRCONE(i));
-        d::trace_row(kRout, "NACE", "CONSTRE", RE, i);
+        trace.value("NRCONE", NRCONE(i));
+        d::trace_row(trace, "NACE", "CONSTRE", RE, i);
     }
 }
 

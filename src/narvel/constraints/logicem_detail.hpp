@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/constraints/logic.hpp"
@@ -219,54 +219,30 @@ inline void middle_rows(Rows& R, int FIRST, int NDOF) {
     }
 }
 
-// Trace prints.
-inline void trace_int(std::string_view ROUT, std::string_view NAME, int value) {
-    gutil::dbgprint(1, ROUT, NAME, &value, nullptr, 1, 1, 1, 1, 1, 0);
-}
-inline void trace_ints(std::string_view ROUT, std::string_view NAME, const int* values, int n) {
-    gutil::dbgprint(1, ROUT, NAME, values, nullptr, 1, 1, 1, 1, n, 0);
-}
+// Groups of trace lines the Maxwell routines share.
 // Row I of a table: its entries and coefficients.
-inline void trace_row(std::string_view ROUT, std::string_view NAC, std::string_view CONSTR, const Rows& R, int I) {
+inline void trace_row(const gutil::Trace& t, std::string_view NAC, std::string_view CONSTR, const Rows& R, int I) {
     const int n = R.NRCON(I);
-    gutil::dbgprint(1, ROUT, NAC, R.NAC.data(), nullptr, static_cast<int>(R.NAC.ld()), 1, n, I, I, 0);
-    gutil::dbgprint(2, ROUT, CONSTR, nullptr, R.CONSTR.data(), static_cast<int>(R.CONSTR.ld()), 1, n, I, I, 0);
+    t.matrix(NAC, R.NAC, 1, n, I, I).matrix(CONSTR, R.CONSTR, 1, n, I, I);
 }
 // The lists after the node steps, in the order the Maxwell routines print them.
-inline void trace_lists(std::string_view ROUT, const NodeLists& L, int NDOF3P, int NDOF3E) {
-    trace_int(ROUT, "NVERT", L.nv);
-    trace_ints(ROUT, "NOD1", L.NOD1.data(), L.nv);
-    trace_int(ROUT, "NMSID", L.nm);
-    trace_ints(ROUT, "NOD2", L.NOD2.data(), L.nm);
-    trace_ints(ROUT, "NDOF2P", L.NDOF2P.data(), L.nm);
-    trace_int(ROUT, "NDOF3P", NDOF3P);
-    trace_ints(ROUT, "NDOF2E", L.NDOF2E.data(), L.nm);
-    trace_int(ROUT, "NDOF3E", NDOF3E);
+inline void trace_lists(const gutil::Trace& t, const NodeLists& L, int NDOF3P, int NDOF3E) {
+    t.value("NVERT", L.nv).array("NOD1", L.NOD1, 1, L.nv).value("NMSID", L.nm).array("NOD2", L.NOD2, 1, L.nm);
+    t.array("NDOF2P", L.NDOF2P, 1, L.nm).value("NDOF3P", NDOF3P).array("NDOF2E", L.NDOF2E, 1, L.nm).value("NDOF3E", NDOF3E);
 }
-inline void trace_numbering(std::string_view ROUT, const Numbering& N, int NDOF3E, int NDOF3P, int nm) {
-    trace_ints(ROUT, "NA2P", N.NA2P.data(), nm);
-    trace_int(ROUT, "NA3P", N.NA3P);
-    trace_ints(ROUT, "NA2E", N.NA2E.data(), nm);
-    trace_int(ROUT, "NA3E", N.NA3E);
-    trace_int(ROUT, "NRDOFE", N.NRDOFES);
-    trace_int(ROUT, "NDOF3E", NDOF3E);
-    trace_int(ROUT, "NRDOFP", N.NRDOFPS);
-    trace_int(ROUT, "NDOF3P", NDOF3P);
+inline void trace_numbering(const gutil::Trace& t, const Numbering& N, int NDOF3E, int NDOF3P, int nm) {
+    t.array("NA2P", N.NA2P, 1, nm).value("NA3P", N.NA3P).array("NA2E", N.NA2E, 1, nm).value("NA3E", N.NA3E);
+    t.value("NRDOFE", N.NRDOFES).value("NDOF3E", NDOF3E).value("NRDOFP", N.NRDOFPS).value("NDOF3P", NDOF3P);
 }
 // The rows of one field after its step: the entry counts, then each row up to the middle
 // node's. NLOCAL is the element's local count of that field.
-inline void trace_rows(std::string_view ROUT, std::string_view NRCON, std::string_view NAC, std::string_view CONSTR,
+inline void trace_rows(const gutil::Trace& t, std::string_view NRCON, std::string_view NAC, std::string_view CONSTR,
                        const Rows& R, int NLOCAL, int NDOF3) {
-    trace_ints(ROUT, NRCON, R.NRCON.data(), NLOCAL);
+    t.array(NRCON, R.NRCON, 1, NLOCAL);
     for (int i = 1; i <= NLOCAL - NDOF3; ++i) {
-        trace_int(ROUT, "I", i);
-        trace_row(ROUT, NAC, CONSTR, R, i);
+        t.value("I", i);
+        trace_row(t, NAC, CONSTR, R, i);
     }
-}
-
-// The trace switch of a registered routine for element NEL: 1 (every element), or minus NEL.
-inline int trace_switch(std::string_view ROUTINE, std::string_view NAME) {
-    return gutil::cdbg.IPRINT(gutil::dbgslot(ROUTINE, NAME) + 12);
 }
 
 }  // namespace narvel::logicem_detail

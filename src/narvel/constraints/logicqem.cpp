@@ -63,17 +63,16 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
                         int& NRALLP) {
     namespace d = logicem_detail;
     const auto& RR1 = crrr.RR1;
-    const int sw = d::trace_switch("logicmqem", kRoutM);
-    if (sw == 1 || sw == -NEL) d::trace_int(kRoutM, "NEL", NEL);
-    const bool trace = sw == 1;
+    gutil::Trace("logicmqem", kRoutM, NEL).value("NEL", NEL);
+    const gutil::Trace trace("logicmqem", kRoutM);
     auto loc = [&](int i) { return NODLOC(i); };
     if (trace) {
         rt::term_write("FROM LOGICQ1...");
-        d::trace_ints(kRoutM, "NODLOC", NODLOC.data(), 9);
-        d::trace_ints(kRoutM, "NORIENT", NORIENT.data(), 4);
+        trace.array("NODLOC", NODLOC, 1, 9);
+        trace.array("NORIENT", NORIENT, 1, 4);
         int last = 0;
         for (int i = 1; i <= 9; ++i) last = std::max(last, -loc(i));
-        if (last > 0) gutil::dbgprint(1, kRoutM, "NCONS", NCONS.data(), nullptr, 5, 1, 5, 1, last, 0);
+        if (last > 0) trace.matrix("NCONS", NCONS, 1, 5, 1, last);
     }
 
     // Step 1: the vertices (a hanging vertex brings the ends of its big side, chained ones
@@ -117,7 +116,7 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
     }
     if (trace) {
         rt::term_write("AFTER STEP 1");
-        d::trace_lists(kRoutM, L, NDOF3P, NDOF3E);
+        d::trace_lists(trace, L, NDOF3P, NDOF3E);
     }
 
     // Step 2: each chained vertex brings the ends and the node of its own big side. Those ends
@@ -145,7 +144,7 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
     NMSID = L.nm;
     if (trace) {
         rt::term_write("AFTER STEP 2");
-        d::trace_lists(kRoutM, L, NDOF3P, NDOF3E);
+        d::trace_lists(trace, L, NDOF3P, NDOF3E);
     }
 
     // Step 3: the numbering, chained vertices included.
@@ -153,7 +152,7 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
     N.compute(L, NDOF3E, NDOF3P);
     if (trace) {
         rt::term_write("AFTER STEP 3:");
-        d::trace_numbering(kRoutM, N, NDOF3E, NDOF3P, NMSID);
+        d::trace_numbering(trace, N, NDOF3E, NDOF3P, NMSID);
     }
 
     // The local counts, and the extra rows after the P rows.
@@ -242,7 +241,7 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
     NRALLP = RP.count;
     if (trace) {
         rt::term_write("AFTER STEP 4 - p:");
-        d::trace_rows(kRoutM, "NRCONP", "NACP", "CONSTRP", RP, NRLOCP, NDOF3P);
+        d::trace_rows(trace, "NRCONP", "NACP", "CONSTRP", RP, NRLOCP, NDOF3P);
     }
 
     // Step 5: the E rows.
@@ -257,7 +256,7 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
     d::middle_rows(RE, N.NA3E, NDOF3E);
     if (trace) {
         rt::term_write("AFTER STEP 4 - E:");
-        d::trace_rows(kRoutM, "NRCONE", "NACE", "CONSTRE", RE, RE.count, NDOF3E);
+        d::trace_rows(trace, "NRCONE", "NACE", "CONSTRE", RE, RE.count, NDOF3E);
     }
 }
 
@@ -266,9 +265,9 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
               rt::fmat<int> NACE, rt::fmat<double> CONSTRE, rt::fvec<int> NRCONP, rt::fmat<int> NACP,
               rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
-    const int sw = d::trace_switch("logicqem", kRoutQ);
-    const bool trace_el = sw == 1 || sw == -NEL;
-    if (trace_el) d::trace_int(kRoutQ, "NEL", NEL);
+    const gutil::Trace trace_el("logicqem", kRoutQ, NEL);
+    const gutil::Trace trace("logicqem", kRoutQ);
+    trace_el.value("NEL", NEL);
 
     PWork W;
     int NRLOCP = 0, NRALLP = 0;
@@ -277,18 +276,18 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
     d::Rows R{W.NRCONP.view(), W.NACP.view(), W.CONSTRP.view(), "LOGICQ: DIMENSIONS EXCEEDED!!",
               "LOGICQ: LOCAL DOF k = "};
     if (trace_el) {
-        d::trace_int(kRoutQ, "NVERT", NVERT);
-        d::trace_ints(kRoutQ, "NOD1", NOD1.data(), NVERT);
-        d::trace_int(kRoutQ, "NRNOD", NMSID);
-        d::trace_ints(kRoutQ, "NOD2", NOD2.data(), NMSID);
-        d::trace_ints(kRoutQ, "NDOF2P", NDOF2P.data(), NMSID);
-        d::trace_ints(kRoutQ, "NDOF2E", NDOF2E.data(), NMSID);
-        d::trace_int(kRoutQ, "NOD3", NOD3);
-        d::trace_int(kRoutQ, "NDOF3P", NDOF3P);
-        d::trace_int(kRoutQ, "NDOF3E", NDOF3E);
+        trace_el.value("NVERT", NVERT);
+        trace_el.array("NOD1", NOD1, 1, NVERT);
+        trace_el.value("NRNOD", NMSID);
+        trace_el.array("NOD2", NOD2, 1, NMSID);
+        trace_el.array("NDOF2P", NDOF2P, 1, NMSID);
+        trace_el.array("NDOF2E", NDOF2E, 1, NMSID);
+        trace_el.value("NOD3", NOD3);
+        trace_el.value("NDOF3P", NDOF3P);
+        trace_el.value("NDOF3E", NDOF3E);
         for (int i = 1; i <= std::min(9, NRLOCP); ++i) {
-            d::trace_int(kRoutQ, "NRCONP", W.NRCONP(i));
-            gutil::dbgprint(1, kRoutQ, "NACP", W.NACP.data(), nullptr, kMaxConstraintEntries, 1, W.NRCONP(i), i, i, 0);
+            trace_el.value("NRCONP", W.NRCONP(i));
+            trace_el.matrix("NACP", W.NACP.view(), 1, W.NRCONP(i), i, i);
         }
     }
 
@@ -318,7 +317,7 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
         if (NOD3 > 0)
             for (int j = 1; j <= NDOF3P; ++j) naf(++old) = ++fresh;
         NVERT = nv;
-        if (trace_el) d::trace_ints(kRoutQ, "NAF", NAF.data(), old);
+        trace_el.array("NAF", NAF, 1, old);
 
         for (int x = NRLOCP + 1; x <= NRALLP; ++x)
             for (int j = 1; j <= W.NRCONP(x); ++j) W.NACP(j, x) = naf(W.NACP(j, x));
@@ -353,9 +352,9 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
                 }
             }
         }
-        if (sw == 1) {
+        if (trace) {
             rt::term_write("AFTER STEP 4 - p:");
-            d::trace_rows(kRoutQ, "NRCONP", "NACP", "CONSTRP", R, NRLOCP, NDOF3P);
+            d::trace_rows(trace, "NRCONP", "NACP", "CONSTRP", R, NRLOCP, NDOF3P);
         }
     }
 

@@ -37,14 +37,13 @@ void logictem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int> 
                        rt::fmat<int> NACP, rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
     const auto& RR1 = crrr.RR1;
-    const int sw = d::trace_switch("logictem", kRout);
-    if (sw == 1 || sw == -NEL) d::trace_int(kRout, "NEL", NEL);
-    const bool trace = sw == 1;
+    gutil::Trace("logictem", kRout, NEL).value("NEL", NEL);
+    const gutil::Trace trace("logictem", kRout);
     if (trace) {
         rt::term_write("FROM LOGIC1T...");
-        d::trace_ints(kRout, "NODLOC", NODLOC.data(), 7);
-        d::trace_ints(kRout, "NORIENT", NORIENT.data(), 3);
-        gutil::dbgprint(1, kRout, "NCONS", NCONS.data(), nullptr, 5, 1, 5, 1, kTriangleRecords, 0);
+        trace.array("NODLOC", NODLOC, 1, 7);
+        trace.array("NORIENT", NORIENT, 1, 3);
+        trace.matrix("NCONS", NCONS, 1, 5, 1, kTriangleRecords);
     }
 
     // Step 1: the actual nodes, each once, in the order met: the ends and the big side's node
@@ -90,14 +89,14 @@ void logictem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int> 
     NVERT = L.nv;
     NMSID = L.nm;
     if (NVERT > 4 || NMSID > 6) rt::fail_run(rt::fmt::free("logic: Nvert,Nmsid = ", NVERT, NMSID));
-    if (trace) d::trace_lists(kRout, L, NDOF3P, NDOF3E);
+    if (trace) d::trace_lists(trace, L, NDOF3P, NDOF3E);
 
     // Step 2: the numbering of the modified element.
     d::Numbering N;
     N.compute(L, NDOF3E, NDOF3P);
     if (trace) {
         rt::term_write("AFTER STEP 2:");
-        d::trace_numbering(kRout, N, NDOF3E, NDOF3P, NMSID);
+        d::trace_numbering(trace, N, NDOF3E, NDOF3P, NMSID);
     }
 
     // Step 3: the rows. The order of each side's node (its own or the big side's) gives the
@@ -162,7 +161,7 @@ void logictem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int> 
     d::middle_rows(RP, N.NA3P, NDOF3P);
     if (trace) {
         rt::term_write("AFTER STEP 3 - p:");
-        d::trace_rows(kRout, "NRCONP", "NACP", "CONSTRP", RP, RP.count, NDOF3P);
+        d::trace_rows(trace, "NRCONP", "NACP", "CONSTRP", RP, RP.count, NDOF3P);
     }
 
     // E: the sides, then the middle node.
@@ -177,7 +176,7 @@ void logictem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int> 
     d::middle_rows(RE, N.NA3E, NDOF3E);
     if (trace) {
         rt::term_write("AFTER STEP 3 - E:");
-        d::trace_rows(kRout, "NRCONE", "NACE", "CONSTRE", RE, RE.count, NDOF3E);
+        d::trace_rows(trace, "NRCONE", "NACE", "CONSTRE", RE, RE.count, NDOF3E);
     }
 }
 

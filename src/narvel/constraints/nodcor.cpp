@@ -1,7 +1,7 @@
 // nodcor: the geometry degrees of freedom of an element, constrained nodes included.
 #include <array>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -12,11 +12,8 @@
 namespace narvel {
 
 void nodcor(int NEL, rt::fmat<double> XNOD) {
-    const int IDBG = gutil::dbgslot("nodcor", "NODCOR");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
-    int nel = NEL;
-    if (trace) gutil::dbgprint(1, "NODCOR", "NEL", &nel, nullptr, 1, 1, 1, 1, 1, 0);
+    const gutil::Trace trace("nodcor", "NODCOR", NEL);
+    trace.value("NEL", NEL);
 
     const auto& ds = data_structure2D;
     const int ndim = ds.NDIMEN;
@@ -27,13 +24,8 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
 
     ModifiedElement M;
     logic(NEL, M);
-    if (trace) {
-        gutil::dbgprint(1, "NODCOR", "NVERT", &M.NVERT, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODCOR", "NOD1", M.NOD1.data(), nullptr, 1, 1, 1, 1, M.NVERT, 0);
-        gutil::dbgprint(1, "NODCOR", "NMSID", &M.NMSID, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODCOR", "NOD2", M.NOD2.data(), nullptr, 1, 1, 1, 1, M.NMSID, 0);
-        gutil::dbgprint(1, "NODCOR", "NOD3", &M.NOD3, nullptr, 1, 1, 1, 1, 1, 0);
-    }
+    trace.value("NVERT", M.NVERT).array("NOD1", M.NOD1, 1, M.NVERT).value("NMSID", M.NMSID);
+    trace.array("NOD2", M.NOD2, 1, M.NMSID).value("NOD3", M.NOD3);
 
     // The count is checked before anything is gathered (the gather area holds 100 dofs, and an
     // element of order 9 with hanging nodes can have more).
@@ -56,7 +48,8 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
     auto show = [&](const char* label, int stop) {
         if (!trace) return;
         rt::term_write(label);
-        gutil::dbgprint(2, "NODCOR", "VAL", nullptr, VAL.data(), 3, 1, ndim, 1, col, stop);
+        trace.matrix("VAL", VAL.view(), 1, ndim, 1, col);
+        if (stop != 0) trace.stop();
     };
     for (int i = 1; i <= M.NVERT; ++i) take(M.NOD1(i), 1);
     show("AFTER VERTICES:", 0);
@@ -75,7 +68,7 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
     }
     if (trace) {
         rt::term_write("ON EXIT:");
-        gutil::dbgprint(2, "NODCOR", "XNOD", nullptr, XNOD.data(), static_cast<int>(XNOD.ld()), 1, ndim, 1, NRDOF, 1);
+        trace.matrix("XNOD", XNOD, 1, ndim, 1, NRDOF).stop();
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/constraints/solve.hpp"
@@ -66,10 +66,8 @@ void actual_nodes(int NEL, ElementNodes& w) {
     }
 }
 
-bool traced(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12) == 1; }
-void print_int(const char* label, const int* v, int n = 1, int stop = 0) {
-    if (n >= 1) gutil::dbgprint(1, "SOLVE1", label, v, nullptr, 1, 1, 1, 1, n, stop);
-}
+// The routine's trace; the switch is read afresh at each use (the breakpoint loop may change it).
+gutil::Trace trace() { return gutil::Trace("solve1", "SOLVE1"); }
 
 // Sizes a solve array; a failure (or one the hooks inject) gives status 1 and an empty array.
 template <class V>
@@ -142,7 +140,7 @@ void solve1() {
 
     // 1. The tape unit, the registration, the counters.
     rt::units().open(kTape21, rt::OpenSpec{.path = "tape21"});
-    const int IDBG = gutil::dbgslot("solve1", "SOLVE1");
+    (void)trace();  // registers the routine
     f.contrf = 0;
     int NRNICK = 0;
     f.MAXDOF = 0;
@@ -163,16 +161,13 @@ void solve1() {
     for (int k = 1; k <= NUMEL; ++k) {
         nelconinf(NEL, NEL);
         actual_nodes(NEL, w);
-        if (traced(IDBG)) {
-            print_int("nel", &NEL);
-            print_int("nrdofE", &w.NRDOFE);
-            print_int("nrdofp", &w.NRDOFP, 1, NEL < 1 ? 0 : 1);
-            if (NEL < 1) {
-                print_int("NMSID", &M.NMSID);
-                print_int("NDOF2E", M.NDOF2E.data(), M.NMSID);
-                print_int("NDOF3E", &M.NDOF3E);
-                print_int("NDOF2P", M.NDOF2P.data(), M.NMSID);
-                print_int("NDOF3P", &M.NDOF3P, 1, 1);
+        if (const auto t = trace()) {
+            t.value("nel", NEL).value("nrdofE", w.NRDOFE).value("nrdofp", w.NRDOFP);
+            if (NEL >= 1) {
+                t.stop();
+            } else {
+                t.value("NMSID", M.NMSID).array("NDOF2E", M.NDOF2E, 1, M.NMSID).value("NDOF3E", M.NDOF3E);
+                t.array("NDOF2P", M.NDOF2P, 1, M.NMSID).value("NDOF3P", M.NDOF3P).stop();
             }
         }
         NRNICK += w.groups();
@@ -180,10 +175,7 @@ void solve1() {
         f.MAXDOFMOD = std::max(f.MAXDOFMOD, w.modified());
         for (int i = 1; i <= M.NVERT; ++i) dirichlet_vertex = dirichlet_vertex || ds.NODES(M.NOD1(i)).bcond == 1;
     }
-    if (traced(IDBG)) {
-        print_int("NRNICK", &NRNICK);
-        print_int("NRDOFL", &f.MAXDOF, 1, 1);
-    }
+    trace().value("NRNICK", NRNICK).value("NRDOFL", f.MAXDOF).stop();
     // Without a Dirichlet vertex and without infinite elements a constant multiplier solves
     // the homogeneous system: the elimination would meet a zero pivot or return noise.
     if (!dirichlet_vertex && infelm.NRINFELEM == 0)
@@ -206,7 +198,7 @@ void solve1() {
     int KEL = 0, KK = 0;
     NEL = 0;
     for (int k = 1; k <= NUMEL; ++k) {
-        if (traced(IDBG)) print_int("NEL", &NEL);
+        trace().value("NEL", NEL);
         nelconinf(NEL, NEL);
         actual_nodes(NEL, w);
         ++KEL;
@@ -221,17 +213,14 @@ void solve1() {
             if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
         if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
-        if (traced(IDBG)) {
-            print_int("nel", &NEL);
-            print_int("ndof2e", M.NDOF2E.data(), M.NMSID);
-            print_int("ndof2p", M.NDOF2P.data(), M.NMSID, 1);
+        if (const auto t = trace()) {
+            t.value("nel", NEL).array("ndof2e", M.NDOF2E, 1, M.NMSID).array("ndof2p", M.NDOF2P, 1, M.NMSID);
+            if (M.NMSID >= 1) t.stop();
         }
     }
-    if (traced(IDBG)) {
-        print_int("KEL", &KEL);
-        print_int("IN", IN.data(), KEL);
-        print_int("KK", &KK);
-        print_int("IAWORK", IAWORK.data(), KK, 1);
+    if (const auto t = trace()) {
+        t.value("KEL", KEL).array("IN", IN, 1, KEL).value("KK", KK).array("IAWORK", IAWORK, 1, KK);
+        if (KK >= 1) t.stop();
     }
 
     // 5. The solver's control words.
@@ -248,7 +237,7 @@ void solve1() {
     c1.NFSOUT = rt::kStdErr;
     c1.NICMUL = kNicmul;
     c1.IPFSLF() = c1.IPFSLE() = c1.IPFSBK() = c1.IPFSXX() = 0;
-    if (traced(IDBG)) print_int("NUMEL", &NUMEL, 1, 1);
+    trace().value("NUMEL", NUMEL).stop();
 
     // 6. The local element arrays and the destination vectors.
     {
@@ -286,7 +275,7 @@ void solve1() {
         const int i1 = allocate(f.ZWORKFRS, f.MFRSOL, inject(SolveHooks::kWorkfrs));
         if (i1 != 0) alloc_stop(rt::fmt::free("workfrs NOT allocated i1 = ", i1));
     }
-    if (traced(IDBG)) print_int("MFRSOL", &f.MFRSOL, 1, 1);
+    trace().value("MFRSOL", f.MFRSOL).stop();
     surfs::surfss<zcomplex>(rt::fvec<zcomplex>(f.ZWORKFRS.data(), f.MFRSOL), cb);
     // A failed elimination has scattered nothing: the back substitution did not run.
     if (c1.IERR != surfs::ierr::ok)

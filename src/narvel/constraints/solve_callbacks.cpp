@@ -4,7 +4,7 @@
 // for solin20 and solout0 and do nothing.
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/constraints/solve.hpp"
@@ -57,12 +57,9 @@ void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomple
 
 void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomplex* ZARHS) {
     int NEL = element_of(IEL);
-    const bool trace = gutil::cdbg.IPRINT(1) == 1;
-    if (trace) {
-        gutil::dbgprint(1, "SOLIN20", "IFG", &IFG, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLIN20", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLIN20", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    // SOLIN21 (switch word 1).
+    const auto trace = gutil::Trace::word(1, "SOLIN20");
+    trace.value("IFG", IFG).value("IEL", IEL).value("NEL", NEL).stop();
     const long n = IFG > 0 ? IFG : 0;
     const rt::fvec<zcomplex> A(ZALHS, n * n), B(ZARHS, n);
     if (NEL >= 1) {
@@ -71,10 +68,7 @@ void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomp
     } else {
         cinfelemem(NEL, A, B);
     }
-    if (trace && n > 0) {
-        gutil::zbgprint(2, "SOLIN20", "ZALHS", nullptr, ZALHS, IFG, 1, IFG, 1, IFG, 0);
-        gutil::zbgprint(2, "SOLIN20", "ZARHS", nullptr, ZARHS, 1, 1, 1, 1, IFG, 1);
-    }
+    if (n > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(A.data(), n, n), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
 }
 
 void solin21(int, int, int, int, const zcomplex*, zcomplex*, zcomplex*) {}
@@ -88,12 +82,10 @@ void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* 
 
 void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
     const int NEL = element_of(IEL);
-    const int s = gutil::cdbg.IPRINT(12);
-    if (s == 1 || s == -NEL) {
-        gutil::dbgprint(1, "SOLOUT", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLOUT", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        if (NDOF > 0) gutil::zbgprint(2, "SOLOUT", "ZELE", nullptr, ZELE, 1, 1, 1, 1, NDOF, 1);
-    }
+    // SOLOUT (switch word 12): every element, or this one.
+    const auto trace = gutil::Trace::word(12, "SOLOUT", NEL);
+    trace.value("IEL", IEL).value("NDOF", NDOF);
+    if (NDOF > 0) trace.array("ZELE", rt::fvec<const zcomplex>(ZELE, NDOF), 1, NDOF).stop();
     if (NEL < 1) {
         soloutinf(NEL, NDOF, rt::fvec<const zcomplex>(ZELE, NDOF));
         return;

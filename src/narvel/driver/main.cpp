@@ -5,6 +5,7 @@
 
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/constraints/logic.hpp"
@@ -50,13 +51,12 @@ void MAIN() {
 
     // The routines to stop in.
     gutil::read_breakpoint_names();
-    auto& nrbreaks = gutil::cdbg1.NRBREAKS;
+    const int nrbreaks = gutil::cdbg1.NRBREAKS;
     if (nrbreaks > 0) {
         rt::term_write("SET BREAKPOINTS");
-        gutil::dbgprint(1, "MAIN", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
+        gutil::Trace::when("MAIN", true).value("NRBREAKS", nrbreaks).stop();
     }
-    const int IDBG = gutil::dbgslot("main", "MAIN1");
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
+    gutil::Trace("main", "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     // The builders of the constraint tables that const_ calls, and the element geometry.
     auto& constraints = constraint_services();

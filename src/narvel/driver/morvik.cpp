@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/driver/startup.hpp"
@@ -52,9 +53,7 @@ void read_order_list() {
 
 void morvik() {
     rt::term_write("MORVIK: GENERATION OF INITIAL COARSE MESH...");
-    const int IDBG = gutil::dbgslot("morvik", "MAIN1");
-    auto& nrbreaks = gutil::cdbg1.NRBREAKS;
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) gutil::dbgprint(1, "MAIN1", "NRBREAKS", &nrbreaks, nullptr, 1, 1, 1, 1, 1, 1);
+    gutil::Trace("morvik", "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     rt::term_write("CALLING cnst1EM...");
     cnst1em();

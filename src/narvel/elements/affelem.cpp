@@ -4,7 +4,7 @@
 #include <complex>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/affine.hpp"
 #include "narvel/elements/elements.hpp"
@@ -38,30 +38,20 @@ struct Work {
 };
 Work work;
 
-void print_int(std::string_view r, std::string_view label, int v) {
-    gutil::dbgprint(1, r, label, &v, nullptr, 1, 1, 1, 1, 1, 0);
-}
-void print_real(std::string_view r, std::string_view label, double v) {
-    gutil::dbgprint(2, r, label, nullptr, &v, 1, 1, 1, 1, 1, 0);
-}
-void print_complex(std::string_view r, std::string_view label, zc v) {
-    gutil::zbgprint(2, r, label, nullptr, &v, 1, 1, 1, 1, 1, 0);
-}
-
 // Adds the integrands at master point XI with weight W to the tables of KIND (the map is the
 // identity: the E functions and P gradients are the master ones, the determinant 1).
-void add_point(int kind, const std::array<double, 2>& XI, double W, bool trace) {
+void add_point(int kind, const std::array<double, 2>& XI, double W, const gutil::Trace& t) {
     Work& w = work;
     evaluate(w.D, XI, w.S);
     const Shapes& S = w.S;
     AffineMasters& T = caffine.KIND[static_cast<std::size_t>(kind - 1)];
     auto& G = caffine1.AGRAD[static_cast<std::size_t>(kind - 1)];
-    if (trace) {
-        gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-        gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-        gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 1);
+    if (t) {
+        t.array("VSHAPG", S.VSHAPG, 1, S.NRDOFG);
+        t.matrix("DVSHAPG", S.DVSHAPG.view(), 1, 2, 1, S.NRDOFG);
+        t.array("VSHAPP", S.VSHAPP, 1, S.NRDOFP);
+        t.matrix("DVSHAPP", S.DVSHAPP.view(), 1, 2, 1, S.NRDOFP);
+        t.matrix("VSHAPE", S.VSHAPE.view(), 1, 2, 1, S.NRDOFE).stop();
     }
     const int NE = S.NRDOFE, NP = S.NRDOFP;
     for (int j = 1; j <= NE; ++j) {
@@ -84,7 +74,7 @@ void add_point(int kind, const std::array<double, 2>& XI, double W, bool trace) 
 
 // The master tables of one kind: 1 the quadrilateral (6 x 6 Gauss points), 2 the triangle
 // (the rule that melemem takes for order 4).
-void masters(int kind, bool trace) {
+void masters(int kind, const gutil::Trace& t) {
     Work& w = work;
     ElementData& D = w.D;
     const bool quad = kind == 1;
@@ -102,46 +92,46 @@ void masters(int kind, bool trace) {
     }
     caffine.KIND[static_cast<std::size_t>(kind - 1)] = {};
     caffine1.AGRAD[static_cast<std::size_t>(kind - 1)] = {};
-    if (trace) {
-        gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, quad ? 5 : 4, 0);
-        print_int(kRout, "NRDOF", D.NRDOF);
-        gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, quad ? 4 : 3, 0);
+    if (t) {
+        t.array("NORDER", D.NORDER, 1, quad ? 5 : 4);
+        t.value("NRDOF", D.NRDOF);
+        t.matrix("XNOD", D.XNOD.view(), 1, 2, 1, quad ? 4 : 3);
     }
     if (quad) {
         int NORDH = 0, NORDV = 0;
         decode(D.NORDER[4], NORDH, NORDV);
         const int NINTH = std::max({1, NORDH, D.NORDER[0], D.NORDER[2]}) + 2;
         const int NINTV = std::max({1, NORDV, D.NORDER[1], D.NORDER[3]}) + 2;
-        if (trace) {
-            print_int(kRout, "NORDH", NORDH);
-            print_int(kRout, "NORDV", NORDV);
-            print_int(kRout, "NINTH", NINTH);
-            print_int(kRout, "NINTV", NINTV);
+        if (t) {
+            t.value("NORDH", NORDH);
+            t.value("NORDV", NORDV);
+            t.value("NINTH", NINTH);
+            t.value("NINTV", NINTV);
         }
         for (int L1 = 1; L1 <= NINTH; ++L1)
             for (int L2 = 1; L2 <= NINTV; ++L2) {
                 const std::array<double, 2> XI = {cint.XIGAUS(L1, NINTH), cint.XIGAUS(L2, NINTV)};
                 const double WA1 = cint.WAGAUS(L1, NINTH), WA2 = cint.WAGAUS(L2, NINTV);
-                if (trace) {
-                    print_int(kRout, "L1", L1);
-                    print_int(kRout, "L2", L2);
-                    gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                    print_real(kRout, "WA1", WA1);
-                    print_real(kRout, "WA2", WA2);
+                if (t) {
+                    t.value("L1", L1);
+                    t.value("L2", L2);
+                    t.array("XI", XI, 1, 2);
+                    t.value("WA1", WA1);
+                    t.value("WA2", WA2);
                 }
-                add_point(kind, XI, WA1 * WA2, trace);
+                add_point(kind, XI, WA1 * WA2, t);
             }
     } else {
         const int rule = cintr.IRULTRI(kMaxpAffine + 1);
         for (int l = 1; l <= cintr.NPTRI(rule); ++l) {
             const std::array<double, 2> XI = {cintr.XIGAUSS(2, l, rule), cintr.XIGAUSS(3, l, rule)};
             const double WA = 0.5 * cintr.WAGAUSS(l, rule);
-            if (trace) {
-                print_int(kRout, "L", l);
-                gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                print_real(kRout, "WA", WA);
+            if (t) {
+                t.value("L", l);
+                t.array("XI", XI, 1, 2);
+                t.value("WA", WA);
             }
-            add_point(kind, XI, WA, trace);
+            add_point(kind, XI, WA, t);
         }
     }
     rt::term_write(std::string("...MASTER ELEMENT CALCULATIONS...") + name);
@@ -152,20 +142,18 @@ void masters(int kind, bool trace) {
 void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     Work& w = work;
     if (IFLAG == 1) {
-        const int IDBG = gutil::dbgslot("affelem", "AFFELEM");
-        const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-        if (trace) {
-            print_int(kRout, "NREQNS", data_structure2D.NREQNS);
-            print_int(kRout, "MAXDOF", MAXDOF);
+        const gutil::Trace t("affelem", kRout);
+        if (t) {
+            t.value("NREQNS", data_structure2D.NREQNS);
+            t.value("MAXDOF", MAXDOF);
         }
-        if (cgeom.NRRECTA > 0) masters(1, trace);
-        if (cgeom.NRTRIAN > 0) masters(2, trace);
+        if (cgeom.NRRECTA > 0) masters(1, t);
+        if (cgeom.NRTRIAN > 0) masters(2, t);
         return;
     }
 
     constexpr std::string_view R1 = "AFFELEM1";
-    const int IDBG1 = gutil::dbgslot("affelem1", "AFFELEM1");
-    const bool trace = gutil::cdbg.IPRINT(IDBG1 + 12) == 1;
+    const gutil::Trace t("affelem1", R1);
     ElementData& D = w.D;
     const auto type = data_structure2D.ELEMS(NEL).type.view();
     D.triangle = type.substr(0, 5) != "quadr";
@@ -197,13 +185,13 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
         w.DXDXI(i, 2) = D.XNOD(i, third) - D.XNOD(i, 1);
     }
     const double RJAC = w.DXDXI(1, 1) * w.DXDXI(2, 2) - w.DXDXI(2, 1) * w.DXDXI(1, 2);
-    if (trace) {
-        print_int(R1, "NREQNS", data_structure2D.NREQNS);
-        print_int(R1, "MAXDOF", MAXDOF);
-        gutil::dbgprint(1, R1, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
-        print_int(R1, "NRDOF", NRDOF);
-        gutil::dbgprint(2, R1, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, third, 0);
-        gutil::dbgprint(2, R1, "DXDXI", nullptr, w.DXDXI.data(), 2, 1, 2, 1, 2, 0);
+    if (t) {
+        t.value("NREQNS", data_structure2D.NREQNS);
+        t.value("MAXDOF", MAXDOF);
+        t.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5);
+        t.value("NRDOF", NRDOF);
+        t.matrix("XNOD", D.XNOD.view(), 1, 2, 1, third);
+        t.matrix("DXDXI", w.DXDXI.view(), 1, 2, 1, 2);
     }
     // A clockwise element would give every integral the wrong sign, a degenerate one no inverse.
     if (!(RJAC > 0.0))
@@ -220,12 +208,12 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     const double OMEGA = comega.OMEGA;
     const zc ZCOEF1 = zc(1.0, 0.0) / ZMU;
     const zc ZCOEF2 = OMEGA * (OMEGA * ZEPS - ZSIGMA);
-    if (trace) {
-        print_complex(R1, "ZMU", ZMU);
-        print_complex(R1, "ZEPS", ZEPS);
-        print_complex(R1, "ZSIGMA", ZSIGMA);
-        print_complex(R1, "ZCOEF1", ZCOEF1);
-        print_complex(R1, "ZCOEF2", ZCOEF2);
+    if (t) {
+        t.value("ZMU", ZMU);
+        t.value("ZEPS", ZEPS);
+        t.value("ZSIGMA", ZSIGMA);
+        t.value("ZCOEF1", ZCOEF1);
+        t.value("ZCOEF2", ZCOEF2);
     }
 
     const int kind = D.triangle ? 2 : 1;
@@ -262,16 +250,15 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
         }
     }
 
-    if (trace) {
-        const int ld = static_cast<int>(ZALOC.ld());
+    if (t) {
         rt::term_write("E x E");
-        gutil::zbgprint(2, R1, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, 1, NE);
         rt::term_write("E x p");
-        gutil::zbgprint(2, R1, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, NE + 1, NRDOF);
         rt::term_write("p x E");
-        gutil::zbgprint(2, R1, "ZALOC", nullptr, ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 0);
+        t.matrix("ZALOC", ZALOC, NE + 1, NRDOF, 1, NE);
         rt::term_write("p x p");
-        gutil::zbgprint(2, R1, "ZALOC", nullptr, ZALOC.data(), ld, NE + 1, NRDOF, NE + 1, NRDOF, 1);
+        t.matrix("ZALOC", ZALOC, NE + 1, NRDOF, NE + 1, NRDOF).stop();
     }
 }
 

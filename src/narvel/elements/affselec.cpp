@@ -1,5 +1,5 @@
 // affselec: the positions of an element's shape functions among those of the master element.
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/affine.hpp"
 #include "runtime/format.hpp"
@@ -9,25 +9,17 @@ namespace narvel {
 
 void affselec(std::string_view TYPE, int MAXP, rt::fvec<const int> NORDER, rt::fvec<int> IPERME,
               rt::fvec<int> IPERMP) {
-    const int IDBG = gutil::dbgslot("affselec", "AFFSELEC");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    constexpr std::string_view R = "AFFSELEC";
+    const gutil::Trace t("affselec", "AFFSELEC");
     const int M = MAXP;
     const bool quad = TYPE.substr(0, 5) == "quadr";
     int ne = 0, np = 0;
     auto e = [&](int pos) { IPERME(++ne) = pos; };
     auto p = [&](int pos) { IPERMP(++np) = pos; };
-    if (trace) {
-        gutil::dbgprint(1, R, "MAXP", &MAXP, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, R, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, quad ? 5 : 4, 0);
-    }
+    t.value("MAXP", MAXP).array("NORDER", NORDER, 1, quad ? 5 : 4);
     if (quad) {
         int h = 0, v = 0;
         decode(NORDER(5), h, v);
-        if (trace) {
-            gutil::dbgprint(1, R, "NORDH", &h, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, R, "NORDV", &v, nullptr, 1, 1, 1, 1, 1, 0);
-        }
+        t.value("NORDH", h).value("NORDV", v);
         for (int s = 1; s <= 4; ++s)
             for (int k = 1; k <= NORDER(s) + 1; ++k) e((s - 1) * (M + 1) + k);
         for (int s = 1; s <= 4; ++s)
@@ -53,12 +45,7 @@ void affselec(std::string_view TYPE, int MAXP, rt::fvec<const int> NORDER, rt::f
             for (int k = 1; k <= NORDER(s); ++k) p(3 + (s - 1) * M + k);
         for (int k = 1; k <= pm * (pm - 1) / 2; ++k) p(3 + 3 * M + k);
     }
-    if (trace) {
-        gutil::dbgprint(1, R, "NR", &ne, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, R, "IPERME", IPERME.data(), nullptr, 1, 1, 1, 1, ne, 0);
-        gutil::dbgprint(1, R, "NR", &np, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, R, "IPERMP", IPERMP.data(), nullptr, 1, 1, 1, 1, np, 1);
-    }
+    t.value("NR", ne).array("IPERME", IPERME, 1, ne).value("NR", np).array("IPERMP", IPERMP, 1, np).stop();
 }
 
 }  // namespace narvel

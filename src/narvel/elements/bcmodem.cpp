@@ -6,7 +6,7 @@
 
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/assembly.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -68,55 +68,38 @@ rt::fmat<zc> system_view(const char* who, int NEL, int n, rt::fvec<zc> ZASTIF, r
     return rt::fmat<zc>(ZASTIF.data(), n > 0 ? n : 1, n);
 }
 
-bool traced(int IDBG, int NEL) {
-    const int s = gutil::cdbg.IPRINT(IDBG + 12);
-    return s == 1 || s == -NEL;
+constexpr std::string_view kRout = "BCMODEM";
+
+// The routine's trace under its key: every element (switch 1), or element NEL (-NEL) when
+// NEL is given. The switch is read afresh at each trace: the breakpoint loop may change it.
+gutil::Trace trace(const char* key, int NEL = 0) { return gutil::Trace(key, kRout, NEL); }
+
+void trace_entry(const gutil::Trace& t, const Args& a) {
+    t.value("NEL", a.NEL).value("NVERT", a.NVERT).array("NOD1", a.NOD1, 1, a.NVERT).value("NMSID", a.NMSID);
+    t.array("NOD2", a.NOD2, 1, a.NMSID).array("NDOF2P", a.NDOF2P, 1, a.NMSID).array("NDOF2E", a.NDOF2E, 1, a.NMSID);
+    t.value("NOD3", a.NOD3).value("NDOF3P", a.NDOF3P).value("NDOF3E", a.NDOF3E).stop();
 }
 
-void int_print(const char* label, const int* v, int n, int stop = 0) {
-    if (n == 1)
-        gutil::dbgprint(1, "BCMODEM", label, v, nullptr, 1, 1, 1, 1, 1, stop);
-    else if (n > 1)
-        gutil::dbgprint(1, "BCMODEM", label, v, nullptr, 1, 1, 1, 1, n, stop);
-}
-
-void trace_entry(const Args& a) {
-    int_print("NEL", &a.NEL, 1);
-    int_print("NVERT", &a.NVERT, 1);
-    int_print("NOD1", a.NOD1.data(), a.NVERT);
-    int_print("NMSID", &a.NMSID, 1);
-    int_print("NOD2", a.NOD2.data(), a.NMSID);
-    int_print("NDOF2P", a.NDOF2P.data(), a.NMSID);
-    int_print("NDOF2E", a.NDOF2E.data(), a.NMSID);
-    int_print("NOD3", &a.NOD3, 1);
-    int_print("NDOF3P", &a.NDOF3P, 1);
-    int_print("NDOF3E", &a.NDOF3E, 1, 1);
-}
-
-void trace_list(const NodeList& L) {
-    int_print("NRDOFMODE", &L.NRDOFMODE, 1);
-    int_print("NRDOFMODP", &L.NRDOFMODP, 1);
-    int_print("NRDOFMOD", &L.NRDOFMOD, 1);
-    int_print("NRNODMOD", &L.NRNODMOD, 1);
-    int_print("NODMOD", L.NODMOD.data(), L.NRNODMOD);
-    int_print("NAMODP", L.NAMODP.data(), L.NRNODMOD);
-    int_print("NAMODE", L.NAMODE.data(), L.NRNODMOD);
-    int_print("NDOFMODP", L.NDOFMODP.data(), L.NRNODMOD);
-    int_print("NDOFMODE", L.NDOFMODE.data(), L.NRNODMOD, 1);
+void trace_list(const gutil::Trace& t, const NodeList& L) {
+    const int n = L.NRNODMOD;
+    t.value("NRDOFMODE", L.NRDOFMODE).value("NRDOFMODP", L.NRDOFMODP).value("NRDOFMOD", L.NRDOFMOD).value("NRNODMOD", n);
+    t.array("NODMOD", L.NODMOD, 1, n).array("NAMODP", L.NAMODP, 1, n).array("NAMODE", L.NAMODE, 1, n);
+    t.array("NDOFMODP", L.NDOFMODP, 1, n).array("NDOFMODE", L.NDOFMODE, 1, n);
+    if (n >= 1) t.stop();  // an element without nodes prints no list and does not stop
 }
 
 // The result: ZASTIF in the blocks of rows and columns 1-8 and 13-21 (as far as the element
-// has them), then the load.
+// has them), then the load. Its lines carry the names BCMODEMEM and CELEMEM.
 void trace_result(int n, rt::fmat<zc> A, rt::fvec<zc> B) {
     const int lo[2] = {1, 13}, hi[2] = {8, 21};
+    const auto t = gutil::Trace::when("BCMODEMEM", true);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) {
             const int r2 = std::min(hi[r], n), c2 = std::min(hi[c], n);
             if (lo[r] > r2 || lo[c] > c2) continue;
-            gutil::zbgprint(2, "BCMODEMEM", "ZASTIF", nullptr, A.data(), static_cast<int>(A.ld()), lo[r], r2, lo[c],
-                            c2, 0);
+            t.matrix("ZASTIF", A, lo[r], r2, lo[c], c2);
         }
-    if (n >= 1) gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, B.data(), 1, 1, 1, 1, n, 1);
+    if (n >= 1) gutil::Trace::when("CELEMEM", true).array("ZBLOAD", B, 1, n).stop();
 }
 
 // Visits every Dirichlet dof: DOF(d, u, m, k) for dof d with value u, the m-th dof of entry k
@@ -133,11 +116,7 @@ void each_dirichlet(const NodeList& L, Dof&& dof) {
     }
 }
 
-void trace_dof(int m, int d, int nod) {
-    int_print("J", &m, 1);
-    int_print("K", &d, 1);
-    int_print("NOD", &nod, 1, 1);
-}
+
 
 // Fixes dof D of the N-square system to U: the column moves into the load, the row and
 // column are cleared, 1 on the diagonal.
@@ -191,18 +170,17 @@ void pin(const Args& a, int n, rt::fmat<zc> A, rt::fvec<zc> B) {
 void bcmodem(int NEL, rt::fvec<const int> NOD1, int NVERT, rt::fvec<const int> NOD2, rt::fvec<const int> NDOF2E,
              rt::fvec<const int> NDOF2P, int NMSID, int NOD3, int NDOF3E, int NDOF3P, rt::fvec<zc> ZASTIF,
              rt::fvec<zc> ZBLOAD) {
-    const int IDBG = gutil::dbgslot("bcmodem", "BCMODEM");
     const Args a{NEL, NOD1, NVERT, NOD2, NDOF2E, NDOF2P, NMSID, NOD3, NDOF3E, NDOF3P};
-    if (traced(IDBG, NEL)) trace_entry(a);
+    if (const auto t = trace("bcmodem", NEL)) trace_entry(t, a);
     const NodeList L = build_list(a);
-    if (traced(IDBG, NEL)) trace_list(L);
+    if (const auto t = trace("bcmodem", NEL)) trace_list(t, L);
     const int n = L.NRDOFMOD;
     const rt::fmat<zc> A = system_view("BCMODEM", NEL, n, ZASTIF, ZBLOAD);
     each_dirichlet(L, [&](int d, zc u, int m, int k) {
-        if (m <= L.NDOFMODE(k) && traced(IDBG, NEL)) trace_dof(m, d, L.NODMOD(k));
+        if (m <= L.NDOFMODE(k)) trace("bcmodem", NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
         eliminate(n, d, u, A, ZBLOAD);
     });
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) trace_result(n, A, ZBLOAD);
+    if (trace("bcmodem")) trace_result(n, A, ZBLOAD);
     if (comega.OMEGA > kStaticOmega) return;
     pin(a, n, A, ZBLOAD);
 }
@@ -210,20 +188,19 @@ void bcmodem(int NEL, rt::fvec<const int> NOD1, int NVERT, rt::fvec<const int> N
 void bcmodem1(int NEL, rt::fvec<const int> NOD1, int NVERT, rt::fvec<const int> NOD2, rt::fvec<const int> NDOF2E,
               rt::fvec<const int> NDOF2P, int NMSID, int NOD3, int NDOF3E, int NDOF3P, rt::fvec<zc> ZASTIF,
               rt::fvec<zc> ZBLOAD) {
-    const int IDBG = gutil::dbgslot("bcmodem1", "BCMODEM");
     const Args a{NEL, NOD1, NVERT, NOD2, NDOF2E, NDOF2P, NMSID, NOD3, NDOF3E, NDOF3P};
-    if (traced(IDBG, NEL)) trace_entry(a);
+    if (const auto t = trace("bcmodem1", NEL)) trace_entry(t, a);
     const NodeList L = build_list(a);
-    if (traced(IDBG, NEL)) trace_list(L);
+    if (const auto t = trace("bcmodem1", NEL)) trace_list(t, L);
     const int n = L.NRDOFMOD;
     const rt::fmat<zc> A = system_view("BCMODEM1", NEL, n, ZASTIF, ZBLOAD);
     each_dirichlet(L, [&](int d, zc u, int m, int k) {
-        if (m <= L.NDOFMODE(k) && traced(IDBG, NEL)) trace_dof(m, d, L.NODMOD(k));
+        if (m <= L.NDOFMODE(k)) trace("bcmodem1", NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
         if (d < 1 || d > n) return;
         ZBLOAD(d) = zc(u.real() / 1.0e-4, u.imag() / 1.0e-4);
         A(d, d) = 10000.0;
     });
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) trace_result(n, A, ZBLOAD);
+    if (trace("bcmodem1")) trace_result(n, A, ZBLOAD);
 }
 
 }  // namespace narvel

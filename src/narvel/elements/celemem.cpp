@@ -6,7 +6,7 @@
 
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/complex_solvers/zsolve.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
@@ -36,17 +36,15 @@ struct Work {
 };
 Work work;
 
-int flag(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12); }
+constexpr std::string_view kRout = "CELEMEM";
 
-void print_local(int NRDOF, int NE) {
-    auto& f = frsolmod;
-    const int ld = f.MAXDOF;
-    gutil::zbgprint(2, "CELEMEM", "ZBLOC", nullptr, f.ZBLOC.data(), 1, 1, 1, 1, NRDOF, 0);
-    gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, 1, NE, 1, NE, 0);
-    if (NRDOF > NE) {
-        gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
-        gutil::zbgprint(2, "CELEMEM", "ZALOC", nullptr, f.ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 1);
-    }
+// The trace of the routine: every element (switch 1), or element NEL (-NEL) when NEL is given.
+gutil::Trace trace(int NEL = 0) { return gutil::Trace("celemem", kRout, NEL); }
+
+// The local system, its E block and (with P dofs) its off-diagonal blocks.
+void print_local(const gutil::Trace& t, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, int NRDOF, int NE) {
+    t.array("ZBLOC", ZBLOC, 1, NRDOF).matrix("ZALOC", ZALOC, 1, NE, 1, NE);
+    if (NRDOF > NE) t.matrix("ZALOC", ZALOC, 1, NE, NE + 1, NRDOF).matrix("ZALOC", ZALOC, NE + 1, NRDOF, 1, NE).stop();
 }
 
 void pause_line(const std::string& line) {
@@ -105,10 +103,11 @@ void debug_solve(rt::fmat<zc> A, rt::fvec<zc> B, int N, int NEL) {
     ffld::readi("IWS", IWS);
     const int N = IWS == 2 ? NRDOFES : NRDOFS;
     rt::term_write("celeEM: rhsv");
-    if (N >= 1) gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, B.data(), 1, 1, 1, 1, N, 0);
+    const auto t = gutil::Trace::when(kRout, true);
+    t.array("ZBLOAD", B, 1, N);
     debug_solve(A, B, N, NEL);
     rt::term_write("celeEM: solution");
-    if (N >= 1) gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, B.data(), 1, 1, 1, 1, N, 0);
+    t.array("ZBLOAD", B, 1, N);
     rt::stop_run(rt::kStatusOk, "celemem debug solve");
 }
 
@@ -116,8 +115,7 @@ void debug_solve(rt::fmat<zc> A, rt::fvec<zc> B, int N, int NEL) {
 
 void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
     auto& f = frsolmod;
-    const int IDBG = gutil::dbgslot("celemem", "CELEMEM");
-    if (flag(IDBG) == 1 || flag(IDBG) == -NEL) gutil::dbgprint(1, "CELEMEM", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 1);
+    trace(NEL).value("NEL", NEL).stop();
     if (f.MAXDOF < 1 || static_cast<long>(f.ZALOC.size()) < static_cast<long>(f.MAXDOF) * f.MAXDOF ||
         static_cast<long>(f.ZBLOC.size()) < f.MAXDOF)
         rt::fail_run(rt::fmt::free("CELEMEM: THE LOCAL ELEMENT ARRAYS ARE NOT ALLOCATED, ELEMENT", NEL));
@@ -132,22 +130,22 @@ void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
     const auto type = data_structure2D.ELEMS(NEL).type.view();
     celndofem(type, NORDER, NRDOFG, NRDOFP, NRDOFE);
     int NRDOF = NRDOFE + NRDOFP;
-    if (flag(IDBG) == 1) {
+    if (const auto t = trace()) {
         rt::term_write("JUST AFTER MELEM...");
-        print_local(NRDOF, NRDOFE);
+        print_local(t, ZALOC, ZBLOC, NRDOF, NRDOFE);
     }
     bcelemem(NEL, f.MAXDOF, ZALOC, ZBLOC);
-    if (flag(IDBG) == 1) {
-        gutil::dbgprint(1, "CELEMEM", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, type == "trian" ? 4 : 5, 0);
-        gutil::dbgprint(1, "CELEMEM", "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CELEMEM", "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CELEMEM", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 1);
-    }
-    if (flag(IDBG) == 1) {
+    trace()
+        .array("NORDER", NORDER, 1, type == "trian" ? 4 : 5)
+        .value("NRDOFP", NRDOFP)
+        .value("NRDOFE", NRDOFE)
+        .value("NRDOF", NRDOF)
+        .stop();
+    if (const auto t = trace()) {
         rt::term_write("JUST AFTER BCELEM...");
-        print_local(NRDOF, NRDOFE);
+        print_local(t, ZALOC, ZBLOC, NRDOF, NRDOFE);
     }
-    if (flag(IDBG) == 1) first_debug_solve(NEL, NRDOFE, NRDOFP);
+    if (trace()) first_debug_solve(NEL, NRDOFE, NRDOFP);
 
     // The modified element.
     MaxwellModifiedElement& M = work.M;
@@ -158,10 +156,7 @@ void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
         NRDOFPS += M.NDOF2P(l);
     }
     NRDOFS = NRDOFES + NRDOFPS;
-    if (flag(IDBG) == 1) {
-        gutil::dbgprint(1, "CELEMEM", "NRDOFES", &NRDOFES, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CELEMEM", "NRDOFPS", &NRDOFPS, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    trace().value("NRDOFES", NRDOFES).value("NRDOFPS", NRDOFPS).stop();
     const long need = static_cast<long>(NRDOFS) * NRDOFS;
     if ((ZASTIF.size() >= 0 && ZASTIF.size() < need) || (ZBLOAD.size() >= 0 && ZBLOAD.size() < NRDOFS))
         rt::fail_run(rt::fmt::free("CELEMEM: ELEMENT", NEL, " HAS", NRDOFS,
@@ -170,22 +165,18 @@ void celemem(int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS) {
 
     // Load C^T F and matrix C^T K C.
     scatter_modified(M, ZALOC, ZBLOC, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
-    if (flag(IDBG) == 1 && NRDOFS >= 1)
-        gutil::zbgprint(2, "CELEMEM", "ZBLOAD", nullptr, ZBLOAD.data(), 1, 1, 1, 1, NRDOFS, 0);
-    if (flag(IDBG) == 1) {
+    trace().array("ZBLOAD", ZBLOAD, 1, NRDOFS);
+    if (const auto t = trace()) {
         rt::term_write("BEFORE BCMOD and TRANSPOSING...");
-        gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, 1, NRDOFES, 0);
-        if (NRDOFPS > 0) {
-            gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, NRDOFES + 1, NRDOFS, 0);
-            gutil::zbgprint(2, "CELEMEM", "ZASTIF", nullptr, A.data(), NRDOFS, NRDOFES + 1, NRDOFS, 1, NRDOFES, 1);
-        }
+        t.matrix("ZASTIF", A, 1, NRDOFES, 1, NRDOFES);
+        if (NRDOFPS > 0) t.matrix("ZASTIF", A, 1, NRDOFES, NRDOFES + 1, NRDOFS).matrix("ZASTIF", A, NRDOFES + 1, NRDOFS, 1, NRDOFES).stop();
     }
 
     // Dirichlet dofs and the static pin.
     const MaxwellModifiedElement& C = M;
     bcmodem(NEL, C.NOD1.view(), C.NVERT, C.NOD2.view(), C.NDOF2E.view(), C.NDOF2P.view(), C.NMSID, C.NOD3, C.NDOF3E,
             C.NDOF3P, ZASTIF, ZBLOAD);
-    if (flag(IDBG) == 1) second_debug_solve(NEL, A, ZBLOAD, NRDOFES, NRDOFS);
+    if (trace()) second_debug_solve(NEL, A, ZBLOAD, NRDOFES, NRDOFS);
 
     // The solver takes the transpose.
     for (int b = 2; b <= NRDOFS; ++b)

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ffld/messages.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/elements/assembly.hpp"
 #include "narvel/elements/assembly_variants.hpp"
@@ -49,22 +49,14 @@ struct Own {
 };
 Own own0, own1, own2, own3;
 
-void print_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
-
 // The constraint tables of the element (switch 1).
-void trace_rows(const MaxwellModifiedElement& M, int NRDOFE, int NRDOFP) {
-    gutil::dbgprint(1, kRout, "NRCONP", M.NRCONP.data(), nullptr, 1, 1, 1, 1, NRDOFP, 0);
-    for (int i = 1; i <= NRDOFP; ++i) {
-        print_int("I", i);
-        gutil::dbgprint(1, kRout, "NACP", &M.NACP(1, i), nullptr, 1, 1, 1, 1, M.NRCONP(i), 0);
-        gutil::dbgprint(2, kRout, "CONSTRP", nullptr, &M.CONSTRP(1, i), 1, 1, 1, 1, M.NRCONP(i), 0);
-    }
-    gutil::dbgprint(1, kRout, "NRCONE", M.NRCONE.data(), nullptr, 1, 1, 1, 1, NRDOFE, 0);
-    for (int i = 1; i <= NRDOFE - M.NDOF3E; ++i) {
-        print_int("I", i);
-        gutil::dbgprint(1, kRout, "NACE", &M.NACE(1, i), nullptr, 1, 1, 1, 1, M.NRCONE(i), 0);
-        gutil::dbgprint(2, kRout, "CONSTRE", nullptr, &M.CONSTRE(1, i), 1, 1, 1, 1, M.NRCONE(i), 0);
-    }
+void trace_rows(const gutil::Trace& t, const MaxwellModifiedElement& M, int NRDOFE, int NRDOFP) {
+    t.array("NRCONP", M.NRCONP, 1, NRDOFP);
+    for (int i = 1; i <= NRDOFP; ++i)
+        t.value("I", i).array("NACP", M.NACP.view().col(i), 1, M.NRCONP(i)).array("CONSTRP", M.CONSTRP.view().col(i), 1, M.NRCONP(i));
+    t.array("NRCONE", M.NRCONE, 1, NRDOFE);
+    for (int i = 1; i <= NRDOFE - M.NDOF3E; ++i)
+        t.value("I", i).array("NACE", M.NACE.view().col(i), 1, M.NRCONE(i)).array("CONSTRE", M.CONSTRE.view().col(i), 1, M.NRCONE(i));
 }
 
 // The nodal permutation and its check.
@@ -105,9 +97,9 @@ void assemble(const Own& o, int NRDOFE, int NRDOFP, int NRDOFES, int NRDOFS, rt:
 
 void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS,
          rt::fvec<int> IPERM) {
-    const int IDBG = gutil::dbgslot(v.key, kRout);
-    auto sw = [&] { return gutil::cdbg.IPRINT(IDBG + 12); };
-    if (sw() == 1 || sw() == -NEL) print_int("NEL", NEL);
+    // The switch is read afresh at each trace: the breakpoint loop may change it.
+    const auto trace = [&] { return gutil::Trace(v.key, kRout); };
+    gutil::Trace(v.key, kRout, NEL).value("NEL", NEL);
 
     // Counts first: the own arrays must hold the element before anything is written to them.
     findap(NEL, o.NORDER);
@@ -124,32 +116,25 @@ void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZB
         melemem(NEL, LD, ZALOC, ZBLOC);
         bcelemem(NEL, LD, ZALOC, ZBLOC);
     }
-    if (sw() == 1) {
-        gutil::dbgprint(1, kRout, "NORDER", o.NORDER.data(), nullptr, 1, 1, 1, 1, type == "trian" ? 4 : 5, 0);
-        print_int("NRDOFP", NRDOFP);
-        print_int("NRDOFE", NRDOFE);
-        print_int("NRDOF", NRDOF);
+    if (const auto t = trace()) {
+        t.array("NORDER", o.NORDER, 1, type == "trian" ? 4 : 5);
+        t.value("NRDOFP", NRDOFP).value("NRDOFE", NRDOFE).value("NRDOF", NRDOF);
         if (v.own) {
-            gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NRDOF, 0);
-            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 1, 6, 1, 6, 0);
-            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 1, 6, 7, 12, 0);
-            gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), LD, 7, 12, 1, 6, 0);
+            t.array("ZBLOC", ZBLOC, 1, NRDOF);
+            t.matrix("ZALOC", ZALOC, 1, 6, 1, 6).matrix("ZALOC", ZALOC, 1, 6, 7, 12).matrix("ZALOC", ZALOC, 7, 12, 1, 6);
         }
     }
 
     MaxwellModifiedElement& M = o.M;
     logicem(NEL, M);
-    if (sw() == 1) trace_rows(M, NRDOFE, NRDOFP);
+    if (const auto t = trace()) trace_rows(t, M, NRDOFE, NRDOFP);
     int NRDOFES = M.NDOF3E, NRDOFPS = M.NVERT + M.NDOF3P;
     for (int l = 1; l <= M.NMSID; ++l) {
         NRDOFES += M.NDOF2E(l);
         NRDOFPS += M.NDOF2P(l);
     }
     NRDOFS = NRDOFES + NRDOFPS;
-    if (sw() == 1) {
-        print_int("NRDOFES", NRDOFES);
-        print_int("NRDOFPS", NRDOFPS);
-    }
+    trace().value("NRDOFES", NRDOFES).value("NRDOFPS", NRDOFPS);
     if (v.perm) permutation(M, NRDOFES, NRDOFPS, NRDOFS, IPERM, NEL, v);
     if (!v.own) return;
 
@@ -159,12 +144,10 @@ void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZB
                                    " MODIFIED DOFS, MORE THAN THE CALLER'S ARRAYS HOLD"));
     const rt::fmat<zc> A(ZASTIF.data(), NRDOFS > 0 ? NRDOFS : 1, NRDOFS);
     assemble(o, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
-    if (sw() == 1) {
+    if (const auto t = trace()) {
         rt::term_write("BEFORE BCMOD and TRANSPOSING...");
-        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, 1, NRDOFES, 0);
-        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, 1, NRDOFES, NRDOFES + 1, NRDOFS, 0);
-        gutil::zbgprint(2, kRout, "ZASTIF", nullptr, A.data(), NRDOFS, NRDOFES + 1, NRDOFS, 1, NRDOFES, 0);
-        gutil::zbgprint(2, kRout, "ZBLOAD", nullptr, ZBLOAD.data(), 1, 1, 1, 1, NRDOFS, 1);
+        t.matrix("ZASTIF", A, 1, NRDOFES, 1, NRDOFES).matrix("ZASTIF", A, 1, NRDOFES, NRDOFES + 1, NRDOFS);
+        t.matrix("ZASTIF", A, NRDOFES + 1, NRDOFS, 1, NRDOFES).array("ZBLOAD", ZBLOAD, 1, NRDOFS).stop();
     }
 
     const MaxwellModifiedElement& C = M;

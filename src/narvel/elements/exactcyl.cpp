@@ -5,7 +5,7 @@
 #include <complex>
 #include <limits>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/infinite/infelm.hpp"
@@ -96,8 +96,7 @@ double bessy(int N, double X) {
 }
 
 void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
-    const int IDBG = gutil::dbgslot("exactcyl", "EXACTCYL");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace t("exactcyl", "EXACTCYL");
     const double OMEGA = comega.OMEGA;
     const double k = OMEGA * std::sqrt(rinfelm.XMIU * rinfelm.EPSILON);
     // Without an exterior medium (no ring of infinite elements) there is no scattered wave.
@@ -127,12 +126,7 @@ void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
     const double c = x / r, s = y / r;
     double theta = std::acos(std::clamp(c, -1.0, 1.0));
     if (y < 0) theta = kTwoPiSingle - theta;
-    if (trace) {
-        gutil::zbgprint(2, "EXACTCYL", "ZC", nullptr, ZC.data(), 1, 1, 1, 1, kTerms + 1, 0);
-        gutil::dbgprint(2, "EXACTCYL", "XY", nullptr, XY.data(), 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(2, "EXACTCYL", "RRAD", nullptr, &r, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "EXACTCYL", "THETA", nullptr, &theta, 1, 1, 1, 1, 1, 1);
-    }
+    t.array("ZC", ZC, 1, kTerms + 1).array("XY", XY, 1, 2).value("RRAD", r).value("THETA", theta).stop();
 
     const double Y0 = bessy0(kr), Y1 = bessy1(kr);
     zc H = zc(bessj0(kr), Y0);
@@ -147,11 +141,7 @@ void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
         // ZC(n) cos(n theta) H_n'(kr).
         const zc ZADDR = Cn * std::cos(n * theta) * ((n / kr) * H - Hnext);
         SUMR += ZADDR;
-        if (trace) {
-            gutil::dbgprint(1, "EXACTCYL", "N", &n, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, "EXACTCYL", "ZADDR", nullptr, &ZADDR, 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, "EXACTCYL", "ZADDF", nullptr, &ZADDF, 1, 1, 1, 1, 1, 1);
-        }
+        t.value("N", n).value("ZADDR", ZADDR).value("ZADDF", ZADDF).stop();
         if (std::abs(ZADDF * ZADDF + ZADDR * ZADDR) < kTolerance || n == kTerms) break;
         H = Hnext;
     }

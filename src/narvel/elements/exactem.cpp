@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
@@ -121,11 +121,7 @@ void choose_problem() {
 }  // namespace
 
 void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, zc& ZET, zc& ZDETDS, zc& ZCURL, zc& ZEN) {
-    const int IDBG = gutil::dbgslot("exactem", "EXACT");
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) {
-        gutil::dbgprint(2, "EXACT", "XPOINT", nullptr, XPOINT.data(), 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(2, "EXACT", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 1);
-    }
+    gutil::Trace("exactem", "EXACT").array("XPOINT", XPOINT, 1, 2).array("RT", RT, 1, 2).stop();
     if (cexactem.IROUT1 != 100) choose_problem();
     const int IPROB = cexactem.IPROB;
     if (IPROB < 1 || IPROB > 9) return;

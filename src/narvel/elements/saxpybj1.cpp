@@ -3,7 +3,7 @@
 #include <complex>
 #include <cstdlib>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"
@@ -18,24 +18,15 @@ using zc = std::complex<double>;
 // What the trace shows of ZU: its first entries.
 constexpr long kTraceSlice = 10;
 
-void trace_zu(rt::fvec<const zc> ZU) {
-    const long n = ZU.size() < 0 ? 1 : std::min(ZU.size(), kTraceSlice);
-    if (n >= 1) gutil::zbgprint(2, "SCOPYBJ", "ZU000", nullptr, ZU.data(), 1, 1, 1, 1, static_cast<int>(n), 0);
-}
+int traced_length(rt::fvec<const zc> ZU) { return static_cast<int>(ZU.size() < 0 ? 1 : std::min(ZU.size(), kTraceSlice)); }
 
 }  // namespace
 
 void saxpybj1(rt::fvec<const zc> ZU, int ICU0, int ICU1, double A, double B) {
-    const int IDBG = gutil::dbgslot("saxpybj1", "SCOPYBJ");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace t("saxpybj1", "SCOPYBJ");
     auto& ds = data_structure2D;
     int NRNODS = ds.NRNODS;
-    if (trace) {
-        gutil::dbgprint(1, "SCOPYBJ", "NRNODS", &NRNODS, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SCOPYBJ", "ICU0", &ICU0, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SCOPYBJ", "ICU1", &ICU1, nullptr, 1, 1, 1, 1, 1, 0);
-        trace_zu(ZU);
-    }
+    t.value("NRNODS", NRNODS).value("ICU0", ICU0).value("ICU1", ICU1).array("ZU000", ZU, 1, traced_length(ZU));
     // Nodes beyond the address table have no values in the vector.
     const int last = std::min(NRNODS, static_cast<int>(cnadres.NADRES.size()));
     for (int n = 1; n <= last; ++n) {
@@ -48,10 +39,7 @@ void saxpybj1(rt::fvec<const zc> ZU, int ICU0, int ICU1, double A, double B) {
                                        cnadres.NADRES(n), ", VALUES OF THE NODE", z.cols()));
         for (int k = 1; k <= c; ++k) z(1, k) = B * z(1, k) + A * ZU(p + k - 1);
     }
-    if (trace) {
-        trace_zu(ZU);
-        gutil::dbgprint(1, "SCOPYBJ", "NRNODS", &NRNODS, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    t.array("ZU000", ZU, 1, traced_length(ZU)).value("NRNODS", NRNODS).stop();
 }
 
 }  // namespace narvel

@@ -10,10 +10,9 @@ solelmem_detail::Work work;
 }  // namespace
 
 void solelmem(int NEL, rt::fvec<std::complex<double>> ZSOL) {
-    const int IDBG = gutil::dbgslot("solelmem", "SOLELM");
     const auto& NODES = data_structure2D.NODES;
     solelmem_detail::gather(
-        NEL, "SOLELM", IDBG, work, [&NODES](int nod, int k) { return NODES(nod).zdofs(1, k); }, ZSOL);
+        NEL, "solelmem", "SOLELM", work, [&NODES](int nod, int k) { return NODES(nod).zdofs(1, k); }, ZSOL);
 }
 
 }  // namespace narvel

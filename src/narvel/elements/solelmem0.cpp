@@ -12,7 +12,6 @@ solelmem_detail::Work work;
 }  // namespace
 
 void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
-    const int IDBG = gutil::dbgslot("solelmem0", "SOLELM0");
     const auto value = [](int nod, int k) {
         // Node nod's values start at position p of the vector. A node without values in it
         // (address 0: the reference copy that nobody filled) contributes zeros; any other
@@ -25,7 +24,7 @@ void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
             rt::fail_run(rt::fmt::free("SOLELM0: NODE", nod, " HAS NO PLACE IN THE NODAL VECTOR: NADRES =", code));
         return csolv1.ZSOLV[static_cast<std::size_t>(at - 1)];
     };
-    solelmem_detail::gather(NEL, "SOLELM0", IDBG, work, value, ZSOL);
+    solelmem_detail::gather(NEL, "solelmem0", "SOLELM0", work, value, ZSOL);
 }
 
 }  // namespace narvel

@@ -5,7 +5,7 @@
 #include <complex>
 #include <string_view>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/elements/solelmem.hpp"
@@ -26,21 +26,16 @@ struct Work {
 };
 
 // The local solution of element NEL into ZSOL; VALUE(nod, k) is the k-th value (E values
-// first) of actual node nod. ROUT names the routine in the trace and the messages, IDBG is its
-// breakpoint slot.
+// first) of actual node nod. ROUT names the routine in the trace and the messages, ROUTINE is
+// its breakpoint key.
 template <class Value>
-void gather(int NEL, std::string_view ROUT, int IDBG, Work& w, Value&& VALUE, rt::fvec<zc> ZSOL) {
-    const auto flag = [IDBG] { return gutil::cdbg.IPRINT(IDBG + 12); };
-    const auto element_traced = [&] { return flag() == 1 || flag() == -NEL; };
-    const auto print_int = [ROUT](std::string_view label, const int* v, int n, int stop) {
-        if (n >= 1) gutil::dbgprint(1, ROUT, label, v, nullptr, 1, 1, 1, 1, n, stop);
-    };
-    const auto print_complex = [ROUT](std::string_view label, const zc* v, int n, int stop) {
-        if (n >= 1) gutil::zbgprint(2, ROUT, label, nullptr, v, 1, 1, 1, 1, n, stop);
-    };
+void gather(int NEL, std::string_view ROUTINE, std::string_view ROUT, Work& w, Value&& VALUE, rt::fvec<zc> ZSOL) {
+    // The switch is read afresh at each trace: the breakpoint loop may change it.
+    const auto element_trace = [&] { return gutil::Trace(ROUTINE, ROUT, NEL); };
+    const auto trace = [&] { return gutil::Trace(ROUTINE, ROUT); };
 
     // 1-2. The modified element.
-    if (element_traced()) print_int("NEL", &NEL, 1, 0);
+    element_trace().value("NEL", NEL);
     MaxwellModifiedElement& M = w.M;
     logicem(NEL, M);
     int NRDOFES = M.NDOF3E, NRDOFPS = M.NVERT + M.NDOF3P;
@@ -49,14 +44,14 @@ void gather(int NEL, std::string_view ROUT, int IDBG, Work& w, Value&& VALUE, rt
         NRDOFPS += M.NDOF2P(l);
     }
     int NRDOFS = NRDOFES + NRDOFPS;
-    if (element_traced()) {
-        print_int("NOD2", M.NOD2.data(), M.NMSID, 0);
-        print_int("NDOF2E", M.NDOF2E.data(), M.NMSID, 0);
-        print_int("NDOF2P", M.NDOF2P.data(), M.NMSID, 0);
-        print_int("NRDOFES", &NRDOFES, 1, 0);
-        print_int("NRDOFPS", &NRDOFPS, 1, 0);
-        print_int("NRDOFS", &NRDOFS, 1, 1);
-    }
+    element_trace()
+        .array("NOD2", M.NOD2, 1, M.NMSID)
+        .array("NDOF2E", M.NDOF2E, 1, M.NMSID)
+        .array("NDOF2P", M.NDOF2P, 1, M.NMSID)
+        .value("NRDOFES", NRDOFES)
+        .value("NRDOFPS", NRDOFPS)
+        .value("NRDOFS", NRDOFS)
+        .stop();
     if (NRDOFES > kMaxModifiedE || NRDOFPS > kMaxModifiedP)
         rt::fail_run(rt::fmt::free(ROUT, ": ELEMENT", NEL, " HAS", NRDOFES, " E AND", NRDOFPS,
                                    " P MODIFIED DOFS, AT MOST", kMaxModifiedE, " AND", kMaxModifiedP));
@@ -74,9 +69,9 @@ void gather(int NEL, std::string_view ROUT, int IDBG, Work& w, Value&& VALUE, rt
     }
     for (int k = 1; k <= M.NDOF3E; ++k) ZELE(e + k) = VALUE(M.NOD3, k);
     for (int k = 1; k <= M.NDOF3P; ++k) ZELE(NRDOFES + q + k) = VALUE(M.NOD3, M.NDOF3E + k);
-    if (flag() == 1) {
-        print_complex("ZELE", ZELE.data(), NRDOFES, 0);
-        print_complex("ZELE", ZELE.data() + NRDOFES, NRDOFPS, 1);
+    if (const auto t = trace()) {
+        t.array("ZELE", ZELE, 1, NRDOFES).array("ZELE", ZELE.view().from(NRDOFES + 1), 1, NRDOFPS);
+        if (NRDOFPS >= 1) t.stop();
     }
 
     // 4. The local counts.
@@ -102,9 +97,9 @@ void gather(int NEL, std::string_view ROUT, int IDBG, Work& w, Value&& VALUE, rt
     }
 
     // 7.
-    if (flag() == 1) {
-        print_complex("ZSOL", ZSOL.data(), NRDOFE, 0);
-        print_complex("ZSOL", ZSOL.data() + NRDOFE, NRDOFP, 1);
+    if (const auto t = trace()) {
+        t.array("ZSOL", ZSOL, 1, NRDOFE).array("ZSOL", ZSOL.from(NRDOFE + 1), 1, NRDOFP);
+        if (NRDOFP >= 1) t.stop();
     }
 }
 

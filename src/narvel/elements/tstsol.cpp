@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ffld/messages.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
@@ -56,12 +56,11 @@ void flag_node(int nod) {
 void scattering(bool traced) {
     const auto& ds = data_structure2D;
     if (traced) {
-        const int IDBG = gutil::dbgslot("tstsol", "TSTSOL");
-        if (gutil::cdbg.IPRINT(IDBG + 12) == 1) {
-            gutil::dbgprint(1, "TSTSOL", "NRELES", &ds.NRELES, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "TSTSOL", "NRINFELEM", &infelm.NRINFELEM, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "TSTSOL", "NRNODS", &ds.NRNODS, nullptr, 1, 1, 1, 1, 1, 1);
-        }
+        gutil::Trace("tstsol", "TSTSOL")
+            .value("NRELES", ds.NRELES)
+            .value("NRINFELEM", infelm.NRINFELEM)
+            .value("NRNODS", ds.NRNODS)
+            .stop();
     }
     rt::term_write("order of approx, nint = ? ");
     int NAPPR = 0, nint = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/frsolmod.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
@@ -32,17 +33,6 @@ namespace narvel {
 namespace {
 
 using zcomplex = std::complex<double>;
-
-// The breakpoint traces of the generator, all under "HP2GEN".
-struct Trace {
-    bool on = false;
-    void text(const char* t) const {
-        if (on) rt::term_write(t);
-    }
-    void value(const char* name, int v, int stop = 1) const {
-        if (on) gutil::dbgprint(1, "HP2GEN", name, &v, nullptr, 1, 1, 1, 1, 1, stop);
-    }
-};
 
 void to_output(const std::string& line) { rt::units().write_line(cinout.NOUT, line); }
 
@@ -401,12 +391,12 @@ void vertices_in_rectangles(NodeBuffers& b) {
 }
 
 // Phase 5: the mid-side nodes on every curve, with the neighbour links across its segments.
-void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
+void midsides_on_curves(NodeBuffers& b, const gutil::Trace& trace) {
     for (int c = 1; c <= cgeom.NRCURVE; ++c) {
         int nrfig = 0;
         std::array<int, 2> neig{}, nsid{};
         fcneig(c, nrfig, neig, nsid);
-        trace.value("NC", c);
+        trace.value("NC", c).stop();
         // The smallest order the figures give the curve in its direction; the subdivision count
         // of the first figure.
         int p = 100, s = 0;
@@ -442,10 +432,9 @@ void midsides_on_curves(NodeBuffers& b, const Trace& trace) {
                 } else {
                     b.zero_solution(2 * p + 1);
                 }
-                if (trace.on) {
-                    trace.value("NOD1", nod1, 0);
-                    trace.value("NOD2", nod2, 0);
-                    gutil::dbgprint(2, "HP2GEN", "XNOD", nullptr, b.XNOD.data(), 3, 1, 3, 1, p - 1, 1);
+                if (trace) {
+                    trace.value("NOD1", nod1).value("NOD2", nod2);
+                    trace.matrix("XNOD", b.XNOD.view(), 1, 3, 1, p - 1).stop();
                 }
             }
             const int nod = b.make("msid", chp2gen.IBCCUR(c), p);
@@ -576,10 +565,9 @@ void middles_of_rectangles(NodeBuffers& b) {
 }  // namespace
 
 void hp2gen() {
-    const int IDBG = gutil::dbgslot("hp2gen", "HP2GEN");
-    Trace trace;
-    trace.on = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS);
+    // Each value of the generator's trace is followed by the command loop.
+    const gutil::Trace trace("hp2gen", "HP2GEN");
+    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     auto& ds = data_structure2D;
     const int NIN = cinout.NIN;
@@ -651,33 +639,33 @@ void hp2gen() {
     ds.NPNODS = 1;
 
     point_and_curve_flags();
-    trace.value("NRPOINT", cgeom.NRPOINT);
+    trace.value("NRPOINT", cgeom.NRPOINT).stop();
 
     vertices_at_points(b);
-    trace.value("NRCURVE", cgeom.NRCURVE);
+    trace.value("NRCURVE", cgeom.NRCURVE).stop();
     vertices_in_curves(b);
-    trace.value("NRTRIAN", cgeom.NRTRIAN);
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
     vertices_in_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
     vertices_in_rectangles(b);
-    trace.text("BEFORE MIDSIDE INF...");
-    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS);
-    trace.text("MIDSIDE NODES...");
-    trace.value("NRCURVE", cgeom.NRCURVE);
+    if (trace) rt::term_write("BEFORE MIDSIDE INF...");
+    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
+    if (trace) rt::term_write("MIDSIDE NODES...");
+    trace.value("NRCURVE", cgeom.NRCURVE).stop();
 
     midsides_on_curves(b, trace);
-    trace.value("NRTRIAN", cgeom.NRTRIAN);
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
     midsides_in_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
     midsides_in_rectangles(b);
-    trace.text("BEFORE MIDDLE INF...");
-    trace.value("NRTRIAN", cgeom.NRTRIAN);
+    if (trace) rt::term_write("BEFORE MIDDLE INF...");
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
 
     middles_of_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
     middles_of_rectangles(b);
-    trace.text("EXIT...");
-    trace.value("NRRECTA", cgeom.NRRECTA);
+    if (trace) rt::term_write("EXIT...");
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
 }
 
 }  // namespace narvel

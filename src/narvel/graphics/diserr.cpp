@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/diserr.hpp"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr std::string_view kRout = "DISERR";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
 using map_options::Request;
 
@@ -54,17 +52,16 @@ void diserr(rt::fvec<const double> VAL) {
         ffldin(in, cdebug.IOUT, 0, ierr);
     } while (ierr == 1);
     const Request r = map_options::read(cdiserr);
-    const int IDBG = gutil::dbgslot("diserr", "DISERR");
-    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace tr("diserr", kRout);
     const auto& nodcor = constraint_services().nodcor;
 
     int NSUB = 0;
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        tr.value("NRELES", NRELES);
+        tr.value("NDIV", s.NDIV);
+        tr.value("BEFORE ESTABLISHING XMIN...", 0);
     }
     Layout L;
     double vmin = 1.0e10, vmax = -1.0e10;
@@ -73,8 +70,8 @@ void diserr(rt::fvec<const double> VAL) {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
         if (tr) {
-            trace_int("NEL", NEL);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+            tr.value("NEL", NEL);
+            tr.matrix("XNOD", c.XNOD.view(), 1, 2, 1, 4);
         }
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         frame_box(NEL, cv(c.XNOD), L);
@@ -91,10 +88,10 @@ void diserr(rt::fvec<const double> VAL) {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
-            trace_real(n, v);
+            tr.value(n, v);
     }
     if (!frame_layout(L)) return;
-    if (tr) frame_trace_layout(kRout, L);
+    if (tr) frame_trace_layout(tr, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
@@ -103,14 +100,14 @@ void diserr(rt::fvec<const double> VAL) {
     gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, s.MONO == 0 ? NLEVEL : 1, cv(c.NCOLORS), IWHITE,
            IBLACK, IEXTRA);
     for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
-    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+    tr.array("FN", c.FN, 1, NLEVEL + 1);
 
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());
-        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        tr.array("KIND", c.KINDBC, 1, tri ? 3 : 4);
         findap(NEL, c.NORDER.view());
         int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
         const std::string_view type = tri ? "trian" : "quadr";
@@ -127,10 +124,10 @@ void diserr(rt::fvec<const double> VAL) {
             c.US(I, J) = VAL(k);
         });
         if (tr) {
-            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
-            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            tr.matrix("XS", c.XS.view(), 1, NSUB + 1, 1, NSUB + 1);
+            tr.matrix("YS", c.YS.view(), 1, NSUB + 1, 1, NSUB + 1);
         }
-        frame_bands(kRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, false, IBLACK);
+        frame_bands(tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, false, IBLACK);
     }
     endpl();
     rt::term_write(rt::fmt::free("DISERR:"));

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/picture3d.hpp"
@@ -62,12 +62,11 @@ void levels(int NUMLEV, double SOLMIN, double SOLMAX, rt::fvec<double> SOLEV) {
 }  // namespace
 
 void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
-    const int IDBG = gutil::dbgslot("finlimsem", "FINLIMS");
-    const bool tr = surface::traced(IDBG);
+    const gutil::Trace tr("finlimsem", kRout);
     const auto& ds = data_structure2D;
     const double W1 = std::abs(ICOMP) == 1 ? 1.0 : 0.0, W2 = 1.0 - W1;
     double SOLMAX = -1e10, SOLMIN = 1e10;
-    if (tr) gutil::dbgprint(1, kRout, "NRELES", &ds.NRELES, nullptr, 1, 1, 1, 1, 1, 0);
+    tr.value("NRELES", ds.NRELES);
 
     rt::Arr2<double, 3, kMaxGeometryDofs> XNOD;
     rt::Arr1<int, 5> NORDER;
@@ -87,10 +86,10 @@ void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
         int NRDOF = 0, NRDOFP = 0, NRDOFE = 0;
         celndofem(ds.ELEMS(NEL).type.view(), cv(NORDER), NRDOF, NRDOFP, NRDOFE);
         if (tr) {
-            gutil::dbgprint(1, kRout, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+            tr.value("NEL", NEL);
+            tr.value("NRDOF", NRDOF);
+            tr.value("NRDOFE", NRDOFE);
+            tr.array("NORDER", NORDER, 1, 5);
         }
         const bool tri = triangle_or_stop(NEL);
         const bool from_solution = csoldis.ISOLFLAG < 6;
@@ -110,8 +109,8 @@ void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
         });
     }
     if (tr) {
-        gutil::dbgprint(2, kRout, "SOLMIN", nullptr, &SOLMIN, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, kRout, "SOLMAX", nullptr, &SOLMAX, 1, 1, 1, 1, 1, 0);
+        tr.value("SOLMIN", SOLMIN);
+        tr.value("SOLMAX", SOLMAX);
     }
     levels(NUMLEV, SOLMIN, SOLMAX, SOLEV);
 }

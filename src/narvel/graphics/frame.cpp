@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/plot.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -42,10 +42,10 @@ bool frame_layout(Layout& L) {
     return true;
 }
 
-void frame_trace_layout(std::string_view rout, const Layout& L) {
+void frame_trace_layout(const gutil::Trace& tr, const Layout& L) {
     for (auto [n, v] : {std::pair<const char*, double>{"DX", L.DX}, {"DY", L.DY}, {"XMIN", L.XMIN}, {"XMAX", L.XMAX},
                         {"YMIN", L.YMIN}, {"YMAX", L.YMAX}, {"XBOX1", L.XBOX1}, {"XBOX2", L.XBOX2}})
-        gutil::dbgprint(2, rout, n, nullptr, &v, 1, 1, 1, 1, 1, 0);
+        tr.value(n, v);
 }
 
 void frame_sides_of(int NEL, rt::fvec<int> KINDBC) {
@@ -95,18 +95,15 @@ void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<cons
             if (on[s] && (pass == 0 ? IGRID == 1 : KINDBC(side[s]) != 0)) seg(from[s], to[s]);
 }
 
-void frame_bands(std::string_view rout, bool tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
+void frame_bands(const gutil::Trace& tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
                  bool ISOLINES_WHEN_EMPTY, int IBLACK) {
     auto& c = cframe;
-    const auto trace_int = [&](std::string_view label, int v) {
-        gutil::dbgprint(1, rout, label, &v, nullptr, 1, 1, 1, 1, 1, 0);
-    };
     frame_pieces(triangle, NSUB, [&](int I, int J, int IP, int NPC) {
         if (tr) {
-            gutil::dbgprint(2, rout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NPC, 0);
-            gutil::dbgprint(2, rout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NPC, 0);
-            gutil::dbgprint(2, rout, "W", nullptr, c.W.data(), 1, 1, 1, 1, NPC, 0);
-            trace_int("IP", IP);
+            tr.array("X", c.X, 1, NPC);
+            tr.array("Y", c.Y, 1, NPC);
+            tr.array("W", c.W, 1, NPC);
+            tr.value("IP", IP);
         }
         for (int IL = 1; IL <= NLEVEL; ++IL) {
             int NP = 0, NL = 0;
@@ -117,10 +114,10 @@ void frame_bands(std::string_view rout, bool tr, bool triangle, int NSUB, int NL
             c.XY(1, NP + 1) = c.XY(1, 1);
             c.XY(2, NP + 1) = c.XY(2, 1);
             if (tr) {
-                trace_int("LEV", IL);
-                trace_int("IL", IL);
-                gutil::dbgprint(2, rout, "XY", nullptr, c.XY.data(), 2, 1, 2, 1, NP + 1, 0);
-                if (NL > 0) gutil::dbgprint(2, rout, "XYL", nullptr, c.XYL.data(), 4, 1, 4, 1, NL, 0);
+                tr.value("LEV", IL);
+                tr.value("IL", IL);
+                tr.matrix("XY", c.XY.view(), 1, 2, 1, NP + 1);
+                if (NL > 0) tr.matrix("XYL", c.XYL.view(), 1, 4, 1, NL);
             }
             // A piece without a part in the band has nothing to fill: its "polygon" would be
             // the one point left in XY by an earlier cut, which a PostScript renderer paints

@@ -7,6 +7,7 @@
 #include <complex>
 #include <string_view>
 
+#include "gutil/trace.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/shapes/shape.hpp"
 #include "runtime/farray.hpp"
@@ -115,8 +116,8 @@ void frame_box(int NEL, rt::fmat<const double> XNOD, Layout& L);
 // The layout from the mesh box: the picture rectangle and the legend column. False, after a
 // line on the terminal, when the box is empty or flat (nothing to draw).
 bool frame_layout(Layout& L);
-// The layout's picture rectangle and legend column as trace lines under the routine's name.
-void frame_trace_layout(std::string_view rout, const Layout& L);
+// The layout's picture rectangle and legend column as lines of the routine's trace.
+void frame_trace_layout(const gutil::Trace& tr, const Layout& L);
 // Boundary digits of NEL's sides into KINDBC (side 1 first).
 void frame_sides_of(int NEL, rt::fvec<int> KINDBC);
 // NSUB = 2^NDIV; DXI = 1/NSUB in single precision.
@@ -174,8 +175,8 @@ void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<cons
 // Draws the element's pieces band by band from cframe.XS, YS, US: each piece cut into the
 // NLEVEL bands of cframe.FN and filled in the band's colour (MONO = 0), or the bands' lower
 // isolines in black; then the element sides of each cell. With ISOLINES_WHEN_EMPTY a colour
-// map draws the isolines of a piece that has no part in a band too. Traces under ROUT.
-void frame_bands(std::string_view rout, bool tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
+// map draws the isolines of a piece that has no part in a band too. Traces through TR.
+void frame_bands(const gutil::Trace& tr, bool triangle, int NSUB, int NLEVEL, int MONO, int IGRID,
                  bool ISOLINES_WHEN_EMPTY, int IBLACK);
 
 }  // namespace narvel

@@ -77,7 +77,7 @@ void lsvisids(int NUMLEV) {
         rt::fail_run(rt::fmt::free("LSVISIDS: THE NUMBER OF LEVELS MUST BE 0 TO", kMaxSurfaceLevels, ", NOT", NUMLEV));
     if (NUMLEV >= 1) finlims(NUMLEV, clsvisid.SOLEV.view());
     const auto ev = std::make_unique<ScalarEvaluator>();
-    surface::list_pieces(NUMLEV, "LSVISIDS", 0, *ev);
+    surface::list_pieces(NUMLEV, "LSVISIDS", gutil::Trace::when("LSVISID", false), *ev);
 }
 
 }  // namespace narvel

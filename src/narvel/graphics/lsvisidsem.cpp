@@ -7,6 +7,7 @@
 
 #include "ffld/messages.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/picture3d.hpp"
@@ -38,15 +39,10 @@ public:
         int NRDOF = 0;
         celndofem(TYPE, NORDER, NRDOF, NRDOFP_, NRDOFE_);
         display_services().solelmem(NEL, ZSOL_.view());
-        if (surface::traced(IDBG1_, NEL)) {
-            gutil::dbgprint(1, kRout, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, tri_ ? 4 : 5, 0);
-            gutil::dbgprint(1, kRout, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NRDOFE", &NRDOFE_, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NRDOF, 0);
-        }
-        if (surface::traced(IDBG1_))
-            gutil::zbgprint(2, kRout, "ZSOL", nullptr, ZSOL_.data(), 1, 1, 1, 1, NRDOFE_ + NRDOFP_, 0);
+        const auto t = gutil::Trace::when(kRout, surface::traced(IDBG1_, NEL));
+        t.value("NEL", NEL).array("NORDER", NORDER, 1, tri_ ? 4 : 5).value("NRDOF", NRDOF).value("NRDOFE", NRDOFE_);
+        t.matrix("XNOD", rt::fmat<const double>(XNOD.data(), 3), 1, 3, 1, NRDOF);
+        gutil::Trace::when(kRout, surface::traced(IDBG1_)).array("ZSOL", ZSOL_, 1, NRDOFE_ + NRDOFP_);
     }
 
     void vertex(const std::array<double, 2>& XI, std::array<double, 3>& XC, bool VALUE, double& U, int L,
@@ -55,11 +51,9 @@ public:
         q.at(tri_, XI, NORDER_, XNOD_);
         XC = q.XC;
         const std::complex<double> p = q.multiplier(cv(ZSOL_));
-        if (surface::traced(IDBG_)) {
-            gutil::dbgprint(2, kRout, "DXDXI", nullptr, q.DXDXI.data(), 2, 1, 2, 1, 2, 0);
-            gutil::dbgprint(2, kRout, "DXIDX", nullptr, q.DXIDX.data(), 2, 1, 2, 1, 2, 0);
-            gutil::dbgprint(2, kRout, "VSHAPEA", nullptr, q.VSHAPEA.data(), 2, 1, 2, 1, q.NRDOFE, 0);
-        }
+        const auto t = gutil::Trace::when(kRout, surface::traced(IDBG_));
+        t.matrix("DXDXI", q.DXDXI.view(), 1, 2, 1, 2).matrix("DXIDX", q.DXIDX.view(), 1, 2, 1, 2);
+        t.matrix("VSHAPEA", q.VSHAPEA.view(), 1, 2, 1, q.NRDOFE);
         if (!VALUE) return;
         // The sum is evaluated from the solution only; the exact solution has no sum here.
         if (csoldis.ISOLFLAG < 6) SUM_ = q.field(cv(ZSOL_), W1_, W2_);
@@ -67,10 +61,7 @@ public:
             U = ICOMP_ == 3 ? p.real() : SUM_.real();
         else
             U = ICOMP_ == -3 ? p.imag() : SUM_.imag();
-        if (surface::traced(IDBG_)) {
-            const std::string label = "IN " + std::to_string(3 * (L - 1) + V);
-            gutil::dbgprint(2, kRout, label, nullptr, &U, 1, 1, 1, 1, 1, 0);
-        }
+        if (t) t.value("IN " + std::to_string(3 * (L - 1) + V), U);
     }
 
 private:
@@ -96,17 +87,14 @@ void lsvisidsem(int NUMLEV, int ICOMP) {
     ffld::pause_();
     if (NUMLEV < 0 || NUMLEV > kMaxSurfaceLevels)
         rt::fail_run(rt::fmt::free("LSVISIDS: THE NUMBER OF LEVELS MUST BE 0 TO", kMaxSurfaceLevels, ", NOT", NUMLEV));
-    if (surface::traced(IDBG1)) {
-        gutil::dbgprint(1, kRout, "NRSUB", &gscale1.NRSUB, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, kRout, "NUMLEV", &NUMLEV, nullptr, 1, 1, 1, 1, 1, 0);
-    }
+    const auto t = gutil::Trace::when(kRout, surface::traced(IDBG1));
+    t.value("NRSUB", gscale1.NRSUB).value("NUMLEV", NUMLEV);
     if (NUMLEV >= 1) {
         finlimsem(NUMLEV, ICOMP, clsvisid.SOLEV.view());
-        if (surface::traced(IDBG1))
-            gutil::dbgprint(2, kRout, "SOLEV", nullptr, clsvisid.SOLEV.data(), 1, 1, 1, 1, NUMLEV + 1, 0);
+        gutil::Trace::when(kRout, surface::traced(IDBG1)).array("SOLEV", clsvisid.SOLEV, 1, NUMLEV + 1);
     }
     const auto ev = std::make_unique<EmEvaluator>(ICOMP, IDBG1, IDBG);
-    surface::list_pieces(NUMLEV, "LSVISIDS", IDBG, *ev);
+    surface::list_pieces(NUMLEV, "LSVISIDS", gutil::Trace::when(kRout, surface::traced(IDBG)), *ev);
     rt::term_write(rt::fmt::free("LSVISIDS: NUMLEV=", NUMLEV));
 }
 

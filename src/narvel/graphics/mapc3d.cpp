@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
@@ -25,12 +25,6 @@ namespace narvel {
 namespace {
 
 constexpr std::string_view kRout = "MAPC3D";
-
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
-void trace_reals(std::string_view label, const double* v, int n) {
-    gutil::dbgprint(2, kRout, label, nullptr, v, 1, 1, 1, 1, n, 0);
-}
 
 // The field after keyword NAME, when the card holds it.
 bool option(std::string_view NAME, int& NEXT) {
@@ -87,14 +81,14 @@ bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
 
 // The element's orders, local solution and lattice of values (US, with the physical points
 // in XS, YS).
-void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
+void evaluate(int NEL, bool tri, int NSUB, double DXI, const gutil::Trace& tr) {
     auto& c = cframe;
     findap(NEL, c.NORDER.view());
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
     celndofem(tri ? "trian" : "quadr", cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
     auto& ds = display_services();
     ds.solelmem(NEL, c.ZSOL.view());
-    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    tr.array("ZSOL", c.ZSOL, 1, NRDOFE + NRDOFP);
     frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
         int comp = cmapc3d.ICOMPO;
         double v = 0;
@@ -102,7 +96,7 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
         c.XS(I, J) = c.XYC[0];
         c.YS(I, J) = c.XYC[1];
         c.US(I, J) = v;
-        if (tr) trace_real("US", v);
+        tr.value("US", v);
     });
 }
 
@@ -143,8 +137,7 @@ void mapc3d() {
     auto& c = cframe;
     auto& st = cxnelem;
     const Request r = read_options();
-    const int IDBG = gutil::dbgslot("mapc3d", "MAPC3D");
-    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace tr("mapc3d", kRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;
 
@@ -152,10 +145,10 @@ void mapc3d() {
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
-        trace_int("NRELES", NRELES);
+        tr.value("NRELES", NRELES);
+        tr.value("NDIV", s.NDIV);
+        tr.value("BEFORE ESTABLISHING XMIN...", 0);
+        tr.value("NRELES", NRELES);
     }
 
     // First pass: the extent of the elements taken and the range of the quantity.
@@ -165,7 +158,7 @@ void mapc3d() {
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
-        if (tr) gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        tr.matrix("XNOD", c.XNOD.view(), 1, 2, 1, 4);
         if (r.zoom && !in_zoom(r, cv(c.XNOD), 3)) continue;
         // Every vertex: a skewed quadrilateral's fourth vertex may lie outside the others' box.
         frame_box(NEL, cv(c.XNOD), L);
@@ -182,7 +175,7 @@ void mapc3d() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
-            trace_real(n, v);
+            tr.value(n, v);
     }
 
     // The view.
@@ -192,7 +185,7 @@ void mapc3d() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"R0", R0}, {"R1", R1}, {"COT", P.COT}, {"SIT", P.SIT},
                             {"COP", P.COP}, {"SIP", P.SIP}})
-            trace_real(n, v);
+            tr.value(n, v);
     }
     if (!(FMAX - FMIN >= f32(1.0e-10f))) {
         rt::term_write(rt::fmt::free("MAPC3D"));
@@ -212,8 +205,8 @@ void mapc3d() {
     const double XMIN = *std::min_element(X.data(), X.data() + 8), XMAX = *std::max_element(X.data(), X.data() + 8);
     const double YMIN = *std::min_element(Y.data(), Y.data() + 8), YMAX = *std::max_element(Y.data(), Y.data() + 8);
     if (tr) {
-        trace_real("XMIN", XMIN), trace_real("XMAX", XMAX);
-        trace_real("YMIN", YMIN), trace_real("YMAX", YMAX);
+        tr.value("XMIN", XMIN).value("XMAX", XMAX);
+        tr.value("YMIN", YMIN).value("YMAX", YMAX);
     }
     // Elements without area, or a view direction that is not a number: no window to scale.
     if (!(XMAX > XMIN) || !(YMAX > YMIN) || !std::isfinite(XMAX - XMIN) || !std::isfinite(YMAX - YMIN)) {
@@ -229,7 +222,7 @@ void mapc3d() {
         const bool tri = frame_triangle(NEL);
         nodcor(NEL, c.XNOD.view());
         if (r.zoom && !in_zoom(r, cv(c.XNOD), tri ? 3 : 4)) continue;
-        evaluate(NEL, tri, NSUB, DXI, false);
+        evaluate(NEL, tri, NSUB, DXI, gutil::Trace::when(kRout, false));
         if (r.has_min || r.has_max)
             frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
                 if (r.has_min && c.US(I, J) < r.FMIN) c.US(I, J) = r.FMIN;
@@ -258,19 +251,19 @@ void mapc3d() {
         }
     }
     if (tr) {
-        trace_int("IELFIC", IELFIC);
-        gutil::dbgprint(2, kRout, "YELEM", nullptr, st.YELEM.data(), 2, 1, 2, 1, IELFIC, 0);
-        gutil::dbgprint(2, kRout, "XNELEM", nullptr, st.XNELEM.data(), 12, 1, 12, 1, IELFIC, 0);
+        tr.value("IELFIC", IELFIC);
+        tr.matrix("YELEM", st.YELEM.view(), 1, 2, 1, IELFIC);
+        tr.matrix("XNELEM", st.XNELEM.view(), 1, 12, 1, IELFIC);
     }
 
     // Drawing: farthest polygons first, so that nearer ones paint over them.
     if (!r.nosort) gnsort(st.YELEM.view(), 2, 1, IELFIC);
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(XMIN, XMAX, YMIN, YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
-    if (tr) trace_int("IBLACK", IBLACK), trace_int("IWHITE", IWHITE);
+    tr.value("IBLACK", IBLACK).value("IWHITE", IWHITE);
     rt::Arr1<double, 8> Y2, W2;
     box_corners(P, L.XMINL, L.XMAXL, L.YMINL, L.YMAXL, S * FMIN, S * FMAX, Y2.view(), W2.view());
-    if (tr) trace_reals("Y2", Y2.data(), 8), trace_reals("W2", W2.data(), 8);
+    tr.array("Y2", Y2, 1, 8).array("W2", W2, 1, 8);
     draw_box(cv(Y2), cv(W2), IBLACK);
 
     rt::Arr2<double, 2, 5> T;
@@ -293,18 +286,19 @@ void mapc3d() {
             std::swap(T(2, 2), T(2, n));
         }
         if (tr) {
-            gutil::dbgprint(2, kRout, "T", nullptr, T.data(), 2, 1, 2, 1, n + 1, 0);
-            trace_reals("W", &st.XNELEM(2 * n + 1, col), n);
-            trace_reals("X", &st.XNELEM(1, col), n);
-            trace_reals("Y", &st.XNELEM(n + 1, col), n);
+            tr.matrix("T", T.view(), 1, 2, 1, n + 1);
+            const rt::fvec<double> polygon = st.XNELEM.view().col(col);
+            tr.array("W", polygon.from(2 * n + 1), 1, n);
+            tr.array("X", polygon, 1, n);
+            tr.array("Y", polygon.from(n + 1), 1, n);
         }
         const int colour = below ? s.ICOLOR + 1 : s.ICOLOR;
         mfill(n + 1, cv(T), colour, colour);
         for (int q = 0; q < n; ++q) {
             const int a = q == 0 ? n : q, b = q + 1;
             if (tr) {
-                const double XA[2] = {T(1, a), T(1, b)}, YA[2] = {T(2, a), T(2, b)};
-                trace_reals("XA", XA, 2), trace_reals("YA", YA, 2);
+                const std::array<double, 2> XA = {T(1, a), T(1, b)}, YA = {T(2, a), T(2, b)};
+                tr.array("XA", XA, 1, 2).array("YA", YA, 1, 2);
             }
             mline(T(1, a), T(2, a), T(1, b), T(2, b), IBLACK);
         }

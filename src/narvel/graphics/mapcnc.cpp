@@ -6,7 +6,7 @@
 #include "ffld/readers.hpp"
 #include <utility>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
@@ -24,24 +24,22 @@ namespace {
 
 constexpr std::string_view kRout = "MAPCNC";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
 using map_options::Request;
 
 // The element's data and its lattice of values: XS, YS, US.
-void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
+void evaluate(int NEL, bool tri, int NSUB, double DXI, const gutil::Trace& tr) {
     auto& c = cframe;
     const std::string_view type = tri ? "trian" : "quadr";
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
     celndofem(type, cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
     if (tr) {
-        trace_int("NRDOFE", NRDOFE);
-        gutil::dbgprint(1, kRout, "NORDER", c.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+        tr.value("NRDOFE", NRDOFE);
+        tr.array("NORDER", c.NORDER, 1, 5);
     }
     auto& ds = display_services();
     ds.solelmem(NEL, c.ZSOL.view());
-    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    tr.array("ZSOL", c.ZSOL, 1, NRDOFE + NRDOFP);
     frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
         int comp = cmapcnc.ICOMPO;
         double v = 0;
@@ -50,7 +48,7 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
         c.YS(I, J) = c.XYC[1];
         c.US(I, J) = v;
     });
-    if (tr) gutil::dbgprint(2, kRout, "US", nullptr, c.US.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+    tr.matrix("US", c.US.view(), 1, NSUB + 1, 1, NSUB + 1);
 }
 
 }  // namespace
@@ -59,8 +57,7 @@ void mapcnc() {
     auto& s = cmapcnc;
     auto& c = cframe;
     const Request r = map_options::read(cmapcnc);
-    const int IDBG = gutil::dbgslot("mapcnc", "MAPCNC");
-    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace tr("mapcnc", kRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;
 
@@ -68,9 +65,9 @@ void mapcnc() {
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        tr.value("NRELES", NRELES);
+        tr.value("NDIV", s.NDIV);
+        tr.value("BEFORE ESTABLISHING XMIN...", 0);
     }
     Layout L;
     double umin = 1.0e10, umax = -1.0e10;
@@ -79,8 +76,8 @@ void mapcnc() {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
         if (tr) {
-            trace_int("NEL", NEL);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+            tr.value("NEL", NEL);
+            tr.matrix("XNOD", c.XNOD.view(), 1, 2, 1, 4);
         }
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         frame_box(NEL, cv(c.XNOD), L);
@@ -100,10 +97,10 @@ void mapcnc() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
-            trace_real(n, v);
+            tr.value(n, v);
     }
     if (!frame_layout(L)) return;
-    if (tr) frame_trace_layout(kRout, L);
+    if (tr) frame_trace_layout(tr, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
@@ -113,23 +110,23 @@ void mapcnc() {
         gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, NLEVEL, cv(c.NCOLORS), IWHITE, IBLACK,
                IEXTRA);
     for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
-    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+    tr.array("FN", c.FN, 1, NLEVEL + 1);
 
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());
-        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        tr.array("KIND", c.KINDBC, 1, tri ? 3 : 4);
         findap(NEL, c.NORDER.view());
         nodcor(NEL, c.XNOD.view());
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         evaluate(NEL, tri, NSUB, DXI, tr);
         if (tr) {
-            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
-            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            tr.matrix("XS", c.XS.view(), 1, NSUB + 1, 1, NSUB + 1);
+            tr.matrix("YS", c.YS.view(), 1, NSUB + 1, 1, NSUB + 1);
         }
-        frame_bands(kRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, true, IBLACK);
+        frame_bands(tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, true, IBLACK);
     }
     endpl();
     rt::term_write(rt::fmt::free("MAPCNC:"));

@@ -2,7 +2,7 @@
 // sides in black, a legend of the eight order colours at the right.
 #include <utility>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/graphics/plot.hpp"
@@ -17,16 +17,12 @@ namespace {
 
 constexpr std::string_view kRout = "DISERR";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
 }  // namespace
 
 void meshdisp() {
     auto& s = cmeshdisp;
-    const int IDBG = gutil::dbgslot("meshdisp", "DISERR");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool tr = sw == 1;
+    const gutil::Trace tr("meshdisp", kRout);
     auto& c = cframe;
     auto& ds = data_structure2D;
     const int NRELES = ds.NRELES;
@@ -39,9 +35,9 @@ void meshdisp() {
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        tr.value("NRELES", NRELES);
+        tr.value("NDIV", s.NDIV);
+        tr.value("BEFORE ESTABLISHING XMIN...", 0);
     }
 
     const auto& nodcor = constraint_services().nodcor;
@@ -50,22 +46,22 @@ void meshdisp() {
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
-        if (tr) gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        tr.matrix("XNOD", c.XNOD.view(), 1, 2, 1, 4);
         frame_box(NEL, cv(c.XNOD), L);
     }
     if (tr) {
-        trace_real("XMINL", L.XMINL);
-        trace_real("XMAXL", L.XMAXL);
-        trace_real("YMINL", L.YMINL);
-        trace_real("YMAXL", L.YMAXL);
+        tr.value("XMINL", L.XMINL);
+        tr.value("XMAXL", L.XMAXL);
+        tr.value("YMINL", L.YMINL);
+        tr.value("YMAXL", L.YMAXL);
     }
     if (!frame_layout(L)) return;
-    if (tr) frame_trace_layout(kRout, L);
+    if (tr) frame_trace_layout(tr, L);
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
     if (s.NLEVEL > NCOL && s.MONO == 0) s.NLEVEL = 14;
     for (int i = 1; i <= 9; ++i) c.FN(i) = 0.0;
-    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, 9, 0);
+    tr.array("FN", c.FN, 1, 9);
 
     c.NCOLORS(15) = c.NCOLORS(1);
     const int nbox = s.MONO == 1 ? 1 : s.NLEVEL;
@@ -75,13 +71,13 @@ void meshdisp() {
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
-        const bool el_tr = tr || sw == -NEL;
-        if (el_tr) trace_int("NEL", NEL);
+        const gutil::Trace el_tr("meshdisp", kRout, NEL);  // on for every element, or for this one
+        el_tr.value("NEL", NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());
-        if (el_tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        el_tr.array("KIND", c.KINDBC, 1, tri ? 3 : 4);
         findap(NEL, c.NORDER.view());
-        if (tr) gutil::dbgprint(1, kRout, "NORDER", c.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+        tr.array("NORDER", c.NORDER, 1, 5);
         const int p = tri ? c.NORDER(4) : c.NORDER(5) / 10;
         nodcor(NEL, c.XNOD.view());
         const std::string_view type = tri ? "trian" : "quadr";
@@ -92,8 +88,8 @@ void meshdisp() {
             c.US(I, J) = 0.0;
         });
         if (tr) {
-            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
-            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            tr.matrix("XS", c.XS.view(), 1, NSUB + 1, 1, NSUB + 1);
+            tr.matrix("YS", c.YS.view(), 1, NSUB + 1, 1, NSUB + 1);
         }
         int K = s.IFIRSTCOL + p - 1;
         if (K > 14) K -= 14;
@@ -102,9 +98,9 @@ void meshdisp() {
             for (int q = 1; q <= NP; ++q) c.XY(1, q) = c.X(q), c.XY(2, q) = c.Y(q);
             c.XY(1, NP + 1) = c.X(1), c.XY(2, NP + 1) = c.Y(1);
             if (tr) {
-                gutil::dbgprint(2, kRout, "X", nullptr, c.X.data(), 1, 1, 1, 1, NP, 0);
-                gutil::dbgprint(2, kRout, "Y", nullptr, c.Y.data(), 1, 1, 1, 1, NP, 0);
-                trace_int("IP", IP);
+                tr.array("X", c.X, 1, NP);
+                tr.array("Y", c.Y, 1, NP);
+                tr.value("IP", IP);
             }
             mfill(NP + 1, cv(c.XY), col, col);
             if (IP == 1) frame_sides(tri, I, J, NSUB, s.IGRID, cv(c.KINDBC), IBLACK);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "runtime/stop.hpp"
@@ -14,13 +14,6 @@
 namespace narvel {
 
 namespace {
-
-void trace_real(std::string_view rout, std::string_view label, double v) {
-    gutil::dbgprint(2, rout, label, nullptr, &v, 1, 1, 1, 1, 1, 0);
-}
-void trace_int(std::string_view rout, std::string_view label, int v) {
-    gutil::dbgprint(1, rout, label, &v, nullptr, 1, 1, 1, 1, 1, 0);
-}
 
 double dev_x(double x) {
     return static_cast<double>(iscale.IXOF) + cplot.scale * x;
@@ -33,14 +26,8 @@ double dev_y(double y) {
 
 void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fvec<int> NCOLORS, int& IBLACK,
            int& IWHITE, int& IEXTRA) {
-    const int IDBG = gutil::dbgslot("start", "START");
-    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (tr) {
-        trace_real("START", "XMIN", XMIN);
-        trace_real("START", "XMAX", XMAX);
-        trace_real("START", "YMIN", YMIN);
-        trace_real("START", "YMAX", YMAX);
-    }
+    const gutil::Trace t("start", "START");
+    t.value("XMIN", XMIN).value("XMAX", XMAX).value("YMIN", YMIN).value("YMAX", YMAX);
     const int ncol_in = NCOL;
     iscale.width = 600.0;
     iscale.height = 480.0;
@@ -52,10 +39,7 @@ void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fv
     setpost(1);
     colorset(5);
     const double DX = XMAX - XMIN, DY = YMAX - YMIN;
-    if (tr) {
-        trace_real("START", "DX", DX);
-        trace_real("START", "DY", DY);
-    }
+    t.value("DX", DX).value("DY", DY);
     const double q = DY / 480.0 > DX / 600.0 ? 480.0 / DY : 600.0 / DX;
     // A world too large for one device unit per world unit: the real scale, truncated below
     // only where it reaches 1, so that the picture never collapses to a point.
@@ -64,11 +48,7 @@ void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fv
     iscale.IXOF = static_cast<int>(std::trunc(0.5 * (600.0 - scale * DX) - scale * XMIN));
     iscale.IYOF = static_cast<int>(std::trunc(0.5 * (480.0 - scale * DY) - scale * YMIN));
     cplot.scale = scale;
-    if (tr) {
-        trace_int("START", "ISCALE", iscale.ISCALE);
-        trace_int("START", "IXOF", iscale.IXOF);
-        trace_int("START", "IYOF", iscale.IYOF);
-    }
+    t.value("ISCALE", iscale.ISCALE).value("IXOF", iscale.IXOF).value("IYOF", iscale.IYOF);
     gpcol();
     NCOL = 14;
     for (int i = 1; i <= 14; ++i) NCOLORS(i) = gnpcol.W(i);
@@ -82,24 +62,11 @@ void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fv
 }
 
 void mline(double X1, double Y1, double X2, double Y2, int ICOL) {
-    const int IDBG = gutil::dbgslot("mline", "MLINE");
-    const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (tr) {
-        trace_int("MLINE", "ISCALE", iscale.ISCALE);
-        trace_int("MLINE", "IXOF", iscale.IXOF);
-        trace_int("MLINE", "IYOF", iscale.IYOF);
-        trace_real("MLINE", "X1", X1);
-        trace_real("MLINE", "Y1", Y1);
-        trace_real("MLINE", "X2", X2);
-        trace_real("MLINE", "Y2", Y2);
-    }
+    const gutil::Trace t("mline", "MLINE");
+    t.value("ISCALE", iscale.ISCALE).value("IXOF", iscale.IXOF).value("IYOF", iscale.IYOF);
+    t.value("X1", X1).value("Y1", Y1).value("X2", X2).value("Y2", Y2);
     const double X10 = dev_x(X1), Y10 = dev_y(Y1), X20 = dev_x(X2), Y20 = dev_y(Y2);
-    if (tr) {
-        trace_real("MLINE", "X10", X10);
-        trace_real("MLINE", "Y10", Y10);
-        trace_real("MLINE", "X20", X20);
-        trace_real("MLINE", "Y20", Y20);
-    }
+    t.value("X10", X10).value("Y10", Y10).value("X20", X20).value("Y20", Y20);
     drawline(X10, Y10, X20, Y20, ICOL);
 }
 

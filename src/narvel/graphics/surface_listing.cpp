@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "narvel/graphics/surface_picture.hpp"
@@ -150,7 +151,7 @@ bool traced(int IDBG, int NEL) {
     return s == 1 || (NEL > 0 && s == -NEL);
 }
 
-void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev) {
+void list_pieces(int NUMLEV, std::string_view ROUT, const gutil::Trace& tr, Evaluator& ev) {
     require_graphmod("LSVISIDS");
     auto& g = gscale2.W;
     auto& st = clsvisid;
@@ -176,7 +177,6 @@ void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev) {
     const double DX = NRSUB > 0 ? 1.0 / NRSUB : 0.0;
     const int nhalf = NRSUB / 2;
     const bool value = NUMLEV != 0;
-    const bool tr = traced(IDBG);
 
     int NEL = 0;
     for (int e = 1; e <= ds.NRELES && st.FULL == 0; ++e) {
@@ -197,9 +197,9 @@ void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev) {
                 for (int L = 1; L <= 2; ++L) {
                     if (tri && L == 2 && J == Nsub2) continue;
                     if (tr) {
-                        gutil::dbgprint(1, "LSVISID", "I", &I, nullptr, 1, 1, 1, 1, 1, 0);
-                        gutil::dbgprint(1, "LSVISID", "J", &J, nullptr, 1, 1, 1, 1, 1, 0);
-                        gutil::dbgprint(1, "LSVISID", "L", &L, nullptr, 1, 1, 1, 1, 1, 0);
+                        tr.value("I", I);
+                        tr.value("J", J);
+                        tr.value("L", L);
                     }
                     const Corners c = corners(anti, L, I, J);
                     for (int v = 1; v <= 3; ++v) {
@@ -216,7 +216,7 @@ void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev) {
                         }
                         if (value) w.USOL(v) = U;
                     }
-                    if (tr) gutil::dbgprint(2, "LSVISID", "XCOORD", nullptr, w.XCOORD.data(), 3, 1, 3, 1, 3, 0);
+                    tr.matrix("XCOORD", w.XCOORD.view(), 1, 3, 1, 3);
 
                     // The model box: every piece of a drawn element, also one dropped below.
                     for (int k = 0; k < 3; ++k)

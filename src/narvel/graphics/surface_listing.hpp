@@ -9,6 +9,7 @@
 #include <complex>
 #include <string_view>
 
+#include "gutil/trace.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "runtime/farray.hpp"
 
@@ -27,10 +28,10 @@ public:
 };
 
 // Lists the pieces of every active element with the levels clsvisid.SOLEV (NUMLEV >= 1) or
-// for colouring by order (NUMLEV = 0); ROUT names the listing in its messages; IDBG > 0 is the
-// trace slot of the pieces (I, J, L and the corners). Ends with the extent and centre of the
+// for colouring by order (NUMLEV = 0); ROUT names the listing in its messages; TR traces the
+// pieces (I, J, L and the corners). Ends with the extent and centre of the
 // listed pieces in gscale2 words 2-7, the line "in lsvisids before sortz" and the depth order.
-void list_pieces(int NUMLEV, std::string_view ROUT, int IDBG, Evaluator& ev);
+void list_pieces(int NUMLEV, std::string_view ROUT, const gutil::Trace& tr, Evaluator& ev);
 
 // The three shape-function families of a Maxwell element at one master point, with the
 // physical point, the Jacobian of the element map and the field functions mapped to physical

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -12,9 +11,8 @@ namespace narvel {
 void aderivat(double PHI0, double AK, double R, double PHI, std::complex<double>& ZA, std::complex<double>& ZAR,
               std::complex<double>& ZARR, std::complex<double>& ZAF, std::complex<double>& ZAFF,
               std::complex<double>& ZARF) {
-    const int IDBG = gutil::dbgslot("aderivat", "ADERIVAT");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("ADERIVAT", {{"PHI0", PHI0}, {"AK", AK}, {"R", R}, {"PHI", PHI}});
+    const gutil::Trace trace("aderivat", "ADERIVAT");
+    trace.value("PHI0", PHI0).value("AK", AK).value("R", R).value("PHI", PHI).stop();
     using zc = std::complex<double>;
     const double s = std::sqrt(AK * 2 * R);
     const double theta[2] = {(PHI - PHI0) / 2, (PHI0 + PHI) / 2};
@@ -36,9 +34,7 @@ void aderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
         ZAFF += FUU * (Uf * Uf) + FU * Uff;
         ZARF += FUU * (Ur * Uf) + FU * Urf;
     }
-    if (trace)
-        chain_trace::complexes("ADERIVAT",
-                               {{"ZA", ZA}, {"ZAR", ZAR}, {"ZAF", ZAF}, {"ZARR", ZARR}, {"ZAFF", ZAFF}, {"ZARF", ZARF}});
+    trace.value("ZA", ZA).value("ZAR", ZAR).value("ZAF", ZAF).value("ZARR", ZARR).value("ZAFF", ZAFF).value("ZARF", ZARF).stop();
 }
 
 }  // namespace narvel

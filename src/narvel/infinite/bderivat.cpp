@@ -3,16 +3,14 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
 
 void bderivat(double U, std::complex<double>& ZB, std::complex<double>& ZBU, std::complex<double>& ZBUU) {
-    const int IDBG = gutil::dbgslot("bderivat", "BDERIVAT");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("BDERIVAT", {{"U", U}});
+    const gutil::Trace trace("bderivat", "BDERIVAT");
+    trace.value("U", U).stop();
     using zc = std::complex<double>;
     constexpr double two_over_pi = 0.6366197723675814;
     constexpr double sqrt2 = 1.4142135623730951;
@@ -23,7 +21,7 @@ void bderivat(double U, std::complex<double>& ZB, std::complex<double>& ZBU, std
     ZB = zc(0.7071067811865476, -0.7071067811865476) - sqrt2 * (c - i * s);
     ZBU = -sqrt2 * std::sqrt(two_over_pi) * (cw - i * sw);
     ZBUU = -sqrt2 * two_over_pi * (cww - i * sww);
-    if (trace) chain_trace::complexes("BDERIVAT", {{"ZB", ZB}, {"ZBU", ZBU}, {"ZBUU", ZBUU}});
+    trace.value("ZB", ZB).value("ZBU", ZBU).value("ZBUU", ZBUU).stop();
 }
 
 }  // namespace narvel

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
@@ -21,8 +21,6 @@ namespace {
 using zc = std::complex<double>;
 
 constexpr int kMaxShapeOrder = 8;
-
-bool traced(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12) == 1; }
 
 // The angular tables of side order IORDER (f + 2 functions) by the (f + 2)-point Gauss rule.
 void angular_tables(int IORDER, AngularTable& FUNFUN, AngularTable& FUNDER, AngularTable& DERDER) {
@@ -67,7 +65,7 @@ int fill_order(int f, int N, rt::Arr2<int, 3, kMaxInfiniteDofs>& D) {
 }
 
 // The matrix of the element before its orientation, into ZALOC (nrdof x nrdof).
-void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDBG) {
+void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, const gutil::Trace& trace) {
     Cinfmat& s = cinfmat;
     const Rinfelm& R = rinfelm;
     const double A = R.ARAD, XMIU = R.XMIU, EPS = R.EPSILON, OMEGA = comega.OMEGA;
@@ -78,21 +76,13 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDB
     ++s.NCOMPUTED;
     if (nrdof > kMaxInfiniteDofs)
         rt::fail_run(rt::fmt::free(">>infelemEM<< small declaration ", kMaxInfiniteDofs, nrdof));
-    if (traced(IDBG)) {
-        auto put = [](const char* name, int v) { gutil::dbgprint(1, "CINFELEM", name, &v, nullptr, 1, 1, 1, 1, 1, 0); };
-        put("Nel", NEL);
-        put("infel", infel);
-        put("iorder", f);
-        put("nrdof", nrdof);
-        gutil::dbgprint(2, "CINFELEM", "dtheta", nullptr, &DTHETA, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "CINFELEM", "zd", nullptr, &zd, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "CINFELEM", "oetconst", nullptr, &O, 1, 1, 1, 1, 1, 0);
-    }
+    trace.value("Nel", NEL).value("infel", infel).value("iorder", f).value("nrdof", nrdof);
+    trace.value("dtheta", DTHETA).value("zd", zd).value("oetconst", O);
     if (f > kMaxShapeOrder) too_big_order(f);
 
     // Angular tables.
     angular_tables(f, s.FUNFUN, s.FUNDER, s.DERDER);
-    if (traced(IDBG)) {
+    if (trace) {
         print_table("CINFELEM : funfun", s.FUNFUN);
         print_table("CINFELEM : funder", s.FUNDER);
         print_table("CINFELEM : derder", s.DERDER);
@@ -101,9 +91,9 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDB
     // The dof table.
     const int idcount = fill_order(f, N, s.IDEFORDER);
     if (idcount != nrdof) rt::fail_run(rt::fmt::free(">>idcount.NE.nrdof ", idcount, "/= ", nrdof));
-    if (traced(IDBG)) {
+    if (trace) {
         rt::term_write(" CNFELEM");
-        gutil::dbgprint(1, "CINFELEM", "IDEFORDER", s.IDEFORDER.data(), nullptr, 3, 1, 3, 1, nrdof, 0);
+        trace.matrix("IDEFORDER", s.IDEFORDER.view(), 1, 3, 1, nrdof);
     }
 
     // The entries: row dof a (solution family), column dof b (weighting family); the radial
@@ -190,7 +180,7 @@ void shapeintg(int IORDER, AngularTable& FUNFUN, AngularTable& FUNDER, AngularTa
 }
 
 void cinfelemem(int NEL, rt::fvec<zc> ZALHS, rt::fvec<zc> ZARHS) {
-    const int IDBG = gutil::dbgslot("cinfelemem", "CINFELEM");
+    const gutil::Trace trace("cinfelemem", "CINFELEM");
     infelm.IRADKIND = 2;
     const int infel = infelnum(NEL);
     const int f = infelm.INFINF(1, infel);
@@ -205,7 +195,7 @@ void cinfelemem(int NEL, rt::fvec<zc> ZALHS, rt::fvec<zc> ZARHS) {
         for (int b = 1; b <= nrdof; ++b)
             for (int a = 1; a <= nrdof; ++a) s.ZALOC(a, b) = s.ZZZLC(a, b);
     } else {
-        compute(NEL, infel, f, N, DTHETA, nrdof, IDBG);
+        compute(NEL, infel, f, N, DTHETA, nrdof, trace);
     }
     cnrdofs0.NRDOFS = nrdof;
 

@@ -3,17 +3,15 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
 
 void csderivat(double W, std::complex<double>& ZC, std::complex<double>& ZCW, std::complex<double>& ZCWW,
                std::complex<double>& ZS, std::complex<double>& ZSW, std::complex<double>& ZSWW) {
-    const int IDBG = gutil::dbgslot("csderivat", "CSDERIVA");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("CSDERIVA", {{"W", W}});
+    const gutil::Trace trace("csderivat", "CSDERIVA");
+    trace.value("W", W).stop();
     constexpr double pi = 3.141592653589793;
     std::complex<double> f, fw, fww, g, gw, gww;
     fgderivat(W, f, fw, fww, g, gw, gww);
@@ -30,9 +28,7 @@ void csderivat(double W, std::complex<double>& ZC, std::complex<double>& ZCW, st
     ZS = 0.5 - f * cs - g * sn;
     ZSW = -(fw * cs + f * cs1 + gw * sn + g * sn1);
     ZSWW = -(fww * cs + 2.0 * fw * cs1 + f * cs2 + gww * sn + 2.0 * gw * sn1 + g * sn2);
-    if (trace)
-        chain_trace::complexes("CSDERIVA",
-                               {{"ZC", ZC}, {"ZCW", ZCW}, {"ZCWW", ZCWW}, {"ZS", ZS}, {"ZSW", ZSW}, {"ZSWW", ZSWW}});
+    trace.value("ZC", ZC).value("ZCW", ZCW).value("ZCWW", ZCWW).value("ZS", ZS).value("ZSW", ZSW).value("ZSWW", ZSWW).stop();
 }
 
 }  // namespace narvel

@@ -2,16 +2,14 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
 
 void fderivat(double U, std::complex<double>& ZF, std::complex<double>& ZFU, std::complex<double>& ZFUU) {
-    const int IDBG = gutil::dbgslot("fderivat", "FDERIVAT");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("FDERIVAT", {{"U", U}});
+    const gutil::Trace trace("fderivat", "FDERIVAT");
+    trace.value("U", U).stop();
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;
     constexpr zc i(0, 1);
@@ -21,7 +19,7 @@ void fderivat(double U, std::complex<double>& ZF, std::complex<double>& ZFU, std
     ZF = P * b;
     ZFU = P * (bu + 2.0 * i * U * b);
     ZFUU = P * (buu + 4.0 * i * U * bu + (2.0 * i - 4.0 * U * U) * b);
-    if (trace) chain_trace::complexes("FDERIVAT", {{"ZF", ZF}, {"ZFU", ZFU}, {"ZFUU", ZFUU}});
+    trace.value("ZF", ZF).value("ZFU", ZFU).value("ZFUU", ZFUU).stop();
 }
 
 }  // namespace narvel

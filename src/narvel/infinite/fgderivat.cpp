@@ -2,8 +2,7 @@
 // f' = -pi W g and g' = pi W f - 1.
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/dfren1.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
@@ -11,9 +10,8 @@ namespace narvel {
 
 void fgderivat(double W, std::complex<double>& ZF, std::complex<double>& ZFW, std::complex<double>& ZFWW,
                std::complex<double>& ZG, std::complex<double>& ZGW, std::complex<double>& ZGWW) {
-    const int IDBG = gutil::dbgslot("fgderivat", "FGDERIVA");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("FGDERIVA", {{"W", W}});
+    const gutil::Trace trace("fgderivat", "FGDERIVA");
+    trace.value("W", W).stop();
     constexpr double pi = 3.141592653589793;
     const double f = dfrenf(W);
     const double g = dfreng(W);
@@ -23,9 +21,7 @@ void fgderivat(double W, std::complex<double>& ZF, std::complex<double>& ZFW, st
     ZGW = pi * W * f - 1;
     ZFWW = -pi * (g + W * (pi * W * f - 1));
     ZGWW = pi * (f - pi * W * W * g);
-    if (trace)
-        chain_trace::complexes("FGDERIVA",
-                               {{"ZG", ZG}, {"ZGW", ZGW}, {"ZGWW", ZGWW}, {"ZF", ZF}, {"ZFW", ZFW}, {"ZFWW", ZFWW}});
+    trace.value("ZG", ZG).value("ZGW", ZGW).value("ZGWW", ZGWW).value("ZF", ZF).value("ZFW", ZFW).value("ZFWW", ZFWW).stop();
 }
 
 }  // namespace narvel

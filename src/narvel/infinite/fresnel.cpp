@@ -3,8 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite/fresnel.hpp"
 #include "runtime/halt.hpp"
@@ -30,15 +29,8 @@ double polar_angle(double X, double Y, double R) {
 void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSOL,
              rt::fvec<std::complex<double>> ZSOLX, rt::fvec<std::complex<double>> ZSOLY) {
     using zc = std::complex<double>;
-    const int IDBG = gutil::dbgslot("fresnel", "FRESNEL");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    auto real = [](const char* name, const double* v, int ld, int j2, int i2, int stop) {
-        gutil::dbgprint(2, "FRESNEL", name, nullptr, v, ld, 1, j2, 1, i2, stop);
-    };
-    auto cplx = [](const char* name, const zc* v, int ld, int j2, int i2, int stop) {
-        gutil::zbgprint(2, "FRESNEL", name, nullptr, v, ld, 1, j2, 1, i2, stop);
-    };
-    if (trace) chain_trace::reals("FRESNEL", {{"X", X}, {"Y", Y}, {"PHI0", PHI0}});
+    const gutil::Trace trace("fresnel", "FRESNEL");
+    trace.value("X", X).value("Y", Y).value("PHI0", PHI0).stop();
     const double R = std::sqrt(X * X + Y * Y);
     if (R < 1e-10) {
         for (int i = 1; i <= 2; ++i) ZSOL(i) = ZSOLX(i) = ZSOLY(i) = 0;
@@ -46,7 +38,7 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
     }
     const double PHI = polar_angle(X, Y, R);
     const double OMEGA = comega.OMEGA;
-    if (trace) chain_trace::reals("FRESNEL", {{"R", R}, {"PHI", PHI}, {"OMEGA", OMEGA}});
+    trace.value("R", R).value("PHI", PHI).value("OMEGA", OMEGA).stop();
     const double AK = OMEGA;
     zc ZH, ZHR, ZHRR, ZHF, ZHFF, ZHRF;
     hderivat(PHI0, AK, R, PHI, ZH, ZHR, ZHRR, ZHF, ZHFF, ZHRF);
@@ -58,10 +50,8 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
     ZHTT(1, 2) = ZHTT(2, 1) = ZHRF;
     ZHTT(2, 2) = ZHFF;
     if (trace) {
-        chain_trace::complexes("FRESNEL",
-                               {{"ZH", ZH}, {"ZHR", ZHR}, {"ZHRR", ZHRR}, {"ZHF", ZHF}, {"ZHFF", ZHFF}, {"ZHRF", ZHRF}});
-        cplx("ZHT", ZHT.data(), 2, 2, 1, 0);
-        cplx("ZHTT", ZHTT.data(), 2, 2, 2, 1);
+        trace.value("ZH", ZH).value("ZHR", ZHR).value("ZHRR", ZHRR).value("ZHF", ZHF).value("ZHFF", ZHFF).value("ZHRF", ZHRF).stop();
+        trace.array("ZHT", ZHT, 1, 2).matrix("ZHTT", ZHTT.view(), 1, 2, 1, 2).stop();
     }
 
     // The map (r, phi) -> (x, y): its Jacobian, the inverse, and the second derivatives.
@@ -84,19 +74,16 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
         DXDDXI(i, 2, 2) = second[i - 1];
     }
     if (trace) {
-        real("DXDXI", DXDXI.data(), 2, 2, 2, 0);
-        real("DXIDX", DXIDX.data(), 2, 2, 2, 0);
-        for (int I = 1; I <= 2; ++I) {
-            gutil::dbgprint(1, "FRESNEL", "I", &I, nullptr, 1, 1, 1, 1, 1, 0);
-            real("DXDDXI", &DXDDXI(1, 1, I), 2, 2, 2, 0);
-        }
+        trace.matrix("DXDXI", DXDXI.view(), 1, 2, 1, 2).matrix("DXIDX", DXIDX.view(), 1, 2, 1, 2);
+        for (int I = 1; I <= 2; ++I)
+            trace.value("I", I).matrix("DXDDXI", rt::fmat<const double>(&DXDDXI(1, 1, I), 2, 2), 1, 2, 1, 2);
         rt::halt_any(" FRESNEL: type a line to continue");
     }
 
     // Cartesian gradient and Hessian of H.
     rt::Arr1<zc, 2> ZHD;
     for (int i = 1; i <= 2; ++i) ZHD(i) = ZHT(1) * DXIDX(1, i) + ZHT(2) * DXIDX(2, i);
-    if (trace) cplx("ZHD", ZHD.data(), 2, 2, 1, 1);
+    trace.array("ZHD", ZHD, 1, 2).stop();
     for (int j = 1; j <= 2; ++j)
         for (int k = 1; k <= 2; ++k)
             for (int i = 1; i <= 2; ++i) ZHTT(j, k) -= DXDDXI(i, j, k) * ZHD(i);
@@ -108,7 +95,7 @@ void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSO
                 for (int l = 1; l <= 2; ++l) s += ZHTT(k, l) * DXIDX(k, i) * DXIDX(l, j);
             ZHDD(i, j) = s;
         }
-    if (trace) cplx("ZHDD", ZHDD.data(), 2, 2, 2, 1);
+    trace.matrix("ZHDD", ZHDD.view(), 1, 2, 1, 2).stop();
 
     // E = curl(H e_z) / (i OMEGA).
     const zc zeta(0, OMEGA);

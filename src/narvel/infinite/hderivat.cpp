@@ -2,8 +2,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
-#include "narvel/infinite/chain_trace.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/fresnel.hpp"
 
 namespace narvel {
@@ -11,9 +10,8 @@ namespace narvel {
 void hderivat(double PHI0, double AK, double R, double PHI, std::complex<double>& ZH, std::complex<double>& ZHR,
               std::complex<double>& ZHRR, std::complex<double>& ZHF, std::complex<double>& ZHFF,
               std::complex<double>& ZHRF) {
-    const int IDBG = gutil::dbgslot("hderivat", "HDERIVAT");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) chain_trace::reals("HDERIVAT", {{"PHI0", PHI0}, {"AK", AK}, {"R", R}, {"PHI", PHI}});
+    const gutil::Trace trace("hderivat", "HDERIVAT");
+    trace.value("PHI0", PHI0).value("AK", AK).value("R", R).value("PHI", PHI).stop();
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;
     constexpr zc i(0, 1);
@@ -27,9 +25,7 @@ void hderivat(double PHI0, double AK, double R, double PHI, std::complex<double>
     ZHF = Z * Af;
     ZHFF = Z * Aff;
     ZHRF = Z * (Arf - i * AK * Af);
-    if (trace)
-        chain_trace::complexes("HDERIVAT",
-                               {{"ZH", ZH}, {"ZHR", ZHR}, {"ZHF", ZHF}, {"ZHRR", ZHRR}, {"ZHFF", ZHFF}, {"ZHRF", ZHRF}});
+    trace.value("ZH", ZH).value("ZHR", ZHR).value("ZHF", ZHF).value("ZHRR", ZHRR).value("ZHFF", ZHFF).value("ZHRF", ZHRF).stop();
 }
 
 }  // namespace narvel

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
@@ -35,7 +35,6 @@ constexpr long kMaxGroupDofs = 99;
 constexpr double kWidthTol = 1.0e-6;
 constexpr double kPi = 3.141592653589793;
 
-bool traced(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12) == 1; }
 
 // The boundary flags of NEL, one digit per side (unused sides 0).
 std::array<int, 4> side_flags(int NEL) {
@@ -69,7 +68,7 @@ std::pair<double, double> on_circle(int NOD, bool first_of_ring, bool set_radius
 }
 
 // Stores the infinite element of element NEL as ring position COUNT and returns its width.
-double record(int NEL, int count, bool set_radius, double sumtheta, int IDBG) {
+double record(int NEL, int count, bool set_radius, double sumtheta, const gutil::Trace& trace) {
     auto& ds = data_structure2D;
     auto& I = infelm.INFINF;
     auto& R = rinfelm.RINFINF;
@@ -104,17 +103,9 @@ double record(int NEL, int count, bool set_radius, double sumtheta, int IDBG) {
     R(1, count) = dtheta;
     R(2, count) = fi1;
 
-    if (traced(IDBG)) {
-        const double sum = sumtheta + dtheta;
-        gutil::dbgprint(1, "INFELDAT", "infelnum", &count, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INFELDAT", "nel", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INFELDAT", "infside", &side, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INFELDAT", "INFINF", I.data(), nullptr, 6, 1, 6, count, count, 0);
-        gutil::dbgprint(2, "INFELDAT", "fi1", nullptr, &fi1, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "INFELDAT", "fi2", nullptr, &fi2, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "INFELDAT", "sumtheta", nullptr, &sum, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "INFELDAT", "RINFINF", nullptr, R.data(), 2, 1, 2, count, count, 1);
-    }
+    trace.value("infelnum", count).value("nel", NEL).value("infside", side).matrix("INFINF", I.view(), 1, 6, count, count);
+    trace.value("fi1", fi1).value("fi2", fi2).value("sumtheta", sumtheta + dtheta);
+    trace.matrix("RINFINF", R.view(), 1, 2, count, count).stop();
     return dtheta;
 }
 
@@ -127,7 +118,7 @@ void swap_positions(int a, int b) {
 // distance of the first vertex found (start-up); otherwise the vertices are checked against the
 // radius kept from start-up.
 void build_ring(bool set_radius) {
-    const int IDBG = gutil::dbgslot("infeldat", "INFELDAT");
+    (void)gutil::Trace("infeldat", "INFELDAT");  // registers the routine when the ring is first built
     const auto& ds = data_structure2D;
     auto& I = infelm.INFINF;
 
@@ -149,7 +140,7 @@ void build_ring(bool set_radius) {
         }
         ++count;
         if (count > kMaxInfiniteElements) rt::fail_run(rt::fmt::free(">> Too many infinite elements >= ", count));
-        sumtheta += record(-NEL, count, set_radius, sumtheta, IDBG);
+        sumtheta += record(-NEL, count, set_radius, sumtheta, gutil::Trace("infeldat", "INFELDAT"));
     }
     cinfrun.IFLAG = 0;
 

@@ -1,5 +1,5 @@
 // logicinfem: the nodes and degree-of-freedom groups of an infinite element.
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -8,7 +8,7 @@ namespace narvel {
 
 void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fvec<int> NDOF2E,
                 rt::fvec<int> NDOF2P, int& NMSID, int& NOD3, int& NDOF3E, int& NDOF3P, int& NRDOFP, int& NRDOFE) {
-    const int IDBG = gutil::dbgslot("logicinfem", "LOGICINF");
+    const gutil::Trace trace("logicinfem", "LOGICINF");
     const int infel = infelnum(NEL);
     const auto& I = infelm.INFINF;
     const int f = I(1, infel);
@@ -33,23 +33,9 @@ void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt:
     NRDOFP = (f + 2) * (N + 1);
     NRDOFE = (2 * f + 3) * (N + 1);
 
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) {
-        auto put = [](const char* name, const int* v, int n, int stop = 0) {
-            gutil::dbgprint(1, "LOGICINF", name, v, nullptr, 1, 1, 1, 1, n, stop);
-        };
-        put("Nel", &NEL, 1);
-        put("infel", &infel, 1);
-        put("ip", &f, 1);
-        put("ninf", &N, 1);
-        put("nrdofE", &NRDOFE, 1);
-        put("nrdofp", &NRDOFP, 1);
-        put("nod1", NOD1.data(), 2);
-        put("nod2", NOD2.data(), 3);
-        put("ndof2e", NDOF2E.data(), 3);
-        put("ndof2p", NDOF2P.data(), 3);
-        put("ndof3e", &NDOF3E, 1);
-        put("ndof3p", &NDOF3P, 1, 1);
-    }
+    trace.value("Nel", NEL).value("infel", infel).value("ip", f).value("ninf", N).value("nrdofE", NRDOFE);
+    trace.value("nrdofp", NRDOFP).array("nod1", NOD1, 1, 2).array("nod2", NOD2, 1, 3).array("ndof2e", NDOF2E, 1, 3);
+    trace.array("ndof2p", NDOF2P, 1, 3).value("ndof3e", NDOF3E).value("ndof3p", NDOF3P).stop();
 }
 
 }  // namespace narvel

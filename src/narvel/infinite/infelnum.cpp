@@ -2,7 +2,7 @@
 // geometry of an infinite element.
 #include <cmath>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
@@ -20,7 +20,7 @@ int infelnum(int NELKEY) {
 }
 
 void ncorinf(int NEL, rt::fmat<double> XNOD) {
-    const int IDBG = gutil::dbgslot("ncorinf", "NCORINF");
+    const gutil::Trace trace("ncorinf", "NCORINF");
     const int infel = infelnum(NEL);
     const double r0 = rinfelm.ARAD, r1 = kOuter32 * rinfelm.ARAD;
     const double t0 = rinfelm.RINFINF(2, infel), t1 = t0 + rinfelm.RINFINF(1, infel);
@@ -45,11 +45,7 @@ void ncorinf(int NEL, rt::fmat<double> XNOD) {
         XNOD(1, 4 + k) = coord(1, k);
         XNOD(2, 4 + k) = coord(2, k);
     }
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) {
-        gutil::dbgprint(1, "NCORINF", "infel", &infel, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NCORINF", "mdside", &mdside, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "NCORINF", "XNOD", nullptr, XNOD.data(), static_cast<int>(XNOD.ld()), 1, 2, 1, 4 + ndof, 1);
-    }
+    trace.value("infel", infel).value("mdside", mdside).matrix("XNOD", XNOD, 1, 2, 1, 4 + ndof).stop();
 }
 
 }  // namespace narvel

@@ -1,7 +1,7 @@
 // soloutinf and soleinf: the stored solution of the ring of infinite elements.
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "runtime/format.hpp"
@@ -31,13 +31,8 @@ int column(int NEL) { return infelnum(NEL); }
 }  // namespace
 
 void soloutinf(int NEL, int NDOF, rt::fvec<const std::complex<double>> ZELE) {
-    const int IDBG = gutil::dbgslot("soloutinf", "SOLOUTIF");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) {
-        gutil::dbgprint(1, "SOLOUTIF", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLOUTIF", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        if (NDOF > 0) gutil::zbgprint(2, "SOLOUTIF", "ZELE", nullptr, ZELE.data(), 1, 1, 1, 1, NDOF, 0);
-    }
+    const gutil::Trace trace("soloutinf", "SOLOUTIF");
+    trace.value("NEL", NEL).value("NDOF", NDOF).array("ZELE", ZELE, 1, NDOF);
     const Counts c = counts(NEL);
     const int infel = column(NEL);
     if (c.nrdofp + c.nrdofE != NDOF)
@@ -45,12 +40,11 @@ void soloutinf(int NEL, int NDOF, rt::fvec<const std::complex<double>> ZELE) {
     if (NDOF > kZinfRows)
         rt::fail_run(rt::fmt::free("SOLOUTINF: INFINITE ELEMENT", NEL, " HAS", NDOF, " DOFS, MORE THAN", kZinfRows));
     for (int k = 1; k <= NDOF; ++k) zinfelm.ZINFSOL(k, infel) = ZELE(k);
-    if (trace && NDOF > 0)
-        gutil::zbgprint(2, "SOLOUTIF", "ZINFSOL", nullptr, &zinfelm.ZINFSOL(1, infel), 1, 1, 1, 1, NDOF, 1);
+    if (NDOF > 0) trace.array("ZINFSOL", zinfelm.ZINFSOL.view().col(infel), 1, NDOF).stop();
 }
 
 void soleinf(int NEL, rt::fvec<std::complex<double>> ZSOL, int& NRDOFE) {
-    const int IDBG = gutil::dbgslot("soleinf", "SOLEINF");
+    const gutil::Trace trace("soleinf", "SOLEINF");
     const Counts c = counts(NEL);
     const int infel = column(NEL);
     const int n = c.nrdofE + c.nrdofp;
@@ -58,12 +52,8 @@ void soleinf(int NEL, rt::fvec<std::complex<double>> ZSOL, int& NRDOFE) {
         rt::fail_run(rt::fmt::free("SOLEINF: INFINITE ELEMENT", NEL, " HAS", n, " DOFS, MORE THAN", kZinfRows));
     for (int k = 1; k <= n; ++k) ZSOL(k) = zinfelm.ZINFSOL(k, infel);
     NRDOFE = c.nrdofE;
-    if (gutil::cdbg.IPRINT(IDBG + 12) == 1) {
-        gutil::dbgprint(1, "SOLEINF", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLEINF", "nrdofe", &c.nrdofE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "SOLEINF", "nrdofp", &c.nrdofp, nullptr, 1, 1, 1, 1, 1, 0);
-        if (n > 0) gutil::zbgprint(2, "SOLEINF", "ZSOL", nullptr, ZSOL.data(), 1, 1, 1, 1, n, 1);
-    }
+    trace.value("NEL", NEL).value("nrdofe", c.nrdofE).value("nrdofp", c.nrdofp);
+    if (n > 0) trace.array("ZSOL", ZSOL, 1, n).stop();
 }
 
 }  // namespace narvel

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/complex_solvers/zsolve.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -41,16 +41,16 @@ void bubble_second_derivatives(double XI, int N, rt::fvec<double> D2) {
 void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<const double> XNOD,
              rt::fmat<std::complex<double>> ZDOF) {
     using zreal = std::complex<double>;
-    const int IDBG = gutil::dbgslot("dhpmedg", "DHPMEDG");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace trace("dhpmedg", "DHPMEDG");
     if (NORD < 1 || NORD > 9) {
         rt::fail_run(rt::fmt::free("DHPEMEDG: wrong input"));
     }
     if (trace) {
-        gutil::dbgprint(1, "DHPMEDG", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X1", nullptr, X1.data(), 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(2, "DHPMEDG", "X2", nullptr, X2.data(), 1, 1, 1, 1, 2, NORD > 1 ? 0 : 1);
-        if (NORD > 1) gutil::dbgprint(2, "DHPMEDG", "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NORD - 1, 1);
+        trace.value("NORD", NORD);
+        trace.array("X1", X1, 1, 2);
+        trace.array("X2", X2, 1, 2);
+        if (NORD == 1) trace.stop();
+        if (NORD > 1) trace.matrix("XNOD", XNOD, 1, 3, 1, NORD - 1).stop();
     }
 
     // The side geometry in shape1's basis: 1 - xi, xi, then the bubbles. The side is planar: only
@@ -91,8 +91,8 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
         exactem({end[0], end[1], 0.0}, RT, ZET, ZDETDS, ZEX3, ZEX4);
         ZDOFE[e] = DS * ZET;
         if (trace) {
-            gutil::dbgprint(2, "DHPMEDG", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 0);
-            gutil::zbgprint(2, "DHPMEDG", e == 0 ? "ZDOF1" : "ZDOF2", nullptr, &ZDOFE[e], 1, 1, 1, 1, 1, 1);
+            trace.array("RT", RT, 1, 2);
+            trace.value(e == 0 ? "ZDOF1" : "ZDOF2", ZDOFE[e]).stop();
         }
     }
     const zreal ZDOF1 = ZDOFE[0], ZDOF2 = ZDOFE[1];
@@ -100,7 +100,7 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
     ZDOF(1, 2) = ZDOF2;
     if (NORD == 1) {
         ZDOF(1, 3) = 0.0;
-        if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOF.data(), static_cast<int>(ZDOF.ld()), 1, 1, 1, 2, 1);
+        trace.matrix("ZDOF", ZDOF, 1, 1, 1, 2).stop();
         return;
     }
 
@@ -120,9 +120,9 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
         RT = {T[0] / std::sqrt(S2), T[1] / std::sqrt(S2)};
         exactem(X, RT, ZET, ZDETDS, ZEX3, ZEX4);
         if (trace) {
-            gutil::dbgprint(2, "DHPMEDG", "RT", nullptr, RT.data(), 1, 1, 1, 1, 2, 0);
-            gutil::zbgprint(2, "DHPMEDG", "ZET", nullptr, &ZET, 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, "DHPMEDG", "ZDETDS", nullptr, &ZDETDS, 1, 1, 1, 1, 1, 1);
+            trace.array("RT", RT, 1, 2);
+            trace.value("ZET", ZET);
+            trace.value("ZDETDS", ZDETDS).stop();
         }
         // The bending of the side: x'' and the field's component along it.
         bubble_second_derivatives(xi, NORD, D2B);
@@ -146,13 +146,13 @@ void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double,
         }
     }
     if (trace) {
-        gutil::dbgprint(2, "DHPMEDG", "A", nullptr, A.data(), kMaxUnknowns, 1, NRDOF, 1, NRDOF, 0);
-        gutil::zbgprint(2, "DHPMEDG", "ZB", nullptr, ZB.data(), 1, 1, 1, 1, NRDOF, 1);
+        trace.matrix("A", A.view(), 1, NRDOF, 1, NRDOF);
+        trace.array("ZB", ZB, 1, NRDOF).stop();
     }
     zgausse(A.view(), ZB.view(), ZU.view(), NRDOF);
     for (int k = 1; k <= NRDOF; ++k) ZDOF(1, k + 2) = ZU(k);
     for (int j = NORD + 2; j <= 2 * NORD + 1; ++j) ZDOF(1, j) = 0.0;
-    if (trace) gutil::zbgprint(2, "DHPMEDG", "ZDOF", nullptr, ZDOF.data(), static_cast<int>(ZDOF.ld()), 1, 1, 1, NORD + 1, 1);
+    trace.matrix("ZDOF", ZDOF, 1, 1, 1, NORD + 1).stop();
 }
 
 void dhpvert(const std::array<double, 3>& /*X*/, rt::fvec<std::complex<double>> ZDOF) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/projection/projection_detail.hpp"
 #include "runtime/format.hpp"
@@ -15,13 +15,8 @@ namespace pd = projection_detail;
 
 void proj1(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
            rt::fmat<double> XE) {
-    const int IDBG = gutil::dbgslot("proj1", "PROJ1");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) {
-        gutil::dbgprint(1, "PROJ1", "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "PROJ1", "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "PROJ1", "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    const gutil::Trace trace("proj1", "PROJ1");
+    trace.value("IFLAG", IFLAG).value("NO", NO).value("NORD", NORD).stop();
     const bool bad_kind = IFLAG < 1 || IFLAG > 5;
     if (NORD < 2 || NORD > 9) {
         rt::term_write(rt::fmt::free("WRONG INPUT TO PROJ1 !!!"));
@@ -44,7 +39,7 @@ void hpmedg(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, cons
             const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE) {
     if (NORD < 2 || NORD > 9) return;
     if (IFLAG < 2 || IFLAG > 6) pd::refuse("HPMEDG: Iflag = ", IFLAG);
-    pd::side(IFLAG, NO, NORD, XIP1, XIP2, X1, X2, XE, false);
+    pd::side(IFLAG, NO, NORD, XIP1, XIP2, X1, X2, XE, gutil::Trace::when("PROJ1", false));
 }
 
 }  // namespace narvel

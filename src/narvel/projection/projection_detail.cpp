@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "mutil/dense.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geometry.hpp"
@@ -186,15 +186,13 @@ int gather_columns(std::span<const std::array<double, 3>* const> X, std::span<co
 }
 
 void side(int KIND, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
-          const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE, bool TRACE) {
+          const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE,
+          const gutil::Trace& TRACE) {
     const int np = nparams(KIND);
     const int nd = ndim();
     const int NRDOF = NORD - 1;
     const int NINT = NORD + 1;
-    if (TRACE) {
-        gutil::dbgprint(1, "PROJ1", "NINT", &NINT, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "PROJ1", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    TRACE.value("NINT", NINT).value("NRDOF", NRDOF).stop();
     rt::Arr2<double, kMaxSideDofs, kMaxSideDofs> A;
     rt::Arr2<double, kMaxSideDofs, 3> B;
     std::array<double, 3> XIP{}, X{};
@@ -221,12 +219,12 @@ void side(int KIND, int NO, int NORD, const std::array<double, 3>& XIP1, const s
             }
         }
     }
-    if (TRACE) gutil::dbgprint(2, "PROJ1", "A", nullptr, A.data(), kMaxSideDofs, 1, NRDOF, 1, NRDOF, 1);
+    TRACE.matrix("A", A.view(), 1, NRDOF, 1, NRDOF).stop();
     solve_columns(A.view(), NRDOF, B.view(), nd, XE, 1);
     if (TRACE) {
         rt::Arr1<double, kMaxSideDofs> U;
         for (int k = 1; k <= NRDOF; ++k) U(k) = XE(nd, k);
-        gutil::dbgprint(2, "PROJ1", "U", nullptr, U.data(), 1, 1, 1, 1, NRDOF, 1);
+        TRACE.array("U", U, 1, NRDOF).stop();
     }
 }
 
@@ -269,7 +267,8 @@ void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::ar
 void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::array<double, 3>& XIP1,
                             const std::array<double, 3>& XIP2, const std::array<double, 3>& XIP3,
                             const std::array<double, 3>& XIP4, rt::fmat<double> XNOD, int ROOM,
-                            std::string_view ROOM_MESSAGE, std::string_view ROUT, bool TRACE, bool TRACE1) {
+                            std::string_view ROOM_MESSAGE, std::string_view ROUT, const gutil::Trace& TRACE,
+                            const gutil::Trace& TRACE1) {
     int ph = 0, pv = 0;
     decode(NORD(5), ph, pv);
     if (ph < 2 || pv < 2) return;
@@ -283,14 +282,9 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
     const int MAXORDH = max_order(ph, {NORD(1), NORD(3)});
     const int MAXORDV = max_order(pv, {NORD(2), NORD(4)});
     const int NRDOF = NKNOWN + NB;
-    if (TRACE) {
-        gutil::dbgprint(1, "HPMSID", "NA", &NKNOWN, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "HPMSID", "NMDOF", &NB, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "HPMSID", "MAXORDH", &MAXORDH, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "HPMSID", "MAXORDV", &MAXORDV, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "HPMSID", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 1);
-    }
-    const bool trace1 = TRACE1;
+    TRACE.value("NA", NKNOWN).value("NMDOF", NB).value("MAXORDH", MAXORDH).value("MAXORDV", MAXORDV);
+    TRACE.value("NRDOF", NRDOF).stop();
+    const gutil::Trace& trace1 = TRACE1;
 
     constexpr int LDA = kMaxQuadMiddle;
     InteriorWork<LDA> work;
@@ -315,20 +309,16 @@ void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const st
             evaluate(KIND, NO, XIP, X, DXDXI);
             point_derivatives(DXDXI, DXIPDXI, np, nd, XNOD, NKNOWN, DVSHAP, DXDET, DXDETA);
             if (trace1) {
-                gutil::dbgprint(1, "HPMSID1", "L1", &L1, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(1, "HPMSID1", "L2", &L2, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(2, "HPMSID1", "DVSHAP", nullptr, DVSHAP.data(), 2, 1, 2, 1, NSHAPE, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXDETA", nullptr, DXDETA.data(), 3, 1, nd, 1, 2, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXIPDXI", nullptr, DXIPDXI.data(), 3, 1, np, 1, 2, 0);
-                gutil::dbgprint(2, "HPMSID1", "DXDET", nullptr, DXDET.data(), 3, 1, nd, 1, 2, 0);
-                gutil::dbgprint(2, "HPMSID1", "WA", nullptr, &WA, 1, 1, 1, 1, 1, 0);
+                trace1.value("L1", L1).value("L2", L2).matrix("DVSHAP", DVSHAP.view(), 1, 2, 1, NSHAPE);
+                trace1.matrix("DXDETA", DXDETA.view(), 1, nd, 1, 2).matrix("DXIPDXI", DXIPDXI.view(), 1, np, 1, 2);
+                trace1.matrix("DXDET", DXDET.view(), 1, nd, 1, 2).value("WA", WA);
                 rt::term_write(" BEFORE...");
-                gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 0);
+                trace1.matrix("B", B.view(), 1, NB, 1, nd);
             }
             add_interior_terms(WA, NKNOWN, NB, nd, DVSHAP, DXDET, DXDETA, A.view(), B.view());
             if (trace1) {
                 rt::term_write(" AFTER...");
-                gutil::dbgprint(2, "HPMSID1", "B", nullptr, B.data(), LDA, 1, NB, 1, nd, 1);
+                trace1.matrix("B", B.view(), 1, NB, 1, nd).stop();
             }
         }
     }

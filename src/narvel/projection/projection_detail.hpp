@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "gutil/trace.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel::projection_detail {
@@ -34,7 +35,8 @@ int ndim();
 // Side coefficients of order NORD (2..9) of the segment XIP1 -> XIP2 of entity NO of KIND (node
 // coding) with the ends X1, X2, into XE (3 x (NORD - 1)). TRACE turns on proj1's traces.
 void side(int KIND, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
-          const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE, bool TRACE);
+          const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<double> XE,
+          const gutil::Trace& TRACE);
 
 // Middle coefficients of a triangle with orders NORD(1..4) whose vertex and side columns are in
 // XNOD, written after them; ROUT names the caller in the message that refuses orders above 9.
@@ -49,7 +51,8 @@ void triangle_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::ar
 void quadrilateral_interior(int KIND, int NO, rt::fvec<const int> NORD, const std::array<double, 3>& XIP1,
                             const std::array<double, 3>& XIP2, const std::array<double, 3>& XIP3,
                             const std::array<double, 3>& XIP4, rt::fmat<double> XNOD, int ROOM,
-                            std::string_view ROOM_MESSAGE, std::string_view ROUT, bool TRACE, bool TRACE1);
+                            std::string_view ROOM_MESSAGE, std::string_view ROUT, const gutil::Trace& TRACE,
+                            const gutil::Trace& TRACE1);
 
 // Refuses (message "ERROR IN " ROUT " !!!, Norder = " and the orders, then a stop) orders above
 // 9: the first N entries of NORD, and for a quadrilateral (N = 5) both digits of the middle code.

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/projection/projection.hpp"
 #include "narvel/projection/projection_detail.hpp"
@@ -34,7 +34,7 @@ void projr(int IFLAG, int NO, rt::fvec<const int> NORD, const std::array<double,
     const std::array<const std::array<double, 3>*, 4> XIP = {&XIP1, &XIP2, &XIP3, &XIP4};
     pd::vertices_and_sides(IFLAG, NO, NORD, XIP, XNOD);
     pd::quadrilateral_interior(IFLAG + 2, NO, NORD, XIP1, XIP2, XIP3, XIP4, XNOD, kProjrRoom, "TOO LITTLE ROOM IN PROJR",
-                               "PROJR", false, false);
+                               "PROJR", gutil::Trace::when("HPMSID", false), gutil::Trace::when("HPMSID1", false));
 }
 
 void proj2r(int IFLAG, int NO, rt::fvec<const int> NORD, const std::array<double, 3>& XIP1,
@@ -54,8 +54,7 @@ void hpmsid(int IFLAG, int NO, int NORD1, int NORD2, int NORD3, int NORD4, int N
             const std::array<double, 3>& XIP4, const std::array<double, 3>& X1, const std::array<double, 3>& X2,
             const std::array<double, 3>& X3, const std::array<double, 3>& X4, rt::fmat<const double> XE1,
             rt::fmat<const double> XE2, rt::fmat<const double> XE3, rt::fmat<const double> XE4, rt::fmat<double> XM) {
-    const int IDBG = gutil::dbgslot("hpmsid", "HPMSID");
-    const int IDBG1 = gutil::dbgslot("hpmsid1", "HPMSID1");
+    const gutil::Trace trace("hpmsid", "HPMSID"), trace1("hpmsid1", "HPMSID1");
     if (IFLAG < 3 || IFLAG > 6) pd::refuse("ERROR IN hpmsid !!!, Iflag = ", IFLAG);
     const std::array<int, 5> NORD = {NORD1, NORD2, NORD3, NORD4, NORD5};
     int ph = 0, pv = 0;
@@ -68,8 +67,6 @@ void hpmsid(int IFLAG, int NO, int NORD1, int NORD2, int NORD3, int NORD4, int N
     const std::array<const std::array<double, 3>*, 4> X = {&X1, &X2, &X3, &X4};
     const std::array<rt::fmat<const double>, 4> XE = {XE1, XE2, XE3, XE4};
     const int col = pd::gather_columns(X, XE, NORD, XNODL);
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    const bool trace1 = gutil::cdbg.IPRINT(IDBG1 + 12) == 1;
     pd::quadrilateral_interior(IFLAG, NO, NORD, XIP1, XIP2, XIP3, XIP4, XNODL.view(), kHpmsidRoom,
                                "TOO LITTLE ROOM IN hpmsid", "hpmsid", trace, trace1);
     pd::copy_columns(pd::const_view(XNODL.view()), col, XM, (ph - 1) * (pv - 1));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -50,11 +50,10 @@ constexpr Kind kVertical{"BREAKQ2V", " BREAKQ2_V: TOO MANY ELEMENTS !!!", {1, 3}
 
 void breakq2(int NEL, int KIND) {
     const Kind& K = KIND == 1 ? kHorizontal : kVertical;
-    const int IDBG = gutil::dbgslot(KIND == 1 ? "breakq2_h" : "breakq2_v", K.name);
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace trace(KIND == 1 ? "breakq2_h" : "breakq2_v", K.name);
     auto& ds = data_structure2D;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
-    if (trace) gutil::dbgprint(1, K.name, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
+    trace.value("NEL", NEL);
 
     // 2. The father's nodes and neighbours.
     std::array<int, 9> NODESL{};
@@ -176,8 +175,8 @@ void breakq2(int NEL, int KIND) {
         for (int j = 1; j <= 4; ++j) NASG(j + 1, k) = NASG(j, k) + NORDERS(j, k) - 1;
     }
     if (trace) {
-        gutil::dbgprint(1, K.name, "NAS", NAS.data(), nullptr, 5, 1, 5, 1, 2, 0);
-        gutil::dbgprint(1, K.name, "NASG", NASG.data(), nullptr, 5, 1, 5, 1, 2, 0);
+        trace.matrix("NAS", rt::fmat<const int>(NAS.data(), 5), 1, 5, 1, 2);
+        trace.matrix("NASG", rt::fmat<const int>(NASG.data(), 5), 1, 5, 1, 2);
     }
 
     // 13. Dirichlet cut sides: the midpoint and both half sides take the boundary data.
@@ -218,12 +217,12 @@ void breakq2(int NEL, int KIND) {
             copy(f, i + 4, V(i) < 1 ? dflt : (V(i) < NODOF[ii] ? 1 : -1));
             if (trace && KIND == 2) rt::term_write(" BREAK2Q: calling nodgen...1");
             nodgen("msid", IBC[ii], NORDER[ii], cXNODA, cZSOLA, NSIDOF1[ii]);
-            if (trace && KIND == 2) gutil::dbgprint(1, K.name, "NSIDOF1", &NSIDOF1[ii], nullptr, 1, 1, 1, 1, 1, 0);
+            if (trace && KIND == 2) trace.value("NSIDOF1", NSIDOF1[ii]);
             const int vn = i % 4 + 1;
             copy(g, i + 4, V(vn) < 1 ? dflt : (NODOF[ii] < V(vn) ? 1 : -1));
             if (trace && KIND == 2) rt::term_write(" BREAK2Q: calling nodgen...2");
             nodgen("msid", IBC[ii], NORDER[ii], cXNODA, cZSOLA, NSIDOF2[ii]);
-            if (trace && KIND == 2) gutil::dbgprint(1, K.name, "NSIDOF2", &NSIDOF2[ii], nullptr, 1, 1, 1, 1, 1, 0);
+            if (trace && KIND == 2) trace.value("NSIDOF2", NSIDOF2[ii]);
         } else {
             NODOF[ii] = -1;
             NSIDOF1[ii] = NSIDOF2[ii] = -NORDER[ii];

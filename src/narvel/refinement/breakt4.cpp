@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logic.hpp"
@@ -34,13 +34,11 @@ constexpr int kNodeCols = 36;
 }  // namespace
 
 void breakt4(int NEL) {
-    const int IDBG = gutil::dbgslot("breakt4", "BREAKT4");
-    auto flag = [&] { return gutil::cdbg.IPRINT(IDBG + 12); };
-    const bool trace = flag() == 1 || flag() == -NEL;
-    const bool trace1 = flag() == 1;
+    const gutil::Trace trace("breakt4", "BREAKT4", NEL);
+    const gutil::Trace trace1("breakt4", "BREAKT4");  // every element: the details
     auto& ds = data_structure2D;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
-    if (trace) gutil::dbgprint(1, "BREAKT4", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
+    trace.value("NEL", NEL);
 
     // 2. The father's nodes and neighbours.
     std::array<int, 7> NODESL{};
@@ -49,8 +47,8 @@ void breakt4(int NEL) {
     rt::Arr1<int, 4> NNSIDE;
     neigbr(NEL, NEIG.view(), NNSIDE.view());
     if (trace) {
-        gutil::dbgprint(1, "BREAKT4", "NEIG", NEIG.data(), nullptr, 2, 1, 2, 1, 3, 0);
-        gutil::dbgprint(1, "BREAKT4", "NNSIDE", NNSIDE.data(), nullptr, 1, 1, 1, 1, 3, 0);
+        trace.matrix("NEIG", rt::fmat<const int>(NEIG.data(), 2), 1, 2, 1, 3);
+        trace.array("NNSIDE", NNSIDE, 1, 3);
     }
 
     // 3. The 1-irregularity rule: no constrained vertex.
@@ -66,7 +64,7 @@ void breakt4(int NEL) {
 
     // 4, 5. Counters, orders, the father's geometry and solution (node order).
     ds.NRELES += 3;
-    if (trace) gutil::dbgprint(1, "BREAKT4", "NRELES", &ds.NRELES, nullptr, 1, 1, 1, 1, 1, 0);
+    trace.value("NRELES", ds.NRELES);
     std::array<int, 5> NORDER{};
     findap(NEL, rt::fvec<int>(NORDER.data(), 5));
     const rt::fvec<const int> nord(NORDER.data(), 4);
@@ -160,8 +158,8 @@ void breakt4(int NEL) {
         for (int j = 1; j <= 3; ++j) NASG(j + 1, k) = NASG(j, k) + NORDERS(j, k) - 1;
     }
     if (trace) {
-        gutil::dbgprint(1, "BREAKT4", "NAS", NAS.data(), nullptr, 4, 1, 4, 1, 4, 0);
-        gutil::dbgprint(1, "BREAKT4", "NASG", NASG.data(), nullptr, 4, 1, 4, 1, 4, 0);
+        trace.matrix("NAS", rt::fmat<const int>(NAS.data(), 4), 1, 4, 1, 4);
+        trace.matrix("NASG", rt::fmat<const int>(NASG.data(), 4), 1, 4, 1, 4);
     }
 
     // 15. Dirichlet sides: the midpoint and both half sides take the boundary data.
@@ -170,8 +168,8 @@ void breakt4(int NEL) {
         if (IBC[static_cast<std::size_t>(i - 1)] != 1) continue;
         const int j = i % 3 + 1, k = (i + 1) % 3 + 1;
         if (trace1) {
-            gutil::dbgprint(1, "BREAKT4", "I1", &j, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "BREAKT4", "I2", &k, nullptr, 1, 1, 1, 1, 1, 0);
+            trace.value("I1", j);
+            trace.value("I2", k);
         }
         dhpvert(point(i, j), zs(i, j).col(1));
         for (int r = 1; r <= MAXEQNS; ++r) {
@@ -183,8 +181,7 @@ void breakt4(int NEL) {
         if (trace1) {
             // The two half sides' values as the boundary data set them.
             for (int k2 : {i, j})
-                gutil::zbgprint(2, "BREAKT4", "ZSOLS", nullptr, zs(k2, NAS(i, k2) + 1).data(), MAXEQNS, 1, 1, 1,
-                                2 * NORDERS(i, k2) + 1, 0);
+                trace.matrix("ZSOLS", rt::fmat<const std::complex<double>>(zs(k2, NAS(i, k2) + 1).data(), MAXEQNS), 1, 1, 1, 2 * NORDERS(i, k2) + 1);
         }
     }
 
@@ -205,8 +202,8 @@ void breakt4(int NEL) {
         const std::size_t ii = static_cast<std::size_t>(i - 1);
         const int j = i % 3 + 1;
         if (trace1) {
-            gutil::dbgprint(1, "BREAKT4", "NSIDE", &i, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "BREAKT4", "IDEC", &IDEC[ii], nullptr, 1, 1, 1, 1, 1, 0);
+            trace.value("NSIDE", i);
+            trace.value("IDEC", IDEC[ii]);
         }
         if (IDEC[ii] == 1) {
             nodgen("vert", IBC[ii], 1, rt::fmat<const double>(xs(i, j).data(), 3),
@@ -216,9 +213,9 @@ void breakt4(int NEL) {
             copy(j, i + 3, NODOF[ii] < NODESL[static_cast<std::size_t>(j - 1)] ? 1 : -1);
             nodgen("msid", IBC[ii], NORDER[ii], cXNODA, cZSOLA, NSIDOF2[ii]);
             if (trace1) {
-                gutil::dbgprint(1, "BREAKT4", "NSIDOF1", &NSIDOF1[ii], nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(1, "BREAKT4", "NSIDOF2", &NSIDOF2[ii], nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::zbgprint(2, "BREAKT4", "ZSOLA", nullptr, za.data(), MAXEQNS, 1, 1, 1, 2 * NORDER[ii] + 1, 0);
+                trace.value("NSIDOF1", NSIDOF1[ii]);
+                trace.value("NSIDOF2", NSIDOF2[ii]);
+                trace.matrix("ZSOLA", rt::fmat<const std::complex<double>>(za.data(), MAXEQNS), 1, 1, 1, 2 * NORDER[ii] + 1);
             }
         } else {
             NODOF[ii] = -1;
@@ -252,7 +249,7 @@ void breakt4(int NEL) {
     for (int k = 1; k <= 4; ++k) {
         for (int n = 1; n <= 7; ++n) son(k).nodes(n) = lists[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(n - 1)];
         for (int n = 8; n <= 9; ++n) son(k).nodes(n) = 0;
-        if (trace1) gutil::dbgprint(1, "BREAKT4", "NODES", son(k).nodes.data(), nullptr, 1, 1, 1, 1, 7, 0);
+        trace1.array("NODES", son(k).nodes, 1, 7);
     }
 
     // 20. Neighbours that were broken before receive the side's new nodes.
@@ -263,7 +260,7 @@ void breakt4(int NEL) {
     }
 
     // 21. The closing dialogue of the trace; the answers change nothing.
-    if (flag() == 1) {
+    if (gutil::Trace("breakt4", "BREAKT4")) {
         for (;;) {
             int NOD = 0, NR = 0;
             rt::term_write(" TEST NOD=?");

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/refinement/refinement.hpp"
@@ -52,14 +52,11 @@ struct Kind {
 void cpdof(const Kind& K, rt::fvec<const int> NORDER, int NODE, int NORIENT, rt::fmat<const double> XNOD, int NROWG,
            rt::fmat<const zc> ZSOL, int MAXEQNS, rt::fmat<double> XNODA, rt::fmat<zc> ZSOLA) {
     const int nv = K.quad ? 4 : 3;
-    bool trace = false;
-    if (K.quad) {
-        const int IDBG = gutil::dbgslot("cpdofq", "CPDOFQ");
-        trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    }
+    // Only the quadrilateral's copies are traced.
+    const gutil::Trace trace = K.quad ? gutil::Trace("cpdofq", "CPDOFQ") : gutil::Trace::when("CPDOFQ", false);
     if (trace) {
-        gutil::dbgprint(1, "CPDOFQ", "NODE", &NODE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CPDOFQ", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+        trace.value("NODE", NODE);
+        trace.array("NORDER", NORDER, 1, 5);
     }
 
     // 1. Offsets of the non-vertex nodes in the two vectors.
@@ -72,8 +69,8 @@ void cpdof(const Kind& K, rt::fvec<const int> NORDER, int NODE, int NORIENT, rt:
         rd::geometry_offsets_tri(NORDER, NARRAYG);
     }
     if (trace) {
-        gutil::dbgprint(1, "CPDOFQ", "NARRAY", NARRAY.data(), nullptr, 1, 1, 1, 1, 5, 0);
-        gutil::dbgprint(1, "CPDOFQ", "NARRAYG", NARRAYG.data(), nullptr, 1, 1, 1, 1, 5, 1);
+        trace.array("NARRAY", NARRAY, 1, 5);
+        trace.array("NARRAYG", NARRAYG, 1, 5).stop();
     }
 
     // 2. By the kind of node.
@@ -98,19 +95,18 @@ void cpdof(const Kind& K, rt::fvec<const int> NORDER, int NODE, int NORIENT, rt:
         if (trace) {
             const int NA = NARRAY[static_cast<std::size_t>(is - 1)], NAG = NARRAYG[static_cast<std::size_t>(is - 1)];
             const int NRDOFE = p + 1;
-            gutil::dbgprint(1, "CPDOFQ", "NA", &NA, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "CPDOFQ", "NAG", &NAG, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "CPDOFQ", "NRDOFG", &ng, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "CPDOFQ", "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "CPDOFQ", "NRDOFP", &p, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "CPDOFQ", "NRDOF", &ns, nullptr, 1, 1, 1, 1, 1, 1);
+            trace.value("NA", NA);
+            trace.value("NAG", NAG);
+            trace.value("NRDOFG", ng);
+            trace.value("NRDOFE", NRDOFE);
+            trace.value("NRDOFP", p);
+            trace.value("NRDOF", ns).stop();
         }
         copy_after(XNOD, NARRAYG[static_cast<std::size_t>(is - 1)], NROWG, ng, XNODA);
         copy_after(ZSOL, NARRAY[static_cast<std::size_t>(is - 1)], MAXEQNS, ns, ZSOLA);
         if (NORIENT == -1) {
             reverse_side(p, NROWG, MAXEQNS, XNODA, ZSOLA);
-            if (trace) gutil::zbgprint(2, "CPDOFQ", "SOLA", nullptr, ZSOLA.data(), static_cast<int>(ZSOLA.ld()), 1,
-                                       MAXEQNS, 1, ns, 1);
+            trace.matrix("SOLA", rt::fmat<const std::complex<double>>(ZSOLA.data(), static_cast<int>(ZSOLA.ld())), 1, MAXEQNS, 1, ns).stop();
         }
         return;
     }

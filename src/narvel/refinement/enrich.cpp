@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -31,12 +31,10 @@ void display_question() {
 
 void enrich(int NEL, int NEWP) {
     auto& ds = data_structure2D;
-    const int IDBG = gutil::dbgslot("enrich", "ENRICH");
-    auto flag = [&] { return gutil::cdbg.IPRINT(IDBG + 12); };
-    const bool trace = flag() == 1 || flag() == -NEL;
+    const gutil::Trace trace("enrich", "ENRICH", NEL);
     if (trace) {
-        gutil::dbgprint(1, "ENRICH", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NEWP", &NEWP, nullptr, 1, 1, 1, 1, 1, 0);
+        trace.value("NEL", NEL);
+        trace.value("NEWP", NEWP);
         display_question();
     }
 
@@ -71,17 +69,17 @@ void enrich(int NEL, int NEWP) {
     rt::Arr1<int, 4> NNSIDE;
     neigbr(NEL, NEIG.view(), NNSIDE.view());
     if (trace) {
-        gutil::dbgprint(1, "ENRICH", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NEIG", NEIG.data(), nullptr, 2, 1, 2, 1, nv, 0);
+        trace.array("NORDER", NORDER, 1, nv + 1);
+        trace.matrix("NEIG", rt::fmat<const int>(NEIG.data(), 2), 1, 2, 1, nv);
     }
     auto trace_side = [&](const char* what, int i, int NELN1, int NORD1, int NELN2, int NORD2) {
         if (!trace) return;
         rt::term_write(rt::fmt::free(what, i));
-        gutil::dbgprint(1, "ENRICH", "NELN1", &NELN1, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NORD1", &NORD1, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NELN2", &NELN2, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NORD2", &NORD2, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "ENRICH", "NORDER(I)", &ord(i), nullptr, 1, 1, 1, 1, 1, 0);
+        trace.value("NELN1", NELN1);
+        trace.value("NORD1", NORD1);
+        trace.value("NELN2", NELN2);
+        trace.value("NORD2", NORD2);
+        trace.value("NORDER(I)", ord(i));
     };
 
     // 4. Larger neighbours: the large side takes the smallest order seen from it.
@@ -110,7 +108,7 @@ void enrich(int NEL, int NEWP) {
                 modordq(NELN1, nordern);
                 if (trace) {
                     rt::term_write(rt::fmt::free("MODIFY NEIGHBOR"));
-                    gutil::dbgprint(1, "ENRICH", "NORDERN", NORDERN.data(), nullptr, 1, 1, 1, 1, 5, 0);
+                    trace.array("NORDERN", NORDERN, 1, 5);
                 }
             }
         }

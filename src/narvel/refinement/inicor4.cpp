@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -25,12 +25,10 @@ using Ref = std::array<double, 3>;
 
 void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const double> XNOD, rt::fvec<const int>,
              rt::fvec<const int> NVERT, rt::fmat<int> NORDERS, rt::farr3<double> XNODS) {
-    const int IDBG = gutil::dbgslot("inicor4", "INICOR4");
-    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = flag == 1 || flag == -NEL;
+    const gutil::Trace trace("inicor4", "INICOR4", NEL);
     if (trace) {
-        gutil::dbgprint(1, "INICOR4", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INICOR4", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 4, 1);
+        trace.value("NEL", NEL);
+        trace.array("NORDER", NORDER, 1, 4).stop();
     }
 
     // 2. The figure and the father's vertices in its reference coordinates.
@@ -39,9 +37,9 @@ void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const doub
     refel(NEL, NICK, rt::fmat<double>(xsub, 2, 4));
     decode(NICK, NF, LAB);
     if (trace) {
-        gutil::dbgprint(1, "INICOR4", "NICK", &NICK, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INICOR4", "NF", &NF, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INICOR4", "LAB", &LAB, nullptr, 1, 1, 1, 1, 1, 1);
+        trace.value("NICK", NICK);
+        trace.value("NF", NF);
+        trace.value("LAB", LAB).stop();
     }
 
     // 3. The sons' vertices: son 1 = (V1, M1, M3), son 2 = (M1, V2, M2), son 3 = (M3, M2, V3),
@@ -65,8 +63,8 @@ void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const doub
     int NRDOF = 0;
     celndof("trian", NORDER, NRDOF);
     if (trace) {
-        gutil::dbgprint(1, "INICOR4", "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "INICOR4", "XNOD", nullptr, XNOD.data(), static_cast<int>(XNOD.ld()), 1, NROWG, 1, NRDOF, 1);
+        trace.value("NRDOF", NRDOF);
+        trace.matrix("XNOD", XNOD, 1, NROWG, 1, NRDOF).stop();
     }
     const int p4 = NORDER(4);
     if (std::max({NORDER(1), NORDER(2), NORDER(3)}) > p4) rt::fail_run(rt::fmt::free("inicor4: INCONSISTENCY !!"));
@@ -104,9 +102,9 @@ void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const doub
             rd::figure_point(LAB, NF, mu[static_cast<std::size_t>(j - 1)], XP);
             if (trace) {
                 rt::term_write(rt::fmt::free("UNCONSTRAINED..."));
-                gutil::dbgprint(1, "INICOR4", "NF", &NF, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(2, "INICOR4", "XSUBTRS", nullptr, XSUBTRS[0][0].data(), 3, 1, 2, 1, 12, 0);
-                gutil::dbgprint(2, "INICOR4", "XP", nullptr, XP.data(), 3, 1, 3, 1, 1, 1);
+                trace.value("NF", NF);
+                trace.matrix("XSUBTRS", rt::fmat<const double>(XSUBTRS[0][0].data(), 3), 1, 2, 1, 12);
+                trace.array("XP", XP, 1, 3).stop();
             }
         }
         for (int i = 1; i <= NROWG && i <= 3; ++i) {
@@ -117,12 +115,14 @@ void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const doub
         }
         if (trace) {
             rt::term_write(rt::fmt::free("CONSTRAINED..."));
-            gutil::dbgprint(2, "INICOR4", "XP", nullptr, XP.data(), 3, 1, 3, 1, 1, 1);
+            trace.array("XP", XP, 1, 3).stop();
         }
     }
     if (trace) {
-        for (int s = 1; s <= 4; ++s)
-            gutil::dbgprint(2, "INICOR4", "XNODS", nullptr, &XNODS(1, 1, s), NROWG, 1, NROWG, 1, 3, s == 4 ? 1 : 0);
+        for (int s = 1; s <= 4; ++s) {
+            trace.matrix("XNODS", rt::fmat<const double>(&XNODS(1, 1, s), NROWG), 1, NROWG, 1, 3);
+            if (s == 4) trace.stop();
+        }
     }
 
     // 10. The halves of the father's sides: first half in son j, second half in son w, both

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -60,9 +60,7 @@ void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, 
     const Element& el = data_structure2D.ELEMS(NEL);
     const bool tri = el.type == "trian";
     if (!tri && el.type != "quadr") rt::fail_run(rt::fmt::free("inidof1: ERROR !! ELEMS(Nel)%type = ", el.type.str()));
-    const int IDBG = gutil::dbgslot("inidof1", "INIDOF1");
-    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = flag == 1 || flag == -NEL;
+    const gutil::Trace trace("inidof1", "INIDOF1", NEL);
     const int nv = tri ? 3 : 4;
     const int no = nv + 1;
 
@@ -88,11 +86,11 @@ void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, 
         fdoflq(NORDNEW, rt::fvec<int>(NANEW.data(), 5));
     }
     if (trace) {
-        gutil::dbgprint(1, "INIDOF1", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INIDOF1", "NORDOLD", NORDOLD.data(), nullptr, 1, 1, 1, 1, no, 0);
-        gutil::dbgprint(1, "INIDOF1", "NORDNEW", NORDNEW.data(), nullptr, 1, 1, 1, 1, no, 0);
-        gutil::dbgprint(1, "INIDOF1", "NAOLD", NAOLD.data(), nullptr, 1, 1, 1, 1, no, 0);
-        gutil::dbgprint(1, "INIDOF1", "NANEW", NANEW.data(), nullptr, 1, 1, 1, 1, no, 0);
+        trace.value("NEL", NEL);
+        trace.array("NORDOLD", NORDOLD, 1, no);
+        trace.array("NORDNEW", NORDNEW, 1, no);
+        trace.array("NAOLD", NAOLD, 1, no);
+        trace.array("NANEW", NANEW, 1, no);
     }
 
     Carry c{ZDOFOLD, ZDOFNEW, MAXEQNS};
@@ -109,17 +107,15 @@ void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, 
         c.group(po, pn);
         if (trace) {
             int NDOFOLDE = po + 1, NDOFNEWE = pn + 1, NDOFOLDP = po, NDOFNEWP = pn;
-            gutil::dbgprint(1, "INIDOF1", "I", &i, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "NDOFOLDE", &NDOFOLDE, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "NDOFNEWE", &NDOFNEWE, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "NDOFOLDP", &NDOFOLDP, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "NDOFNEWP", &NDOFNEWP, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "KOLD", &KOLD, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "INIDOF1", "KNEW", &KNEW, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, "INIDOF1", "ZDOFOLD", nullptr, &ZDOFOLD(1, KOLD + 1), ZDOFOLD.ld(), 1, MAXEQNS, 1,
-                            2 * po + 1, 0);
-            gutil::zbgprint(2, "INIDOF1", "ZDOFNEW", nullptr, &ZDOFNEW(1, KNEW + 1), ZDOFNEW.ld(), 1, MAXEQNS, 1,
-                            2 * pn + 1, 0);
+            trace.value("I", i);
+            trace.value("NDOFOLDE", NDOFOLDE);
+            trace.value("NDOFNEWE", NDOFNEWE);
+            trace.value("NDOFOLDP", NDOFOLDP);
+            trace.value("NDOFNEWP", NDOFNEWP);
+            trace.value("KOLD", KOLD);
+            trace.value("KNEW", KNEW);
+            trace.matrix("ZDOFOLD", rt::fmat<const std::complex<double>>(&ZDOFOLD(1, KOLD + 1), ZDOFOLD.ld()), 1, MAXEQNS, 1, 2 * po + 1);
+            trace.matrix("ZDOFNEW", rt::fmat<const std::complex<double>>(&ZDOFNEW(1, KNEW + 1), ZDOFNEW.ld()), 1, MAXEQNS, 1, 2 * pn + 1);
         }
     }
 
@@ -145,9 +141,9 @@ void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, 
         rt::term_write(rt::fmt::free("ON EXIT..."));
         int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
         celndofem(el.type.view(), NORDNEW, NRDOFG, NRDOFP, NRDOFE);
-        gutil::dbgprint(1, "INIDOF1", "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INIDOF1", "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "INIDOF1", "ZDOFNEW", nullptr, ZDOFNEW.data(), ZDOFNEW.ld(), 1, MAXEQNS, 1, c.kn, 0);
+        trace.value("NRDOFE", NRDOFE);
+        trace.value("NRDOFP", NRDOFP);
+        trace.matrix("ZDOFNEW", rt::fmat<const std::complex<double>>(ZDOFNEW.data(), ZDOFNEW.ld()), 1, MAXEQNS, 1, c.kn);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <complex>
 #include <span>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/crrrem.hpp"
 #include "narvel/elements/shapeem.hpp"
@@ -40,9 +40,8 @@ constexpr Kind kVertical = {false, {1, 3}, {{{1, 2}, {2, 1}}}, 1, 2, 4, {{{1, 4}
 template <class Table>
 void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL,
              rt::fmat<int> NORDERS, rt::farr3<zc> ZSOLS) {
-    const int IDBG = gutil::dbgslot(K.horizontal ? "inidof2_h" : "inidof2_v", "INIDOF2");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) gutil::dbgprint(1, "INIDOF2", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+    const gutil::Trace trace(K.horizontal ? "inidof2_h" : "inidof2_v", "INIDOF2");
+    trace.array("NORDER", NORDER, 1, 5);
 
     // 1. E and P entries of the father's nodes.
     int NORDH = 0, NORDV = 0;
@@ -64,8 +63,8 @@ void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXE
     NDOFPP[4] = NORDH * NORDV;
     father.NDOFPE[4] = 2 * NORDH * NORDV + NORDH + NORDV;
     if (trace) {
-        gutil::dbgprint(1, "INIDOF2", "NDOFPE", father.NDOFPE.data(), nullptr, 1, 1, 1, 1, 5, 0);
-        gutil::dbgprint(1, "INIDOF2", "NDOFPP", NDOFPP.data(), nullptr, 1, 1, 1, 1, 5, 1);
+        trace.array("NDOFPE", father.NDOFPE, 1, 5);
+        trace.array("NDOFPP", NDOFPP, 1, 5).stop();
     }
 
     // 2. The sons' orders: the father's, the cut at NORDH (horizontal) or NORDV (vertical).
@@ -92,9 +91,9 @@ void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXE
     for (int s = 1; s <= 2; ++s) fdoflq(son_orders(s), NAS[static_cast<std::size_t>(s - 1)]);
     auto nas = [&](int i, int s) { return NAS[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(i - 1)]; };
     if (trace) {
-        gutil::dbgprint(1, "INIDOF2", "ID", ID.data(), nullptr, 1, 1, 1, 1, nmid, 0);
-        gutil::dbgprint(1, "INIDOF2", "NA", father.NA.data(), nullptr, 1, 1, 1, 1, 5, 0);
-        gutil::dbgprint(1, "INIDOF2", "NAS", NAS[0].data(), nullptr, 5, 1, 5, 1, 2, 1);
+        trace.array("ID", ID, 1, nmid);
+        trace.array("NA", father.NA, 1, 5);
+        trace.matrix("NAS", rt::fmat<const int>(NAS[0].data(), 5), 1, 5, 1, 2).stop();
     }
     auto block = [&](int s, int i) { return inidof_rules::SonBlock{ZSOLS, s, nas(i, s)}; };
 
@@ -125,7 +124,7 @@ void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXE
 
     // 6.
     if (trace) {
-        for (int s = 1; s <= 2; ++s) inidof_rules::trace_dofs("INIDOF2", "quadr", NORDERS, s, ZSOLS, s == 2);
+        for (int s = 1; s <= 2; ++s) inidof_rules::trace_dofs(trace, "quadr", NORDERS, s, ZSOLS, s == 2);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <complex>
 #include <span>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/constraints/crrrem.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -21,9 +21,8 @@ namespace rd = refinement_detail;
 
 void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::complex<double>> ZSOL, rt::fmat<int> NORDERS,
              rt::farr3<std::complex<double>> ZSOLS) {
-    const int IDBG = gutil::dbgslot("inidof4", "INIDOF4");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    if (trace) gutil::dbgprint(1, "INIDOF4", "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 4, 1);
+    const gutil::Trace trace("inidof4", "INIDOF4");
+    trace.array("NORDER", NORDER, 1, 4).stop();
 
     // 3. The middle order must be the largest, and within the reach of the transfer table.
     const int p4 = NORDER(4);
@@ -49,11 +48,11 @@ void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comple
     if (trace) {
         int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
         celndofem("trian", NORDER, NRDOFG, NRDOFP, NRDOFE);
-        gutil::dbgprint(1, "INIDOF4", "ID", ID.data(), nullptr, 1, 1, 1, 1, nmid, 0);
-        gutil::dbgprint(1, "INIDOF4", "NDOFPE", NDOFPE.data(), nullptr, 1, 1, 1, 1, 4, 0);
-        gutil::dbgprint(1, "INIDOF4", "NDOFPP", NDOFPP.data(), nullptr, 1, 1, 1, 1, 4, 0);
-        gutil::dbgprint(1, "INIDOF4", "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "INIDOF4", "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 1);
+        trace.array("ID", ID, 1, nmid);
+        trace.array("NDOFPE", NDOFPE, 1, 4);
+        trace.array("NDOFPP", NDOFPP, 1, 4);
+        trace.value("NRDOFE", NRDOFE);
+        trace.value("NRDOFP", NRDOFP).stop();
     }
 
     // 4. The sons' orders; offsets of the father's and the sons' nodes.
@@ -68,8 +67,8 @@ void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comple
     for (int s = 1; s <= 4; ++s) fdoflt(rt::fvec<const int>(&NORDERS(1, s), 4), NAS[static_cast<std::size_t>(s - 1)]);
     auto nas = [&](int i, int s) { return NAS[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(i - 1)]; };
     if (trace) {
-        gutil::dbgprint(1, "INIDOF4", "NA", father.NA.data(), nullptr, 1, 1, 1, 1, 4, 0);
-        gutil::dbgprint(1, "INIDOF4", "NAS", NAS[0].data(), nullptr, 5, 1, 4, 1, 4, 1);
+        trace.array("NA", father.NA, 1, 4);
+        trace.matrix("NAS", rt::fmat<const int>(NAS[0].data(), 5), 1, 4, 1, 4).stop();
     }
     auto son_side = [&](int s, int i) { return inidof_rules::SonBlock{ZSOLS, s, nas(i, s)}; };
 
@@ -99,7 +98,7 @@ void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comple
     }
     if (trace) {
         rt::term_write(rt::fmt::free("AFTER INTERIOR SIDES..."));
-        for (int s = 1; s <= 4; ++s) inidof_rules::trace_dofs("INIDOF4", "trian", NORDERS, s, ZSOLS, s == 4);
+        for (int s = 1; s <= 4; ++s) inidof_rules::trace_dofs(trace, "trian", NORDERS, s, ZSOLS, s == 4);
     }
 
     // 8. The middle nodes.
@@ -113,7 +112,7 @@ void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comple
     if (trace) {
         for (int s = 1; s <= 4; ++s) {
             rt::term_write(rt::fmt::free("AFTER MIDDLE NODES..."));
-            inidof_rules::trace_dofs("INIDOF4", "trian", NORDERS, s, ZSOLS, s == 4);
+            inidof_rules::trace_dofs(trace, "trian", NORDERS, s, ZSOLS, s == 4);
         }
     }
 }

@@ -1,7 +1,9 @@
 // The rules by which a break gives the E entries of the new nodes.
 #include "narvel/refinement/inidof_rules.hpp"
 
-#include "gutil/dbg.hpp"
+#include <algorithm>
+
+#include "gutil/trace.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/refinement/refinement.hpp"
 
@@ -34,15 +36,17 @@ void other_son(SonBlock FROM, SonBlock TO, int P) {
     for (int i = 1; i <= P - 1; ++i) TO.E(i + 2) = i % 2 == 0 ? FROM.E(i + 2) : -FROM.E(i + 2);
 }
 
-void trace_dofs(std::string_view ROUT, std::string_view TYPE, rt::fmat<int> NORDERS, int S, rt::farr3<zc> ZSOLS,
+void trace_dofs(const gutil::Trace& t, std::string_view TYPE, rt::fmat<int> NORDERS, int S, rt::farr3<zc> ZSOLS,
                 bool LAST) {
+    if (!t) return;
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
     const bool tri = TYPE == "trian";
     celndofem(TYPE, rt::fvec<const int>(&NORDERS(1, S), tri ? 4 : 5), NRDOFG, NRDOFP, NRDOFE);
     std::array<zc, kSonColsQuad> ZAUX{};
     const int n = NRDOFE + NRDOFP;
     for (int j = 1; j <= n && j <= kSonColsQuad; ++j) ZAUX[static_cast<std::size_t>(j - 1)] = ZSOLS(1, j, S);
-    gutil::zbgprint(2, ROUT, "DOFS", nullptr, ZAUX.data(), 1, 1, 1, 1, n, LAST ? 1 : 0);
+    t.array("DOFS", ZAUX, 1, std::min(n, kSonColsQuad));
+    if (LAST) t.stop();
 }
 
 }  // namespace narvel::inidof_rules

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "gutil/trace.hpp"
 #include "narvel/refinement/refinement_detail.hpp"
 #include "runtime/farray.hpp"
 
@@ -52,8 +53,9 @@ zc table_value(const Father& F, const Table& T, std::span<const int> ID, int N, 
 // TO(2) = -FROM(1), TO(i + 2) = (-1)^i FROM(i + 2).
 void other_son(SonBlock FROM, SonBlock TO, int P);
 
-// Prints son S's entries (its E and P count for the orders NORDERS(., S)) under "DOFS".
-void trace_dofs(std::string_view ROUT, std::string_view TYPE, rt::fmat<int> NORDERS, int S, rt::farr3<zc> ZSOLS,
+// Prints son S's entries (its E and P count for the orders NORDERS(., S)) under "DOFS" in
+// trace T (and stops after the LAST son).
+void trace_dofs(const gutil::Trace& t, std::string_view TYPE, rt::fmat<int> NORDERS, int S, rt::farr3<zc> ZSOLS,
                 bool LAST);
 
 }  // namespace narvel::inidof_rules

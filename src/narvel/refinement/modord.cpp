@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -102,15 +102,14 @@ void update_across(bool tri, int NEL, int I, int N, int J, int P) {
 void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
     auto& ds = data_structure2D;
     const char* name = tri ? "MODORDT" : "MODORDQ";
-    const int IDBG = tri ? 0 : gutil::dbgslot("modordq", "MODORDQ");
-    const int flag = tri ? 0 : gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = !tri && (flag == 1 || flag == -NEL);
+    // Only the quadrilateral's changes are traced.
+    const gutil::Trace trace = tri ? gutil::Trace::when(name, false) : gutil::Trace("modordq", name, NEL);
     const int nv = tri ? 3 : 4;
     const int no = nv + 1;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
     if (trace) {
-        gutil::dbgprint(1, name, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, name, "NORDNEW", NORDNEW.data(), nullptr, 1, 1, 1, 1, no, 0);
+        trace.value("NEL", NEL);
+        trace.array("NORDNEW", NORDNEW, 1, no);
     }
 
     // 1. The middle order. An element may carry a higher order than a change may ask for (the
@@ -149,9 +148,9 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
     std::array<int, 5> NAGOLD{};
     if (!tri) refinement_detail::geometry_offsets_quad(nold, rt::fvec<int>(NAGOLD.data(), 5));
     if (trace) {
-        gutil::dbgprint(1, name, "NORDOLD", NORDOLD.data(), nullptr, 1, 1, 1, 1, no, 0);
+        trace.array("NORDOLD", NORDOLD, 1, no);
         const int h = NORDOLD[4] / 10, v = NORDOLD[4] % 10;
-        gutil::dbgprint(2, name, "XNODOLD", nullptr, xold.data(), 3, 1, 3, 1, NAGOLD[4] + (h - 1) * (v - 1), 0);
+        trace.matrix("XNODOLD", rt::fmat<const double>(xold.data(), 3), 1, 3, 1, NAGOLD[4] + (h - 1) * (v - 1));
     }
 
     // 4, 5. The new geometry and solution.
@@ -170,7 +169,7 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
     auto at = [](const std::array<int, 5>& a, int i) { return a[static_cast<std::size_t>(i - 1)]; };
     if (trace) {
         const int h = NORDNEW(5) / 10, v = NORDNEW(5) % 10;
-        gutil::dbgprint(2, name, "XNODNEW", nullptr, xnew.data(), 3, 1, 3, 1, NAG[4] + (h - 1) * (v - 1), 0);
+        trace.matrix("XNODNEW", rt::fmat<const double>(xnew.data(), 3), 1, 3, 1, NAG[4] + (h - 1) * (v - 1));
     }
 
     // 7. Dirichlet sides the element owns take the boundary data.
@@ -221,11 +220,11 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
         if (trace) {
             rt::term_write(rt::fmt::free("CALL NODMOD..."));
             int NDOFG = (NORDNEW(5) / 10 - 1) * (NORDNEW(5) % 10 - 1);
-            gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, name, "NORDNEW", NORDNEW.data(), nullptr, 1, 1, 1, 1, no, 0);
-            gutil::dbgprint(1, name, "NAG", NAG.data(), nullptr, 1, 1, 1, 1, no, 0);
-            gutil::dbgprint(1, name, "NDOFG", &NDOFG, nullptr, 1, 1, 1, 1, 1, 0);
-            if (NDOFG > 0) gutil::dbgprint(2, name, "XNODNEW", nullptr, xnew.data() + 3 * NAG[4], 3, 1, 3, 1, NDOFG, 0);
+            trace.value("NOD", NOD);
+            trace.array("NORDNEW", NORDNEW, 1, no);
+            trace.array("NAG", NAG, 1, no);
+            trace.value("NDOFG", NDOFG);
+            if (NDOFG > 0) trace.matrix("XNODNEW", rt::fmat<const double>(xnew.data() + 3 * NAG[4], 3), 1, 3, 1, NDOFG);
         }
         nodmod(tri ? "mdlt" : "mdlq", NOD, NORDNEW(no), rt::fmat<const double>(xnew.data() + 3 * at(NAG, no), 3),
                rt::fmat<const zc>(znew.data() + static_cast<std::ptrdiff_t>(MAXEQNS) * at(NA, no), MAXEQNS));

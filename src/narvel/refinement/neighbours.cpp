@@ -2,7 +2,7 @@
 #include <complex>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/format.hpp"
@@ -140,17 +140,9 @@ void updneig_info(int NEL, int NSIDE, int S, int SON1, int SON2) {
 }
 
 void update_neig(int NEL, int NVERT, int MSID1, int MSID2, int NEIG1, int NEIG2, int NEIGSID) {
-    const int IDBG = gutil::dbgslot("update_neig", "UPDATENE");
-    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
-    if (flag == 1 || flag == -NEL) {
-        gutil::dbgprint(1, "UPDATENE", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "NVERT", &NVERT, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "MSID1", &MSID1, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "MSID2", &MSID2, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "NEIG1", &NEIG1, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "NEIG2", &NEIG2, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "UPDATENE", "NEIGSID", &NEIGSID, nullptr, 1, 1, 1, 1, 1, 0);
-    }
+    const gutil::Trace trace("update_neig", "UPDATENE", NEL);
+    trace.value("NEL", NEL).value("NVERT", NVERT).value("MSID1", MSID1).value("MSID2", MSID2);
+    trace.value("NEIG1", NEIG1).value("NEIG2", NEIG2).value("NEIGSID", NEIGSID);
     const int S = NEIGSID;
     Element& n1 = el(NEIG1);
     Element& n2 = el(NEIG2);

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/format.hpp"
@@ -21,9 +21,9 @@ constexpr int kMelmcon3 = 5;
 
 void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF, int& NOD) {
-    const int IDBG = gutil::dbgslot("nodgen", "NODGEN");
     // Traced by its own switch or by MELMCON3 (switch word 5).
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1 || gutil::cdbg.IPRINT(kMelmcon3) == 1;
+    const gutil::Trace own("nodgen", "NODGEN");
+    const auto trace = gutil::Trace::when("NODGEN", own.on() || gutil::Trace::word(kMelmcon3, "NODGEN").on());
     auto& ds = data_structure2D;
     const int rows = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
 
@@ -31,13 +31,13 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double
     const bool known = node_ndof(TYPE, NORDER, NDOF, NDOFG);
     if (trace) {
         int slot = ds.NPNODS;
-        gutil::dbgprint(1, "NODGEN", "NBCOND", &NBCOND, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODGEN", "NORDER", &NORDER, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODGEN", "NOD", &slot, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODGEN", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODGEN", "NDOFG", &NDOFG, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "NODGEN", "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NDOFG, 0);
-        gutil::zbgprint(2, "NODGEN", "ZDOF", nullptr, ZDOF.data(), rows, 1, rows, 1, NDOF, 1);
+        trace.value("NBCOND", NBCOND);
+        trace.value("NORDER", NORDER);
+        trace.value("NOD", slot);
+        trace.value("NDOF", NDOF);
+        trace.value("NDOFG", NDOFG);
+        trace.matrix("XNOD", rt::fmat<const double>(XNOD.data(), 3), 1, 3, 1, NDOFG);
+        trace.matrix("ZDOF", rt::fmat<const std::complex<double>>(ZDOF.data(), rows), 1, rows, 1, NDOF).stop();
     }
 
     NOD = ds.NPNODS;
@@ -74,10 +74,9 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double
 
     if (trace) {
         rt::term_write("GENERATED:");
-        gutil::dbgprint(1, "NODGEN", "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::zbgprint(2, "NODGEN", "ZDOFS", nullptr, node.zdofs.data(), rows, 1, rows, 1, node.zdofs.cols(), 0);
-        gutil::dbgprint(2, "NODGEN", "COORD", nullptr, node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1,
-                        1, node.coord.rows(), 1, node.coord.cols(), 1);
+        trace.value("NOD", NOD);
+        trace.matrix("ZDOFS", rt::fmat<const std::complex<double>>(node.zdofs.data(), rows), 1, rows, 1, node.zdofs.cols());
+        trace.matrix("COORD", rt::fmat<const double>(node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1), 1, node.coord.rows(), 1, node.coord.cols()).stop();
     }
 }
 

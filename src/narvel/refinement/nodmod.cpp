@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/refinement/refinement.hpp"
@@ -15,12 +15,11 @@ namespace narvel {
 
 void nodmod(std::string_view TYPE, int NOD, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF) {
-    const int IDBG = gutil::dbgslot("nodmod", "NODMOD");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace trace("nodmod", "NODMOD");
     auto& ds = data_structure2D;
     if (trace) {
-        gutil::dbgprint(1, "NODMOD", "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODMOD", "NORDER", &NORDER, nullptr, 1, 1, 1, 1, 1, 1);
+        trace.value("NOD", NOD);
+        trace.value("NORDER", NORDER).stop();
     }
     if (NOD < 1 || NOD > ds.NODES.size()) {
         rt::fail_run(rt::fmt::free("ERROR IN NODMOD!!! NO NODE, nod = ", NOD));
@@ -37,11 +36,11 @@ void nodmod(std::string_view TYPE, int NOD, int NORDER, rt::fmat<const double> X
         int NORDH = 0, NORDV = 0, NORDH_O = 0, NORDV_O = 0;
         decode(NORDER, NORDH, NORDV);
         decode(node.order, NORDH_O, NORDV_O);
-        gutil::dbgprint(1, "NODMOD", "NORDH", &NORDH, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODMOD", "NORDV", &NORDV, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODMOD", "NORDH_O", &NORDH_O, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODMOD", "NORDV_O", &NORDV_O, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "NODMOD", "XNOD", nullptr, XNOD.data(), 3, 1, 3, 1, NDOFG, 1);
+        trace.value("NORDH", NORDH);
+        trace.value("NORDV", NORDV);
+        trace.value("NORDH_O", NORDH_O);
+        trace.value("NORDV_O", NORDV_O);
+        trace.matrix("XNOD", rt::fmat<const double>(XNOD.data(), 3), 1, 3, 1, NDOFG).stop();
     }
 
     // The new arrays first: the values may come from the node's own arrays.
@@ -65,9 +64,8 @@ void nodmod(std::string_view TYPE, int NOD, int NORDER, rt::fmat<const double> X
     node.order = NORDER;
 
     if (trace) {
-        gutil::dbgprint(1, "NODMOD", "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "NODMOD", "COORD", nullptr, node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1,
-                        1, node.coord.rows(), 1, node.coord.cols(), 1);
+        trace.value("NOD", NOD);
+        trace.matrix("COORD", rt::fmat<const double>(node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1), 1, node.coord.rows(), 1, node.coord.cols()).stop();
     }
 }
 

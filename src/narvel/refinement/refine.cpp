@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -119,15 +119,13 @@ int middle_order(int NEL) { return data_structure2D.NODES(E(NEL).nodes(is_tri(NE
 }  // namespace
 
 void refine4(int NEL0) {
-    const int IDBG = gutil::dbgslot("refine4", "REFINE4");
-    auto flag = [&] { return gutil::cdbg.IPRINT(IDBG + 12); };
+    // The switch is read afresh at each line: the breakpoint loop may change it.
+    auto trace = [] { return gutil::Trace("refine4", "REFINE4"); };
     auto line = [&](const char* text) {
-        if (flag() == 1) rt::term_write(rt::fmt::free(text));
+        if (trace()) rt::term_write(rt::fmt::free(text));
     };
-    auto value = [&](const char* name, int v) {
-        if (flag() == 1) gutil::dbgprint(1, "REFINE4", name, &v, nullptr, 1, 1, 1, 1, 1, 0);
-    };
-    if (flag() == 1 || flag() == -NEL0) gutil::dbgprint(1, "REFINE4", "NEL0", &NEL0, nullptr, 1, 1, 1, 1, 1, 0);
+    auto value = [&](const char* name, int v) { trace().value(name, v); };
+    gutil::Trace("refine4", "REFINE4", NEL0).value("NEL0", NEL0);
     int NEL = NEL0, dummy = 0;
     Pending stack;
     line("AT TOP...");

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/refinement/refinement.hpp"
@@ -30,20 +30,9 @@ struct Variant {
     bool dof_trace;          // prints the vector after each stage
 };
 
-// Prints entries 1..N of row 1 of A (leading dimension LD).
-template <class T>
-void print(std::string_view rout, std::string_view name, const T* a, int ld, int n, int stop) {
-    if constexpr (std::is_same_v<T, double>) {
-        gutil::dbgprint(2, rout, name, nullptr, a, ld, 1, 1, 1, n, stop);
-    } else {
-        gutil::zbgprint(2, rout, name, nullptr, a, ld, 1, 1, 1, n, stop);
-    }
-}
-
 template <class T>
 void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
-    const int IDBG = gutil::dbgslot(V.key, V.name);
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
+    const gutil::Trace trace(V.key, V.name);
     const int nv = V.quad ? 4 : 3;
     const int nord = V.quad ? 5 : 4;
 
@@ -62,12 +51,7 @@ void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
         midE = p * p - 1;
         midP = p * (p - 1) / 2;
     }
-    if (trace) {
-        gutil::dbgprint(1, V.name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, nord, 0);
-        gutil::dbgprint(1, V.name, "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, V.name, "NRDOFP", &NRDOFP, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, V.name, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
-    }
+    trace.array("NORDER", NORDER, 1, nord).value("NRDOFE", NRDOFE).value("NRDOFP", NRDOFP).value("NRDOF", NRDOF);
     if (NRDOF > V.room) {
         if (V.dof_trace) {
             // The real variant reports, waits, and leaves the vector as it is.
@@ -82,10 +66,8 @@ void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
     // 2. The work copy of row 1.
     std::array<T, kMaxDofsQuad> AUX{};
     for (int j = 1; j <= NRDOF; ++j) AUX[static_cast<std::size_t>(j - 1)] = ZDOF(1, j);
-    if (trace) {
-        print(V.name, "AUX", AUX.data(), 1, NRDOFE, 0);
-        print(V.name, "AUX", AUX.data() + (NRDOFE > 0 ? NRDOFE : 0), 1, NRDOFP, 1);
-    }
+    const rt::fvec<const T> aux(AUX.data(), static_cast<long>(AUX.size()));
+    trace.array("AUX", aux, 1, NRDOFE).array("AUX", aux.from((NRDOFE > 0 ? NRDOFE : 0) + 1), 1, NRDOFP).stop();
 
     // 3. Write back node by node.
     int nr = 0, E = 1, P = NRDOFE + 1;
@@ -96,7 +78,9 @@ void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
     auto stage = [&](std::string_view text, bool last) {
         if (!trace) return;
         if (!text.empty()) rt::term_write(rt::fmt::free(text));
-        if (V.dof_trace) print(V.name, "DOF", ZDOF.data(), static_cast<int>(ZDOF.ld()), nr, last ? 1 : 0);
+        if (!V.dof_trace) return;
+        trace.matrix("DOF", ZDOF, 1, 1, 1, nr);
+        if (last) trace.stop();
     };
     for (int v = 1; v <= nv; ++v) take(P, 1);
     stage("AFTER VERTICES", false);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -33,10 +33,7 @@ constexpr int kSolCols = kMaxDofsQuad > kMaxDofsTri ? kMaxDofsQuad : kMaxDofsTri
 constexpr int kNodeCols = kSolCols;
 
 void update_element(int NEL, bool tri) {
-    const char* name = tri ? "UPDATET" : "UPDATEQ";
-    const int IDBG = gutil::dbgslot(tri ? "updatet" : "updateq", name);
-    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = flag == 1 || flag == -NEL;
+    const gutil::Trace t(tri ? "updatet" : "updateq", tri ? "UPDATET" : "UPDATEQ", NEL);
     auto& ds = data_structure2D;
     const int nv = tri ? 3 : 4;
     const int nn = tri ? 7 : 9;
@@ -56,21 +53,18 @@ void update_element(int NEL, bool tri) {
         fdoflq(nord, rt::fvec<int>(NA.data(), 5));
         refinement_detail::geometry_offsets_quad(nord, rt::fvec<int>(NAG.data(), 5));
     }
-    if (trace) {
-        gutil::dbgprint(1, name, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        if (tri) gutil::dbgprint(1, name, "NODESL", NODESL.data(), nullptr, 1, 1, 1, 1, nn, 0);
-        gutil::dbgprint(1, name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
-        gutil::dbgprint(1, name, "NA", NA.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
-        if (!tri) gutil::dbgprint(1, name, "NAG", NAG.data(), nullptr, 1, 1, 1, 1, nv + 1, 0);
-    }
+    t.value("NEL", NEL);
+    if (tri) t.array("NODESL", NODESL, 1, nn);
+    t.array("NORDER", NORDER, 1, nv + 1).array("NA", NA, 1, nv + 1);
+    if (!tri) t.array("NAG", NAG, 1, nv + 1);
 
     // 2. The element's geometry and solution vectors, the solution in node order.
     std::vector<double> xnod(static_cast<std::size_t>(3 * kGeomCols), 0.0);
     const rt::fmat<double> XNOD(xnod.data(), 3, kGeomCols);
     nodcor(NEL, XNOD);
-    if (trace && !tri) {
+    if (!tri) {
         const int h = NORDER[4] / 10, v = NORDER[4] % 10;
-        gutil::dbgprint(2, name, "XNOD", nullptr, xnod.data(), 3, 1, 3, 1, NAG[4] + (h - 1) * (v - 1), 0);
+        t.matrix("XNOD", XNOD, 1, 3, 1, NAG[4] + (h - 1) * (v - 1));
     }
     std::vector<zc> zdof(static_cast<std::size_t>(MAXEQNS * kSolCols), zc{});
     const rt::fmat<zc> ZDOF(zdof.data(), MAXEQNS, kSolCols);
@@ -94,10 +88,7 @@ int figure_kind(bool tri, int NICK, int LAB) {
 void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     auto& ds = data_structure2D;
     const bool tri = ds.ELEMS(NEL).type == "trian";
-    const char* name = tri ? "UPDATET" : "UPDATEQ";
-    const int IDBG = gutil::dbgslot(tri ? "updatet" : "updateq", name);
-    const int flag = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = flag == 1 || flag == -NEL;
+    const gutil::Trace trace(tri ? "updatet" : "updateq", tri ? "UPDATET" : "UPDATEQ", NEL);
     const int nv = tri ? 3 : 4;
     const int nn = tri ? 7 : 9;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
@@ -119,20 +110,17 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     std::array<double, 8> xsub{};
     refel(NEL, NICK, rt::fmat<double>(xsub.data(), 2, 4));
     decode(NICK, NO, LAB);
-    const bool traceq = trace && !tri;
-    if (traceq) {
-        gutil::dbgprint(1, name, "NICK", &NICK, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, name, "XSUB", nullptr, xsub.data(), 2, 1, 2, 1, 4, 0);
-        gutil::dbgprint(1, name, "NO", &NO, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, name, "LAB", &LAB, nullptr, 1, 1, 1, 1, 1, 0);
-    }
+    // The quadrilateral's steps are traced in detail.
+    const auto t = gutil::Trace::when(trace.name(), trace.on() && !tri);
+    const rt::fmat<const double> XSUB(xsub.data(), 2, 4);
+    t.value("NICK", NICK).matrix("XSUB", XSUB, 1, 2, 1, 4).value("NO", NO).value("LAB", LAB);
     const int IFLAG = figure_kind(tri, NICK, LAB);
-    if (traceq) gutil::dbgprint(1, name, "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
+    t.value("IFLAG", IFLAG);
 
     // 4. Orientations.
     std::array<int, 4> NORIENT{};
     for (int i = 1; i <= nv; ++i) findord(NEL, i, NORIENT[static_cast<std::size_t>(i - 1)]);
-    if (trace) gutil::dbgprint(1, name, "NORIENT", NORIENT.data(), nullptr, 1, 1, 1, 1, nv, 0);
+    trace.array("NORIENT", NORIENT, 1, nv);
 
     auto xip = [&](int v) -> Pt { return {xsub[static_cast<std::size_t>(2 * (v - 1))], xsub[static_cast<std::size_t>(2 * (v - 1) + 1)], 0.0}; };
     auto vertex = [&](int v) -> Pt { return {XNOD(1, v), XNOD(2, v), XNOD(3, v)}; };
@@ -148,10 +136,10 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
         if (tri && n < 2) continue;
         const int j = i % nv + 1;
         hpmedg(IFLAG, NO, n, xip(i), xip(j), vertex(i), vertex(j), block(at(NAG, i)));
-        if (traceq) {
+        if (t) {
             rt::term_write(rt::fmt::free("AFTER hpmedg..."));
-            gutil::dbgprint(1, name, "I", &i, nullptr, 1, 1, 1, 1, 1, 0);
-            if (n >= 2) gutil::dbgprint(2, name, "XNOD", nullptr, xnod + 3 * at(NAG, i), 3, 1, 3, 1, n - 1, 0);
+            t.value("I", i);
+            if (n >= 2) t.matrix("XNOD", cblock(at(NAG, i)), 1, 3, 1, n - 1);
         }
     }
 
@@ -163,19 +151,17 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
                    vertex(3), cblock(NAG[0]), cblock(NAG[1]), cblock(NAG[2]), block(NAG[3]));
     } else if (NODESL[8] > 0) {
         const int mcols = (NORDER[4] / 10 - 1) * (NORDER[4] % 10 - 1);
-        if (traceq) {
+        if (t) {
             rt::term_write(rt::fmt::free("CALL HPMSID WITH..."));
-            gutil::dbgprint(1, name, "IFLAG", &IFLAG, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, name, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
-            gutil::dbgprint(2, name, "XSUB", nullptr, xsub.data(), 2, 1, 2, 1, 4, 0);
-            gutil::dbgprint(2, name, "XNOD", nullptr, xnod, 3, 1, 3, 1, NAG[4] + mcols, 0);
+            t.value("IFLAG", IFLAG).array("NORDER", NORDER, 1, 5).matrix("XSUB", XSUB, 1, 2, 1, 4);
+            t.matrix("XNOD", XNOD, 1, 3, 1, NAG[4] + mcols);
         }
         hpmsid(IFLAG, NO, NORDER[0], NORDER[1], NORDER[2], NORDER[3], NORDER[4], xip(1), xip(2), xip(3), xip(4),
                vertex(1), vertex(2), vertex(3), vertex(4), cblock(NAG[0]), cblock(NAG[1]), cblock(NAG[2]),
                cblock(NAG[3]), block(NAG[4]));
-        if (traceq && mcols > 0) {
+        if (t && mcols > 0) {
             rt::term_write(rt::fmt::free("AFTER hpmsid..."));
-            gutil::dbgprint(2, name, "XNOD", nullptr, xnod + 3 * NAG[4], 3, 1, 3, 1, mcols, 0);
+            t.matrix("XNOD", cblock(NAG[4]), 1, 3, 1, mcols);
         }
     }
 
@@ -194,9 +180,9 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
         const int NOD = NODESL[static_cast<std::size_t>(nv + i - 1)];
         if (NOD <= 0) continue;
         copy(nv + i, NORIENT[static_cast<std::size_t>(i - 1)]);
-        if (traceq) {
+        if (t) {
             rt::term_write(rt::fmt::free("CALL NODMOD..."));
-            gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
+            t.value("NOD", NOD);
         }
         nodmod("msid", NOD, ds.NODES(NOD).order, rt::fmat<const double>(xa.data(), 3, kNodeCols),
                rt::fmat<const zc>(za.data(), MAXEQNS, kNodeCols));
@@ -205,19 +191,18 @@ void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     if (NOD > 0) {
         copy(nn, 0);
         const int NORD = ds.NODES(NOD).order;
-        if (traceq) {
+        if (t) {
             rt::term_write(rt::fmt::free("CALL NODMOD...for moddle node"));
-            gutil::dbgprint(1, name, "NOD", &NOD, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, name, "NORD", &NORD, nullptr, 1, 1, 1, 1, 1, 0);
+            t.value("NOD", NOD).value("NORD", NORD);
             const int mcols = (NORD / 10 - 1) * (NORD % 10 - 1);
-            if (mcols > 0) gutil::dbgprint(2, name, "XNODA", nullptr, xa.data(), 3, 1, 3, 1, mcols, 0);
+            if (mcols > 0) t.matrix("XNODA", XNODA, 1, 3, 1, mcols);
         }
         nodmod(tri ? "mdlt" : "mdlq", NOD, NORD, rt::fmat<const double>(xa.data(), 3, kNodeCols),
                rt::fmat<const zc>(za.data(), MAXEQNS, kNodeCols));
         const Node& node = ds.NODES(NOD);
-        if (traceq && node.coord.cols() > 0)
-            gutil::dbgprint(2, name, "COORD", nullptr, node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1, 1,
-                            node.coord.rows(), 1, node.coord.cols(), 0);
+        if (node.coord.cols() > 0)
+            t.matrix("COORD", rt::fmat<const double>(node.coord.data(), node.coord.rows() > 0 ? node.coord.rows() : 1, node.coord.cols()), 1,
+                     node.coord.rows(), 1, node.coord.cols());
     }
 }
 

@@ -333,7 +333,7 @@ TEST(TransferTraces, ZeroPivotIsReportedAndTheRunGoesOn) {
     narvel::CnstemWork W;
     W.R.fill(7.0);
     rt::TerminalRedirect term("\n\n\n");
-    narvel::cnstem_collocate({{0, 0}, {0.5, 0.5}}, same, narvel::cnstem_shape_t, nord, {"CNST1", "CNST11"}, W);
+    narvel::cnstem_collocate({{0, 0}, {0.5, 0.5}}, same, narvel::cnstem_shape_t, nord, narvel::CnstemTrace{"CNST1"}, W);
     EXPECT_TRUE(in_order(term.output(), {"K,PIVOT=", "PAUSE - type anything", " CNST1: IFLAG= 1", "PAUSE - type anything"}))
         << term.output();
     for (int j = 1; j <= 30; ++j)
