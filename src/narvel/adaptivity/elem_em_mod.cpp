@@ -13,6 +13,7 @@
 
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/estimator_detail.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
@@ -39,29 +40,10 @@ constexpr double kStatic = 9.999999747378752e-05;
 constexpr double kPi = 3.141592653589793;
 constexpr double kPi2 = 9.869604401089358;
 
-struct Work {
-    std::array<int, 5> NORDA{};  // the element's actual orders
-    rt::Arr2<double, 3, kMaxGeometryDofs> XNOD, XNODM;
-    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0, NRDOFET = 0, NRDOFEN = 0, NRDOFEB = 0;
-    rt::Arr1<double, kMaxShapeG> VSHAPG;
-    rt::Arr2<double, 2, kMaxShapeG> DVSHAPG;
-    rt::Arr1<double, kMaxShapeP> VSHAPP;
-    rt::Arr2<double, 2, kMaxShapeP> DVSHAPP, DVSPDX;
-    rt::Arr2<double, 2, kMaxShapeE> VSHAPE, VSHAPEA;
-    rt::Arr3<double, 2, 2, kMaxShapeE> DVSHAPE;
-    std::array<double, kMaxShapeE> CURL{};
-    rt::Arr2<double, kMaxShapeE, kMaxShapeE> CTEMP;  // curl-curl (upper triangle)
-    rt::Arr2<double, kMaxShapeE, kMaxShapeE> ATEMP;  // mass (upper triangle)
-    rt::Arr2<double, kMaxShapeE, kMaxShapeP> BTEMP;  // (E_i, grad q_k)
-    rt::Arr1<int, 4> IBC;
-    // The map at the point.
-    double X1 = 0, X2 = 0, J11 = 0, J12 = 0, J21 = 0, J22 = 0, RJAC = 0;
-};
-Work work;
 
 // Shape functions at the master point XI for the orders NORDER.
 void shapes(bool tri, rt::fvec<const int> NORDER, const std::array<double, 2>& XI) {
-    Work& w = work;
+    ElemEmModWork& w = elem_em_mod_work;
     auto* f = tri ? &shape2tem : &shape2qem;
     f(XI, NORDER, w.NRDOFG, w.VSHAPG.view(), w.DVSHAPG.view(), w.NRDOFP, w.VSHAPP.view(), w.DVSHAPP.view(),
       w.NRDOFE, w.NRDOFET, w.NRDOFEN, w.NRDOFEB, w.VSHAPE.view(), w.DVSHAPE.view());
@@ -70,7 +52,7 @@ void shapes(bool tri, rt::fvec<const int> NORDER, const std::array<double, 2>& X
 // The map at the point of the last shapes(), from the re-laid geometry; the covariant E
 // functions and the physical gradients of the P functions.
 void map_point(int NEL, std::string_view ROUT) {
-    Work& w = work;
+    ElemEmModWork& w = elem_em_mod_work;
     double x1 = 0, x2 = 0, j11 = 0, j12 = 0, j21 = 0, j22 = 0;
     for (int k = 1; k <= w.NRDOFG; ++k) {
         const double a = w.XNODM(1, k), b = w.XNODM(2, k);
@@ -101,7 +83,7 @@ void map_point(int NEL, std::string_view ROUT) {
 // vertices, each side's bubbles, the interior (a quadrilateral's row by row with both indices
 // kept, a triangle's as one block); the higher columns are zero, so the map is unchanged.
 void geometry(int NEL, bool tri, rt::fvec<const int> NORDER) {
-    Work& w = work;
+    ElemEmModWork& w = elem_em_mod_work;
     w.NORDA.fill(0);
     findap(NEL, w.NORDA);
     constraint_services().nodcor(NEL, w.XNOD.view());
@@ -171,7 +153,7 @@ void clear_real(rt::fmat<double> A, int d) {
 
 void elem_em_mod(bool tri, int NEL, rt::fvec<const int> NORDER, rt::fmat<zc> ZAMOD, rt::fvec<zc> ZBMOD,
                  rt::fmat<double> ARMOD) {
-    Work& w = work;
+    ElemEmModWork& w = elem_em_mod_work;
     const std::string_view ROUT = tri ? "ELEM_EM_MOD_T" : "ELEM_EM_MOD_Q";
     const int ns = tri ? 3 : 4;
     const int LD = static_cast<int>(ZAMOD.ld());

@@ -8,8 +8,9 @@
 #include <complex>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/adaptivity/divergence.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/shapeem.hpp"
@@ -33,56 +34,23 @@ constexpr std::string_view kRout = "ERRDIV";
 constexpr std::string_view kBcelem2 = "BCELEM2";
 constexpr int kBcelem2Switch = 9;  // the debug switch BCELEM2 in cdbg
 
-// The shape functions and the map at one master point.
-struct Point {
-    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0, NRDOFET = 0, NRDOFEN = 0, NRDOFEB = 0;
-    rt::Arr1<double, kDivMaxG> VSHAPG;
-    rt::Arr2<double, 2, kDivMaxG> DVSHAPG;
-    rt::Arr1<double, kDivMaxP> VSHAPP;
-    rt::Arr2<double, 2, kDivMaxP> DVSHAPP;
-    rt::Arr2<double, 2, kDivMaxE> VSHAPE, VSHAPEA;
-    rt::Arr3<double, 2, 2, kDivMaxE> DVSHAPE;
-    rt::Arr1<double, kDivMaxE> DIVSHAPE;
-    std::array<double, 2> X{};
-    rt::Arr2<double, 2, 2> DXDXI, DXIDX;
-    double RJAC = 0;
-};
-
-// The working arrays of one variant, recomputed at every call.
-struct Work {
-    std::array<int, 5> NORDER{}, NORDERNEI{};
-    rt::Arr2<double, 3, kMaxGeometryDofs> XNOD, XNODNEI;
-    rt::Arr1<zc, kDivMaxDofs> ZSOL, ZSOLNEIG;
-    Point el, nei;
-    rt::Arr2<int, 2, 4> NEIG, NEIGN;
-    rt::Arr1<int, 4> NSIDE, NSIDEN, IBC;
-    std::array<double, 4> DL{};
-};
-Work work_t, work_q;
+using Point = ErrdivWork::Point;
+using Work = ErrdivWork;
 
 std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
 
 bool is_tri(int NEL) { return data_structure2D.ELEMS(NEL).type == "trian"; }
 
-// Traces.
-void tint(std::string_view rout, std::string_view name, const int* v, int n, int stop = 0) {
-    gutil::dbgprint(1, rout, name, v, nullptr, 1, 1, 1, 1, n, stop);
-}
-void treal(std::string_view rout, std::string_view name, const double* v, int ld, int rows, int cols, int stop = 0) {
-    if (rows >= 1 && cols >= 1) gutil::dbgprint(2, rout, name, nullptr, v, ld, 1, rows, 1, cols, stop);
-}
-void tcomplex(std::string_view name, const zc* v, int n, int stop = 0) {
-    if (n >= 1) gutil::zbgprint(2, kRout, name, nullptr, v, 1, 1, 1, 1, n, stop);
-}
-void tshapes(std::string_view rout, const Point& P) {
-    treal(rout, "VSHAPG", P.VSHAPG.data(), 1, 1, P.NRDOFG);
-    treal(rout, "DVSHAPG", P.DVSHAPG.data(), 2, 2, P.NRDOFG);
-    treal(rout, "VSHAPP", P.VSHAPP.data(), 1, 1, P.NRDOFP);
-    treal(rout, "DVSHAPP", P.DVSHAPP.data(), 2, 2, P.NRDOFP);
-    treal(rout, "VSHAPE", P.VSHAPE.data(), 2, 2, P.NRDOFE);
+// The shape functions at a point, as the traces show them.
+void tshapes(const gutil::Trace& t, const Point& P) {
+    t.array("VSHAPG", P.VSHAPG, 1, P.NRDOFG);
+    t.matrix("DVSHAPG", P.DVSHAPG.view(), 1, 2, 1, P.NRDOFG);
+    t.array("VSHAPP", P.VSHAPP, 1, P.NRDOFP);
+    t.matrix("DVSHAPP", P.DVSHAPP.view(), 1, 2, 1, P.NRDOFP);
+    t.matrix("VSHAPE", P.VSHAPE.view(), 1, 2, 1, P.NRDOFE);
     for (int i = 1; i <= P.NRDOFE; ++i) {
-        tint(rout, "I", &i, 1);
-        treal(rout, "DVSHAPE", &P.DVSHAPE(1, 1, i), 2, 2, 2);
+        t.value("I", i);
+        t.matrix("DVSHAPE", rt::fmat<const double>(&P.DVSHAPE(1, 1, i), 2, 2), 1, 2, 1, 2);
     }
 }
 
@@ -205,10 +173,9 @@ zc normal_component(const Point& P, const std::array<double, 2>& RN, const rt::A
 void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
-    const int IDBG = gutil::dbgslot(tri ? "errdiv_t" : "errdiv_q", kRout);
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool tr = sw == 1 || sw == -NEL;
-    const bool trb = tri && gutil::cdbg.IPRINT(kBcelem2Switch) == 1;
+    const gutil::Trace tr(tri ? "errdiv_t" : "errdiv_q", kRout, NEL);
+    // The side points of a triangle are traced under BCELEM2 as well.
+    const auto trb = gutil::Trace::when(kBcelem2, tri && gutil::Trace::word(kBcelem2Switch, kBcelem2).on());
 
     // The arrays and tables hold elements up to the supported orders; anything beyond is
     // refused before it is touched, the element and every neighbour read below.
@@ -228,20 +195,20 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     nodcor(NEL, w.XNOD.view());
     solelmem(NEL, w.ZSOL.view());
     if (tr) {
-        tint(kRout, "NEL", &NEL, 1);
-        tint(kRout, "NORDER", w.NORDER.data(), nn);
+        tr.value("NEL", NEL);
+        tr.array("NORDER", w.NORDER, 1, nn);
         const int NRDOF = NRDOFP + NRDOFE;
-        tint(kRout, "NRDOF", &NRDOF, 1);
-        treal(kRout, "XNOD", w.XNOD.data(), 3, 2, NRDOFG);
+        tr.value("NRDOF", NRDOF);
+        tr.matrix("XNOD", w.XNOD.view(), 1, 2, 1, NRDOFG);
     }
 
     // 2. The interior rule.
     const Rule r = rule_of(tri, w.NORDER.data());
     if (tr && !tri) {
-        tint(kRout, "NORDH", &r.NORDH, 1);
-        tint(kRout, "NORDV", &r.NORDV, 1);
-        tint(kRout, "NINTH", &r.NINTH, 1);
-        tint(kRout, "NINTV", &r.NINTV, 1);
+        tr.value("NORDH", r.NORDH);
+        tr.value("NORDV", r.NORDV);
+        tr.value("NINTH", r.NINTH);
+        tr.value("NINTV", r.NINTV);
     }
 
     // 3. The interior residual.
@@ -256,17 +223,17 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
         for (int i = 1; i <= P.NRDOFE; ++i) ZDIV += P.DIVSHAPE(i) * w.ZSOL(i);
         ERROR2 += W * P.RJAC * std::norm(ZEPS * ZDIV);
         if (tr) {
-            tshapes(kRout, P);
-            treal(kRout, "X", P.X.data(), 1, 1, 2);
-            treal(kRout, "DXDXI", P.DXDXI.data(), 2, 2, 2);
-            treal(kRout, "DIVSHAPE", P.DIVSHAPE.data(), 1, 1, P.NRDOFE);
-            tcomplex("ZDIV", &ZDIV, 1);
+            tshapes(tr, P);
+            tr.array("X", P.X, 1, 2);
+            tr.matrix("DXDXI", P.DXDXI.view(), 1, 2, 1, 2);
+            tr.array("DIVSHAPE", P.DIVSHAPE, 1, P.NRDOFE);
+            tr.value("ZDIV", ZDIV);
         }
     };
     if (tri) {
         const int rule = cintr.IRULTRI(r.p + 1);
         for (int L = 1; L <= cintr.NPTRI(rule); ++L) {
-            if (tr) tint(kRout, "L", &L, 1);
+            tr.value("L", L);
             interior_point({cintr.XIGAUSS(2, L, rule), cintr.XIGAUSS(3, L, rule)}, 0.5 * cintr.WAGAUSS(L, rule));
         }
     } else {
@@ -275,11 +242,11 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
                 const std::array<double, 2> XI = {cint.XIGAUS(L1, r.NINTH), cint.XIGAUS(L2, r.NINTV)};
                 const double WA1 = cint.WAGAUS(L1, r.NINTH), WA2 = cint.WAGAUS(L2, r.NINTV);
                 if (tr) {
-                    tint(kRout, "L1", &L1, 1);
-                    tint(kRout, "L2", &L2, 1);
-                    treal(kRout, "XI", XI.data(), 1, 1, 2);
-                    treal(kRout, "WA1", &WA1, 1, 1, 1);
-                    treal(kRout, "WA2", &WA2, 1, 1, 1);
+                    tr.value("L1", L1);
+                    tr.value("L2", L2);
+                    tr.array("XI", XI, 1, 2);
+                    tr.value("WA1", WA1);
+                    tr.value("WA2", WA2);
                 }
                 interior_point(XI, WA1 * WA2);
             }
@@ -296,10 +263,10 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     if (tri) decod3(el.bcond, w.IBC(1), w.IBC(2), w.IBC(3));
     else decod4(el.bcond, w.IBC(1), w.IBC(2), w.IBC(3), w.IBC(4));
     if (tr) {
-        treal(kRout, "ERROR2", &ERROR2, 1, 1, 1);
-        tint(kRout, "IBC", w.IBC.data(), ns);
-        gutil::dbgprint(1, kRout, "NEIG", w.NEIG.data(), nullptr, 2, 1, 2, 1, ns, 0);
-        tint(kRout, "NSIDE", w.NSIDE.data(), ns);
+        tr.value("ERROR2", ERROR2);
+        tr.array("IBC", w.IBC, 1, ns);
+        tr.matrix("NEIG", w.NEIG.view(), 1, 2, 1, ns);
+        tr.array("NSIDE", w.NSIDE, 1, ns);
     }
     const int NINTE = r.NINTE;
     for (int IEDGE = 1; IEDGE <= ns; ++IEDGE) {
@@ -328,9 +295,9 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
         }
         const int ISIDNEI = w.NSIDE(IEDGE);
         if (tr) {
-            tint(kRout, "IEDGE", &IEDGE, 1);
-            tint(kRout, "NELNEI", &NELNEI, 1);
-            tint(kRout, "IWHICHEL", &IWHICHEL, 1);
+            tr.value("IEDGE", IEDGE);
+            tr.value("NELNEI", NELNEI);
+            tr.value("IWHICHEL", IWHICHEL);
         }
         // 5.3 The sub-sides.
         const int nsub = IWHICHEL == -1 ? 2 : 1;
@@ -345,11 +312,11 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
             solelmem(NELNEI, w.ZSOLNEIG.view());
             nodcor(NELNEI, w.XNODNEI.view());
             if (tr) {
-                tint(kRout, "ISUB", &ISUB, 1);
-                tint(kRout, "NELNEI", &NELNEI, 1);
+                tr.value("ISUB", ISUB);
+                tr.value("NELNEI", NELNEI);
                 int nd = 0, ng = 0, np = 0;
                 celndofem(trin ? "trian" : "quadr", rt::fvec<const int>(w.NORDERNEI.data(), NSN + 1), ng, np, nd);
-                tcomplex("ZSOLNEIG", w.ZSOLNEIG.data(), nd + np);
+                tr.array("ZSOLNEIG", w.ZSOLNEIG, 1, nd + np);
             }
             for (int L = 1; L <= NINTE; ++L) {
                 const double T = cint.XIGAUS(L, NINTE), W = cint.WAGAUS(L, NINTE);
@@ -376,29 +343,29 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
                 ERRORB2 += W * RJAC * std::norm(ZEPS * ZE1 + ZEPSN * ZE2);
                 w.DL[z(IEDGE)] += W * RJAC;
                 if (tr) {
-                    tint(kRout, "L", &L, 1);
-                    treal(kRout, "XIL", XIL.data(), 1, 1, 2);
-                    treal(kRout, "XILNEI", XILNEI.data(), 1, 1, 2);
-                    treal(kRout, "VSHAPEA", P.VSHAPEA.data(), 2, 2, P.NRDOFE);
-                    tcomplex("ZE1", &ZE1, 1);
-                    tcomplex("ZE2", &ZE2, 1);
+                    tr.value("L", L);
+                    tr.array("XIL", XIL, 1, 2);
+                    tr.array("XILNEI", XILNEI, 1, 2);
+                    tr.matrix("VSHAPEA", P.VSHAPEA.view(), 1, 2, 1, P.NRDOFE);
+                    tr.value("ZE1", ZE1);
+                    tr.value("ZE2", ZE2);
                 }
                 const std::array<double, 2> TXY = {-RN[1], RN[0]};
                 if (tr && !tri) {
-                    treal(kRout, "RJAC", &RJAC, 1, 1, 1);
-                    treal(kRout, "TX", &TXY[0], 1, 1, 1);
-                    treal(kRout, "TY", &TXY[1], 1, 1, 1);
-                    treal(kRout, "RN", RN.data(), 1, 1, 2);
+                    tr.value("RJAC", RJAC);
+                    tr.value("TX", TXY[0]);
+                    tr.value("TY", TXY[1]);
+                    tr.array("RN", RN, 1, 2);
                 }
                 if (trb) {
-                    tshapes(kBcelem2, P);
-                    treal(kBcelem2, "X", P.X.data(), 1, 1, 2);
-                    treal(kBcelem2, "DXDXI", P.DXDXI.data(), 2, 2, 2);
-                    treal(kBcelem2, "RJAC", &RJAC, 1, 1, 1);
-                    treal(kBcelem2, "TX", &TXY[0], 1, 1, 1);
-                    treal(kBcelem2, "TY", &TXY[1], 1, 1, 1);
-                    treal(kBcelem2, "RN", RN.data(), 1, 1, 2);
-                    treal(kBcelem2, "RJACNEI", &RJACNEI, 1, 1, 1);
+                    tshapes(trb, P);
+                    trb.array("X", P.X, 1, 2);
+                    trb.matrix("DXDXI", P.DXDXI.view(), 1, 2, 1, 2);
+                    trb.value("RJAC", RJAC);
+                    trb.value("TX", TXY[0]);
+                    trb.value("TY", TXY[1]);
+                    trb.array("RN", RN, 1, 2);
+                    trb.value("RJACNEI", RJACNEI);
                 }
             }
         }
@@ -408,14 +375,14 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     // to measure: the quotient 0/0 would be NaN, so ERRORB is 0.
     const double DLMAX = *std::max_element(w.DL.begin(), w.DL.begin() + ns);
     ERRORB = DLMAX > 0.0 ? std::sqrt(ERRORB2 / DLMAX / aeps) : 0.0;
-    if (tr) treal(kRout, "ERRORB2", &ERRORB2, 1, 1, 1, 1);
+    tr.value("ERRORB2", ERRORB2).stop();
 }
 
 }  // namespace
 
-void errdiv_t(int NEL, double& ERRORD, double& ERRORB) { indicator(work_t, true, NEL, ERRORD, ERRORB); }
+void errdiv_t(int NEL, double& ERRORD, double& ERRORB) { indicator(errdiv_t_work, true, NEL, ERRORD, ERRORB); }
 
-void errdiv_q(int NEL, double& ERRORD, double& ERRORB) { indicator(work_q, false, NEL, ERRORD, ERRORB); }
+void errdiv_q(int NEL, double& ERRORD, double& ERRORB) { indicator(errdiv_q_work, false, NEL, ERRORD, ERRORB); }
 
 void errdiv(int NEL, double& ERRORD, double& ERRORB) {
     if (is_tri(NEL)) errdiv_t(NEL, ERRORD, ERRORB);

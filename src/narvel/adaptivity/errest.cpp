@@ -6,9 +6,10 @@
 #include <complex>
 #include <string>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/estimator_detail.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/elements/shapeem.hpp"
@@ -28,26 +29,12 @@ namespace {
 using zc = std::complex<double>;
 using namespace errest_detail;
 
-constexpr int kMaxSideFunctions = 10;
+constexpr int kMaxSideFunctions = ErrestWork::kMaxSideFunctions;
 constexpr int kMaxCurrentDofs = 262;
-constexpr int kMaxEnrichedE = 200;
+constexpr int kMaxEnrichedE = ErrestWork::kMaxEnrichedE;
 constexpr double kPenalty = 1.0e30;
 constexpr std::string_view kRout = "ERREST";
 
-struct Work {
-    std::array<int, 5> NORDER{}, NORDERM{};
-    rt::Arr2<int, 2, 4> NEIG;
-    rt::Arr1<int, 4> NSIDE, IBC;
-    Groups G, GM;
-    std::array<zc, kLdErrestQ> ZSOL{};  // current dofs, then the local solution
-    std::array<zc, kMaxEnrichedE> ZSOLM{};
-    std::array<int, kMaxEnrichedE> MAP{};
-    std::array<zc, kMaxSideFunctions> ZFLUX{}, ZFLUX_SMALL{}, ZRESLOAD{};
-    rt::Arr2<zc, kMaxSideFunctions, 4> ZFLUX_BIG;
-    rt::Arr2<double, kMaxSideFunctions + 1, kMaxSideFunctions + 1> STIFFB, STIFFB_SAVE;
-    std::array<double, kMaxSideFunctions> VSHAP{}, DVSHAP{};
-};
-Work work;
 
 std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
 
@@ -101,24 +88,13 @@ std::string beyond(int NEL, bool tri) {
     return {};
 }
 
-// Trace helpers of errest_q.
-void tint(std::string_view name, const int* v, int n, int stop) {
-    gutil::dbgprint(1, kRout, name, v, nullptr, 1, 1, 1, 1, n, stop);
-}
-void tcomplex(std::string_view name, const zc* v, int ld, int rows, int cols, int stop) {
-    if (rows >= 1 && cols >= 1) gutil::zbgprint(2, kRout, name, nullptr, v, ld, 1, rows, 1, cols, stop);
-}
-
 template <int LD>
 void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
-    Work& w = work;
+    ErrestWork& w = errest_work;
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
-    int trace = 0;
-    if (!tri) {
-        const int s = gutil::cdbg.IPRINT(gutil::dbgslot("errest_q", "ERREST") + 12);
-        trace = s == 1 || s == -NEL;
-    }
+    // Only the quadrilateral's estimate is traced.
+    const gutil::Trace trace = tri ? gutil::Trace::when(kRout, false) : gutil::Trace("errest_q", "ERREST", NEL);
 
     // 1. Orders and neighbours.
     w.NORDER.fill(0);
@@ -182,22 +158,23 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     for (int i = 1; i <= NRDOFE; ++i) w.ZSOLM[z(w.MAP[z(i)])] = w.ZSOL[z(i)];
 
     if (trace) {
-        tint("NEL", &NEL, 1, 0);
-        tint("NORDER", w.NORDER.data(), nn, 0);
-        gutil::dbgprint(1, kRout, "NEIG", w.NEIG.data(), nullptr, 2, 1, 2, 1, ns, 0);
-        tcomplex("ZFLUXBIG", w.ZFLUX_BIG.data(), kMaxSideFunctions, kMaxSideFunctions, ns, 0);
-        tint("IBC", w.IBC.data(), ns, 0);
-        tint("NORDERM", w.NORDERM.data(), nn, 0);
-        tint("NRDOFE", &NRDOFE, 1, 0);
-        tint("NRDOFEM", &NRDOFEM, 1, 0);
-        tint("NRDOFM", &N, 1, 0);
-        tint("NA", w.G.NA.data(), w.G.count, 0);
-        tint("NAM", w.GM.NA.data(), w.GM.count, 0);
-        tint("NDOFE", w.G.NDOFE.data(), w.G.count, 0);
-        tint("NDOFEM", w.GM.NDOFE.data(), w.GM.count, 0);
-        tcomplex("ZSOL", w.ZSOL.data(), 1, 1, NRDOF, 0);
-        tcomplex("ZSOLM", w.ZSOLM.data(), 1, 1, NRDOFEM, 0);
-        tcomplex("ZRHS", ZRHS.data(), 1, 1, N, 1);
+        trace.value("NEL", NEL);
+        trace.array("NORDER", w.NORDER, 1, nn);
+        trace.matrix("NEIG", w.NEIG.view(), 1, 2, 1, ns);
+        trace.matrix("ZFLUXBIG", w.ZFLUX_BIG.view(), 1, kMaxSideFunctions, 1, ns);
+        trace.array("IBC", w.IBC, 1, ns);
+        trace.array("NORDERM", w.NORDERM, 1, nn);
+        trace.value("NRDOFE", NRDOFE);
+        trace.value("NRDOFEM", NRDOFEM);
+        trace.value("NRDOFM", N);
+        trace.array("NA", w.G.NA, 1, w.G.count);
+        trace.array("NAM", w.GM.NA, 1, w.GM.count);
+        trace.array("NDOFE", w.G.NDOFE, 1, w.G.count);
+        trace.array("NDOFEM", w.GM.NDOFE, 1, w.GM.count);
+        trace.array("ZSOL", w.ZSOL, 1, NRDOF);
+        trace.array("ZSOLM", w.ZSOLM, 1, NRDOFEM);
+        trace.array("ZRHS", ZRHS, 1, N);
+        if (N >= 1) trace.stop();
     }
 
     // 8. Side loads of the interior sides.
@@ -239,10 +216,10 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
                     ++m;
                 }
                 const int K1 = NAM + i;
-                tint("K1", &K1, 1, 0);
-                tcomplex("ZTEMP1", t1.data(), 1, 1, m, 0);
-                tcomplex("ZTEMP2", t2.data(), 1, 1, m, 0);
-                tcomplex("ZZZ", &zzz, 1, 1, 1, 0);
+                trace.value("K1", K1);
+                trace.array("ZTEMP1", t1, 1, m);
+                trace.array("ZTEMP2", t2, 1, m);
+                trace.value("ZZZ", zzz);
             }
         }
         // 8.3 The own flux, 8.4 its moments against the enriched side functions.
@@ -274,9 +251,10 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
             ZRHS(NAM + nm) = -s;
         }
         if (trace) {
-            tint("I", &k, 1, 0);
-            tcomplex("ZRESLOAD", w.ZRESLOAD.data(), 1, 1, n, 0);
-            tcomplex("ZFLUX", w.ZFLUX.data(), 1, 1, n, 1);
+            trace.value("I", k);
+            trace.array("ZRESLOAD", w.ZRESLOAD, 1, n);
+            trace.array("ZFLUX", w.ZFLUX, 1, n);
+            if (n >= 1) trace.stop();
         }
     }
 
@@ -294,7 +272,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 12. The local solve.
     if (trace) {
         rt::term_write(rt::fmt::free("LOCAL PROBLEM SOLVED WITH..."));
-        tcomplex("ZRHS", ZRHS.data(), 1, 1, N, 0);
+        trace.array("ZRHS", ZRHS, 1, N);
     }
     w.ZSOL.fill(0.0);
     gausse_m(ARMOD, ZRHS, rt::fvec<zc>(w.ZSOL.data(), LD), N);
@@ -308,8 +286,8 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     }
     if (trace) {
         rt::term_write(rt::fmt::free("SOLUTION..."));
-        tcomplex("ZSOL", w.ZSOL.data(), 1, 1, N, 0);
-        tcomplex("ZERROR", &ZERROR, 1, 1, 1, 1);
+        trace.array("ZSOL", w.ZSOL, 1, N);
+        trace.value("ZERROR", ZERROR).stop();
     }
     ERROR = std::sqrt(std::max(ZERROR.real(), 0.0));
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "narvel/adaptivity/hp_strategies.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
@@ -27,21 +28,6 @@ namespace {
 
 using zc = std::complex<double>;
 
-// Working arrays, recomputed at every call.
-struct Work {
-    std::array<int, 5> NORDER{};
-    rt::Arr2<double, 3, kMaxGeometryDofs> XNOD, XNODM;
-    std::array<zc, kMaxElementDofs> ZDOF{};
-    // Shape functions of soleval_em_t / soleval_em_q.
-    int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0, NRDOFET = 0, NRDOFEN = 0, NRDOFEB = 0;
-    rt::Arr1<double, kMaxShapeG> VSHAPG;
-    rt::Arr2<double, 2, kMaxShapeG> DVSHAPG;
-    rt::Arr1<double, kMaxShapeP> VSHAPP;
-    rt::Arr2<double, 2, kMaxShapeP> DVSHAPP;
-    rt::Arr2<double, 2, kMaxShapeE> VSHAPE;
-    rt::Arr3<double, 2, 2, kMaxShapeE> DVSHAPE;
-};
-Work work;
 
 // The quadrature tables bound the orders that can be integrated: ends the run naming the
 // element and its orders when an order lies outside 1..MAXORDER.
@@ -66,7 +52,7 @@ template <bool TRI>
 void soleval(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, rt::fmat<const double> XNOD,
              rt::fvec<const zc> ZDOF, int IFLAG, std::array<double, 3>& X, double& RJAC, std::array<zc, 3>& ZSOLAP,
              zc& ZCURL) {
-    Work& w = work;
+    ErrorExactWork& w = error_exact_work;
     auto* f = TRI ? &shape2tem : &shape2qem;
     f(XI, NORDER, w.NRDOFG, w.VSHAPG.view(), w.DVSHAPG.view(), w.NRDOFP, w.VSHAPP.view(), w.DVSHAPP.view(), w.NRDOFE,
       w.NRDOFET, w.NRDOFEN, w.NRDOFEB, w.VSHAPE.view(), rt::farr3<double>(w.DVSHAPE.data(), 2, 2, kMaxShapeE));
@@ -99,7 +85,7 @@ void soleval(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, rt::fm
 // point XI, added into ERRE and ERRCURL.
 template <bool TRI>
 void add_point(const std::array<double, 2>& XI, double W, int NP, double& ERRE, double& ERRCURL) {
-    Work& w = work;
+    ErrorExactWork& w = error_exact_work;
     std::array<double, 3> X{};
     double RJAC = 0;
     std::array<zc, 3> ZSOLAP{};
@@ -123,7 +109,7 @@ void add_point(const std::array<double, 2>& XI, double W, int NP, double& ERRE, 
 
 // NORDER, geometry and local solution of element NEL into the working arrays.
 void gather(int NEL) {
-    Work& w = work;
+    ErrorExactWork& w = error_exact_work;
     w.NORDER.fill(0);
     findap(NEL, w.NORDER);
     w.XNOD.fill(0.0);
@@ -148,7 +134,7 @@ void soleval_em_q(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, r
 
 void error_t(int NEL, int NP, double& ERRE, double& ERRCURL) {
     gather(NEL);
-    const rt::fvec<const int> NORDER(work.NORDER.data(), 4);
+    const rt::fvec<const int> NORDER(error_exact_work.NORDER.data(), 4);
     // The rule follows the middle node's order only; IRULTRI holds orders up to 9.
     check_reach("error_t", NEL, true, NORDER, 7);
     const int r = cintr.IRULTRI(NORDER(4) + 2);
@@ -162,7 +148,7 @@ void error_t(int NEL, int NP, double& ERRE, double& ERRCURL) {
 
 void error_q(int NEL, int NP, double& ERRE, double& ERRCURL) {
     gather(NEL);
-    const rt::fvec<const int> NORDER(work.NORDER.data(), 5);
+    const rt::fvec<const int> NORDER(error_exact_work.NORDER.data(), 5);
     // NORDH + 3 and NORDV + 3 Gauss points: the tables hold rules of up to 10.
     check_reach("error_q", NEL, false, NORDER, 7);
     int NORDH = 0, NORDV = 0;
@@ -187,7 +173,7 @@ void error_(int NEL, int NP, double& ERRE, double& ERRCURL) {
 }
 
 void cal_err_q(int NP, int NEL, rt::fvec<const int> NORDERM, rt::fvec<const zc> ZDOFM, double& ERRM) {
-    Work& w = work;
+    ErrorExactWork& w = error_exact_work;
     w.NORDER.fill(0);
     findap(NEL, w.NORDER);
     w.XNOD.fill(0.0);

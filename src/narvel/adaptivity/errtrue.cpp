@@ -7,8 +7,9 @@
 #include <string>
 
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/adaptivity/convergence.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/elements/exact.hpp"
@@ -31,24 +32,10 @@ using zc = std::complex<double>;
 
 constexpr double kAtPoint = 1.0e-10;
 constexpr std::string_view kRout = "ERRTRUE";
-// Functions of a quadrilateral of orders 4: 60 E, 25 geometry and 36 multiplier functions.
-constexpr int kMaxE = 60, kMaxG = 36, kMaxP = 36, kMaxCoef = 96;
 constexpr int kMaxGauss = 10;
+constexpr int kMaxE = ErrtrueWork::kMaxE, kMaxG = ErrtrueWork::kMaxG, kMaxP = ErrtrueWork::kMaxP,
+              kMaxCoef = ErrtrueWork::kMaxCoef;
 
-struct Work {
-    std::array<int, 5> NORDER{};
-    rt::Arr2<double, 3, kMaxGeometryDofs> XNOD;
-    rt::Arr2<double, 2, kMaxDuffyPoints> XS;
-    rt::Arr1<double, kMaxDuffyPoints> WA;
-    rt::Arr1<double, kMaxG> VG;
-    rt::Arr2<double, 2, kMaxG> DVG;
-    rt::Arr1<double, kMaxP> VP;
-    rt::Arr2<double, 2, kMaxP> DVP;
-    rt::Arr2<double, 2, kMaxE> VE;
-    rt::Arr3<double, 2, 2, kMaxE> DVE;
-    std::array<zc, kMaxCoef> ZSOL1{}, ZSOL0{};
-};
-Work work;
 
 [[noreturn]] void refuse(int NEL, const std::string& why) {
     rt::fail_run(rt::fmt::free("ERRTRUE: ELEMENT", NEL, why));
@@ -57,10 +44,8 @@ Work work;
 }  // namespace
 
 void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
-    Work& w = work;
-    const int IDBG = gutil::dbgslot("errtrue", "ERRTRUE");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
+    ErrtrueWork& w = errtrue_work;
+    const gutil::Trace trace("errtrue", kRout, NEL);
 
     // 1. The singular point, once per run.
     auto& S = cerrtrue;
@@ -92,9 +77,9 @@ void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
     solelmem(NEL, w.ZSOL1);
     solelmem0(NEL, w.ZSOL0);
     if (trace) {
-        gutil::dbgprint(1, kRout, "MODE", &MODE, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, kRout, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, kRout, "NORDER", w.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+        trace.value("MODE", MODE);
+        trace.value("NEL", NEL);
+        trace.array("NORDER", w.NORDER, 1, 5);
     }
 
     // 3. The rule.
@@ -122,8 +107,8 @@ void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
         shape2qem(XI, NORDER, NRDOFG, w.VG.view(), w.DVG.view(), NRDOFP, w.VP.view(), w.DVP.view(), NRDOFE, NRDOFET,
                   NRDOFEN, NRDOFEB, w.VE.view(), w.DVE.view());
         if (trace) {
-            gutil::dbgprint(2, kRout, "VSHAPG", nullptr, w.VG.data(), 1, 1, 1, 1, NRDOFG, 0);
-            gutil::dbgprint(2, kRout, "VSHAPE", nullptr, w.VE.data(), 2, 1, 2, 1, NRDOFE, 0);
+            trace.array("VSHAPG", w.VG, 1, NRDOFG);
+            trace.matrix("VSHAPE", w.VE.view(), 1, 2, 1, NRDOFE);
             rt::halt_pause();
         }
         // The map and its Jacobian.
@@ -161,11 +146,7 @@ void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
             ZC1 = RJAC * (cder1.ZDER(4) - cder1.ZDER(6));
         }
         if (trace) {
-            const zc v[4] = {ZE1[0], ZE1[1], ZE0[0], ZE0[1]};
-            gutil::zbgprint(2, kRout, "ZE1", nullptr, &v[0], 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, kRout, "ZE2", nullptr, &v[1], 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, kRout, "ZE10", nullptr, &v[2], 1, 1, 1, 1, 1, 0);
-            gutil::zbgprint(2, kRout, "ZE20", nullptr, &v[3], 1, 1, 1, 1, 1, 0);
+            trace.value("ZE1", ZE1[0]).value("ZE2", ZE1[1]).value("ZE10", ZE0[0]).value("ZE20", ZE0[1]);
         }
         const double wq = w.WA(q);
         e1 += wq * RJAC * (std::norm(ZE1[0] - ZE0[0]) + std::norm(ZE1[1] - ZE0[1]));
@@ -174,8 +155,8 @@ void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
     ERR1 = std::sqrt(e1);
     ERR2 = std::sqrt(e2);
     if (trace) {
-        gutil::dbgprint(2, kRout, "ERR1", nullptr, &ERR1, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, kRout, "ERR2", nullptr, &ERR2, 1, 1, 1, 1, 1, 1);
+        trace.value("ERR1", ERR1);
+        trace.value("ERR2", ERR2).stop();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "narvel/adaptivity/estimator.hpp"
+#include "narvel/adaptivity/work.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/elements/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -19,22 +20,13 @@ namespace {
 
 using zc = std::complex<double>;
 
-// Largest number of one-dimensional functions on a side, and of current dofs of an element.
-constexpr int kMaxSideFunctions = 10;
-constexpr int kMaxCurrentDofs = 262;
+constexpr int kMaxSideFunctions = GetFluxWork::kMaxSideFunctions;
+constexpr int kMaxCurrentDofs = GetFluxWork::kMaxCurrentDofs;
 
-struct Work {
-    std::array<int, 5> NORDER{};
-    std::array<zc, kMaxCurrentDofs> ZSOL{};
-    rt::Arr2<double, kMaxSideFunctions + 1, kMaxSideFunctions + 1> STIFFB;
-    std::array<zc, kMaxSideFunctions> ZRESLOAD{};
-    std::array<double, kMaxSideFunctions> VSHAP{}, DVSHAP{};
-};
-Work work;
 
 template <int LD>
 void get_flux(CerrestBlock<LD>& B, int NEL, int NSIDE, rt::fvec<zc> ZFLUX) {
-    Work& w = work;
+    GetFluxWork& w = get_flux_work;
     const bool tri = data_structure2D.ELEMS(NEL).type == "trian";
     // 1. Orders and counts.
     w.NORDER.fill(0);

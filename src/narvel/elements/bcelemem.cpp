@@ -5,12 +5,13 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/integrals.hpp"
 #include "narvel/elements/integrals_detail.hpp"
+#include "narvel/elements/work.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"
@@ -30,31 +31,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kPi2 = 9.869604401089358;
 // The jump of ZMU and ZEPS that makes an interface: 1.0e-5 in single precision.
 constexpr double kJump = 9.999999747378752e-06;
-// Most points of a side rule: a side of the largest order.
-constexpr int kMaxSidePoints = kMaxOrderTriangle + 1;
 
-struct Work {
-    ElementData D;
-    Shapes S;
-    Map M;
-    rt::Arr1<int, 4> IBC;
-    rt::Arr2<double, 2, kMaxSidePoints> XILOC;
-    rt::Arr1<double, kMaxSidePoints> WLOC;
-    rt::Arr2<double, 2, kMaxElementE> VSHAPEA;
-    rt::Arr2<double, 2, kMaxElementP> DVSHAPPC;
-    std::array<double, kMaxElementE> EY, ET;
-    std::array<double, kMaxElementP> DQ;
-    rt::Arr2<int, 2, 4> NEIG;
-    rt::Arr1<int, 4> NNSIDE;
-};
-Work work;
-
-void print_int(std::string_view label, int value, int stop) {
-    gutil::dbgprint(1, kRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
-}
-void print_real(std::string_view label, double value, int stop) {
-    gutil::dbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
-}
 
 // The side digits of BCOND: three for a triangle, four for a quadrilateral.
 int split_flags(bool triangle, int BCOND, rt::Arr1<int, 4>& IBC) {
@@ -71,7 +48,7 @@ int split_flags(bool triangle, int BCOND, rt::Arr1<int, 4>& IBC) {
 // changes becomes a flag-8 side. The count n takes each new flag twice and each flag-8 side
 // once more; it is halved once when a flag was set, and the message shows half of it.
 void material_pass() {
-    Work& w = work;
+    BcelememWork& w = bcelemem_work;
     cbcelem.IENTER = 1;
     int n = 0;
     bool newflag = false;
@@ -143,51 +120,40 @@ std::array<double, 2> side_tangent(bool triangle, int IEDGE, const Map& M) {
     }
 }
 
-void trace_point(int L, const Work& w, double RJAC, double TX, double TY, const std::array<double, 2>& RN) {
+// The values of BCELEM2 at one point of a side.
+void trace_point(const gutil::Trace& t, int L, const BcelememWork& w, double RJAC, double TX, double TY,
+                 const std::array<double, 2>& RN) {
     const Shapes& S = w.S;
-    print_int("L", L, 0);
-    gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
-    for (int i = 1; i <= S.NRDOFE; ++i) {
-        print_int("I", i, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
-    }
-    gutil::dbgprint(2, kRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
-    print_real("RJAC", RJAC, 0);
-    print_real("TX", TX, 0);
-    print_real("TY", TY, 0);
-    gutil::dbgprint(2, kRout, "RN", nullptr, RN.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "VSHAPEA", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 1);
+    t.value("L", L);
+    t.array("VSHAPG", S.VSHAPG, 1, S.NRDOFG).matrix("DVSHAPG", S.DVSHAPG.view(), 1, 2, 1, S.NRDOFG);
+    t.array("VSHAPP", S.VSHAPP, 1, S.NRDOFP).matrix("DVSHAPP", S.DVSHAPP.view(), 1, 2, 1, S.NRDOFP);
+    t.matrix("VSHAPE", S.VSHAPE.view(), 1, 2, 1, S.NRDOFE);
+    for (int i = 1; i <= S.NRDOFE; ++i)
+        t.value("I", i).matrix("DVSHAPE", rt::fmat<const double>(&S.DVSHAPE(1, 1, i), 2, 2), 1, 2, 1, 2);
+    t.array("X", w.M.X, 1, 2).matrix("DXDXI", w.M.DXDXI.view(), 1, 2, 1, 2);
+    t.value("RJAC", RJAC).value("TX", TX).value("TY", TY).array("RN", RN, 1, 2);
+    t.matrix("VSHAPEA", w.VSHAPEA.view(), 1, 2, 1, S.NRDOFE).stop();
 }
 
 }  // namespace
 
 void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    BcelememWork& w = bcelemem_work;
     ElementData& D = w.D;
     element_data(NEL, MAXDOF, kRout, "BCELEMEM: ELEMENT", D);
     if (cbcelem.IENTER == 0) material_pass();
     const int nsides = split_flags(D.triangle, data_structure2D.ELEMS(NEL).bcond, w.IBC);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
 
-    auto sw1 = [] { return gutil::cdbg.IPRINT(8); };
-    auto sw2 = [] { return gutil::cdbg.IPRINT(9); };
-    if (sw1() == 1 || sw1() == -NEL) {
-        const bool all = sw1() == 1;
-        print_int("NREQNS", data_structure2D.NREQNS, all ? 0 : 1);
-        if (all) {
-            gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
-            print_int("NRDOFG", D.NRDOFG, 0);
-            print_int("NRDOFP", NP, 0);
-            print_int("NRDOFE", NE, 0);
-            print_int("NRDOF", NRDOF, 0);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, 0);
-            gutil::dbgprint(1, kRout, "IBC", w.IBC.data(), nullptr, 1, 1, 1, 1, nsides, 1);
-        }
+    // BCELEM1 (switch word 8): this element (-NEL), or every element (1) with its data and
+    // each side rule; BCELEM2 (word 9): every point of a side.
+    if (const auto t = gutil::Trace::word(8, kRout, NEL)) {
+        const auto all = gutil::Trace::word(8, kRout);
+        t.value("NREQNS", data_structure2D.NREQNS);
+        if (!all) t.stop();
+        all.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5).value("NRDOFG", D.NRDOFG);
+        all.value("NRDOFP", NP).value("NRDOFE", NE).value("NRDOF", NRDOF);
+        all.matrix("XNOD", D.XNOD.view(), 1, 2, 1, D.NRDOFG).array("IBC", w.IBC, 1, nsides).stop();
     }
 
     const double OMEGA = comega.OMEGA;
@@ -203,13 +169,13 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             w.WLOC(l) = cint.WAGAUS(l, NINT);
             side_point(D.triangle, IEDGE, cint.XIGAUS(l, NINT), w.XILOC(1, l), w.XILOC(2, l));
         }
-        if (sw1() == 1) {
-            print_int("IEDGE", IEDGE, 0);
-            print_int("IBC", flag, 0);
-            print_int("NINT", NINT, 0);
-            gutil::dbgprint(2, kRout, "WLOC", nullptr, w.WLOC.data(), 1, 1, 1, 1, NINT, 0);
-            gutil::dbgprint(2, kRout, "XILOC", nullptr, w.XILOC.data(), 2, 1, 2, 1, NINT, 1);
-        }
+        gutil::Trace::word(8, kRout)
+            .value("IEDGE", IEDGE)
+            .value("IBC", flag)
+            .value("NINT", NINT)
+            .array("WLOC", w.WLOC, 1, NINT)
+            .matrix("XILOC", w.XILOC.view(), 1, 2, 1, NINT)
+            .stop();
 
         for (int l = 1; l <= NINT; ++l) {
             if (flag == 3) rt::fail_run(rt::fmt::free("bcelemEM: not completed"));
@@ -221,7 +187,7 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             const std::array<double, 2> RT = {-RN[1], RN[0]};
             const double TX = RT[0], TY = RT[1];
             covariant(w.S, w.M, w.VSHAPEA);
-            if (sw2() == 1) trace_point(l, w, RJAC, TX, TY, RN);
+            if (const auto t = gutil::Trace::word(9, kRout)) trace_point(t, l, w, RJAC, TX, TY, RN);
 
             zc ZET, ZDETDS, ZCURL, ZEN;
             exactem(rt::fvec<const double>(w.M.X.data(), 2), RT, ZET, ZDETDS, ZCURL, ZEN);
@@ -280,14 +246,13 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         }
     }
 
-    if (sw1() == 1) {
-        const int ld = static_cast<int>(ZALOC.ld());
+    if (const auto t = gutil::Trace::word(8, kRout)) {
         rt::term_write(rt::fmt::free("E x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, 1, NE);
         rt::term_write(rt::fmt::free("E x p"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, NE + 1, NRDOF);
         rt::term_write(rt::fmt::free("LOAD"));
-        gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
+        t.array("ZBLOC", ZBLOC, 1, NE).stop();
     }
 }
 

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/elements/integrals.hpp"
 #include "narvel/elements/interp.hpp"
 #include "narvel/elements/shapeem.hpp"
+#include "narvel/elements/work.hpp"
 #include "narvel/infinite/infelm.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"
@@ -22,37 +23,14 @@ using zc = std::complex<double>;
 
 constexpr std::string_view kRout = "INTERP";
 
-// Work space of one evaluation, sized for the largest orders the element routines accept.
-struct Work {
-    rt::Arr1<double, kMaxElementG> VSHAP;
-    rt::Arr2<double, 2, kMaxElementG> DVSHAP;
-    rt::Arr1<double, kMaxElementP> VSHAPP;
-    rt::Arr2<double, 2, kMaxElementP> DVSHAPP;
-    rt::Arr2<double, 2, kMaxElementE> VSHAPE;
-    rt::Arr3<double, 2, 2, kMaxElementE> DVSHAPE;
-    rt::Arr2<double, 2, kMaxElementE> VSHAPEA;
-    rt::Arr2<double, 2, 2> DXDXI, DXIDX;
-};
-Work work;
-
-void print_int(std::string_view label, int value) { gutil::dbgprint(1, kRout, label, &value, nullptr, 1, 1, 1, 1, 1, 0); }
-void print_real(std::string_view label, double value, int stop) {
-    gutil::dbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
-}
-void print_vector(std::string_view label, const double* v, int n) {
-    if (n >= 1) gutil::dbgprint(2, kRout, label, nullptr, v, 1, 1, 1, 1, n, 0);
-}
 
 // The entry values and the shape functions (printed once the number of geometry dofs is
 // known; nothing is printed in between).
-void trace_shapes(const std::array<double, 2>& XI, rt::fmat<const double> XNOD, int NRDOFG, int NRDOFP, int NRDOFE,
-                  bool finite) {
-    gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-    if (NRDOFG >= 1) gutil::dbgprint(2, kRout, "XNOD", nullptr, XNOD.data(), XNOD.ld(), 1, 2, 1, NRDOFG, 0);
-    print_vector("VSHAP", work.VSHAP.data(), NRDOFG);
+void trace_shapes(const gutil::Trace& t, const std::array<double, 2>& XI, rt::fmat<const double> XNOD, int NRDOFG,
+                  int NRDOFP, int NRDOFE, bool finite) {
+    t.array("XI", XI, 1, 2).matrix("XNOD", XNOD, 1, 2, 1, NRDOFG).array("VSHAP", interp_work.VSHAP, 1, NRDOFG);
     if (!finite) return;
-    print_vector("VSHAPP", work.VSHAPP.data(), NRDOFP);
-    if (NRDOFE >= 1) gutil::dbgprint(2, kRout, "VSHAPE", nullptr, work.VSHAPE.data(), 2, 1, 2, 1, NRDOFE, 0);
+    t.array("VSHAPP", interp_work.VSHAPP, 1, NRDOFP).matrix("VSHAPE", interp_work.VSHAPE.view(), 1, 2, 1, NRDOFE);
 }
 
 // The component of the incident plane wave that codes 6, -6, 7 and -7 add.
@@ -70,9 +48,8 @@ double addend(int ICOMP, zc ZE1, zc ZE2) {
 
 void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const int> NORDER,
             rt::fmat<const double> XNOD, rt::fvec<const zc> ZSOL, std::array<double, 2>& XY, double& VALUE) {
-    const int IDBG = gutil::dbgslot("interp", "INTERP");
-    const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
-    Work& w = work;
+    const gutil::Trace trace("interp", kRout);
+    InterpWork& w = interp_work;
     const bool finite = NEL > 0;
 
     // 1. The shape functions at XI.
@@ -93,7 +70,7 @@ void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const
         NINFEL = inf.infelnum(NEL);
         inf.shapeinf(XI, infelm.INFINF(1, NINFEL), NRDOFG, w.VSHAP.view());
     }
-    if (trace) trace_shapes(XI, XNOD, NRDOFG, NRDOFP, NRDOFE, finite);
+    if (trace) trace_shapes(trace, XI, XNOD, NRDOFG, NRDOFP, NRDOFE, finite);
 
     // 2. The physical point.
     XY = {0.0, 0.0};
@@ -101,7 +78,7 @@ void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const
         XY[0] += w.VSHAP(k) * XNOD(1, k);
         XY[1] += w.VSHAP(k) * XNOD(2, k);
     }
-    if (trace) gutil::dbgprint(2, kRout, "XY", nullptr, XY.data(), 1, 1, 1, 1, 2, 0);
+    trace.array("XY", XY, 1, 2);
 
     // 3. The component: the cylinder field alone, or the plane-wave addend.
     const int m = ICOMP < 0 ? -ICOMP : ICOMP;
@@ -117,11 +94,8 @@ void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const
     const double UIMPOS = addend(ICOMP, ZE1, ZE2);
     const int ISAVE = ICOMP;
     if (m == 6 || m == 7) ICOMP = ICOMP > 0 ? ICOMP - 5 : ICOMP + 5;
-    if (trace) {
-        print_int("ICOMP", ICOMP);
-        print_int("ISAVE", ISAVE);
-        print_real("UIMPOS", UIMPOS, finite ? 0 : 1);
-    }
+    trace.value("ICOMP", ICOMP).value("ISAVE", ISAVE).value("UIMPOS", UIMPOS);
+    if (!finite) trace.stop();
     const auto restore = [&] {
         if (m == 6 || m == 7) ICOMP = ISAVE;
     };
@@ -164,11 +138,10 @@ void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const
     // 6. The E functions mapped covariantly.
     for (int k = 1; k <= NRDOFE; ++k)
         for (int i = 1; i <= 2; ++i) w.VSHAPEA(i, k) = Ji(1, i) * w.VSHAPE(1, k) + Ji(2, i) * w.VSHAPE(2, k);
-    if (trace) {
-        gutil::dbgprint(2, kRout, "DXDXI", nullptr, J.data(), 2, 1, 2, 1, 2, 0);
-        gutil::dbgprint(2, kRout, "DXIDX", nullptr, Ji.data(), 2, 1, 2, 1, 2, 0);
-        if (NRDOFE >= 1)
-            gutil::dbgprint(2, kRout, "VSHAPEA", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, NRDOFE, ICOMP == 8 ? 1 : 0);
+    trace.matrix("DXDXI", J.view(), 1, 2, 1, 2).matrix("DXIDX", Ji.view(), 1, 2, 1, 2);
+    if (NRDOFE >= 1) {
+        trace.matrix("VSHAPEA", w.VSHAPEA.view(), 1, 2, 1, NRDOFE);
+        if (ICOMP == 8) trace.stop();
     }
 
     // 7. The field.
@@ -186,7 +159,7 @@ void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const
     for (int k = 1; k <= NRDOFE; ++k) Z += ZSOL(k) * w.VSHAPEA(row, k);
     if (trace) {
         rt::term_write(rt::fmt::free("IN 1", XY[0], XY[1]));
-        gutil::zbgprint(2, kRout, "XS", nullptr, &Z, 1, 1, 1, 1, 1, 1);
+        trace.value("XS", Z).stop();
     }
 
     // 8. The number.

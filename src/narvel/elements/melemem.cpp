@@ -7,11 +7,12 @@
 #include <array>
 #include <complex>
 
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/integrals.hpp"
 #include "narvel/elements/integrals_detail.hpp"
+#include "narvel/elements/work.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "runtime/format.hpp"
@@ -26,63 +27,25 @@ using namespace integrals_detail;
 
 constexpr std::string_view kRout = "MELEMEM";
 
-// Work space of one element evaluation (fixed size: nothing is allocated per element).
-struct Work {
-    ElementData D;
-    Shapes S;
-    Map M;
-    rt::Arr2<double, 2, kMaxElementE> VSHAPEA;
-    rt::Arr2<double, 2, kMaxElementP> DVSPDX;
-    std::array<double, kMaxElementE> CURL;               // master curls at the point
-    rt::Arr2<double, kMaxElementE, kMaxElementE> CTEMP;  // curl-curl integrals (upper triangle)
-    rt::Arr2<double, kMaxElementE, kMaxElementE> ATEMP;  // mass integrals (upper triangle)
-    rt::Arr2<double, kMaxElementE, kMaxElementP> BTEMP;  // (E_i, grad q_m)
-};
-Work work;
-
-// Trace switch WORD of cdbg is on for element NEL (read afresh: the breakpoint loop may change it).
-bool traced(int WORD, int NEL) {
-    const int s = gutil::cdbg.IPRINT(WORD);
-    return s == 1 || s == -NEL;
-}
-
-void print_int(std::string_view label, int value, int stop) {
-    gutil::dbgprint(1, kRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
-}
-void print_real(std::string_view label, double value, int stop) {
-    gutil::dbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
-}
-void print_complex(std::string_view label, zc value, int stop) {
-    gutil::zbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
-}
 
 // The values of MELEM2 at one point, after the point's own numbers.
-void trace_point(int L, const Work& w, rt::fvec<const zc> ZRHS) {
+void trace_point(const gutil::Trace& t, int L, const MelememWork& w, rt::fvec<const zc> ZRHS) {
     const Shapes& S = w.S;
-    print_int("L", L, 0);
-    gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
-    for (int i = 1; i <= S.NRDOFE; ++i) {
-        print_int("I", i, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
-    }
-    gutil::dbgprint(2, kRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
-    if (!w.D.triangle) {
-        print_int("NRDOFG", S.NRDOFG, 0);
-        print_real("RJAC", w.M.RJAC, 0);
-        gutil::dbgprint(2, kRout, "DXIDX", nullptr, w.M.DXIDX.data(), 2, 1, 2, 1, 2, 0);
-    }
-    gutil::dbgprint(2, kRout, "VSHAPEa", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 0);
-    gutil::zbgprint(2, kRout, "ZRHS", nullptr, ZRHS.data(), 1, 1, 1, 1, 2, 1);
+    t.value("L", L);
+    t.array("VSHAPG", S.VSHAPG, 1, S.NRDOFG).matrix("DVSHAPG", S.DVSHAPG.view(), 1, 2, 1, S.NRDOFG);
+    t.array("VSHAPP", S.VSHAPP, 1, S.NRDOFP).matrix("DVSHAPP", S.DVSHAPP.view(), 1, 2, 1, S.NRDOFP);
+    t.matrix("VSHAPE", S.VSHAPE.view(), 1, 2, 1, S.NRDOFE);
+    for (int i = 1; i <= S.NRDOFE; ++i)
+        t.value("I", i).matrix("DVSHAPE", rt::fmat<const double>(&S.DVSHAPE(1, 1, i), 2, 2), 1, 2, 1, 2);
+    t.array("X", w.M.X, 1, 2).matrix("DXDXI", w.M.DXDXI.view(), 1, 2, 1, 2);
+    if (!w.D.triangle) t.value("NRDOFG", S.NRDOFG).value("RJAC", w.M.RJAC).matrix("DXIDX", w.M.DXIDX.view(), 1, 2, 1, 2);
+    t.matrix("VSHAPEa", w.VSHAPEA.view(), 1, 2, 1, S.NRDOFE);
+    t.array("ZRHS", ZRHS, 1, 2).stop();
 }
 
 // Adds the integrands at one point of weight W (master measure) to the work arrays and ZBLOC.
 void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    MelememWork& w = melemem_work;
     evaluate(w.D, XI, w.S);
     map_at(NEL, kRout, w.D, w.S, w.M);
     const int NE = w.S.NRDOFE, NP = w.S.NRDOFP;
@@ -97,7 +60,7 @@ void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fv
     std::array<zc, 2> zrhs{};
     const std::array<double, 2> x = {w.M.X[0], w.M.X[1]};
     getf(NEL, x, zrhs);
-    if (traced(7, NEL)) trace_point(L, w, zrhs);
+    if (const auto t = gutil::Trace::word(7, kRout, NEL)) trace_point(t, L, w, zrhs);
     if (NE == 0) return;
 
     const double WJ = W * w.M.RJAC;
@@ -123,20 +86,16 @@ void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fv
 }  // namespace
 
 void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    MelememWork& w = melemem_work;
     ElementData& D = w.D;
     element_data(NEL, MAXDOF, kRout, "MELEMEM: ELEMENT", D);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
 
-    if (traced(6, NEL)) {
-        print_int("NEL", NEL, 0);
-        print_int("NREQNS", data_structure2D.NREQNS, 0);
-        print_int("MAXDOF", MAXDOF, 0);
-        if (gutil::cdbg.IPRINT(6) == 1) {
-            gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
-            print_int("NRDOF", NRDOF, 0);
-        }
-        gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, D.triangle ? 1 : 0);
+    if (const auto t = gutil::Trace::word(6, kRout, NEL)) {
+        t.value("NEL", NEL).value("NREQNS", data_structure2D.NREQNS).value("MAXDOF", MAXDOF);
+        if (gutil::Trace::word(6, kRout).on()) t.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5).value("NRDOF", NRDOF);
+        t.matrix("XNOD", D.XNOD.view(), 1, 2, 1, D.NRDOFG);
+        if (D.triangle) t.stop();
     }
 
     for (int j = 1; j <= NRDOF; ++j) {
@@ -158,28 +117,21 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     } else {
         int NORDH = 0, NORDV = 0;
         decode(D.NORDER[4], NORDH, NORDV);
-        if (traced(6, NEL)) {
-            print_int("NORDH", NORDH, 0);
-            print_int("NORDV", NORDV, 1);
-        }
+        gutil::Trace::word(6, kRout, NEL).value("NORDH", NORDH).value("NORDV", NORDV).stop();
         const int NINTH = std::max({1, NORDH, D.NORDER[0], D.NORDER[2]}) + 2;
         const int NINTV = std::max({1, NORDV, D.NORDER[1], D.NORDER[3]}) + 2;
-        if (traced(7, NEL)) {
-            print_int("NINTH", NINTH, 0);
-            print_int("NINTV", NINTV, 0);
-        }
+        gutil::Trace::word(7, kRout, NEL).value("NINTH", NINTH).value("NINTV", NINTV);
         int L = 0;
         for (int L1 = 1; L1 <= NINTH; ++L1) {
             for (int L2 = 1; L2 <= NINTV; ++L2) {
                 const std::array<double, 2> XI = {cint.XIGAUS(L1, NINTH), cint.XIGAUS(L2, NINTV)};
                 const double WA1 = cint.WAGAUS(L1, NINTH), WA2 = cint.WAGAUS(L2, NINTV);
-                if (traced(7, NEL)) {
-                    print_int("L1", L1, 0);
-                    print_int("L2", L2, 0);
-                    gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                    print_real("WA1", WA1, 0);
-                    print_real("WA2", WA2, 0);
-                }
+                gutil::Trace::word(7, kRout, NEL)
+                    .value("L1", L1)
+                    .value("L2", L2)
+                    .array("XI", XI, 1, 2)
+                    .value("WA1", WA1)
+                    .value("WA2", WA2);
                 add_point(NEL, ++L, WA1 * WA2, XI, ZBLOC);
             }
         }
@@ -205,22 +157,17 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         }
     }
 
-    if (traced(6, NEL)) {
-        print_int("NEL", NEL, 0);
-        print_complex("ZMU", mat.ZMU, 0);
-        print_complex("ZEPS", mat.ZEPS, 0);
-        print_complex("ZSIGMA", mat.ZSIGMA, 0);
-        print_complex("ZCOEF1", mat.ZCOEF1, 0);
-        print_complex("ZCOEF2", mat.ZCOEF2, 0);
-        const int ld = static_cast<int>(ZALOC.ld());
+    if (const auto t = gutil::Trace::word(6, kRout, NEL)) {
+        t.value("NEL", NEL).value("ZMU", mat.ZMU).value("ZEPS", mat.ZEPS).value("ZSIGMA", mat.ZSIGMA);
+        t.value("ZCOEF1", mat.ZCOEF1).value("ZCOEF2", mat.ZCOEF2);
         rt::term_write(rt::fmt::free("E x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, 1, NE);
         rt::term_write(rt::fmt::free("E x p"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        t.matrix("ZALOC", ZALOC, 1, NE, NE + 1, NRDOF);
         rt::term_write(rt::fmt::free("p x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 0);
+        t.matrix("ZALOC", ZALOC, NE + 1, NRDOF, 1, NE);
         rt::term_write(rt::fmt::free("LOAD"));
-        gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
+        t.array("ZBLOC", ZBLOC, 1, NE).stop();
     }
 }
 

@@ -17,14 +17,6 @@ namespace {
 
 using zc = std::complex<double>;
 
-// The evaluation tables of interpinf: the radial functions of the solution family at the
-// point, and the angular functions with their orientation on the circle.
-struct Tables {
-    rt::Arr1<zc, kMaxInfiniteDofs> ZRSHAP1, ZRSHAP2;
-    rt::Arr1<double, 12> VSHAP, DVSHAP, PSI, CHI;
-};
-Tables tables;
-
 }  // namespace
 
 void shapeinf(const std::array<double, 2>& XI, int NORD, int& NRSHAP, rt::fvec<double> VSHAP) {
@@ -44,7 +36,7 @@ void interpinf(int INFEL, int ICOMPO, const std::array<double, 2>& XI, rt::fvec<
                const std::array<double, 2>& XY, zc& ZVAL) {
     const int m = ICOMPO < 0 ? -ICOMPO : ICOMPO;
     if (m < 1 || m > 3) rt::fail_run(rt::fmt::free("INTERPINF: invalid icompo = ", ICOMPO));
-    Tables& t = tables;
+    InterpinfTables& t = interpinf_tables;
     const double A = rinfelm.ARAD;
     const double k = comega.OMEGA * std::sqrt(rinfelm.XMIU * rinfelm.EPSILON);
     const double DTHETA = rinfelm.RINFINF(1, INFEL);

@@ -21,4 +21,14 @@ void shapeinf(const std::array<double, 2>& XI, int NORD, int& NRSHAP, rt::fvec<d
 void interpinf(int INFEL, int ICOMPO, const std::array<double, 2>& XI, rt::fvec<const std::complex<double>> ZDOFS,
                const std::array<double, 2>& XY, std::complex<double>& ZVAL);
 
+// The evaluation tables of interpinf, kept between calls as a named block (their contents of no
+// meaning from one call to the next; tests reset the block by assigning a fresh value): the
+// radial functions of the solution family at the point, and the angular functions with their
+// orientation on the circle.
+struct InterpinfTables {
+    rt::Arr1<std::complex<double>, kMaxInfiniteDofs> ZRSHAP1, ZRSHAP2;
+    rt::Arr1<double, 12> VSHAP, DVSHAP, PSI, CHI;
+};
+inline InterpinfTables interpinf_tables;
+
 }  // namespace narvel
