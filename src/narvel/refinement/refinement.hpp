@@ -11,6 +11,7 @@
 #pragma once
 
 #include <complex>
+#include <functional>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -37,6 +38,22 @@ inline constexpr int kSonColsQuad = 100;
 // REF-LIST and ENRICH commands from the card reader until END. Every visit opens
 // "files/pref_input" on unit 16 (created when missing).
 void mesh();
+
+// The stand-alone driver of the menu, which nothing in the program calls: asks the kind of
+// window ("1-B&W" to "5-Color256", the window kinds 2 to 6 of initwin) and starts the
+// graphics, creates the piece lists of graphmod (a failure: "GRAPH:", "sth NOT allocated i1-6
+// = " with the six statuses, status 1), runs mesh and releases the lists. Another kind ends the
+// run with status 1.
+void mesh_call();
+
+// Where mesh_call lets a test in (run state; tests reset the block): fail_allocation 1 to 6
+// makes the creation of IGTRCU, IGTRNO, IGTR, IGSTR, RGTRZ or RGTR fail; before_menu, when set,
+// runs once the lists are created, just before the menu.
+struct MeshCallHooks {
+    int fail_allocation = 0;
+    std::function<void()> before_menu;
+};
+inline MeshCallHooks mesh_call_hooks;
 
 // The menu's list of elements (REF-GLO, REF-LIST) and the orders of an element, kept between
 // visits.
