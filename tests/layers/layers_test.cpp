@@ -1,0 +1,117 @@
+// The source tree keeps its layers: no two folders include each other, shared components
+// include no program header, the numerical kernels only the runtime and the kernels below
+// them, and every folder is one library named after it. The checker itself is tried on small
+// trees that break one rule each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "layers/include_graph.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += x + "\n";
+    return s;
+}
+
+TEST(IncludeLayers, TheSourceTreeKeepsItsLayers) {
+    const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
+    ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
+    const layers::Tree T = layers::read_tree(src);
+    // The reader sees the tree: the components and the includes between them.
+    EXPECT_TRUE(T.components.count("runtime"));
+    EXPECT_TRUE(T.components.count("narvel/mesh_data"));
+    EXPECT_TRUE(T.edges.count({"narvel/mesh_data", "runtime"}));
+    const std::vector<std::string> f = layers::faults(T);
+    EXPECT_TRUE(f.empty()) << joined(f);
+}
+
+// A small tree: a healthy base (runtime, ffld above it, mutil, a program folder with its main
+// and two components) plus the files of one case.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+Files base() {
+    return {
+        {"runtime/CMakeLists.txt", "fe2d_library(runtime SOURCES a.cpp)\n"},
+        {"runtime/a.hpp", "#pragma once\n"},
+        {"ffld/CMakeLists.txt", "# the reader\nfe2d_library(ffld SOURCES r.cpp DEPS runtime)\n"},
+        {"ffld/r.hpp", "#include \"runtime/a.hpp\"\n"},
+        {"mutil/CMakeLists.txt", "fe2d_library(mutil SOURCES m.cpp DEPS runtime)\n"},
+        {"mutil/m.cpp", "#include \"runtime/a.hpp\"\n"},
+        {"prog/CMakeLists.txt", "add_executable(prog main.cpp)\n"},
+        {"prog/main.cpp", "#include \"prog/low/l.hpp\"\n"},
+        {"prog/low/CMakeLists.txt", "fe2d_library(prog_low SOURCES l.cpp DEPS ffld)\n"},
+        {"prog/low/l.hpp", "#include \"ffld/r.hpp\"\n#include \"prog/low/deep/d.hpp\"\n"},
+        {"prog/low/deep/d.hpp", "// a plain subfolder belongs to its component\n"},
+        {"prog/high/CMakeLists.txt", "fe2d_library(prog_high SOURCES h.cpp DEPS prog_low)\n"},
+        {"prog/high/h.cpp", "  #  include \"prog/low/l.hpp\"\n// #include \"prog/high/none.hpp\"\n"},
+    };
+}
+
+std::vector<std::string> faults_of(const Files& extra) {
+    test::TempDir dir;
+    for (const auto& [path, text] : base()) test::write_file(dir.path() / path, text);
+    for (const auto& [path, text] : extra) test::write_file(dir.path() / path, text);
+    return layers::faults(layers::read_tree(dir.path()));
+}
+
+TEST(IncludeLayers, AHealthyTreeHasNoFaults) {
+    test::TempDir dir;
+    for (const auto& [path, text] : base()) test::write_file(dir.path() / path, text);
+    const layers::Tree T = layers::read_tree(dir.path());
+    EXPECT_EQ(T.components.size(), 6u);
+    EXPECT_TRUE(T.edges.count({"prog/high", "prog/low"}));
+    EXPECT_TRUE(T.edges.count({"prog", "prog/low"}));
+    EXPECT_FALSE(T.edges.count({"prog/low", "prog/low/deep"}));
+    EXPECT_EQ(layers::faults(T), std::vector<std::string>{});
+}
+
+TEST(IncludeLayers, EachBrokenRuleIsNamed) {
+    struct Case {
+        const char* what;
+        Files files;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a back-include between two folders",
+         {{"prog/low/back.cpp", "#include \"prog/high/h.hpp\"\n"}, {"prog/high/h.hpp", ""}},
+         "src/prog/high and src/prog/low include each other (prog/high/h.cpp -> prog/low/l.hpp; prog/low/back.cpp -> "
+         "prog/high/h.hpp)"},
+        {"a cycle through three folders",
+         {{"prog/mid/CMakeLists.txt", "fe2d_library(prog_mid SOURCES x.cpp)\n"},
+          {"prog/mid/x.cpp", "#include \"prog/high/h.hpp\"\n"},
+          {"prog/low/y.cpp", "#include \"prog/mid/x.hpp\"\n"},
+          {"prog/high/h.hpp", ""}},
+         "a cycle of includes runs through src/prog/high, src/prog/low, src/prog/mid"},
+        {"a shared component reading a program header",
+         {{"ffld/up.cpp", "#include \"prog/low/l.hpp\"\n"}},
+         "shared component src/ffld includes a header of program folder src/prog/low (ffld/up.cpp -> prog/low/l.hpp)"},
+        {"a kernel reading the command reader",
+         {{"mutil/cards.cpp", "#include \"ffld/r.hpp\"\n"}},
+         "numerical kernel src/mutil includes src/ffld (mutil/cards.cpp -> ffld/r.hpp)"},
+        {"a folder cut into two libraries",
+         {{"prog/low/CMakeLists.txt", "fe2d_library(prog_low SOURCES l.cpp)\nfe2d_library(prog_low_more SOURCES m.cpp)\n"}},
+         "src/prog/low must be one library named prog_low; it defines prog_low prog_low_more"},
+        {"a library not named after its folder",
+         {{"prog/high/CMakeLists.txt", "add_library(high STATIC h.cpp)\n"}},
+         "src/prog/high must be one library named prog_high; it defines high"},
+        {"a folder with no library",
+         {{"prog/high/CMakeLists.txt", "# nothing yet\n"}},
+         "src/prog/high must be one library named prog_high; it defines none"},
+        {"a program folder that also builds a library",
+         {{"prog/CMakeLists.txt", "add_executable(prog main.cpp)\nfe2d_library(prog_extra SOURCES e.cpp)\n"}},
+         "program folder src/prog must build one executable prog and no library; it builds prog and libraries prog_extra"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> f = faults_of(c.files);
+        EXPECT_NE(std::find(f.begin(), f.end(), std::string(c.fault)), f.end()) << c.what << ":\n" << joined(f);
+    }
+}
+
+}  // namespace
