@@ -1,8 +1,9 @@
 // SAVE and RECOVER on meshes of the data base: the round trip in both forms (locations
 // renumbered in order of first appearance, every block back bit for bit after one pass),
-// the parts of the file checked by the tests' own reader, the Part's small cases, the
-// refusals of RECOVER and the failures of SAVE that must leave everything as it was, the
-// text layout of a value, and the ring store.
+// the parts of the file checked by the tests' own reader, the small cases (one element, a node
+// of four elements, no optional blocks, components above MAXNREQNS), the refusals of RECOVER
+// and the failures of SAVE that must leave everything as it was, the text layout of a value,
+// and the ring store.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 

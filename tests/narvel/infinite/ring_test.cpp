@@ -398,8 +398,8 @@ TEST_F(Ring, RebuildWithoutRing) {
     EXPECT_EQ(narvel::infelm.NRINFELEM, 0);
 }
 
-// The groups of an infinite element as Part of the nickname list: node numbers and dof counts
-// by the table of the element's nodes.
+// The groups of an infinite element as the solver's nickname list takes them: node numbers and
+// dof counts by the table of the element's nodes.
 TEST_F(Ring, DegreeOfFreedomLogic) {
     test::NarvelDir dir;
     struct Case {
