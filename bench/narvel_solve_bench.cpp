@@ -36,8 +36,8 @@
 
 #include "narvel/blocks/profile.hpp"
 #include "square_case.hpp"
-#include "narvel/constraints/frsolmod.hpp"
-#include "narvel/constraints/solve.hpp"
+#include "narvel/solve/frsolmod.hpp"
+#include "narvel/solve/solve.hpp"
 #include "narvel/driver/startup.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <complex>
 
-#include "narvel/constraints/frsolmod.hpp"
+#include "narvel/solve/frsolmod.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"

@@ -7,8 +7,8 @@
 
 #include "ffld/readers.hpp"
 #include "narvel/adaptivity/convergence.hpp"
-#include "narvel/constraints/solve.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/solve/solve.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/generator/generator.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"

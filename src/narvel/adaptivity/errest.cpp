@@ -13,7 +13,7 @@
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/elements/shapeem.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"

@@ -14,7 +14,7 @@
 #include "narvel/constraints/logic.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/shapeem.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"

@@ -12,7 +12,7 @@
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
-#include "narvel/constraints/solve.hpp"
+#include "narvel/solve/solve.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/refinement/refinement.hpp"

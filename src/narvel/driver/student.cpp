@@ -2,7 +2,7 @@
 #include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
 #include "narvel/adaptivity/adaptivity.hpp"
-#include "narvel/constraints/solve.hpp"
+#include "narvel/solve/solve.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/graphics/graphics.hpp"

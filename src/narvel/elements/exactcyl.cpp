@@ -8,7 +8,7 @@
 #include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -10,7 +10,7 @@
 #include "narvel/elements/interp.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/elements/work.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"

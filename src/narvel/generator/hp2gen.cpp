@@ -9,7 +9,7 @@
 
 #include "gutil/dbg.hpp"
 #include "gutil/trace.hpp"
-#include "narvel/constraints/frsolmod.hpp"
+#include "narvel/solve/frsolmod.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/integrals.hpp"

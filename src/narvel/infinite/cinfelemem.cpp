@@ -5,7 +5,7 @@
 
 #include "gutil/trace.hpp"
 #include "narvel/elements/elements.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/infinite/local_dofs.hpp"
 #include "narvel/infinite/radial.hpp"

@@ -1,6 +1,6 @@
 // logicinfem: the nodes and degree-of-freedom groups of an infinite element.
 #include "gutil/trace.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "gutil/trace.hpp"
 #include "narvel/constraints/logic.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
-#include "narvel/infinite/single_constants.hpp"
+#include "narvel/infinite_data/single_constants.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"

@@ -4,7 +4,7 @@
 
 #include <complex>
 
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {

@@ -4,7 +4,7 @@
 
 #include "gutil/dbg.hpp"
 #include "narvel/elements/elements.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/interpinf.hpp"
 #include "narvel/infinite/local_dofs.hpp"
 #include "narvel/infinite/radial.hpp"

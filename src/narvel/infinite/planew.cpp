@@ -6,7 +6,7 @@
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/infinite/interpinf.hpp"
-#include "narvel/infinite/single_constants.hpp"
+#include "narvel/infinite_data/single_constants.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/units.hpp"
 

@@ -2,7 +2,7 @@
 // form expands its integrand into powers of g = ARAD / r and integrates term by term:
 // the integral of g^p is ARAD/(p - 1), of g^p r is ARAD^2/(p - 2), of g^p / r is 1/p.
 #include "narvel/infinite/radial.hpp"
-#include "narvel/infinite/single_constants.hpp"
+#include "narvel/infinite_data/single_constants.hpp"
 
 namespace narvel {
 

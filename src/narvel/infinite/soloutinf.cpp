@@ -2,7 +2,7 @@
 #include <complex>
 
 #include "gutil/trace.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"

@@ -20,7 +20,7 @@
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/elements/exact.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/generator/gen_fixture.hpp"
 #include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/constraint_services.hpp"

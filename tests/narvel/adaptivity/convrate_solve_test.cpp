@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "narvel/adaptivity/convergence.hpp"
-#include "narvel/constraints/solve_fixture.hpp"
+#include "narvel/solve/solve_fixture.hpp"
 #include "narvel/generator/generator.hpp"
 #include "support/text_search.hpp"
 

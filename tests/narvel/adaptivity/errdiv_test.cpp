@@ -18,7 +18,7 @@
 #include "ffld/narvel_cards.hpp"
 #include "narvel/adaptivity/divergence.hpp"
 #include "narvel/constraints/logicem.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "support/text_search.hpp"
 
 namespace {

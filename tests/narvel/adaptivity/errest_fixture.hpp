@@ -11,7 +11,7 @@
 #include <complex>
 #include <vector>
 
-#include "../constraints/solve_fixture.hpp"
+#include "narvel/solve/solve_fixture.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/constraints/crrr.hpp"
 

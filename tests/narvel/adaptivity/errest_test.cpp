@@ -13,7 +13,7 @@
 
 #include "errest_fixture.hpp"
 #include "ffld/narvel_cards.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "support/text_search.hpp"
 
 namespace {

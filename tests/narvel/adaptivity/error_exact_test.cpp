@@ -16,7 +16,7 @@
 #include "narvel/adaptivity/estimator_detail.hpp"
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/elements/exact.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 
 namespace {

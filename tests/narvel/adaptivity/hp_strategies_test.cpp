@@ -25,7 +25,7 @@
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/constraints/constraints.hpp"
-#include "narvel/constraints/solve.hpp"
+#include "narvel/solve/solve.hpp"
 #include "narvel/refinement/refinement.hpp"
 #include "narvel/refinement/refinement_services.hpp"
 #include "support/text_search.hpp"

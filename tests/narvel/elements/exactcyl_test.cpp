@@ -15,7 +15,7 @@
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

@@ -4,7 +4,7 @@
 // counted).
 #include <gtest/gtest.h>
 
-#include "integrals_fixture.hpp"
+#include "narvel/elements/integrals_fixture.hpp"
 #include "support/alloc_count.hpp"
 
 namespace {

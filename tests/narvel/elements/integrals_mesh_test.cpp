@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "integrals_fixture.hpp"
+#include "narvel/elements/integrals_fixture.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/mesh_data/hp_fixture.hpp"

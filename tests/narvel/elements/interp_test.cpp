@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../elements/integrals_fixture.hpp"
+#include "narvel/elements/integrals_fixture.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/elements/interp.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/mesh_fixture.hpp"
 #include "narvel/shapes/elmap.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ffld/narvel_cards.hpp"
-#include "integrals_fixture.hpp"
+#include "narvel/elements/integrals_fixture.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "support/shapeem.hpp"
 #include "support/stop_status.hpp"

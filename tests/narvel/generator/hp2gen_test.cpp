@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gen_fixture.hpp"
-#include "narvel/constraints/frsolmod.hpp"
+#include "narvel/solve/frsolmod.hpp"
 #include "narvel/figures/lattice.hpp"
 
 using gentest::E;

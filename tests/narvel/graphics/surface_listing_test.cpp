@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "narvel/graphics/surface_fixture.hpp"
-#include "narvel/constraints/retired.hpp"
+#include "narvel/retired/retired.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "support/shapeem.hpp"

@@ -13,8 +13,8 @@
 
 #include "gauss.hpp"
 #include "narvel/elements/elements.hpp"
-#include "narvel/elements/scattering_test.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/retired/scattering_test.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/infinite/interpinf.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"

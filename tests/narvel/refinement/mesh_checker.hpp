@@ -24,7 +24,7 @@
 #include "narvel/constraints/logic.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/elements/interp.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"

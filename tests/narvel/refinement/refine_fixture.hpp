@@ -15,7 +15,7 @@
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrr.hpp"
-#include "narvel/elements/solelmem.hpp"
+#include "narvel/element_solution/solelmem.hpp"
 #include "narvel/generator/gen_fixture.hpp"
 #include "narvel/refinement/refinement_services.hpp"
 #include "runtime/units.hpp"

@@ -15,7 +15,7 @@
 #include "narvel/generator/gen_fixture.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
-#include "narvel/infinite/infelm.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/units.hpp"

@@ -1,0 +1,279 @@
+// solve1: the SOLVE command. Describes every element to the frontal solver by its nickname
+// list, runs the prefront and the elimination; the call-backs deliver the element systems and
+// store the solution.
+#include <algorithm>
+#include <array>
+#include <complex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "gutil/trace.hpp"
+#include "narvel/solve/frsolmod.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/solve/solve.hpp"
+#include "narvel/solve/work.hpp"
+#include "narvel/elements/shapeem.hpp"
+#include "narvel/infinite_data/infelm.hpp"
+#include "narvel/infinite/infinite.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "narvel/mesh_data/queries.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+#include "surfs/surfs.hpp"
+
+namespace narvel {
+
+namespace {
+
+constexpr int kTape21 = 21;
+constexpr int kNicmul = 100;
+constexpr int kPOffset = 100000000;
+constexpr int kMaxGroupDofs = kNicmul - 1;
+constexpr int kMaxNickNode = 999999;
+
+
+void actual_nodes(int NEL, Solve1Work& w) {
+    auto& M = w.M;
+    if (NEL >= 1) {
+        logicem(NEL, M);
+        std::array<int, 5> NORDER{};
+        findap(NEL, NORDER);
+        int NRDOFG = 0;
+        celndofem(data_structure2D.ELEMS(NEL).type.view(), NORDER, NRDOFG, w.NRDOFP, w.NRDOFE);
+    } else {
+        logicinfem(NEL, M.NOD1.view(), M.NVERT, M.NOD2.view(), M.NDOF2E.view(), M.NDOF2P.view(), M.NMSID, M.NOD3,
+                   M.NDOF3E, M.NDOF3P, w.NRDOFP, w.NRDOFE);
+    }
+}
+
+// The routine's trace; the switch is read afresh at each use (the breakpoint loop may change it).
+gutil::Trace trace() { return gutil::Trace("solve1", "SOLVE1"); }
+
+// Sizes a solve array; a failure (or one the hooks inject) gives status 1 and an empty array.
+template <class V>
+int allocate(V& v, long n, bool inject) {
+    v.clear();
+    v.shrink_to_fit();
+    if (inject) return 1;
+    try {
+        v.assign(static_cast<std::size_t>(n > 0 ? n : 0), typename V::value_type{});
+    } catch (const std::bad_alloc&) {
+        v = V{};
+        return 1;
+    } catch (const std::length_error&) {
+        v = V{};
+        return 1;
+    }
+    return 0;
+}
+template <class V>
+int release(V& v, bool inject) {
+    V{}.swap(v);
+    return inject ? 1 : 0;
+}
+
+bool inject(SolveHooks::Step s) { return solve_hooks.fail_allocation == s; }
+
+[[noreturn]] void alloc_stop(const std::string& line) { rt::fail_run({rt::fmt::free("SOLVE1:"), line}); }
+
+// The arrays of a solve are released however it ends.
+struct ReleaseOnExit {
+    ~ReleaseOnExit() {
+        auto& f = frsolmod;
+        decltype(f.ZWORKFRS){}.swap(f.ZWORKFRS);
+        decltype(f.ZALOC){}.swap(f.ZALOC);
+        decltype(f.ZBLOC){}.swap(f.ZBLOC);
+        decltype(f.IDESVE){}.swap(f.IDESVE);
+        decltype(f.NDESVE){}.swap(f.NDESVE);
+        decltype(f.NELIEL){}.swap(f.NELIEL);
+    }
+};
+
+// The elimination's failure in words.
+std::string solver_failure(int IERR) {
+    switch (IERR) {
+        case surfs::ierr::zero_pivot:
+            return "A ZERO PIVOT: THE SYSTEM IS SINGULAR";
+        case surfs::ierr::short_buffer:
+            return "THE WORK ARRAY IS TOO SMALL: INCREASE MFRSOL";
+        case surfs::ierr::bad_codes:
+            return "DESTINATION CODES THAT DO NOT FIT THE PREFRONT";
+        default:
+            return "SEE THE SOLVER'S MESSAGE";
+    }
+}
+
+}  // namespace
+
+int nickname(int NOD, int NDOF, bool PGROUP) {
+    if (NDOF < 1 || NDOF > kMaxGroupDofs || NOD < 1 || NOD > kMaxNickNode)
+        rt::fail_run({rt::fmt::free("SOLVE1: NODE", NOD, " WITH A GROUP OF", NDOF, PGROUP ? " P" : " E", " DOFS"),
+                      rt::fmt::free("A NICKNAME HOLDS NODES 1 TO", kMaxNickNode, " AND GROUPS OF 1 TO", kMaxGroupDofs,
+                                    " DOFS: THIS MESH CANNOT BE SOLVED")});
+    return NOD * kNicmul + NDOF + (PGROUP ? kPOffset : 0);
+}
+
+void solve1() {
+    auto& f = frsolmod;
+    auto& ds = data_structure2D;
+    ReleaseOnExit guard;
+
+    // 1. The tape unit, the registration, the counters.
+    rt::units().open(kTape21, rt::OpenSpec{.path = "tape21"});
+    (void)trace();  // registers the routine
+    f.contrf = 0;
+    int NRNICK = 0;
+    f.MAXDOF = 0;
+    f.MAXDOFMOD = 0;
+    // The ring follows the flag-9 sides of the mesh as it is now.
+    infring();
+    const int NUMEL = ds.NRELES + infelm.NRINFELEM;
+    if (NUMEL < 1) {
+        rt::term_write(" solve1: NO ELEMENTS TO SOLVE");
+        return;
+    }
+    auto& w = solve1_work;
+    auto& M = w.M;
+
+    // 2. First pass: the group and dof counts.
+    bool dirichlet_vertex = false;
+    int NEL = 0;
+    for (int k = 1; k <= NUMEL; ++k) {
+        nelconinf(NEL, NEL);
+        actual_nodes(NEL, w);
+        if (const auto t = trace()) {
+            t.value("nel", NEL).value("nrdofE", w.NRDOFE).value("nrdofp", w.NRDOFP);
+            if (NEL >= 1) {
+                t.stop();
+            } else {
+                t.value("NMSID", M.NMSID).array("NDOF2E", M.NDOF2E, 1, M.NMSID).value("NDOF3E", M.NDOF3E);
+                t.array("NDOF2P", M.NDOF2P, 1, M.NMSID).value("NDOF3P", M.NDOF3P).stop();
+            }
+        }
+        NRNICK += w.groups();
+        f.MAXDOF = std::max(f.MAXDOF, w.NRDOFE + w.NRDOFP);
+        f.MAXDOFMOD = std::max(f.MAXDOFMOD, w.modified());
+        for (int i = 1; i <= M.NVERT; ++i) dirichlet_vertex = dirichlet_vertex || ds.NODES(M.NOD1(i)).bcond == 1;
+    }
+    trace().value("NRNICK", NRNICK).value("NRDOFL", f.MAXDOF).stop();
+    // Without a Dirichlet vertex and without infinite elements a constant multiplier solves
+    // the homogeneous system: the elimination would meet a zero pivot or return noise.
+    if (!dirichlet_vertex && infelm.NRINFELEM == 0)
+        rt::fail_run({"SOLVE1: NO VERTEX NODE CARRIES A DIRICHLET CONDITION AND THERE ARE NO INFINITE ELEMENTS,",
+                      "SO THE MULTIPLIER IS FIXED ONLY UP TO A CONSTANT AND THE SYSTEM IS SINGULAR.",
+                      "GIVE THE MESH A DIRICHLET SIDE (BOUNDARY FLAG 1) AND SOLVE AGAIN."});
+
+    // 3. IN and IAWORK. The prefront's scratch follows the solver's dof count of an element,
+    // the modified one, which a hanging vertex makes larger than the local one.
+    std::vector<int> IN, IAWORK;
+    const long lia = 3L * std::max(f.MAXDOF, f.MAXDOFMOD) + 2L * NRNICK;
+    {
+        const int i1 = allocate(IN, NUMEL, inject(SolveHooks::kInIawork));
+        const int i2 = i1 == 0 ? allocate(IAWORK, lia, false) : 0;
+        if (i1 != 0 || i2 != 0) alloc_stop(rt::fmt::free("in or iawork NOT allocated i1,i2 = ", i1, i2));
+    }
+
+    // 4. Second pass: the nickname lists and the direct index of the elements.
+    allocate(f.NELIEL, NUMEL, false);
+    int KEL = 0, KK = 0;
+    NEL = 0;
+    for (int k = 1; k <= NUMEL; ++k) {
+        trace().value("NEL", NEL);
+        nelconinf(NEL, NEL);
+        actual_nodes(NEL, w);
+        ++KEL;
+        f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
+        const int first = KK;
+        auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2E(l) > 0) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
+        if (M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
+        for (int i = 1; i <= M.NVERT; ++i) put(nickname(M.NOD1(i), 1, true));
+        for (int l = 1; l <= M.NMSID; ++l)
+            if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
+        if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
+        IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
+        if (const auto t = trace()) {
+            t.value("nel", NEL).array("ndof2e", M.NDOF2E, 1, M.NMSID).array("ndof2p", M.NDOF2P, 1, M.NMSID);
+            if (M.NMSID >= 1) t.stop();
+        }
+    }
+    if (const auto t = trace()) {
+        t.value("KEL", KEL).array("IN", IN, 1, KEL).value("KK", KK).array("IAWORK", IAWORK, 1, KK);
+        if (KK >= 1) t.stop();
+    }
+
+    // 5. The solver's control words.
+    auto& c1 = surfs::surfc1;
+    c1.ISYM = 2;
+    c1.NUMELM = NUMEL;
+    c1.IRESOL = 0;
+    c1.NRHS = 1;
+    c1.MA = f.MFRSOL;
+    c1.IWRT = 0;
+    c1.IASSEM = 1;
+    c1.IERR = surfs::ierr::ok;
+    c1.IPRTIM = c1.IPRPIV = c1.IPRDES = 0;
+    c1.NFSOUT = rt::kStdErr;
+    c1.NICMUL = kNicmul;
+    c1.IPFSLF() = c1.IPFSLE() = c1.IPFSBK() = c1.IPFSXX() = 0;
+    trace().value("NUMEL", NUMEL).stop();
+
+    // 6. The local element arrays and the destination vectors.
+    {
+        const int i1 = allocate(f.ZBLOC, f.MAXDOF, inject(SolveHooks::kAlocBloc));
+        const int i2 = allocate(f.ZALOC, static_cast<long>(f.MAXDOF) * f.MAXDOF, false);
+        if (i1 != 0 || i2 != 0) alloc_stop(rt::fmt::free("aloc or bloc NOT allocated i1,i2 = ", i1, i2));
+    }
+    f.NPDESV = 1;
+    {
+        const int i1 = allocate(f.IDESVE, NRNICK, inject(SolveHooks::kDesve));
+        const int i2 = allocate(f.NDESVE, 2L * NUMEL, false);
+        if (i1 != 0 || i2 != 0) alloc_stop(rt::fmt::free("IDESVE or NDESVE NOT allocated i1,i2 = ", i1, i2));
+    }
+
+    // 7. The prefront. Its code lists fill IAWORK's first NRNICK words; MA is the room it may
+    // use, MFRSOL, as far as IAWORK holds it (IAWORK always holds what the prefront needs).
+    surfs::Callbacks<zcomplex> cb = solve_callbacks();
+    if (solve_hooks.wrap) solve_hooks.wrap(cb);
+    c1.MA = static_cast<int>(std::min<long>(f.MFRSOL, static_cast<long>(IAWORK.size())));
+    int LA = 0, LB = 0, LC = 0;
+    surfs::surfsp<zcomplex>(rt::fvec<const int>(IN.data(), NUMEL), rt::fvec<int>(IAWORK.data(), c1.MA), LA, LB, LC,
+                            cb);
+    c1.MA = f.MFRSOL;
+    if (c1.IERR != surfs::ierr::ok) rt::stop_run(rt::kStatusError, "prefront failed");
+
+    // 8. IN and IAWORK are done with.
+    {
+        const int i1 = release(IN, inject(SolveHooks::kInIaworkRelease));
+        const int i2 = release(IAWORK, false);
+        if (i1 != 0 || i2 != 0) alloc_stop(rt::fmt::free("in or iawork NOT deallocateded i1,i2 = ", i1, i2));
+    }
+
+    // 9. The elimination on a zeroed work array.
+    {
+        const int i1 = allocate(f.ZWORKFRS, f.MFRSOL, inject(SolveHooks::kWorkfrs));
+        if (i1 != 0) alloc_stop(rt::fmt::free("workfrs NOT allocated i1 = ", i1));
+    }
+    trace().value("MFRSOL", f.MFRSOL).stop();
+    surfs::surfss<zcomplex>(rt::fvec<zcomplex>(f.ZWORKFRS.data(), f.MFRSOL), cb);
+    // A failed elimination has scattered nothing: the back substitution did not run.
+    if (c1.IERR != surfs::ierr::ok)
+        rt::fail_run({rt::fmt::free("SOLVE1: THE ELIMINATION FAILED, IERR =", c1.IERR),
+                      solver_failure(c1.IERR) + "; THE SOLUTION IN THE NODES IS UNCHANGED"});
+
+    // 10. Release.
+    {
+        const int i1 = release(f.ZWORKFRS, inject(SolveHooks::kRelease));
+        const int i2 = release(f.ZBLOC, false);
+        const int i3 = release(f.ZALOC, false);
+        const int i4 = release(f.IDESVE, false);
+        const int i5 = release(f.NDESVE, false);
+        if (i1 + i2 + i3 + i4 + i5 != 0)
+            alloc_stop(rt::fmt::free("sth NOT deallocated i1-5 = ", i1, i2, i3, i4, i5));
+    }
+}
+
+}  // namespace narvel

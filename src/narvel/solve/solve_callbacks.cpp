@@ -1,0 +1,133 @@
+// The call-backs of the Maxwell solve: preout keeps each element's destination vector, solin1
+// hands it back, solin2 delivers the element system (solin20), solout stores the element's
+// solution in its actual nodes (solout0). While contrf is set, solin21 and solout1 stand in
+// for solin20 and solout0 and do nothing.
+#include <complex>
+
+#include "gutil/trace.hpp"
+#include "narvel/solve/frsolmod.hpp"
+#include "narvel/constraints/logicem.hpp"
+#include "narvel/solve/solve.hpp"
+#include "narvel/solve/assembly.hpp"
+#include "narvel/solve/work.hpp"
+#include "narvel/infinite/infinite.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+
+namespace narvel {
+
+namespace {
+
+// The element of solver index IEL, from the index the second pass of the solve filled.
+int element_of(int IEL) {
+    const auto& idx = frsolmod.NELIEL;
+    if (IEL < 1 || IEL > static_cast<int>(idx.size()))
+        rt::fail_run(rt::fmt::free("SOLVE1: THE SOLVER ASKED FOR ELEMENT", IEL, " OF", static_cast<int>(idx.size())));
+    return idx[static_cast<std::size_t>(IEL - 1)];
+}
+
+}  // namespace
+
+void preout(int IEL, int NDV, const int* IDV) {
+    auto& f = frsolmod;
+    f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))] = NDV;
+    f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)] = f.NPDESV;
+    if (NDV <= 0) return;
+    for (int i = 0; i < NDV; ++i) f.IDESVE.at(static_cast<std::size_t>(f.NPDESV - 1 + i)) = IDV[i];
+    f.NPDESV += NDV;
+}
+
+void solin1(int IEL, int& NDV, zcomplex* DV) {
+    const auto& f = frsolmod;
+    NDV = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))];
+    const int first = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)];
+    // Passed exactly: a code through a single-precision float would lose its units above 2^24.
+    for (int i = 0; i < NDV; ++i)
+        DV[i] = zcomplex(static_cast<double>(f.IDESVE[static_cast<std::size_t>(first - 1 + i)]), 0.0);
+}
+
+void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS) {
+    if (frsolmod.contrf == 0)
+        solin20(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
+    else
+        solin21(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
+}
+
+void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomplex* ZARHS) {
+    int NEL = element_of(IEL);
+    // SOLIN21 (switch word 1).
+    const auto trace = gutil::Trace::word(1, "SOLIN20");
+    trace.value("IFG", IFG).value("IEL", IEL).value("NEL", NEL).stop();
+    const long n = IFG > 0 ? IFG : 0;
+    const rt::fvec<zcomplex> A(ZALHS, n * n), B(ZARHS, n);
+    if (NEL >= 1) {
+        int NRDOFS = 0;
+        celemem(NEL, frsolmod.zaloc(), frsolmod.zbloc(), A, B, NRDOFS);
+    } else {
+        cinfelemem(NEL, A, B);
+    }
+    if (n > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(A.data(), n, n), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
+}
+
+void solin21(int, int, int, int, const zcomplex*, zcomplex*, zcomplex*) {}
+
+void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE) {
+    if (frsolmod.contrf == 0)
+        solout0(IEL, NDOF, NRHS, LDEST, ZELE);
+    else
+        solout1(IEL, NDOF, NRHS, LDEST, ZELE);
+}
+
+void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
+    const int NEL = element_of(IEL);
+    // SOLOUT (switch word 12): every element, or this one.
+    const auto trace = gutil::Trace::word(12, "SOLOUT", NEL);
+    trace.value("IEL", IEL).value("NDOF", NDOF);
+    if (NDOF > 0) trace.array("ZELE", rt::fvec<const zcomplex>(ZELE, NDOF), 1, NDOF).stop();
+    if (NEL < 1) {
+        soloutinf(NEL, NDOF, rt::fvec<const zcomplex>(ZELE, NDOF));
+        return;
+    }
+    MaxwellModifiedElement& M = solout_work.M;
+    logicem(NEL, M);
+    auto& nodes = data_structure2D.NODES;
+    int NRDOFES = M.NDOF3E;
+    for (int l = 1; l <= M.NMSID; ++l) NRDOFES += M.NDOF2E(l);
+    int needed = NRDOFES + M.NVERT + M.NDOF3P;
+    for (int l = 1; l <= M.NMSID; ++l) needed += M.NDOF2P(l);
+    if (needed != NDOF)
+        rt::fail_run(rt::fmt::free("SOLOUT: ELEMENT", NEL, " HAS", needed, " DOFS, THE SOLVER GAVE", NDOF));
+    const rt::fvec<const zcomplex> Z(ZELE, NDOF);
+    int e = 0, q = NRDOFES;
+    for (int l = 1; l <= M.NMSID; ++l) {
+        Node& node = nodes(M.NOD2(l));
+        for (int m = 1; m <= M.NDOF2E(l); ++m) node.zdofs(1, m) = Z(++e);
+    }
+    if (M.NDOF3E > 0) {
+        Node& node = nodes(M.NOD3);
+        for (int m = 1; m <= M.NDOF3E; ++m) node.zdofs(1, m) = Z(++e);
+    }
+    for (int j = 1; j <= M.NVERT; ++j) nodes(M.NOD1(j)).zdofs(1, 1) = Z(++q);
+    for (int l = 1; l <= M.NMSID; ++l) {
+        Node& node = nodes(M.NOD2(l));
+        for (int m = 1; m <= M.NDOF2P(l); ++m) node.zdofs(1, M.NDOF2E(l) + m) = Z(++q);
+    }
+    if (M.NDOF3P > 0) {
+        Node& node = nodes(M.NOD3);
+        for (int m = 1; m <= M.NDOF3P; ++m) node.zdofs(1, M.NDOF3E + m) = Z(++q);
+    }
+}
+
+void solout1(int, int, int, const zcomplex*, const zcomplex*) {}
+
+surfs::Callbacks<zcomplex> solve_callbacks() {
+    surfs::Callbacks<zcomplex> cb;
+    cb.preout = preout;
+    cb.solin1 = solin1;
+    cb.solin2 = solin2;
+    cb.solout = solout;
+    return cb;
+}
+
+}  // namespace narvel

@@ -1,0 +1,505 @@
+// The solve: fields of the element space reproduced, the frontal solution against a dense
+// solve of independently built element systems, nicknames, hanging nodes, repeated solves,
+// the destination vectors, the element order, and the refusals and failures.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "narvel/infinite/infinite.hpp"
+#include "narvel/solve/solve_fixture.hpp"
+#include "support/text_search.hpp"
+
+namespace {
+
+using stest::HpMesh;
+using stest::Pt;
+using stest::zc;
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-12; }
+
+// The sides on y = 0 Dirichlet sides, the rest of the boundary natural.
+int bottom_dirichlet(Pt a, Pt b) { return near(a.y, 0) && near(b.y, 0) ? 1 : 2; }
+
+// The meshes of the tests, built into HP. Figures: 1 triangles of material (1, 1), 2 the
+// second material.
+struct MeshCase {
+    const char* name;
+    std::function<void(HpMesh&)> build;
+};
+
+void triangles_hanging(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    hp.refine(A, 4);
+}
+void triangles_interface(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 2);
+    hp.refine(A, 4);
+}
+void parallelograms_hanging(HpMesh& hp) {
+    const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
+    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 1);
+    hp.refine(P, 1);
+}
+void mixed_interface(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2);
+    hp.refine(A, 4);
+    hp.refine(C, 1);
+}
+
+const MeshCase kMeshes[] = {{"straight triangles, a hanging vertex", triangles_hanging},
+                            {"parallelograms, a hanging vertex", parallelograms_hanging},
+                            {"triangles across a material interface", triangles_interface},
+                            {"triangles and squares across an interface, hanging vertices", mixed_interface}};
+
+class SolveTest : public stest::Solve {
+protected:
+    void materials() {
+        material(1, 1, 1.0, 1.0, 0.0);
+        material(1, 2, 1.0, 1.0, 0.0);
+        material(2, 1, 2.0, zc(3.0, 0.5), 0.0);
+        material(2, 2, 2.0, zc(3.0, 0.5), 0.0);
+    }
+};
+
+// A field of the element space (problem 8, quadratic) with Dirichlet data on y = 0 and its
+// natural data elsewhere, material interfaces included: the solve gives the field's own dofs
+// in every actual node, and the multiplier 0.
+TEST_F(SolveTest, FieldOfTheElementSpaceIsReproduced) {
+    for (const auto& c : kMeshes) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        c.build(hp);
+        hp.build_nodes(meshfix::NodeOrders::uniform(3));
+        reset();
+        materials();
+        narvel::comega.OMEGA = 1.7;
+        narvel::cexactem.IPROB = 8;
+        stest::set_flags(hp, bottom_dirichlet);
+        stest::mark_dirichlet();
+        std::map<std::pair<int, int>, zc> exact;
+        ASSERT_LT(stest::exact_node_values(hp, exact), 1e-11);
+        stest::fill_zdofs(exact, zc(123.0, -45.0));
+        std::string out;
+        ASSERT_EQ(solve(&out), -1) << out;
+
+        double scale = 0, errE = 0, errP = 0;
+        for (const auto& [key, v] : exact) scale = std::max(scale, std::abs(v));
+        const auto& nodes = narvel::data_structure2D.NODES;
+        for (int nod : stest::actual_nodes()) {
+            const auto& z = nodes(nod).zdofs;
+            int ne = 0;
+            while (exact.count({nod, ne + 1})) ++ne;
+            for (int j = 1; j <= z.cols(); ++j) {
+                if (j <= ne) errE = std::max(errE, std::abs(z(1, j) - exact.at({nod, j})));
+                else errP = std::max(errP, std::abs(z(1, j)));
+            }
+        }
+        EXPECT_LT(errE / scale, 1e-10);
+        EXPECT_LT(errP / scale, 1e-10);
+    }
+}
+
+// The element arrays of the call-backs against the independently built modified systems
+// (which catches a missing or doubled transposition), and the frontal solution against the
+// dense solve of those arrays assembled by nickname: meshes with ports (unsymmetric),
+// hanging vertices and Dirichlet sides.
+TEST_F(SolveTest, CallBacksAgreeWithADenseSolveOfTheElementSystems) {
+    for (const auto& c : kMeshes) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        c.build(hp);
+        hp.build_nodes(meshfix::NodeOrders::random(11, 4, 3));
+        reset();
+        materials();
+        narvel::comega.OMEGA = 4.0;
+        narvel::cwavenum.WAVENUM = 4.0;
+        narvel::cexactem.IPROB = 8;
+        stest::set_flags(hp, [](Pt a, Pt b) {
+            if (near(a.y, 0) && near(b.y, 0)) return 1;
+            if (near(a.y, 1) && near(b.y, 1)) return 2;
+            return std::min(a.x, b.x) < 0.5 ? 4 : 5;  // the left and the right ends
+        });
+        stest::mark_dirichlet();
+        HpMesh::randomize_zdofs(5);
+        stest::Recorder rec;
+        rec.install();
+        std::string out;
+        ASSERT_EQ(solve(&out), -1) << out;
+        ASSERT_EQ(static_cast<int>(rec.A.size()), narvel::data_structure2D.NRELES);
+
+        std::map<int, int> first;  // nickname -> first global unknown
+        int neq = 0;
+        std::map<int, stest::ModSystem> ref;
+        double worst = 0, scale = 0;
+        for (const auto& [iel, nel] : rec.nel) {
+            ref[iel] = reference(nel);
+            const auto& r = ref[iel];
+            ASSERT_EQ(static_cast<long>(rec.A[iel].size()), static_cast<long>(r.n) * r.n);
+            for (int a = 1; a <= r.n; ++a)
+                for (int b = 1; b <= r.n; ++b) {
+                    scale = std::max(scale, std::abs(r.z(a, b)));
+                    worst = std::max(worst, std::abs(rec.A[iel][static_cast<std::size_t>((a - 1) * r.n + (b - 1))] - r.z(a, b)));
+                }
+            for (int a = 1; a <= r.n; ++a)
+                worst = std::max(worst, std::abs(rec.B[iel][static_cast<std::size_t>(a - 1)] - r.F[static_cast<std::size_t>(a - 1)]));
+            for (std::size_t g = 0; g < r.nick.size(); ++g)
+                if (!first.count(r.nick[g])) {
+                    first[r.nick[g]] = neq;
+                    neq += r.nick[g] % 100;
+                }
+        }
+        EXPECT_LT(worst, 1e-12 * scale);
+
+        std::vector<zc> G(static_cast<std::size_t>(neq) * neq, 0.0), rhs(static_cast<std::size_t>(neq), 0.0);
+        auto global = [&](const stest::ModSystem& r, int a) {
+            return first.at(r.nick[static_cast<std::size_t>(r.group_of[static_cast<std::size_t>(a - 1)])]) +
+                   r.offset[static_cast<std::size_t>(a - 1)];
+        };
+        for (const auto& [iel, r] : ref) {
+            const auto& A = rec.A[iel];
+            for (int a = 1; a <= r.n; ++a) {
+                const int ga = global(r, a);
+                rhs[static_cast<std::size_t>(ga)] += rec.B[iel][static_cast<std::size_t>(a - 1)];
+                for (int b = 1; b <= r.n; ++b)
+                    G[static_cast<std::size_t>(ga) * neq + global(r, b)] += A[static_cast<std::size_t>((a - 1) * r.n + (b - 1))];
+            }
+        }
+        const auto x = test::dense_solve<zc>(neq, [&](int i, int j) { return G[static_cast<std::size_t>(i) * neq + j]; }, rhs);
+        double d = 0, s = 0;
+        for (const auto& [iel, r] : ref) {
+            ASSERT_EQ(static_cast<int>(rec.X[iel].size()), r.n);
+            for (int a = 1; a <= r.n; ++a) {
+                const zc want = x[static_cast<std::size_t>(global(r, a))];
+                d = std::max(d, std::abs(rec.X[iel][static_cast<std::size_t>(a - 1)] - want));
+                s = std::max(s, std::abs(want));
+            }
+        }
+        EXPECT_LT(d / s, 1e-9);
+    }
+}
+
+// The middle son of a broken triangle next to an unbroken one has a hanging vertex: its
+// modified element (the solver's dof count) is larger than its local one, and the prefront's
+// scratch is sized from it.
+TEST_F(SolveTest, ModifiedCountAboveTheLocalOneSizesThePrefront) {
+    HpMesh hp(40, 400);
+    triangles_hanging(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    reset();
+    narvel::cexactem.IPROB = 8;
+    stest::set_flags(hp, bottom_dirichlet);
+    stest::mark_dirichlet();
+    std::string out;
+    ASSERT_EQ(solve(&out), -1) << out;
+    EXPECT_GT(narvel::frsolmod.MAXDOFMOD, narvel::frsolmod.MAXDOF);
+}
+
+// The nickname lists of a single triangle of order 1 (no middle groups) and of order 2, read
+// from the SOLVE1 trace.
+TEST_F(SolveTest, NicknamesOfOrderOneAndOrderTwoTriangles) {
+    struct Case {
+        int p;
+        std::vector<long> nicks;
+    };
+    // Vertex nodes 1-3, mid-side nodes 4-6 (sides 1-3), middle node 7.
+    const Case cases[] = {
+        {1, {402, 502, 602, 100000101, 100000201, 100000301, 100000401, 100000501, 100000601}},
+        {2, {403, 503, 603, 703, 100000101, 100000201, 100000301, 100000402, 100000502, 100000602, 100000701}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p);
+        HpMesh hp(10, 50);
+        const int nel = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+        hp.build_nodes(meshfix::NodeOrders::uniform(c.p));
+        reset();
+        narvel::cexactem.IPROB = 8;
+        HpMesh::E(nel).bcond = 221;
+        stest::mark_dirichlet();
+        std::string cards;
+        for (int i = 0; i < 40; ++i) cards += "G\n";
+        test::write_file("files/debug", cards);
+        narvel::initffld();
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLVE1";
+        gutil::cdbg.IPRINT(13) = 1;
+        std::string out;
+        ASSERT_EQ(solve(&out), -1) << out;
+        std::vector<long> got;
+        const std::regex line(R"(SOLVE1\s*:IAWORK\s*\(\s*(\d+)\s*\)=\s*(-?\d+))");
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+            got.push_back(std::stol((*it)[2]));
+        EXPECT_EQ(got, c.nicks) << out;
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+}
+
+// Nodes that no active element holds (the father's nodes of a side split on both sides, the
+// fathers' middle nodes) keep their values; a second solve without a change gives the first
+// solve's solution again (and opens tape21 again).
+TEST_F(SolveTest, HangingNodesAreLeftAloneAndASecondSolveAgrees) {
+    HpMesh hp(40, 400);
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    const int B = hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    hp.refine(A, 4);
+    hp.refine(B, 4);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    reset();
+    narvel::comega.OMEGA = 2.0;
+    narvel::cexactem.IPROB = 7;
+    stest::set_flags(hp, bottom_dirichlet);
+    stest::mark_dirichlet();
+    const zc sentinel(123.0, -45.0);
+    stest::fill_zdofs({}, sentinel);
+    const std::set<int> actual = stest::actual_nodes();
+    ASSERT_EQ(solve(), -1);
+    auto& ds = narvel::data_structure2D;
+    std::vector<std::vector<zc>> first;
+    int untouched = 0;
+    for (int k = 1; k <= ds.NRNODS; ++k) {
+        const auto& z = ds.NODES(k).zdofs;
+        first.emplace_back(z.data(), z.data() + z.cols());
+        if (actual.count(k)) {
+            for (int j = 1; j <= z.cols(); ++j) EXPECT_NE(z(1, j), sentinel) << k;
+        } else {
+            ++untouched;
+            for (int j = 1; j <= z.cols(); ++j) EXPECT_EQ(z(1, j), sentinel) << k;
+        }
+    }
+    EXPECT_GE(untouched, 3);  // the father's diagonal node and the two fathers' middle nodes
+    ASSERT_EQ(solve(), -1);
+    double d = 0, s = 0;
+    for (int k = 1; k <= ds.NRNODS; ++k)
+        for (int j = 1; j <= ds.NODES(k).zdofs.cols(); ++j) {
+            d = std::max(d, std::abs(ds.NODES(k).zdofs(1, j) - first[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j - 1)]));
+            s = std::max(s, std::abs(first[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j - 1)]));
+        }
+    EXPECT_LT(d, 1e-12 * s);
+    EXPECT_TRUE(rt::units().is_open(21));
+}
+
+// preout and solin1: a destination vector of length 0 is recorded without using room, and
+// codes come back exactly, also above 2^24 where a single-precision float would change them.
+TEST(SolveCallBacks, DestinationVectorsComeBackExactly) {
+    auto& f = narvel::frsolmod;
+    f = {};
+    f.NDESVE.assign(6, -1);
+    f.IDESVE.assign(4, 0);
+    f.NPDESV = 1;
+    const int big[] = {16777217, 2147483647, 123};
+    narvel::preout(1, 3, big);
+    narvel::preout(2, 0, nullptr);
+    const int one[] = {4021};
+    narvel::preout(3, 1, one);
+    EXPECT_EQ(f.NPDESV, 5);
+    EXPECT_EQ(f.NDESVE, (std::vector<int>{3, 1, 0, 4, 1, 4}));
+    zc dv[3] = {7.0, 7.0, 7.0};
+    int ndv = -1;
+    narvel::solin1(2, ndv, dv);
+    EXPECT_EQ(ndv, 0);
+    EXPECT_EQ(dv[0], zc(7.0));
+    narvel::solin1(1, ndv, dv);
+    ASSERT_EQ(ndv, 3);
+    EXPECT_EQ(dv[0], zc(16777217.0, 0.0));
+    EXPECT_EQ(dv[1], zc(2147483647.0, 0.0));
+    EXPECT_EQ(dv[2], zc(123.0, 0.0));
+    f = {};
+}
+
+// A group over 99 dofs or a node number of 1,000,000 or more cannot be a nickname.
+TEST(SolveCallBacks, NicknamesThatCannotHoldTheirGroupAreRefused) {
+    EXPECT_EQ(narvel::nickname(999999, 99, false), 99999999);
+    EXPECT_EQ(narvel::nickname(999999, 99, true), 199999999);
+    EXPECT_EQ(narvel::nickname(7, 1, true), 100000701);
+    for (auto [nod, ndof] : {std::pair{1000000, 1}, std::pair{5, 100}, std::pair{5, 0}, std::pair{0, 3}}) {
+        SCOPED_TRACE(std::to_string(nod) + " " + std::to_string(ndof));
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([&] { narvel::nickname(nod, ndof, false); }), 1);
+        EXPECT_NE(term.output().find("A NICKNAME HOLDS NODES 1 TO 999999 AND GROUPS OF 1 TO 99 DOFS"), std::string::npos)
+            << term.output();
+    }
+}
+
+// Every side natural: the constant multiplier is free, SOLVE stops before the prefront.
+TEST_F(SolveTest, WithoutADirichletVertexTheSolveIsRefused) {
+    HpMesh hp(10, 50);
+    triangles_hanging(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    reset();
+    narvel::cexactem.IPROB = 8;
+    stest::set_flags(hp, [](Pt, Pt) { return 2; });
+    bool reached = false;
+    narvel::solve_hooks.wrap = [&](surfs::Callbacks<zc>&) { reached = true; };
+    std::string out;
+    EXPECT_EQ(solve(&out), 1);
+    EXPECT_FALSE(reached);
+    EXPECT_NE(out.find("SOLVE1: NO VERTEX NODE CARRIES A DIRICHLET CONDITION AND THERE ARE NO INFINITE ELEMENTS"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(narvel::frsolmod.ZALOC.empty());
+}
+
+// A zero pivot injected through the call-backs: the run stops with a message and status 1,
+// and no node is written.
+TEST_F(SolveTest, FailedEliminationStopsAndScattersNothing) {
+    HpMesh hp(10, 50);
+    triangles_hanging(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    reset();
+    narvel::cexactem.IPROB = 8;
+    stest::set_flags(hp, bottom_dirichlet);
+    stest::mark_dirichlet();
+    const zc sentinel(123.0, -45.0);
+    stest::fill_zdofs({}, sentinel);
+    int scattered = 0;
+    narvel::solve_hooks.wrap = [&](surfs::Callbacks<zc>& cb) {
+        auto in = cb.solin2;
+        cb.solin2 = [in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+            in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
+            if (IEL == 1) std::fill(ZA, ZA + static_cast<long>(NDOFM) * NDOFM, zc(0.0));
+        };
+        auto out = cb.solout;
+        cb.solout = [&scattered, out](int IEL, int NDOFM, int NRHS, const zc* LDEST, const zc* SOL) {
+            ++scattered;
+            out(IEL, NDOFM, NRHS, LDEST, SOL);
+        };
+    };
+    std::string out;
+    EXPECT_EQ(solve(&out), 1);
+    EXPECT_NE(out.find("SOLVE1: THE ELIMINATION FAILED, IERR = 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("A ZERO PIVOT: THE SYSTEM IS SINGULAR"), std::string::npos) << out;
+    EXPECT_EQ(scattered, 0);
+    auto& ds = narvel::data_structure2D;
+    for (int k = 1; k <= ds.NRNODS; ++k) {
+        if (ds.NODES(k).bcond == 1) continue;
+        for (int j = 1; j <= ds.NODES(k).zdofs.cols(); ++j) EXPECT_EQ(ds.NODES(k).zdofs(1, j), sentinel) << k;
+    }
+    EXPECT_TRUE(narvel::frsolmod.ZWORKFRS.empty());
+}
+
+// Every allocation and release of the solve that fails stops the run with "SOLVE1:" and the
+// line that names the arrays with their status values.
+TEST_F(SolveTest, AllocationFailuresStopTheRun) {
+    using S = narvel::SolveHooks;
+    const std::pair<S::Step, const char*> cases[] = {
+        {S::kInIawork, " in or iawork NOT allocated i1,i2 = 1 0\n"},
+        {S::kAlocBloc, " aloc or bloc NOT allocated i1,i2 = 1 0\n"},
+        {S::kDesve, " IDESVE or NDESVE NOT allocated i1,i2 = 1 0\n"},
+        {S::kInIaworkRelease, " in or iawork NOT deallocateded i1,i2 = 1 0\n"},
+        {S::kWorkfrs, " workfrs NOT allocated i1 = 1\n"},
+        {S::kRelease, " sth NOT deallocated i1-5 = 1 0 0 0 0\n"},
+    };
+    for (const auto& [step, text] : cases) {
+        SCOPED_TRACE(text);
+        HpMesh hp(10, 50);
+        const int nel = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+        hp.build_nodes(meshfix::NodeOrders::uniform(1));
+        reset();
+        narvel::cexactem.IPROB = 8;
+        HpMesh::E(nel).bcond = 221;
+        stest::mark_dirichlet();
+        narvel::solve_hooks.fail_allocation = step;
+        std::string out;
+        EXPECT_EQ(solve(&out), 1);
+        EXPECT_NE(out.find(std::string(" SOLVE1:\n") + text), std::string::npos) << out;
+        EXPECT_TRUE(narvel::frsolmod.ZALOC.empty() && narvel::frsolmod.ZWORKFRS.empty() &&
+                    narvel::frsolmod.IDESVE.empty());
+    }
+}
+
+// The element order: active elements depth first, the initial elements in increasing number
+// whatever the user order, an element with a flag-9 side followed by its infinite element;
+// a key that the ring does not hold stops the infinite element's matrix and store.
+TEST_F(SolveTest, ElementOrderWithInfiniteElements) {
+    HpMesh hp(20, 100);
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    const int B = hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    const auto sons = hp.refine(A, 4);
+    narvel::cnelcon.NFLAG = 1;
+    narvel::cnelcon.NLIST(1) = B;
+    narvel::cnelcon.NLIST(2) = A;
+    std::vector<int> order;
+    int nel = 0;
+    for (int k = 0; k < 5; ++k) {
+        narvel::nelconinf(nel, nel);
+        order.push_back(nel);
+    }
+    EXPECT_EQ(order, (std::vector<int>{sons[0], sons[1], sons[2], sons[3], B}));
+    {
+        rt::TerminalRedirect term;
+        int next = B;
+        narvel::nelconinf(next, next);
+        EXPECT_EQ(next, B);
+        EXPECT_NE(term.output().find("WARNING FROM NELCONINF !! LAST ELEMENT ON INPUT"), std::string::npos);
+    }
+    HpMesh::E(B).bcond = 902;
+    {
+        int next = sons[3];
+        narvel::nelconinf(next, next);
+        EXPECT_EQ(next, B);
+        narvel::nelconinf(next, next);
+        EXPECT_EQ(next, -B);
+    }
+    rt::TerminalRedirect term;
+    std::vector<zc> z(4);
+    EXPECT_EQ(test::stop_status([&] { narvel::cinfelemem(-2, rt::fvec<zc>(z), rt::fvec<zc>(z)); }), 1);
+    EXPECT_EQ(test::stop_status([&] { narvel::soloutinf(-2, 4, rt::fvec<const zc>(z.data(), 4)); }), 1);
+    EXPECT_EQ(test::count_of(term.output(), "INFELNUM: wrong, NEL"), 2) << term.output();
+}
+
+// A ring element broken as refinement breaks it, then SOLVE: the solve rebuilds the ring, so
+// the sons' infinite elements follow the sons in the element order and store their solution
+// in the columns of their ring positions; radial order 0 lists no empty groups.
+TEST_F(SolveTest, TheRingFollowsABrokenElement) {
+    auto polar = [](double r, double deg) { return Pt{r * std::cos(deg * M_PI / 180), r * std::sin(deg * M_PI / 180)}; };
+    for (int ninf : {0, 1}) {
+        SCOPED_TRACE(ninf);
+        HpMesh hp(40, 400);
+        std::vector<int> el;
+        for (int k = 0; k < 4; ++k)
+            el.push_back(hp.add_initial(
+                "quadr", {polar(1, 90 * k), polar(2, 90 * k), polar(2, 90 * (k + 1)), polar(1, 90 * (k + 1))}, 1));
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        reset();
+        materials();
+        narvel::cexactem.IPROB = 8;
+        for (int e : el) HpMesh::E(e).bcond = 1090;
+        {
+            rt::TerminalRedirect term(std::to_string(ninf) + " 1 1\n");
+            ASSERT_EQ(test::stop_status([] { narvel::infeldat(); }), -1) << term.output();
+        }
+        const auto sons = hp.refine(el[1], 1);
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        for (int e : HpMesh::active()) HpMesh::E(e).bcond = 1090;
+        auto& mid = narvel::data_structure2D.NODES(HpMesh::E(sons[0]).nodes(3)).coord;
+        mid(1, 1) = 2 * std::cos(0.75 * M_PI);
+        mid(2, 1) = 2 * std::sin(0.75 * M_PI);
+        stest::mark_dirichlet();
+        std::vector<int> order;
+        narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
+            auto in = cb.solin2;
+            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+                if (order.empty()) order = narvel::frsolmod.NELIEL;
+                in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
+            };
+        };
+        std::string out;
+        narvel::zinfelm = {};
+        EXPECT_EQ(solve(&out), -1) << out;
+        EXPECT_EQ(out.find("INFELNUM"), std::string::npos) << out;
+        for (int p = 1; p <= 5; ++p) {
+            double size = 0;
+            for (int k = 1; k <= (3 * 2 + 5) * (ninf + 1); ++k) size += std::abs(narvel::zinfelm.ZINFSOL(k, p));
+            EXPECT_GT(size, 0.0) << "ring position " << p;
+        }
+        EXPECT_EQ(order, (std::vector<int>{el[0], -el[0], sons[0], -sons[0], sons[1], -sons[1], el[2], -el[2], el[3],
+                                           -el[3]}));
+        EXPECT_EQ(narvel::infelm.NRINFELEM, 5);
+    }
+}
+
+}  // namespace
