@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1117,4 +1118,38 @@ TEST_F(LogicEm, TracesFollowTheirSwitches) {
                           "AFTER STEP 4 - p:", "LOGICQEM:CONSTRP"});
 }
 
+
+// A row of one entry is traced with its own entry, not the first row's.
+TEST_F(LogicEm, ATraceRowShowsItsOwnEntries) {
+    HpMesh mesh;
+    const int A = mesh.add_initial("trian", {{5, 0}, {6, 0}, {5, 1}});
+    mesh.build_nodes(NodeOrders::uniform(2));
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "LOGICTEM";
+    ffld::narvel::cdebug = {};
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    narvel::install_profile();
+    MaxwellModifiedElement m;
+    {
+        rt::TerminalRedirect quiet;
+        narvel::logicem(A, m);  // registers the name
+    }
+    gutil::cdbg.IPRINT(13) = 1;
+    rt::TerminalRedirect term;
+    narvel::logicem(A, m);
+    gutil::cdbg.IPRINT(13) = 0;
+    // After "AFTER STEP 3 - E:", each "I = i" is followed by row i's entry and coefficient.
+    const std::string out = term.output();
+    const std::regex row(R"( LOGICTEM:I +=\s+(\d+)\n LOGICTEM:NACE +=\s+(-?\d+)\n LOGICTEM:CONSTRE +=\s+(\S+)\n)");
+    int rows = 0;
+    for (auto it = std::sregex_iterator(out.begin() + static_cast<long>(out.find("AFTER STEP 3 - E:")), out.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        const int i = std::stoi((*it)[1]);
+        ASSERT_EQ(m.NRCONE(i), 1) << i;
+        EXPECT_EQ(std::stoi((*it)[2]), m.NACE(1, i)) << i;
+        EXPECT_EQ(std::stod((*it)[3]), m.CONSTRE(1, i)) << i;
+        ++rows;
+    }
+    EXPECT_GE(rows, 3) << out;
+}
 }  // namespace
