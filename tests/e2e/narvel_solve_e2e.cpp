@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -50,9 +51,14 @@ TEST(NarvelSolve, ShippedExamplesSolve) {
     }
 }
 
-// Problem 6, the constant field (1, 0), lies in the space of the square's triangles of order
-// 3: the SOLOUT trace shows each element's 35 values (20 E, then 15 P dofs: 3 sides of 4 E
-// and 3 P dofs, the middle node's 8 E and 3 P, 3 vertices), with the multiplier 0.
+// Problem 6, the constant field E = (1, 0), lies in the space of the square's eight triangles of
+// order 3 (the two triangles of the input, each cut into four: legs of 0.5 along x and y, the
+// third side along a diagonal). Every dof of the solve is the exact field's: the SOLOUT trace
+// shows each element's 35 values (20 E, then 15 P: 3 sides of 4 E dofs, the middle node's 8 E
+// dofs, then the P dofs of the 3 vertices, the 3 sides and the middle node). Both end dofs of a
+// side are its tangential moment E . (x2 - x1): 0 on the leg along y, 0.5 in size on the leg
+// along x and on the diagonal side. The higher side dofs, the middle node's and the multiplier's
+// are 0.
 TEST(NarvelSolve, SoloutTraceOfAFieldOfTheElementSpace) {
     test::TempDir dir;
     example("narvel-square");
@@ -62,21 +68,33 @@ TEST(NarvelSolve, SoloutTraceOfAFieldOfTheElementSpace) {
     auto r = test::run_program(test::narvel_exe(), "4.0\n6\nSOLVE\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     const std::regex value(R"(SOLOUT  :ZELE    \(\s*(\d+)\)= \(([-0-9.E+]+),([-0-9.E+]+)\))");
-    std::vector<std::vector<double>> elements;
+    std::vector<std::vector<std::complex<double>>> elements;
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), value); it != std::sregex_iterator(); ++it) {
         const int k = std::stoi((*it)[1]);
         if (k == 1) elements.emplace_back();
         ASSERT_FALSE(elements.empty());
         ASSERT_EQ(static_cast<int>(elements.back().size()), k - 1);
-        elements.back().push_back(std::hypot(std::stod((*it)[2]), std::stod((*it)[3])));
+        elements.back().emplace_back(std::stod((*it)[2]), std::stod((*it)[3]));
     }
     ASSERT_EQ(elements.size(), 8u) << r.out;
-    for (const auto& z : elements) {
+    constexpr double tol = 1e-9;
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        SCOPED_TRACE(e);
+        const auto& z = elements[e];
         ASSERT_EQ(z.size(), 35u);
-        double e = 0, p = 0;
-        for (std::size_t k = 0; k < 35; ++k) (k < 20 ? e : p) = std::max(k < 20 ? e : p, z[k]);
-        EXPECT_GT(e, 0.1);
-        EXPECT_LT(p, 1e-9);
+        int across = 0, along = 0;  // sides with moment 0, with moment of size 0.5
+        for (std::size_t side = 0; side < 3; ++side) {
+            const std::complex<double> a = z[4 * side], b = z[4 * side + 1];
+            EXPECT_NEAR(std::abs(a - b), 0.0, tol) << side;
+            EXPECT_NEAR(a.imag(), 0.0, tol) << side;
+            if (std::abs(a) < tol) ++across;
+            if (std::abs(std::abs(a) - 0.5) < tol) ++along;
+            EXPECT_NEAR(std::abs(z[4 * side + 2]), 0.0, tol) << side;
+            EXPECT_NEAR(std::abs(z[4 * side + 3]), 0.0, tol) << side;
+        }
+        EXPECT_EQ(across, 1);
+        EXPECT_EQ(along, 2);
+        for (std::size_t k = 12; k < 35; ++k) EXPECT_NEAR(std::abs(z[k]), 0.0, tol) << k + 1;
     }
     EXPECT_EQ(test::count_of(r.out, "SOLOUT  :NDOF           = 35"), 8);
 }
