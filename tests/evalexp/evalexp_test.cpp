@@ -626,6 +626,29 @@ TEST_F(Evaluator, UserfGivesVariablesAtAPoint) {
     EXPECT_EQ(evalexp::userf(1, 2.0, 0.0, u2, dx, dy, 17), 0.0);
 }
 
+// ifcompo finds a variable by the first LEN characters of a name, trailing blanks dropped; the
+// name must match in full.
+TEST_F(Evaluator, IfcompoNumbersAVariableByItsName) {
+    rt::TerminalRedirect term;
+    evalexp::evpack("ALPHA=X*2.");
+    evalexp::evpack("ALPHAB=3.");
+    ASSERT_EQ(var("ALPHA"), 16);
+    ASSERT_EQ(var("ALPHAB"), 17);
+    struct Case {
+        const char* name;
+        int LEN, want;
+    };
+    const Case cases[] = {
+        {"ALPHA", 5, 16},    {"ALPHAB", 6, 17}, {"ALPHABC", 6, 17}, {"ALPHAB", 5, 16}, {"ALPHA   ", 8, 16},
+        {"X", 1, 2},         {"DU4DY", 5, 15},  {"ALPH", 4, 0},     {"ALPHABC", 7, 0}, {"BETA", 4, 0},
+        {"ALPHA", 0, 0},     {"        ", 8, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(evalexp::ifcompo(c.name, c.LEN), c.want) << c.name << " " << c.LEN;
+    // The number is the one userf takes.
+    std::array<double, 4> u{};
+    EXPECT_EQ(evalexp::userf(1, 1.25, 0, u, u, u, evalexp::ifcompo("ALPHA", 5)), 2.5);
+}
+
 TEST_F(Evaluator, UserfBeyondTheStoredExpressionsStops) {
     std::array<double, 4> u{};
     for (int icase : {16, -1}) {
