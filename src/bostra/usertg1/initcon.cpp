@@ -17,10 +17,9 @@ namespace bostra {
 
 namespace {
 
-// The number of degrees of freedom per component that node slot K (1..9) of an element carries
-// at ORDER: one at a vertex, ORDER - 1 on a side, (ORDER - 1)^2 in the middle.
-int slot_dofs(int K, int ORDER) {
-    if (K <= 4) return 1;
+// The number of degrees of freedom per component of a node of order ORDER in slot K (5..9) of
+// an element: ORDER - 1 on a side, (ORDER - 1)^2 in the middle.
+int side_or_middle_dofs(int K, int ORDER) {
     const int p1 = std::max(ORDER - 1, 0);
     return K <= 8 ? p1 : p1 * p1;
 }
@@ -44,8 +43,8 @@ void initcon(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
             // A constrained node has no degree of freedom of its own.
             if (NOD <= 0) continue;
             int L = cnode.NADRES(NOD);
-            int skip = 0;
             if (j <= 4) {
+                if (L < 1) continue;  // no location: nothing to write
                 const double x = cnode.XNODE(1, NOD), y = cnode.XNODE(2, NOD);
                 inflovec(x, y, CVECT, DCVX, DCVY);
                 if (IALPHA != 0) {
@@ -56,13 +55,12 @@ void initcon(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
                 t.array("CVECT", rt::fvec<const double>(CVECT), 1, 4);
                 for (int c = 1; c <= 4; ++c) UOLD(L, c) = UNEW(L, c) = CVECT[static_cast<std::size_t>(c - 1)];
                 last = std::max(last, L);
-                skip = 1;
+                continue;
             }
-            // The initial state is the bilinear interpolant of the vertex values: every further
-            // degree of freedom of the node is zero in both arrays, whatever they held before.
-            const int n = slot_dofs(j, NORD);
-            for (int i = 1; i <= skip && L != 0; ++i) L = cnu.NU(L);
-            for (int i = skip + 1; i <= n && L != 0; ++i) {
+            // The initial state is the bilinear interpolant of the vertex values: every degree
+            // of freedom of a side or middle node is zero in both arrays, whatever they held.
+            const int n = side_or_middle_dofs(j, NORD);
+            for (int i = 1; i <= n && L != 0; ++i) {
                 for (int c = 1; c <= 4; ++c) UOLD(L, c) = UNEW(L, c) = 0;
                 last = std::max(last, L);
                 L = cnu.NU(L);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kShockFileUnit = 27;
 
-void say(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
+void matconv_line(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
 
 // IMPSHOCK = 2: the file named on the NFILE card holds one integer, which nothing uses. The file
 // is only read, never created; a missing file or one without an integer is reported and the run
@@ -30,12 +30,12 @@ void read_shock_file() {
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
     if (name.empty() || !rt::units().open(kShockFileUnit, spec)) {
-        say("*** CANNOT OPEN THE FILE NFILE = " + name + " - THE RUN GOES ON WITHOUT IT");
+        matconv_line("*** CANNOT OPEN THE FILE NFILE = " + name + " - THE RUN GOES ON WITHOUT IT");
         return;
     }
     int value = 0;
     if (!rt::list_read(kShockFileUnit, value))
-        say("*** NO INTEGER IN THE FILE NFILE = " + name + " - THE RUN GOES ON WITHOUT IT");
+        matconv_line("*** NO INTEGER IN THE FILE NFILE = " + name + " - THE RUN GOES ON WITHOUT IT");
     rt::units().close(kShockFileUnit);
 }
 
@@ -43,7 +43,7 @@ void read_shock_file() {
 
 void matconv() {
     auto& c = cmat2;
-    say("set REYNOLD=?, RMACH=?, THETAINF=?, THETABOD=?");
+    matconv_line("set REYNOLD=?, RMACH=?, THETAINF=?, THETABOD=?");
     // A value at or below zero would make the constants below infinite.
     ffld::readr_above("REYNOLD", c.REYNOLD, 0);
     ffld::readr_above("RMACH", c.RMACH, 0);
@@ -58,24 +58,24 @@ void matconv() {
     cmat21.W(3) = 110 / c.THETAINF;
     cmat21.W(4) = 120 / c.THETAINF;
 
-    say("IMPINGING SHOCK ? IMPSHOCK = 0/1");
+    matconv_line("IMPINGING SHOCK ? IMPSHOCK = 0/1");
     ffld::readi("IMPSHOCK", cshock.IMPSHOCK);
     auto& s = cshockr;
     if (cshock.IMPSHOCK == 1) {
-        say("SET COEFFICIENTS DEFINING POSITION OF SHOCK");
-        say("ASHOCK,BSHOCK,CSHOCK=?");
+        matconv_line("SET COEFFICIENTS DEFINING POSITION OF SHOCK");
+        matconv_line("ASHOCK,BSHOCK,CSHOCK=?");
         ffld::readr("ASHOCK", s.ASHOCK);
         ffld::readr("BSHOCK", s.BSHOCK);
         ffld::readr("CSHOCK", s.CSHOCK);
-        say("SET RELATIVE DENSITY BELOW SHOCK, RO21=?");
+        matconv_line("SET RELATIVE DENSITY BELOW SHOCK, RO21=?");
         ffld::readr("RO21", s.RO21);
-        say("SET RELATIVE MACH # BELOW SHOCK, RMACH21=?");
+        matconv_line("SET RELATIVE MACH # BELOW SHOCK, RMACH21=?");
         ffld::readr("RMACH21", s.RMACH21);
-        say("SET RELATIVE TEMPERATURE BELOW SHOCK,");
-        say("THETA21 = ?");
+        matconv_line("SET RELATIVE TEMPERATURE BELOW SHOCK,");
+        matconv_line("THETA21 = ?");
         ffld::readr("THETA21", s.THETA21);
-        say("SET THE DIRECTION OF VELOCITY BELOW SHOCK");
-        say("ANGLE = ?");
+        matconv_line("SET THE DIRECTION OF VELOCITY BELOW SHOCK");
+        matconv_line("ANGLE = ?");
         double ANGLE = 0;
         ffld::readr("ANGLE", ANGLE);
         s.COSANG = std::cos(ANGLE);

@@ -74,6 +74,12 @@ void symmetre(rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX, rt::f
               rt::fmat<double> ASYM, rt::fmat<double> ASYMX, rt::fmat<double> ASYMY);
 
 // ---- Physical viscosity ----
+//
+// For REYNOLD below 1.0E8 the viscous fluxes are
+//   FV = (0, TAUXX, TAUXY, u TAUXX + v TAUXY + k dT/dx),
+//   GV = (0, TAUXY, TAUYY, u TAUXY + v TAUYY + k dT/dy),
+// with the stresses of `stresses`, the temperature T below and the conductivity
+// k = RMU/(PRNUM RMACH^2 (GAMMA - 1)) = RMU/cmat21.W(1).
 
 // The dimensionless temperature T = GAMMA (GAMMA - 1) RMACH^2 e of CVECT (cmat21.W(2) e), with
 // e = (E - (m^2 + n^2)/(2 rho))/rho the internal energy per unit mass: 1 in the free stream.
