@@ -26,6 +26,7 @@
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/evaluator.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -43,16 +44,6 @@ class Evaluator : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::units().close_all();
-        evalexp::b1 = {};
-        evalexp::b2 = {};
-        evalexp::b3 = {};
-        evalexp::b3a = {};
-        evalexp::b4 = {};
-        evalexp::b5 = {};
-        evalexp::calc1a = {};
-        evalexp::calc1b = {};
-        evalexp::clac1c = {};
-        evalexp::evstat = {};
         ffld::cinout = {};
         ffld::iodati = {};
         ffld::iodata = {};
@@ -62,9 +53,7 @@ protected:
         bostra::install_profile();
         ffld::window_services() = {};
         bostra::install_window_services();
-        evalexp::install_services();
-        evalexp::problem_services().nreqns = [] { return bostra::ceqsys.NREQNS; };
-        evalexp::initeval();
+        test::reset_evaluator();
     }
     void TearDown() override { rt::units().close_all(); }
 

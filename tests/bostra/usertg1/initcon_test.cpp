@@ -19,6 +19,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/evaluator.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
@@ -208,15 +209,7 @@ TEST_F(Initcon, ConstrainedVerticesAreSkipped) {
 // the vertex state (zero derivatives), scales the momenta in both arrays and nothing else.
 TEST_F(Initcon, AlphaScalesTheMomenta) {
     test::Project p("case1");
-    evalexp::b1 = {};
-    evalexp::b2 = {};
-    evalexp::b3 = {};
-    evalexp::b4 = {};
-    evalexp::calc1a = {};
-    evalexp::calc1b = {};
-    evalexp::install_services();
-    evalexp::problem_services().nreqns = [] { return bostra::ceqsys.NREQNS; };
-    evalexp::initeval();
+    test::reset_evaluator();
     rt::TerminalRedirect term;
     evalexp::evpack("BETA=1000.*U1+10000.*DU1DX");
     evalexp::evpack("ALPHA=X+10.*Y+100.*NEL+BETA");
