@@ -233,6 +233,7 @@ TEST_F(Initcon, AlphaScalesTheMomenta) {
 }
 
 TEST_F(Initcon, TracesShowTheStateAndTheWall) {
+    test::Project p("case1");  // the program's profile: where the traces print
     gutil::cdbg1.NRBREAKS = 2;
     gutil::cdbg1.LPRNAME(1) = rt::Text8("INITCON");
     gutil::cdbg1.LPRNAME(2) = rt::Text8("INITCON1");

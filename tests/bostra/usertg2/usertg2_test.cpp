@@ -636,6 +636,7 @@ TEST_F(FlowPhysics, ViscppIsTheDerivativeOfTheViscousFluxesInTheState) {
 
 // The traces of the routines that register, printed while their switches are on.
 TEST_F(FlowPhysics, TracesPrintTheirValues) {
+    test::Project p("case1");  // the program's profile: where the traces print
     gutil::cdbg1.NRBREAKS = 3;
     gutil::cdbg1.LPRNAME(1) = rt::Text8("INFLOVEC");
     gutil::cdbg1.LPRNAME(2) = rt::Text8("STRESSES");
