@@ -1,6 +1,6 @@
 // preout and solin1: the destination codes kept between the prefront and the passes.
 #include "bostra/commons/dbase_blocks.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 
 namespace bostra {

@@ -4,7 +4,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 
 namespace bostra {

@@ -11,7 +11,7 @@
 #include "bostra/window/window.hpp"
 #include "ffld/units.hpp"
 #include "gutil/dbg.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/dense_ref.hpp"

@@ -5,7 +5,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
