@@ -10,6 +10,7 @@
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
+#include "bostra/commons/laser_blocks.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 
@@ -38,6 +39,11 @@ inline void reset_bostra_blocks() {
     bostra::xgmovs = {};
     bostra::redraw = {};
     bostra::cxwind = {};
+    bostra::lscale = {};
+    bostra::wplotinf = {};
+    bostra::credraw = {};
+    bostra::cstart1 = {};
+    bostra::clsrbuf = {};
     bostra::iwindo = {};
     bostra::mstack = {};
     bostra::cmenu2 = {};

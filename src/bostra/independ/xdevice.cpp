@@ -1,5 +1,5 @@
 // The X window device: the window's opening and closing, the colour maps, boxes, buttons,
-// polygons, text and fonts, all through the X11 glue.
+// polygons, lines, text, fonts and clipping, all through the X11 glue.
 #include <array>
 #include <cmath>
 #include <limits>
@@ -185,31 +185,47 @@ void ddrbut(int X1, int Y1, int X2, int Y2, int ICOL, int IRAISED) {
     }
 }
 
-void device::colfill(int N, const double* PX, const double* PY, int IC) {
+void device::colfill(int N, rt::fmat<const double> PXY, int IC) {
     redraw.IREDRAW = 1;
     const int K = IC == 508 ? 15 : IC + clmap.IBASE * clmap.KBASE;
     std::array<int, xg::kPolygonPoints> ix{}, iy{};
     const int n = N < xg::kPolygonPoints ? N : xg::kPolygonPoints;
-    for (int k = 0; k < n; ++k) {
-        ix[static_cast<std::size_t>(k)] = pixel(PX[k]);
-        iy[static_cast<std::size_t>(k)] = pixel(PY[k]);
+    for (int k = 1; k <= n; ++k) {
+        ix[static_cast<std::size_t>(k - 1)] = pixel(PXY(1, k));
+        iy[static_cast<std::size_t>(k - 1)] = pixel(PXY(2, k));
     }
     xg::xgsetcol(K);
     xg::xgdrfpoly(n, rt::fvec<const int>(ix.data(), n), rt::fvec<const int>(iy.data(), n));
 }
 
-void device::monfill(int N, const double* PX, const double* PY) {
+void device::monfill(int N, rt::fmat<const double> PXY) {
     redraw.IREDRAW = 1;
     if (N <= 0) return;
     xg::xgsetcol(0);
-    xgmovs.IX = pixel(PX[0]);
-    xgmovs.IY = pixel(PY[0]);
-    for (int k = 1; k <= N; ++k) {
-        const int x = pixel(PX[k % N]), y = pixel(PY[k % N]);
+    plotw(PXY(1, 1), PXY(2, 1), 3);
+    for (int k = 2; k <= N; ++k) plotw(PXY(1, k), PXY(2, k), 2);
+    plotw(PXY(1, 1), PXY(2, 1), 2);
+}
+
+void device::plotw(double X, double Y, int ICODE) {
+    if (ICODE != 2 && ICODE != 3) return;
+    const int x = pixel(X), y = pixel(Y);
+    if (ICODE == 2) {
+        xg::xgsetcol(0);
         xg::xgdrawl(xgmovs.IX, xgmovs.IY, x, y);
-        xgmovs.IX = x;
-        xgmovs.IY = y;
     }
+    xgmovs.IX = x;
+    xgmovs.IY = y;
+}
+
+void device::dmove(double X, double Y) {
+    xgmovs.IX = pixel(iscaler.XOFF + X * iscaler.SCALE);
+    xgmovs.IY = pixel(iscaler.YOFF + Y * iscaler.SCALE);
+}
+
+void device::dmovet(double X, double Y) {
+    dmove(X, Y);
+    xg::xgsettl(xgmovs.IX, xgmovs.IY);
 }
 
 void device::dmovt(double FX, double FY) {
@@ -246,6 +262,13 @@ void device::setwind(int IX1, int IY1, int IX2, int IY2) {
     viewport.IVIEW(2) = ((IY1 + 1) * W) / 100;
     viewport.IVIEW(3) = ((IX2 - 1) * W) / 100;
     viewport.IVIEW(4) = ((IY2 - 1) * W) / 100;
+}
+
+void device::dclipon() { xg::xgsetclip(viewport.IVIEW(1), viewport.IVIEW(2), viewport.IVIEW(3), viewport.IVIEW(4)); }
+
+void device::dclipoff() {
+    // The 4:3 rectangle of the drawing size, whatever the window's shape (1.333 in single precision).
+    xg::xgsetclip(0, 0, pixel(static_cast<double>(1.333F) * wsize.WSIZE), pixel(wsize.WSIZE));
 }
 
 }  // namespace bostra

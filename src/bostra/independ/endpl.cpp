@@ -1,0 +1,16 @@
+// endpl: the end of a plot (bostra's: the window stays open until the end of the run).
+#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/independ/plot.hpp"
+#include "bostra/laser/laser.hpp"
+#include "runtime/format.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+void endpl() {
+    endlsr();
+    if (claser.IDEV(1) == 1 && cmode.MODE == 0) rt::term_write(rt::fmt::free("endpl: do not close window"));
+}
+
+}  // namespace bostra
