@@ -12,6 +12,7 @@
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/laser_blocks.hpp"
 #include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/pltools_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 
 namespace test {
@@ -44,6 +45,8 @@ inline void reset_bostra_blocks() {
     bostra::credraw = {};
     bostra::cstart1 = {};
     bostra::clsrbuf = {};
+    bostra::ciascii = {};
+    bostra::clegend = {};
     bostra::iwindo = {};
     bostra::mstack = {};
     bostra::cmenu2 = {};

@@ -108,6 +108,12 @@ struct Cstart1 {
 };
 inline Cstart1 cstart1;
 
+// The shift state of iascii's key translation (1 after an odd number of shift-key presses).
+struct Ciascii {
+    int ISHIFT = 0;
+};
+inline Ciascii ciascii;
+
 // The pixel rectangle inside the frame of the current plot (x1, y1, x2, y2).
 struct Viewport {
     rt::Arr1<int, 4> IVIEW;

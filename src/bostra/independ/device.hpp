@@ -11,12 +11,18 @@
 
 namespace bostra::device {
 
+// Whether the X window is open: every screen routine does nothing while it is not.
+inline bool window_open() { return cxwind.IOPEN == 1; }
+
 // Whether the screen (claser word 1) and the PostScript file (word 2) are on.
 inline bool screen_on() { return claser.IDEV(1) == 1; }
 inline bool file_on() { return claser.IDEV(2) == 1; }
 
 // A whole percentage as a fraction, divided in single precision and widened.
 inline double fraction(int I) { return static_cast<double>(static_cast<float>(I) / 100.0F); }
+
+// How far outside the window (in pixels) lines and polygons are kept before X sees them.
+inline constexpr double kGuardBand = 16000;
 
 // A pixel value as an integer, truncated toward zero; a value outside the range of int (an
 // infinite scale of an empty world window) is held at the nearest end, and NaN gives 0.
@@ -30,7 +36,8 @@ void colfill(int N, rt::fmat<const double> PXY, int IC);
 // The closed outline of the N pixel points PXY(1..2, 1..N) in colour 0.
 void monfill(int N, rt::fmat<const double> PXY);
 // ICODE 3: the pen to the pixel (X, Y); ICODE 2: a line in colour 0 from the pen to (X, Y),
-// which becomes the pen; other codes do nothing.
+// which becomes the pen; other codes do nothing. Lines, polygons and outlines are clipped to
+// kGuardBand pixels around the window before they reach X, whose coordinates are 16-bit.
 void plotw(double X, double Y, int ICODE);
 // The pen, or the pen and the text position, to the world point (X, Y) (scale S).
 void dmove(double X, double Y);
@@ -48,6 +55,8 @@ void setwind(int IX1, int IY1, int IX2, int IY2);
 // Clips to the viewport; back to the 4:3 rectangle of WSIZE.
 void dclipon();
 void dclipoff();
+// Sends what was drawn to the X server, so that it shows before the program waits.
+void dflush();
 
 // Appends one call to the recording when it is on and no primitive is in progress.
 void record(std::string_view name, std::initializer_list<double> args, std::string_view text = {});

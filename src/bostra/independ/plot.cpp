@@ -106,6 +106,4 @@ void clipoff() {
     if (device::file_on()) wclipoff();
 }
 
-void dsave() {}
-
 }  // namespace bostra

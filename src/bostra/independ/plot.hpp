@@ -41,8 +41,9 @@ void plot_devices();
 // Opens the X window (600 x 450 at 10, 10; on the node of "config.sys" when one is named),
 // sets WSIZE to 450, loads colour map 1 and fills the window with the background.
 void opwind();
-// Does nothing.
+// Do nothing.
 void enable();
+void disable();
 // The world-to-pixel scaling of the world window cxmin in the scale mode of cscale (iscaler,
 // iscale word 7, viewport, and lscale for the PostScript page); starts the PostScript file
 // when that device is on, and draws the frame of the plot. Mode 4 (the whole window, no
@@ -106,8 +107,19 @@ void mnum(int N);
 // Clips all following drawing to the viewport of the plot, and back to the whole window.
 void clipon();
 void clipoff();
-// Saves the window before a help display covers it (nothing to save in this build).
+// Hands the plot area (0 to 100 percent across, 18 to 93 up, in pixels) to the save of the
+// window before a help display covers it, and to its restore (xgsave, xgrest: notices that
+// wait for the terminal).
 void dsave();
+void drest();
+// Clears the whole window in colour 7.
+void clrwind();
+// The pointer position in percentages (pixels in iscale words 1 and 2).
+void mculoc(std::array<int, 2>& IXY);
+// The character code of the key symbol KEYSYM: the shift keys toggle a shift state (ISTATE 0
+// sets it, 1 clears it); shifted, digits and punctuation give their US-keyboard shifted
+// characters and small letters capitals; unshifted, Return gives 13 and BackSpace 8.
+int iascii(int KEYSYM, int ISTATE);
 
 // ---- Events and repaint ----
 
@@ -117,18 +129,25 @@ void dsave();
 // resize sets WSIZE to the new height; an exposure in MENU mode repaints the window.
 void mlocat(int& KIND, char& ICHAR, std::array<int, 2>& POS);
 // Repaints the whole menu window: background, command area with its four lines, menu column,
-// and the menu of iwindo word 4.
+// once a problem is chosen the title block and the legend of the last plot again, and the
+// menu of iwindo word 4.
 void redraws();
+// The last step of the repaint. The window is not restored from a saved copy (the glue keeps
+// none; its restore is a notice that waits for the terminal), so it does nothing.
+void mrest();
 
-// The menu window's routines the plot layer calls: the repaint draws the current menu, and
-// closew waits for the last key or click through getcom. The menu window installs them.
+// The routines above the plot layer that it calls: the repaint draws the current menu, the
+// title block and the legend again, and closew waits for the last key or click through getcom.
+// The menu window installs drmenu and getcom, the plot helpers mdrtit and legend.
 struct MenuWindowServices {
     rt::Service<void(int MENU)> drmenu{"bostra::menu_window_services().drmenu"};
     rt::Service<void(int MENU, int& PICK)> getcom{"bostra::menu_window_services().getcom"};
+    rt::Service<void()> mdrtit{"bostra::menu_window_services().mdrtit"};
+    rt::Service<void()> legend{"bostra::menu_window_services().legend"};
 
     template <class F>
     void each(F&& f) {
-        f(drmenu), f(getcom);
+        f(drmenu), f(getcom), f(mdrtit), f(legend);
     }
 };
 inline MenuWindowServices cmenu_window_services;

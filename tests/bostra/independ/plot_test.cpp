@@ -153,6 +153,26 @@ TEST_F(Plot, PolygonAndLinePrimitivesSetTheirColourToZeroAndRecordOnce) {
     EXPECT_EQ(c[2].name, "mmark");
 }
 
+TEST_F(Plot, KeySymbolsToCharactersWithTheShiftState) {
+    struct Case {
+        int keysym, istate, code;
+    };
+    const std::vector<Case> cases{
+        // Unshifted: the symbol itself, Return and BackSpace as control characters.
+        {97, 0, 97}, {65293, 0, 13}, {65288, 0, 8}, {49, 0, 49},
+        // A shift key pressed (state 0): shifted from now on.
+        {65505, 0, 65505}, {97, 0, 65}, {122, 0, 90}, {49, 0, 33}, {50, 0, 64}, {54, 0, 94}, {57, 0, 40},
+        {48, 0, 41}, {45, 0, 95}, {61, 0, 43}, {91, 0, 123}, {93, 0, 125}, {59, 0, 58}, {44, 0, 60},
+        {46, 0, 62}, {47, 0, 63}, {32, 0, 32}, {65, 0, 65}, {65293, 0, 65293},
+        // The other shift key released (state 1): unshifted again.
+        {65506, 1, 65506}, {97, 0, 97}, {49, 0, 49},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keysym) + " " + std::to_string(c.istate));
+        EXPECT_EQ(bostra::iascii(c.keysym, c.istate), c.code);
+    }
+}
+
 TEST_F(Plot, TheEndOfAPlotTypedAtTheTerminalSaysTheWindowStaysOpen) {
     struct Case {
         int mode;    // cmode word 1
