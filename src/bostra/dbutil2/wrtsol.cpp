@@ -16,7 +16,7 @@ namespace {
 
 void wrtsol_line(std::string_view text) { rt::units().write_line(ffld::cinout.IERRL, text); }
 
-// One write of "(1x,(6e15.6))": six values a wrtsol_line; the lines after the first start without
+// One write of "(1x,(6e15.6))": six values a line; the lines after the first start without
 // the blank (the format starts again at its inner group).
 void values(const double* v, int n) {
     std::string out = " ";

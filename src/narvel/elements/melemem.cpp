@@ -1,7 +1,7 @@
 // melemem: the element matrix and load of the Maxwell problem on one element.
 //
 // The geometric integrals (curl-curl, E mass, E-grad p coupling) are real: they are summed in
-// real melemem_work arrays at the quadrature points, the symmetric ones over one triangle of entries,
+// real work arrays at the quadrature points, the symmetric ones over one triangle of entries,
 // and the complex material coefficients, constant on the element, are applied once at the end.
 #include <algorithm>
 #include <array>
@@ -26,7 +26,7 @@ using namespace integrals_detail;
 
 constexpr std::string_view kMelememRout = "MELEMEM";
 
-// MelememWork space of one element evaluation (fixed size: nothing is allocated per element).
+// Work space of one element evaluation (fixed size: nothing is allocated per element).
 struct MelememWork {
     ElementData D;
     Shapes S;
@@ -80,7 +80,7 @@ void trace_point(int L, const MelememWork& w, rt::fvec<const zc> ZRHS) {
     gutil::zbgprint(2, kMelememRout, "ZRHS", nullptr, ZRHS.data(), 1, 1, 1, 1, 2, 1);
 }
 
-// Adds the integrands at one point of weight W (master measure) to the melemem_work arrays and ZBLOC.
+// Adds the integrands at one point of weight W (master measure) to the work arrays and ZBLOC.
 void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fvec<zc> ZBLOC) {
     MelememWork& w = melemem_work;
     evaluate(w.D, XI, w.S);

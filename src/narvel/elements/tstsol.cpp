@@ -37,7 +37,7 @@ using namespace integrals_detail;
 
 constexpr int kTelemDofs = 100;
 
-// TstsolWork space of the kit (nothing is allocated per element).
+// Work space of the kit (nothing is allocated per element).
 struct TstsolWork {
     ElementData D;
     Shapes S;
