@@ -30,16 +30,16 @@ namespace {
 
 using zc = std::complex<double>;
 
-constexpr std::string_view kRout = "ERRDIV";
+constexpr std::string_view kErrdivRout = "ERRDIV";
 constexpr std::string_view kBcelem2 = "BCELEM2";
 constexpr int kBcelem2Switch = 9;  // the debug switch BCELEM2 in cdbg
 
 using Point = ErrdivWork::Point;
 using Work = ErrdivWork;
 
-std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
+std::size_t errdiv_z(int i) { return static_cast<std::size_t>(i - 1); }
 
-bool is_tri(int NEL) { return data_structure2D.ELEMS(NEL).type == "trian"; }
+bool errdiv_is_tri(int NEL) { return data_structure2D.ELEMS(NEL).type == "trian"; }
 
 // The shape functions at a point, as the traces show them.
 void tshapes(const gutil::Trace& t, const Point& P) {
@@ -79,7 +79,7 @@ Rule rule_of(bool tri, const int* NORDER) {
 
 // Why element NEL cannot be treated (as the element itself, or as the neighbour it is for
 // another element), or "".
-std::string refusal(int NEL) {
+std::string errdiv_refusal(int NEL) {
     const Element& el = data_structure2D.ELEMS(NEL);
     const bool tri = el.type == "trian";
     if (!tri && !(el.type == "quadr"))
@@ -173,18 +173,18 @@ zc normal_component(const Point& P, const std::array<double, 2>& RN, const rt::A
 void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
-    const gutil::Trace tr(tri ? "errdiv_t" : "errdiv_q", kRout, NEL);
+    const gutil::Trace tr(tri ? "errdiv_t" : "errdiv_q", kErrdivRout, NEL);
     // The side points of a triangle are traced under BCELEM2 as well.
     const auto trb = gutil::Trace::when(kBcelem2, tri && gutil::Trace::word(kBcelem2Switch, kBcelem2).on());
 
     // The arrays and tables hold elements up to the supported orders; anything beyond is
     // refused before it is touched, the element and every neighbour read below.
-    if (std::string why = refusal(NEL); !why.empty()) rt::fail_run(why);
+    if (std::string why = errdiv_refusal(NEL); !why.empty()) rt::fail_run(why);
     neigbr(NEL, w.NEIG.view(), w.NSIDE.view());
     for (int k = 1; k <= ns; ++k)
         for (int i = 1; i <= 2; ++i)
             if (const int m = std::abs(w.NEIG(i, k)); m != 0)
-                if (std::string why = refusal(m); !why.empty()) rt::fail_run(why + ", A NEIGHBOUR OF " + std::to_string(NEL));
+                if (std::string why = errdiv_refusal(m); !why.empty()) rt::fail_run(why + ", A NEIGHBOUR OF " + std::to_string(NEL));
 
     // 1. Orders, counts, geometry and solution.
     w.NORDER.fill(0);
@@ -303,7 +303,7 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
         const int nsub = IWHICHEL == -1 ? 2 : 1;
         for (int ISUB = 1; ISUB <= nsub; ++ISUB) {
             NELNEI = std::abs(w.NEIG(ISUB, IEDGE));
-            const bool trin = is_tri(NELNEI);
+            const bool trin = errdiv_is_tri(NELNEI);
             const int NSN = trin ? 3 : 4;
             w.NORDERNEI.fill(0);
             findap(NELNEI, w.NORDERNEI);
@@ -341,7 +341,7 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
                 const zc ZE2 = normal_component(Q, RNN, w.ZSOLNEIG);
 
                 ERRORB2 += W * RJAC * std::norm(ZEPS * ZE1 + ZEPSN * ZE2);
-                w.DL[z(IEDGE)] += W * RJAC;
+                w.DL[errdiv_z(IEDGE)] += W * RJAC;
                 if (tr) {
                     tr.value("L", L);
                     tr.array("XIL", XIL, 1, 2);
@@ -385,19 +385,19 @@ void errdiv_t(int NEL, double& ERRORD, double& ERRORB) { indicator(errdiv_t_work
 void errdiv_q(int NEL, double& ERRORD, double& ERRORB) { indicator(errdiv_q_work, false, NEL, ERRORD, ERRORB); }
 
 void errdiv(int NEL, double& ERRORD, double& ERRORB) {
-    if (is_tri(NEL)) errdiv_t(NEL, ERRORD, ERRORB);
+    if (errdiv_is_tri(NEL)) errdiv_t(NEL, ERRORD, ERRORB);
     else errdiv_q(NEL, ERRORD, ERRORB);
 }
 
 std::string errdiv_beyond(int NEL) {
-    if (std::string why = refusal(NEL); !why.empty()) return why;
+    if (std::string why = errdiv_refusal(NEL); !why.empty()) return why;
     rt::Arr2<int, 2, 4> NEIG;
     rt::Arr1<int, 4> NSIDE;
     neigbr(NEL, NEIG.view(), NSIDE.view());
-    for (int k = 1; k <= (is_tri(NEL) ? 3 : 4); ++k)
+    for (int k = 1; k <= (errdiv_is_tri(NEL) ? 3 : 4); ++k)
         for (int i = 1; i <= 2; ++i)
             if (const int m = std::abs(NEIG(i, k)); m != 0)
-                if (std::string why = refusal(m); !why.empty()) return why + ", A NEIGHBOUR OF " + std::to_string(NEL);
+                if (std::string why = errdiv_refusal(m); !why.empty()) return why + ", A NEIGHBOUR OF " + std::to_string(NEL);
     return {};
 }
 

@@ -29,14 +29,14 @@ namespace {
 using zc = std::complex<double>;
 using namespace errest_detail;
 
-constexpr int kMaxSideFunctions = ErrestWork::kMaxSideFunctions;
-constexpr int kMaxCurrentDofs = 262;
+constexpr int kErrestMaxSideFunctions = ErrestWork::kMaxSideFunctions;
+constexpr int kErrestMaxCurrentDofs = 262;
 constexpr int kMaxEnrichedE = ErrestWork::kMaxEnrichedE;
 constexpr double kPenalty = 1.0e30;
-constexpr std::string_view kRout = "ERREST";
+constexpr std::string_view kErrestRout = "ERREST";
 
 
-std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
+std::size_t errest_z(int i) { return static_cast<std::size_t>(i - 1); }
 
 // The local problem's size of an element of kind TRI at orders NORDER: E dofs and all dofs.
 void counts(bool tri, rt::fvec<const int> NORDER, int& NRDOFE, int& N) {
@@ -64,7 +64,7 @@ std::string beyond(int NEL, bool tri) {
         int ne = 0, n = 0, nem = 0, nm = 0;
         counts(tri, nord, ne, n);
         counts(tri, rt::fvec<const int>(up.data(), tri ? 4 : 5), nem, nm);
-        ok = n <= kMaxCurrentDofs && nem <= kMaxEnrichedE && nm <= LD;
+        ok = n <= kErrestMaxCurrentDofs && nem <= kMaxEnrichedE && nm <= LD;
     }
     if (!ok) return refusal(" OF ORDERS" + orders_text(tri, nord));
     rt::Arr2<int, 2, 4> NEIG;
@@ -81,7 +81,7 @@ std::string beyond(int NEL, bool tri) {
         bool bok = orders_fit(btri, bn, kMaxOrderErrest);
         if (bok) {
             counts(btri, bn, ne, n);
-            bok = n <= LDFLUX && n <= kMaxCurrentDofs;
+            bok = n <= LDFLUX && n <= kErrestMaxCurrentDofs;
         }
         if (!bok) return refusal(": ITS LARGER NEIGHBOUR " + std::to_string(big) + " OF ORDERS" + orders_text(btri, bn));
     }
@@ -94,7 +94,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
     // Only the quadrilateral's estimate is traced.
-    const gutil::Trace trace = tri ? gutil::Trace::when(kRout, false) : gutil::Trace("errest_q", "ERREST", NEL);
+    const gutil::Trace trace = tri ? gutil::Trace::when(kErrestRout, false) : gutil::Trace("errest_q", "ERREST", NEL);
 
     // 1. Orders and neighbours.
     w.NORDER.fill(0);
@@ -108,14 +108,14 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 2. The larger neighbours' fluxes, turned to this element's direction. They come first:
     // the quadrilaterals' flux routine fills the block the element's own problem goes into.
     for (int j = 1; j <= 4; ++j)
-        for (int i = 1; i <= kMaxSideFunctions; ++i) w.ZFLUX_BIG(i, j) = 0.0;
+        for (int i = 1; i <= kErrestMaxSideFunctions; ++i) w.ZFLUX_BIG(i, j) = 0.0;
     for (int k = 1; k <= ns; ++k) {
         if (w.NEIG(1, k) >= 0) continue;
-        const rt::fvec<zc> f(&w.ZFLUX_BIG(1, k), kMaxSideFunctions);
+        const rt::fvec<zc> f(&w.ZFLUX_BIG(1, k), kErrestMaxSideFunctions);
         if (tri) get_flux_t(-w.NEIG(1, k), w.NSIDE(k), f);
         else get_flux_q(-w.NEIG(1, k), w.NSIDE(k), f);
         std::swap(f(1), f(2));
-        const int p = w.NORDER[z(k)];
+        const int p = w.NORDER[errest_z(k)];
         if (p >= 3)
             for (int m = 1; m <= (p - 1) / 2; ++m) f(2 + 2 * m) = -f(2 + 2 * m);
     }
@@ -129,9 +129,9 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     bool dirichlet = false;
     for (int k = 1; k <= ns; ++k) {
         if (w.IBC(k) == 1) dirichlet = true;
-        else ++w.NORDERM[z(k)];
+        else ++w.NORDERM[errest_z(k)];
     }
-    w.NORDERM[z(nn)] += tri ? 1 : 11;
+    w.NORDERM[errest_z(nn)] += tri ? 1 : 11;
     const rt::fvec<const int> nordm(w.NORDERM.data(), nn);
 
     // 5. The element's own problem at the enriched orders.
@@ -152,16 +152,16 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 7. The current E dofs in the enriched numbering; the higher ones and all P dofs stay 0.
     for (int i = 1; i <= LD; ++i) ZRHS(i) = 0.0;
     w.ZSOL.fill(0.0);
-    solelmem(NEL, rt::fvec<zc>(w.ZSOL.data(), kMaxCurrentDofs));
+    solelmem(NEL, rt::fvec<zc>(w.ZSOL.data(), kErrestMaxCurrentDofs));
     w.ZSOLM.fill(0.0);
     e_embedding(tri, nord, nordm, w.MAP);
-    for (int i = 1; i <= NRDOFE; ++i) w.ZSOLM[z(w.MAP[z(i)])] = w.ZSOL[z(i)];
+    for (int i = 1; i <= NRDOFE; ++i) w.ZSOLM[errest_z(w.MAP[errest_z(i)])] = w.ZSOL[errest_z(i)];
 
     if (trace) {
         trace.value("NEL", NEL);
         trace.array("NORDER", w.NORDER, 1, nn);
         trace.matrix("NEIG", w.NEIG.view(), 1, 2, 1, ns);
-        trace.matrix("ZFLUXBIG", w.ZFLUX_BIG.view(), 1, kMaxSideFunctions, 1, ns);
+        trace.matrix("ZFLUXBIG", w.ZFLUX_BIG.view(), 1, kErrestMaxSideFunctions, 1, ns);
         trace.array("IBC", w.IBC, 1, ns);
         trace.array("NORDERM", w.NORDERM, 1, nn);
         trace.value("NRDOFE", NRDOFE);
@@ -180,29 +180,29 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 8. Side loads of the interior sides.
     auto residual_row = [&](int r) {
         zc s = -ZBMOD(r);
-        for (int j = 1; j <= NRDOFEM; ++j) s += ZAMOD(r, j) * w.ZSOLM[z(j)];
+        for (int j = 1; j <= NRDOFEM; ++j) s += ZAMOD(r, j) * w.ZSOLM[errest_z(j)];
         return s;
     };
     w.ZFLUX.fill(0.0);
     for (int k = 1; k <= ns; ++k) {
         if (w.IBC(k) != 0) continue;
-        const int pm = w.NORDERM[z(k)];
+        const int pm = w.NORDERM[errest_z(k)];
         const int nm = pm + 1;
         const int n = w.G.ndofe(k);
         const int NAM = w.GM.na(k);
         // 8.1 The side's mass matrix at the enriched order, exact with nm points.
-        for (int j = 1; j <= kMaxSideFunctions + 1; ++j)
-            for (int i = 1; i <= kMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
+        for (int j = 1; j <= kErrestMaxSideFunctions + 1; ++j)
+            for (int i = 1; i <= kErrestMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
         for (int l = 1; l <= nm; ++l) {
             shape1(cint.XIGAUS(l, nm), pm, w.VSHAP, w.DVSHAP);
             const double wl = cint.WAGAUS(l, nm);
             for (int j = 1; j <= nm; ++j)
-                for (int i = 1; i <= nm; ++i) w.STIFFB(i, j) += wl * w.VSHAP[z(i)] * w.VSHAP[z(j)];
+                for (int i = 1; i <= nm; ++i) w.STIFFB(i, j) += wl * w.VSHAP[errest_z(i)] * w.VSHAP[errest_z(j)];
         }
         w.STIFFB_SAVE = w.STIFFB;
         // 8.2 The residual of the side's current functions.
         for (int i = 1; i <= n; ++i) {
-            w.ZRESLOAD[z(i)] = residual_row(NAM + i);
+            w.ZRESLOAD[errest_z(i)] = residual_row(NAM + i);
             if (trace) {
                 static constexpr int kList[] = {1, 2, 4, 5, 7, 8, 10, 11, 13, 15, 17, 19};
                 std::array<zc, 12> t1{}, t2{};
@@ -210,7 +210,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
                 int m = 0;
                 for (int j : kList) {
                     if (j > NRDOFEM) break;
-                    t1[static_cast<std::size_t>(m)] = w.ZSOLM[z(j)];
+                    t1[static_cast<std::size_t>(m)] = w.ZSOLM[errest_z(j)];
                     t2[static_cast<std::size_t>(m)] = ZAMOD(NAM + i, j);
                     zzz += t1[static_cast<std::size_t>(m)] * t2[static_cast<std::size_t>(m)];
                     ++m;
@@ -226,13 +226,13 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
         gausse_m(w.STIFFB.view(), w.ZRESLOAD, w.ZFLUX, n);
         for (int i = 1; i <= nm; ++i) {
             zc s = 0.0;
-            for (int j = 1; j <= n; ++j) s += w.STIFFB_SAVE(i, j) * w.ZFLUX[z(j)];
+            for (int j = 1; j <= n; ++j) s += w.STIFFB_SAVE(i, j) * w.ZFLUX[errest_z(j)];
             ZRHS(NAM + i) = -s;
         }
         // 8.5 A larger neighbour: its flux restricted to the half this element covers loads
         // the new top side function.
         if (w.NEIG(1, k) < 0) {
-            const int p = w.NORDER[z(k)];
+            const int p = w.NORDER[errest_z(k)];
             auto F = [&](int i) { return w.ZFLUX_BIG(i, k); };
             const auto& R = crrr.RR1;
             w.ZFLUX_SMALL.fill(0.0);
@@ -244,10 +244,10 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
             for (int i = 1; i <= p - 1; ++i) {
                 zc s = 0.0;
                 for (int j = 1; j <= p - 1; ++j) s += R(3, j, first ? 2 : 3, i) * F(2 + j);
-                w.ZFLUX_SMALL[z(2 + i)] = s;
+                w.ZFLUX_SMALL[errest_z(2 + i)] = s;
             }
             zc s = 0.0;
-            for (int j = 1; j <= n; ++j) s += w.STIFFB_SAVE(nm, j) * w.ZFLUX_SMALL[z(j)];
+            for (int j = 1; j <= n; ++j) s += w.STIFFB_SAVE(nm, j) * w.ZFLUX_SMALL[errest_z(j)];
             ZRHS(NAM + nm) = -s;
         }
         if (trace) {
@@ -281,8 +281,8 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     zc ZERROR = 0.0;
     for (int j = 1; j <= NRDOFEM; ++j) {
         zc s = 0.0;
-        for (int i = 1; i <= NRDOFEM; ++i) s += std::conj(w.ZSOL[z(i)]) * ARMODS(i, j);
-        ZERROR += s * w.ZSOL[z(j)];
+        for (int i = 1; i <= NRDOFEM; ++i) s += std::conj(w.ZSOL[errest_z(i)]) * ARMODS(i, j);
+        ZERROR += s * w.ZSOL[errest_z(j)];
     }
     if (trace) {
         rt::term_write(rt::fmt::free("SOLUTION..."));

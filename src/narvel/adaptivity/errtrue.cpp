@@ -31,7 +31,7 @@ namespace {
 using zc = std::complex<double>;
 
 constexpr double kAtPoint = 1.0e-10;
-constexpr std::string_view kRout = "ERRTRUE";
+constexpr std::string_view kErrtrueRout = "ERRTRUE";
 constexpr int kMaxGauss = 10;
 constexpr int kMaxE = ErrtrueWork::kMaxE, kMaxG = ErrtrueWork::kMaxG, kMaxP = ErrtrueWork::kMaxP,
               kMaxCoef = ErrtrueWork::kMaxCoef;
@@ -45,7 +45,7 @@ constexpr int kMaxE = ErrtrueWork::kMaxE, kMaxG = ErrtrueWork::kMaxG, kMaxP = Er
 
 void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
     ErrtrueWork& w = errtrue_work;
-    const gutil::Trace trace("errtrue", kRout, NEL);
+    const gutil::Trace trace("errtrue", kErrtrueRout, NEL);
 
     // 1. The singular point, once per run.
     auto& S = cerrtrue;

@@ -20,8 +20,8 @@ namespace {
 
 using zc = std::complex<double>;
 
-constexpr int kMaxSideFunctions = GetFluxWork::kMaxSideFunctions;
-constexpr int kMaxCurrentDofs = GetFluxWork::kMaxCurrentDofs;
+constexpr int kGetFluxMaxSideFunctions = GetFluxWork::kMaxSideFunctions;
+constexpr int kGetFluxMaxCurrentDofs = GetFluxWork::kMaxCurrentDofs;
 
 
 template <int LD>
@@ -45,9 +45,9 @@ void get_flux(CerrestBlock<LD>& B, int NEL, int NSIDE, rt::fvec<zc> ZFLUX) {
     // 4. The current solution.
     solelmem(NEL, w.ZSOL);
     // 5. The side's mass matrix, exact with the n-point rule.
-    for (int k = 1; k <= kMaxSideFunctions; ++k) ZFLUX(k) = 0.0;
-    for (int j = 1; j <= kMaxSideFunctions + 1; ++j)
-        for (int i = 1; i <= kMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
+    for (int k = 1; k <= kGetFluxMaxSideFunctions; ++k) ZFLUX(k) = 0.0;
+    for (int j = 1; j <= kGetFluxMaxSideFunctions + 1; ++j)
+        for (int i = 1; i <= kGetFluxMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
     for (int l = 1; l <= n; ++l) {
         shape1(cint.XIGAUS(l, n), p, w.VSHAP, w.DVSHAP);
         const double wl = cint.WAGAUS(l, n);

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMax1D = 10;
 using Row = std::array<double, kMax1D>;
 
-std::size_t z(int k) { return static_cast<std::size_t>(k - 1); }
+std::size_t new_shapes_z(int k) { return static_cast<std::size_t>(k - 1); }
 
 void check_order(int N, int lo, int hi) {
     if (N < lo || N > hi) rt::fail_run("shape0: ERROR !!  Norder,NPMAX = " + rt::fmt::I(N, 3) + rt::fmt::I(hi, 3));
@@ -73,8 +73,8 @@ void shape1_new(double X, int N, rt::fvec<double> V, rt::fvec<double> DV) {
     shape0(X, N, K, DK);
     const double b = X * (1.0 - X), db = 1.0 - 2.0 * X;
     for (int k = 1; k <= N - 1; ++k) {
-        V(k + 2) = b * K[z(k)];
-        DV(k + 2) = db * K[z(k)] + b * DK[z(k)];
+        V(k + 2) = b * K[new_shapes_z(k)];
+        DV(k + 2) = db * K[new_shapes_z(k)] + b * DK[new_shapes_z(k)];
     }
 }
 
@@ -86,8 +86,8 @@ void shape1e(double X, int N, rt::fvec<double> V, rt::fvec<double> DV) {
     shape0e(X, N, K, DK, DDK);
     const double t = X - 0.5, h = 0.5 * X * (1.0 - X);
     for (int k = 1; k <= N - 1; ++k) {
-        V(k + 1) = t * K[z(k)] - h * DK[z(k)];
-        DV(k + 1) = K[z(k)] + 2.0 * t * DK[z(k)] - h * DDK[z(k)];
+        V(k + 1) = t * K[new_shapes_z(k)] - h * DK[new_shapes_z(k)];
+        DV(k + 1) = K[new_shapes_z(k)] + 2.0 * t * DK[new_shapes_z(k)] - h * DDK[new_shapes_z(k)];
     }
 }
 
@@ -102,9 +102,9 @@ void shape2q_new(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, in
     // Function a_i b_j with the sign S.
     auto put = [&](int i, int j, double s) {
         ++n;
-        V(n) = s * a[z(i)] * b[z(j)];
-        DV(1, n) = s * da[z(i)] * b[z(j)];
-        DV(2, n) = s * a[z(i)] * db[z(j)];
+        V(n) = s * a[new_shapes_z(i)] * b[new_shapes_z(j)];
+        DV(1, n) = s * da[new_shapes_z(i)] * b[new_shapes_z(j)];
+        DV(2, n) = s * a[new_shapes_z(i)] * db[new_shapes_z(j)];
     };
     put(1, 1, 1.0);
     put(2, 1, 1.0);
@@ -139,15 +139,15 @@ void shape2qe(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, int& 
     // First component e_i b_j, second a_i f_j, with the sign S.
     auto first = [&](int i, int j, double s) {
         ++n;
-        V(1, n) = s * e[z(i)] * b[z(j)];
-        DV(1, 1, n) = s * de[z(i)] * b[z(j)];
-        DV(1, 2, n) = s * e[z(i)] * db[z(j)];
+        V(1, n) = s * e[new_shapes_z(i)] * b[new_shapes_z(j)];
+        DV(1, 1, n) = s * de[new_shapes_z(i)] * b[new_shapes_z(j)];
+        DV(1, 2, n) = s * e[new_shapes_z(i)] * db[new_shapes_z(j)];
     };
     auto second = [&](int i, int j, double s) {
         ++n;
-        V(2, n) = s * a[z(i)] * f[z(j)];
-        DV(2, 1, n) = s * da[z(i)] * f[z(j)];
-        DV(2, 2, n) = s * a[z(i)] * df[z(j)];
+        V(2, n) = s * a[new_shapes_z(i)] * f[new_shapes_z(j)];
+        DV(2, 1, n) = s * da[new_shapes_z(i)] * f[new_shapes_z(j)];
+        DV(2, 2, n) = s * a[new_shapes_z(i)] * df[new_shapes_z(j)];
     };
     auto alt = [](int k) { return k % 2 == 0 ? 1.0 : -1.0; };  // (-1)^k
     for (int k = 1; k <= NORDER(1); ++k) first(k, 1, 1.0);

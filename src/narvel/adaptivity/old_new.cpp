@@ -34,14 +34,14 @@ constexpr std::array<int, 5> kNorderNew{3, 3, 3, 3, 33};
 // One family at a quadrature point: its functions' values, NCOMP components each.
 using Family = std::function<void(const std::array<double, 2>& x, rt::fmat<double> v)>;
 
-struct Point {
+struct OldNewPoint {
     std::array<double, 2> x;
     double w;
 };
 
 // The Gauss points of the interval (ND = 1) or the square (ND = 2), first coordinate outer.
-std::vector<Point> gauss(int ND, int N1, int N2) {
-    std::vector<Point> pts;
+std::vector<OldNewPoint> gauss(int ND, int N1, int N2) {
+    std::vector<OldNewPoint> pts;
     const auto& G = cint;
     if (ND == 1) {
         for (int i = 1; i <= N1; ++i) pts.push_back({{G.XIGAUS(i, N1), 0.0}, G.WAGAUS(i, N1)});
@@ -55,7 +55,7 @@ std::vector<Point> gauss(int ND, int N1, int N2) {
 
 // The Gram matrices of the old (N functions) and new (M functions) families of NCOMP
 // components, then the coefficients.
-void project(int N, int M, int NCOMP, const std::vector<Point>& pts, const Family& old_f, const Family& new_f,
+void project(int N, int M, int NCOMP, const std::vector<OldNewPoint>& pts, const Family& old_f, const Family& new_f,
              rt::fmat<double> ATEMP, rt::fmat<double> BLOAD, rt::fmat<double> R, rt::fvec<int> IP) {
     for (int k = 1; k <= N; ++k)
         for (int i = 1; i <= N; ++i) ATEMP(i, k) = 0.0;
@@ -63,7 +63,7 @@ void project(int N, int M, int NCOMP, const std::vector<Point>& pts, const Famil
         for (int i = 1; i <= N; ++i) BLOAD(i, j) = 0.0;
     std::vector<double> po(static_cast<std::size_t>(2 * N)), pn(static_cast<std::size_t>(2 * M));
     const rt::fmat<double> P(po.data(), 2, N), Q(pn.data(), 2, M);
-    for (const Point& q : pts) {
+    for (const OldNewPoint& q : pts) {
         old_f(q.x, P);
         new_f(q.x, Q);
         auto dot = [&](rt::fmat<double> A, int a, rt::fmat<double> B, int b) {

@@ -24,14 +24,14 @@ namespace {
 
 // Single-precision constants of the break count.
 constexpr double kShift = static_cast<double>(1.0e-4f);     // 9.999999747378752e-05
-constexpr double kLn2 = static_cast<double>(0.69314718f);  // 0.6931471824645996
+constexpr double kOverkillLn2 = static_cast<double>(0.69314718f);  // 0.6931471824645996
 constexpr double kAtTip = 1.0e-10;
 // A break count and a generation each have their digits in the list's code.
 constexpr int kMaxNbreak = 9;
 constexpr int kMaxNogen = 99;
 
 Element& E(int nel) { return data_structure2D.ELEMS(nel); }
-bool is_tri(int nel) { return E(nel).type == "trian"; }
+bool overkill_is_tri(int nel) { return E(nel).type == "trian"; }
 
 // The refinement list of coded entries 1000 NEL + 10 NOGEN + NBREAK.
 class List {
@@ -53,7 +53,7 @@ private:
 int middle_order(int nel) {
     std::array<int, 5> NORDER{};
     findap(nel, NORDER);
-    if (is_tri(nel)) return NORDER[3];
+    if (overkill_is_tri(nel)) return NORDER[3];
     int h = 0, v = 0;
     decode(NORDER[4], h, v);
     return h;
@@ -63,7 +63,7 @@ int break_count(int ISTR, double RED, int P, int IA) {
     if (ISTR != 1 && ISTR != 2) return 1;
     const double e = static_cast<double>(1.0f / static_cast<float>(static_cast<long long>(P) * IA));
     const double lnx = std::log(std::pow(RED, e));
-    const double r = ISTR == 1 ? (lnx - kShift) / kLn2 + 1.0 : (lnx + kShift) / kLn2;
+    const double r = ISTR == 1 ? (lnx - kShift) / kOverkillLn2 + 1.0 : (lnx + kShift) / kOverkillLn2;
     if (!(r >= 1.0)) return 1;
     // A count beyond the code's digit is refused by the caller; the cap keeps it an int.
     return static_cast<int>(std::trunc(std::min(r, 1.0e6)));
@@ -74,7 +74,7 @@ int break_count(int ISTR, double RED, int P, int IA) {
 // its grandsons are its quarters, as an isotropic break gives them.
 void complete_quadrilateral(int nel) {
     const int kind = E(nel).kindrf;
-    if (is_tri(nel) || (kind != 1 && kind != 2)) return;
+    if (overkill_is_tri(nel) || (kind != 1 && kind != 2)) return;
     for (int s = 1; s <= 2; ++s) {
         const int son = E(nel).sons(s);
         if (son >= 1 && E(son).kindrf == 0) refine(son, 3 - kind);
@@ -85,10 +85,10 @@ void complete_quadrilateral(int nel) {
 // the two sons of a quadrilateral (an unbroken son stands for itself).
 std::vector<int> quarters(int nel) {
     std::vector<int> s;
-    for (int k = 1; k <= (is_tri(nel) ? 4 : 2); ++k) {
+    for (int k = 1; k <= (overkill_is_tri(nel) ? 4 : 2); ++k) {
         const int son = E(nel).sons(k);
         if (son < 1) continue;
-        if (is_tri(nel) || E(son).kindrf == 0) {
+        if (overkill_is_tri(nel) || E(son).kindrf == 0) {
             s.push_back(son);
             continue;
         }
@@ -124,7 +124,7 @@ void overkill() {
         const int NBREAK = break_count(ISTR, RED, P, IA);
         int NELA = 0, NOGEN = 0;
         findan(K, NELA, NOGEN);
-        if (!is_tri(K)) NOGEN /= 2;
+        if (!overkill_is_tri(K)) NOGEN /= 2;
         // The generations its sons reach must fit the code as well.
         if (NBREAK > kMaxNbreak || NOGEN + NBREAK - 1 > kMaxNogen)
             rt::fail_run(rt::fmt::free("OVERKILL: ELEMENT", K, " NEEDS", NBREAK, " BREAKS AT GENERATION", NOGEN,
@@ -144,7 +144,7 @@ void overkill() {
         for (int i = 1; i <= ds.NRELES; ++i) {
             nelcon(K, K);
             if (middle_order(K) != 1) continue;
-            const int P = is_tri(K) ? 2 : 22;
+            const int P = overkill_is_tri(K) ? 2 : 22;
             rt::term_write(rt::fmt::free("ENRICH NEL,P=", K, P));
             enrich(K, P);
         }

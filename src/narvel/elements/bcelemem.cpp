@@ -26,9 +26,9 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "BCELEMEM";
-constexpr double kPi = 3.141592653589793;
-constexpr double kPi2 = 9.869604401089358;
+constexpr std::string_view kBcelememRout = "BCELEMEM";
+constexpr double kBcelememPi = 3.141592653589793;
+constexpr double kBcelememPi2 = 9.869604401089358;
 // The jump of ZMU and ZEPS that makes an interface: 1.0e-5 in single precision.
 constexpr double kJump = 9.999999747378752e-06;
 
@@ -140,15 +140,15 @@ void trace_point(const gutil::Trace& t, int L, const BcelememWork& w, double RJA
 void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     BcelememWork& w = bcelemem_work;
     ElementData& D = w.D;
-    element_data(NEL, MAXDOF, kRout, "BCELEMEM: ELEMENT", D);
+    element_data(NEL, MAXDOF, kBcelememRout, "BCELEMEM: ELEMENT", D);
     if (cbcelem.IENTER == 0) material_pass();
     const int nsides = split_flags(D.triangle, data_structure2D.ELEMS(NEL).bcond, w.IBC);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
 
     // BCELEM1 (switch word 8): this element (-NEL), or every element (1) with its data and
     // each side rule; BCELEM2 (word 9): every point of a side.
-    if (const auto t = gutil::Trace::word(8, kRout, NEL)) {
-        const auto all = gutil::Trace::word(8, kRout);
+    if (const auto t = gutil::Trace::word(8, kBcelememRout, NEL)) {
+        const auto all = gutil::Trace::word(8, kBcelememRout);
         t.value("NREQNS", data_structure2D.NREQNS);
         if (!all) t.stop();
         all.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5).value("NRDOFG", D.NRDOFG);
@@ -169,7 +169,7 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             w.WLOC(l) = cint.WAGAUS(l, NINT);
             side_point(D.triangle, IEDGE, cint.XIGAUS(l, NINT), w.XILOC(1, l), w.XILOC(2, l));
         }
-        gutil::Trace::word(8, kRout)
+        gutil::Trace::word(8, kBcelememRout)
             .value("IEDGE", IEDGE)
             .value("IBC", flag)
             .value("NINT", NINT)
@@ -180,19 +180,19 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         for (int l = 1; l <= NINT; ++l) {
             if (flag == 3) rt::fail_run(rt::fmt::free("bcelemEM: not completed"));
             evaluate(D, {w.XILOC(1, l), w.XILOC(2, l)}, w.S);
-            map_at(NEL, kRout, D, w.S, w.M);
+            map_at(NEL, kBcelememRout, D, w.S, w.M);
             const auto T = side_tangent(D.triangle, IEDGE, w.M);
             const double RJAC = std::hypot(T[0], T[1]);
             const std::array<double, 2> RN = {T[1] / RJAC, -T[0] / RJAC};
             const std::array<double, 2> RT = {-RN[1], RN[0]};
             const double TX = RT[0], TY = RT[1];
             covariant(w.S, w.M, w.VSHAPEA);
-            if (const auto t = gutil::Trace::word(9, kRout)) trace_point(t, l, w, RJAC, TX, TY, RN);
+            if (const auto t = gutil::Trace::word(9, kBcelememRout)) trace_point(t, l, w, RJAC, TX, TY, RN);
 
             zc ZET, ZDETDS, ZCURL, ZEN;
             exactem(rt::fvec<const double>(w.M.X.data(), 2), RT, ZET, ZDETDS, ZCURL, ZEN);
             if (!have_material) {
-                material(NEL, kRout, mat);
+                material(NEL, kBcelememRout, mat);
                 have_material = true;
             }
             const double wt = RJAC * w.WLOC(l);
@@ -214,9 +214,9 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             // functions, the tangential derivatives of the P functions. The P rows carry the
             // factor 1/OMEGA^2 of every P row.
             const double k = cwavenum.WAVENUM;
-            if (!(k * k - kPi2 > 0.0))
-                rt::fail_run(rt::fmt::free(kRout, ": ELEMENT", NEL, ", SIDE", IEDGE, ": A PORT SIDE NEEDS A WAVE NUMBER ABOVE PI, WAVENUM =", k));
-            const double beta = std::sqrt(k * k - kPi2);
+            if (!(k * k - kBcelememPi2 > 0.0))
+                rt::fail_run(rt::fmt::free(kBcelememRout, ": ELEMENT", NEL, ", SIDE", IEDGE, ": A PORT SIDE NEEDS A WAVE NUMBER ABOVE PI, WAVENUM =", k));
+            const double beta = std::sqrt(k * k - kBcelememPi2);
             const zc K = zc(0.0, k * k / beta);
             const double a11 = w.M.DXIDX(1, 1), a12 = w.M.DXIDX(1, 2), a21 = w.M.DXIDX(2, 1), a22 = w.M.DXIDX(2, 2);
             for (int m = 1; m <= NP; ++m) {
@@ -239,14 +239,14 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             }
             if (flag == 4) {
                 const double x = w.M.X[0], y = w.M.X[1];
-                const zc g = std::cos(kPi * y) * std::exp(zc(0.0, -beta * x));
+                const zc g = std::cos(kBcelememPi * y) * std::exp(zc(0.0, -beta * x));
                 for (int j = 1; j <= NE; ++j) ZBLOC(j) += 2.0 * kc * g * w.EY[static_cast<std::size_t>(j - 1)];
                 for (int m = 1; m <= NP; ++m) ZBLOC(NE + m) -= 2.0 * kp * g * w.DQ[static_cast<std::size_t>(m - 1)];
             }
         }
     }
 
-    if (const auto t = gutil::Trace::word(8, kRout)) {
+    if (const auto t = gutil::Trace::word(8, kBcelememRout)) {
         rt::term_write(rt::fmt::free("E x E"));
         t.matrix("ZALOC", ZALOC, 1, NE, 1, NE);
         rt::term_write(rt::fmt::free("E x p"));

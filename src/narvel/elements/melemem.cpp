@@ -25,7 +25,7 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "MELEMEM";
+constexpr std::string_view kMelememRout = "MELEMEM";
 
 
 // The values of MELEM2 at one point, after the point's own numbers.
@@ -47,7 +47,7 @@ void trace_point(const gutil::Trace& t, int L, const MelememWork& w, rt::fvec<co
 void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fvec<zc> ZBLOC) {
     MelememWork& w = melemem_work;
     evaluate(w.D, XI, w.S);
-    map_at(NEL, kRout, w.D, w.S, w.M);
+    map_at(NEL, kMelememRout, w.D, w.S, w.M);
     const int NE = w.S.NRDOFE, NP = w.S.NRDOFP;
     const double a11 = w.M.DXIDX(1, 1), a12 = w.M.DXIDX(1, 2), a21 = w.M.DXIDX(2, 1), a22 = w.M.DXIDX(2, 2);
     for (int m = 1; m <= NP; ++m) {
@@ -60,7 +60,7 @@ void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fv
     std::array<zc, 2> zrhs{};
     const std::array<double, 2> x = {w.M.X[0], w.M.X[1]};
     getf(NEL, x, zrhs);
-    if (const auto t = gutil::Trace::word(7, kRout, NEL)) trace_point(t, L, w, zrhs);
+    if (const auto t = gutil::Trace::word(7, kMelememRout, NEL)) trace_point(t, L, w, zrhs);
     if (NE == 0) return;
 
     const double WJ = W * w.M.RJAC;
@@ -88,12 +88,12 @@ void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fv
 void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     MelememWork& w = melemem_work;
     ElementData& D = w.D;
-    element_data(NEL, MAXDOF, kRout, "MELEMEM: ELEMENT", D);
+    element_data(NEL, MAXDOF, kMelememRout, "MELEMEM: ELEMENT", D);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
 
-    if (const auto t = gutil::Trace::word(6, kRout, NEL)) {
+    if (const auto t = gutil::Trace::word(6, kMelememRout, NEL)) {
         t.value("NEL", NEL).value("NREQNS", data_structure2D.NREQNS).value("MAXDOF", MAXDOF);
-        if (gutil::Trace::word(6, kRout).on()) t.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5).value("NRDOF", NRDOF);
+        if (gutil::Trace::word(6, kMelememRout).on()) t.array("NORDER", D.NORDER, 1, D.triangle ? 4 : 5).value("NRDOF", NRDOF);
         t.matrix("XNOD", D.XNOD.view(), 1, 2, 1, D.NRDOFG);
         if (D.triangle) t.stop();
     }
@@ -117,16 +117,16 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     } else {
         int NORDH = 0, NORDV = 0;
         decode(D.NORDER[4], NORDH, NORDV);
-        gutil::Trace::word(6, kRout, NEL).value("NORDH", NORDH).value("NORDV", NORDV).stop();
+        gutil::Trace::word(6, kMelememRout, NEL).value("NORDH", NORDH).value("NORDV", NORDV).stop();
         const int NINTH = std::max({1, NORDH, D.NORDER[0], D.NORDER[2]}) + 2;
         const int NINTV = std::max({1, NORDV, D.NORDER[1], D.NORDER[3]}) + 2;
-        gutil::Trace::word(7, kRout, NEL).value("NINTH", NINTH).value("NINTV", NINTV);
+        gutil::Trace::word(7, kMelememRout, NEL).value("NINTH", NINTH).value("NINTV", NINTV);
         int L = 0;
         for (int L1 = 1; L1 <= NINTH; ++L1) {
             for (int L2 = 1; L2 <= NINTV; ++L2) {
                 const std::array<double, 2> XI = {cint.XIGAUS(L1, NINTH), cint.XIGAUS(L2, NINTV)};
                 const double WA1 = cint.WAGAUS(L1, NINTH), WA2 = cint.WAGAUS(L2, NINTV);
-                gutil::Trace::word(7, kRout, NEL)
+                gutil::Trace::word(7, kMelememRout, NEL)
                     .value("L1", L1)
                     .value("L2", L2)
                     .array("XI", XI, 1, 2)
@@ -139,7 +139,7 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
 
     // The material coefficients, once.
     Material mat;
-    material(NEL, kRout, mat);
+    material(NEL, kMelememRout, mat);
     const double OMEGA = comega.OMEGA;
     for (int k = 1; k <= NE; ++k) ZBLOC(k) *= -OMEGA;
     for (int j = 1; j <= NE; ++j) {
@@ -157,7 +157,7 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         }
     }
 
-    if (const auto t = gutil::Trace::word(6, kRout, NEL)) {
+    if (const auto t = gutil::Trace::word(6, kMelememRout, NEL)) {
         t.value("NEL", NEL).value("ZMU", mat.ZMU).value("ZEPS", mat.ZEPS).value("ZSIGMA", mat.ZSIGMA);
         t.value("ZCOEF1", mat.ZCOEF1).value("ZCOEF2", mat.ZCOEF2);
         rt::term_write(rt::fmt::free("E x E"));

@@ -25,7 +25,7 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "DISERR";
+constexpr std::string_view kDiserrRout = "DISERR";
 
 
 using map_options::Request;
@@ -52,7 +52,7 @@ void diserr(rt::fvec<const double> VAL) {
         ffldin(in, cdebug.IOUT, 0, ierr);
     } while (ierr == 1);
     const Request r = map_options::read(cdiserr);
-    const gutil::Trace tr("diserr", kRout);
+    const gutil::Trace tr("diserr", kDiserrRout);
     const auto& nodcor = constraint_services().nodcor;
 
     int NSUB = 0;

@@ -25,7 +25,7 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "FINLIMS";
+constexpr std::string_view kFinlimsemRout = "FINLIMS";
 
 // The lattice of step 0.1: (0.1 i, 0.1 j), i = 0..10, j = 0..10 - i in a triangle, 0..10 in a
 // quadrilateral; F(XI) at each point.
@@ -62,7 +62,7 @@ void levels(int NUMLEV, double SOLMIN, double SOLMAX, rt::fvec<double> SOLEV) {
 }  // namespace
 
 void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
-    const gutil::Trace tr("finlimsem", kRout);
+    const gutil::Trace tr("finlimsem", kFinlimsemRout);
     const auto& ds = data_structure2D;
     const double W1 = std::abs(ICOMP) == 1 ? 1.0 : 0.0, W2 = 1.0 - W1;
     double SOLMAX = -1e10, SOLMIN = 1e10;

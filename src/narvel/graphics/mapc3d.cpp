@@ -24,7 +24,7 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "MAPC3D";
+constexpr std::string_view kMapc3dRout = "MAPC3D";
 
 // The field after keyword NAME, when the card holds it.
 bool option(std::string_view NAME, int& NEXT) {
@@ -36,15 +36,15 @@ bool option(std::string_view NAME, int& NEXT) {
 int truncated(double v) { return static_cast<int>(std::trunc(v)); }
 
 // The options of one picture.
-struct Request {
+struct Mapc3dRequest {
     bool has_min = false, has_max = false, zoom = false, nosort = false;
     double FMIN = 0, FMAX = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
-Request read_options() {
+Mapc3dRequest read_options() {
     auto& s = cmapc3d;
-    Request r;
+    Mapc3dRequest r;
     int NEXT = 0;
     if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
     if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
@@ -70,7 +70,7 @@ Request read_options() {
 }
 
 // True when the first NV vertices of XNOD lie in the zoom rectangle widened by 1.0E-8.
-bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
+bool in_zoom(const Mapc3dRequest& r, rt::fmat<const double> XNOD, int NV) {
     constexpr double tol = 1.0e-8;
     for (int k = 1; k <= NV; ++k) {
         const double x = XNOD(1, k), y = XNOD(2, k);
@@ -81,7 +81,7 @@ bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
 
 // The element's orders, local solution and lattice of values (US, with the physical points
 // in XS, YS).
-void evaluate(int NEL, bool tri, int NSUB, double DXI, const gutil::Trace& tr) {
+void mapc3d_evaluate(int NEL, bool tri, int NSUB, double DXI, const gutil::Trace& tr) {
     auto& c = cframe;
     findap(NEL, c.NORDER.view());
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
@@ -136,8 +136,8 @@ void mapc3d() {
     auto& s = cmapc3d;
     auto& c = cframe;
     auto& st = cxnelem;
-    const Request r = read_options();
-    const gutil::Trace tr("mapc3d", kRout);
+    const Mapc3dRequest r = read_options();
+    const gutil::Trace tr("mapc3d", kMapc3dRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;
 
@@ -163,7 +163,7 @@ void mapc3d() {
         // Every vertex: a skewed quadrilateral's fourth vertex may lie outside the others' box.
         frame_box(NEL, cv(c.XNOD), L);
         const bool tri = frame_triangle(NEL);
-        evaluate(NEL, tri, NSUB, DXI, tr);
+        mapc3d_evaluate(NEL, tri, NSUB, DXI, tr);
         frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
             FMIN = std::min(FMIN, c.US(I, J));
             FMAX = std::max(FMAX, c.US(I, J));
@@ -222,7 +222,7 @@ void mapc3d() {
         const bool tri = frame_triangle(NEL);
         nodcor(NEL, c.XNOD.view());
         if (r.zoom && !in_zoom(r, cv(c.XNOD), tri ? 3 : 4)) continue;
-        evaluate(NEL, tri, NSUB, DXI, gutil::Trace::when(kRout, false));
+        mapc3d_evaluate(NEL, tri, NSUB, DXI, gutil::Trace::when(kMapc3dRout, false));
         if (r.has_min || r.has_max)
             frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
                 if (r.has_min && c.US(I, J) < r.FMIN) c.US(I, J) = r.FMIN;

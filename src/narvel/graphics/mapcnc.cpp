@@ -22,7 +22,7 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "MAPCNC";
+constexpr std::string_view kMapcncRout = "MAPCNC";
 
 
 using map_options::Request;
@@ -57,7 +57,7 @@ void mapcnc() {
     auto& s = cmapcnc;
     auto& c = cframe;
     const Request r = map_options::read(cmapcnc);
-    const gutil::Trace tr("mapcnc", kRout);
+    const gutil::Trace tr("mapcnc", kMapcncRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;
 

@@ -27,7 +27,7 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "AFFELEM";
+constexpr std::string_view kAffelemRout = "AFFELEM";
 
 
 // Adds the integrands at master point XI with weight W to the tables of KIND (the map is the
@@ -134,7 +134,7 @@ void masters(int kind, const gutil::Trace& t) {
 void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     AffelemWork& w = affelem_work;
     if (IFLAG == 1) {
-        const gutil::Trace t("affelem", kRout);
+        const gutil::Trace t("affelem", kAffelemRout);
         if (t) {
             t.value("NREQNS", data_structure2D.NREQNS);
             t.value("MAXDOF", MAXDOF);

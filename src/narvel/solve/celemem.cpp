@@ -29,10 +29,10 @@ using zc = std::complex<double>;
 constexpr int kMaxDebugSolve = CelememWork::kMaxDebugSolve;
 
 
-constexpr std::string_view kRout = "CELEMEM";
+constexpr std::string_view kCelememRout = "CELEMEM";
 
 // The trace of the routine: every element (switch 1), or element NEL (-NEL) when NEL is given.
-gutil::Trace trace(int NEL = 0) { return gutil::Trace("celemem", kRout, NEL); }
+gutil::Trace celemem_trace(int NEL = 0) { return gutil::Trace("celemem", kCelememRout, NEL); }
 
 // The local system, its E block and (with P dofs) its off-diagonal blocks.
 void print_local(const gutil::Trace& t, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, int NRDOF, int NE) {
@@ -93,7 +93,7 @@ void debug_solve(rt::fmat<zc> A, rt::fvec<zc> B, int N, int NEL) {
     ffld::readi("IWS", IWS);
     const int N = IWS == 2 ? NRDOFES : NRDOFS;
     rt::term_write("celeEM: rhsv");
-    const auto t = gutil::Trace::when(kRout, true);
+    const auto t = gutil::Trace::when(kCelememRout, true);
     t.array("ZBLOAD", B, 1, N);
     debug_solve(A, B, N, NEL);
     rt::term_write("celeEM: solution");
@@ -105,7 +105,7 @@ void debug_solve(rt::fmat<zc> A, rt::fvec<zc> B, int N, int NEL) {
 
 void celemem(int NEL, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD,
              int& NRDOFS) {
-    trace(NEL).value("NEL", NEL).stop();
+    celemem_trace(NEL).value("NEL", NEL).stop();
     const int MAXDOF = static_cast<int>(ZALOC.ld());
     if (MAXDOF < 1 || (ZALOC.ncol() >= 0 && ZALOC.ncol() < MAXDOF) || (ZBLOC.size() >= 0 && ZBLOC.size() < MAXDOF))
         rt::fail_run(rt::fmt::free("CELEMEM: THE LOCAL ELEMENT ARRAYS ARE NOT ALLOCATED, ELEMENT", NEL));
@@ -118,22 +118,22 @@ void celemem(int NEL, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, rt::fvec<zc> ZASTI
     const auto type = data_structure2D.ELEMS(NEL).type.view();
     celndofem(type, NORDER, NRDOFG, NRDOFP, NRDOFE);
     int NRDOF = NRDOFE + NRDOFP;
-    if (const auto t = trace()) {
+    if (const auto t = celemem_trace()) {
         rt::term_write("JUST AFTER MELEM...");
         print_local(t, ZALOC, ZBLOC, NRDOF, NRDOFE);
     }
     bcelemem(NEL, MAXDOF, ZALOC, ZBLOC);
-    trace()
+    celemem_trace()
         .array("NORDER", NORDER, 1, type == "trian" ? 4 : 5)
         .value("NRDOFP", NRDOFP)
         .value("NRDOFE", NRDOFE)
         .value("NRDOF", NRDOF)
         .stop();
-    if (const auto t = trace()) {
+    if (const auto t = celemem_trace()) {
         rt::term_write("JUST AFTER BCELEM...");
         print_local(t, ZALOC, ZBLOC, NRDOF, NRDOFE);
     }
-    if (trace()) first_debug_solve(NEL, ZALOC, ZBLOC, NRDOFE, NRDOFP);
+    if (celemem_trace()) first_debug_solve(NEL, ZALOC, ZBLOC, NRDOFE, NRDOFP);
 
     // The modified element.
     MaxwellModifiedElement& M = celemem_work.M;
@@ -144,7 +144,7 @@ void celemem(int NEL, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, rt::fvec<zc> ZASTI
         NRDOFPS += M.NDOF2P(l);
     }
     NRDOFS = NRDOFES + NRDOFPS;
-    trace().value("NRDOFES", NRDOFES).value("NRDOFPS", NRDOFPS).stop();
+    celemem_trace().value("NRDOFES", NRDOFES).value("NRDOFPS", NRDOFPS).stop();
     const long need = static_cast<long>(NRDOFS) * NRDOFS;
     if ((ZASTIF.size() >= 0 && ZASTIF.size() < need) || (ZBLOAD.size() >= 0 && ZBLOAD.size() < NRDOFS))
         rt::fail_run(rt::fmt::free("CELEMEM: ELEMENT", NEL, " HAS", NRDOFS,
@@ -153,8 +153,8 @@ void celemem(int NEL, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, rt::fvec<zc> ZASTI
 
     // Load C^T F and matrix C^T K C.
     scatter_modified(M, ZALOC, ZBLOC, NRDOFE, NRDOFP, NRDOFES, NRDOFS, ZBLOAD, A);
-    trace().array("ZBLOAD", ZBLOAD, 1, NRDOFS);
-    if (const auto t = trace()) {
+    celemem_trace().array("ZBLOAD", ZBLOAD, 1, NRDOFS);
+    if (const auto t = celemem_trace()) {
         rt::term_write("BEFORE BCMOD and TRANSPOSING...");
         t.matrix("ZASTIF", A, 1, NRDOFES, 1, NRDOFES);
         if (NRDOFPS > 0) t.matrix("ZASTIF", A, 1, NRDOFES, NRDOFES + 1, NRDOFS).matrix("ZASTIF", A, NRDOFES + 1, NRDOFS, 1, NRDOFES).stop();
@@ -164,7 +164,7 @@ void celemem(int NEL, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, rt::fvec<zc> ZASTI
     const MaxwellModifiedElement& C = M;
     bcmodem(NEL, C.NOD1.view(), C.NVERT, C.NOD2.view(), C.NDOF2E.view(), C.NDOF2P.view(), C.NMSID, C.NOD3, C.NDOF3E,
             C.NDOF3P, ZASTIF, ZBLOAD);
-    if (trace()) second_debug_solve(NEL, A, ZBLOAD, NRDOFES, NRDOFS);
+    if (celemem_trace()) second_debug_solve(NEL, A, ZBLOAD, NRDOFES, NRDOFS);
 
     // The solver takes the transpose.
     for (int b = 2; b <= NRDOFS; ++b)

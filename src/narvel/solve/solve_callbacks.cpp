@@ -5,14 +5,14 @@
 #include <complex>
 
 #include "gutil/trace.hpp"
-#include "narvel/solve/frsolmod.hpp"
 #include "narvel/constraints/logicem.hpp"
-#include "narvel/solve/solve.hpp"
-#include "narvel/solve/assembly.hpp"
-#include "narvel/solve/work.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/format.hpp"
+#include "narvel/solve/assembly.hpp"
+#include "narvel/solve/frsolmod.hpp"
+#include "narvel/solve/solve.hpp"
+#include "narvel/solve/work.hpp"
 #include "runtime/stop.hpp"
 
 namespace narvel {
@@ -29,64 +29,64 @@ int element_of(int IEL) {
 
 }  // namespace
 
-void preout(int IEL, int NDV, const int* IDV) {
+void preout(int IEL, int NDV, rt::fvec<const int> IDV) {
     auto& f = frsolmod;
     f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))] = NDV;
     f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)] = f.NPDESV;
     if (NDV <= 0) return;
-    for (int i = 0; i < NDV; ++i) f.IDESVE.at(static_cast<std::size_t>(f.NPDESV - 1 + i)) = IDV[i];
+    for (int i = 1; i <= NDV; ++i) f.IDESVE.at(static_cast<std::size_t>(f.NPDESV - 2 + i)) = IDV(i);
     f.NPDESV += NDV;
 }
 
-void solin1(int IEL, int& NDV, zcomplex* DV) {
+void solin1(int IEL, int& NDV, rt::fvec<zcomplex> DV) {
     const auto& f = frsolmod;
     NDV = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))];
     const int first = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)];
     // Passed exactly: a code through a single-precision float would lose its units above 2^24.
-    for (int i = 0; i < NDV; ++i)
-        DV[i] = zcomplex(static_cast<double>(f.IDESVE[static_cast<std::size_t>(first - 1 + i)]), 0.0);
+    for (int i = 1; i <= NDV; ++i)
+        DV(i) = zcomplex(static_cast<double>(f.IDESVE[static_cast<std::size_t>(first - 2 + i)]), 0.0);
 }
 
-void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS) {
+void solin2(int IEL, int MODE, int IFG, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fvec<zcomplex> ZALHS,
+            rt::fmat<zcomplex> ZARHS) {
     if (frsolmod.contrf == 0)
         solin20(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
     else
         solin21(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
 }
 
-void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomplex* ZARHS) {
+void solin20(int IEL, int, int IFG, int, rt::fvec<const zcomplex>, rt::fvec<zcomplex> ZALHS, rt::fmat<zcomplex> ZARHS) {
     int NEL = element_of(IEL);
     // SOLIN21 (switch word 1).
     const auto trace = gutil::Trace::word(1, "SOLIN20");
     trace.value("IFG", IFG).value("IEL", IEL).value("NEL", NEL).stop();
-    const long n = IFG > 0 ? IFG : 0;
-    const rt::fvec<zcomplex> A(ZALHS, n * n), B(ZARHS, n);
+    const rt::fvec<zcomplex> B = ZARHS.col(1);
     if (NEL >= 1) {
         int NRDOFS = 0;
-        celemem(NEL, frsolmod.zaloc(), frsolmod.zbloc(), A, B, NRDOFS);
+        celemem(NEL, frsolmod.zaloc(), frsolmod.zbloc(), ZALHS, B, NRDOFS);
     } else {
-        cinfelemem(NEL, A, B);
+        cinfelemem(NEL, ZALHS, B);
     }
-    if (n > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(A.data(), n, n), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
+    if (IFG > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(ZALHS.data(), IFG, IFG), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
 }
 
-void solin21(int, int, int, int, const zcomplex*, zcomplex*, zcomplex*) {}
+void solin21(int, int, int, int, rt::fvec<const zcomplex>, rt::fvec<zcomplex>, rt::fmat<zcomplex>) {}
 
-void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE) {
+void solout(int IEL, int NDOF, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fmat<const zcomplex> ZELE) {
     if (frsolmod.contrf == 0)
         solout0(IEL, NDOF, NRHS, LDEST, ZELE);
     else
         solout1(IEL, NDOF, NRHS, LDEST, ZELE);
 }
 
-void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
+void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zcomplex> ZELE) {
     const int NEL = element_of(IEL);
     // SOLOUT (switch word 12): every element, or this one.
     const auto trace = gutil::Trace::word(12, "SOLOUT", NEL);
     trace.value("IEL", IEL).value("NDOF", NDOF);
-    if (NDOF > 0) trace.array("ZELE", rt::fvec<const zcomplex>(ZELE, NDOF), 1, NDOF).stop();
+    if (NDOF > 0) trace.array("ZELE", ZELE.col(1), 1, NDOF).stop();
     if (NEL < 1) {
-        soloutinf(NEL, NDOF, rt::fvec<const zcomplex>(ZELE, NDOF));
+        soloutinf(NEL, NDOF, ZELE.col(1));
         return;
     }
     MaxwellModifiedElement& M = solout_work.M;
@@ -98,7 +98,7 @@ void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
     for (int l = 1; l <= M.NMSID; ++l) needed += M.NDOF2P(l);
     if (needed != NDOF)
         rt::fail_run(rt::fmt::free("SOLOUT: ELEMENT", NEL, " HAS", needed, " DOFS, THE SOLVER GAVE", NDOF));
-    const rt::fvec<const zcomplex> Z(ZELE, NDOF);
+    const rt::fvec<const zcomplex> Z = ZELE.col(1);
     int e = 0, q = NRDOFES;
     for (int l = 1; l <= M.NMSID; ++l) {
         Node& node = nodes(M.NOD2(l));
@@ -119,7 +119,7 @@ void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
     }
 }
 
-void solout1(int, int, int, const zcomplex*, const zcomplex*) {}
+void solout1(int, int, int, rt::fvec<const zcomplex>, rt::fmat<const zcomplex>) {}
 
 surfs::Callbacks<zcomplex> solve_callbacks() {
     surfs::Callbacks<zcomplex> cb;
