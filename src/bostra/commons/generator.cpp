@@ -1,5 +1,5 @@
-// The placeholders of the generator's node lookup and spline routines, for a build without the
-// mesh generator.
+// The placeholders of the generator's spline routines and of the grid plots, for a build
+// without them.
 #include <string>
 #include <string_view>
 
@@ -20,14 +20,6 @@ namespace {
 
 void install_generator_placeholder() {
     auto& s = generator_services();
-    if (!s.fnref.installed()) {
-        s.fnref = [](int /*NODE*/, int& I, int& J, int& IREG, int& /*KC*/) {
-            rt::term_write(" FNREF: THE MESH GENERATOR IS NOT BUILT YET");
-            I = 0;
-            J = 0;
-            IREG = 0;
-        };
-    }
     if (!s.prepare.installed())
         s.prepare = [](int, int, double&, rt::fmat<const double>, rt::fmat<double>) { not_built("PREPARE"); };
     if (!s.fspoint.installed())
@@ -40,6 +32,16 @@ void install_generator_placeholder() {
         };
     if (!s.bspline.installed())
         s.bspline = [](int, int, double, double&, double&, rt::fmat<const double>) { not_built("BSPLINE"); };
+}
+
+void install_plot_placeholder() {
+    auto& p = plot_services();
+    if (!p.graphm.installed()) p.graphm = [](int) { rt::term_write(" GRAPHM: PLOTTING IS NOT BUILT YET"); };
+    if (!p.graphn.installed()) p.graphn = [](int) { rt::term_write(" GRAPHN: PLOTTING IS NOT BUILT YET"); };
+    if (!p.graph.installed())
+        p.graph = [](int, int, int, rt::fmat<const double>, int, int&) {
+            rt::term_write(" GRAPH: PLOTTING IS NOT BUILT YET");
+        };
 }
 
 }  // namespace bostra
