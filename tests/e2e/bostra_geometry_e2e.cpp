@@ -130,6 +130,81 @@ TEST(BostraGeometry, EndOfInputInsideANodeCommandEndsTheRun) {
     EXPECT_TRUE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
 }
 
+const std::string kFormat = "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  ";
+const std::string kGridUsage = "POINT={4,8},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}\n";
+
+TEST(BostraGeometry, GridCountsItsNodesAndRefusesBadCardsAndLists) {
+    test::BostraDir dir;
+    const auto r = geometry(
+        "NODES\nGRID\n"
+        "IJ=1,1,3,3\ngo\n"
+        "POINT=4,IJ=1,1,1,3\ngo\n"
+        "POINT=8,IJ=1,1,3,3\n0,0,2,0,2,2,0,2,4,4\ngo\n0,0,2,0,2,2,0,2\n1,0,XY,2,1\ngo\n1,0,2,1,1,2,0,1\n"
+        "POINT=4,IJ=2,1,4,3\n1,0,3,0,3,2,1,2\n"
+        "END\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kGridUsage,
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kGridUsage,
+                                 "ONLY   5 POINTS HAS BEEN DEFINED\n" + kFormat + "N=1,4\n",
+                                 "ONLY   2 POINTS HAS BEEN DEFINED\n" + kFormat + "N=5,8\n",
+                                 "NUMBER OF NODES GENERATED :   9\n",
+                                 "NUMBER OF NODES GENERATED :   3\n",  // (4, 1..3) are new
+                                 "TOTAL NUMBER OF NODES =   12\n"}))
+        << r.out;
+    // Refused cards and lists are not logged; an 8-point card logs its corner list.
+    EXPECT_TRUE(has(log_file(), "      NODES\n         GRID\n            POINT=8,IJ=1,1,3,3\n            0,0,2,0,2,2,0,2\n"
+                                "            1,0,2,1,1,2,0,1\n            POINT=4,IJ=2,1,4,3\n            1,0,3,0,3,2,1,2\n"
+                                "         END\n"))
+        << log_file();
+}
+
+TEST(BostraGeometry, ConnectCountsTheNodesOfTheLinesItFills) {
+    test::BostraDir dir;
+    const std::string usage = "IJ=IMIN,JMIN,IMAX,JMAX,{N=N},{INC=I},{POLAR=X,Y}\n";
+    const auto r = geometry(
+        "NODES\nPOINT\nIJ=1,1,XY,0,0\nIJ=1,5,XY,0,4\nIJ=2,1,XY,1,0\nEND\n"
+        "CONNECT\nIJ=1,1,1,5\nIJ=1,1,1,2\ngo\nIJ=1,5,1,1\nIJ=2,1,2,5\ngo\nIJ=1,1,2,2\ngo\nIJ=1,1,1,5,GEOPROG=Q\ngo\n"
+        "END\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   3\n", "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + usage,
+                                 "NUMBER OF NODES GENERATED :   0\n", "** NODE(  2,  5) REGION  1 DOES NOT EXIST\n",
+                                 "**IJ DOES NOT DEFINE A LINE\n" + usage,
+                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", "NUMBER OF NODES GENERATED :   0\n",
+                                 "TOTAL NUMBER OF NODES =    6\n"}))
+        << r.out;
+    EXPECT_TRUE(has(log_file(), "         CONNECT\n            IJ=1,1,1,5\n            IJ=1,5,1,1\n"
+                                "            IJ=1,1,1,5,GEOPROG=Q\n         END\n"))
+        << log_file();
+}
+
+TEST(BostraGeometry, ReflectAndTieReportTheirRefusals) {
+    test::BostraDir dir;
+    const std::string reflect_usage = "IJ=IMIN,JMIN,IMAX,JMAX,{FROM=REGNAME},{SIDE={1:4},{LINE=X,Y,A,IB,JB,IE,JE}}\n";
+    const std::string tie_usage = "IJ=IMIN,JMIN,IMAX,JMAX,{REGION=REGNAME},TO,IMIT,JMIT,IMAT,JMAT,{FROM=REGNAME}\n";
+    const auto r = geometry(
+        "NODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,2,0,2,2,0,2\nEND\n"
+        "REFLECT\nIJ=1,1,3,3,SIDE=2\nSIDE=2\ngo\nIJ=1,1,3,3,SIDE=X\ngo\nIJ=1,1,3,3,SIDE=7\ngo\nIJ=1,1,3,3\ngo\n"
+        "IJ=1,1,3,3,LINE=0,0\ngo\nEND\n"
+        "TIE\nIJ=1,1,1,3,TO,5,1,5,3\nIJ=1,1,1,3\ngo\nIJ=1,1,1,3,TO,5,1,5\ngo\nIJ=1,1,2,3,TO,5,1,5,3\ngo\n"
+        "TO,5,1,5,3\ngo\nEND\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   6\n", "*** OPTION \"IJ\" MISSING ***\nFAKE",
+                                 "** SIDE NUMBER UNREADABLE **\nFAKE", "** BAD SIDE NUMBER , MUST BE <1:4>\n" + reflect_usage,
+                                 "*** OPTION \"SIDE\" OR \"LINE\" IS MISSING ***\n" + reflect_usage,
+                                 "*** FORMAT ERROR AFTER \"LINE\" ***\n" + reflect_usage,
+                                 "TOTAL NUMBER OF NODES =   15\n", "*** OPTION \"TO\" IS MISSING ***\n" + tie_usage,
+                                 "*** FORMAT ERROR AFTER \"TO\" ***\n" + tie_usage,
+                                 "** SOURCE LINE MUST BE AT I OR J CONSTANT**\nFAKE",
+                                 "*** OPTION \"IJ\" MISSING ***\n" + tie_usage}))
+        << r.out;
+    // TIE prints no count, nor a total at its END.
+    EXPECT_EQ(test::count_of(r.out, "TOTAL NUMBER OF NODES"), 2);
+    EXPECT_EQ(test::count_of(r.out, "NUMBER OF NODES GENERATED"), 2);
+    EXPECT_TRUE(has(log_file(), "         REFLECT\n            IJ=1,1,3,3,SIDE=2\n         END\n         TIE\n"
+                                "            IJ=1,1,1,3,TO,5,1,5,3\n         END\n"))
+        << log_file();
+}
+
 TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
     test::BostraDir dir;
     const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nARC\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");

@@ -59,13 +59,13 @@ void rnode(int& IBLOCK) {
             command_not_built("ELLIPSE");
             cgeomtyp.ICTYPE = 0;
         } else if (menu::field1("GRID")) {
-            command_not_built("GRID");
+            grid(IBLOCK);
         } else if (menu::field1("CONNECT")) {
-            command_not_built("CONNECT");
+            connect(IBLOCK);
         } else if (menu::field1("REFLECT")) {
-            command_not_built("REFLECT");
+            reflect();
         } else if (menu::field1("TIE")) {
-            command_not_built("TIE");
+            tie();
         } else if (menu::field1("PLOT")) {
             plot_services().graphn(0);
         } else if (menu::field1("END")) {

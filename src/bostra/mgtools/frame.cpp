@@ -244,6 +244,40 @@ bool point_list(Values& F, const PointList& L, rt::fvec<double> X, rt::fvec<doub
     }
 }
 
+int find(int I, int J, int K) {
+    int node = 0;
+    fref(I, J, K, node, 1);
+    return node;
+}
+
+int find(int I, int J) { return find(I, J, cregio.IREG); }
+
+void position_line(int I, int J, int K) {
+    ffld::ffldou(0, 5, "**  I=" + rt::fmt::I(I, 3) + " J=" + rt::fmt::I(J, 3) + " REGION=" + rt::fmt::I(K, 3));
+}
+
+double Spacing::fraction(int K, int N) const {
+    if (N == 0) return 0.0;
+    const double uniform = static_cast<double>(K) / N;
+    if (!GEOMETRIC || Q == 1.0) return uniform;
+    // A ratio whose powers come back to 1 (or leave the numbers) gives no progression.
+    const double f = (std::pow(Q, K) - 1.0) / (std::pow(Q, N) - 1.0);
+    return std::isfinite(f) ? f : uniform;
+}
+
+Spacing geoprog() {
+    Spacing s;
+    const int at = option("GEOPROG");
+    if (at == 0) return s;
+    if (!number(at)) {
+        ffld::ffldou(0, 2, " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE");
+        return s;
+    }
+    s.GEOMETRIC = true;
+    s.Q = value(at);
+    return s;
+}
+
 int new_number() {
     if (ccon.NGNOD >= kMaxGeneratorNodes || ccon.NGNOD < 0) {
         ffld::ffldou(0, 2, "INSUFFICIENT NUMBER OF NODES");
@@ -253,8 +287,7 @@ int new_number() {
 }
 
 int define(int I, int J, double X, double Y) {
-    int node = 0;
-    fref(I, J, cregio.IREG, node, 1);
+    int node = find(I, J);
     if (node == 0) node = new_number();
     fref(I, J, cregio.IREG, node, 2);
     cnodet.XNOD(node) = X;

@@ -52,6 +52,9 @@ struct Command {
     bool TOTAL = true;              // END prints the total number of nodes
 };
 
+// -1, 0 or 1 by the sign of V.
+inline int sign(int V) { return (V > 0) - (V < 0); }
+
 // The current card's fields.
 bool number(int I);
 bool word(int I);
@@ -107,6 +110,22 @@ void count_message(int TOPIC, int N, std::string_view FORMAT_END);
 // Reads the card of a point list: menu 4, "?" (help topic TOPIC) and H handled. False when a
 // replay was requested.
 bool read_list_card(int TOPIC);
+
+// The node at (I, J) of region K (the current region when K is not given); 0 when absent.
+int find(int I, int J, int K);
+int find(int I, int J);
+// The kind-5 line that names a missing node's position and region.
+void position_line(int I, int J, int K);
+
+// The spacing of the nodes along a line: uniform, or with steps growing by the ratio Q.
+struct Spacing {
+    bool GEOMETRIC = false;
+    double Q = 1.0;
+    // The fraction of the line covered after K of its N steps.
+    double fraction(int K, int N) const;
+};
+// GEOPROG option: the ratio after it; without a number there, a message and uniform spacing.
+Spacing geoprog();
 
 // The node definition rule: node (I, J) of the current region keeps its number or gets
 // NGNOD + 1, is defined there and placed at (X, Y). Returns its number.

@@ -69,6 +69,28 @@ void geomtyp(int N, int LD, rt::fvec<const double> V);
 // Whether one more curved line of NVALUES values fits into the curve records.
 bool curve_fits(int NVALUES);
 
+// The shape-function values that shape writes: N(1..4) bilinear, or N(1..8) serendipity.
+struct Shp {
+    rt::Arr1<double, 8> N;
+};
+inline Shp shp;
+
+// shape(N, XI, ETA): the 4 (N = 4) or 8 (any other N) shape functions of the master square at
+// (XI, ETA): corners (-1, -1), (1, -1), (1, 1), (-1, 1), then the midpoints of the sides
+// between them.
+void shape(int N, double XI, double ETA);
+
+// cercle(K, P, XC, YC, PTS): the mid-side point K + 4 of the GRID points PTS (x in column 1, y
+// in column 2): with P = 1 the point (XC, YC) itself; otherwise the point of the circle about
+// (XC, YC) through corner K that lies toward the middle of the side from corner K to the next
+// corner. False (nothing set) when the centre lies at the middle of the side.
+bool cercle(int K, int P, double XC, double YC, rt::fmat<double> PTS);
+
+// symet(X1, Y1, X2, Y2, XS, YS, XR, YR): (XR, YR) the mirror image of (XS, YS) about the line
+// through (X1, Y1) and (X2, Y2). When the two points coincide there is no line: the messages
+// say so, XR and YR are left as they are and the result is false.
+bool symet(double X1, double Y1, double X2, double Y2, double XS, double YS, double& XR, double& YR);
+
 // csets(): the set store with the one set "MESH" (set 1, current) and every entry free.
 void csets();
 
