@@ -205,11 +205,46 @@ TEST(BostraGeometry, ReflectAndTieReportTheirRefusals) {
         << log_file();
 }
 
+TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
+    test::BostraDir dir;
+    const std::string arc_usage = "POINT={1,N},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}\n";
+    const std::string ellipse_usage = "IJ=IMIN,JMIN,IMAX,JMAX,ANGLE=AMIN,AMAX,RADII=RMIN,RMAX,{CENTER=XO,YO,A}\n";
+    const auto r = geometry(
+        "NODES\nPOINT\nIJ=9,9,XY,5,5\nEND\n"
+        "ARC\nIJ=1,1,1,5\ngo\nPOINT=-1,IJ=1,1,1,5\ngo\n"
+        "POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\ngo\ngo\nIJ,9,9,IJ,8,8\ngo\ngo\nIJ,9,9,XY,0,0\n"
+        "IJ=2,1,2,5,FILE=NOFILE,POINT=2\ngo\n0,0,1,1\n"
+        "IJ=1,1,1,1,POINT=2\ngo\nEND\n"
+        "ELLIPSE\nIJ=1,1,5,1,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,X,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,90\ngo\n"
+        "IJ=1,1,5,1,ANGLE=0,90,RADII=1\ngo\nANGLE=0,90,RADII=1,1\ngo\nIJ=1,1,5,5,ANGLE=0,90,RADII=1,1\ngo\n"
+        "IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\nEND\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + arc_usage,
+                                 "BAD NUMBER OF POINTS, MUST BE >=1\n" + arc_usage,
+                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", " FILE NAME UNREADABLE\n",
+                                 "** UNABLE TO FIND IJ COORDINATES **\n",
+                                 "ONLY   1 POINTS HAS BEEN DEFINED\n" + kFormat + "N=1,4\n",
+                                 "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE\n",
+                                 "NUMBER OF NODES GENERATED :   5\n",
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n**NO POINTS HAVE BEEN GENERATED **\n",
+                                 "TOTAL NUMBER OF NODES =   11\n",
+                                 "*** OPTION \"ANGLE\" MISSING ***\n" + ellipse_usage, "*** ANGLE BOUNDS NOT FOUND ***\nFAKE",
+                                 "*** OPTION \"RADII\" MISSING ***\n" + ellipse_usage, "*** ELLIPS RADII NOT FOUND ***\nFAKE",
+                                 "*** OPTION \"IJ\" MISSING ***\n" + ellipse_usage,
+                                 "** IJ DOES NOT DEFINE A LINE **\n" + ellipse_usage,
+                                 "NUMBER OF NODES GENERATED :   3\n", "TOTAL NUMBER OF NODES =   14\n"}))
+        << r.out;
+    EXPECT_TRUE(has(log_file(), "         ARC\n            POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\n            IJ,9,9,XY,0,0\n"
+                                "            IJ=2,1,2,5,FILE=NOFILE,POINT=2\n            0,0,1,1\n         END\n"
+                                "         ELLIPSE\n            IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\n         END\n"))
+        << log_file();
+}
+
 TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nARC\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {" ARC: THIS NODE COMMAND IS NOT BUILT YET\n", " GRAPHN: PLOTTING IS NOT BUILT YET\n",
+    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n",
                                  " ELEMENT: ELEMENT GENERATION IS NOT BUILT YET\n",
                                  " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
         << r.out;

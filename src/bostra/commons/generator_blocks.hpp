@@ -2,8 +2,8 @@
 // builds an initial mesh and the picking of the menu window and the grid plots read; its curve
 // records, which the data base reads whenever it places a new node on a curved boundary; the
 // generator's node lookup (fnref) and spline routines as services, which the generator
-// installs (until it does, the placeholders of install_generator_placeholder answer); and the
-// plots of the generated grid that the generator calls, which the plot layer installs.
+// installs; and the plots of the generated grid that the generator calls, which the plot layer
+// installs.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -99,10 +99,6 @@ struct GeneratorServices {
 };
 inline GeneratorServices cgenerator_services;
 inline GeneratorServices& generator_services() { return cgenerator_services; }
-
-// Installs, where the generator has not installed its own, spline routines that end the run
-// saying the generator is not built yet (status 1).
-void install_generator_placeholder();
 
 // The plots of the generator's grid, which the plot layer installs.
 struct PlotServices {

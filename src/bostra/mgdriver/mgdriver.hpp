@@ -20,6 +20,8 @@ void rnode(int& IBLOCK);
 
 // The node commands. Each definition card that generates raises IBLOCK by 1.
 void point(int& IBLOCK);
+void arc(int& IBLOCK);
+void ellips(int& IBLOCK);
 void grid(int& IBLOCK);
 void connect(int& IBLOCK);
 // REFLECT and TIE leave the count alone.

@@ -1,13 +1,10 @@
 // rnode: the NODES level, where the node commands lay out the generator's nodes.
-#include <string_view>
-
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/menu.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/mgtools/mgtools.hpp"
 #include "ffld/messages.hpp"
-#include "runtime/units.hpp"
 
 namespace bostra {
 
@@ -21,10 +18,6 @@ void nodes_options() {
                 " ELLIPS       \"       \"     \" ELLIPS", " GRID         \"       \"     \" A GRID",
                 " CONNECT  CONNECTS    \"    IN REGION", " REFLECT  REFLECTS    \"     \"    \"",
                 " TIE      TIES POINTS IN A REGION", " PLOT     PLOTS EXISTING MODES", " END   EXIT NODE GENERATION"});
-}
-
-void command_not_built(std::string_view NAME) {
-    rt::term_write(" " + std::string(NAME) + ": THIS NODE COMMAND IS NOT BUILT YET");
 }
 
 }  // namespace
@@ -53,10 +46,10 @@ void rnode(int& IBLOCK) {
         if (menu::field1("POINT")) {
             point(IBLOCK);
         } else if (menu::field1("ARC")) {
-            command_not_built("ARC");
+            arc(IBLOCK);
             cgeomtyp.ICTYPE = 0;
         } else if (menu::field1("ELLIPSE")) {
-            command_not_built("ELLIPSE");
+            ellips(IBLOCK);
             cgeomtyp.ICTYPE = 0;
         } else if (menu::field1("GRID")) {
             grid(IBLOCK);

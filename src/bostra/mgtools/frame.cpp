@@ -278,6 +278,15 @@ Spacing geoprog() {
     return s;
 }
 
+bool curve_room(int NVALUES) {
+    if (curve_fits(NVALUES)) return true;
+    if (cgeomtyp.ILINE >= kMaxCurves)
+        ffld::ffldou(0, 2, "** TOO MANY CURVED LINES, AT MOST" + rt::fmt::I(kMaxCurves, 3) + " **");
+    else
+        ffld::ffldou(0, 2, "** TOO MANY CURVE VALUES, AT MOST" + rt::fmt::I(kMaxCurveValues, 5) + " **");
+    return false;
+}
+
 int new_number() {
     if (ccon.NGNOD >= kMaxGeneratorNodes || ccon.NGNOD < 0) {
         ffld::ffldou(0, 2, "INSUFFICIENT NUMBER OF NODES");

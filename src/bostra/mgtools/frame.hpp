@@ -127,6 +127,10 @@ struct Spacing {
 // GEOPROG option: the ratio after it; without a number there, a message and uniform spacing.
 Spacing geoprog();
 
+// Whether the curve records have room for one more curved line of NVALUES values; a message
+// naming the limit when they have not.
+bool curve_room(int NVALUES);
+
 // The node definition rule: node (I, J) of the current region keeps its number or gets
 // NGNOD + 1, is defined there and placed at (X, Y). Returns its number.
 int define(int I, int J, double X, double Y);

@@ -1,4 +1,5 @@
 // The generator's routines that other components reach through generator_services().
+#include "bostra/mgspline/mgspline.hpp"
 #include "bostra/mgtools/mgtools.hpp"
 
 namespace bostra {
@@ -6,6 +7,10 @@ namespace bostra {
 void install_generator_services() {
     auto& s = generator_services();
     s.fnref = fnref;
+    s.prepare = prepare;
+    s.fspoint = fspoint;
+    s.pspline = pspline;
+    s.bspline = bspline;
 }
 
 }  // namespace bostra

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bostra/mgdriver/mgdriver.hpp"
+#include "bostra/mgspline/mgspline.hpp"
 #include "bostra/mgtools/frame.hpp"
 #include "bostra/mgtools/mgtools.hpp"
 #include "support/bostra_blocks.hpp"
@@ -52,6 +53,8 @@ struct NodeCommands : ::testing::Test {
         return run([](int&) { bostra::reflect(); }, deck, typed);
     }
     Result tie(const std::string& deck, bool typed = false) { return run([](int&) { bostra::tie(); }, deck, typed); }
+    Result arc(const std::string& deck) { return run([](int& b) { bostra::arc(b); }, deck); }
+    Result ellipse(const std::string& deck) { return run([](int& b) { bostra::ellips(b); }, deck); }
 };
 
 int number(int I, int J, int K = 0) {
@@ -321,6 +324,168 @@ TEST_F(NodeCommands, TieRefusesBeforeMovingAnything) {
         << r.terminal;
     for (int j = 1; j <= 4; ++j) expect_at(1, j, 0, j);
     EXPECT_EQ(r.log, "END\n");
+}
+
+// The curve code of node (I, J) of the current region.
+int curve_code(int I, int J) {
+    int i = 0, j = 0, k = 0, kc = -1;
+    bostra::fnref(number(I, J), i, j, k, kc);
+    return kc;
+}
+
+TEST_F(NodeCommands, ArcThroughThreePointsRecordsItsSpline) {
+    const auto r = arc("POINT=3,IJ=1,1,1,11\n0,0,1,1,2,0\n");
+    EXPECT_EQ(iblock, 1);
+    EXPECT_EQ(ccon.NGNOD, 11);
+    expect_at(1, 1, 0, 0);
+    expect_at(1, 6, 1, 1);  // equal chords: the middle parameter is the middle point
+    expect_at(1, 11, 2, 0);
+    const auto& g = bostra::cgeomtyp;
+    EXPECT_EQ(g.ILINE, 1);
+    EXPECT_EQ(g.IPCURV(1), 1);
+    EXPECT_EQ(g.NPCURV(1), 3);
+    EXPECT_EQ(g.NEXTR, 8);
+    const double record[7] = {3, 0, 0, 1, 1, 2, 0};
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(g.RCURV(k), record[k - 1]);
+    for (int j = 1; j <= 11; ++j) EXPECT_EQ(curve_code(1, j), 102);
+    // The nodes lie on the spline of the record: every one is found on it from its nearest point.
+    rt::Arr2<double, 100, 2> xy, coef;
+    for (int i = 1; i <= 3; ++i) xy(i, 1) = g.RCURV(2 * i), xy(i, 2) = g.RCURV(2 * i + 1);
+    double S = 0;
+    bostra::prepare(3, 3, S, std::as_const(xy).view(), coef.view());
+    for (int j = 1; j <= 11; ++j) {
+        const auto p = at(1, j);
+        int i1 = 0, i2 = 0;
+        bostra::fspoint(3, std::as_const(xy).view(), p[0], p[1], p[0], p[1], i1, i2);
+        const double t = bostra::pspline(3, 3, i1, std::as_const(xy).view(), p[0], p[1], std::as_const(coef).view());
+        EXPECT_NEAR(t, S * (j - 1) / 10, 1e-5) << j;
+    }
+    EXPECT_EQ(r.log, "   POINT=3,IJ=1,1,1,11\n   0,0,1,1,2,0\nEND\n");
+}
+
+TEST_F(NodeCommands, ArcOfTwoPointsIsStraightAndGeoprogGrowsItsSteps) {
+    arc("POINT=2,IJ=2,1,2,5\n0,0,3,4\nPOINT=3,IJ=1,7,4,7,GEOPROG=2\n0,0,1,0,7,0\n");
+    for (int j = 1; j <= 5; ++j) {
+        expect_at(2, j, 0.75 * (j - 1), 1.0 * (j - 1));
+        EXPECT_EQ(curve_code(2, j), 0);
+    }
+    // 3 intervals over a length of 7: steps 1, 2, 4, the ends on the first and last points.
+    expect_at(1, 7, 0, 0);
+    expect_at(2, 7, 1, 0);
+    expect_at(3, 7, 3, 0);
+    expect_at(4, 7, 7, 0);
+    EXPECT_EQ(bostra::cgeomtyp.ILINE, 1);  // only the second line is a recorded curve
+    EXPECT_EQ(iblock, 2);
+}
+
+TEST_F(NodeCommands, ArcFromAFileInATurnedFrameIsTheUnturnedLineTurnedAndMoved) {
+    test::TempDir keep;  // the runs below make their own project folders
+    const std::string file = "5\n0 0\n1 0.5\n2 1.5\n3 1.0\n4 0\n";
+    auto line = [&](const std::string& card) {
+        bostra::init_node_store();
+        bostra::cregion();
+        ccon.NGNOD = 0;
+        test::Project p("case1", card + "END\n");
+        test::write_file("data/pts", file);
+        rt::TerminalRedirect term;
+        bostra::arc(iblock);
+        std::array<std::array<double, 2>, 9> nodes{};
+        for (int j = 1; j <= 9; ++j) nodes[static_cast<std::size_t>(j - 1)] = at(1, j);
+        return nodes;
+    };
+    const auto plain = line("IJ=1,1,1,9,FILE=PTS\n");
+    const auto turned = line("IJ=1,1,1,9,FILE=PTS,CS,-2,3,120\n");
+    const double a = 120 * bostra::kGeneratorPi / 180;
+    for (std::size_t k = 0; k < 9; ++k) {
+        EXPECT_NEAR(turned[k][0], -2 + plain[k][0] * std::cos(a) - plain[k][1] * std::sin(a), 1e-12) << k;
+        EXPECT_NEAR(turned[k][1], 3 + plain[k][0] * std::sin(a) + plain[k][1] * std::cos(a), 1e-12) << k;
+    }
+    EXPECT_NEAR(plain[8][0], 4, 1e-12);
+}
+
+TEST_F(NodeCommands, ArcLinesThatCannotBeMadeAreRefusedWhole) {
+    node(9, 9, 5, 5);
+    const auto r = arc(
+        "POINT=3,IJ=1,1,1,5\n0,0,1,1,1,1\n"         // a repeated point: no spline
+        "POINT=1,IJ=1,1,1,5\n2,2\n"                  // one point: no spline either
+        "POINT=2,IJ=1,1,1,1\n"                       // no interval
+        "POINT=2,IJ=1,3,1,1\n"                       // a line running backwards
+        "POINT=2,IJ=2,1,3,1\nIJ,9,9,IJ,8,8\nIJ,9,9,XY,4,5\n");  // one interval; (8, 8) missing
+    EXPECT_TRUE(test::in_order(r.listing, {"** NO CURVE PASSES THROUGH THESE POINTS: NOTHING GENERATED **\n",
+                                           "** NO CURVE PASSES THROUGH THESE POINTS: NOTHING GENERATED **\n",
+                                           "** INVALID IMIN,JMIN,IMAX,JMAX  **\n", "** INVALID IMIN,JMIN,IMAX,JMAX  **\n",
+                                           "** UNABLE TO FIND IJ COORDINATES **\n", "ONLY   1 POINTS HAS BEEN DEFINED\n"}))
+        << r.listing;
+    EXPECT_TRUE(test::in_order(r.terminal, {" message from tb06a   the data points are not in ascending order.\n",
+                                            " message from tb06a   n =      1 and is not greater than 2.\n"}));
+    EXPECT_EQ(bostra::cgeomtyp.ILINE, 0);
+    EXPECT_EQ(bostra::cgeomtyp.NEXTR, 1);
+    EXPECT_EQ(iblock, 1);
+    // One interval: both ends.
+    expect_at(2, 1, 5, 5);
+    expect_at(3, 1, 4, 5);
+    EXPECT_EQ(ccon.NGNOD, 3);
+    EXPECT_EQ(number(1, 1), 0);
+    // A refused fit logs its list with its card, so that a replay meets the same refusal.
+    EXPECT_EQ(r.log,
+              "   POINT=3,IJ=1,1,1,5\n   0,0,1,1,1,1\n   POINT=1,IJ=1,1,1,5\n   2,2\n   POINT=2,IJ=2,1,3,1\n"
+              "   IJ,9,9,XY,4,5\nEND\n");
+}
+
+TEST_F(NodeCommands, NoRoomForAnotherCurveRefusesTheCard) {
+    bostra::cgeomtyp.ILINE = bostra::kMaxCurves;
+    auto r = arc("POINT=3,IJ=1,1,1,5\n");
+    EXPECT_TRUE(test::has(r.listing, "** TOO MANY CURVED LINES, AT MOST 50 **\n")) << r.listing;
+    r = ellipse("IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\n");
+    EXPECT_TRUE(test::has(r.listing, "** TOO MANY CURVED LINES, AT MOST 50 **\n")) << r.listing;
+    bostra::cgeomtyp.ILINE = 1;
+    bostra::cgeomtyp.NEXTR = 996;
+    r = arc("POINT=3,IJ=1,1,1,5\n");
+    EXPECT_TRUE(test::has(r.listing, "** TOO MANY CURVE VALUES, AT MOST 1000 **\n")) << r.listing;
+    EXPECT_EQ(ccon.NGNOD, 0);
+    EXPECT_EQ(iblock, 0);
+    // A straight line needs no record.
+    arc("POINT=2,IJ=1,1,1,5\n0,0,4,0\n");
+    EXPECT_EQ(ccon.NGNOD, 5);
+}
+
+TEST_F(NodeCommands, EllipseNodesLieOnTheTurnedEllipseAndCardsShareALineWhileItIsTheSame) {
+    ellipse("IJ=1,1,9,1,ANGLE=0,180,RADII=2,1\n");
+    expect_at(1, 1, 2, 0, 1e-6);
+    expect_at(5, 1, 0, 1, 1e-6);
+    expect_at(9, 1, -2, 0, 1e-6);
+    for (int i = 1; i <= 9; ++i) {
+        const auto p = at(i, 1);
+        EXPECT_NEAR(p[0] * p[0] / 4 + p[1] * p[1], 1.0, 1e-12);
+        EXPECT_EQ(curve_code(i, 1), 101);
+    }
+    const auto& g = bostra::cgeomtyp;
+    EXPECT_EQ(g.NPCURV(1), -5);
+    EXPECT_EQ((std::array<double, 5>{g.RCURV(1), g.RCURV(2), g.RCURV(3), g.RCURV(4), g.RCURV(5)}),
+              (std::array<double, 5>{2, 1, 0, 0, 0}));
+    // One level: the same ellipse extends the line; new radii start the next; a turned and
+    // moved one the next again, clockwise from AMIN down to AMAX.
+    ellipse("IJ=9,1,9,5,ANGLE=0,-90,RADII=2,1\nIJ=1,2,1,6,ANGLE=10,100,RADII=2,1\nIJ=2,2,2,6,ANGLE=0,90,RADII=3,1\n"
+            "IJ=3,2,3,8,ANGLE=200,20,RADII=3,0.5,CS,1,-2,30\n");
+    EXPECT_EQ(g.ILINE, 4);  // the level's first card starts a line even with the same values
+    EXPECT_EQ(curve_code(9, 3), 201);
+    EXPECT_EQ(curve_code(1, 4), 201);
+    EXPECT_EQ(curve_code(2, 4), 301);
+    EXPECT_EQ(curve_code(3, 4), 401);
+    const double a = 30 * bostra::kGeneratorPi / 180;
+    double previous = 10;
+    for (int j = 2; j <= 8; ++j) {
+        const auto p = at(3, j);
+        const double dx = p[0] - 1, dy = p[1] + 2;
+        const double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+        EXPECT_NEAR(u * u / 9 + v * v / 0.25, 1.0, 1e-12) << j;
+        const double angle = std::atan2(v / 0.5, u / 3);
+        if (j > 2) {
+            EXPECT_LT(std::remainder(angle - previous, 2 * M_PI), 0.0) << j;  // clockwise
+        }
+        previous = angle;
+    }
+    EXPECT_EQ(iblock, 5);
 }
 
 }  // namespace
