@@ -173,9 +173,14 @@ TEST_F(NodeCommands, RefusedGridCardsAndListsLeaveTheStoreAlone) {
     expect_at(1, 1, 5, 5);
     expect_at(3, 3, 2, 2);
     EXPECT_EQ(ccon.NGNOD, 9);
+    // A mid-side lattice point without a node is reported and not counted.
+    const auto m = grid("POINT=8,IJ=1,1,3,3\n0,0,2,0,2,2,0,2\nIJ,7,7,XY,2,1,1,2,0,1\n1,0,2,1,1,2,0,1\n");
+    EXPECT_TRUE(test::in_order(m.listing, {"** UNABLE TO FIND IJ COORDINATES **\n", "ONLY   3 POINTS HAS BEEN DEFINED\n"}))
+        << m.listing;
+    EXPECT_EQ(iblock, 2);
     // A block that runs backwards generates nothing but counts.
     grid("POINT=4,IJ=3,1,1,3\n0,0,1,0,1,1,0,1\n");
-    EXPECT_EQ(iblock, 2);
+    EXPECT_EQ(iblock, 3);
     EXPECT_EQ(ccon.NGNOD, 9);
 }
 
@@ -310,7 +315,8 @@ TEST_F(NodeCommands, TieRefusesBeforeMovingAnything) {
         "IJ=1,1,2,5,TO,9,1,9,5\ngo\n"    // the source is no line
         "IJ=1,1,1,5,TO,8,1,9,5\ngo\n"    // (8, 1) missing before the target's shape is looked at
         "IJ=1,1,1,5,TO,9,5,9,1\ngo\n"    // (1, 5) missing in the source region
-        "IJ=1,1,1,4,TO,9,6,9,3\ngo\n",   // a backwards target range: (9, 6) missing
+        "IJ=1,1,1,4,TO,9,6,9,3\ngo\n"    // a backwards target range: (9, 6) missing
+        "IJ=1,1,1,4,TO,9,1,9,4,REGION=NEW\ngo\n",  // the target looked for in a new, empty region
         true);
     EXPECT_TRUE(test::in_order(r.listing, {"*** OPTION \"TO\" IS MISSING ***\n", "*** FORMAT ERROR AFTER \"TO\" ***\n",
                                            "**  NODE DOES NOT EXIT **\n",
@@ -320,9 +326,11 @@ TEST_F(NodeCommands, TieRefusesBeforeMovingAnything) {
                                            "**  NODE DOES NOT EXIT **\n"}))
         << r.listing;
     EXPECT_TRUE(test::in_order(r.terminal, {"**  I=  9 J=  0 REGION=  1\n", "**  I=  8 J=  1 REGION=  1\n",
-                                            "**  I=  1 J=  5 REGION=  1\n", "**  I=  9 J=  6 REGION=  1\n"}))
+                                            "**  I=  1 J=  5 REGION=  1\n", "**  I=  9 J=  6 REGION=  1\n",
+                                            "**  I=  9 J=  1 REGION=  2\n"}))
         << r.terminal;
-    for (int j = 1; j <= 4; ++j) expect_at(1, j, 0, j);
+    for (int j = 1; j <= 4; ++j) expect_at(1, j, 0, j, 1e-12, 1);
+    EXPECT_EQ(cregio.IREG, 2);
     EXPECT_EQ(r.log, "END\n");
 }
 
