@@ -28,22 +28,15 @@ struct noeud_t {
 };
 inline noeud_t noeud;
 
-// The message unit (0: silent) and the failure code of the last call of tb06a, tg04a, tg03a.
-struct Tb06b {
+// The message unit (0: silent) and the failure code of the last call of a spline routine: one
+// block each for tb06a, tg04a and tg03a.
+struct SplineStatus {
     int LP = 6;
     int IFAIL = 0;
 };
-inline Tb06b tb06b;
-struct Tg04b {
-    int LP = 6;
-    int IFAIL = 0;
-};
-inline Tg04b tg04b;
-struct Tg03b {
-    int LP = 6;
-    int IFAIL = 0;
-};
-inline Tg03b tg03b;
+inline SplineStatus tb06b;
+inline SplineStatus tg04b;
+inline SplineStatus tg03b;
 
 // Failure codes.
 inline constexpr int kTb06aFewPoints = 1;
