@@ -12,8 +12,10 @@
 namespace bostra {
 
 inline constexpr int kSplineRoom = 100;  // points of a list, coefficients of a fit
-inline constexpr int kKnotRoom = 200;
+inline constexpr int kKnotRoom = 200;     // knots of an evaluation, orders of a B-spline
 inline constexpr int kInteriorKnots = 105;  // the interior knots of a fit follow this position
+// The knots of a fit and its interior knots again: up to 105 + 99 values (a fit of 100 points).
+inline constexpr int kFitKnots = kInteriorKnots + kSplineRoom;
 
 // The chord-length parameter of each point of the last list fitted: X1(1) = 0, then the
 // distances along the polygon of the points added up.
@@ -24,7 +26,7 @@ inline x1_t x1;
 
 // The knots of the last fit: T(1..N+K); its interior knots again from position 106.
 struct noeud_t {
-    rt::Arr1<double, kKnotRoom> T;
+    rt::Arr1<double, kFitKnots> T;
 };
 inline noeud_t noeud;
 
