@@ -9,6 +9,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/reader.hpp"
 #include "runtime/units.hpp"
@@ -346,18 +347,18 @@ TEST_F(PickX, GeneratorNodesNearestToTwoPicks) {
     EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_TRUE(marks().empty());
 
-    // Three nodes; the generator's lookup gives (10 n, 100 n) for node n.
+    // Three nodes of the generator's store, node n at (10 n, 100 n) of region n, found through
+    // the generator's own lookup.
+    bostra::init_node_store();
+    bostra::install_generator_services();
     bostra::ccon.NGNOD = 3;
     const std::array<std::array<double, 2>, 3> at{{{0, 0}, {1, 0}, {1, 1}}};
     for (int n = 1; n <= 3; ++n) {
+        int node = n;
+        bostra::fref(10 * n, 100 * n, n, node, 2);
         bostra::cnodet.XNOD(n) = at[static_cast<std::size_t>(n - 1)][0];
         bostra::cnodet.YNOD(n) = at[static_cast<std::size_t>(n - 1)][1];
     }
-    bostra::generator_services().fnref = [](int node, int& I, int& J, int& IREG, int&) {
-        I = 10 * node;
-        J = 100 * node;
-        IREG = 1;
-    };
     click_world(0.9, 0.2);
     click_world(0.1, -0.2);
     test::start_recording();
@@ -365,6 +366,7 @@ TEST_F(PickX, GeneratorNodesNearestToTwoPicks) {
     EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{20, 10, 200, 100}));
     EXPECT_EQ(marks(), (std::vector<std::vector<double>>{{1, 0, 10, 4}, {0, 0, 10, 4}}));
     bostra::cnodet = {};
+    bostra::cnodix = {};
 }
 
 TEST_F(MenuX, ClosingWaitsForOneEventInCommandModeOnly) {
