@@ -51,7 +51,7 @@ void redraws() {
         mtext(cinput.LINE(i).view(), cinput.LLEN(i));
     }
     mtcolor(0);
-    mdrbox(100, 2, 133, 100, -K);
+    mdrbox(100, 2, kMenuWindowEdge, 100, -K);
     const int menu = iwindo.IWIN(4);
     iwindo.IWIN(4) = 0;
     menu_window_services().drmenu(menu);
