@@ -28,4 +28,11 @@ void connect(int& IBLOCK);
 void reflect();
 void tie();
 
+// The ELEMENT level; NBLOCK is the build's count of element blocks, raised by each card that
+// generates.
+void relem(int& NBLOCK);
+// direct(NEL, IFLAG): IFLAG 1 when the first three vertices of generated element NEL run
+// clockwise, else 0 (collinear vertices count as counter-clockwise).
+void direct(int NEL, int& IFLAG);
+
 }  // namespace bostra

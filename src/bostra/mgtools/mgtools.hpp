@@ -102,6 +102,29 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
 
 // csets(): the set store with the one set "MESH" (set 1, current) and every entry free.
 void csets();
+// cprofs(): the profile store with no profile and every entry free.
+void cprofs();
+
+// Modes of fset and fprof.
+inline constexpr int kSetLookup = -1;
+inline constexpr int kSetCreate = 0;
+// fset(IFIELD, MODE): with MODE kSetLookup the set named or numbered by field IFIELD of the
+// current card becomes current; with MODE >= 0 a new set of that name (or unnamed, for a
+// number) is created and becomes current. MODE comes back 0 on success, 1 after a message.
+void fset(int IFIELD, int& MODE);
+// fprof(IFIELD, MODE): the same for profiles; the number 0 selects no profile.
+void fprof(int IFIELD, int& MODE);
+// addset(NEL): NEL appended to the current set (nothing without a current set with a chain).
+void addset(int NEL);
+// addprof(NEL, ISIDE): the side appended to the current profile.
+void addprof(int NEL, int ISIDE);
+// Whether COUNT more entries fit into the set store (the profile store).
+bool set_room(int COUNT);
+bool profile_room(int COUNT);
+// The SETS level of GEOMETRY.
+void genset();
+// A level that defines profiles only.
+void genprof();
 
 // Puts the generator's own routines into generator_services().
 void install_generator_services();
