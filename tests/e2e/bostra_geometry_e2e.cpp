@@ -242,11 +242,9 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
 
 TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nFILE=GRID1\nFILE\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n",
-                                 " ELEMENT: ELEMENT GENERATION IS NOT BUILT YET\n",
-                                 " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
+    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n", " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "READING A GRID FILE"), 1);  // FILE without a name is ignored
 }
