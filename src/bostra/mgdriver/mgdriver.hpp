@@ -35,4 +35,9 @@ void relem(int& NBLOCK);
 // clockwise, else 0 (collinear vertices count as counter-clockwise).
 void direct(int NEL, int& IFLAG);
 
+// The BOUNDARY level: boundary numbers and names of lattice lines; its END merges coincident
+// nodes, writes the neighbour table and renumbers the nodes, or stays open while a side has
+// neither a neighbour nor a boundary number.
+void bcons();
+
 }  // namespace bostra

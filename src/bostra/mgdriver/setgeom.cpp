@@ -80,7 +80,8 @@ void boundary_command() {
     } else if (g.ibound == 1) {
         ffld::ffldou(114, 2, "*** BOUNDARIES ARE ALREADY DEFINED");
     } else {
-        not_built_yet(" BOUNDARY: BOUNDARY NUMBERS ARE NOT BUILT YET");
+        bcons();
+        csetgeom.ibound = 1;
     }
 }
 

@@ -121,6 +121,31 @@ void addprof(int NEL, int ISIDE);
 // Whether COUNT more entries fit into the set store (the profile store).
 bool set_room(int COUNT);
 bool profile_room(int COUNT);
+// gnsort(A, NCOL, KEY, N): the N records A(1..NCOL, j) (NCOL at most 6) in ascending order of
+// their KEY-th value; whole records move, equal keys are not exchanged (the order of equal
+// records is the partition's, not the input's). sort is the same sort.
+void gnsort(rt::fmat<double> A, int NCOL, int KEY, int N);
+void sort(rt::fmat<double> A, int NCOL, int KEY, int N);
+// The deepest stack of pending segments a sort has used since the block was reset.
+struct Cgnsort {
+    int MAXDEPTH = 0;
+};
+inline Cgnsort cgnsort;
+
+// The closing passes of the BOUNDARY command. ovrlap: coincident nodes (within 1.0E-6 in x and
+// y) merged, the merges in locals, the element rows rewritten. setbc: NEIGH cleared, then the
+// boundary number of every side on a boundary line. frefac(IERR): the element across every
+// shared side; each side left undefined is reported and sets IERR to 1. adjust: the used nodes
+// renumbered 1, 2, ... in their order, with their coordinates.
+void ovrlap();
+void setbc();
+void frefac(int& IERR);
+void adjust();
+// defgeom(NB, IMIN, IMAX, JMIN, JMAX, K, ITYPE): the common curve code of the interior nodes of
+// the line of region K (0 for a line of fewer than two steps or one with a lattice point
+// without a node); when they agree it becomes IBCURV(NB).
+void defgeom(int NB, int IMIN, int IMAX, int JMIN, int JMAX, int K, int& ITYPE);
+
 // The SETS level of GEOMETRY.
 void genset();
 // A level that defines profiles only.
