@@ -144,3 +144,36 @@ TEST(BostraElements, SetsAreLoggedAndNeedElements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
+    test::BostraDir dir;
+    const auto r = test::run_program(
+        test::bostra_exe(),
+        "1\nSTANDARD\nHEAT\nGEOMETRY\nBOUNDARY\ngo\ngo\n"
+        "NODES\nGRID\nPOINT=4,IJ=1,1,3,2\n0,0,2,0,2,1,0,1\nPOINT=4,IJ=1,1,3,2,REGION=2\n2,0,4,0,4,1,2,1\nEND\nEND\n"
+        "ELEMENT\nILOOP=2\nLINEAR,1,1,REGION=1\nLINEAR,1,1,REGION=2\nIENDLOOP\nEND\n"
+        "BOUNDARY\nBOUNDARY=WALL\nREGION=1\nIJ=1,1,3,1\nIJ=1,1,1,2\nIJ=1,2,3,2\nREGION=2\nIJ=3,1,1,1\nIJ=1,2,3,2\n"
+        "FOO\ngo\nEND\ngo\nIJ=3,1,3,2\nEND\nBOUNDARY\ngo\nEND\nEND\nEND\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(in_order(
+        r.out, {error("***CANNOT DEFINE BOUNDARIES UNTIL ELEMENTS ARE DEFINED"),
+                " BOUNDARY WALL IS NUMBER  1\n",
+                error("*** OPTION \"IJ\" IS MISSING ***", " FORMAT  {BOUNDARY=N},IJ=IMIN,JMIN,IMAX,JMAX\n"),
+                // The nodes of the common edge are merged at each END.
+                " MATCHING NODE NUMBERS : ", " MATCHING NODE NUMBERS : ",
+                " ELEMENT 3 NODE NUMBERS ADJUSTED\n",
+                error("*** BOUNDARY NOT DEFINED FOR ELEMENT #  4", " FACE=  2 I CONSTANT LINE=  3 REGION=  2\n"),
+                " MATCHING NODE NUMBERS : ", " MATCHING NODE NUMBERS : ",
+                error("*** BOUNDARIES ARE ALREADY DEFINED")}))
+        << r.out;
+    EXPECT_EQ(test::count_of(r.out, "MATCHING NODE NUMBERS"), 4);
+    EXPECT_EQ(test::count_of(r.out, "BOUNDARY NOT DEFINED"), 1);
+    EXPECT_TRUE(has(log_file(), "      BOUNDARY\n         BOUNDARY,WALL\n         REGION=1\n         IJ,1,1,3,1\n"
+                                "         IJ,1,1,1,2\n         IJ,1,2,3,2\n         REGION=2\n         IJ,1,1,3,1\n"
+                                "         IJ,1,2,3,2\n         IJ,3,1,3,2\n      END\n"))
+        << log_file();
+}
+
+}  // namespace
