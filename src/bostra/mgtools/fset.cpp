@@ -52,11 +52,17 @@ bool fset_create(Store& S, int& COUNT, int& CURRENT, const rt::Text8& NAME, int 
     return true;
 }
 
-// The members of csetf and cprofi that creation uses, under one set of names.
+// The members of csetf and cprofi under one set of names, and what differs between the two
+// stores: the lowest valid number, the current selection and the messages.
 struct SetStore {
     Csetf& s;
     int& free = s.ISFREE;
     int& high = s.ISHIGH;
+    int& count = s.NSETS;
+    int& current = s.ISETC;
+    static constexpr int kLowest = 1, kTable = kMaxSets, kEntries = kMaxSetEntries;
+    static constexpr int kInvalidTopic = 131, kUnknownTopic = 132;
+    static constexpr std::string_view kWhat = "SET", kInvalid = "** INVALID SET NUMBER **", kUnknown = "** UNKNOWN SET **";
     int& head(int k) { return s.ISHEAD(k); }
     rt::Text8& name(int k) { return s.SETNAM(k); }
     int& next(int e) { return s.ISNEXT(e); }
@@ -65,104 +71,67 @@ struct ProfileStore {
     Cprofi& p;
     int& free = p.IPFREE;
     int& high = p.IPHIGH;
+    int& count = p.NPROF;
+    int& current = p.IPROFC;
+    // Number 0 selects no profile.
+    static constexpr int kLowest = 0, kTable = kMaxProfiles, kEntries = kMaxProfileEntries;
+    static constexpr int kInvalidTopic = 124, kUnknownTopic = 125;
+    static constexpr std::string_view kWhat = "PROFILE", kInvalid = "** INVALID PROFILE  NUMBER **",
+                                      kUnknown = "** UNKNOWN PROFILE **";
     int& head(int k) { return p.IPHEAD(k); }
     rt::Text8& name(int k) { return p.PRFNAM(k); }
     int& next(int e) { return p.IPNEXT(e); }
 };
 
-}  // namespace
-
-void fset(int IFIELD, int& MODE) {
-    auto& s = csetf;
+// Selection (MODE < 0) or creation of the set or profile named or numbered by field IFIELD.
+// False when the field is neither a number nor a word (MODE is then 1, nothing reported).
+template <class Store>
+bool fset_select(Store S, int IFIELD, int& MODE) {
     const int type = fset_type(IFIELD);
     const bool create = MODE >= 0;
     MODE = 1;
+    if (type != ffld::kNumber && type != ffld::kWord) return false;
+    auto fail = [&S](int TOPIC, std::string_view TEXT) {
+        ffld::ffldou(TOPIC, 2, TEXT);
+        S.current = 1;
+        return true;
+    };
+    rt::Text8 name;
     if (type == ffld::kNumber) {
         const int n = fset_number(IFIELD);
-        if (n <= 0 || n > kMaxSets) {
-            ffld::ffldou(131, 2, "** INVALID SET NUMBER **");
-            s.ISETC = 1;
-            return;
-        }
+        if (n < Store::kLowest || n > Store::kTable) return fail(Store::kInvalidTopic, Store::kInvalid);
         if (!create) {
-            if (s.ISHEAD(n) != 0) {
-                s.ISETC = n;
-                MODE = 0;
-                return;
-            }
-            ffld::ffldou(132, 2, "** UNKNOWN SET **");
-            s.ISETC = 1;
-            return;
+            if (n != 0 && S.head(n) == 0) return fail(Store::kUnknownTopic, Store::kUnknown);
+            S.current = n;
+            MODE = 0;
+            return true;
         }
-        SetStore store{s};
-        if (fset_create(store, s.NSETS, s.ISETC, rt::Text8(), kMaxSets, kMaxSetEntries, "SET")) MODE = 0;
-        return;
-    }
-    if (type == ffld::kWord) {
-        const rt::Text8 name = ffld::iodatc.WORD(IFIELD);
+    } else {
+        name = ffld::iodatc.WORD(IFIELD);
         if (!create) {
-            const int nsets = s.NSETS < kMaxSets ? s.NSETS : kMaxSets;
-            for (int k = 1; k <= nsets; ++k)
-                if (s.SETNAM(k) == name) {
-                    s.ISETC = k;
+            const int count = S.count < Store::kTable ? S.count : Store::kTable;
+            for (int k = 1; k <= count; ++k)
+                if (S.name(k) == name) {
+                    S.current = k;
                     MODE = 0;
-                    return;
+                    return true;
                 }
-            ffld::ffldou(132, 2, "** UNKNOWN SET **");
-            s.ISETC = 1;
-            return;
+            return fail(Store::kUnknownTopic, Store::kUnknown);
         }
-        SetStore store{s};
-        if (fset_create(store, s.NSETS, s.ISETC, name, kMaxSets, kMaxSetEntries, "SET")) MODE = 0;
-        return;
     }
-    ffld::ffldou(133, 2, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
+    if (fset_create(S, S.count, S.current, name, Store::kTable, Store::kEntries, Store::kWhat)) MODE = 0;
+    return true;
+}
+
+}  // namespace
+
+void fset(int IFIELD, int& MODE) {
+    if (!fset_select(SetStore{csetf}, IFIELD, MODE)) ffld::ffldou(133, 2, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
 }
 
 void fprof(int IFIELD, int& MODE) {
     auto& p = cprofi;
-    const int type = fset_type(IFIELD);
-    const bool create = MODE >= 0;
-    MODE = 1;
-    if (type == ffld::kNumber) {
-        const int n = fset_number(IFIELD);
-        if (n < 0 || n > kMaxProfiles) {
-            ffld::ffldou(124, 2, "** INVALID PROFILE  NUMBER **");
-            p.IPROFC = 1;
-            return;
-        }
-        if (!create) {
-            if (n == 0 || p.IPHEAD(n) != 0) {
-                p.IPROFC = n;
-                MODE = 0;
-                return;
-            }
-            ffld::ffldou(125, 2, "** UNKNOWN PROFILE **");
-            p.IPROFC = 1;
-            return;
-        }
-        ProfileStore store{p};
-        if (fset_create(store, p.NPROF, p.IPROFC, rt::Text8(), kMaxProfiles, kMaxProfileEntries, "PROFILE")) MODE = 0;
-        return;
-    }
-    if (type == ffld::kWord) {
-        const rt::Text8 name = ffld::iodatc.WORD(IFIELD);
-        if (!create) {
-            const int nprof = p.NPROF < kMaxProfiles ? p.NPROF : kMaxProfiles;
-            for (int k = 1; k <= nprof; ++k)
-                if (p.PRFNAM(k) == name) {
-                    p.IPROFC = k;
-                    MODE = 0;
-                    return;
-                }
-            ffld::ffldou(125, 2, "** UNKNOWN PROFILE **");
-            p.IPROFC = 1;
-            return;
-        }
-        ProfileStore store{p};
-        if (fset_create(store, p.NPROF, p.IPROFC, name, kMaxProfiles, kMaxProfileEntries, "PROFILE")) MODE = 0;
-        return;
-    }
+    if (fset_select(ProfileStore{p}, IFIELD, MODE)) return;
     if (p.IPROFC == 0) {
         ffld::ffldou(126, 2, "** EXPECTING NAME OR NUMBER AFTER \"PROFILE\"**");
     } else if (p.IPROFC >= 1 && p.IPROFC <= kMaxProfiles) {
