@@ -3,7 +3,8 @@
 # example headless (the marker file T4014), writes its pictures as PostScript files (LASER=name
 # on the picture's card), and Ghostscript renders each as a PNG of the 600 by 480 window.
 #   scripts/pictures.sh [output folder, default docs/pictures]
-# NARVEL=path uses a built narvel instead of building one.
+# NARVEL=path uses a built narvel instead of building one; ONLY=prefix makes only the pictures
+# of one example (lshape, square or scatter).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$top/docs/pictures}" && cd "${1:-$top/docs/pictures}" && pwd)
@@ -19,6 +20,7 @@ trap 'rm -rf "$work"' EXIT
 # (the example's own answers.txt when empty) and renders every picture as PREFIX-name.png.
 picture() {
   local example=$1 prefix=$2 answers=$3 debug=${4:-}
+  [ -z "${ONLY:-}" ] || [ "$ONLY" = "$prefix" ] || return 0
   local run="$work/$prefix"
   mkdir -p "$run"
   cp -r "$top/examples/$example"/. "$run"/
