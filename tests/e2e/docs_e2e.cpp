@@ -7,6 +7,8 @@
 //                                    example writes when run as scripts/run-example.sh runs it:
 //                                    its standard output, "stderr", or a file it writes;
 //                                    numbers agree to a relative 1e-6
+//   <!-- run -->                     (before an `sh` block) the commands run as they stand, from
+//                                    a top folder holding the examples and the built programs
 // Blocks tagged `sh` are commands: the scripts, examples and build targets they name exist.
 // Blocks tagged `plain` only show a layout; every other block needs one of the comments.
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_program.hpp"
@@ -217,6 +220,29 @@ TEST(DocsE2E, CommandsNameWhatExists) {
             for (const auto& t : words((*it)[1]))
                 EXPECT_NE(cmake_lists.find("(" + t + " "), std::string::npos) << "no target " << t;
     }
+}
+
+// The sessions shown as commands run in a copy of the top folder's layout: `examples/` and the
+// built programs in `build/src/<program>/`.
+TEST(DocsE2E, SessionsRunAsTheyStand) {
+    int sessions = 0;
+    for (const auto& b : doc_blocks()) {
+        if (b.tag != "sh" || b.marker != "run") continue;
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line));
+        test::TempDir top;
+        fs::create_directory_symlink(kDocsTop / "examples", "examples");
+        const std::pair<std::string, std::string> programs[] = {
+            {"narvel", test::narvel_exe()}, {"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}};
+        for (const auto& [program, exe] : programs) {
+            fs::create_directories("build/src/" + program);
+            fs::create_symlink(exe, "build/src/" + program + "/" + program);
+        }
+        test::write_file("session.sh", b.text);
+        const int status = std::system("bash -eu session.sh >session.out 2>&1 </dev/null");
+        EXPECT_EQ(status, 0) << test::read_file("session.out");
+        ++sessions;
+    }
+    EXPECT_GE(sessions, 2);
 }
 
 // Every picture the pages show is committed, and the pictures' script runs: a smoke run on the
