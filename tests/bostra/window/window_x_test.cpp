@@ -405,6 +405,43 @@ protected:
     bool colour() const override { return false; }
 };
 
+// The pixels of the menu column right of the fixed buttons, from the top of row 0 down to the
+// bottom of the window, as the server holds them.
+std::vector<unsigned long> column_pixels(Display* dpy, Window w) {
+    const int x0 = static_cast<int>(114 * 4.5), y0 = 450 - static_cast<int>(89 * 4.5);
+    const int width = 600 - x0, height = 450 - y0;
+    XImage* im = XGetImage(dpy, w, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                           ZPixmap);
+    std::vector<unsigned long> px;
+    if (im == nullptr) return px;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) px.push_back(XGetPixel(im, x, y));
+    XDestroyImage(im);
+    return px;
+}
+
+// After a menu of long labels and many rows, a menu of short labels looks as it does on a
+// window that never showed anything else: no tail of an old label beside a new one, no old
+// row below the new menu. In colour and in monochrome.
+void check_menus_on_cleared_areas(Display* probe) {
+    ffld::iodati.INDENT = 4;  // depth 2: one heading above the menu
+    bostra::drmenu(35);
+    XSync(xg::glue.dpy, False);
+    const auto fresh = column_pixels(probe, xg::glue.xwindow);
+    ASSERT_FALSE(fresh.empty());
+    for (int m : {16, 19, 11, 35}) bostra::drmenu(m);
+    XSync(xg::glue.dpy, False);
+    const auto after = column_pixels(probe, xg::glue.xwindow);
+    ASSERT_EQ(after.size(), fresh.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) differ += after[i] != fresh[i];
+    EXPECT_EQ(differ, 0u) << "pixels of the menu column that the earlier menus left";
+}
+
+TEST_F(MenuX, EachMenuIsDrawnOnAClearedArea) { check_menus_on_cleared_areas(probe); }
+
+TEST_F(MonoX, EachMenuIsDrawnOnAClearedArea) { check_menus_on_cleared_areas(probe); }
+
 TEST_F(MonoX, AMonochromeWindowIsWhiteWithBlackButtons) {
     bostra::drmenu(18);
     EXPECT_EQ(rgb(px(50), py(60)), kWhite);
