@@ -4,7 +4,7 @@
 # on the picture's card), and Ghostscript renders each as a PNG of the 600 by 480 window.
 #   scripts/pictures.sh [output folder, default docs/pictures]
 # NARVEL=path uses a built narvel instead of building one; ONLY=prefix makes only the pictures
-# of one example (lshape, square or scatter).
+# of one example (lshape, square, refine or scatter).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$top/docs/pictures}" && cd "${1:-$top/docs/pictures}" && pwd)
@@ -44,5 +44,7 @@ picture() {
 picture narvel-lshape lshape ""
 # The square: mesh, contour map and surface of Re E1 of problem 7, then ADAPT's error map.
 picture narvel-square square $'4.0\n7\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=twodim\nTRIDIM,EYE=2,1,1.5,DIVISION=3,LASER=tridim\nADAPT\nLASER=diserr\nEND\n' "IWS=1"
+# The square refined and enriched through REFINE's menu, as it ships.
+picture narvel-refine refine ""
 # The scattering cylinder: Re E1 of the computed field and of the exact scattered field.
 picture narvel-scatter scatter $'2.0\n4, 1., 1.\nSOLVE\n4\n180\nTWODIM,COMP=1,DIVISION=3,LASER=computed\nTWODIM,COMP=4,LASER=exact\nEND\n'
