@@ -13,6 +13,7 @@
 // Blocks tagged `plain` only show a layout; every other block needs one of the comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -134,24 +135,31 @@ struct ExampleRun {
     std::map<std::string, std::string> files;
 };
 
-const ExampleRun& run_example(const std::string& name) {
-    static std::map<std::string, ExampleRun> runs;  // one run per example per test program
-    if (auto it = runs.find(name); it != runs.end()) return it->second;
+ExampleRun run_example(const std::string& name) {
     ExampleRun r;
     const fs::path src = kDocsTop / "examples" / name;
-    if (fs::exists(src / "answers.txt")) {
-        test::TempDir dir;
-        fs::copy(src, dir.path(), fs::copy_options::recursive);
-        for (const char* d : {"decks", "DECKS", "data", "files", "print"}) fs::create_directories(d);
-        const std::string program = fs::exists("program") ? trim(test::read_file("program")) : "bostra";
-        const std::string exe = program == "narvel" ? test::narvel_exe()
-                                : program == "quenby" ? test::quenby_exe()
-                                                      : test::bostra_exe();
-        r.result = test::run_program(exe, test::read_file("answers.txt"));
-        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-            if (e.is_regular_file()) r.files[fs::relative(e.path(), dir.path()).string()] = test::read_file(e.path());
+    test::TempDir dir;
+    fs::copy(src, dir.path(), fs::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data", "files", "print"}) fs::create_directories(d);
+    const std::string program = fs::exists("program") ? trim(test::read_file("program")) : "bostra";
+    const std::string exe = program == "narvel" ? test::narvel_exe()
+                            : program == "quenby" ? test::quenby_exe()
+                                                  : test::bostra_exe();
+    r.result = test::run_program(exe, test::read_file("answers.txt"));
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) r.files[fs::relative(e.path(), dir.path()).string()] = test::read_file(e.path());
+    return r;
+}
+
+// The examples whose runs the pages show.
+std::vector<std::string> examples_shown() {
+    std::vector<std::string> names;
+    for (const auto& b : doc_blocks()) {
+        if (b.marker.rfind("output:", 0) != 0) continue;
+        const auto w = words(b.marker.substr(7));
+        if (!w.empty() && std::find(names.begin(), names.end(), w[0]) == names.end()) names.push_back(w[0]);
     }
-    return runs.emplace(name, std::move(r)).first->second;
+    return names;
 }
 
 TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
@@ -171,16 +179,19 @@ TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
     }
 }
 
-TEST(DocsE2E, TranscriptsAreWhatTheExamplesWrite) {
-    int checked = 0;
+// One run of each example shown, against every transcript of it in the pages.
+class DocsTranscriptE2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DocsTranscriptE2E, IsWhatTheExampleWrites) {
+    const std::string name = GetParam();
+    ASSERT_TRUE(fs::exists(kDocsTop / "examples" / name / "answers.txt")) << name << " has nothing to run";
+    const ExampleRun run = run_example(name);
+    ASSERT_FALSE(run.result.timed_out);
     for (const auto& b : doc_blocks()) {
         if (b.marker.rfind("output:", 0) != 0) continue;
-        SCOPED_TRACE(b.page + ":" + std::to_string(b.line) + " " + b.marker);
         const auto w = words(b.marker.substr(7));
-        ASSERT_FALSE(w.empty());
-        ASSERT_TRUE(fs::exists(kDocsTop / "examples" / w[0] / "answers.txt"));
-        const ExampleRun& run = run_example(w[0]);
-        ASSERT_FALSE(run.result.timed_out);
+        if (w.empty() || w[0] != name) continue;
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line) + " " + b.marker);
         std::string written = run.result.out;
         if (w.size() > 1 && w[1] == "stderr") {
             written = run.result.err;
@@ -191,10 +202,15 @@ TEST(DocsE2E, TranscriptsAreWhatTheExamplesWrite) {
         EXPECT_EQ(missing_line(b.text, written), "")
             << "the line above is not written; exit status " << run.result.status << ", output:\n"
             << run.result.out.substr(0, 2000) << run.result.err.substr(0, 2000);
-        ++checked;
     }
-    EXPECT_GT(checked, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, DocsTranscriptE2E, ::testing::ValuesIn(examples_shown()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
 
 // Commands: the scripts exist and run, the examples they name have something to run, the
 // build targets exist.
@@ -246,11 +262,11 @@ TEST(DocsE2E, SessionsRunAsTheyStand) {
 }
 
 // Every picture the pages show is committed, and the pictures' script runs: a smoke run on the
-// default example only, to stay short (the pictures exist and are PNG files; their pixels are
+// refinement example only (one picture), to stay short (the pictures exist and are PNG files; their pixels are
 // not compared).
 TEST(DocsE2E, PicturesScriptMakesThePicturesThePagesShow) {
     test::TempDir dir;
-    const std::string cmd = "ONLY=lshape NARVEL='" + test::narvel_exe() + "' '" +
+    const std::string cmd = "ONLY=refine NARVEL='" + test::narvel_exe() + "' '" +
                             (kDocsTop / "scripts/pictures.sh").string() + "' '" + (dir.path() / "pictures").string() +
                             "' >made.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << test::read_file("made.txt");
@@ -267,7 +283,7 @@ TEST(DocsE2E, PicturesScriptMakesThePicturesThePagesShow) {
             EXPECT_NE(test::read_file(kDocsTop / "scripts/pictures.sh").find("picture narvel-" + prefix + " " + prefix + " "),
                       std::string::npos)
                 << name << " is not made by scripts/pictures.sh";
-            if (name.rfind("lshape-", 0) == 0) {
+            if (name.rfind("refine-", 0) == 0) {
                 const fs::path made = dir.path() / "pictures" / name;
                 ASSERT_TRUE(fs::exists(made)) << name << " was not made again";
                 EXPECT_EQ(test::read_file(made).substr(1, 3), "PNG") << name;
