@@ -3,10 +3,11 @@
 //
 // A fenced block is checked by the HTML comment on the line before it:
 //   <!-- file: PATH -->              the block is the whole file PATH (from the top folder)
-//   <!-- output: EXAMPLE [WHAT] -->  the block's lines appear, in order, in what the shipped
+//   <!-- output: EXAMPLE [WHAT] [status=N] -->
+//                                    the block's lines appear, in order, in what the shipped
 //                                    example writes when run as scripts/run-example.sh runs it:
 //                                    its standard output, "stderr", or a file it writes;
-//                                    numbers agree to a relative 1e-6
+//                                    numbers agree to a relative 1e-6; the run ends with N
 //   <!-- run -->                     (before an `sh` block) the commands run as they stand, from
 //                                    a top folder holding the examples and the built programs
 // Blocks tagged `sh` are commands: the scripts, examples and build targets they name exist.
@@ -189,9 +190,13 @@ TEST_P(DocsTranscriptE2E, IsWhatTheExampleWrites) {
     ASSERT_FALSE(run.result.timed_out);
     for (const auto& b : doc_blocks()) {
         if (b.marker.rfind("output:", 0) != 0) continue;
-        const auto w = words(b.marker.substr(7));
+        auto w = words(b.marker.substr(7));
         if (w.empty() || w[0] != name) continue;
         SCOPED_TRACE(b.page + ":" + std::to_string(b.line) + " " + b.marker);
+        if (w.back().rfind("status=", 0) == 0) {
+            EXPECT_EQ(std::to_string(run.result.status), w.back().substr(7)) << "the exit status";
+            w.pop_back();
+        }
         std::string written = run.result.out;
         if (w.size() > 1 && w[1] == "stderr") {
             written = run.result.err;
