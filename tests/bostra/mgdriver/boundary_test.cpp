@@ -107,7 +107,9 @@ TEST_F(Boundary, LinesNumbersAndNames) {
 
 TEST_F(Boundary, NamesTakeFreeNumbersAndNumberCardsKeepNames) {
     block();
+    auto before = test::generator_snapshot();
     boundary("BOUNDARY=WALL\nBOUNDARY=ROOF\nBOUNDARY=2\nIJ=1,1,5,1\nBOUNDARY=1\n" + kSides + "END\n");
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     EXPECT_EQ(cbcons1.BNAME(1), rt::Text8("WALL"));
     EXPECT_EQ(cbcons1.BNAME(2), rt::Text8("ROOF"));
     EXPECT_EQ(cbcons.NBLN(1), -2);
@@ -115,7 +117,9 @@ TEST_F(Boundary, NamesTakeFreeNumbersAndNumberCardsKeepNames) {
     // A name given first is boundary 1.
     SetUp();
     block();
+    before = test::generator_snapshot();
     boundary("BOUNDARY=WALL\n" + kSides + "END\n");
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     EXPECT_EQ(cbcons.NBLN(1), -1);
     EXPECT_EQ(cbcons1.BNAME(1), rt::Text8("WALL"));
 }
@@ -142,15 +146,19 @@ TEST_F(Boundary, RefusedAndSelectingCards) {
         SCOPED_TRACE(c.card);
         SetUp();
         block();
+        const auto before = test::generator_snapshot();
         const auto r = boundary(c.card + "\nBOUNDARY=9\n" + kSides + "END\n");
         EXPECT_EQ(r.listing, c.listing);
         EXPECT_EQ(cbcons.NBLINE, 4 + c.lines);
+        EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     }
 }
 
 TEST_F(Boundary, TheReminderAndTheRedrawsAtTheTerminal) {
     block();
+    const auto before = test::generator_snapshot();
     const auto r = boundary("BOUNDARY=1\nIJ=1,1,5,4\ngo\nBOUNDARY=77\ngo\n" + kSides + "PLOT\nEND\n", true);
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     EXPECT_TRUE(test::in_order(r.terminal, {"****ERROR CONSTANT I OR J MUST BE SPECIFIED****\n",
                                             " FORMAT  {BOUNDARY=N},IJ=IMIN,JMIN,IMAX,JMAX\n",
                                             "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **\n"}))
@@ -197,6 +205,7 @@ TEST_F(Boundary, CurveCodesOfTheBoundaries) {
         if (c.INOD(s) == 5 && c.JNOD(s) >= 2 && c.JNOD(s) <= 3) c.KCURV(s) = 102;
     }
     bostra::cnodix = {};
+    const auto before = test::generator_snapshot();
     boundary("BOUNDARY=1\nIJ=1,1,5,1\nBOUNDARY=2\nIJ=1,1,5,1\nIJ=5,1,5,4\nBOUNDARY=3\nIJ=1,4,5,4\n"
              "BOUNDARY=4\nIJ=1,1,1,4\nBOUNDARY=5\nIJ=2,1,3,1\nBOUNDARY=6\nIJ=3,1,5,1\nEND\n");
     EXPECT_EQ(cgeomtyp.IBCURV(1), 101);
@@ -204,6 +213,7 @@ TEST_F(Boundary, CurveCodesOfTheBoundaries) {
     EXPECT_EQ(cgeomtyp.IBCURV(3), 0);  // straight
     EXPECT_EQ(cgeomtyp.IBCURV(5), 0);  // one step
     EXPECT_EQ(cgeomtyp.IBCURV(6), 101);
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     // A lattice point of the line without a node: straight.
     SetUp();
     bostra::frame::define(1, 1, 0, 0);
@@ -252,11 +262,13 @@ TEST_F(Boundary, ARingOfFourBlocks) {
 
 TEST_F(Boundary, TheFiftyFirstLineIsRefused) {
     block();
+    const auto before = test::generator_snapshot();
     std::string cards = "BOUNDARY=1\n" + kSides;
     for (int k = 5; k <= 51; ++k) cards += "IJ=1,1,5,1\n";
     const auto r = boundary(cards + "END\n");
     EXPECT_EQ(cbcons.NBLINE, 50);
     EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 50 BOUNDARY LINES ***\n");
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
 }
 
 }  // namespace
