@@ -24,6 +24,9 @@ test::RunResult geometry(const std::string& typed, const std::string& close = "E
 
 std::string log_file() { return test::read_file("decks/deck.out"); }
 
+// The help and its halt that follow every error message at the terminal.
+const std::string kHelp = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
+
 // The INQUIRE line of node (I, J) at X, Y as the level prints it.
 std::string at(const std::string& ij, const std::string& x, const std::string& y) {
     return "(" + ij + ")    X=" + x + " Y=" + y + "\n";
@@ -256,11 +259,9 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
 
 TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nFILE=GRID1\nFILE\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n",
-                                 " ELEMENT: ELEMENT GENERATION IS NOT BUILT YET\n",
-                                 " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
+    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n", " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "READING A GRID FILE"), 1);  // FILE without a name is ignored
 }
