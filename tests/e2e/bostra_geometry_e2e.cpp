@@ -24,9 +24,6 @@ test::RunResult geometry(const std::string& typed, const std::string& close = "E
 
 std::string log_file() { return test::read_file("decks/deck.out"); }
 
-// The help and its halt that follow every error message at the terminal.
-const std::string kHelp = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
-
 // The INQUIRE line of node (I, J) at X, Y as the level prints it.
 std::string at(const std::string& ij, const std::string& x, const std::string& y) {
     return "(" + ij + ")    X=" + x + " Y=" + y + "\n";
@@ -93,7 +90,7 @@ TEST(BostraGeometry, RefusedCardsGetTheirMessagesAndAreNotLogged) {
                                  "** INVALID REGION NUMBER **\n" + kHalt + "NUMBER OF NODES GENERATED :   1\n",
                                  at("  1,  1", " 0.4000000E+01", " 0.4000000E+01")}))
         << r.out;
-    EXPECT_EQ(test::count_of(r.out, "\n" + usage), 2);
+    EXPECT_EQ(test::count_of(r.out, "\n" + kHalt + usage), 2);
     EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 4);
     EXPECT_TRUE(in_order(test::read_file("decks/deck.err"),
                          {"*** OPTION \"IJ\" MISSING ***\n", "*** I,J BOUNDS NOT FOUND ***\n", "EXTRA DECIMAL POINT",
