@@ -239,7 +239,7 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
     const int NFSON11 = NFSON1 != 0 ? first_born(NFSON1) : 0;
     const int NFSON21 = NFSON1 != 0 ? first_born(NFSON2) : 0;
     const int NFSON12 = NFSON11 + 1, NFSON22 = NFSON21 + 1;
-    IER = 1;
+    IER = kUnrefOrdersChanged;
     // Not an isotropic refinement at all: nothing to do.
     if (NFSON1 == 0 || NFSON11 == 0 || NFSON21 == 0) return;
 
@@ -389,7 +389,7 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
     // The cut line's node goes: the father gets no interior node.
     if (LO3 != 0) {
         delete_(N3);
-        IER = 1;
+        IER = kUnrefOrdersChanged;
     }
 
     // The two halves of each cut side to one order.
@@ -400,7 +400,7 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
     for (int ISIDE : sides) {
         const int L1 = order_of(celem.nick(ISIDE + 4, R1)), L2 = order_of(celem.nick(ISIDE + 4, R2));
         if (L1 == L2) continue;
-        IER = 1;
+        IER = kUnrefOrdersChanged;
         const int LM = std::max(L1, L2);
         const int rows[2] = {R1, R2};
         const int orders[2] = {L1, L2};
