@@ -73,6 +73,7 @@ const std::vector<Table>& tables() {
         {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
+        {"plot_services", [] { check_table(bostra::plot_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},
