@@ -33,18 +33,20 @@ protected:
         f();
         return term.output();
     }
-};
 
-TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
+    // Six values of each kind, seen as vectors and as 3 x 2 or 2 x 3 matrices.
     const std::vector<int> iv = {7, 8, 9, 10, 11, 12};
     const std::vector<double> rv = {1.5, -2.0, 3.25, 4.0, 5.0, 6.0};
     const std::vector<zc> zv = {{1, 2}, {3, -4}, {0.5, 0}, {6, 7}, {8, 9}, {10, 11}};
-    const rt::fvec<const int> I(iv.data(), 6);
-    const rt::fvec<const double> R(rv.data(), 6);
-    const rt::fvec<const zc> Z(zv.data(), 6);
-    const rt::fmat<const int> IM(iv.data(), 3, 2);
-    const rt::fmat<const double> RM(rv.data(), 2, 3);
-    const rt::fmat<const zc> ZM(zv.data(), 3, 2);
+    const rt::fvec<const int> I{iv.data(), 6};
+    const rt::fvec<const double> R{rv.data(), 6};
+    const rt::fvec<const zc> Z{zv.data(), 6};
+    const rt::fmat<const int> IM{iv.data(), 3, 2};
+    const rt::fmat<const double> RM{rv.data(), 2, 3};
+    const rt::fmat<const zc> ZM{zv.data(), 3, 2};
+};
+
+TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
     const auto t = gutil::Trace::when("ROUT", true);
     struct Case {
         const char* what;
@@ -126,15 +128,6 @@ TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
 // of dbgprint) for each of its methods, and asks the facility whether a routine's switch is on.
 TEST_F(TraceTest, KernelTracesPrintTheLinesOfTrace) {
     gutil::install_kernel_services();
-    const std::vector<int> iv = {7, 8, 9, 10, 11, 12};
-    const std::vector<double> rv = {1.5, -2.0, 3.25, 4.0, 5.0, 6.0};
-    const std::vector<zc> zv = {{1, 2}, {3, -4}, {0.5, 0}, {6, 7}, {8, 9}, {10, 11}};
-    const rt::fvec<const int> I(iv.data(), 6);
-    const rt::fvec<const double> R(rv.data(), 6);
-    const rt::fvec<const zc> Z(zv.data(), 6);
-    const rt::fmat<const int> IM(iv.data(), 3, 2);
-    const rt::fmat<const double> RM(rv.data(), 2, 3);
-    const rt::fmat<const zc> ZM(zv.data(), 3, 2);
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "ROUT";
     gutil::cdbg.IPRINT(13) = 1;
