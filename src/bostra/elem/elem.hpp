@@ -7,9 +7,51 @@
 
 namespace bostra {
 
+// Start-up, once, in this order. cnst: the reciprocal factorials (cfact), the shape-function
+// and constraint tables (setshape), the Gauss-Legendre rules of 1 .. 9 points with their
+// tensor products (cint, cint1) and the Gauss-Lobatto rules of 2 .. 10 points (cint1l).
+// setshape: writes the banner of the shape functions, fills clagr, dlagr, elagr and the
+// constraint coefficients crrr.RRR. cnsti: the bubble integrals MH (chpint). cnsti1d: the
+// bubble projections PH1 (chpint1), by banded Cholesky solves.
 void cnst();
+void setshape();
 void cnsti();
 void cnsti1d();
+
+// The one-dimensional functions on [-1, 1]: position 1 (1 - x)/2, position 2 (1 + x)/2,
+// position k + 1 the integrated Legendre polynomial phi_k of order k = 2 .. 8.
+// shape1: F(1 .. p + 1) (only F(1), F(2) for p <= 1). dshap1: the first derivatives; DF(1 .. 3)
+// are always written. ddshap1: the second derivatives; DDF(1 .. 4) are always written. The
+// arrays hold at least max(p + 1, 4) entries.
+void shape1(int p, double x, rt::fvec<double> F);
+void dshap1(int p, double x, rt::fvec<double> DF);
+void ddshap1(int p, double x, rt::fvec<double> DDF);
+
+// The element's shape functions at (xi, eta) for the nine node orders NORD (entries 5 .. 8 the
+// sides, 9 the middle node; an order below 2 gives no function): the four vertex functions,
+// sides 1 to 4 (p_s - 1 each, in the element's own coordinate), then the (p_m - 1)^2 middle
+// functions with the eta index outer. dshap2: their xi and eta derivatives; ddshap2: the
+// second derivatives (the two mixed arrays are equal). Same function order throughout.
+void shape2(rt::fvec<const int> NORD, double xi, double eta, rt::fvec<double> PHI);
+void dshap2(rt::fvec<const int> NORD, double xi, double eta, rt::fvec<double> PHIXI, rt::fvec<double> PHIETA);
+void ddshap2(rt::fvec<const int> NORD, double xi, double eta, rt::fvec<double> PHIXIXI, rt::fvec<double> PHIXIETA,
+             rt::fvec<double> PHIETAXI, rt::fvec<double> PHIETAETA);
+
+// The element map: the biquadratic interpolation of the nine node coordinates XNOD(2, 9)
+// (vertices 1 .. 4, side nodes 5 .. 8, middle node 9). jcbian: the point (X, Y) of (xi, eta),
+// the inverse Jacobian dxi/dx, dxi/dy, deta/dx, deta/dy and the signed determinant DETJ.
+// bjcbian: also the Jacobian dx/dxi, dx/deta, dy/dxi, dy/deta. Nothing is checked: a
+// degenerate element divides by zero.
+void jcbian(rt::fmat<const double> XNOD, double xi, double eta, double& X, double& Y, double& XIX, double& XIY,
+            double& ETAX, double& ETAY, double& DETJ);
+void bjcbian(rt::fmat<const double> XNOD, double xi, double eta, double& XXI, double& XETA, double& YXI, double& YETA,
+             double& X, double& Y, double& XIX, double& XIY, double& ETAX, double& ETAY, double& DETJ);
+
+// The quadratic Lagrange functions on the nodes -1, 0, +1 and their derivatives (F(3), DF(3)),
+// and the nine-node biquadratic functions with their xi and eta derivatives (9 each) in the
+// element's node order.
+void lagr1d(double x, rt::fvec<double> F, rt::fvec<double> DF);
+void lagr2d(double xi, double eta, rt::fvec<double> F, rt::fvec<double> FXI, rt::fvec<double> FETA);
 
 // The value hooks of the node routines, for one component column U of a solution array
 // (indexed by degree-of-freedom location):

@@ -162,6 +162,21 @@ TEST_F(RandomRefinement, StraightMeshesKeepTheInvariantsAndTheField) {
     }
 }
 
+// The same with the element library's own shape functions and constraint coefficients.
+TEST_F(RandomRefinement, StraightMeshesKeepTheFieldWithTheLibrarysFunctions) {
+    test::LibraryBubbles library;
+    for (const std::uint32_t seed : {1U, 2U}) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        test::Project p("case1");
+        rt::TerminalRedirect term;
+        auto m = test::BostraMesh::rectangle(3, 2, {.random_max = 8, .seed = seed});
+        m.hand_over();
+        sequence(seed, 48, false);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST_F(RandomRefinement, AnEllipticBoundaryKeepsItsNodesOnTheCurve) {
     for (const std::uint32_t seed : {4U, 5U}) {
         SCOPED_TRACE(seed);

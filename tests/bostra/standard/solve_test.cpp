@@ -142,13 +142,16 @@ double worst_difference(const std::vector<double>& want, int component, double& 
     return worst;
 }
 
-TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
+// Orders 1 to 8 on every kind of element, symmetric and not, one and two equations: the
+// frontal solve gives back the field of the element space that loads the test element, to TOL
+// relative to the largest coefficient.
+void reproduce_fields_of_the_element_space(Solve& fixture, double TOL) {
     test::Rand r(21);
     for (int P = 1; P <= 8; ++P)
         for (int ISYM : {1, 2})
             for (int NRQ : {1, 2}) {
                 SCOPED_TRACE(testing::Message() << "order " << P << " ISYM " << ISYM << " NREQNS " << NRQ);
-                reset();
+                fixture.reset();
                 auto mesh = every_kind(P);
                 std::set<int> kinds;
                 for (int NEL : mesh.active()) {
@@ -181,11 +184,21 @@ TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
                     const Poly& ge = g[static_cast<std::size_t>(e - 1)];
                     double scale = 0;
                     const double worst = worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
-                    EXPECT_LT(worst, 1e-11 * scale) << "equation " << e;
+                    EXPECT_LT(worst, TOL * scale) << "equation " << e;
                 }
                 EXPECT_EQ(cflags.IFLAG(1), 1);
                 EXPECT_EQ(cflags.IFLAG(3), 1);
             }
+}
+
+TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) { reproduce_fields_of_the_element_space(*this, 1e-11); }
+
+// The same with the element library's own shape functions and constraint coefficients. Their
+// mass matrix is worse conditioned (the high-order functions are small: 2.6e7 against 3.1e5 for
+// the element of order 8), and so are the coefficients it gives back.
+TEST_F(Solve, FrontalReproducesAFieldOfTheLibrarysElementSpace) {
+    test::LibraryBubbles library;
+    reproduce_fields_of_the_element_space(*this, 2e-10);
 }
 
 // Random refinements with random orders 1 to 8 (mid-side nodes of order 1 among them, which

@@ -1,0 +1,71 @@
+// Helpers of the element-library tests: the library's start-up tables, filled once per test
+// program with the banner kept off the terminal, and reference functions computed from their
+// definitions (the Legendre recurrence), independent of the library's coefficient tables.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "bostra/elem/elem.hpp"
+#include "runtime/units.hpp"
+
+namespace test {
+
+// Runs cnst, cnsti and cnsti1d as the start-up does; returns what they wrote on the terminal.
+inline std::string start_element_tables() {
+    rt::TerminalRedirect term;
+    bostra::cnst();
+    bostra::cnsti();
+    bostra::cnsti1d();
+    return term.output();
+}
+
+// The Legendre polynomial P_n(x) and its derivative, by the three-term recurrence.
+inline double legendre(int n, double x) {
+    if (n == 0) return 1;
+    double a = 1, b = x;
+    for (int k = 2; k <= n; ++k) {
+        const double c = ((2 * k - 1) * x * b - (k - 1) * a) / k;
+        a = b;
+        b = c;
+    }
+    return b;
+}
+
+// The one-dimensional function at position i (1 .. 9): (1 - x)/2, (1 + x)/2, then the
+// integrated Legendre polynomial phi_k = (P_k - P_(k-2)) / (2k - 1) of order k = i - 1.
+inline double ref_phi(int i, double x) {
+    if (i == 1) return (1 - x) / 2;
+    if (i == 2) return (1 + x) / 2;
+    const int k = i - 1;
+    return (legendre(k, x) - legendre(k - 2, x)) / (2 * k - 1);
+}
+
+// Its first derivative: -1/2, 1/2, P_(k-1).
+inline double ref_dphi(int i, double x) {
+    if (i == 1) return -0.5;
+    if (i == 2) return 0.5;
+    return legendre(i - 2, x);
+}
+
+// The monomial coefficients of P_n (n = 0 .. 8), exact in binary for these degrees.
+inline std::array<double, 9> legendre_coefficients(int n) {
+    std::array<double, 9> a{}, b{};
+    a[0] = 1;  // P_0
+    if (n == 0) return a;
+    b[1] = 1;  // P_1
+    for (int k = 2; k <= n; ++k) {
+        std::array<double, 9> c{};
+        for (int p = 0; p < 9; ++p) {
+            if (p >= 1) c[static_cast<std::size_t>(p)] += (2 * k - 1) * b[static_cast<std::size_t>(p - 1)];
+            c[static_cast<std::size_t>(p)] -= (k - 1) * a[static_cast<std::size_t>(p)];
+        }
+        for (double& v : c) v /= k;
+        a = b;
+        b = c;
+    }
+    return b;
+}
+
+}  // namespace test
