@@ -385,7 +385,7 @@ void TestElement::install() {
                 RH((o - 1) * NDOF + static_cast<int>(i) + 1) = r;
             }
     };
-    s.bcelem = [this](int NEL, rt::fvec<const int> IDGV, int NDOF, rt::fmat<const double> XNOD, int /*NRDIM*/,
+    s.bcelem = [this](int NEL, rt::fvec<int> IDGV, int NDOF, rt::fmat<const double> XNOD, int /*NRDIM*/,
                       rt::fmat<double> XK, rt::fvec<double> RH) {
         ++bcelem_calls;
         if (penalty == 0.0) return;

@@ -1,7 +1,8 @@
 // The element library's tables and its current-point blocks: filled once at start-up (the
 // quadrature rules, the coefficients of the hierarchical functions, the bubble integrals) or
-// at every point of an element integral (the Jacobian of the element map), and read by the
-// element integrals, the coefficient hooks and the flow routines. The constraint coefficients
+// at every point of an element integral (the Jacobian of the element map, the shape functions
+// at the point), and read by the element integrals, the coefficient hooks and the flow
+// routines. The constraint coefficients
 // (crrr) live with the element services, since the data base reads them too.
 #pragma once
 
@@ -90,5 +91,38 @@ struct Celsize2 {
     double ETAY = 0;
 };
 inline Celsize2 celsize2;
+
+// The current point of an interior element integral: its indices in xi and eta, its reference
+// coordinates, and the element's shape functions with their x and y derivatives there.
+struct Cmelem {
+    int IINT = 0;
+    int IJNT = 0;
+    double XI = 0;
+    double ETA = 0;
+    rt::Arr1<double, 81> PHI;
+    rt::Arr1<double, 81> PHIX;
+    rt::Arr1<double, 81> PHIY;
+};
+inline Cmelem cmelem;
+
+// The current point of a boundary integral: the side, the point's index along it, its
+// reference coordinates and the shape functions with their derivatives there.
+struct Cbelem {
+    int IS = 0;
+    int IINT = 0;
+    double XI = 0;
+    double ETA = 0;
+    rt::Arr1<double, 81> PHI;
+    rt::Arr1<double, 81> PHIX;
+    rt::Arr1<double, 81> PHIY;
+};
+inline Cbelem cbelem;
+
+// Run state of the boundary integrals: 1 once the line on wall sides without a penalty has
+// been written.
+struct Cbcelem {
+    int NOPENAL_SAID = 0;
+};
+inline Cbcelem cbcelem;
 
 }  // namespace bostra

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bostra/elem/elem.hpp"
+#include "runtime/farray.hpp"
 #include "runtime/units.hpp"
 
 namespace test {
@@ -67,5 +69,34 @@ inline std::array<double, 9> legendre_coefficients(int n) {
     }
     return b;
 }
+
+// Nine node coordinates of an element, in the element's node order.
+using Nodes = rt::Arr2<double, 2, 9>;
+
+// The reference points of the nine nodes.
+inline constexpr double kNodeRef[9][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}};
+
+// The nine nodes of the map (xi, eta) -> f(xi, eta) = {x, y} at the reference nodes.
+template <class F>
+Nodes nodes_of(F f) {
+    Nodes X;
+    for (int k = 1; k <= 9; ++k) {
+        const auto p = f(kNodeRef[k - 1][0], kNodeRef[k - 1][1]);
+        X(1, k) = p[0];
+        X(2, k) = p[1];
+    }
+    return X;
+}
+
+// The straight rectangle [x0, x1] x [y0, y1].
+inline Nodes rectangle_nodes(double x0, double y0, double x1, double y1) {
+    return nodes_of([=](double xi, double eta) {
+        return std::array<double, 2>{x0 + (xi + 1) / 2 * (x1 - x0), y0 + (eta + 1) / 2 * (y1 - y0)};
+    });
+}
+
+// The quadratic Lagrange functions on -1, 0, 1 and their derivatives, written out.
+inline std::array<double, 3> quad_lagrange(double t) { return {t * (t - 1) / 2, 1 - t * t, t * (t + 1) / 2}; }
+inline std::array<double, 3> quad_lagrange_d(double t) { return {t - 0.5, -2 * t, t + 0.5}; }
 
 }  // namespace test

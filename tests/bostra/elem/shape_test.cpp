@@ -218,23 +218,8 @@ TEST_F(Shapes, ElementDerivativesAgreeWithDifferences) {
     }
 }
 
-using Nodes = rt::Arr2<double, 2, 9>;
-
-// The nine nodes of the map (xi, eta) -> f(xi, eta) at the reference nodes.
-template <class F>
-Nodes nodes_of(F f) {
-    const double ref[9][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}};
-    Nodes X;
-    for (int k = 1; k <= 9; ++k) {
-        const auto p = f(ref[k - 1][0], ref[k - 1][1]);
-        X(1, k) = p[0];
-        X(2, k) = p[1];
-    }
-    return X;
-}
-
 TEST_F(Shapes, UnitSquareMapHasTheAffineJacobian) {
-    const Nodes X = nodes_of([](double xi, double eta) { return std::array<double, 2>{(xi + 1) / 2, (eta + 1) / 2}; });
+    const test::Nodes X = test::rectangle_nodes(0, 0, 1, 1);
     for (double xi : {-1.0, -0.3, 0.5, 1.0})
         for (double eta : {-1.0, 0.1, 0.7}) {
             double x, y, xix, xiy, etax, etay, det;
@@ -253,7 +238,7 @@ TEST_F(Shapes, UnitSquareMapHasTheAffineJacobian) {
 // differences of the map, its inverse is the inverse, the determinant is its determinant; a
 // map that is itself biquadratic is reproduced exactly with its derivatives.
 TEST_F(Shapes, CurvedMapsAndBiquadraticReproduction) {
-    const Nodes X = nodes_of([](double xi, double eta) {
+    const test::Nodes X = test::nodes_of([](double xi, double eta) {
         return std::array<double, 2>{2 + xi + 0.2 * std::sin(eta + xi), 1 + 0.8 * eta + 0.15 * xi * xi - 0.1 * eta * eta};
     });
     const double h = 1e-6;
@@ -303,7 +288,8 @@ TEST_F(Shapes, CurvedMapsAndBiquadraticReproduction) {
                 }
             return s;
         };
-        const Nodes Q = nodes_of([&q](double xi, double eta) { return std::array<double, 2>{q(xi, eta, 0, 0), 0.0}; });
+        const test::Nodes Q =
+            test::nodes_of([&q](double xi, double eta) { return std::array<double, 2>{q(xi, eta, 0, 0), 0.0}; });
         const double xi = u(rng), eta = u(rng);
         rt::Arr1<double, 9> F, FXI, FETA;
         bostra::lagr2d(xi, eta, F, FXI, FETA);

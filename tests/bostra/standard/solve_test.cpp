@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/elem/elem.hpp"
 #include "bostra/standard/standard.hpp"
 #include "gutil/dbg.hpp"
 #include "support/bostra_blocks.hpp"
@@ -205,6 +207,55 @@ TEST_F(Solve, FrontalReproducesAFieldOfTheLibrarysElementSpace) {
 // have no unknowns): the mass projection of the old solution, a continuous field of the space,
 // gives it back at every location that has unknowns; and so does the Laplace operator with
 // boundary penalty, for a polynomial of the lowest order.
+// The element library's own integrals with a mass hook (the coupled mass matrix C, the load C
+// times the fields at the point) and no boundary terms: SOLVE FRONTAL gives back fields of the
+// element space on every kind of element, orders 1 to 8, symmetric and not.
+TEST_F(Solve, FrontalWithTheLibrarysMassIntegralsReproducesAFieldOfTheElementSpace) {
+    test::LibraryBubbles library;
+    test::Rand r(31);
+    for (int P = 1; P <= 8; ++P)
+        for (int ISYM : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "order " << P << " ISYM " << ISYM);
+            reset();
+            auto mesh = every_kind(P);
+            bostra::ceqsys.NREQNS = 2;
+            bostra::csymet.ISYM = ISYM;
+            const std::vector<Poly> g = {Poly(P, r, 3, 2), Poly(P, r, 3, 2)};
+            const double C[2][2] = {{1.0, 0.3}, {ISYM == 1 ? 0.3 : -0.2, ISYM == 1 ? 1.0 : 1.4}};
+            bostra::install_elem_services();
+            using Mat = rt::fmat<double>;
+            using Vec = rt::fvec<double>;
+            int points = 0;
+            bostra::coeff_services().mcoeff = [&](int, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1,
+                                                  Mat B2, Mat D1, Mat D2, Mat CC, Vec RH, Vec RHX, Vec RHY) {
+                ++points;
+                for (Mat m : {A11, A12, A21, A22, B1, B2, D1, D2, CC})
+                    for (int j = 1; j <= 4; ++j)
+                        for (int i = 1; i <= 4; ++i) m(i, j) = 0.0;
+                for (int i = 1; i <= 2; ++i) {
+                    RH(i) = RHX(i) = RHY(i) = 0.0;
+                    for (int j = 1; j <= 2; ++j) {
+                        CC(i, j) = C[i - 1][j - 1];
+                        RH(i) += C[i - 1][j - 1] * g[static_cast<std::size_t>(j - 1)].value(XA, YA);
+                    }
+                }
+            };
+            bostra::coeff_services().bointg = [](int, int, Vec, Vec, int& NINTB) { NINTB = 0; };
+            test::Project p("case1", "SOLVE\nFRONTAL\n");
+            rt::TerminalRedirect term;
+            run_solve();
+            EXPECT_EQ(surfs::surfc1.IERR, 0);
+            EXPECT_GE(points, 4 * bostra::cdata.NRELEM);
+            for (int e = 1; e <= 2; ++e) {
+                const Poly& ge = g[static_cast<std::size_t>(e - 1)];
+                double scale = 0;
+                const double worst =
+                    worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
+                EXPECT_LT(worst, 2e-10 * scale) << "equation " << e;
+            }
+        }
+}
+
 TEST_F(Solve, FrontalReproducesTheOldSolutionOnRandomMeshes) {
     std::mt19937 rng(5);
     test::Rand r(6);
