@@ -163,8 +163,10 @@ struct Problem {
 
     surfs::Callbacks<T> callbacks() {
         surfs::Callbacks<T> cb;
-        cb.preout = [this](int IEL, int NNOD, const int* D) { dest[static_cast<std::size_t>(IEL - 1)].assign(D, D + NNOD); };
-        cb.solin1 = [this](int IEL, int& NNOD, T* D) {
+        cb.preout = [this](int IEL, int NNOD, rt::fvec<const int> D) {
+            dest[static_cast<std::size_t>(IEL - 1)].assign(D.data(), D.data() + NNOD);
+        };
+        cb.solin1 = [this](int IEL, int& NNOD, rt::fvec<T> D) {
             if (IEL == nelem && solin1_last == nelem && !in_back) {
                 in_back = true;
                 back_start = Clock::now();
@@ -172,7 +174,7 @@ struct Problem {
             solin1_last = IEL;
             const auto& d = dest[static_cast<std::size_t>(IEL - 1)];
             NNOD = static_cast<int>(d.size());
-            for (int i = 0; i < NNOD; ++i) D[i] = T(static_cast<double>(d[static_cast<std::size_t>(i)]));
+            for (int i = 1; i <= NNOD; ++i) D(i) = T(static_cast<double>(d[static_cast<std::size_t>(i - 1)]));
         };
         // The element matrices are c K + R with the element's coefficient c: the two parts are
         // computed once, so that the call-back costs about what copying a stored element matrix
@@ -187,7 +189,9 @@ struct Problem {
                 rpart[ij] = rest(i, j);
             }
         const bool symmetric = kind == Kind::laplace;
-        cb.solin2 = [this, symmetric](int IEL, int, int n, int, const T*, T* A, T* B) {
+        cb.solin2 = [this, symmetric](int IEL, int, int n, int, rt::fvec<const T>, rt::fvec<T> EA, rt::fmat<T> EB) {
+            T* A = EA.data();
+            T* B = EB.data();
             const int e = IEL - 1;
             const double c = coef[static_cast<std::size_t>(e)];
             if (symmetric) {
@@ -201,8 +205,8 @@ struct Problem {
             }
             for (int i = 0; i < n; ++i) B[i] = load(e, i);
         };
-        cb.solout = [this](int IEL, int n, int, const T*, const T* S) {
-            for (int i = 0; i < n; ++i) sol[static_cast<std::size_t>(global(IEL - 1, i))] = S[i];
+        cb.solout = [this](int IEL, int n, int, rt::fvec<const T>, rt::fmat<const T> S) {
+            for (int i = 0; i < n; ++i) sol[static_cast<std::size_t>(global(IEL - 1, i))] = S(i + 1, 1);
         };
         return cb;
     }

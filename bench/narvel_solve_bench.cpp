@@ -89,27 +89,28 @@ void size_work_array() {
 
 void wrap(surfs::Callbacks<zc>& cb) {
     auto pre = cb.preout;
-    cb.preout = [pre](int IEL, int NDV, const int* IDV) {
+    cb.preout = [pre](int IEL, int NDV, rt::fvec<const int> IDV) {
         pre(IEL, NDV, IDV);
-        for (int i = 0; i < NDV; ++i)
-            if (IDV[i] % 10 >= 2) timers.r.unknowns += (IDV[i] / 10) % surfs::surfc1.NICMUL;
+        for (int i = 1; i <= NDV; ++i)
+            if (IDV(i) % 10 >= 2) timers.r.unknowns += (IDV(i) / 10) % surfs::surfc1.NICMUL;
         if (IEL == surfs::surfc1.NUMELM) size_work_array();
     };
     auto in1 = cb.solin1;
-    cb.solin1 = [in1](int IEL, int& NDV, zc* DV) {
+    cb.solin1 = [in1](int IEL, int& NDV, rt::fvec<zc> DV) {
         const double t = timers.now();
         if (timers.first < 0) timers.first = t;
         in1(IEL, NDV, DV);
         timers.r.look += timers.now() - t;
     };
     auto in2 = cb.solin2;
-    cb.solin2 = [in2](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+    cb.solin2 = [in2](int IEL, int MODE, int NDOFM, int NRHS, rt::fvec<const zc> LDEST, rt::fvec<zc> ZA,
+                      rt::fmat<zc> ZB) {
         const double t = timers.now();
         in2(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
         timers.r.form += timers.now() - t;
     };
     auto out = cb.solout;
-    cb.solout = [out](int IEL, int NDOFM, int NRHS, const zc* LDEST, const zc* SOL) {
+    cb.solout = [out](int IEL, int NDOFM, int NRHS, rt::fvec<const zc> LDEST, rt::fmat<const zc> SOL) {
         const double t = timers.now();
         out(IEL, NDOFM, NRHS, LDEST, SOL);
         timers.last = timers.now();

@@ -70,10 +70,10 @@ function(fe2d_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 
-# The shared components: the folders below the program folders (src/narvel, src/bostra,
-# src/quenby, src/intfcfs). A library of a shared folder links only libraries of shared
-# folders; since linking a library also passes on its include root, this keeps the program
-# headers out of shared code as well. Checked once every library exists.
+# The shared components: the folders below the program folders (src/narvel, src/bostra with
+# its solver driver src/bostra/intfcfs, src/quenby). A library of a shared folder links only
+# libraries of shared folders; since linking a library also passes on its include root, this
+# keeps the program headers out of shared code as well. Checked once every library exists.
 set(FE2D_SHARED_FOLDERS runtime ffld gutil evalexp blas mutil surfs graph_interf)
 function(fe2d_check_layers)
   get_property(libraries GLOBAL PROPERTY FE2D_LIBRARIES)

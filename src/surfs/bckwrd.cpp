@@ -34,7 +34,7 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     long IUU = 1;
     for (int k = c1.NUMELM; k >= 1; --k) {
         int NNOD = 0;
-        cb.solin1(k, NNOD, w.AL);
+        cb.solin1(k, NNOD, rt::fvec<T>(w.AL, c2.MLDEST));
         if (NNOD == 0) continue;
         int NE = 0, NFWEL = 0;
         if (!dest(NNOD, w.AL, NE, w.AM, w.AN, NFWEL)) return;
@@ -125,13 +125,13 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 out("BCKWRD: (Elem(i),i=1,lenx)");
                 out_values(E, static_cast<long>(NDOFM) * NRHS);
             }
-            cb.solout(k, NDOFM, NRHS, w.AM, E);
+            cb.solout(k, NDOFM, NRHS, rt::fvec<const T>(w.AM, NDOFM), rt::fmat<const T>(E, NDOFM, NRHS));
         } else {
             if (on_for(c1.IPFSXX(), k)) {
                 out("BCKWRD: (Elem(i),i=1,lenx)");
                 out_values(S, MFW * NRHS);
             }
-            cb.solout(k, NDOFM, NRHS, w.AM, S);
+            cb.solout(k, NDOFM, NRHS, rt::fvec<const T>(w.AM, NDOFM), rt::fmat<const T>(S, MFW, NRHS));
         }
     }
     c2.IFU = ifu0;

@@ -731,7 +731,8 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 zerou(F, LFW, c2.NFW);
             if (NRHS > 0) zeror(FR, MFW, NRHS, LFW, c2.NFW);
         }
-        cb.solin2(k, 2, NDOFM, NRHS, w.AM, w.AE, w.AE + mke);
+        cb.solin2(k, 2, NDOFM, NRHS, rt::fvec<const T>(w.AM, NDOFM), rt::fvec<T>(w.AE, mke),
+                 rt::fmat<T>(w.AE + mke, c1.IASSEM == 1 ? NDOFM : MFW, NRHS));
         if (on_for(c1.IPFSLH(), k)) front_trace("FRWCP: Elem: Element LHS", w.AE, c1.IASSEM == 1 ? mke : 0);
         if (on_for(c1.IPFSRH(), k))
             front_trace("FRWCP: Elem: Element RHS", w.AE + mke, c1.IASSEM == 1 ? static_cast<long>(NDOFM) * NRHS : 0);

@@ -42,7 +42,7 @@ template <class T>
 int start_element(const Areas<T>& w, const Callbacks<T>& cb, int k, int& NE) {
     auto& c2 = surfc2;
     int NNOD = 0;
-    cb.solin1(k, NNOD, w.AL);
+    cb.solin1(k, NNOD, rt::fvec<T>(w.AL, c2.MLDEST));
     if (NNOD == 0) {
         w.A1[k - 1] = T(static_cast<double>(c2.LFW));
         return 0;

@@ -42,7 +42,8 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
             out_ints({k, NRHS, NDOFM, c2.NFW, c2.LFW, NE}, 8);
         }
         zeror(FR, MFW, NRHS, c2.LFW, c2.NFW);
-        cb.solin2(k, 1, NDOFM, NRHS, w.AM, w.AE, w.AE);
+        cb.solin2(k, 1, NDOFM, NRHS, rt::fvec<const T>(w.AM, NDOFM), rt::fvec<T>(w.AE, 0),
+                 rt::fmat<T>(w.AE, c1.IASSEM == 1 ? NDOFM : MFW, NRHS));
         if (on_for(c1.IPFSRH(), k)) {
             out("FRWRS: Elem: Element RHS");
             out_values(w.AE, c1.IASSEM == 1 ? static_cast<long>(NDOFM) * NRHS : 0);

@@ -102,7 +102,7 @@ void desvec(const int* IN, const int* ICODE, int* IDES, int* IPAIR, int& NEQ, co
             for (long i = start; i < start + n; ++i)
                 if (next[static_cast<std::size_t>(i)] < 0) add(entered[static_cast<std::size_t>(i)], -(ICODE[i] % mul));
         }
-        if (cb.preout) cb.preout(k, n, IDES + start);
+        if (cb.preout) cb.preout(k, n, rt::fvec<const int>(IDES + start, n));
         if (c1.IPRDES == 1) {
             out("DESVEC: iel,nnod" + rt::fmt::I(k, 8) + rt::fmt::I(n, 8) + "  (Ibb(ips+i),i=1,n)");
             out_ints(std::vector<long>(IDES + start, IDES + start + n), 8);

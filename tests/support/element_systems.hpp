@@ -158,13 +158,18 @@ struct ElementSystem {
         surfs::Callbacks<T> cb;
         dest.assign(mesh.codes.size(), {});
         sol.assign(mesh.codes.size(), {});
-        cb.preout = [this](int IEL, int NNOD, const int* IDEST) { dest[IEL - 1].assign(IDEST, IDEST + NNOD); };
-        cb.solin1 = [this](int IEL, int& NNOD, T* DEST) {
+        cb.preout = [this](int IEL, int NNOD, rt::fvec<const int> IDEST) {
+            auto& d = dest[IEL - 1];
+            d.clear();
+            for (int i = 1; i <= NNOD; ++i) d.push_back(IDEST(i));
+        };
+        cb.solin1 = [this](int IEL, int& NNOD, rt::fvec<T> DEST) {
             const auto& d = dest[IEL - 1];
             NNOD = static_cast<int>(d.size());
-            for (int i = 0; i < NNOD; ++i) DEST[i] = T(static_cast<double>(d[i]));
+            for (int i = 1; i <= NNOD; ++i) DEST(i) = T(static_cast<double>(d[i - 1]));
         };
-        cb.solin2 = [this](int IEL, int MODE, int NDOFM, int NRHS, const T* LDEST, T* ELEMA, T* ELEMB) {
+        cb.solin2 = [this](int IEL, int MODE, int NDOFM, int NRHS, rt::fvec<const T> LDEST, rt::fvec<T> ELEMA,
+                           rt::fmat<T> ELEMB) {
             ++solin2_calls;
             const int e = IEL - 1, n = NDOFM;
             const auto& a = mat[e];
@@ -173,41 +178,41 @@ struct ElementSystem {
                 if (MODE == 2) {
                     if (sym) {
                         for (int i = 1; i <= n; ++i)
-                            for (int j = 1; j <= i; ++j) ELEMA[i * (i - 1) / 2 + j - 1] = a[(j - 1) * n + (i - 1)];
+                            for (int j = 1; j <= i; ++j) ELEMA(i * (i - 1) / 2 + j) = a[(j - 1) * n + (i - 1)];
                     } else {
-                        for (int i = 0; i < n * n; ++i) ELEMA[i] = a[i];
+                        for (int i = 1; i <= n * n; ++i) ELEMA(i) = a[i - 1];
                     }
                 }
-                for (int i = 0; i < n * NRHS; ++i) ELEMB[i] = b[i];
+                for (int c = 1; c <= NRHS; ++c)
+                    for (int i = 1; i <= n; ++i) ELEMB(i, c) = b[(c - 1) * n + i - 1];
                 return;
             }
             // Added straight into the front.
-            auto pos = [&](int i) { return static_cast<long>(std::abs(re_of(LDEST[i]))); };
-            const long kfw = surfs::surfc2.KFW, mfw = surfs::surfc2.MFW;
+            auto pos = [&](int i) { return static_cast<long>(std::abs(re_of(LDEST(i + 1)))); };
+            const long kfw = surfs::surfc2.KFW;
             if (MODE == 2) {
                 for (int i = 0; i < n; ++i)
                     for (int j = 0; j < n; ++j) {
                         const long li = pos(i), lj = pos(j);
                         if (sym) {
                             if (li > lj) continue;
-                            ELEMA[lj * (lj - 1) / 2 + li - 1] += a[i * n + j];
+                            ELEMA(lj * (lj - 1) / 2 + li) += a[i * n + j];
                         } else {
-                            ELEMA[(li - 1) * kfw + lj - 1] += a[i * n + j];
+                            ELEMA((li - 1) * kfw + lj) += a[i * n + j];
                         }
                     }
             }
             for (int c = 0; c < NRHS; ++c)
-                for (int i = 0; i < n; ++i) ELEMB[c * mfw + pos(i) - 1] += b[c * n + i];
+                for (int i = 0; i < n; ++i) ELEMB(pos(i), c + 1) += b[c * n + i];
         };
-        cb.solout = [this](int IEL, int NDOFM, int NRHS, const T* LDEST, const T* SOL) {
+        cb.solout = [this](int IEL, int NDOFM, int NRHS, rt::fvec<const T> LDEST, rt::fmat<const T> SOL) {
             solout_order.push_back(IEL);
             auto& s = sol[IEL - 1];
             s.assign(static_cast<std::size_t>(NDOFM) * NRHS, T(0.0));
-            const long mfw = surfs::surfc2.MFW;
-            for (int c = 0; c < NRHS; ++c)
-                for (int i = 0; i < NDOFM; ++i)
-                    s[c * NDOFM + i] = iassem == 1 ? SOL[c * NDOFM + i]
-                                                   : SOL[c * mfw + static_cast<long>(std::abs(re_of(LDEST[i]))) - 1];
+            for (int c = 1; c <= NRHS; ++c)
+                for (int i = 1; i <= NDOFM; ++i)
+                    s[(c - 1) * NDOFM + i - 1] =
+                        iassem == 1 ? SOL(i, c) : SOL(static_cast<long>(std::abs(re_of(LDEST(i)))), c);
         };
         return cb;
     }

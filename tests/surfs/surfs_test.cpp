@@ -289,6 +289,72 @@ TYPED_TEST(FrontalT, TheCallBackMayAddIntoTheFrontItself) {
     }
 }
 
+// Each call-back is handed views whose extents are the areas it may use, all inside the work
+// array: the codes of the largest element, the element's unknowns, its matrix (packed when
+// symmetric; the front itself when it adds into the front; nothing in a resolution's pass of
+// right-hand sides) ahead of its right-hand sides, and its solution (local, or the front's).
+TEST_F(Frontal, CallBacksAreHandedViewsOfTheAreasTheyMayUse) {
+    Rand r(12);
+    struct Case {
+        int isym, iassem;
+    };
+    for (const Case c : {Case{3, 1}, Case{4, 1}, Case{3, 0}, Case{4, 0}}) {
+        SCOPED_TRACE(testing::Message() << "ISYM " << c.isym << " IASSEM " << c.iassem);
+        ElementSystem<double> s;
+        s.mesh = test::random_mesh(r, 12, 8, 5, false);
+        s.sym = c.isym == 4;
+        s.nrhs = 2;
+        s.iassem = c.iassem;
+        s.fill(r, 5.0, [](int) { return 1.0; });
+        test::control(c.isym, 12, 2, c.iassem);
+        std::vector<double> A;
+        std::vector<std::string> wrong;
+        auto check = [&wrong](bool ok, const char* what) {
+            if (!ok) wrong.push_back(what);
+        };
+        auto inside = [&A](const double* p, long n) { return p >= A.data() && p + n <= A.data() + A.size(); };
+        const auto& c2 = surfs::surfc2;
+        auto cb = s.callbacks();
+        auto pre = cb.preout;
+        cb.preout = [&, pre](int IEL, int NNOD, rt::fvec<const int> IDEST) {
+            check(IDEST.size() == NNOD, "preout IDEST");
+            pre(IEL, NNOD, IDEST);
+        };
+        auto in1 = cb.solin1;
+        cb.solin1 = [&, in1](int IEL, int& NNOD, rt::fvec<double> DEST) {
+            check(DEST.size() == c2.MLDEST && inside(DEST.data(), DEST.size()), "solin1 DEST");
+            in1(IEL, NNOD, DEST);
+        };
+        auto in2 = cb.solin2;
+        cb.solin2 = [&, in2](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ELEMA, auto ELEMB) {
+            const long n = NDOFM, matrix = MODE == 1 ? 0 : c.iassem == 0 ? c2.MKF : s.sym ? n * (n + 1) / 2 : n * n;
+            check(LDEST.size() == n && inside(LDEST.data(), n), "solin2 LDEST");
+            check(ELEMA.size() == matrix && inside(ELEMA.data(), matrix), "solin2 ELEMA");
+            check(ELEMB.ld() == (c.iassem == 1 ? n : c2.MFW) && ELEMB.ncol() == NRHS &&
+                      inside(ELEMB.data(), ELEMB.ld() * NRHS) && ELEMA.data() + matrix <= ELEMB.data(),
+                  "solin2 ELEMB");
+            in2(IEL, MODE, NDOFM, NRHS, LDEST, ELEMA, ELEMB);
+        };
+        auto out = cb.solout;
+        cb.solout = [&, out](int IEL, int NDOFM, int NRHS, rt::fvec<const double> LDEST, rt::fmat<const double> SOL) {
+            check(LDEST.size() == NDOFM, "solout LDEST");
+            check(SOL.ld() == (c.iassem == 1 ? NDOFM : c2.MFW) && SOL.ncol() == NRHS && inside(SOL.data(), SOL.ld() * NRHS),
+                  "solout SOL");
+            out(IEL, NDOFM, NRHS, LDEST, SOL);
+        };
+        auto z = test::prefront(s, cb);
+        const long ma = z.smallest(c.isym, 2) + 300;
+        test::solution(cb, ma, A);
+        ASSERT_EQ(surfs::surfc1.IERR, 0);
+        s.new_rhs(r);
+        surfs::surfc1.IRESOL = 1;
+        test::solution(cb, ma, A);
+        ASSERT_EQ(surfs::surfc1.IERR, 0);
+        EXPECT_LT(s.error_against(s.reference()), 1e-12);
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong views, the first in " << wrong.front();
+    }
+}
+
 TEST_F(Frontal, NegativePivotsCountNegativeEigenvalues) {
     Rand r(31);
     ElementSystem<double> s;

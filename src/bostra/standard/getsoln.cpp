@@ -4,7 +4,7 @@
 #include "bostra/standard/standard.hpp"
 #include "ffld/messages.hpp"
 #include "gutil/utils.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 
 namespace bostra {
 

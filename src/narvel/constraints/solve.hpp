@@ -15,6 +15,7 @@
 #include <complex>
 #include <functional>
 
+#include "runtime/farray.hpp"
 #include "surfs/callbacks.hpp"
 
 namespace narvel {
@@ -33,15 +34,19 @@ void solve1();
 // not say the group's dof count, or would collide with another group's.
 int nickname(int NOD, int NDOF, bool PGROUP);
 
-// The call-backs of the solve, by their names.
-void preout(int IEL, int NDV, const int* IDV);
-void solin1(int IEL, int& NDV, zcomplex* DV);
-void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
-void solin20(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
-void solin21(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS);
-void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
-void solout0(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
-void solout1(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE);
+// The call-backs of the solve, by their names (views over the solver's work array, see
+// surfs::Callbacks).
+void preout(int IEL, int NDV, rt::fvec<const int> IDV);
+void solin1(int IEL, int& NDV, rt::fvec<zcomplex> DV);
+void solin2(int IEL, int MODE, int IFG, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fvec<zcomplex> ZALHS,
+            rt::fmat<zcomplex> ZARHS);
+void solin20(int IEL, int MODE, int IFG, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fvec<zcomplex> ZALHS,
+             rt::fmat<zcomplex> ZARHS);
+void solin21(int IEL, int MODE, int IFG, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fvec<zcomplex> ZALHS,
+             rt::fmat<zcomplex> ZARHS);
+void solout(int IEL, int NDOF, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fmat<const zcomplex> ZELE);
+void solout0(int IEL, int NDOF, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fmat<const zcomplex> ZELE);
+void solout1(int IEL, int NDOF, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fmat<const zcomplex> ZELE);
 
 // The four call-backs as the solver takes them.
 surfs::Callbacks<zcomplex> solve_callbacks();

@@ -30,32 +30,33 @@ MaxwellModifiedElement scatter_work;
 
 }  // namespace
 
-void preout(int IEL, int NDV, const int* IDV) {
+void preout(int IEL, int NDV, rt::fvec<const int> IDV) {
     auto& f = frsolmod;
     f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))] = NDV;
     f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)] = f.NPDESV;
     if (NDV <= 0) return;
-    for (int i = 0; i < NDV; ++i) f.IDESVE.at(static_cast<std::size_t>(f.NPDESV - 1 + i)) = IDV[i];
+    for (int i = 1; i <= NDV; ++i) f.IDESVE.at(static_cast<std::size_t>(f.NPDESV - 2 + i)) = IDV(i);
     f.NPDESV += NDV;
 }
 
-void solin1(int IEL, int& NDV, zcomplex* DV) {
+void solin1(int IEL, int& NDV, rt::fvec<zcomplex> DV) {
     const auto& f = frsolmod;
     NDV = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1))];
     const int first = f.NDESVE[static_cast<std::size_t>(2 * (IEL - 1) + 1)];
     // Passed exactly: a code through a single-precision float would lose its units above 2^24.
-    for (int i = 0; i < NDV; ++i)
-        DV[i] = zcomplex(static_cast<double>(f.IDESVE[static_cast<std::size_t>(first - 1 + i)]), 0.0);
+    for (int i = 1; i <= NDV; ++i)
+        DV(i) = zcomplex(static_cast<double>(f.IDESVE[static_cast<std::size_t>(first - 2 + i)]), 0.0);
 }
 
-void solin2(int IEL, int MODE, int IFG, int NRHS, const zcomplex* LDEST, zcomplex* ZALHS, zcomplex* ZARHS) {
+void solin2(int IEL, int MODE, int IFG, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fvec<zcomplex> ZALHS,
+            rt::fmat<zcomplex> ZARHS) {
     if (frsolmod.contrf == 0)
         solin20(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
     else
         solin21(IEL, MODE, IFG, NRHS, LDEST, ZALHS, ZARHS);
 }
 
-void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomplex* ZARHS) {
+void solin20(int IEL, int, int IFG, int, rt::fvec<const zcomplex>, rt::fvec<zcomplex> ZALHS, rt::fmat<zcomplex> ZARHS) {
     int NEL = element_of(IEL);
     const bool trace = gutil::cdbg.IPRINT(1) == 1;
     if (trace) {
@@ -63,39 +64,38 @@ void solin20(int IEL, int, int IFG, int, const zcomplex*, zcomplex* ZALHS, zcomp
         gutil::dbgprint(1, "SOLIN20", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "SOLIN20", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 1);
     }
-    const long n = IFG > 0 ? IFG : 0;
-    const rt::fvec<zcomplex> A(ZALHS, n * n), B(ZARHS, n);
+    const rt::fvec<zcomplex> B = ZARHS.col(1);
     if (NEL >= 1) {
         int NRDOFS = 0;
-        celemem(NEL, A, B, NRDOFS);
+        celemem(NEL, ZALHS, B, NRDOFS);
     } else {
-        cinfelemem(NEL, A, B);
+        cinfelemem(NEL, ZALHS, B);
     }
-    if (trace && n > 0) {
-        gutil::zbgprint(2, "SOLIN20", "ZALHS", nullptr, ZALHS, IFG, 1, IFG, 1, IFG, 0);
-        gutil::zbgprint(2, "SOLIN20", "ZARHS", nullptr, ZARHS, 1, 1, 1, 1, IFG, 1);
+    if (trace && IFG > 0) {
+        gutil::zbgprint(2, "SOLIN20", "ZALHS", nullptr, ZALHS.data(), IFG, 1, IFG, 1, IFG, 0);
+        gutil::zbgprint(2, "SOLIN20", "ZARHS", nullptr, ZARHS.data(), 1, 1, 1, 1, IFG, 1);
     }
 }
 
-void solin21(int, int, int, int, const zcomplex*, zcomplex*, zcomplex*) {}
+void solin21(int, int, int, int, rt::fvec<const zcomplex>, rt::fvec<zcomplex>, rt::fmat<zcomplex>) {}
 
-void solout(int IEL, int NDOF, int NRHS, const zcomplex* LDEST, const zcomplex* ZELE) {
+void solout(int IEL, int NDOF, int NRHS, rt::fvec<const zcomplex> LDEST, rt::fmat<const zcomplex> ZELE) {
     if (frsolmod.contrf == 0)
         solout0(IEL, NDOF, NRHS, LDEST, ZELE);
     else
         solout1(IEL, NDOF, NRHS, LDEST, ZELE);
 }
 
-void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
+void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zcomplex> ZELE) {
     const int NEL = element_of(IEL);
     const int s = gutil::cdbg.IPRINT(12);
     if (s == 1 || s == -NEL) {
         gutil::dbgprint(1, "SOLOUT", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "SOLOUT", "NDOF", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        if (NDOF > 0) gutil::zbgprint(2, "SOLOUT", "ZELE", nullptr, ZELE, 1, 1, 1, 1, NDOF, 1);
+        if (NDOF > 0) gutil::zbgprint(2, "SOLOUT", "ZELE", nullptr, ZELE.data(), 1, 1, 1, 1, NDOF, 1);
     }
     if (NEL < 1) {
-        soloutinf(NEL, NDOF, rt::fvec<const zcomplex>(ZELE, NDOF));
+        soloutinf(NEL, NDOF, ZELE.col(1));
         return;
     }
     MaxwellModifiedElement& M = scatter_work;
@@ -107,7 +107,7 @@ void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
     for (int l = 1; l <= M.NMSID; ++l) needed += M.NDOF2P(l);
     if (needed != NDOF)
         rt::fail_run(rt::fmt::free("SOLOUT: ELEMENT", NEL, " HAS", needed, " DOFS, THE SOLVER GAVE", NDOF));
-    const rt::fvec<const zcomplex> Z(ZELE, NDOF);
+    const rt::fvec<const zcomplex> Z = ZELE.col(1);
     int e = 0, q = NRDOFES;
     for (int l = 1; l <= M.NMSID; ++l) {
         Node& node = nodes(M.NOD2(l));
@@ -128,7 +128,7 @@ void solout0(int IEL, int NDOF, int, const zcomplex*, const zcomplex* ZELE) {
     }
 }
 
-void solout1(int, int, int, const zcomplex*, const zcomplex*) {}
+void solout1(int, int, int, rt::fvec<const zcomplex>, rt::fmat<const zcomplex>) {}
 
 surfs::Callbacks<zcomplex> solve_callbacks() {
     surfs::Callbacks<zcomplex> cb;

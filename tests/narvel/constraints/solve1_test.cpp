@@ -291,18 +291,18 @@ TEST(SolveCallBacks, DestinationVectorsComeBackExactly) {
     f.IDESVE.assign(4, 0);
     f.NPDESV = 1;
     const int big[] = {16777217, 2147483647, 123};
-    narvel::preout(1, 3, big);
-    narvel::preout(2, 0, nullptr);
+    narvel::preout(1, 3, rt::fvec<const int>(big, 3));
+    narvel::preout(2, 0, rt::fvec<const int>());
     const int one[] = {4021};
-    narvel::preout(3, 1, one);
+    narvel::preout(3, 1, rt::fvec<const int>(one, 1));
     EXPECT_EQ(f.NPDESV, 5);
     EXPECT_EQ(f.NDESVE, (std::vector<int>{3, 1, 0, 4, 1, 4}));
     zc dv[3] = {7.0, 7.0, 7.0};
     int ndv = -1;
-    narvel::solin1(2, ndv, dv);
+    narvel::solin1(2, ndv, rt::fvec<zc>(dv, 3));
     EXPECT_EQ(ndv, 0);
     EXPECT_EQ(dv[0], zc(7.0));
-    narvel::solin1(1, ndv, dv);
+    narvel::solin1(1, ndv, rt::fvec<zc>(dv, 3));
     ASSERT_EQ(ndv, 3);
     EXPECT_EQ(dv[0], zc(16777217.0, 0.0));
     EXPECT_EQ(dv[1], zc(2147483647.0, 0.0));
@@ -358,12 +358,12 @@ TEST_F(SolveTest, FailedEliminationStopsAndScattersNothing) {
     int scattered = 0;
     narvel::solve_hooks.wrap = [&](surfs::Callbacks<zc>& cb) {
         auto in = cb.solin2;
-        cb.solin2 = [in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+        cb.solin2 = [in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
             in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-            if (IEL == 1) std::fill(ZA, ZA + static_cast<long>(NDOFM) * NDOFM, zc(0.0));
+            if (IEL == 1) std::fill(ZA.data(), ZA.data() + ZA.size(), zc(0.0));
         };
         auto out = cb.solout;
-        cb.solout = [&scattered, out](int IEL, int NDOFM, int NRHS, const zc* LDEST, const zc* SOL) {
+        cb.solout = [&scattered, out](int IEL, int NDOFM, int NRHS, auto LDEST, auto SOL) {
             ++scattered;
             out(IEL, NDOFM, NRHS, LDEST, SOL);
         };
@@ -482,7 +482,7 @@ TEST_F(SolveTest, TheRingFollowsABrokenElement) {
         std::vector<int> order;
         narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
             auto in = cb.solin2;
-            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
                 if (order.empty()) order = narvel::frsolmod.NELIEL;
                 in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
             };

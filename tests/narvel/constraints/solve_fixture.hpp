@@ -152,15 +152,15 @@ struct Recorder {
     void install() {
         narvel::solve_hooks.wrap = [this](surfs::Callbacks<zc>& cb) {
             auto in = cb.solin2;
-            cb.solin2 = [this, in](int IEL, int MODE, int NDOFM, int NRHS, const zc* LDEST, zc* ZA, zc* ZB) {
+            cb.solin2 = [this, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
                 in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-                A[IEL].assign(ZA, ZA + static_cast<long>(NDOFM) * NDOFM);
-                B[IEL].assign(ZB, ZB + NDOFM);
+                A[IEL].assign(ZA.data(), ZA.data() + ZA.size());
+                B[IEL].assign(ZB.data(), ZB.data() + NDOFM);
                 nel[IEL] = narvel::frsolmod.NELIEL[static_cast<std::size_t>(IEL - 1)];
             };
             auto out = cb.solout;
-            cb.solout = [this, out](int IEL, int NDOFM, int NRHS, const zc* LDEST, const zc* SOL) {
-                X[IEL].assign(SOL, SOL + NDOFM);
+            cb.solout = [this, out](int IEL, int NDOFM, int NRHS, auto LDEST, auto SOL) {
+                X[IEL].assign(SOL.data(), SOL.data() + NDOFM);
                 out(IEL, NDOFM, NRHS, LDEST, SOL);
             };
         };

@@ -1,20 +1,20 @@
 // preout and solin1: the destination codes kept between the prefront and the passes.
 #include "bostra/commons/dbase_blocks.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 
 namespace bostra {
 
-void preout(int IEL, int NNOD, const int* IDEST) {
+void preout(int IEL, int NNOD, rt::fvec<const int> IDEST) {
     if (NNOD > 17) rt::fail_run(" PREOUT: MORE THAN 17 DESTINATION CODES IN ONE ELEMENT");
     cdesve.NDESVE(IEL) = NNOD;
-    for (int i = 1; i <= NNOD; ++i) cdesve.IDESVE(i, IEL) = IDEST[i - 1];
+    for (int i = 1; i <= NNOD; ++i) cdesve.IDESVE(i, IEL) = IDEST(i);
 }
 
 // The codes go straight to 64-bit reals, which hold every 32-bit integer exactly.
-void solin1(int IEL, int& NNOD, double* DEST) {
+void solin1(int IEL, int& NNOD, rt::fvec<double> DEST) {
     NNOD = cdesve.NDESVE(IEL);
-    for (int i = 1; i <= NNOD; ++i) DEST[i - 1] = static_cast<double>(cdesve.IDESVE(i, IEL));
+    for (int i = 1; i <= NNOD; ++i) DEST(i) = static_cast<double>(cdesve.IDESVE(i, IEL));
 }
 
 surfs::Callbacks<double> frontal_callbacks() {

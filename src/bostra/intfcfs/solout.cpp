@@ -4,12 +4,12 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 
 namespace bostra {
 
-void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, const double* SOL) {
+void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fmat<const double> SOL) {
     const int NRQ = ceqsys.NREQNS;
     int NDOF = 0;
     rt::Arr1<int, 9> node, n;
@@ -21,7 +21,7 @@ void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, const
     if (s == 1 || s == -IEL) {
         const int nd = NDOF * NRQ;
         gutil::dbgprint(1, "SOLOUT", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
-        if (nd > 0) gutil::dbgprint(2, "SOLOUT", "ELE", nullptr, SOL, nd, 1, nd, 1, 1, 0);
+        if (nd > 0) gutil::dbgprint(2, "SOLOUT", "ELE", nullptr, SOL.data(), nd, 1, nd, 1, 1, 0);
     }
     for (int e = 1; e <= NRQ; ++e) {
         int u = 0;
@@ -32,7 +32,7 @@ void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, const
                 ++u;
                 if (loc < 1 || loc > icolu.ICOLU)
                     rt::fail_run(" SOLOUT: BROKEN DEGREE-OF-FREEDOM CHAIN OF NODE " + std::to_string(node(j)));
-                cunew.UNEW(loc, e) = SOL[(u - 1) * NRQ + e - 1];
+                cunew.UNEW(loc, e) = SOL((u - 1) * NRQ + e, 1);
                 loc = cnu.NU(loc);
             }
         }

@@ -17,10 +17,12 @@ inline Celseq celseq;
 // solver fails.
 void solve1();
 
-void preout(int IEL, int NNOD, const int* IDEST);
-void solin1(int IEL, int& NNOD, double* DEST);
-void solin2(int IEL, int MODE, int NDOFM, int NRHS, const double* LDEST, double* ELEMA, double* ELEMB);
-void solout(int IEL, int NDOFM, int NRHS, const double* LDEST, const double* SOL);
+// The call-backs, on views over the solver's work array (see surfs::Callbacks).
+void preout(int IEL, int NNOD, rt::fvec<const int> IDEST);
+void solin1(int IEL, int& NNOD, rt::fvec<double> DEST);
+void solin2(int IEL, int MODE, int NDOFM, int NRHS, rt::fvec<const double> LDEST, rt::fvec<double> ELEMA,
+            rt::fmat<double> ELEMB);
+void solout(int IEL, int NDOFM, int NRHS, rt::fvec<const double> LDEST, rt::fmat<const double> SOL);
 
 // The four call-backs as the solver takes them.
 surfs::Callbacks<double> frontal_callbacks();

@@ -11,7 +11,7 @@
 #include "bostra/window/window.hpp"
 #include "ffld/units.hpp"
 #include "gutil/dbg.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/dense_ref.hpp"
@@ -238,7 +238,10 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     bostra::solve1();
     const int nd = bostra::cpreso.NDOF * 2;
     std::vector<double> a(static_cast<std::size_t>(nd) * nd, 99.0), b(static_cast<std::size_t>(nd));
-    bostra::solin2(1, 2, nd, 1, nullptr, a.data(), b.data());
+    // Views larger than the packed triangle: solin2 writes no word past it.
+    const rt::fvec<double> av(a.data(), nd * nd);
+    const rt::fmat<double> bv(b.data(), nd, 1);
+    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv);
     EXPECT_NE(a[nd * (nd + 1) / 2 - 1], 99.0);
     EXPECT_EQ(a[nd * (nd + 1) / 2], 99.0);
     // Unit-major order: unknown (u, e) at (u - 1) * 2 + e; the load of unit 1, equation 2 is
@@ -246,7 +249,7 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     EXPECT_EQ(b[1], db.F.at(10)[bostra::cpreso.NDOF]);
     bostra::csymet.ISYM = 2;
     std::fill(a.begin(), a.end(), 99.0);
-    bostra::solin2(1, 2, nd, 1, nullptr, a.data(), b.data());
+    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv);
     EXPECT_NE(a[nd * nd - 1], 99.0);
 }
 
@@ -255,10 +258,10 @@ TEST_F(Solve1, DestinationCodesStayExactBeyondTwoToThe24) {
     const int code = (20000 * 100 + 3) * 10 + 1;
     ASSERT_GT(code, 1 << 24);
     int codes[] = {code, code + 1};
-    bostra::preout(7, 2, codes);
+    bostra::preout(7, 2, rt::fvec<const int>(codes, 2));
     double dest[2];
     int nnod = 0;
-    bostra::solin1(7, nnod, dest);
+    bostra::solin1(7, nnod, rt::fvec<double>(dest, 2));
     EXPECT_EQ(nnod, 2);
     EXPECT_EQ(dest[0], static_cast<double>(code));
     EXPECT_EQ(dest[1], static_cast<double>(code + 1));

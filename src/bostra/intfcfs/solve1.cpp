@@ -1,5 +1,5 @@
 // bostra's frontal solve driver.
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "ffld/messages.hpp"

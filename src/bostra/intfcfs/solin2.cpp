@@ -5,7 +5,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
-#include "intfcfs/solve1.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -24,7 +24,8 @@ int element_of(int IEL) {
 
 }  // namespace
 
-void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*LDEST*/, double* ELEMA, double* ELEMB) {
+void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fvec<double> ELEMA,
+            rt::fmat<double> ELEMB) {
     gutil::dbgslot("solin2", "SOLIN2");  // registers the routine (its switch has no trace here)
 
     int NDOF = 0;
@@ -43,8 +44,9 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
         rt::fail_run("TOO LITTLE SPACE _ SOLIN2. STOP");
     }
     const bool sym = csymet.ISYM == 1;
-    gutil::setz(ELEMB, static_cast<int>(ND));
-    gutil::setz(ELEMA, static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND));
+    const long NA = sym ? ND * (ND + 1) / 2 : ND * ND;
+    for (long i = 1; i <= ND; ++i) ELEMB(i, 1) = 0.0;
+    for (long i = 1; i <= NA; ++i) ELEMA(i) = 0.0;
 
     auto& X = cxkyk;
     dbase_services().melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
@@ -52,7 +54,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
     // Equation-major (e - 1) * NDOF + u to unit-major (u - 1) * NREQNS + e.
     auto o = [NRQ](long u, long e) { return (u - 1) * NRQ + e; };
     for (long e = 1; e <= NRQ; ++e)
-        for (long u = 1; u <= NDOF; ++u) ELEMB[o(u, e) - 1] = X.F((e - 1) * NDOF + u);
+        for (long u = 1; u <= NDOF; ++u) ELEMB(o(u, e), 1) = X.F((e - 1) * NDOF + u);
     for (long e = 1; e <= NRQ; ++e)
         for (long f = 1; f <= NRQ; ++f)
             for (long u = 1; u <= NDOF; ++u)
@@ -60,9 +62,9 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
                     const long r = o(u, e), c = o(v, f);
                     const double val = X.XK((e - 1) * NDOF + u, (f - 1) * NDOF + v);
                     if (sym) {
-                        if (c <= r) ELEMA[r * (r - 1) / 2 + c - 1] = val;
+                        if (c <= r) ELEMA(r * (r - 1) / 2 + c) = val;
                     } else {
-                        ELEMA[(r - 1) * ND + c - 1] = val;
+                        ELEMA((r - 1) * ND + c) = val;
                     }
                 }
 
@@ -80,10 +82,10 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, const double* /*
     }
     if (s2 == 1 || s2 == -NEL) {
         const int n = static_cast<int>(ND);
-        const int nl = static_cast<int>(sym ? ND * (ND + 1) / 2 : ND * ND);
+        const int nl = static_cast<int>(NA);
         gutil::dbgprint(1, "SOLIN2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "SOLIN2", "ALHS", nullptr, ELEMA, nl, 1, nl, 1, 1, 0);
-        gutil::dbgprint(2, "SOLIN2", "ARHS", nullptr, ELEMB, n, 1, n, 1, 1, 0);
+        gutil::dbgprint(2, "SOLIN2", "ALHS", nullptr, ELEMA.data(), nl, 1, nl, 1, 1, 0);
+        gutil::dbgprint(2, "SOLIN2", "ARHS", nullptr, ELEMB.data(), n, 1, n, 1, 1, 0);
     }
 }
 
