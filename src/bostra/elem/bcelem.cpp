@@ -9,6 +9,7 @@
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/elem/elem_point.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -77,7 +78,6 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
 
     BcelemCoefficients k;
     rt::Arr1<double, kBcelemPoints> XBND, WBND;
-    rt::Arr1<double, 81> PXI, PETA;
     rt::Arr1<double, 81> VS;  // derivatives along the side, by local function
     rt::Arr1<int, 11> F;
     auto& PHI = cbelem.PHI;
@@ -91,7 +91,7 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
         int NINTB = 0;
         hooks.bointg(ORD(IS + 4), KIND(IS), XBND.view(), WBND.view(), NINTB);
         if (NINTB > kBcelemPoints)
-            rt::fail_in("BCELEM", {rt::fmt::free("BCELEM: A RULE OF", NINTB, "POINTS ALONG A SIDE, MORE THAN",
+            rt::fail_in("BCELEM", {rt::fmt::free("BCELEM: A RULE OF", NINTB, " POINTS ALONG A SIDE, MORE THAN",
                                                  kBcelemPoints)});
         const int nf = bcelem_side_functions(ORD, IS, F);
         for (int IINT = 1; IINT <= NINTB; ++IINT) {
@@ -102,18 +102,14 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
             cbelem.XI = xi;
             cbelem.ETA = eta;
             double XA = 0, YA = 0, DETJ = 0;
-            bjcbian(XNOD, xi, eta, celsize1.BXX, celsize1.BXY, celsize1.BYX, celsize1.BYY, XA, YA, celsize2.XIX,
-                    celsize2.XIY, celsize2.ETAX, celsize2.ETAY, DETJ);
-            dshap2(ORD, xi, eta, PXI, PETA);
-            shape2(ORD, xi, eta, PHI);
-            for (int l = 1; l <= N; ++l) {
-                PHIX(l) = celsize2.XIX * PXI(l) + celsize2.ETAX * PETA(l);
-                PHIY(l) = celsize2.XIY * PXI(l) + celsize2.ETAY * PETA(l);
-            }
+            elem_point(ORD, N, XNOD, xi, eta, XA, YA, DETJ, PHI, PHIX, PHIY);
             // The tangent runs counter-clockwise round the element.
             double tx = IS == 1 || IS == 3 ? celsize1.BXX : celsize1.BXY;
             double ty = IS == 1 || IS == 3 ? celsize1.BYX : celsize1.BYY;
-            if (IS >= 3) tx = -tx, ty = -ty;
+            if (IS >= 3) {
+                tx = -tx;
+                ty = -ty;
+            }
             const double DS = std::hypot(tx, ty);
             const double XTANG = tx / DS, YTANG = ty / DS;
             const double XNORM = YTANG, YNORM = -XTANG;

@@ -1,6 +1,5 @@
 // interp, getcoord: the value of one field at a reference point of an element from its
 // element coefficients, and the reference point of a physical point.
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,24 +33,15 @@ void interp(int /*NEL*/, rt::fvec<const int> NDOFN, rt::fvec<const double> UE, r
 
 void getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA) {
     const double tol = static_cast<double>(0.001f);
-    rt::Arr1<double, 9> F, FXI, FETA;
     for (int iter = 1;; ++iter) {
         if (iter > 10) ffld::error_("GETCOO");
-        lagr2d(XI, ETA, F, FXI, FETA);
-        double x = 0, y = 0, xxi = 0, xeta = 0, yxi = 0, yeta = 0;
-        for (int k = 1; k <= 9; ++k) {
-            x += F(k) * XNOD(1, k);
-            y += F(k) * XNOD(2, k);
-            xxi += FXI(k) * XNOD(1, k);
-            xeta += FETA(k) * XNOD(1, k);
-            yxi += FXI(k) * XNOD(2, k);
-            yeta += FETA(k) * XNOD(2, k);
-        }
-        // Cramer's rule for the correction.
+        // The residual and the Jacobian of the nine-node map; the correction solves the 2 x 2
+        // system (the inverse Jacobian is Cramer's rule).
+        double XXI = 0, XETA = 0, YXI = 0, YETA = 0, x = 0, y = 0, XIX = 0, XIY = 0, ETAX = 0, ETAY = 0, DETJ = 0;
+        bjcbian(XNOD, XI, ETA, XXI, XETA, YXI, YETA, x, y, XIX, XIY, ETAX, ETAY, DETJ);
         const double rx = X - x, ry = Y - y;
-        const double det = xxi * yeta - xeta * yxi;
-        const double dxi = (rx * yeta - ry * xeta) / det;
-        const double deta = (xxi * ry - yxi * rx) / det;
+        const double dxi = XIX * rx + XIY * ry;
+        const double deta = ETAX * rx + ETAY * ry;
         XI += dxi;
         ETA += deta;
         if (std::fabs(dxi) < tol && std::fabs(deta) < tol) return;  // NaN goes on, to the limit

@@ -6,6 +6,7 @@
 #include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/elem/elem_point.hpp"
 #include "gutil/trace.hpp"
 
 namespace bostra {
@@ -35,7 +36,6 @@ void melem(int NEL, rt::fvec<const int> NORD, int N, rt::fmat<const double> XNOD
         RHS(j) = 0.0;
     }
     MelemCoefficients k;
-    rt::Arr1<double, 81> PXI, PETA;
     auto& PHI = cmelem.PHI;
     auto& PHIX = cmelem.PHIX;
     auto& PHIY = cmelem.PHIY;
@@ -49,15 +49,7 @@ void melem(int NEL, rt::fvec<const int> NORD, int N, rt::fmat<const double> XNOD
             cmelem.XI = xi;
             cmelem.ETA = eta;
             double XA = 0, YA = 0, DETJ = 0;
-            bjcbian(XNOD, xi, eta, celsize1.BXX, celsize1.BXY, celsize1.BYX, celsize1.BYY, XA, YA, celsize2.XIX,
-                    celsize2.XIY, celsize2.ETAX, celsize2.ETAY, DETJ);
-            dshap2(NORD, xi, eta, PXI, PETA);
-            shape2(NORD, xi, eta, PHI);
-            const double XIX = celsize2.XIX, XIY = celsize2.XIY, ETAX = celsize2.ETAX, ETAY = celsize2.ETAY;
-            for (int l = 1; l <= N; ++l) {
-                PHIX(l) = XIX * PXI(l) + ETAX * PETA(l);
-                PHIY(l) = XIY * PXI(l) + ETAY * PETA(l);
-            }
+            elem_point(NORD, N, XNOD, xi, eta, XA, YA, DETJ, PHI, PHIX, PHIY);
 
             mcoeff(kMxeqns, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
                    k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());

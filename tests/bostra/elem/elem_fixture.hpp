@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bostra/elem/elem.hpp"
+#include "gutil/dbg.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/units.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/project.hpp"
 
 namespace test {
 
@@ -22,6 +27,19 @@ inline std::string start_element_tables() {
     bostra::cnsti1d();
     return term.output();
 }
+
+// A test of the element library: the tables once per test program; before each test the
+// program's command input (its profile, for traces and stops), the data base and the trace
+// switches afresh.
+struct ElementTest : ::testing::Test {
+    static void SetUpTestSuite() { start_element_tables(); }
+    void SetUp() override {
+        reset_ffld_blocks();
+        reset_bostra_blocks();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+    }
+};
 
 // The Legendre polynomial P_n(x) and its derivative, by the three-term recurrence.
 inline double legendre(int n, double x) {

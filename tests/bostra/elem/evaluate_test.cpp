@@ -33,15 +33,7 @@ struct Field {
     double dy(double x, double y) const { return k[2] + k[3] * x * x + 3 * k[4] * x * y * y; }
 };
 
-struct Evaluate : ::testing::Test {
-    static void SetUpTestSuite() { test::start_element_tables(); }
-    void SetUp() override {
-        test::reset_ffld_blocks();  // the program's profile, for traces and stops
-        test::reset_bostra_blocks();
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-    }
-};
+struct Evaluate : test::ElementTest {};
 
 TEST_F(Evaluate, SolutionsAtAPointAreTheFieldsOfTheElementSpace) {
     test::LibraryBubbles library;

@@ -34,10 +34,7 @@ struct Column {
     rt::fvec<const double> U() const { return rt::fvec<const double>(u.data(), bostra::kMaxDofs); }
 };
 
-struct Hooks : ::testing::Test {
-    static void SetUpTestSuite() { test::start_element_tables(); }
-    void SetUp() override { test::reset_bostra_blocks(); }
-};
+struct Hooks : test::ElementTest {};
 
 std::vector<double> random_values(std::mt19937& rng, int n) {
     std::uniform_real_distribution<double> u(-1, 1);

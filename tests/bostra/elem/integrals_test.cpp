@@ -112,13 +112,9 @@ void run_bcelem(int NEL, Orders& o, const test::Nodes& X, ElementArrays& e) {
     bostra::bcelem(NEL, rt::fvec<int>(o.data(), 9), count(o), X.view(), 324, e.XK(), e.RHS());
 }
 
-struct Integrals : ::testing::Test {
-    static void SetUpTestSuite() { test::start_element_tables(); }
+struct Integrals : test::ElementTest {
     void SetUp() override {
-        test::reset_ffld_blocks();  // the program's profile, for traces and stops
-        test::reset_bostra_blocks();
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
+        ElementTest::SetUp();
         coeff_services() = {};
         bostra::cpenal = {};
         bostra::cbcelem = {};
@@ -624,6 +620,17 @@ TEST_F(Integrals, SidesThatDoNotMeetAndPointsOutOfReachEndTheRun) {
         rt::units().flush_all();
         EXPECT_NE(test::read_file("decks/case1.err").find("*** RUN TERMINATED WITHOUT COMPLETION ***"), std::string::npos);
     }
+}
+
+// A boundary rule longer than the library's buffers of 10 points ends the run, naming it.
+TEST_F(BoundaryTerms, ARuleOfMoreThanTenPointsEndsTheRun) {
+    install_boundary(1, [](Boundary&) {});
+    coeff_services().bointg = [](int, int, Vec, Vec, int& NINTB) { NINTB = 11; };
+    Orders o = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    ElementArrays e;
+    rt::TerminalRedirect term;
+    EXPECT_EQ(test::stop_status([&] { run_bcelem(1, o, test::rectangle_nodes(0, 0, 1, 1), e); }), 1);
+    EXPECT_EQ(term.output(), " BCELEM: A RULE OF 11 POINTS ALONG A SIDE, MORE THAN 10\n");
 }
 
 // The trace switches print when they are 1 or minus the element: MELEM1 at every point, MELEM2
