@@ -42,10 +42,15 @@ endfunction()
 # fe2d_library(name [SOURCES ...] [DEPS ...] [HEADERS ...]): one library per component
 # folder, static, or header-only when it has no SOURCES. DEPS are what it links (and passes
 # on); HEADERS limits what it exposes of its folder.
+# With FE2D_UNITY (the default) the sources of a library are compiled in batches of up to 16
+# files, each batch one translation unit: the headers are read and their templates compiled
+# once per batch instead of once per file. So the file-local names of the files of one
+# folder (in an anonymous namespace or static) must differ from one another.
 function(fe2d_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   if(A_SOURCES)
     add_library(${name} STATIC ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY} UNITY_BUILD_BATCH_SIZE 16)
     set(scope PUBLIC)
   else()
     add_library(${name} INTERFACE)
@@ -62,9 +67,15 @@ endfunction()
 
 # fe2d_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, registered with
 # CTest. It sees the headers of what it links and the test helpers under tests/.
+# With FE2D_FAST_TESTS (the default) its own sources compile at -O1 without debug
+# information outside Debug builds: the code under test keeps the build's optimisation, and
+# the test sources, mostly assertions and fixtures, compile in about half the time.
 function(fe2d_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  if(FE2D_FAST_TESTS)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g0>)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")

@@ -15,8 +15,16 @@ for p in clang libclang-rt-14-dev; do
     { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p"; }
 done
 dir="$top/build-fuzz"
-CXX=clang++ cmake -S "$top" -B "$dir" -DFE2D_FUZZ=ON -DFE2D_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" >/dev/null
+# Only the fuzz targets and what they link, at -O1 with line tables (enough for the reports).
+CXX=clang++ cmake -S "$top" -B "$dir" -DFE2D_FUZZ=ON -DFE2D_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
+build=()
+for t in "${targets[@]}"; do build+=(--target "${t}_fuzz"); done
+if ! cmake --build "$dir" -j "$(nproc)" "${build[@]}" > "$dir/build.log" 2>&1; then
+  tail -40 "$dir/build.log"
+  echo "the fuzz build failed; its log is $dir/build.log"
+  exit 1
+fi
 mkdir -p "$dir/findings"
 pids=()
 for t in "${targets[@]}"; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the programs and runs one shipped example in a fresh directory under build/runs/:
+# Builds the program an example needs and runs one shipped example in a fresh directory under build/runs/:
 #   scripts/run-example.sh [example-name]     (default: narvel-annulus)
 # The example's files are copied there; answers.txt is fed to the program as terminal input.
 set -euo pipefail
@@ -10,13 +10,17 @@ src="$top/examples/$name"
 # Folders of pictures only (the README's figures) have nothing to run.
 [ -f "$src/answers.txt" ] || { echo "examples/$name holds pictures only, not a run (no answers.txt)"; exit 1; }
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$top/build"
+program=$(cat "$src/program" 2>/dev/null || echo bostra)
+# Only the program is built (not the tests); its progress goes to a log file.
+mkdir -p "$top/build"
+log="$top/build/build-$program.log"
+echo "building $program (progress in $log) ..."
+FE2D_BUILD_LOG="$log" "$top/scripts/build.sh" "$top/build" --target "$program"
 run="$top/build/runs/$name"
 rm -rf "$run"
 mkdir -p "$run"
 cp -r "$src"/. "$run"/
 mkdir -p "$run/decks" "$run/DECKS" "$run/data" "$run/files" "$run/print"
-program=$(cat "$src/program" 2>/dev/null || echo bostra)
 cd "$run"
 touch .started
 sleep 1

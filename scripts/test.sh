@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Says how long each stage took.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
 jobs=$(nproc)
-"$top/scripts/build.sh" "$top/build"
-(cd "$top/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
-"$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON
-(cd "$top/build-san" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs" --timeout 900)
-echo "all tests passed"
+summary=()
+# stage NAME command...: runs the command and reports its wall-clock and CPU time.
+stage() {
+  local name=$1
+  shift
+  local TIMEFORMAT="%0R s (CPU %0U s user + %0S s system)"
+  local took t0=$SECONDS
+  if ! { took=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2; then
+    echo "=== $name FAILED after $((SECONDS - t0)) s"
+    exit 1
+  fi
+  echo "=== $name: $took"
+  summary+=("$(printf '%-17s %s' "$name" "$took")")
+}
+san_tests() {
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$top/build-san" --output-on-failure -j "$jobs" --timeout 900
+}
+start=$SECONDS
+stage setup "$top/scripts/setup.sh"
+stage build "$top/scripts/build.sh" "$top/build"
+stage tests ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
+stage "sanitizer build" "$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON
+stage "sanitizer tests" san_tests
+echo "all tests passed ($jobs jobs, $((SECONDS - start)) s):"
+printf '  %s\n' "${summary[@]}"

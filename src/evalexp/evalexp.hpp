@@ -36,6 +36,10 @@ void reval(int& IN);
 double userf(int NEL, double X, double Y, rt::fvec<const double> U, rt::fvec<const double> DUDX,
              rt::fvec<const double> DUDY, int ICASE);
 
+// The number of the variable named by the first LEN characters of NAME (trailing blanks
+// dropped; the name and its length must match), as userf takes it; 0 when there is none.
+int ifcompo(std::string_view NAME, int LEN);
+
 // Installs eval, evpack and reval into the card reader's services.
 void install_services();
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "ffld/card.hpp"
@@ -67,7 +68,9 @@ private:
     int n_ = 0;
 };
 
-// The common loop of readi, readr and readc.
+// The common loop of readi, readr and readc. TAKE(next) takes the value in field NEXT and
+// returns its echo, or nothing when it refuses the value (after writing why); a refused value
+// is answered like a missing NAME: the terminal is asked again, a deck run ends.
 template <class Take>
 void read_named(std::string_view NAME, std::string_view stop_name, int menu, Take take) {
     const auto& a = answers();
@@ -84,12 +87,14 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
         if (nhits >= 1 && nhits <= 10) {
-            std::string echo = take(next);
-            rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + echo);
-            if (a.after_echo) a.after_echo();
-            return;
+            if (std::optional<std::string> echo = take(next, who)) {
+                rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + *echo);
+                if (a.after_echo) a.after_echo();
+                return;
+            }
+        } else {
+            rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
         }
-        rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
         if (*a.unit == *a.fatal_unit) {
             if (a.fatal_message.empty()) rt::fail_in(stop_name);
             rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
@@ -162,21 +167,34 @@ bool read_answer_card(int MENU) {
 }
 
 void readi(std::string_view NAME, int& IVAL) {
-    read_named(NAME, "READI", 25, [&](int next) {
+    read_named(NAME, "READI", 25, [&](int next, const std::string&) -> std::optional<std::string> {
         IVAL = to_int(card_value(next));
         return std::to_string(IVAL);
     });
 }
 
 void readr(std::string_view NAME, double& VAL) {
-    read_named(NAME, "READR", 0, [&](int next) {
+    read_named(NAME, "READR", 0, [&](int next, const std::string&) -> std::optional<std::string> {
         VAL = card_value(next);
         return rt::fmt::real(VAL);
     });
 }
 
+void readr_above(std::string_view NAME, double& VAL, double LOW) {
+    read_named(NAME, "READR", 0, [&](int next, const std::string& who) -> std::optional<std::string> {
+        const double v = card_value(next);
+        if (!(v > LOW)) {
+            rt::term_write(who + std::string(NAME) + " = " + rt::fmt::real(v) + " IS TOO SMALL: IT MUST BE ABOVE " +
+                           rt::fmt::real(LOW));
+            return std::nullopt;
+        }
+        VAL = v;
+        return rt::fmt::real(VAL);
+    });
+}
+
 void readc(std::string_view NAME, std::string& WORD) {
-    read_named(NAME, "READC", 0, [&](int next) {
+    read_named(NAME, "READC", 0, [&](int next, const std::string&) -> std::optional<std::string> {
         WORD = rt::fpad(card_word(next).view(), WORD.size());
         return std::string(card_word(next).trimmed());
     });

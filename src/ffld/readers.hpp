@@ -18,6 +18,10 @@ void findop(std::string_view NAME, int& NHITS, int& NEXT);
 
 void readi(std::string_view NAME, int& IVAL);
 void readr(std::string_view NAME, double& VAL);
+// readr for a value that must lie above LOW: a value at or below it (or not a number) is
+// refused with "NAME = value IS TOO SMALL: IT MUST BE ABOVE LOW" and answered as a missing NAME
+// is (the terminal is asked again, a deck run ends in READR); VAL keeps its value meanwhile.
+void readr_above(std::string_view NAME, double& VAL, double LOW);
 // WORD keeps its length: the 8-character word is blank-padded to it or cut.
 void readc(std::string_view NAME, std::string& WORD);
 template <std::size_t N>

@@ -38,6 +38,10 @@ public:
     template <class A>
         requires(!std::is_same_v<std::remove_cv_t<A>, fvec>)
     fvec(A& a) : p_(a.data()), n_(static_cast<long>(a.size())) {}  // NOLINT: any contiguous container
+    // A read-only view of a writable vector (a view returned by a call included).
+    template <class U>
+        requires(std::is_same_v<T, const U>)
+    fvec(const fvec<U>& a) : p_(a.data()), n_(a.size()) {}  // NOLINT: as a pointer converts
 
     T& operator()(long i) const {
         if (n_ >= 0) FE2D_CHECK_INDEX("fvec", i, 1L, n_);
@@ -63,6 +67,10 @@ class fmat {
 public:
     fmat() = default;
     fmat(T* p, long ld, long ncol = -1) : p_(p), ld_(ld), ncol_(ncol) {}
+    // A read-only view of a writable matrix.
+    template <class U>
+        requires(std::is_same_v<T, const U>)
+    fmat(const fmat<U>& a) : p_(a.data()), ld_(a.ld()), ncol_(a.ncol()) {}  // NOLINT: as a pointer converts
 
     T& operator()(long i, long j) const {
         FE2D_CHECK_INDEX("fmat row", i, 1L, ld_);

@@ -26,6 +26,7 @@
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "support/evaluator.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -43,16 +44,6 @@ class Evaluator : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::units().close_all();
-        evalexp::b1 = {};
-        evalexp::b2 = {};
-        evalexp::b3 = {};
-        evalexp::b3a = {};
-        evalexp::b4 = {};
-        evalexp::b5 = {};
-        evalexp::calc1a = {};
-        evalexp::calc1b = {};
-        evalexp::clac1c = {};
-        evalexp::evstat = {};
         ffld::cinout = {};
         ffld::iodati = {};
         ffld::iodata = {};
@@ -62,9 +53,7 @@ protected:
         bostra::install_profile();
         ffld::window_services() = {};
         bostra::install_window_services();
-        evalexp::install_services();
-        evalexp::problem_services().nreqns = [] { return bostra::ceqsys.NREQNS; };
-        evalexp::initeval();
+        test::reset_evaluator();
     }
     void TearDown() override { rt::units().close_all(); }
 
@@ -624,6 +613,29 @@ TEST_F(Evaluator, UserfGivesVariablesAtAPoint) {
     EXPECT_EQ(evalexp::userf(1, 0.5, 0.0, u2, dx, dy, 17), 6.5);
     u2[0] = -1.0;
     EXPECT_EQ(evalexp::userf(1, 2.0, 0.0, u2, dx, dy, 17), 0.0);
+}
+
+// ifcompo finds a variable by the first LEN characters of a name, trailing blanks dropped; the
+// name must match in full.
+TEST_F(Evaluator, IfcompoNumbersAVariableByItsName) {
+    rt::TerminalRedirect term;
+    evalexp::evpack("ALPHA=X*2.");
+    evalexp::evpack("ALPHAB=3.");
+    ASSERT_EQ(var("ALPHA"), 16);
+    ASSERT_EQ(var("ALPHAB"), 17);
+    struct Case {
+        const char* name;
+        int LEN, want;
+    };
+    const Case cases[] = {
+        {"ALPHA", 5, 16},    {"ALPHAB", 6, 17}, {"ALPHABC", 6, 17}, {"ALPHAB", 5, 16}, {"ALPHA   ", 8, 16},
+        {"X", 1, 2},         {"DU4DY", 5, 15},  {"ALPH", 4, 0},     {"ALPHABC", 7, 0}, {"BETA", 4, 0},
+        {"ALPHA", 0, 0},     {"        ", 8, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(evalexp::ifcompo(c.name, c.LEN), c.want) << c.name << " " << c.LEN;
+    // The number is the one userf takes.
+    std::array<double, 4> u{};
+    EXPECT_EQ(evalexp::userf(1, 1.25, 0, u, u, u, evalexp::ifcompo("ALPHA", 5)), 2.5);
 }
 
 TEST_F(Evaluator, UserfBeyondTheStoredExpressionsStops) {

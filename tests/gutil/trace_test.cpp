@@ -109,10 +109,13 @@ TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
 TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
     test::Project p("case1", "G\n");
     gutil::cdbg.IPRINT(13) = 1;  // a switch on, so that G leaves the loop
+    int frontal[12] = {};        // the frontal solver's switch words, which the loop reads too
+    gutil::dbg_services().frontal_switches = [&frontal] { return frontal; };
     const std::string off = printed([] { gutil::Trace::when("R", false).stop(); });
     EXPECT_EQ(off, "");
     // When on, the loop reads the deck's G and returns.
     EXPECT_NO_THROW(printed([] { gutil::Trace::when("R", true).value("N", 3).stop(); }));
+    gutil::dbg_services().frontal_switches.uninstall();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
+#include "bostra/commons/laser_blocks.hpp"
 #include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/pltools_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 
 namespace test {
@@ -38,6 +40,13 @@ inline void reset_bostra_blocks() {
     bostra::xgmovs = {};
     bostra::redraw = {};
     bostra::cxwind = {};
+    bostra::lscale = {};
+    bostra::wplotinf = {};
+    bostra::credraw = {};
+    bostra::cstart1 = {};
+    bostra::clsrbuf = {};
+    bostra::ciascii = {};
+    bostra::clegend = {};
     bostra::iwindo = {};
     bostra::mstack = {};
     bostra::cmenu2 = {};

@@ -2,6 +2,7 @@
 #include "support/bostra_mesh.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -40,20 +41,40 @@ struct Piece {
 
 }  // namespace
 
-BostraMesh BostraMesh::rectangle(int nx, int ny, MeshOrders orders) {
+namespace maps {
+
+PointMap affine(double a11, double a12, double a21, double a22, double b1, double b2) {
+    return [=](double x, double y) { return std::array<double, 2>{a11 * x + a12 * y + b1, a21 * x + a22 * y + b2}; };
+}
+
+PointMap rotated(double ANGLE) {
+    const double c = std::cos(ANGLE), s = std::sin(ANGLE);
+    return affine(c, -s, s, c);
+}
+
+PointMap stretched(double sx, double sy) { return affine(sx, 0, 0, sy); }
+
+PointMap distorted(double eps) {
+    return [=](double x, double y) { return std::array<double, 2>{x + eps * x * y, y - eps * x * y}; };
+}
+
+}  // namespace maps
+
+BostraMesh BostraMesh::rectangle(int nx, int ny, MeshOrders orders, std::array<int, 4> SIDES) {
     BostraMesh m;
     m.orders_ = orders;
     std::vector<std::array<int, 4>> bnd;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             m.add_cell(i, j);
-            bnd.push_back({j == 0 ? 1 : 0, i == nx - 1 ? 2 : 0, j == ny - 1 ? 3 : 0, i == 0 ? 4 : 0});
+            bnd.push_back({j == 0 ? SIDES[0] : 0, i == nx - 1 ? SIDES[1] : 0, j == ny - 1 ? SIDES[2] : 0,
+                           i == 0 ? SIDES[3] : 0});
         }
     m.finish_initial(bnd);
     return m;
 }
 
-BostraMesh BostraMesh::lshape(int k, MeshOrders orders) {
+BostraMesh BostraMesh::lshape(int k, MeshOrders orders, std::array<int, 6> SIDES) {
     BostraMesh m;
     m.orders_ = orders;
     std::vector<std::array<int, 4>> bnd;
@@ -61,14 +82,24 @@ BostraMesh BostraMesh::lshape(int k, MeshOrders orders) {
         for (int i = 0; i < 2 * k; ++i) {
             if (i >= k && j >= k) continue;
             m.add_cell(i, j);
-            const int bottom = j == 0 ? 1 : 0;
-            const int right = (i == 2 * k - 1) ? 2 : (i == k - 1 && j >= k) ? 4 : 0;
-            const int top = (j == 2 * k - 1) ? 5 : (j == k - 1 && i >= k) ? 3 : 0;
-            const int left = i == 0 ? 6 : 0;
+            const int bottom = j == 0 ? SIDES[0] : 0;
+            const int right = (i == 2 * k - 1) ? SIDES[1] : (i == k - 1 && j >= k) ? SIDES[3] : 0;
+            const int top = (j == 2 * k - 1) ? SIDES[4] : (j == k - 1 && i >= k) ? SIDES[2] : 0;
+            const int left = i == 0 ? SIDES[5] : 0;
             bnd.push_back({bottom, right, top, left});
         }
     m.finish_initial(bnd);
     return m;
+}
+
+std::array<double, 2> BostraMesh::place(double x, double y) const {
+    return map_ ? map_(x, y) : std::array<double, 2>{x, y};
+}
+
+void BostraMesh::put_node(int node, double x, double y) const {
+    const auto p = place(x, y);
+    cnode.XNODE(1, node) = p[0];
+    cnode.XNODE(2, node) = p[1];
 }
 
 void BostraMesh::add_cell(double x, double y) { cells_.push_back(Rect{x, x + 1, y, y + 1}); }
@@ -213,8 +244,7 @@ int BostraMesh::take_node(int order, int kind, double x, double y) {
     cnode.NADRES(node) = first;
     cdata.nrdof += len;
     cdata.NRNODE += 1;
-    cnode.XNODE(1, node) = x;
-    cnode.XNODE(2, node) = y;
+    put_node(node, x, y);
     order_[node] = order;
     kind_[node] = kind;
     return node;
@@ -299,8 +329,7 @@ void BostraMesh::sync_nodes() {
     auto make = [&](int order, int kind, double x, double y) {
         if (!initial) return take_node(order, kind, x, y);
         const int node = ++next;
-        cnode.XNODE(1, node) = x;
-        cnode.XNODE(2, node) = y;
+        put_node(node, x, y);
         order_[node] = order;
         kind_[node] = kind;
         return node;
@@ -347,7 +376,8 @@ void BostraMesh::sync_nodes() {
     }
 }
 
-void BostraMesh::hand_over() {
+void BostraMesh::hand_over(PointMap MAP) {
+    map_ = std::move(MAP);
     std::vector<std::pair<int, Rect>> cells;
     for (int e = 1; e <= nrelin_; ++e) cells.emplace_back(e, rect(e));
     active_.clear();

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -43,20 +44,39 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A map of the plane: where the data base places a node of the builder's geometry.
+using PointMap = std::function<std::array<double, 2>(double x, double y)>;
+
+// Maps for hand_over. A bilinear map keeps the sides straight and their middles in the middle.
+namespace maps {
+// (a11 x + a12 y + b1, a21 x + a22 y + b2).
+PointMap affine(double a11, double a12, double a21, double a22, double b1 = 0, double b2 = 0);
+// Rotation by ANGLE (radians) about the origin.
+PointMap rotated(double ANGLE);
+// (sx x, sy y).
+PointMap stretched(double sx, double sy);
+// (x + eps x y, y - eps x y): bilinear, so squares become general quadrilaterals.
+PointMap distorted(double eps);
+}  // namespace maps
+
 class BostraMesh {
 public:
-    // nx x ny unit squares [0, nx] x [0, ny]; boundary 1 at the bottom, 2 on the right, 3 at
-    // the top, 4 on the left.
-    static BostraMesh rectangle(int nx, int ny, MeshOrders orders = {});
-    // The L of (2k x 2k) squares without the top right k x k block; boundaries 1 to 6
-    // counterclockwise from the bottom (1 bottom, 2 right, 3 the inner horizontal side,
-    // 4 the inner vertical side, 5 top, 6 left).
-    static BostraMesh lshape(int k, MeshOrders orders = {});
+    // nx x ny unit squares [0, nx] x [0, ny]; boundary numbers SIDES of the bottom, right, top
+    // and left sides (by default 1, 2, 3, 4).
+    static BostraMesh rectangle(int nx, int ny, MeshOrders orders = {}, std::array<int, 4> SIDES = {1, 2, 3, 4});
+    // The L of (2k x 2k) squares without the top right k x k block; boundary numbers SIDES of
+    // its six sides counterclockwise from the bottom: bottom, right, the inner horizontal side,
+    // the inner vertical side, top, left (by default 1 to 6).
+    static BostraMesh lshape(int k, MeshOrders orders = {}, std::array<int, 6> SIDES = {1, 2, 3, 4, 5, 6});
 
     // Fills the data base with the initial mesh (nrelin, NRNODE, nicknames, neighbours,
     // coordinates, NREQNS = 4), calls setcon and setvec, and lengthens the chains of nodes
-    // of order above 2 from the free list.
-    void hand_over();
+    // of order above 2 from the free list. With MAP, every node the data base gets, now and
+    // after later splits, lies at MAP of its place in the builder's geometry (rect() and the
+    // other facts stay in the builder's own unit squares).
+    void hand_over(PointMap MAP = {});
+    // Where the data base has the builder's point (x, y).
+    std::array<double, 2> place(double x, double y) const;
 
     // Splits active element NEL by a cut of type TYPE (1: parallel to sides 1 and 3, 2:
     // parallel to sides 2 and 4), as the data base's refinement does: only an element none of
@@ -120,7 +140,10 @@ private:
     int take_node(int order, int kind, double x, double y);
     void free_node(int node);
 
+    void put_node(int node, double x, double y) const;
+
     MeshOrders orders_;
+    PointMap map_;
     std::mt19937 order_rng_;
     int nrelin_ = 0;
     std::vector<Rect> cells_;                    // the initial elements

@@ -24,8 +24,9 @@ struct Cxmin {
 inline Cxmin cxmin;
 
 // The output devices: word 1 the screen (X window) is on, word 2 a PostScript file is being
-// written, word 3 the number of grey levels, word 4 PostScript text is turned; then the
-// PostScript file name.
+// written, word 3 the number of grey levels of the current plot (the divisor of the PostScript
+// fill grey), word 4 PostScript text is turned by 90 degrees; then the PostScript file name
+// (the LASER= word and two blanks, lower case).
 struct Claser {
     rt::Arr1<int, 4> IDEV;
     rt::FText<10> NAME;
@@ -68,6 +69,50 @@ struct Clmap {
     int KBASE = 0;
 };
 inline Clmap clmap;
+
+// The PostScript copies of the scaling: S, XOFF, YOFF, SX, SY of iscaler times 550 / WSIZE
+// (page units), set by setscale while a PostScript file is written. IPAGE = 1 tells the
+// writer's conversion that the points it is handed are page units already.
+struct Lscale {
+    double S = 0;
+    double OX = 0;
+    double OY = 0;
+    double SX = 0;
+    double SY = 0;
+    int IPAGE = 0;
+};
+inline Lscale lscale;
+
+// The PostScript writer's words: RW 1 to 4 not used, 5 to 8 for the three-dimensional plots;
+// IUNIT the unit of the PostScript file; NCALL the calls of the point buffer since its last
+// new-path point; IW11 cleared at the end of every file.
+struct Wplotinf {
+    rt::Arr1<float, 8> RW;
+    int IUNIT = 0;
+    int NCALL = 0;
+    int IW11 = 0;
+};
+inline Wplotinf wplotinf;
+
+// What a repaint draws again: the title of the last title block and the number of legend
+// lines of the last legend.
+struct Credraw {
+    rt::Text80 TITLE;
+    int NLEG = 0;
+};
+inline Credraw credraw;
+
+// 100 once a plot typed at the terminal in COMMAND mode opened the window in this run.
+struct Cstart1 {
+    int IOPENED = 0;
+};
+inline Cstart1 cstart1;
+
+// The shift state of iascii's key translation (1 after an odd number of shift-key presses).
+struct Ciascii {
+    int ISHIFT = 0;
+};
+inline Ciascii ciascii;
 
 // The pixel rectangle inside the frame of the current plot (x1, y1, x2, y2).
 struct Viewport {

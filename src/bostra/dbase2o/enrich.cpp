@@ -18,17 +18,17 @@ namespace {
 // The highest order the element vector and the transfer tables hold.
 constexpr int kMaxOrder = 8;
 
-int row_of(int NEL) {
+int enrich_row_of(int NEL) {
     int R = 0;
     findno(NEL, R);
     return R;
 }
 
-int node_of(int nick) { return nick > 0 ? nick / 100 : 0; }
-int order_of(int nick) { return nick > 0 ? nick % 100 : nick; }
+int enrich_node_of(int nick) { return nick > 0 ? nick / 100 : 0; }
+int enrich_order_of(int nick) { return nick > 0 ? nick % 100 : nick; }
 
 // The interior order of element NEL (0 without an interior node).
-int interior(int NEL) { return std::max(0, order_of(celem.nick(9, row_of(NEL)))); }
+int interior(int NEL) { return std::max(0, enrich_order_of(celem.nick(9, enrich_row_of(NEL)))); }
 
 // What the three routines know of NEL: its neighbours and their facing sides, its row, the
 // nodes of its nine positions as far as new nodes are placed from them, and the boundary
@@ -38,11 +38,11 @@ struct Element {
     rt::Arr1<int, 8> NEIG, NSN, IBC;
     rt::Arr1<int, 9> LN;  // the local node list (a hanging vertex may get a larger side's node)
 
-    explicit Element(int nel) : NEL(nel), R(row_of(nel)) {
+    explicit Element(int nel) : NEL(nel), R(enrich_row_of(nel)) {
         neigbr(NEL, NEIG);
         for (int k = 1; k <= 8; ++k)
             if (NEIG(k) > 0) findsn(NEL, NEIG, k, NSN(k));
-        for (int j = 1; j <= 9; ++j) LN(j) = node_of(celem.nick(j, R));
+        for (int j = 1; j <= 9; ++j) LN(j) = enrich_node_of(celem.nick(j, R));
         decod2(NEL, 4, IBC);
     }
     int& nick(int j) const { return celem.nick(j, R); }
@@ -61,7 +61,7 @@ bool larger_across(const Element& E, int s, Larger& L) {
     neigbr(E.NEIG(s), NBN);
     const int JS = E.NSN(s);
     if (JS < 1 || NBN(JS + 4) == 0) return false;
-    L = {E.NEIG(s), row_of(E.NEIG(s)), JS, NBN(JS), NBN(JS + 4)};
+    L = {E.NEIG(s), enrich_row_of(E.NEIG(s)), JS, NBN(JS), NBN(JS + 4)};
     return true;
 }
 
@@ -85,7 +85,7 @@ void new_interior_node(int NEL, rt::fvec<const int> LN, int NORD, int& NICK, rt:
 
 // Gives the mid-side or interior node of NICK the order NORD (ITYPE 1 or 2).
 void set_order(int& NICK, int NORD, int ITYPE, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU) {
-    const int node = node_of(NICK);
+    const int node = enrich_node_of(NICK);
     modnod(node, NORD, ITYPE, NICK, U1, U2, ICOLU);
     NICK = 100 * node + NORD;
 }
@@ -99,18 +99,18 @@ void constrained_side(Element& E, int s, const Larger& L, int P, rt::fmat<double
     cside.ISIDE = 0;
     if (big <= 0 && P > 1) {
         rt::Arr1<int, 9> LB;
-        for (int j = 1; j <= 9; ++j) LB(j) = node_of(celem.nick(j, L.RNB));
+        for (int j = 1; j <= 9; ++j) LB(j) = enrich_node_of(celem.nick(j, L.RNB));
         breaking::new_side_node(L.NB, LB, L.JS, P, big, U1, U2, ICOLU);
     } else if (big > 0 && P < 2) {
-        delete_(node_of(big));
+        delete_(enrich_node_of(big));
         big = 0;
     } else if (big > 0) {
         set_order(big, P, 1, U1, U2, ICOLU);
     }
     const int mark = P < 2 ? 0 : -P;
-    celem.nick(s + 4, row_of(L.S1)) = mark;
-    celem.nick(s + 4, row_of(L.S2)) = mark;
-    E.LN(E.NEL == L.S1 ? s : s % 4 + 1) = node_of(big);
+    celem.nick(s + 4, enrich_row_of(L.S1)) = mark;
+    celem.nick(s + 4, enrich_row_of(L.S2)) = mark;
+    E.LN(E.NEL == L.S1 ? s : s % 4 + 1) = enrich_node_of(big);
 }
 
 // Side s of E (not constrained) to order P: the node created, changed or deleted, and the
@@ -122,7 +122,7 @@ void free_side(Element& E, int s, int P, rt::fmat<double> U1, rt::fmat<double> U
     if (nick <= 0 && P > 1) {
         breaking::new_side_node(E.NEL, E.LN, s, P, nick, U1, U2, ICOLU);
     } else if (nick > 0 && P < 2) {
-        delete_(node_of(nick));
+        delete_(enrich_node_of(nick));
         nick = 0;
     } else if (nick > 0) {
         set_order(nick, P, 1, U1, U2, ICOLU);
@@ -130,11 +130,11 @@ void free_side(Element& E, int s, int P, rt::fmat<double> U1, rt::fmat<double> U
     if (E.NEIG(s) == 0) return;
     const int JS = E.NSN(s);
     if (E.NEIG(s + 4) == 0) {
-        celem.nick(JS + 4, row_of(E.NEIG(s))) = nick;
+        celem.nick(JS + 4, enrich_row_of(E.NEIG(s))) = nick;
     } else {
         const int mark = P < 2 ? 0 : -P;
-        celem.nick(JS + 4, row_of(E.NEIG(s))) = mark;
-        celem.nick(JS + 4, row_of(E.NEIG(s + 4))) = mark;
+        celem.nick(JS + 4, enrich_row_of(E.NEIG(s))) = mark;
+        celem.nick(JS + 4, enrich_row_of(E.NEIG(s + 4))) = mark;
     }
 }
 
@@ -144,7 +144,7 @@ void interior_to(Element& E, int P, rt::fmat<double> U1, rt::fmat<double> U2, in
     if (nick <= 0 && P > 1) {
         new_interior_node(E.NEL, E.LN, P, nick, U1, U2, ICOLU);
     } else if (nick > 0 && P < 2) {
-        delete_(node_of(nick));
+        delete_(enrich_node_of(nick));
         nick = 0;
     } else if (nick > 0) {
         set_order(nick, P, 2, U1, U2, ICOLU);
@@ -208,20 +208,20 @@ void enrichol(int NEL, int NORD, rt::fmat<double> U1, rt::fmat<double> U2, int I
         if (!larger_across(E, s, L)) continue;
         constrained[static_cast<std::size_t>(s)] = true;
         const int big = celem.nick(L.JS + 4, L.RNB);
-        if (big <= 0 || order_of(big) < NORD) {
+        if (big <= 0 || enrich_order_of(big) < NORD) {
             constrained_side(E, s, L, NORD, U1, U2, ICOLU);
         } else {
-            E.LN(NEL == L.S1 ? s : s % 4 + 1) = node_of(big);
+            E.LN(NEL == L.S1 ? s : s % 4 + 1) = enrich_node_of(big);
         }
     }
     for (int s = 1; s <= 4; ++s) {
         if (constrained[static_cast<std::size_t>(s)]) continue;
         const int nick = E.nick(s + 4);
-        if (nick < 0 || (nick > 0 && order_of(nick) >= NORD)) continue;
+        if (nick < 0 || (nick > 0 && enrich_order_of(nick) >= NORD)) continue;
         free_side(E, s, NORD, U1, U2, ICOLU);
     }
     const int n9 = E.nick(9);
-    if (n9 <= 0 || order_of(n9) < NORD) interior_to(E, NORD, U1, U2, ICOLU);
+    if (n9 <= 0 || enrich_order_of(n9) < NORD) interior_to(E, NORD, U1, U2, ICOLU);
 }
 
 void unrich(int NEL, int NORD, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU) {
@@ -249,8 +249,8 @@ void check(rt::fvec<const int> NR, rt::fvec<const int> NEIG, rt::fvec<const int>
         const int sons[2] = {NR(s), NR(s % 4 + 1)};
         const int neighbours[2] = {NEIG(s), NEIG(s + 4)};
         for (int k = 0; k < 2; ++k) {
-            const int RS = sons[k], RN = row_of(neighbours[k]);
-            const int P = std::max(std::max(0, order_of(celem.nick(9, RS))), interior(neighbours[k]));
+            const int RS = sons[k], RN = enrich_row_of(neighbours[k]);
+            const int P = std::max(std::max(0, enrich_order_of(celem.nick(9, RS))), interior(neighbours[k]));
             int& nick = celem.nick(s + 4, RS);
             cside.ISIDE = 0;
             if (P > 1) {
@@ -258,15 +258,15 @@ void check(rt::fvec<const int> NR, rt::fvec<const int> NEIG, rt::fvec<const int>
                     set_order(nick, P, 1, U1, U2, ICOLU);
                 } else {
                     rt::Arr1<int, 9> LN;
-                    for (int j = 1; j <= 9; ++j) LN(j) = node_of(celem.nick(j, RS));
+                    for (int j = 1; j <= 9; ++j) LN(j) = enrich_node_of(celem.nick(j, RS));
                     int son = 0;
                     for (int E = 0, k2 = 1; k2 <= cdata.NRELEM && son == 0; ++k2)
-                        if (row_of(E = nelcon(E)) == RS) son = E;
+                        if (enrich_row_of(E = nelcon(E)) == RS) son = E;
                     breaking::new_side_node(son, LN, s, P, nick, U1, U2, ICOLU);
                 }
                 celem.nick(NSN(s) + 4, RN) = nick;
             } else {
-                if (nick > 0) delete_(node_of(nick));
+                if (nick > 0) delete_(enrich_node_of(nick));
                 nick = 0;
                 celem.nick(NSN(s) + 4, RN) = 0;
             }

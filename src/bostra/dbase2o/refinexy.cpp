@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kStack = 10;
 
-void say(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
+void refinexy_say(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
 
 // The stack and the neighbour lists of its entries, for the trace.
 void print_stack(const std::array<int, kStack + 1>& NELA, const rt::Arr2<int, 8, kStack>& NEIGA, int K) {
@@ -29,7 +29,7 @@ void print_stack(const std::array<int, kStack + 1>& NELA, const rt::Arr2<int, 8,
 // The coordinates of the nodes of element NELP, asked for until NELP < 1.
 void check_coordinates(std::string_view HEADING) {
     for (;;) {
-        say(HEADING);
+        refinexy_say(HEADING);
         int NELP = 0;
         ffld::readi("NELP", NELP);
         if (NELP < 1) return;
@@ -60,18 +60,18 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
     for (;;) {
         neigbr(std::abs(NELA[static_cast<std::size_t>(K)]), rt::fvec<int>(&NEIGA(1, K), 8));
         if (trace) {
-            say("REFINEXY AT 10:");
+            refinexy_say("REFINEXY AT 10:");
             print_stack(NELA, NEIGA, K);
         }
         for (int I = 1; I <= 4; ++I) {
             if (NEIGA(I + 4, K) != 0 || NEIGA(I, K) == 0) continue;
             // One neighbour: larger when its facing side has a second neighbour.
-            if (trace) say("CASE 1");
+            if (trace) refinexy_say("CASE 1");
             neigbr(NEIGA(I, K), rt::fvec<int>(&NEIGA(1, K + 1), 8));
             const int NSIDE = (I + 1) % 4 + 1;
             if (NEIGA(NSIDE + 4, K + 1) == 0) {
                 const bool halved = IXY == 1 ? (I == 2 || I == 4) : (I == 1 || I == 3);
-                if (trace && K == 1 && halved) say("NEIGBOR EQUAL");
+                if (trace && K == 1 && halved) refinexy_say("NEIGBOR EQUAL");
                 continue;
             }
             K += 1;
@@ -79,15 +79,15 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
             // The larger neighbour is cut across the side that touches the element.
             NELA[static_cast<std::size_t>(K)] = (NSIDE == 2 || NSIDE == 4) ? NEIGA(I, K - 1) : -NEIGA(I, K - 1);
             if (trace) {
-                say("PUT ON LIST neigbor big");
+                refinexy_say("PUT ON LIST neigbor big");
                 print_stack(NELA, NEIGA, K);
             }
             I = 0;
         }
         if (trace) {
-            say("ELEMENTS TO BE BROKEN");
+            refinexy_say("ELEMENTS TO BE BROKEN");
             print_stack(NELA, NEIGA, K);
-            say("CALL BREAKXY");
+            refinexy_say("CALL BREAKXY");
         }
         breakxy(NELA[static_cast<std::size_t>(K)], UOLD, UNEW, LDIM);
         if (K == 1) return;

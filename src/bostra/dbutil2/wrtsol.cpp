@@ -14,7 +14,7 @@ namespace bostra {
 
 namespace {
 
-void line(std::string_view text) { rt::units().write_line(ffld::cinout.IERRL, text); }
+void wrtsol_line(std::string_view text) { rt::units().write_line(ffld::cinout.IERRL, text); }
 
 // One write of "(1x,(6e15.6))": six values a line; the lines after the first start without
 // the blank (the format starts again at its inner group).
@@ -22,17 +22,17 @@ void values(const double* v, int n) {
     std::string out = " ";
     for (int i = 0; i < n; ++i) {
         if (i > 0 && i % 6 == 0) {
-            line(out);
+            wrtsol_line(out);
             out.clear();
         }
         out += rt::fmt::E(v[i], 15, 6);
     }
-    line(out);
+    wrtsol_line(out);
 }
 
 void element_solution(int NEL, rt::fmat<double> U) {
     for (int k = 1; k <= ceqsys.NREQNS; ++k) {
-        line("   " + rt::fmt::I(k, 1) + " COMPONENT :");
+        wrtsol_line("   " + rt::fmt::I(k, 1) + " COMPONENT :");
         int NDOF = 0;
         rt::Arr1<int, 9> LOC;
         rt::Arr1<double, kMaxElementDofs> UE;
@@ -52,13 +52,13 @@ void wrtsol(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     int NEL = 0;
     for (int e = 1; e <= cdata.NRELEM; ++e) {
         NEL = nelcon(NEL);
-        line("");
-        line("");
-        line("   SOLUTION IN ELEMENT #" + rt::fmt::I(NEL, 4));
-        line("     THE OLD SOLUTION = ");
+        wrtsol_line("");
+        wrtsol_line("");
+        wrtsol_line("   SOLUTION IN ELEMENT #" + rt::fmt::I(NEL, 4));
+        wrtsol_line("     THE OLD SOLUTION = ");
         element_solution(NEL, UOLD);
         if (cdec.IDEC == 1) {
-            line("     THE NEW SOLUTION = ");
+            wrtsol_line("     THE NEW SOLUTION = ");
             element_solution(NEL, UNEW);
         }
     }

@@ -5,8 +5,10 @@
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/pltools_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/independ/plot.hpp"
+#include "ffld/card.hpp"
 #include "graph_interf/xg.hpp"
 
 namespace bostra {
@@ -23,6 +25,7 @@ void mlocat(int& KIND, char& ICHAR, std::array<int, 2>& POS) {
                 wsize.WSIZE = static_cast<double>(static_cast<float>(y));
                 break;
             case xg::kExpose:
+                // The menu window is repainted also before a problem is chosen.
                 if (menu_mode()) redraws();
                 break;
             case xg::kKeyPress:
@@ -52,9 +55,19 @@ void redraws() {
     }
     mtcolor(0);
     mdrbox(100, 2, 133, 100, -K);
+    if (cmode.IPROB != 0) {
+        // The title and legend of the last plot (mdrtit keeps the title again).
+        ffld::ctitle.TITLE = credraw.TITLE;
+        menu_window_services().mdrtit();
+        clegend.NLEG = credraw.NLEG;
+        menu_window_services().legend();
+    }
     const int menu = iwindo.IWIN(4);
     iwindo.IWIN(4) = 0;
     menu_window_services().drmenu(menu);
+    mrest();
 }
+
+void mrest() {}
 
 }  // namespace bostra

@@ -1,37 +1,60 @@
-// The device-independent primitives: each sends its figure to the screen while the X window
-// is on (word 1 of claser), and records the call while the recording is on.
+// The device-independent primitives of boxes, text, numbers, fonts and clipping: each sends
+// its figure to the screen while the X window is on (word 1 of claser), then to the PostScript
+// file while one is written (word 2), and records the call while the recording is on.
 #include "bostra/independ/plot.hpp"
 
-#include <array>
+#include <cmath>
 #include <string>
 
-#include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/independ/device.hpp"
+#include "bostra/laser/laser.hpp"
+#include "ffld/units.hpp"
+#include "runtime/format.hpp"
 
 namespace bostra {
 
-namespace {
-
-bool screen_on() { return claser.IDEV(1) == 1; }
-
-}  // namespace
-
 void device::record(std::string_view name, std::initializer_list<double> args, std::string_view text) {
-    if (!cplotrec.on) return;
+    if (!cplotrec.on || cplotrec.depth > 0) return;
     cplotrec.calls.push_back(PlotCall{std::string(name), std::vector<double>(args), std::string(text)});
+}
+
+void plot_devices() {
+    inqlsr();
+    claser.IDEV(1) = ffld::cinout.IN == ffld::cinout.ITERM ? 1 : 0;
 }
 
 void mdrbox(int X1, int Y1, int X2, int Y2, int ICOL) {
     device::record("mdrbox", {double(X1), double(Y1), double(X2), double(Y2), double(ICOL)});
-    if (screen_on()) device::ddrbox(X1, Y1, X2, Y2, ICOL);
+    if (device::screen_on()) device::ddrbox(X1, Y1, X2, Y2, ICOL);
+    if (!device::file_on() || ICOL < 0) return;
+    // The box's corners as page points, handed to the writer as such: a closed path, filled
+    // with grey ICOL (for ICOL 0 only a move to the page origin), then stroked as the outline.
+    const double A = device::fraction(X1), B = device::fraction(Y1);
+    const double C = device::fraction(X2), D = device::fraction(Y2);
+    const rt::Arr2<double, 2, 5> page{{550 * (1 - B), 550 * A, 550 * (1 - D), 550 * A, 550 * (1 - D), 550 * C,
+                                       550 * (1 - B), 550 * C, 550 * (1 - B), 550 * A}};
+    lscale.IPAGE = 1;
+    wpoly(page.view(), 5);
+    lscale.IPAGE = 0;
+    outlsr(0, 0, -ICOL);
+    if (ICOL > 0) {
+        lscale.IPAGE = 1;
+        wpoly(page.view(), 5);
+        lscale.IPAGE = 0;
+    }
 }
 
 void mmovt(int IX, int IY) {
     device::record("mmovt", {double(IX), double(IY)});
-    // The percentages are divided in single precision, as fractions of the drawing size.
-    if (screen_on()) device::dmovt(static_cast<double>(static_cast<float>(IX) / 100.0F),
-                                   static_cast<double>(static_cast<float>(IY) / 100.0F));
+    const double fx = device::fraction(IX), fy = device::fraction(IY);
+    if (device::screen_on()) device::dmovt(fx, fy);
+    if (device::file_on()) {
+        // The move is written at once, for a text that follows, and into the point buffer.
+        wflush();
+        wdirect(550 * (1 - fy), 550 * fx, 'm');
+        wmovabs(550 * (1 - fy), 550 * fx);
+    }
 }
 
 void mtext(std::string_view TEXT, int LEN) {
@@ -39,39 +62,48 @@ void mtext(std::string_view TEXT, int LEN) {
     std::string s(TEXT.substr(0, n < TEXT.size() ? n : TEXT.size()));
     s.resize(n, ' ');
     device::record("mtext", {double(LEN)}, s);
-    if (screen_on()) device::dtext(s, LEN);
+    if (device::screen_on()) device::dtext(s, LEN);
+    if (device::file_on()) wtext(s, LEN);
+}
+
+void mnum(int N) {
+    int nd = 0;
+    if (N > 0) {
+        // The digits in single precision, one more for 9, 99, 999, ...
+        nd = static_cast<int>(std::log10(static_cast<float>(N))) + 1;
+        const int next = static_cast<int>(std::log10(static_cast<float>(static_cast<long long>(N) + 1))) + 1;
+        if (next != nd) nd = next;
+    } else {
+        // Not a positive number: all its characters.
+        nd = static_cast<int>(std::to_string(N).size());
+    }
+    const std::string digits = rt::fmt::I(N, nd);
+    device::record("mnum", {double(N)}, digits);
+    const device::Nested inner;
+    mtext(digits, nd);
 }
 
 void mfont(int IFONT) {
     device::record("mfont", {double(IFONT)});
-    if (screen_on()) device::dfont(IFONT);
+    if (device::screen_on()) device::dfont(IFONT);
+    if (device::file_on()) wfont(IFONT);
 }
 
 void mtcolor(int ICOL) {
     device::record("mtcolor", {double(ICOL)});
-    if (screen_on()) device::dtcolor(ICOL);
+    if (device::screen_on()) device::dtcolor(ICOL);
 }
 
-void mmark(double X, double Y, int SIZE, int ICOL) {
-    device::record("mmark", {X, Y, double(SIZE), double(ICOL)});
-    if (!screen_on()) return;
-    // The square is SIZE / 2 pixels wide on the screen: D world units at the scale SCALE.
-    const double D = SIZE / iscaler.SCALE / 2;
-    const std::array<double, 4> wx{X - D / 2, X + D / 2, X + D / 2, X - D / 2};
-    const std::array<double, 4> wy{Y - D / 2, Y - D / 2, Y + D / 2, Y + D / 2};
-    std::array<double, 4> px{};
-    std::array<double, 4> py{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        px[k] = iscaler.XOFF + wx[k] * iscaler.SX;
-        py[k] = iscaler.YOFF + wy[k] * iscaler.SY;
-    }
-    // A monochrome display only outlines what is not white.
-    if (machine.MACHINE == 1 || ICOL == 1)
-        device::colfill(4, px.data(), py.data(), ICOL);
-    else
-        device::monfill(4, px.data(), py.data());
+void clipon() {
+    device::record("clipon", {});
+    if (device::screen_on()) device::dclipon();
+    if (device::file_on()) wclipon(viewport.IVIEW(1), viewport.IVIEW(2), viewport.IVIEW(3), viewport.IVIEW(4));
 }
 
-void dsave() {}
+void clipoff() {
+    device::record("clipoff", {});
+    if (device::screen_on()) device::dclipoff();
+    if (device::file_on()) wclipoff();
+}
 
 }  // namespace bostra

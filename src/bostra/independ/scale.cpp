@@ -1,9 +1,11 @@
-// setscale: the world-to-pixel scaling of the current plot, its frame and viewport.
+// setscale: the world-to-pixel scaling of the current plot, its PostScript file, frame and
+// viewport.
 #include <algorithm>
 
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/independ/device.hpp"
 #include "bostra/independ/plot.hpp"
+#include "bostra/laser/laser.hpp"
 
 namespace bostra {
 
@@ -66,6 +68,16 @@ void setscale() {
     s.XOFF = X0 + (W - s.SX * DX) / 2 - cxmin.XMIN * s.SX;
     s.YOFF = Y0 + (H - s.SY * DY) / 2 - cxmin.YMIN * s.SY;
 
+    if (claser.IDEV(2) == 1) {
+        // The file of the plot; the page-units flag keeps its value.
+        winitlsr();
+        const double F = 550 / WS;
+        lscale.S = s.SCALE * F;
+        lscale.OX = s.XOFF * F;
+        lscale.OY = s.YOFF * F;
+        lscale.SX = s.SX * F;
+        lscale.SY = s.SY * F;
+    }
     mdrbox(BX1, BY1, BX2, BY2, 1);
     device::setwind(BX1, BY1, BX2, BY2);
 }

@@ -12,6 +12,7 @@
 #include "bostra/elem/elem.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/main/mode.hpp"
+#include "bostra/pltools/pltools.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/window/menu_table.hpp"
@@ -52,6 +53,7 @@ void inithp() {
     wsize.WSIZE = 750;
     ffld::unitno();
     install_window_services();
+    install_pltools_services();
     install_dbase_services();
     install_constrained_services();
     install_elem_services();

@@ -11,7 +11,7 @@ namespace bostra {
 
 namespace {
 
-constexpr int kMenu = 20;
+constexpr int kCustomMenu = 20;
 
 // The first customised problem whose name is field 1, or 0. The reader upper-cases every
 // line, so a name written in lower case in "config.sys" is compared in upper case.
@@ -41,12 +41,12 @@ void choose(int i) {
 void custom() {
     menu::log();
     for (;;) {
-        menu::read(kMenu);
+        menu::read(kCustomMenu);
         if (menu::field1("END")) {
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(kMenu); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(kCustomMenu); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

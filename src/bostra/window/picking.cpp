@@ -26,7 +26,7 @@ std::array<double, 2> world(const std::array<int, 2>& pos) {
 }
 
 // The percentages of a pixel position, through single precision.
-std::array<double, 2> percent(const std::array<int, 2>& pos) {
+std::array<double, 2> picking_percent(const std::array<int, 2>& pos) {
     return {static_cast<double>(static_cast<float>(100.0 * pos[0] / wsize.WSIZE)),
             static_cast<double>(static_cast<float>(100.0 * pos[1] / wsize.WSIZE))};
 }
@@ -169,7 +169,7 @@ void vinq03(rt::fvec<int> LIST, int& ICHOICE) {
         char key = 0;
         mlocat(kind, key, pos);
         if (kind != 0) continue;
-        const auto p = percent(pos);
+        const auto p = picking_percent(pos);
         const bool column = iscale.ISCALE(7) != 0;
         int choice = 0;
         for (int a = 1; a <= 8 && choice == 0; ++a) {

@@ -23,8 +23,8 @@ void setbcs2() { announce("IN fake SETBCS2"); }
 void setparam1() { announce("IN fake SETPARAM1"); }
 void setparam2() { announce("IN fake SETPARAM2"); }
 void adapt() { announce("IN FAKE ADAPT"); }
-void xgsave(int /*IX1*/, int /*IX2*/, int /*IY*/) { announce("IN FAKE XGSAVE"); }
-void xgrest(int /*IX1*/, int /*IX2*/, int /*IY*/) { announce("IN FAKE XGREST"); }
+void xgsave(int /*IX1*/, int /*IY1*/, int /*IX2*/, int /*IY2*/) { announce("IN FAKE XGSAVE"); }
+void xgrest(int /*IX1*/, int /*IY1*/, int /*IX2*/, int /*IY2*/) { announce("IN FAKE XGREST"); }
 void pickest(rt::fmat<double> /*U*/, int /*LDU*/) { announce("IN FAKE PICKEST"); }
 void pfactor(double /*F*/) { announce("IN FAKE PFACTOR"); }
 void fake0001() {}

@@ -12,9 +12,9 @@ void setparam1();  // PARAMS of ELASTICITY
 void setparam2();  // PARAMS of HEAT
 void adapt();      // ADAPT of the module menu
 
-// Save and restore of a window area by the X device (left and right pixel bounds, top).
-void xgsave(int IX1, int IX2, int IY);
-void xgrest(int IX1, int IX2, int IY);
+// Save and restore of a window area by the X device (the corners in pixels, not used).
+void xgsave(int IX1, int IY1, int IX2, int IY2);
+void xgrest(int IX1, int IY1, int IX2, int IY2);
 
 // The error option of POST: a solution array and its leading dimension.
 void pickest(rt::fmat<double> U, int LDU);

@@ -28,13 +28,13 @@ namespace {
 using zc = std::complex<double>;
 using namespace errest_detail;
 
-constexpr int kMaxSideFunctions = 10;
-constexpr int kMaxCurrentDofs = 262;
+constexpr int kErrestMaxSideFunctions = 10;
+constexpr int kErrestMaxCurrentDofs = 262;
 constexpr int kMaxEnrichedE = 200;
 constexpr double kPenalty = 1.0e30;
 constexpr std::string_view kRout = "ERREST";
 
-struct Work {
+struct ErrestWork {
     std::array<int, 5> NORDER{}, NORDERM{};
     rt::Arr2<int, 2, 4> NEIG;
     rt::Arr1<int, 4> NSIDE, IBC;
@@ -42,12 +42,12 @@ struct Work {
     std::array<zc, kLdErrestQ> ZSOL{};  // current dofs, then the local solution
     std::array<zc, kMaxEnrichedE> ZSOLM{};
     std::array<int, kMaxEnrichedE> MAP{};
-    std::array<zc, kMaxSideFunctions> ZFLUX{}, ZFLUX_SMALL{}, ZRESLOAD{};
-    rt::Arr2<zc, kMaxSideFunctions, 4> ZFLUX_BIG;
-    rt::Arr2<double, kMaxSideFunctions + 1, kMaxSideFunctions + 1> STIFFB, STIFFB_SAVE;
-    std::array<double, kMaxSideFunctions> VSHAP{}, DVSHAP{};
+    std::array<zc, kErrestMaxSideFunctions> ZFLUX{}, ZFLUX_SMALL{}, ZRESLOAD{};
+    rt::Arr2<zc, kErrestMaxSideFunctions, 4> ZFLUX_BIG;
+    rt::Arr2<double, kErrestMaxSideFunctions + 1, kErrestMaxSideFunctions + 1> STIFFB, STIFFB_SAVE;
+    std::array<double, kErrestMaxSideFunctions> VSHAP{}, DVSHAP{};
 };
-Work work;
+ErrestWork errest_work;
 
 std::size_t z(int i) { return static_cast<std::size_t>(i - 1); }
 
@@ -77,7 +77,7 @@ std::string beyond(int NEL, bool tri) {
         int ne = 0, n = 0, nem = 0, nm = 0;
         counts(tri, nord, ne, n);
         counts(tri, rt::fvec<const int>(up.data(), tri ? 4 : 5), nem, nm);
-        ok = n <= kMaxCurrentDofs && nem <= kMaxEnrichedE && nm <= LD;
+        ok = n <= kErrestMaxCurrentDofs && nem <= kMaxEnrichedE && nm <= LD;
     }
     if (!ok) return refusal(" OF ORDERS" + orders_text(tri, nord));
     rt::Arr2<int, 2, 4> NEIG;
@@ -94,7 +94,7 @@ std::string beyond(int NEL, bool tri) {
         bool bok = orders_fit(btri, bn, kMaxOrderErrest);
         if (bok) {
             counts(btri, bn, ne, n);
-            bok = n <= LDFLUX && n <= kMaxCurrentDofs;
+            bok = n <= LDFLUX && n <= kErrestMaxCurrentDofs;
         }
         if (!bok) return refusal(": ITS LARGER NEIGHBOUR " + std::to_string(big) + " OF ORDERS" + orders_text(btri, bn));
     }
@@ -111,7 +111,7 @@ void tcomplex(std::string_view name, const zc* v, int ld, int rows, int cols, in
 
 template <int LD>
 void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
-    Work& w = work;
+    ErrestWork& w = errest_work;
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
     int trace = 0;
@@ -132,10 +132,10 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 2. The larger neighbours' fluxes, turned to this element's direction. They come first:
     // the quadrilaterals' flux routine fills the block the element's own problem goes into.
     for (int j = 1; j <= 4; ++j)
-        for (int i = 1; i <= kMaxSideFunctions; ++i) w.ZFLUX_BIG(i, j) = 0.0;
+        for (int i = 1; i <= kErrestMaxSideFunctions; ++i) w.ZFLUX_BIG(i, j) = 0.0;
     for (int k = 1; k <= ns; ++k) {
         if (w.NEIG(1, k) >= 0) continue;
-        const rt::fvec<zc> f(&w.ZFLUX_BIG(1, k), kMaxSideFunctions);
+        const rt::fvec<zc> f(&w.ZFLUX_BIG(1, k), kErrestMaxSideFunctions);
         if (tri) get_flux_t(-w.NEIG(1, k), w.NSIDE(k), f);
         else get_flux_q(-w.NEIG(1, k), w.NSIDE(k), f);
         std::swap(f(1), f(2));
@@ -176,7 +176,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     // 7. The current E dofs in the enriched numbering; the higher ones and all P dofs stay 0.
     for (int i = 1; i <= LD; ++i) ZRHS(i) = 0.0;
     w.ZSOL.fill(0.0);
-    solelmem(NEL, rt::fvec<zc>(w.ZSOL.data(), kMaxCurrentDofs));
+    solelmem(NEL, rt::fvec<zc>(w.ZSOL.data(), kErrestMaxCurrentDofs));
     w.ZSOLM.fill(0.0);
     e_embedding(tri, nord, nordm, w.MAP);
     for (int i = 1; i <= NRDOFE; ++i) w.ZSOLM[z(w.MAP[z(i)])] = w.ZSOL[z(i)];
@@ -185,7 +185,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
         tint("NEL", &NEL, 1, 0);
         tint("NORDER", w.NORDER.data(), nn, 0);
         gutil::dbgprint(1, kRout, "NEIG", w.NEIG.data(), nullptr, 2, 1, 2, 1, ns, 0);
-        tcomplex("ZFLUXBIG", w.ZFLUX_BIG.data(), kMaxSideFunctions, kMaxSideFunctions, ns, 0);
+        tcomplex("ZFLUXBIG", w.ZFLUX_BIG.data(), kErrestMaxSideFunctions, kErrestMaxSideFunctions, ns, 0);
         tint("IBC", w.IBC.data(), ns, 0);
         tint("NORDERM", w.NORDERM.data(), nn, 0);
         tint("NRDOFE", &NRDOFE, 1, 0);
@@ -214,8 +214,8 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
         const int n = w.G.ndofe(k);
         const int NAM = w.GM.na(k);
         // 8.1 The side's mass matrix at the enriched order, exact with nm points.
-        for (int j = 1; j <= kMaxSideFunctions + 1; ++j)
-            for (int i = 1; i <= kMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
+        for (int j = 1; j <= kErrestMaxSideFunctions + 1; ++j)
+            for (int i = 1; i <= kErrestMaxSideFunctions + 1; ++i) w.STIFFB(i, j) = 0.0;
         for (int l = 1; l <= nm; ++l) {
             shape1(cint.XIGAUS(l, nm), pm, w.VSHAP, w.DVSHAP);
             const double wl = cint.WAGAUS(l, nm);

@@ -23,18 +23,18 @@ using zc = std::complex<double>;
 constexpr int kMaxSideFunctions = 10;
 constexpr int kMaxCurrentDofs = 262;
 
-struct Work {
+struct GetFluxWork {
     std::array<int, 5> NORDER{};
     std::array<zc, kMaxCurrentDofs> ZSOL{};
     rt::Arr2<double, kMaxSideFunctions + 1, kMaxSideFunctions + 1> STIFFB;
     std::array<zc, kMaxSideFunctions> ZRESLOAD{};
     std::array<double, kMaxSideFunctions> VSHAP{}, DVSHAP{};
 };
-Work work;
+GetFluxWork get_flux_work;
 
 template <int LD>
 void get_flux(CerrestBlock<LD>& B, int NEL, int NSIDE, rt::fvec<zc> ZFLUX) {
-    Work& w = work;
+    GetFluxWork& w = get_flux_work;
     const bool tri = data_structure2D.ELEMS(NEL).type == "trian";
     // 1. Orders and counts.
     w.NORDER.fill(0);

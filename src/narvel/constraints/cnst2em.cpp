@@ -15,29 +15,29 @@ namespace narvel {
 
 namespace {
 
-constexpr int P = kTransferOrder;
-constexpr int kSide = P + 1;            // E dofs of a side
-constexpr int kMiddle = 2 * P * (P + 1);  // E dofs of the middle node
-constexpr int kConditions = 4 * kSide + kMiddle;
-constexpr std::array<int, 5> kNord = {P, P, P, P, 10 * P + P};
+constexpr int P2 = kTransferOrder;
+constexpr int kCnst2emSide = P2 + 1;            // E dofs of a side
+constexpr int kCnst2emMiddle = 2 * P2 * (P2 + 1);  // E dofs of the middle node
+constexpr int kConditions = 4 * kCnst2emSide + kCnst2emMiddle;
+constexpr std::array<int, 5> kCnst2emNord = {P2, P2, P2, P2, 10 * P2 + P2};
 
 // Each son: its map, the table it fills (true: the cut along xi2 = 1/2, RRQHEM) and its new
 // nodes inside the father, the cut (for one son of each pair) and the middle node.
-struct Son {
+struct Cnst2emSon {
     CnstemSon map;
     bool horizontal;
     std::array<CnstemNode, 2> nodes;
 };
-constexpr Son kSons[4] = {
-    {{{0.0, 0.0}, {1.0, 0.5}}, true, {{{0, 0, 0}, {2, 4 * kSide, kMiddle}}}},       // lower
-    {{{0.0, 0.5}, {1.0, 0.5}}, true, {{{1, 0, kSide}, {3, 4 * kSide, kMiddle}}}},   // upper
-    {{{0.0, 0.0}, {0.5, 1.0}}, false, {{{1, kSide, kSide}, {2, 4 * kSide, kMiddle}}}},  // left
-    {{{0.5, 0.0}, {0.5, 1.0}}, false, {{{0, 0, 0}, {3, 4 * kSide, kMiddle}}}},      // right
+constexpr Cnst2emSon kCnst2emSons[4] = {
+    {{{0.0, 0.0}, {1.0, 0.5}}, true, {{{0, 0, 0}, {2, 4 * kCnst2emSide, kCnst2emMiddle}}}},       // lower
+    {{{0.0, 0.5}, {1.0, 0.5}}, true, {{{1, 0, kCnst2emSide}, {3, 4 * kCnst2emSide, kCnst2emMiddle}}}},   // upper
+    {{{0.0, 0.0}, {0.5, 1.0}}, false, {{{1, kCnst2emSide, kCnst2emSide}, {2, 4 * kCnst2emSide, kCnst2emMiddle}}}},  // left
+    {{{0.5, 0.0}, {0.5, 1.0}}, false, {{{0, 0, 0}, {3, 4 * kCnst2emSide, kCnst2emMiddle}}}},      // right
 };
 
 // The father's nodes: sides 1-4, then the middle node.
-constexpr std::array<CnstemNode, 5> kFather = {
-    {{1, 0, kSide}, {2, kSide, kSide}, {3, 2 * kSide, kSide}, {4, 3 * kSide, kSide}, {5, 4 * kSide, kMiddle}}};
+constexpr std::array<CnstemNode, 5> kCnst2emFather = {
+    {{1, 0, kCnst2emSide}, {2, kCnst2emSide, kCnst2emSide}, {3, 2 * kCnst2emSide, kCnst2emSide}, {4, 3 * kCnst2emSide, kCnst2emSide}, {5, 4 * kCnst2emSide, kCnst2emMiddle}}};
 
 // Grid coordinates, formed in single precision.
 float quarter(int i) { return static_cast<float>(i - 1) * 0.25f; }
@@ -63,11 +63,11 @@ void cnst2em_son(int IS, CnstemWork& W) {
     // functions alone) but make shape1 warn about a point outside [0, 1] at every start-up.
     std::array<CnstemPoint, kConditions> points;
     std::size_t n = 0;
-    for (int i = 1; i <= P + 1; ++i)
-        for (int j = 1; j <= P + 2; ++j) points[n++] = CnstemPoint{{quarter(i), fifth(j)}, 1, 1};
-    for (int i = 1; i <= P + 2; ++i)
-        for (int j = 1; j <= P + 1; ++j) points[n++] = CnstemPoint{{fifth_quotient(i), quarter(j)}, 2, 2};
-    cnstem_collocate(kSons[IS - 1].map, points, cnstem_shape_q, kNord, tr, W);
+    for (int i = 1; i <= P2 + 1; ++i)
+        for (int j = 1; j <= P2 + 2; ++j) points[n++] = CnstemPoint{{quarter(i), fifth(j)}, 1, 1};
+    for (int i = 1; i <= P2 + 2; ++i)
+        for (int j = 1; j <= P2 + 1; ++j) points[n++] = CnstemPoint{{fifth_quotient(i), quarter(j)}, 2, 2};
+    cnstem_collocate(kCnst2emSons[IS - 1].map, points, cnstem_shape_q, kCnst2emNord, tr, W);
 }
 
 void cnst2em() {
@@ -78,15 +78,15 @@ void cnst2em() {
     if (trace) {
         gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
         gutil::dbgprint(1, "CNST2", "MAXP", &maxp, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "CNST2", "NORD", kNord.data(), nullptr, 5, 1, 5, 1, 1, 1);
+        gutil::dbgprint(1, "CNST2", "NORD", kCnst2emNord.data(), nullptr, 5, 1, 5, 1, 1, 1);
     }
 
     CnstemWork W;
     for (int is = 1; is <= 4; ++is) {
         cnst2em_son(is, W);
-        const Son& son = kSons[is - 1];
+        const Cnst2emSon& son = kCnst2emSons[is - 1];
         auto& table = son.horizontal ? crrrqhem.RRQHEM : crrrqvem.RRQVEM;
-        cnstem_store(table, kFather, son.nodes, W);
+        cnstem_store(table, kCnst2emFather, son.nodes, W);
         if (trace && (is == 1 || is == 3)) {
             gutil::dbgprint(2, "CNST2", son.horizontal ? "RRQHEM" : "RRQVEM", nullptr, &table(5, 1, 2, 1), 1, 1, 1, 1,
                             1, 1);

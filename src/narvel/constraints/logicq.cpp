@@ -41,7 +41,7 @@ constexpr SonRule kSonRules[2][2] = {
     {{{1, 4}, 4, 2, {{{2, 1, 1, 4}, {3, 3, 3, 5}}}}, {{2, 3}, 2, 4, {{{1, 1, 1, 5}, {4, 3, 3, 4}}}}},
 };
 
-[[noreturn]] void inconsistent(int NEL, int F) {
+[[noreturn]] void logicq_inconsistent(int NEL, int F) {
     logic_detail::stop_with({rt::fmt::free("logicq1: INCONSISTENCY IN DTA STRUCTURE !"),
                              rt::fmt::free("Nel,nfath = ", NEL, F)});
 }
@@ -133,7 +133,7 @@ void logicq1(int NEL, rt::fvec<int> NODLOC, rt::fvec<int> NORIENT, rt::fmat<int>
     }
     for (int i = 1; i <= 4; ++i) NORIENT(i) = 0;
     const int F = el.nfather;
-    if (!logic_detail::is_element(F, "quadr")) inconsistent(NEL, F);
+    if (!logic_detail::is_element(F, "quadr")) logicq_inconsistent(NEL, F);
     const Element& fa = ds.ELEMS(F);
     int ISON = 0;
     locate(NEL, fa.sons.data(), 4, ISON);
@@ -145,7 +145,7 @@ void logicq1(int NEL, rt::fvec<int> NODLOC, rt::fvec<int> NORIENT, rt::fmat<int>
     } else {
         // Two levels: the father's own analysis against the grandfather first.
         const int G = fa.nfather;
-        if (!logic_detail::is_element(G, "quadr")) inconsistent(F, G);
+        if (!logic_detail::is_element(G, "quadr")) logicq_inconsistent(F, G);
         const Element& gf = ds.ELEMS(G);
         // A grandfather with a hanging vertex would need a third level, which is not resolved.
         if (has_negative_vertex(gf)) {
@@ -164,7 +164,7 @@ void logicq1(int NEL, rt::fvec<int> NODLOC, rt::fvec<int> NORIENT, rt::fmat<int>
     // Every vertex is a node or constrained; a father that gave no description (a refinement
     // kind or son position logicq2 does not know) leaves the element undefined.
     for (int i = 1; i <= 4; ++i)
-        if (NODLOC(i) == 0) inconsistent(NEL, F);
+        if (NODLOC(i) == 0) logicq_inconsistent(NEL, F);
     orientq(NODLOC, NORIENT);
 }
 

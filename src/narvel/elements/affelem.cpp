@@ -26,7 +26,7 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "AFFELEM";
+constexpr std::string_view kAffelemRout = "AFFELEM";
 
 // Work space (nothing is allocated per call).
 struct Work {
@@ -57,11 +57,11 @@ void add_point(int kind, const std::array<double, 2>& XI, double W, bool trace) 
     AffineMasters& T = caffine.KIND[static_cast<std::size_t>(kind - 1)];
     auto& G = caffine1.AGRAD[static_cast<std::size_t>(kind - 1)];
     if (trace) {
-        gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-        gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-        gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 1);
+        gutil::dbgprint(2, kAffelemRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
+        gutil::dbgprint(2, kAffelemRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
+        gutil::dbgprint(2, kAffelemRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
+        gutil::dbgprint(2, kAffelemRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
+        gutil::dbgprint(2, kAffelemRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 1);
     }
     const int NE = S.NRDOFE, NP = S.NRDOFP;
     for (int j = 1; j <= NE; ++j) {
@@ -103,9 +103,9 @@ void masters(int kind, bool trace) {
     caffine.KIND[static_cast<std::size_t>(kind - 1)] = {};
     caffine1.AGRAD[static_cast<std::size_t>(kind - 1)] = {};
     if (trace) {
-        gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, quad ? 5 : 4, 0);
-        print_int(kRout, "NRDOF", D.NRDOF);
-        gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, quad ? 4 : 3, 0);
+        gutil::dbgprint(1, kAffelemRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, quad ? 5 : 4, 0);
+        print_int(kAffelemRout, "NRDOF", D.NRDOF);
+        gutil::dbgprint(2, kAffelemRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, quad ? 4 : 3, 0);
     }
     if (quad) {
         int NORDH = 0, NORDV = 0;
@@ -113,21 +113,21 @@ void masters(int kind, bool trace) {
         const int NINTH = std::max({1, NORDH, D.NORDER[0], D.NORDER[2]}) + 2;
         const int NINTV = std::max({1, NORDV, D.NORDER[1], D.NORDER[3]}) + 2;
         if (trace) {
-            print_int(kRout, "NORDH", NORDH);
-            print_int(kRout, "NORDV", NORDV);
-            print_int(kRout, "NINTH", NINTH);
-            print_int(kRout, "NINTV", NINTV);
+            print_int(kAffelemRout, "NORDH", NORDH);
+            print_int(kAffelemRout, "NORDV", NORDV);
+            print_int(kAffelemRout, "NINTH", NINTH);
+            print_int(kAffelemRout, "NINTV", NINTV);
         }
         for (int L1 = 1; L1 <= NINTH; ++L1)
             for (int L2 = 1; L2 <= NINTV; ++L2) {
                 const std::array<double, 2> XI = {cint.XIGAUS(L1, NINTH), cint.XIGAUS(L2, NINTV)};
                 const double WA1 = cint.WAGAUS(L1, NINTH), WA2 = cint.WAGAUS(L2, NINTV);
                 if (trace) {
-                    print_int(kRout, "L1", L1);
-                    print_int(kRout, "L2", L2);
-                    gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                    print_real(kRout, "WA1", WA1);
-                    print_real(kRout, "WA2", WA2);
+                    print_int(kAffelemRout, "L1", L1);
+                    print_int(kAffelemRout, "L2", L2);
+                    gutil::dbgprint(2, kAffelemRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
+                    print_real(kAffelemRout, "WA1", WA1);
+                    print_real(kAffelemRout, "WA2", WA2);
                 }
                 add_point(kind, XI, WA1 * WA2, trace);
             }
@@ -137,9 +137,9 @@ void masters(int kind, bool trace) {
             const std::array<double, 2> XI = {cintr.XIGAUSS(2, l, rule), cintr.XIGAUSS(3, l, rule)};
             const double WA = 0.5 * cintr.WAGAUSS(l, rule);
             if (trace) {
-                print_int(kRout, "L", l);
-                gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                print_real(kRout, "WA", WA);
+                print_int(kAffelemRout, "L", l);
+                gutil::dbgprint(2, kAffelemRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
+                print_real(kAffelemRout, "WA", WA);
             }
             add_point(kind, XI, WA, trace);
         }
@@ -155,8 +155,8 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
         const int IDBG = gutil::dbgslot("affelem", "AFFELEM");
         const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
         if (trace) {
-            print_int(kRout, "NREQNS", data_structure2D.NREQNS);
-            print_int(kRout, "MAXDOF", MAXDOF);
+            print_int(kAffelemRout, "NREQNS", data_structure2D.NREQNS);
+            print_int(kAffelemRout, "MAXDOF", MAXDOF);
         }
         if (cgeom.NRRECTA > 0) masters(1, trace);
         if (cgeom.NRTRIAN > 0) masters(2, trace);

@@ -25,15 +25,15 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "BCELEMEM";
-constexpr double kPi = 3.141592653589793;
-constexpr double kPi2 = 9.869604401089358;
+constexpr std::string_view kBcelememRout = "BCELEMEM";
+constexpr double kBcelememPi = 3.141592653589793;
+constexpr double kBcelememPi2 = 9.869604401089358;
 // The jump of ZMU and ZEPS that makes an interface: 1.0e-5 in single precision.
 constexpr double kJump = 9.999999747378752e-06;
 // Most points of a side rule: a side of the largest order.
 constexpr int kMaxSidePoints = kMaxOrderTriangle + 1;
 
-struct Work {
+struct BcelememWork {
     ElementData D;
     Shapes S;
     Map M;
@@ -47,13 +47,13 @@ struct Work {
     rt::Arr2<int, 2, 4> NEIG;
     rt::Arr1<int, 4> NNSIDE;
 };
-Work work;
+BcelememWork bcelemem_work;
 
-void print_int(std::string_view label, int value, int stop) {
-    gutil::dbgprint(1, kRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
+void bcelemem_print_int(std::string_view label, int value, int stop) {
+    gutil::dbgprint(1, kBcelememRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
 }
-void print_real(std::string_view label, double value, int stop) {
-    gutil::dbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
+void bcelemem_print_real(std::string_view label, double value, int stop) {
+    gutil::dbgprint(2, kBcelememRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
 }
 
 // The side digits of BCOND: three for a triangle, four for a quadrilateral.
@@ -71,7 +71,7 @@ int split_flags(bool triangle, int BCOND, rt::Arr1<int, 4>& IBC) {
 // changes becomes a flag-8 side. The count n takes each new flag twice and each flag-8 side
 // once more; it is halved once when a flag was set, and the message shows half of it.
 void material_pass() {
-    Work& w = work;
+    BcelememWork& w = bcelemem_work;
     cbcelem.IENTER = 1;
     int n = 0;
     bool newflag = false;
@@ -143,33 +143,33 @@ std::array<double, 2> side_tangent(bool triangle, int IEDGE, const Map& M) {
     }
 }
 
-void trace_point(int L, const Work& w, double RJAC, double TX, double TY, const std::array<double, 2>& RN) {
+void trace_point(int L, const BcelememWork& w, double RJAC, double TX, double TY, const std::array<double, 2>& RN) {
     const Shapes& S = w.S;
-    print_int("L", L, 0);
-    gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
+    bcelemem_print_int("L", L, 0);
+    gutil::dbgprint(2, kBcelememRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
+    gutil::dbgprint(2, kBcelememRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
+    gutil::dbgprint(2, kBcelememRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
+    gutil::dbgprint(2, kBcelememRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
+    gutil::dbgprint(2, kBcelememRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
     for (int i = 1; i <= S.NRDOFE; ++i) {
-        print_int("I", i, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
+        bcelemem_print_int("I", i, 0);
+        gutil::dbgprint(2, kBcelememRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
     }
-    gutil::dbgprint(2, kRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
-    print_real("RJAC", RJAC, 0);
-    print_real("TX", TX, 0);
-    print_real("TY", TY, 0);
-    gutil::dbgprint(2, kRout, "RN", nullptr, RN.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "VSHAPEA", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 1);
+    gutil::dbgprint(2, kBcelememRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
+    gutil::dbgprint(2, kBcelememRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
+    bcelemem_print_real("RJAC", RJAC, 0);
+    bcelemem_print_real("TX", TX, 0);
+    bcelemem_print_real("TY", TY, 0);
+    gutil::dbgprint(2, kBcelememRout, "RN", nullptr, RN.data(), 1, 1, 1, 1, 2, 0);
+    gutil::dbgprint(2, kBcelememRout, "VSHAPEA", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 1);
 }
 
 }  // namespace
 
 void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    BcelememWork& w = bcelemem_work;
     ElementData& D = w.D;
-    element_data(NEL, MAXDOF, kRout, "BCELEMEM: ELEMENT", D);
+    element_data(NEL, MAXDOF, kBcelememRout, "BCELEMEM: ELEMENT", D);
     if (cbcelem.IENTER == 0) material_pass();
     const int nsides = split_flags(D.triangle, data_structure2D.ELEMS(NEL).bcond, w.IBC);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
@@ -178,15 +178,15 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     auto sw2 = [] { return gutil::cdbg.IPRINT(9); };
     if (sw1() == 1 || sw1() == -NEL) {
         const bool all = sw1() == 1;
-        print_int("NREQNS", data_structure2D.NREQNS, all ? 0 : 1);
+        bcelemem_print_int("NREQNS", data_structure2D.NREQNS, all ? 0 : 1);
         if (all) {
-            gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
-            print_int("NRDOFG", D.NRDOFG, 0);
-            print_int("NRDOFP", NP, 0);
-            print_int("NRDOFE", NE, 0);
-            print_int("NRDOF", NRDOF, 0);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, 0);
-            gutil::dbgprint(1, kRout, "IBC", w.IBC.data(), nullptr, 1, 1, 1, 1, nsides, 1);
+            gutil::dbgprint(1, kBcelememRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
+            bcelemem_print_int("NRDOFG", D.NRDOFG, 0);
+            bcelemem_print_int("NRDOFP", NP, 0);
+            bcelemem_print_int("NRDOFE", NE, 0);
+            bcelemem_print_int("NRDOF", NRDOF, 0);
+            gutil::dbgprint(2, kBcelememRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, 0);
+            gutil::dbgprint(1, kBcelememRout, "IBC", w.IBC.data(), nullptr, 1, 1, 1, 1, nsides, 1);
         }
     }
 
@@ -204,17 +204,17 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             side_point(D.triangle, IEDGE, cint.XIGAUS(l, NINT), w.XILOC(1, l), w.XILOC(2, l));
         }
         if (sw1() == 1) {
-            print_int("IEDGE", IEDGE, 0);
-            print_int("IBC", flag, 0);
-            print_int("NINT", NINT, 0);
-            gutil::dbgprint(2, kRout, "WLOC", nullptr, w.WLOC.data(), 1, 1, 1, 1, NINT, 0);
-            gutil::dbgprint(2, kRout, "XILOC", nullptr, w.XILOC.data(), 2, 1, 2, 1, NINT, 1);
+            bcelemem_print_int("IEDGE", IEDGE, 0);
+            bcelemem_print_int("IBC", flag, 0);
+            bcelemem_print_int("NINT", NINT, 0);
+            gutil::dbgprint(2, kBcelememRout, "WLOC", nullptr, w.WLOC.data(), 1, 1, 1, 1, NINT, 0);
+            gutil::dbgprint(2, kBcelememRout, "XILOC", nullptr, w.XILOC.data(), 2, 1, 2, 1, NINT, 1);
         }
 
         for (int l = 1; l <= NINT; ++l) {
             if (flag == 3) rt::fail_run(rt::fmt::free("bcelemEM: not completed"));
             evaluate(D, {w.XILOC(1, l), w.XILOC(2, l)}, w.S);
-            map_at(NEL, kRout, D, w.S, w.M);
+            map_at(NEL, kBcelememRout, D, w.S, w.M);
             const auto T = side_tangent(D.triangle, IEDGE, w.M);
             const double RJAC = std::hypot(T[0], T[1]);
             const std::array<double, 2> RN = {T[1] / RJAC, -T[0] / RJAC};
@@ -226,7 +226,7 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             zc ZET, ZDETDS, ZCURL, ZEN;
             exactem(rt::fvec<const double>(w.M.X.data(), 2), RT, ZET, ZDETDS, ZCURL, ZEN);
             if (!have_material) {
-                material(NEL, kRout, mat);
+                material(NEL, kBcelememRout, mat);
                 have_material = true;
             }
             const double wt = RJAC * w.WLOC(l);
@@ -248,9 +248,9 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             // functions, the tangential derivatives of the P functions. The P rows carry the
             // factor 1/OMEGA^2 of every P row.
             const double k = cwavenum.WAVENUM;
-            if (!(k * k - kPi2 > 0.0))
-                rt::fail_run(rt::fmt::free(kRout, ": ELEMENT", NEL, ", SIDE", IEDGE, ": A PORT SIDE NEEDS A WAVE NUMBER ABOVE PI, WAVENUM =", k));
-            const double beta = std::sqrt(k * k - kPi2);
+            if (!(k * k - kBcelememPi2 > 0.0))
+                rt::fail_run(rt::fmt::free(kBcelememRout, ": ELEMENT", NEL, ", SIDE", IEDGE, ": A PORT SIDE NEEDS A WAVE NUMBER ABOVE PI, WAVENUM =", k));
+            const double beta = std::sqrt(k * k - kBcelememPi2);
             const zc K = zc(0.0, k * k / beta);
             const double a11 = w.M.DXIDX(1, 1), a12 = w.M.DXIDX(1, 2), a21 = w.M.DXIDX(2, 1), a22 = w.M.DXIDX(2, 2);
             for (int m = 1; m <= NP; ++m) {
@@ -273,7 +273,7 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
             }
             if (flag == 4) {
                 const double x = w.M.X[0], y = w.M.X[1];
-                const zc g = std::cos(kPi * y) * std::exp(zc(0.0, -beta * x));
+                const zc g = std::cos(kBcelememPi * y) * std::exp(zc(0.0, -beta * x));
                 for (int j = 1; j <= NE; ++j) ZBLOC(j) += 2.0 * kc * g * w.EY[static_cast<std::size_t>(j - 1)];
                 for (int m = 1; m <= NP; ++m) ZBLOC(NE + m) -= 2.0 * kp * g * w.DQ[static_cast<std::size_t>(m - 1)];
             }
@@ -283,11 +283,11 @@ void bcelemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
     if (sw1() == 1) {
         const int ld = static_cast<int>(ZALOC.ld());
         rt::term_write(rt::fmt::free("E x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
+        gutil::zbgprint(2, kBcelememRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
         rt::term_write(rt::fmt::free("E x p"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        gutil::zbgprint(2, kBcelememRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
         rt::term_write(rt::fmt::free("LOAD"));
-        gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
+        gutil::zbgprint(2, kBcelememRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
     }
 }
 

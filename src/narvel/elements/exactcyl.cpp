@@ -19,7 +19,7 @@ namespace {
 
 using zc = std::complex<double>;
 
-constexpr zc kI(0.0, 1.0);
+constexpr zc kExactcylI(0.0, 1.0);
 constexpr int kTerms = 10;                       // the series runs over n = 0 to 10
 constexpr double kTolerance = 9.999999747378752e-06;  // 1e-5 in single precision
 constexpr double kTwoPiSingle = 6.283185005187988;    // 2 pi as the single-precision 6.283185
@@ -116,7 +116,7 @@ void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
             const double Y = n == 0 ? Y0 : n == 1 ? Y1 : bessy_up(n, a, Y0, Y1);
             const double eps = n == 0 ? 1.0 : 2.0;
             ZC[static_cast<std::size_t>(n)] = eps * minus_i_n * J / zc(J, Y);
-            minus_i_n *= -kI;
+            minus_i_n *= -kExactcylI;
         }
         cexactcyl.IENTER = 1;
     }
@@ -158,7 +158,7 @@ void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
     if (n == kTerms) rt::term_write(rt::fmt::free("EXACTINF: small accuracy....x,y =", x, y));
 
     // E = (-du/dy, du/dx) / (i OMEGA EPSILON), with du/dr = k SUMR and du/dtheta = -SUMF.
-    const zc W = kI * OMEGA * rinfelm.EPSILON;
+    const zc W = kExactcylI * OMEGA * rinfelm.EPSILON;
     const zc E1 = (c * SUMF / r - s * k * SUMR) / W;
     const zc E2 = (c * k * SUMR + s * SUMF / r) / W;
     const zc E = std::abs(ICOMP) == 4 ? E1 : E2;

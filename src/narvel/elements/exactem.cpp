@@ -20,7 +20,7 @@ using zc = std::complex<double>;
 
 constexpr zc kC(1.0, 0.5);
 constexpr zc kI(0.0, 1.0);
-constexpr double kPi = 3.141592653589793;
+constexpr double kExactemPi = 3.141592653589793;
 constexpr double kPi2 = 9.869604401089358;
 constexpr double kPi3 = 31.006276680299816;
 // The screen of the diffraction problem: |y| < 1e-6 and kScreenLeft < x < 1e-6, the left
@@ -49,10 +49,10 @@ Field manufactured(int IPROB, double x, double y) {
             f.E1 = 1.0;
             break;
         case 7: {
-            const double sx = std::sin(kPi * x), cx = std::cos(kPi * x);
-            const double sy = std::sin(kPi * y), cy = std::cos(kPi * y);
-            f.E1 = kPi * cx * sy;
-            f.E2 = -kPi * sx * cy;
+            const double sx = std::sin(kExactemPi * x), cx = std::cos(kExactemPi * x);
+            const double sy = std::sin(kExactemPi * y), cy = std::cos(kExactemPi * y);
+            f.E1 = kExactemPi * cx * sy;
+            f.E2 = -kExactemPi * sx * cy;
             f.E1x = -kPi2 * sx * sy;
             f.E2x = -kPi2 * cx * cy;
             f.E1y = kPi2 * cx * cy;

@@ -24,10 +24,10 @@ namespace {
 using zc = std::complex<double>;
 using namespace integrals_detail;
 
-constexpr std::string_view kRout = "MELEMEM";
+constexpr std::string_view kMelememRout = "MELEMEM";
 
 // Work space of one element evaluation (fixed size: nothing is allocated per element).
-struct Work {
+struct MelememWork {
     ElementData D;
     Shapes S;
     Map M;
@@ -38,7 +38,7 @@ struct Work {
     rt::Arr2<double, kMaxElementE, kMaxElementE> ATEMP;  // mass integrals (upper triangle)
     rt::Arr2<double, kMaxElementE, kMaxElementP> BTEMP;  // (E_i, grad q_m)
 };
-Work work;
+MelememWork melemem_work;
 
 // Trace switch WORD of cdbg is on for element NEL (read afresh: the breakpoint loop may change it).
 bool traced(int WORD, int NEL) {
@@ -47,44 +47,44 @@ bool traced(int WORD, int NEL) {
 }
 
 void print_int(std::string_view label, int value, int stop) {
-    gutil::dbgprint(1, kRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
+    gutil::dbgprint(1, kMelememRout, label, &value, nullptr, 1, 1, 1, 1, 1, stop);
 }
-void print_real(std::string_view label, double value, int stop) {
-    gutil::dbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
+void melemem_print_real(std::string_view label, double value, int stop) {
+    gutil::dbgprint(2, kMelememRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
 }
 void print_complex(std::string_view label, zc value, int stop) {
-    gutil::zbgprint(2, kRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
+    gutil::zbgprint(2, kMelememRout, label, nullptr, &value, 1, 1, 1, 1, 1, stop);
 }
 
 // The values of MELEM2 at one point, after the point's own numbers.
-void trace_point(int L, const Work& w, rt::fvec<const zc> ZRHS) {
+void trace_point(int L, const MelememWork& w, rt::fvec<const zc> ZRHS) {
     const Shapes& S = w.S;
     print_int("L", L, 0);
-    gutil::dbgprint(2, kRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
-    gutil::dbgprint(2, kRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
-    gutil::dbgprint(2, kRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
+    gutil::dbgprint(2, kMelememRout, "VSHAPG", nullptr, S.VSHAPG.data(), 1, 1, 1, 1, S.NRDOFG, 0);
+    gutil::dbgprint(2, kMelememRout, "DVSHAPG", nullptr, S.DVSHAPG.data(), 2, 1, 2, 1, S.NRDOFG, 0);
+    gutil::dbgprint(2, kMelememRout, "VSHAPP", nullptr, S.VSHAPP.data(), 1, 1, 1, 1, S.NRDOFP, 0);
+    gutil::dbgprint(2, kMelememRout, "DVSHAPP", nullptr, S.DVSHAPP.data(), 2, 1, 2, 1, S.NRDOFP, 0);
+    gutil::dbgprint(2, kMelememRout, "VSHAPE", nullptr, S.VSHAPE.data(), 2, 1, 2, 1, S.NRDOFE, 0);
     for (int i = 1; i <= S.NRDOFE; ++i) {
         print_int("I", i, 0);
-        gutil::dbgprint(2, kRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
+        gutil::dbgprint(2, kMelememRout, "DVSHAPE", nullptr, &S.DVSHAPE(1, 1, i), 2, 1, 2, 1, 2, 0);
     }
-    gutil::dbgprint(2, kRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
-    gutil::dbgprint(2, kRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
+    gutil::dbgprint(2, kMelememRout, "X", nullptr, w.M.X.data(), 1, 1, 1, 1, 2, 0);
+    gutil::dbgprint(2, kMelememRout, "DXDXI", nullptr, w.M.DXDXI.data(), 2, 1, 2, 1, 2, 0);
     if (!w.D.triangle) {
         print_int("NRDOFG", S.NRDOFG, 0);
-        print_real("RJAC", w.M.RJAC, 0);
-        gutil::dbgprint(2, kRout, "DXIDX", nullptr, w.M.DXIDX.data(), 2, 1, 2, 1, 2, 0);
+        melemem_print_real("RJAC", w.M.RJAC, 0);
+        gutil::dbgprint(2, kMelememRout, "DXIDX", nullptr, w.M.DXIDX.data(), 2, 1, 2, 1, 2, 0);
     }
-    gutil::dbgprint(2, kRout, "VSHAPEa", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 0);
-    gutil::zbgprint(2, kRout, "ZRHS", nullptr, ZRHS.data(), 1, 1, 1, 1, 2, 1);
+    gutil::dbgprint(2, kMelememRout, "VSHAPEa", nullptr, w.VSHAPEA.data(), 2, 1, 2, 1, S.NRDOFE, 0);
+    gutil::zbgprint(2, kMelememRout, "ZRHS", nullptr, ZRHS.data(), 1, 1, 1, 1, 2, 1);
 }
 
 // Adds the integrands at one point of weight W (master measure) to the work arrays and ZBLOC.
 void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    MelememWork& w = melemem_work;
     evaluate(w.D, XI, w.S);
-    map_at(NEL, kRout, w.D, w.S, w.M);
+    map_at(NEL, kMelememRout, w.D, w.S, w.M);
     const int NE = w.S.NRDOFE, NP = w.S.NRDOFP;
     const double a11 = w.M.DXIDX(1, 1), a12 = w.M.DXIDX(1, 2), a21 = w.M.DXIDX(2, 1), a22 = w.M.DXIDX(2, 2);
     for (int m = 1; m <= NP; ++m) {
@@ -123,9 +123,9 @@ void add_point(int NEL, int L, double W, const std::array<double, 2>& XI, rt::fv
 }  // namespace
 
 void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
-    Work& w = work;
+    MelememWork& w = melemem_work;
     ElementData& D = w.D;
-    element_data(NEL, MAXDOF, kRout, "MELEMEM: ELEMENT", D);
+    element_data(NEL, MAXDOF, kMelememRout, "MELEMEM: ELEMENT", D);
     const int NE = D.NRDOFE, NP = D.NRDOFP, NRDOF = D.NRDOF;
 
     if (traced(6, NEL)) {
@@ -133,10 +133,10 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         print_int("NREQNS", data_structure2D.NREQNS, 0);
         print_int("MAXDOF", MAXDOF, 0);
         if (gutil::cdbg.IPRINT(6) == 1) {
-            gutil::dbgprint(1, kRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
+            gutil::dbgprint(1, kMelememRout, "NORDER", D.NORDER.data(), nullptr, 1, 1, 1, 1, D.triangle ? 4 : 5, 0);
             print_int("NRDOF", NRDOF, 0);
         }
-        gutil::dbgprint(2, kRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, D.triangle ? 1 : 0);
+        gutil::dbgprint(2, kMelememRout, "XNOD", nullptr, D.XNOD.data(), 3, 1, 2, 1, D.NRDOFG, D.triangle ? 1 : 0);
     }
 
     for (int j = 1; j <= NRDOF; ++j) {
@@ -176,9 +176,9 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
                 if (traced(7, NEL)) {
                     print_int("L1", L1, 0);
                     print_int("L2", L2, 0);
-                    gutil::dbgprint(2, kRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
-                    print_real("WA1", WA1, 0);
-                    print_real("WA2", WA2, 0);
+                    gutil::dbgprint(2, kMelememRout, "XI", nullptr, XI.data(), 1, 1, 1, 1, 2, 0);
+                    melemem_print_real("WA1", WA1, 0);
+                    melemem_print_real("WA2", WA2, 0);
                 }
                 add_point(NEL, ++L, WA1 * WA2, XI, ZBLOC);
             }
@@ -187,7 +187,7 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
 
     // The material coefficients, once.
     Material mat;
-    material(NEL, kRout, mat);
+    material(NEL, kMelememRout, mat);
     const double OMEGA = comega.OMEGA;
     for (int k = 1; k <= NE; ++k) ZBLOC(k) *= -OMEGA;
     for (int j = 1; j <= NE; ++j) {
@@ -214,13 +214,13 @@ void melemem(int NEL, int MAXDOF, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC) {
         print_complex("ZCOEF2", mat.ZCOEF2, 0);
         const int ld = static_cast<int>(ZALOC.ld());
         rt::term_write(rt::fmt::free("E x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
+        gutil::zbgprint(2, kMelememRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, 1, NE, 0);
         rt::term_write(rt::fmt::free("E x p"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
+        gutil::zbgprint(2, kMelememRout, "ZALOC", nullptr, ZALOC.data(), ld, 1, NE, NE + 1, NRDOF, 0);
         rt::term_write(rt::fmt::free("p x E"));
-        gutil::zbgprint(2, kRout, "ZALOC", nullptr, ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 0);
+        gutil::zbgprint(2, kMelememRout, "ZALOC", nullptr, ZALOC.data(), ld, NE + 1, NRDOF, 1, NE, 0);
         rt::term_write(rt::fmt::free("LOAD"));
-        gutil::zbgprint(2, kRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
+        gutil::zbgprint(2, kMelememRout, "ZBLOC", nullptr, ZBLOC.data(), 1, 1, 1, 1, NE, 1);
     }
 }
 

@@ -21,8 +21,8 @@ namespace narvel {
 namespace {
 
 // Unit tangents (counter-clockwise) and outward unit normals of sides 1-4.
-constexpr double kTangent[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
-constexpr double kNormal[4][2] = {{0.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}};
+constexpr double kShape2qemTangent[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+constexpr double kShape2qemNormal[4][2] = {{0.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}};
 
 // A count that differs from what was stored: the message, then a pause.
 void check_count(const char* what, int expected, int stored) {
@@ -93,7 +93,7 @@ void shape2qem(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, int&
         DVSHAPE(2, 2, NRSE) = d2 * c2;
     };
     for (int e = 1; e <= 4; ++e) {
-        const double t1 = kTangent[e - 1][0], t2 = kTangent[e - 1][1];
+        const double t1 = kShape2qemTangent[e - 1][0], t2 = kShape2qemTangent[e - 1][1];
         put_e(e, t1, t2);          // Va t_e
         put_e(e % 4 + 1, t1, t2);  // Vb t_e
         for (int k = 2; k <= NORDER(e); ++k) put_e(side(e, k), t1, t2);
@@ -101,7 +101,7 @@ void shape2qem(const std::array<double, 2>& XI, rt::fvec<const int> NORDER, int&
     const int NRSET = NRSE;
     for (int e = 1; e <= 4; ++e) {
         const int top = (e % 2 == 1 ? h : v) + 1;
-        for (int k = 2; k <= top; ++k) put_e(side(e, k), kNormal[e - 1][0], kNormal[e - 1][1]);
+        for (int k = 2; k <= top; ++k) put_e(side(e, k), kShape2qemNormal[e - 1][0], kShape2qemNormal[e - 1][1]);
     }
     const int NRSEN = NRSE - NRSET;
     for (int i = 2; i <= h; ++i)

@@ -8,7 +8,7 @@
 namespace narvel {
 
 namespace {
-solelmem_detail::Work work;
+solelmem_detail::Work solelmem0_work;
 }  // namespace
 
 void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
@@ -25,7 +25,7 @@ void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
             rt::fail_run(rt::fmt::free("SOLELM0: NODE", nod, " HAS NO PLACE IN THE NODAL VECTOR: NADRES =", code));
         return csolv1.ZSOLV[static_cast<std::size_t>(at - 1)];
     };
-    solelmem_detail::gather(NEL, "SOLELM0", IDBG, work, value, ZSOL);
+    solelmem_detail::gather(NEL, "SOLELM0", IDBG, solelmem0_work, value, ZSOL);
 }
 
 }  // namespace narvel

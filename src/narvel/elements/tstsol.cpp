@@ -38,7 +38,7 @@ using namespace integrals_detail;
 constexpr int kTelemDofs = 100;
 
 // Work space of the kit (nothing is allocated per element).
-struct Work {
+struct TstsolWork {
     ElementData D;
     Shapes S;
     rt::Arr1<zc, kMaxElementDofs> ZSOL;
@@ -46,7 +46,7 @@ struct Work {
     MaxwellModifiedElement N;  // noelnod's own copy
     std::vector<zc> ZALHS, ZARHS;  // telem
 };
-Work work;
+TstsolWork tstsol_work;
 
 void flag_node(int nod) {
     if (nod < 1 || nod > kMaxTestNodes)
@@ -69,7 +69,7 @@ void scattering(bool traced) {
     if (nint < 1 || nint > 10)
         refuse_input(rt::kTerminalIn, "NINT", "NINT = " + std::to_string(nint) + ", MUST BE 1 TO 10");
 
-    Work& w = work;
+    TstsolWork& w = tstsol_work;
     ElementData& D = w.D;
     MaxwellModifiedElement& M = w.M;
     auto& INODES = ctstsol.INODES;
@@ -158,7 +158,7 @@ void tstsol() { scattering(true); }
 void scatterr() { scattering(false); }
 
 void telem(int NEL, int& NRDOF, int& NRNOD, rt::fmat<zc> ZA, rt::fvec<zc> ZB) {
-    Work& w = work;
+    TstsolWork& w = tstsol_work;
     rt::term_write(rt::fmt::free(NEL, NRDOF));
     w.ZALHS.assign(static_cast<std::size_t>(kTelemDofs) * kTelemDofs, zc(0.0));
     w.ZARHS.assign(kTelemDofs, zc(0.0));
@@ -211,7 +211,7 @@ void enfzero(int N, int NRDOF, int, rt::fmat<zc> ZA, rt::fvec<zc> ZB) {
 int noelnod(int NEL, int J) {
     const bool finite = NEL >= 1;
     if (J < 1 || J > (finite ? 9 : 6)) rt::fail_run(rt::fmt::free("NOELNOD: there is no such node NEL,j = ", NEL, J));
-    MaxwellModifiedElement& M = work.N;
+    MaxwellModifiedElement& M = tstsol_work.N;
     if (finite) {
         logicem(NEL, M);
         if (J <= 4) return M.NOD1(J);

@@ -28,18 +28,18 @@ struct FigureRecord {
     std::string_view surfaces_item;
 };
 
-constexpr std::string_view kMaxig = "TOO SMALL MAXIG !!";
+constexpr std::string_view kFigureReadersMaxig = "TOO SMALL MAXIG !!";
 
 constexpr FigureRecord kTriangle{"READTR", "TRIANGLE LABEL = ", 3, "the triangle edges", "TRIANGLE EDGES = ",
-                                 "READTR: TOO SMALL MAXIG !!", "ADJACENT PRISMS NUMBERS = ", kMaxig, 4,
+                                 "READTR: TOO SMALL MAXIG !!", "ADJACENT PRISMS NUMBERS = ", kFigureReadersMaxig, 4,
                                  "the four surface numbers"};
 constexpr FigureRecord kRectangle{"READRE", "RECTANGLE LABEL = ", 4, "the rectangle edges", "RECTANGLE EDGES = ",
                                   "READRE: TOO SMALL MAXIG !!", "ADJACENT PRISMS NICKNAMES = ",
                                   "READRE: TOO SMALL MAXIG !!", 5, "the five surface numbers"};
 constexpr FigureRecord kTriangularPrism{"READBT", "TRIANGULAR PRISM LABEL = ", 5, "the prism sides", "PRISM SIDES = ",
-                                        kMaxig, "", kMaxig, 0, ""};
+                                        kFigureReadersMaxig, "", kFigureReadersMaxig, 0, ""};
 constexpr FigureRecord kRectangularPrism{"READBR", "RECTANGULAR PRISM LABEL = ", 6, "the prism sides",
-                                         "PRISM SIDES = ", kMaxig, "", kMaxig, 0, ""};
+                                         "PRISM SIDES = ", kFigureReadersMaxig, "", kFigureReadersMaxig, 0, ""};
 
 // Stores, reads and echoes what every figure record starts with: the label, the sides and,
 // for a triangle or rectangle in a three-dimensional manifold, the two adjacent prisms.

@@ -25,10 +25,10 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "DISERR";
+constexpr std::string_view kDiserrRout = "DISERR";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kDiserrRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kDiserrRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
 using map_options::Request;
 
@@ -74,7 +74,7 @@ void diserr(rt::fvec<const double> VAL) {
         nodcor(NEL, c.XNOD.view());
         if (tr) {
             trace_int("NEL", NEL);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+            gutil::dbgprint(2, kDiserrRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
         }
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         frame_box(NEL, cv(c.XNOD), L);
@@ -94,7 +94,7 @@ void diserr(rt::fvec<const double> VAL) {
             trace_real(n, v);
     }
     if (!frame_layout(L)) return;
-    if (tr) frame_trace_layout(kRout, L);
+    if (tr) frame_trace_layout(kDiserrRout, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
@@ -103,14 +103,14 @@ void diserr(rt::fvec<const double> VAL) {
     gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, s.MONO == 0 ? NLEVEL : 1, cv(c.NCOLORS), IWHITE,
            IBLACK, IEXTRA);
     for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
-    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+    if (tr) gutil::dbgprint(2, kDiserrRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
 
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());
-        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        if (tr) gutil::dbgprint(1, kDiserrRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
         findap(NEL, c.NORDER.view());
         int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
         const std::string_view type = tri ? "trian" : "quadr";
@@ -127,10 +127,10 @@ void diserr(rt::fvec<const double> VAL) {
             c.US(I, J) = VAL(k);
         });
         if (tr) {
-            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
-            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kDiserrRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kDiserrRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
         }
-        frame_bands(kRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, false, IBLACK);
+        frame_bands(kDiserrRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, false, IBLACK);
     }
     endpl();
     rt::term_write(rt::fmt::free("DISERR:"));

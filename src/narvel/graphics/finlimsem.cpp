@@ -25,7 +25,7 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "FINLIMS";
+constexpr std::string_view kFinlimsemRout = "FINLIMS";
 
 // The lattice of step 0.1: (0.1 i, 0.1 j), i = 0..10, j = 0..10 - i in a triangle, 0..10 in a
 // quadrilateral; F(XI) at each point.
@@ -67,7 +67,7 @@ void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
     const auto& ds = data_structure2D;
     const double W1 = std::abs(ICOMP) == 1 ? 1.0 : 0.0, W2 = 1.0 - W1;
     double SOLMAX = -1e10, SOLMIN = 1e10;
-    if (tr) gutil::dbgprint(1, kRout, "NRELES", &ds.NRELES, nullptr, 1, 1, 1, 1, 1, 0);
+    if (tr) gutil::dbgprint(1, kFinlimsemRout, "NRELES", &ds.NRELES, nullptr, 1, 1, 1, 1, 1, 0);
 
     rt::Arr2<double, 3, kMaxGeometryDofs> XNOD;
     rt::Arr1<int, 5> NORDER;
@@ -87,10 +87,10 @@ void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
         int NRDOF = 0, NRDOFP = 0, NRDOFE = 0;
         celndofem(ds.ELEMS(NEL).type.view(), cv(NORDER), NRDOF, NRDOFP, NRDOFE);
         if (tr) {
-            gutil::dbgprint(1, kRout, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, kRout, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+            gutil::dbgprint(1, kFinlimsemRout, "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, kFinlimsemRout, "NRDOF", &NRDOF, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, kFinlimsemRout, "NRDOFE", &NRDOFE, nullptr, 1, 1, 1, 1, 1, 0);
+            gutil::dbgprint(1, kFinlimsemRout, "NORDER", NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
         }
         const bool tri = triangle_or_stop(NEL);
         const bool from_solution = csoldis.ISOLFLAG < 6;
@@ -110,8 +110,8 @@ void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
         });
     }
     if (tr) {
-        gutil::dbgprint(2, kRout, "SOLMIN", nullptr, &SOLMIN, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, kRout, "SOLMAX", nullptr, &SOLMAX, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(2, kFinlimsemRout, "SOLMIN", nullptr, &SOLMIN, 1, 1, 1, 1, 1, 0);
+        gutil::dbgprint(2, kFinlimsemRout, "SOLMAX", nullptr, &SOLMAX, 1, 1, 1, 1, 1, 0);
     }
     levels(NUMLEV, SOLMIN, SOLMAX, SOLEV);
 }

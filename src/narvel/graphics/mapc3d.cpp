@@ -24,12 +24,12 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "MAPC3D";
+constexpr std::string_view kMapc3dRout = "MAPC3D";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+void mapc3d_trace_real(std::string_view label, double v) { gutil::dbgprint(2, kMapc3dRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void mapc3d_trace_int(std::string_view label, int v) { gutil::dbgprint(1, kMapc3dRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 void trace_reals(std::string_view label, const double* v, int n) {
-    gutil::dbgprint(2, kRout, label, nullptr, v, 1, 1, 1, 1, n, 0);
+    gutil::dbgprint(2, kMapc3dRout, label, nullptr, v, 1, 1, 1, 1, n, 0);
 }
 
 // The field after keyword NAME, when the card holds it.
@@ -42,15 +42,15 @@ bool option(std::string_view NAME, int& NEXT) {
 int truncated(double v) { return static_cast<int>(std::trunc(v)); }
 
 // The options of one picture.
-struct Request {
+struct Mapc3dRequest {
     bool has_min = false, has_max = false, zoom = false, nosort = false;
     double FMIN = 0, FMAX = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
-Request read_options() {
+Mapc3dRequest read_options() {
     auto& s = cmapc3d;
-    Request r;
+    Mapc3dRequest r;
     int NEXT = 0;
     if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
     if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
@@ -76,7 +76,7 @@ Request read_options() {
 }
 
 // True when the first NV vertices of XNOD lie in the zoom rectangle widened by 1.0E-8.
-bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
+bool in_zoom(const Mapc3dRequest& r, rt::fmat<const double> XNOD, int NV) {
     constexpr double tol = 1.0e-8;
     for (int k = 1; k <= NV; ++k) {
         const double x = XNOD(1, k), y = XNOD(2, k);
@@ -87,14 +87,14 @@ bool in_zoom(const Request& r, rt::fmat<const double> XNOD, int NV) {
 
 // The element's orders, local solution and lattice of values (US, with the physical points
 // in XS, YS).
-void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
+void mapc3d_evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
     auto& c = cframe;
     findap(NEL, c.NORDER.view());
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
     celndofem(tri ? "trian" : "quadr", cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
     auto& ds = display_services();
     ds.solelmem(NEL, c.ZSOL.view());
-    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    if (tr) gutil::zbgprint(2, kMapc3dRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
     frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
         int comp = cmapc3d.ICOMPO;
         double v = 0;
@@ -102,7 +102,7 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
         c.XS(I, J) = c.XYC[0];
         c.YS(I, J) = c.XYC[1];
         c.US(I, J) = v;
-        if (tr) trace_real("US", v);
+        if (tr) mapc3d_trace_real("US", v);
     });
 }
 
@@ -142,7 +142,7 @@ void mapc3d() {
     auto& s = cmapc3d;
     auto& c = cframe;
     auto& st = cxnelem;
-    const Request r = read_options();
+    const Mapc3dRequest r = read_options();
     const int IDBG = gutil::dbgslot("mapc3d", "MAPC3D");
     const bool tr = gutil::cdbg.IPRINT(IDBG + 12) == 1;
     const int NRELES = data_structure2D.NRELES;
@@ -152,10 +152,10 @@ void mapc3d() {
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
-        trace_int("NRELES", NRELES);
+        mapc3d_trace_int("NRELES", NRELES);
+        mapc3d_trace_int("NDIV", s.NDIV);
+        mapc3d_trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        mapc3d_trace_int("NRELES", NRELES);
     }
 
     // First pass: the extent of the elements taken and the range of the quantity.
@@ -165,12 +165,12 @@ void mapc3d() {
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
-        if (tr) gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+        if (tr) gutil::dbgprint(2, kMapc3dRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
         if (r.zoom && !in_zoom(r, cv(c.XNOD), 3)) continue;
         // Every vertex: a skewed quadrilateral's fourth vertex may lie outside the others' box.
         frame_box(NEL, cv(c.XNOD), L);
         const bool tri = frame_triangle(NEL);
-        evaluate(NEL, tri, NSUB, DXI, tr);
+        mapc3d_evaluate(NEL, tri, NSUB, DXI, tr);
         frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
             FMIN = std::min(FMIN, c.US(I, J));
             FMAX = std::max(FMAX, c.US(I, J));
@@ -182,7 +182,7 @@ void mapc3d() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
-            trace_real(n, v);
+            mapc3d_trace_real(n, v);
     }
 
     // The view.
@@ -192,7 +192,7 @@ void mapc3d() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"R0", R0}, {"R1", R1}, {"COT", P.COT}, {"SIT", P.SIT},
                             {"COP", P.COP}, {"SIP", P.SIP}})
-            trace_real(n, v);
+            mapc3d_trace_real(n, v);
     }
     if (!(FMAX - FMIN >= f32(1.0e-10f))) {
         rt::term_write(rt::fmt::free("MAPC3D"));
@@ -212,8 +212,8 @@ void mapc3d() {
     const double XMIN = *std::min_element(X.data(), X.data() + 8), XMAX = *std::max_element(X.data(), X.data() + 8);
     const double YMIN = *std::min_element(Y.data(), Y.data() + 8), YMAX = *std::max_element(Y.data(), Y.data() + 8);
     if (tr) {
-        trace_real("XMIN", XMIN), trace_real("XMAX", XMAX);
-        trace_real("YMIN", YMIN), trace_real("YMAX", YMAX);
+        mapc3d_trace_real("XMIN", XMIN), mapc3d_trace_real("XMAX", XMAX);
+        mapc3d_trace_real("YMIN", YMIN), mapc3d_trace_real("YMAX", YMAX);
     }
     // Elements without area, or a view direction that is not a number: no window to scale.
     if (!(XMAX > XMIN) || !(YMAX > YMIN) || !std::isfinite(XMAX - XMIN) || !std::isfinite(YMAX - YMIN)) {
@@ -229,7 +229,7 @@ void mapc3d() {
         const bool tri = frame_triangle(NEL);
         nodcor(NEL, c.XNOD.view());
         if (r.zoom && !in_zoom(r, cv(c.XNOD), tri ? 3 : 4)) continue;
-        evaluate(NEL, tri, NSUB, DXI, false);
+        mapc3d_evaluate(NEL, tri, NSUB, DXI, false);
         if (r.has_min || r.has_max)
             frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
                 if (r.has_min && c.US(I, J) < r.FMIN) c.US(I, J) = r.FMIN;
@@ -258,16 +258,16 @@ void mapc3d() {
         }
     }
     if (tr) {
-        trace_int("IELFIC", IELFIC);
-        gutil::dbgprint(2, kRout, "YELEM", nullptr, st.YELEM.data(), 2, 1, 2, 1, IELFIC, 0);
-        gutil::dbgprint(2, kRout, "XNELEM", nullptr, st.XNELEM.data(), 12, 1, 12, 1, IELFIC, 0);
+        mapc3d_trace_int("IELFIC", IELFIC);
+        gutil::dbgprint(2, kMapc3dRout, "YELEM", nullptr, st.YELEM.data(), 2, 1, 2, 1, IELFIC, 0);
+        gutil::dbgprint(2, kMapc3dRout, "XNELEM", nullptr, st.XNELEM.data(), 12, 1, 12, 1, IELFIC, 0);
     }
 
     // Drawing: farthest polygons first, so that nearer ones paint over them.
     if (!r.nosort) gnsort(st.YELEM.view(), 2, 1, IELFIC);
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(XMIN, XMAX, YMIN, YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
-    if (tr) trace_int("IBLACK", IBLACK), trace_int("IWHITE", IWHITE);
+    if (tr) mapc3d_trace_int("IBLACK", IBLACK), mapc3d_trace_int("IWHITE", IWHITE);
     rt::Arr1<double, 8> Y2, W2;
     box_corners(P, L.XMINL, L.XMAXL, L.YMINL, L.YMAXL, S * FMIN, S * FMAX, Y2.view(), W2.view());
     if (tr) trace_reals("Y2", Y2.data(), 8), trace_reals("W2", W2.data(), 8);
@@ -293,7 +293,7 @@ void mapc3d() {
             std::swap(T(2, 2), T(2, n));
         }
         if (tr) {
-            gutil::dbgprint(2, kRout, "T", nullptr, T.data(), 2, 1, 2, 1, n + 1, 0);
+            gutil::dbgprint(2, kMapc3dRout, "T", nullptr, T.data(), 2, 1, 2, 1, n + 1, 0);
             trace_reals("W", &st.XNELEM(2 * n + 1, col), n);
             trace_reals("X", &st.XNELEM(1, col), n);
             trace_reals("Y", &st.XNELEM(n + 1, col), n);

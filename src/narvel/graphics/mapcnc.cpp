@@ -22,10 +22,10 @@ namespace narvel {
 
 namespace {
 
-constexpr std::string_view kRout = "MAPCNC";
+constexpr std::string_view kMapcncRout = "MAPCNC";
 
-void trace_real(std::string_view label, double v) { gutil::dbgprint(2, kRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
-void trace_int(std::string_view label, int v) { gutil::dbgprint(1, kRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
+void mapcnc_trace_real(std::string_view label, double v) { gutil::dbgprint(2, kMapcncRout, label, nullptr, &v, 1, 1, 1, 1, 1, 0); }
+void mapcnc_trace_int(std::string_view label, int v) { gutil::dbgprint(1, kMapcncRout, label, &v, nullptr, 1, 1, 1, 1, 1, 0); }
 
 using map_options::Request;
 
@@ -36,12 +36,12 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
     int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0;
     celndofem(type, cv(c.NORDER), NRDOFG, NRDOFP, NRDOFE);
     if (tr) {
-        trace_int("NRDOFE", NRDOFE);
-        gutil::dbgprint(1, kRout, "NORDER", c.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
+        mapcnc_trace_int("NRDOFE", NRDOFE);
+        gutil::dbgprint(1, kMapcncRout, "NORDER", c.NORDER.data(), nullptr, 1, 1, 1, 1, 5, 0);
     }
     auto& ds = display_services();
     ds.solelmem(NEL, c.ZSOL.view());
-    if (tr) gutil::zbgprint(2, kRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
+    if (tr) gutil::zbgprint(2, kMapcncRout, "ZSOL", nullptr, c.ZSOL.data(), 1, 1, 1, 1, NRDOFE + NRDOFP, 0);
     frame_lattice(tri, NSUB, DXI, [&](int I, int J) {
         int comp = cmapcnc.ICOMPO;
         double v = 0;
@@ -50,7 +50,7 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, bool tr) {
         c.YS(I, J) = c.XYC[1];
         c.US(I, J) = v;
     });
-    if (tr) gutil::dbgprint(2, kRout, "US", nullptr, c.US.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+    if (tr) gutil::dbgprint(2, kMapcncRout, "US", nullptr, c.US.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ void mapcnc() {
     double DXI = 0;
     frame_lattice_size(s.NDIV, NSUB, DXI);
     if (tr) {
-        trace_int("NRELES", NRELES);
-        trace_int("NDIV", s.NDIV);
-        trace_int("BEFORE ESTABLISHING XMIN...", 0);
+        mapcnc_trace_int("NRELES", NRELES);
+        mapcnc_trace_int("NDIV", s.NDIV);
+        mapcnc_trace_int("BEFORE ESTABLISHING XMIN...", 0);
     }
     Layout L;
     double umin = 1.0e10, umax = -1.0e10;
@@ -79,8 +79,8 @@ void mapcnc() {
         nelcon(NEL, NEL);
         nodcor(NEL, c.XNOD.view());
         if (tr) {
-            trace_int("NEL", NEL);
-            gutil::dbgprint(2, kRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
+            mapcnc_trace_int("NEL", NEL);
+            gutil::dbgprint(2, kMapcncRout, "XNOD", nullptr, c.XNOD.data(), 3, 1, 2, 1, 4, 0);
         }
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         frame_box(NEL, cv(c.XNOD), L);
@@ -100,10 +100,10 @@ void mapcnc() {
     if (tr) {
         for (auto [n, v] : {std::pair<const char*, double>{"XMINL", L.XMINL}, {"XMAXL", L.XMAXL},
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
-            trace_real(n, v);
+            mapcnc_trace_real(n, v);
     }
     if (!frame_layout(L)) return;
-    if (tr) frame_trace_layout(kRout, L);
+    if (tr) frame_trace_layout(kMapcncRout, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);
@@ -113,23 +113,23 @@ void mapcnc() {
         gpboxv(f32(0.07f) * L.DX, L.YMAXL - L.YMINL, L.XBOX1, L.YMINL, NLEVEL, cv(c.NCOLORS), IWHITE, IBLACK,
                IEXTRA);
     for (int i = 1; i <= NLEVEL + 1; ++i) c.FN(i) = FMIN + (i - 1) * (FMAX - FMIN) / NLEVEL;
-    if (tr) gutil::dbgprint(2, kRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
+    if (tr) gutil::dbgprint(2, kMapcncRout, "FN", nullptr, c.FN.data(), 1, 1, 1, 1, NLEVEL + 1, 0);
 
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());
-        if (tr) gutil::dbgprint(1, kRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
+        if (tr) gutil::dbgprint(1, kMapcncRout, "KIND", c.KINDBC.data(), nullptr, 1, 1, 1, 1, tri ? 3 : 4, 0);
         findap(NEL, c.NORDER.view());
         nodcor(NEL, c.XNOD.view());
         if (r.zoom && !map_options::in_zoom(r, cv(c.XNOD))) continue;
         evaluate(NEL, tri, NSUB, DXI, tr);
         if (tr) {
-            gutil::dbgprint(2, kRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
-            gutil::dbgprint(2, kRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kMapcncRout, "XS", nullptr, c.XS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
+            gutil::dbgprint(2, kMapcncRout, "YS", nullptr, c.YS.data(), kMaxLattice, 1, NSUB + 1, 1, NSUB + 1, 0);
         }
-        frame_bands(kRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, true, IBLACK);
+        frame_bands(kMapcncRout, tr, tri, NSUB, NLEVEL, s.MONO, s.IGRID, true, IBLACK);
     }
     endpl();
     rt::term_write(rt::fmt::free("MAPCNC:"));

@@ -13,7 +13,7 @@ namespace narvel {
 
 namespace {
 
-void say(const char* line) { rt::term_write(rt::fmt::free(line)); }
+void object3_say(const char* line) { rt::term_write(rt::fmt::free(line)); }
 
 int ask_int(const char* what) {
     int v = 0;
@@ -31,12 +31,12 @@ void show_all_blocks() {
 // A zero vector has no direction and is refused: the previous one is kept.
 void observer_dialogue() {
     auto& G = gtransf.G;
-    say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
+    object3_say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
     rt::term_write(rt::fmt::free("ITS CURRENT COORDINATES ARE ", G(3), G(1), G(2)));
     double x = 0.0, y = 0.0, z = 0.0;
     rt::read_or_stop(rt::kTerminalIn, "the vector normal to the projection plane", x, y, z);
     if (x == 0.0 && y == 0.0 && z == 0.0) {
-        say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
+        object3_say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
     } else {
         G(3) = x;
         G(1) = y;
@@ -49,17 +49,17 @@ void observer_dialogue() {
 void section_dialogue() {
     auto& g = gscale2.W;
     auto& XCL = cobject3.XCL;
-    say("THE EXTREME VALUES OF COORDINATES ");
-    say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
+    object3_say("THE EXTREME VALUES OF COORDINATES ");
+    object3_say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
     rt::term_write(rt::fmt::free("X - ", g(kGsBox + 4), g(kGsBox + 5)));
     rt::term_write(rt::fmt::free("Y - ", g(kGsBox), g(kGsBox + 1)));
     rt::term_write(rt::fmt::free("Z - ", g(kGsBox + 2), g(kGsBox + 3)));
-    say("SET COORDINATES OF A VECTOR");
-    say("NORMAL TO THE SECTION PLANE");
+    object3_say("SET COORDINATES OF A VECTOR");
+    object3_say("NORMAL TO THE SECTION PLANE");
     rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + 2), g(kGsSection),
                      g(kGsSection + 1));
-    say("SET COORDINATES OF A POINT");
-    say("BELONGING TO THE SECTION PLANE");
+    object3_say("SET COORDINATES OF A POINT");
+    object3_say("BELONGING TO THE SECTION PLANE");
     rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(3), XCL(1), XCL(2));
     g(kGsSection + 3) = -(g(kGsSection) * XCL(1) + g(kGsSection + 1) * XCL(2) + g(kGsSection + 2) * XCL(3));
 }
@@ -74,7 +74,7 @@ void numbers() {
 
 // "DISPLAY BLOCK NUMBERS ?": on 1 the picture is drawn with the numbers and the click awaited.
 void numbers_on_request() {
-    say("DISPLAY BLOCK NUMBERS ? (0-NO/1-YES)");
+    object3_say("DISPLAY BLOCK NUMBERS ? (0-NO/1-YES)");
     if (ask_int("the answer to DISPLAY BLOCK NUMBERS ?") != 1) return;
     selwin();
     dpvistr(0);
@@ -85,11 +85,11 @@ void numbers_on_request() {
 // The number of blocks of a list of at most ROOM, asked until it fits.
 int block_count(const char* prompt, int room, const char* too_many) {
     for (;;) {
-        say(prompt);
+        object3_say(prompt);
         const int n = ask_int("the number of blocks");
         if (n >= 0 && n <= room) return n;
         if (n < 0)
-            say("THE NUMBER OF BLOCKS MUST NOT BE NEGATIVE");
+            object3_say("THE NUMBER OF BLOCKS MUST NOT BE NEGATIVE");
         else
             rt::term_write(rt::fmt::free(too_many, room));
     }
@@ -99,7 +99,7 @@ void hide_blocks() {
     numbers_on_request();
     const int n = block_count("GIVE THE NUMBER OF BLOCKS TO MAKE INVISIBLE", kMaxHidden - gparams.NHIDDEN,
                               "TOO MANY BLOCKS: ROOM IS LEFT IN THE LIST FOR");
-    say("GIVE NICKNAMES OF BLOCKS TO MAKE INVISIBLE");
+    object3_say("GIVE NICKNAMES OF BLOCKS TO MAKE INVISIBLE");
     for (int i = 1; i <= n; ++i) graphsp.LIST(++gparams.NHIDDEN) = ask_int("a nickname");
 }
 
@@ -108,7 +108,7 @@ void keep_blocks() {
     numbers_on_request();
     const int n = block_count("GIVE THE NUMBER OF BLOCKS TO STAY VISIBLE", kMaxVisible,
                               "TOO MANY BLOCKS: THE MOST THAT CAN STAY VISIBLE IS");
-    say("GIVE NICKNAMES OF BLOCKS TO STAY VISIBLE");
+    object3_say("GIVE NICKNAMES OF BLOCKS TO STAY VISIBLE");
     for (int i = 1; i <= n; ++i) IGV(i) = ask_int("a nickname");
     auto visible = [&](int nick) {
         for (int i = 1; i <= n; ++i)
@@ -123,19 +123,19 @@ void keep_blocks() {
 }
 
 void menu() {
-    say("SELECT OPTION :");
-    say("0 - EXIT");
-    say("1 - CHANGE THE POINT OF VIEW (WITH RESCALING)");
-    say("2 - CHANGE THE POINT OF VIEW (WITHOUT RESCALING)");
-    say("3 - CHANGE THE CENTRAL POINT OF THE IMAGE");
-    say("4 - RESCALE THE IMAGE");
-    say("5 - DRAW A CROSS-SECTION");
-    say("6 - DISPLAY THE WHOLE OBJECT");
-    say("7 - DISPLAY EDGES AND NUMBERS OF ALL BLOCKS");
-    say("8 - MAKE SOME BLOCKS INVISIBLE");
-    say("9 - MAKE ONLY FEW BLOCKS VISIBLE");
-    say("10 - MAKE ALL BLOCKS VISIBLE");
-    say("11 - CHANGE THE DEGREE OF COARSENESS FOR OVALS");
+    object3_say("SELECT OPTION :");
+    object3_say("0 - EXIT");
+    object3_say("1 - CHANGE THE POINT OF VIEW (WITH RESCALING)");
+    object3_say("2 - CHANGE THE POINT OF VIEW (WITHOUT RESCALING)");
+    object3_say("3 - CHANGE THE CENTRAL POINT OF THE IMAGE");
+    object3_say("4 - RESCALE THE IMAGE");
+    object3_say("5 - DRAW A CROSS-SECTION");
+    object3_say("6 - DISPLAY THE WHOLE OBJECT");
+    object3_say("7 - DISPLAY EDGES AND NUMBERS OF ALL BLOCKS");
+    object3_say("8 - MAKE SOME BLOCKS INVISIBLE");
+    object3_say("9 - MAKE ONLY FEW BLOCKS VISIBLE");
+    object3_say("10 - MAKE ALL BLOCKS VISIBLE");
+    object3_say("11 - CHANGE THE DEGREE OF COARSENESS FOR OVALS");
 }
 
 }  // namespace
@@ -154,15 +154,15 @@ void object3() {
     gtransf.G(1) = gtransf.G(2) = gtransf.G(3) = 1.0;
 
     selwin();
-    say("...PLEASE WAIT, PREPARING IMAGE");
-    say("in object3, before cartobs");
+    object3_say("...PLEASE WAIT, PREPARING IMAGE");
+    object3_say("in object3, before cartobs");
     cartobs();
-    say("in object3, before lsvistr");
+    object3_say("in object3, before lsvistr");
     lsvistr();
-    say("after lsvistr");
+    object3_say("after lsvistr");
     ffld::pause_();
     scale_listed_picture();
-    say("in object3, before dpvistr");
+    object3_say("in object3, before dpvistr");
     dpvistr(0);
 
     for (;;) {
@@ -191,7 +191,7 @@ void object3() {
             default: break;
         }
 
-        say("...PLEASE WAIT, PREPARING IMAGE");
+        object3_say("...PLEASE WAIT, PREPARING IMAGE");
         if (H != 7) lsvistr();
         if (H == 1 || H == 6) scale_listed_picture();
         selwin();
@@ -200,7 +200,7 @@ void object3() {
             numbers();
             dpallcu();
         } else {
-            say("DISPLAY BLOCK NUMBERS ? (0-NO/1-YES)");
+            object3_say("DISPLAY BLOCK NUMBERS ? (0-NO/1-YES)");
             dpvistr(ask_int("the answer to DISPLAY BLOCK NUMBERS ?"));
         }
     }

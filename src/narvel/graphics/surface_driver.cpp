@@ -17,9 +17,9 @@ namespace narvel {
 
 namespace {
 
-void say(const char* line) { rt::term_write(rt::fmt::free(line)); }
+void surface_driver_say(const char* line) { rt::term_write(rt::fmt::free(line)); }
 
-int ask_int(const char* what) {
+int surface_driver_ask_int(const char* what) {
     int v = 0;
     rt::read_or_stop(rt::kTerminalIn, what, v);
     return v;
@@ -28,8 +28,8 @@ int ask_int(const char* what) {
 // A whole number from LO to HI, asked again with a message until it fits.
 int ask_between(const char* prompt, const char* what, int lo, int hi, const char* refusal) {
     for (;;) {
-        if (prompt != nullptr) say(prompt);
-        const int v = ask_int(what);
+        if (prompt != nullptr) surface_driver_say(prompt);
+        const int v = surface_driver_ask_int(what);
         if (v >= lo && v <= hi) return v;
         rt::term_write(rt::fmt::free(refusal, lo, " TO", hi));
     }
@@ -96,14 +96,14 @@ void scale_if_listed() {
 
 // "SET NEW VECTOR NORMAL TO THE PROJECTION PLANE": the observer vector in user order. A zero
 // vector has no direction and is refused: the previous one is kept.
-void observer_dialogue() {
+void surface_driver_observer_dialogue() {
     auto& G = gtransf.G;
-    say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
+    surface_driver_say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
     rt::term_write(rt::fmt::free("ITS CURRENT COORDINATES ARE ", G(3), G(1), G(2)));
     double x = 0.0, y = 0.0, z = 0.0;
     rt::read_or_stop(rt::kTerminalIn, "the vector normal to the projection plane", x, y, z);
     if (x == 0.0 && y == 0.0 && z == 0.0) {
-        say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
+        surface_driver_say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
     } else {
         G(3) = x;
         G(1) = y;
@@ -120,23 +120,23 @@ int frame_index(int U) {
     return U == 1 ? 3 : U - 1;
 }
 
-void section_dialogue() {
+void surface_driver_section_dialogue() {
     auto& g = gscale2.W;
     auto& XCL = cgrsurf.XCL;
     const int ix = frame_index(1), iy = frame_index(2), iz = frame_index(3);
     auto lo = [&g](int i) { return g(kGsBox + 2 * (i - 1)); };
     auto hi = [&g](int i) { return g(kGsBox + 2 * (i - 1) + 1); };
-    say("THE EXTREME VALUES OF COORDINATES ");
-    say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
+    surface_driver_say("THE EXTREME VALUES OF COORDINATES ");
+    surface_driver_say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
     rt::term_write(rt::fmt::free("X - ", lo(ix), hi(ix)));
     rt::term_write(rt::fmt::free("Y - ", lo(iy), hi(iy)));
     rt::term_write(rt::fmt::free("Z - ", lo(iz), hi(iz)));
-    say("SET COORDINATES OF A VECTOR");
-    say("NORMAL TO THE SECTION PLANE");
+    surface_driver_say("SET COORDINATES OF A VECTOR");
+    surface_driver_say("NORMAL TO THE SECTION PLANE");
     rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + ix - 1),
                      g(kGsSection + iy - 1), g(kGsSection + iz - 1));
-    say("SET COORDINATES OF A POINT");
-    say("BELONGING TO THE SECTION PLANE");
+    surface_driver_say("SET COORDINATES OF A POINT");
+    surface_driver_say("BELONGING TO THE SECTION PLANE");
     rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(ix), XCL(iy), XCL(iz));
     g(kGsSection + 3) = -(g(kGsSection) * XCL(1) + g(kGsSection + 1) * XCL(2) + g(kGsSection + 2) * XCL(3));
 }
@@ -144,8 +144,8 @@ void section_dialogue() {
 // "DISPLAY ELEMENT NUMBERS ?": on 1 the picture is drawn with the element numbers and the
 // click awaited.
 void numbers_on_request(const Picture& p) {
-    say("DISPLAY ELEMENT NUMBERS ? (0-NO/1-YES)");
-    if (ask_int("the answer to DISPLAY ELEMENT NUMBERS ?") != 1) return;
+    surface_driver_say("DISPLAY ELEMENT NUMBERS ? (0-NO/1-YES)");
+    if (surface_driver_ask_int("the answer to DISPLAY ELEMENT NUMBERS ?") != 1) return;
     selwin();
     draw(10 * p.NUMLEV + 1);
     click_prompt();
@@ -155,22 +155,22 @@ void hide_elements(const Picture& p) {
     numbers_on_request(p);
     const int n = ask_between("GIVE THE NUMBER OF ELEMENTS TO MAKE INVISIBLE", "the number of elements", 0,
                               kMaxHidden - gparams.NHIDDEN, "THE HIDDEN LIST HOLDS 620: THE NUMBER MUST BE FROM");
-    say("GIVE NICKNAMES OF ELEMENTS TO MAKE INVISIBLE");
-    for (int i = 1; i <= n; ++i) graphsp.LIST(++gparams.NHIDDEN) = ask_int("an element number");
+    surface_driver_say("GIVE NICKNAMES OF ELEMENTS TO MAKE INVISIBLE");
+    for (int i = 1; i <= n; ++i) graphsp.LIST(++gparams.NHIDDEN) = surface_driver_ask_int("an element number");
 }
 
 void keep_elements(const Picture& p) {
     auto& IGV = cgrsurf.IGV;
     numbers_on_request(p);
-    say("GIVE THE NUMBER OF ELEMENTS TO STAY VISIBLE");
+    surface_driver_say("GIVE THE NUMBER OF ELEMENTS TO STAY VISIBLE");
     int n = 0;
     for (;;) {
-        n = ask_int("the number of elements");
+        n = surface_driver_ask_int("the number of elements");
         if (n <= kMaxStayVisible) break;
         rt::term_write(rt::fmt::free("AT MOST", kMaxStayVisible, " ELEMENTS CAN STAY VISIBLE, GIVE THE NUMBER AGAIN"));
     }
-    say("GIVE THE ELEMENT NUMBERS TO STAY VISIBLE");
-    for (int i = 1; i <= n; ++i) IGV(i) = ask_int("an element number");
+    surface_driver_say("GIVE THE ELEMENT NUMBERS TO STAY VISIBLE");
+    for (int i = 1; i <= n; ++i) IGV(i) = surface_driver_ask_int("an element number");
     auto visible = [&](int nel) {
         for (int i = 1; i <= n; ++i)
             if (IGV(i) == nel) return true;
@@ -198,49 +198,49 @@ void show_all_elements() {
 }
 
 void menu(const Picture& p) {
-    say("SELECT OPTION :");
-    say("0 - EXIT");
-    say("1 - CHANGE THE POINT OF VIEW (WITH RESCALING)");
-    say("2 - CHANGE THE POINT OF VIEW (WITHOUT RESCALING)");
-    say("3 - CHANGE THE CENTRAL POINT OF THE IMAGE");
-    say("4 - RESCALE THE IMAGE");
-    say("5 - DRAW A CROSS-SECTION");
-    say("6 - DISPLAY THE WHOLE OBJECT");
-    say("7 - MAKE SOME ELEMENTS INVISIBLE");
-    say("8 - LEAVE ONLY FEW ELEMENTS VISIBLE");
-    say("9 - MAKE ALL ELEMENTS VISIBLE");
-    say("10 - CHANGE THE DEGREE OF COARSENESS");
-    if (p.NUMLEV > 0) say("11 - CHANGE THE NUMBER OF LEVELS FOR SOLUTION PLOT ");
+    surface_driver_say("SELECT OPTION :");
+    surface_driver_say("0 - EXIT");
+    surface_driver_say("1 - CHANGE THE POINT OF VIEW (WITH RESCALING)");
+    surface_driver_say("2 - CHANGE THE POINT OF VIEW (WITHOUT RESCALING)");
+    surface_driver_say("3 - CHANGE THE CENTRAL POINT OF THE IMAGE");
+    surface_driver_say("4 - RESCALE THE IMAGE");
+    surface_driver_say("5 - DRAW A CROSS-SECTION");
+    surface_driver_say("6 - DISPLAY THE WHOLE OBJECT");
+    surface_driver_say("7 - MAKE SOME ELEMENTS INVISIBLE");
+    surface_driver_say("8 - LEAVE ONLY FEW ELEMENTS VISIBLE");
+    surface_driver_say("9 - MAKE ALL ELEMENTS VISIBLE");
+    surface_driver_say("10 - CHANGE THE DEGREE OF COARSENESS");
+    if (p.NUMLEV > 0) surface_driver_say("11 - CHANGE THE NUMBER OF LEVELS FOR SOLUTION PLOT ");
 }
 
 // The colouring of the picture: by order, or by levels of a quantity.
 void colour_dialogue(Picture& p) {
-    say("DEFINE COLORS :");
-    say("1-ORDER OF P-APPROXIMATION");
-    say("2-SOLUTION VALUES");
-    if (ask_int("the colouring") != 2) {
+    surface_driver_say("DEFINE COLORS :");
+    surface_driver_say("1-ORDER OF P-APPROXIMATION");
+    surface_driver_say("2-SOLUTION VALUES");
+    if (surface_driver_ask_int("the colouring") != 2) {
         p.NUMLEV = 0;
         return;
     }
     p.NUMLEV = ask_levels("GIVE THE NUMBER OF LEVELS FOR SOLUTION PLOT ");
-    say("SPECIFY THE QUANTITY TO DISPLAY ");
+    surface_driver_say("SPECIFY THE QUANTITY TO DISPLAY ");
     if (!p.scalar) {
-        say("  FIRST  COMPONENT OF SOLUTION (real/imag)...+-1");
-        say("  SECOND COMPONENT OF SOLUTION (real/imag)...+-2");
-        say("  LAGRANGE MULTIPLIER VALUES   (real/imag)...+-3");
+        surface_driver_say("  FIRST  COMPONENT OF SOLUTION (real/imag)...+-1");
+        surface_driver_say("  SECOND COMPONENT OF SOLUTION (real/imag)...+-2");
+        surface_driver_say("  LAGRANGE MULTIPLIER VALUES   (real/imag)...+-3");
         csoldis.ISOLFLAG = 1;
-        p.ICOMP = ask_int("the quantity");
+        p.ICOMP = surface_driver_ask_int("the quantity");
         return;
     }
-    say("  FIRST  COMPONENT OF SOLUTION.............1");
-    say("  SECOND COMPONENT OF SOLUTION.............2");
-    say("  FIRST  COMPONENT OF EXACT SOLUTION.......6");
-    say("  SECOND COMPONENT OF EXACT SOLUTION.......7");
-    csoldis.ISOLFLAG = ask_int("the quantity");
+    surface_driver_say("  FIRST  COMPONENT OF SOLUTION.............1");
+    surface_driver_say("  SECOND COMPONENT OF SOLUTION.............2");
+    surface_driver_say("  FIRST  COMPONENT OF EXACT SOLUTION.......6");
+    surface_driver_say("  SECOND COMPONENT OF EXACT SOLUTION.......7");
+    csoldis.ISOLFLAG = surface_driver_ask_int("the quantity");
     const int MAXEQNS = data_structure2D.MAXEQNS;
     if (csoldis.ISOLFLAG - 5 > MAXEQNS) {
-        say("GRSURF: WARNING!!!");
-        say("ISOLFLAG greater then MAXEQNS-5");
+        surface_driver_say("GRSURF: WARNING!!!");
+        surface_driver_say("ISOLFLAG greater then MAXEQNS-5");
         rt::term_write(rt::fmt::free("MAXEQNS,ISOLFLAG", MAXEQNS, csoldis.ISOLFLAG));
         ffld::pause_();
     }
@@ -273,29 +273,29 @@ void surface(bool scalar) {
 
     colour_dialogue(p);
 
-    say("...PLEASE WAIT, PREPARING IMAGE");
+    surface_driver_say("...PLEASE WAIT, PREPARING IMAGE");
     cartobs();
     list(p);
     selwin();
     scale_if_listed();
-    say("before dpvisid");
+    surface_driver_say("before dpvisid");
     draw(10 * p.NUMLEV + 1);
 
     for (;;) {
         dpborder(p.NUMLEV);
         click_prompt();
         menu(p);
-        const int H = ask_int("the option");
+        const int H = surface_driver_ask_int("the option");
         switch (H) {
             case 0: return;
             case 1:
-                observer_dialogue();
+                surface_driver_observer_dialogue();
                 g(kGsScale) = kUnscaled;
                 break;
-            case 2: observer_dialogue(); break;
+            case 2: surface_driver_observer_dialogue(); break;
             case 3: centre_dialogue(); break;
             case 4: magnification_dialogue(); break;
-            case 5: section_dialogue(); break;
+            case 5: surface_driver_section_dialogue(); break;
             case 6:
                 g(kGsScale) = kUnscaled;
                 for (int k = 0; k < 4; ++k) g(kGsSection + k) = 0.0;
@@ -308,12 +308,12 @@ void surface(bool scalar) {
             default: break;
         }
 
-        say("...PLEASE WAIT, PREPARING IMAGE");
+        surface_driver_say("...PLEASE WAIT, PREPARING IMAGE");
         list(p);
         // Scaled anew after 1 and 6, and whenever the picture has not been scaled yet.
         if (g(kGsScale) == kUnscaled) scale_if_listed();
         selwin();
-        say("DISPLAY ELEMENT (1) OR NODES (2) NUMBERS ?");
+        surface_driver_say("DISPLAY ELEMENT (1) OR NODES (2) NUMBERS ?");
         const int INUM = ask_between("(0-FOR NEITHER, NODES ONLY FOR p-APPROXIMATION", "the numbers to display", 0, 2,
                                      "THE ANSWER MUST BE FROM");
         draw(10 * p.NUMLEV + INUM);
@@ -321,18 +321,18 @@ void surface(bool scalar) {
 }
 
 void entry(bool scalar) {
-    say("PLEASE SELECT KIND OF WINDOW FOR GRAPHICS");
-    say("1-Hardware, 2-B&W, 3-Gray16, 4-Gray256, 5-Color16, 6-Color256");
-    const int KIND = ask_int("the kind of window");
+    surface_driver_say("PLEASE SELECT KIND OF WINDOW FOR GRAPHICS");
+    surface_driver_say("1-Hardware, 2-B&W, 3-Gray16, 4-Gray256, 5-Color16, 6-Color256");
+    const int KIND = surface_driver_ask_int("the kind of window");
     initwin(KIND);
     // The piece lists, for as long as the menu runs (also when the run stops inside).
     const GraphmodLists lists;
     for (;;) {
         rt::term_write(" ");
-        say("GRAPH: SELECT:");
-        say("       RETURN..............................0");
-        say("       SURFACE GRAPHICS....................1");
-        const int I = ask_int("the choice");
+        surface_driver_say("GRAPH: SELECT:");
+        surface_driver_say("       RETURN..............................0");
+        surface_driver_say("       SURFACE GRAPHICS....................1");
+        const int I = surface_driver_ask_int("the choice");
         if (I == 0) break;
         if (I == 1) surface(scalar);
     }

@@ -22,7 +22,7 @@ using zc = std::complex<double>;
 
 constexpr int kMaxShapeOrder = 8;
 
-bool traced(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12) == 1; }
+bool cinfelemem_traced(int IDBG) { return gutil::cdbg.IPRINT(IDBG + 12) == 1; }
 
 // The angular tables of side order IORDER (f + 2 functions) by the (f + 2)-point Gauss rule.
 void angular_tables(int IORDER, AngularTable& FUNFUN, AngularTable& FUNDER, AngularTable& DERDER) {
@@ -78,7 +78,7 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDB
     ++s.NCOMPUTED;
     if (nrdof > kMaxInfiniteDofs)
         rt::fail_run(rt::fmt::free(">>infelemEM<< small declaration ", kMaxInfiniteDofs, nrdof));
-    if (traced(IDBG)) {
+    if (cinfelemem_traced(IDBG)) {
         auto put = [](const char* name, int v) { gutil::dbgprint(1, "CINFELEM", name, &v, nullptr, 1, 1, 1, 1, 1, 0); };
         put("Nel", NEL);
         put("infel", infel);
@@ -92,7 +92,7 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDB
 
     // Angular tables.
     angular_tables(f, s.FUNFUN, s.FUNDER, s.DERDER);
-    if (traced(IDBG)) {
+    if (cinfelemem_traced(IDBG)) {
         print_table("CINFELEM : funfun", s.FUNFUN);
         print_table("CINFELEM : funder", s.FUNDER);
         print_table("CINFELEM : derder", s.DERDER);
@@ -101,7 +101,7 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, int IDB
     // The dof table.
     const int idcount = fill_order(f, N, s.IDEFORDER);
     if (idcount != nrdof) rt::fail_run(rt::fmt::free(">>idcount.NE.nrdof ", idcount, "/= ", nrdof));
-    if (traced(IDBG)) {
+    if (cinfelemem_traced(IDBG)) {
         rt::term_write(" CNFELEM");
         gutil::dbgprint(1, "CINFELEM", "IDEFORDER", s.IDEFORDER.data(), nullptr, 3, 1, 3, 1, nrdof, 0);
     }

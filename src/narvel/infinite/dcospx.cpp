@@ -25,7 +25,7 @@ constexpr std::array<double, 13> kSin = {
     -2.2373972277219996e-09, 8.847045483056962e-12,   -2.5987154475064504e-14, 5.893449774331011e-17,
     -1.0629754720456222e-19, 1.5611826483856414e-22, -1.903193569344277e-25,  1.956642461263046e-28,
     -1.711276032e-31};
-constexpr double kPi = 3.1415926535897931;
+constexpr double kDcospxPi = 3.1415926535897931;
 
 double series(const std::array<double, 13>& c, double d) {
     double s = c[12];
@@ -34,7 +34,7 @@ double series(const std::array<double, 13>& c, double d) {
 }
 
 double cos_series(double r) { return 1 + series(kCos, 16 * r * r); }
-double sin_series(double r) { return kPi * r * (1 + series(kSin, 16 * r * r)); }
+double sin_series(double r) { return kDcospxPi * r * (1 + series(kSin, 16 * r * r)); }
 
 // Splits |X| = n + r (n its integer part) for dcospx and dsinpx, whose first call sets EPS
 // and BIG; from BIG on there is no precision left: the framed report of ROUTINE (which ends

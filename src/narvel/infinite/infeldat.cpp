@@ -26,7 +26,7 @@ namespace {
 
 // Limits that the solve puts on an infinite element: its element matrix holds at most 200
 // local dofs, and a nickname counts at most 99 dofs of one group.
-constexpr long kMaxLocalDofs = 200;
+constexpr long kInfeldatMaxLocalDofs = 200;
 constexpr long kMaxGroupDofs = 99;
 
 // A width is refused when it exceeds pi by more than this, relative: the angles of two
@@ -187,10 +187,10 @@ std::vector<std::string> answer_faults(long NINF, double XMIU, double EPSILON, i
         return {rt::fmt::free(">> INFELDAT << Xmiu =", XMIU, ", Epsilon =", EPSILON,
                               ": XMIU MUST NOT BE 0 AND XMIU*EPSILON MUST BE ABOVE 0")};
     const long local = (3L * F + 5) * (NINF + 1);
-    if (local > kMaxLocalDofs)
+    if (local > kInfeldatMaxLocalDofs)
         return {rt::fmt::free(">>infelemEM<< small declaration "),
                 rt::fmt::free("AN INFINITE ELEMENT OF SIDE ORDER", F, " AND Ninf =", NINF, " HAS", local,
-                              " LOCAL DOFS, AT MOST", kMaxLocalDofs)};
+                              " LOCAL DOFS, AT MOST", kInfeldatMaxLocalDofs)};
     const long group = (2L * F + 1) * NINF + F;
     if (group > kMaxGroupDofs)
         return {rt::fmt::free(">> INFELDAT << AN INFINITE ELEMENT OF SIDE ORDER", F, " AND Ninf =", NINF, " HAS A GROUP OF",

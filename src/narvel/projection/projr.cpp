@@ -16,7 +16,7 @@ namespace pd = projection_detail;
 
 namespace {
 
-int known_columns(rt::fvec<const int> NORD) {
+int projr_known_columns(rt::fvec<const int> NORD) {
     int n = 4;
     for (int s = 1; s <= 4; ++s) n += std::max(NORD(s) - 1, 0);
     return n;
@@ -46,7 +46,7 @@ void proj2r(int IFLAG, int NO, rt::fvec<const int> NORD, const std::array<double
     projr(IFLAG, NO, NORD, XIP1, XIP2, XIP3, XIP4, XNODL.view());
     const int NB = std::max(ph - 1, 0) * std::max(pv - 1, 0);
     if (NB == 0) pd::refuse("ERROR IN PROJ2R !! Norder = ", NORD, 5);
-    pd::copy_columns(pd::const_view(XNODL.view()), known_columns(NORD) + 1, XNOD, NB);
+    pd::copy_columns(pd::const_view(XNODL.view()), projr_known_columns(NORD) + 1, XNOD, NB);
 }
 
 void hpmsid(int IFLAG, int NO, int NORD1, int NORD2, int NORD3, int NORD4, int NORD5,

@@ -29,7 +29,7 @@ using zc = std::complex<double>;
 using Pt = std::array<double, 3>;
 
 constexpr int kFatherSol = kMaxDofsQuad > kMaxDofsTri ? kMaxDofsQuad : kMaxDofsTri;
-constexpr int kNodeCols = 36;
+constexpr int kBreakt4NodeCols = 36;
 
 }  // namespace
 
@@ -189,12 +189,12 @@ void breakt4(int NEL) {
     }
 
     // 16. Nodes on the father's sides.
-    std::vector<double> xa(static_cast<std::size_t>(3 * kNodeCols), 0.0);
-    std::vector<zc> za(static_cast<std::size_t>(MAXEQNS * kNodeCols), zc{});
-    const rt::fmat<double> XNODA(xa.data(), 3, kNodeCols);
-    const rt::fmat<zc> ZSOLA(za.data(), MAXEQNS, kNodeCols);
-    const rt::fmat<const double> cXNODA(xa.data(), 3, kNodeCols);
-    const rt::fmat<const zc> cZSOLA(za.data(), MAXEQNS, kNodeCols);
+    std::vector<double> xa(static_cast<std::size_t>(3 * kBreakt4NodeCols), 0.0);
+    std::vector<zc> za(static_cast<std::size_t>(MAXEQNS * kBreakt4NodeCols), zc{});
+    const rt::fmat<double> XNODA(xa.data(), 3, kBreakt4NodeCols);
+    const rt::fmat<zc> ZSOLA(za.data(), MAXEQNS, kBreakt4NodeCols);
+    const rt::fmat<const double> cXNODA(xa.data(), 3, kBreakt4NodeCols);
+    const rt::fmat<const zc> cZSOLA(za.data(), MAXEQNS, kBreakt4NodeCols);
     auto copy = [&](int k, int node, int orient) {
         cpdoft(son_orders(k), node, orient, rt::fmat<const double>(xs(k).data(), 3, kSonColsTri), 3,
                rt::fmat<const zc>(zs(k).data(), MAXEQNS, kSonColsTri), MAXEQNS, XNODA, ZSOLA);

@@ -25,7 +25,7 @@ using Ref = std::array<double, 3>;
 // halved side i that starts at vertex i lies in son FIRST_SON[.], the midpoint is vertex
 // MID_VERTEX[.][s] of son s; the father's vertex v of son s is KEPT_VERTEX[s][.] (0 none);
 // the whole side of son s is KEPT_SIDE[s].
-struct Kind {
+struct Inicor2Kind {
     int cut1, cut2;
     std::array<int, 2> halved;
     std::array<int, 2> first_son;
@@ -33,14 +33,14 @@ struct Kind {
     std::array<std::array<int, 2>, 2> kept_vertex;  // [son - 1][.]
     std::array<int, 2> kept_side;
 };
-constexpr Kind kHorizontal = {3, 1, {2, 4}, {1, 2}, {{{3, 2}, {4, 1}}}, {{{1, 2}, {3, 4}}}, {1, 3}};
-constexpr Kind kVertical = {2, 4, {1, 3}, {1, 2}, {{{2, 1}, {3, 4}}}, {{{1, 4}, {2, 3}}}, {4, 2}};
+constexpr Inicor2Kind kHorizontal = {3, 1, {2, 4}, {1, 2}, {{{3, 2}, {4, 1}}}, {{{1, 2}, {3, 4}}}, {1, 3}};
+constexpr Inicor2Kind kVertical = {2, 4, {1, 3}, {1, 2}, {{{2, 1}, {3, 4}}}, {{{1, 4}, {2, 3}}}, {4, 2}};
 
 }  // namespace
 
 void inicor2(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const double> XNOD, rt::fvec<const int>,
              rt::fvec<const int> NVERT, int KIND, rt::fmat<int> NORDERS, rt::farr3<double> XNODS) {
-    const Kind& K = KIND == 1 ? kHorizontal : kVertical;
+    const Inicor2Kind& K = KIND == 1 ? kHorizontal : kVertical;
 
     // 1. The figure, the father's vertices in its reference coordinates, the middle orders.
     int NICK = 0, NF = 0, LAB = 0;

@@ -26,7 +26,7 @@ using zc = std::complex<double>;
 // What sets the two breaks apart: the halved sides with the sons holding their first and
 // second halves; the cut, computed in side CUT_FROM of son CUT_SON and run the other way in
 // side CUT_TO of the other son; the father's vertices and whole side kept by each son.
-struct Kind {
+struct Inidof2Kind {
     bool horizontal;
     std::array<int, 2> halved;
     std::array<std::array<int, 2>, 2> halves_in;  // [halved side][first, second half] -> son
@@ -34,11 +34,11 @@ struct Kind {
     std::array<std::array<int, 2>, 2> kept_vertex;  // [son - 1]
     std::array<int, 2> kept_side;                   // [son - 1]
 };
-constexpr Kind kHorizontal = {true, {2, 4}, {{{1, 2}, {2, 1}}}, 2, 1, 3, {{{1, 2}, {3, 4}}}, {1, 3}};
-constexpr Kind kVertical = {false, {1, 3}, {{{1, 2}, {2, 1}}}, 1, 2, 4, {{{1, 4}, {2, 3}}}, {4, 2}};
+constexpr Inidof2Kind kInidof2Horizontal = {true, {2, 4}, {{{1, 2}, {2, 1}}}, 2, 1, 3, {{{1, 2}, {3, 4}}}, {1, 3}};
+constexpr Inidof2Kind kInidof2Vertical = {false, {1, 3}, {{{1, 2}, {2, 1}}}, 1, 2, 4, {{{1, 4}, {2, 3}}}, {4, 2}};
 
 template <class Table>
-void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL,
+void inidof2(const Inidof2Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL,
              rt::fmat<int> NORDERS, rt::farr3<zc> ZSOLS) {
     const int IDBG = gutil::dbgslot(K.horizontal ? "inidof2_h" : "inidof2_v", "INIDOF2");
     const bool trace = gutil::cdbg.IPRINT(IDBG + 12) == 1;
@@ -134,14 +134,14 @@ void inidof2(const Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXE
 void inidof2_h(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL, rt::fmat<int> NORDERS,
                rt::farr3<zc> ZSOLS) {
     const auto& T = crrrqhem.RRQHEM;
-    inidof2(kHorizontal, [&](int c, int d, int n, int k) { return T(c, d, n, k); }, NORDER, MAXEQNS, ZSOL, NORDERS,
+    inidof2(kInidof2Horizontal, [&](int c, int d, int n, int k) { return T(c, d, n, k); }, NORDER, MAXEQNS, ZSOL, NORDERS,
             ZSOLS);
 }
 
 void inidof2_v(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL, rt::fmat<int> NORDERS,
                rt::farr3<zc> ZSOLS) {
     const auto& T = crrrqvem.RRQVEM;
-    inidof2(kVertical, [&](int c, int d, int n, int k) { return T(c, d, n, k); }, NORDER, MAXEQNS, ZSOL, NORDERS,
+    inidof2(kInidof2Vertical, [&](int c, int d, int n, int k) { return T(c, d, n, k); }, NORDER, MAXEQNS, ZSOL, NORDERS,
             ZSOLS);
 }
 

@@ -29,7 +29,7 @@ using zc = std::complex<double>;
 using Pt = std::array<double, 3>;
 
 constexpr int kSolCols = kMaxDofsQuad > kMaxDofsTri ? kMaxDofsQuad : kMaxDofsTri;
-constexpr int kNodeCols = kSolCols;
+constexpr int kModordNodeCols = kSolCols;
 
 bool active(int nel) {
     const Element& e = data_structure2D.ELEMS(nel);
@@ -183,10 +183,10 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
     }
 
     // 8. The sides.
-    std::vector<double> xa(static_cast<std::size_t>(3 * kNodeCols), 0.0);
-    std::vector<zc> za(static_cast<std::size_t>(MAXEQNS * kNodeCols), zc{});
-    const rt::fmat<double> XNODA(xa.data(), 3, kNodeCols);
-    const rt::fmat<zc> ZDOFA(za.data(), MAXEQNS, kNodeCols);
+    std::vector<double> xa(static_cast<std::size_t>(3 * kModordNodeCols), 0.0);
+    std::vector<zc> za(static_cast<std::size_t>(MAXEQNS * kModordNodeCols), zc{});
+    const rt::fmat<double> XNODA(xa.data(), 3, kModordNodeCols);
+    const rt::fmat<zc> ZDOFA(za.data(), MAXEQNS, kModordNodeCols);
     const rt::fmat<const double> cX(xnew.data(), 3, kMaxGeometryDofs);
     const rt::fmat<const zc> cZ(znew.data(), MAXEQNS, kSolCols);
     bool changed = false;
@@ -208,8 +208,8 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
             cpdoft(NORDNEW, 3 + i, orient, cX, 3, cZ, MAXEQNS, XNODA, ZDOFA);
         else
             cpdofq(NORDNEW, 4 + i, orient, cX, 3, cZ, MAXEQNS, XNODA, ZDOFA);
-        nodmod("msid", nod, pnew, rt::fmat<const double>(xa.data(), 3, kNodeCols),
-               rt::fmat<const zc>(za.data(), MAXEQNS, kNodeCols));
+        nodmod("msid", nod, pnew, rt::fmat<const double>(xa.data(), 3, kModordNodeCols),
+               rt::fmat<const zc>(za.data(), MAXEQNS, kModordNodeCols));
         const int N = el.neig(i);
         if (N > 0) update_across(tri, NEL, i, N, NNSIDE[static_cast<std::size_t>(i - 1)], pnew);
     }

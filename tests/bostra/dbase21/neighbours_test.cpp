@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bostra/commons/cbound.hpp"
@@ -181,6 +182,32 @@ TEST(Neighbours, SmallCases) {
 
 // The neighbours neigbr lists are those of the geometry, in the counterclockwise order, and
 // mirrored: A lists B across side s exactly when B lists A across the facing side.
+// The builder's maps of the plane and its boundary numbers per side reach the data base: the
+// nine nodes of every element, those of later splits included, lie at the map of the builder's
+// points, and the sides carry the numbers given.
+TEST(Neighbours, MappedMeshesWithTheirOwnBoundaryNumbers) {
+    const std::vector<std::pair<const char*, test::PointMap>> maps = {
+        {"affine", test::maps::affine(1, 0.5, -0.25, 2, 3, -1)},
+        {"rotated", test::maps::rotated(0.7)},
+        {"stretched", test::maps::stretched(4, 0.5)},
+        {"distorted", test::maps::distorted(0.2)},
+    };
+    for (const auto& [name, map] : maps) {
+        SCOPED_TRACE(name);
+        reset();
+        auto m = test::BostraMesh::rectangle(2, 1, {.side = 2, .interior = 2}, {7, 2, 9, 4});
+        m.hand_over(map);
+        ASSERT_TRUE(m.split(2, 1));
+        for (int E : m.active()) {
+            Points want = grid_points(m.rect(E));
+            for (auto& p : want) p = map(p[0], p[1]);
+            expect_points(coordinates(E), want, 1e-14);
+        }
+        EXPECT_EQ(codes(1), (std::array<int, 8>{7, 0, 9, 4, 7, 0, 9, 4}));
+        EXPECT_EQ(codes(4), (std::array<int, 8>{0, 2, 9, 0, 0, 2, 9, 0}));  // the top half of element 2
+    }
+}
+
 TEST(Neighbours, RandomTreesAgreeWithTheGeometryAndMirror) {
     int two_on_a_side = 0, hanging = 0;
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {

@@ -1,0 +1,17 @@
+// start1: the start of a plot (bostra's: the window, once opened, stays open for the run).
+#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/independ/plot.hpp"
+
+namespace bostra {
+
+void start1() {
+    plot_devices();
+    if (cmode.MODE == 0 && claser.IDEV(1) == 1 && cstart1.IOPENED != 100) {
+        opwind();
+        cstart1.IOPENED = 100;
+    }
+    setscale();
+}
+
+}  // namespace bostra
