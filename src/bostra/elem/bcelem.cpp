@@ -5,8 +5,8 @@
 
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/coeff_services.hpp"
-#include "bostra/commons/cpenal.hpp"
 #include "bostra/commons/elem_blocks.hpp"
+#include "bostra/commons/flow_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/elem/elem_point.hpp"
