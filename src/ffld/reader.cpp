@@ -173,6 +173,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                     sstop(0, "FFLDIN");
                 }
                 // An include or EVAL file is abandoned, as if it had ended here.
+                rt::note_failure();
                 rt::units().write_line(rt::kTerminalOut, " *** " + what + " CANNOT BE READ - FILE ABANDONED");
             }
             if (g != Got::line) {
@@ -296,14 +297,18 @@ void include(int& IN) {
         }
         std::string path = "DECKS/" + word + ".INC";
         rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
-        if (rt::units().open(cinout.IINC, spec)) {
+        std::string err;
+        if (rt::units().open(cinout.IINC, spec, &err)) {
             cinclude.IRETURN = IN;
             set_input(IN, cinout.IINC);
             log_line("$INCLUDE," + iodatc.WORD(2).str());
             return;
         }
+        rt::note_failure();
+        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
+    } else {
+        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
     }
-    ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
     std::error_code ec;
     if (!std::filesystem::is_directory("DECKS", ec)) ffldou(0, 2, "** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING");
 }
@@ -382,9 +387,12 @@ void history() {
         }
         return;
     }
-    if (!rt::units().open(kHelpUnit, rt::OpenSpec{"data/help", rt::Form::formatted, rt::Access::sequential,
-                                                  rt::Status::replace}))
+    if (std::string err; !rt::units().open(kHelpUnit, rt::OpenSpec{"data/help", rt::Form::formatted,
+                                                                   rt::Access::sequential, rt::Status::replace},
+                                           &err)) {
+        ffldou(0, 2, " *** UNABLE TO OPEN FILE " + err);
         return;
+    }
     for (int k = 1; k <= count; ++k) {
         if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
         std::string t = text().substr(0, 66);

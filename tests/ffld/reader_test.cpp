@@ -120,13 +120,13 @@ TEST(Reader, LineLongerThanEightyColumnsIsRefusedNotCut) {
     }
 }
 
-// Input that cannot be read on (here a file that never ends): an include file is abandoned
+// Input that cannot be read on (here a line that never ends): an include file is abandoned
 // as if it had ended; the deck or the terminal ends the run with status 1.
 TEST(Reader, InputThatCannotBeReadOn) {
     const std::string too_long = ": A LINE LONGER THAN 65536 CHARACTERS\n";
     {
         test::Project p("case1", "INCLUDE,ZERO\nAFTER\n");
-        std::filesystem::create_symlink("/dev/zero", "DECKS/ZERO.INC");
+        test::write_file("DECKS/ZERO.INC", std::string(70000, 'x'));
         rt::TerminalRedirect term;
         ASSERT_EQ(card(), 0);
         EXPECT_EQ(iodatc.WORD(1).trimmed(), "AFTER");
@@ -143,7 +143,7 @@ TEST(Reader, InputThatCannotBeReadOn) {
         test::Project p("zero", "");
         rt::units().close(ffld::kDeckUnit);
         std::filesystem::remove("decks/zero.com");
-        std::filesystem::create_symlink("/dev/zero", "decks/zero.com");
+        test::write_file("decks/zero.com", std::string(70000, 'x'));
         ASSERT_TRUE(rt::units().open(ffld::kDeckUnit, rt::OpenSpec{"decks/zero.com", rt::Form::formatted,
                                                                    rt::Access::sequential, rt::Status::old,
                                                                    rt::Action::read}));

@@ -74,6 +74,7 @@ const std::vector<Table>& tables() {
         {"coeff_services", [] { check_table(bostra::coeff_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
+        {"plot_services", [] { check_table(bostra::plot_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},

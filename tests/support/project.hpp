@@ -16,6 +16,7 @@
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
 
@@ -24,6 +25,7 @@ namespace test {
 // bostra's command input as the program runs it: its profile and its window services.
 inline void reset_ffld_blocks() {
     bostra::install_profile();
+    rt::crunfail = {};
     ffld::iodati = {};
     ffld::iodata = {};
     ffld::iodatc = {};

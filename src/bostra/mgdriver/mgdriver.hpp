@@ -1,9 +1,31 @@
-// The GEOMETRY module: the mesh generator.
+// The GEOMETRY module: the mesh generator's command levels and its node commands.
 #pragma once
 
 namespace bostra {
 
-// GEOMETRY of the module menu. IFLAG 0 starts a new mesh build; the module sets it to 1.
-void setgeom(int& IFLAG);
+// The state of the mesh build, kept between GEOMETRY commands.
+struct Csetgeom {
+    int iblockn = 0;  // node definitions made in this mesh build
+    int iblocke = 0;  // element blocks generated
+    int ifl = 0;      // 1 once the mesh is in the mesh data base
+    int ibound = 0;   // 1 once boundary numbers exist
+};
+inline Csetgeom csetgeom;
+
+// GEOMETRY of the module menu. IFIRST 0 starts a new mesh build; the module sets it to 1.
+void setgeom(int& IFIRST);
+
+// The NODES level; IBLOCK is the build's count of node definitions.
+void rnode(int& IBLOCK);
+
+// The node commands. Each definition card that generates raises IBLOCK by 1.
+void point(int& IBLOCK);
+void arc(int& IBLOCK);
+void ellips(int& IBLOCK);
+void grid(int& IBLOCK);
+void connect(int& IBLOCK);
+// REFLECT and TIE leave the count alone.
+void reflect();
+void tie();
 
 }  // namespace bostra
