@@ -9,6 +9,7 @@
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/flowcoef_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/laser_blocks.hpp"
@@ -66,6 +67,8 @@ inline void reset_bostra_blocks() {
     bostra::ccon = {};
     bostra::cregio = {};
     bostra::cgeomtyp = {};
+    bostra::celsize4 = {};
+    bostra::cartvlab = {};
 }
 
 }  // namespace test
