@@ -108,6 +108,22 @@ void rectangle(double a, double b) {
     bostra::celsize2 = {2 / a, 0, 0, 2 / b};
 }
 
+// The Jacobians of the viscous fluxes at a state: in the gradients (viscrr) and in the state
+// (viscpp).
+struct McViscous {
+    rt::Arr3<double, 4, 4, 4> RR;
+    rt::Arr3<double, 4, 4, 2> PP;
+    McViscous(const Vec4& U, const Vec4& UX, const Vec4& UY) {
+        bostra::viscrr(U, RR.view());
+        rt::Arr1<double, 8> DU;
+        for (int k = 1; k <= 4; ++k) {
+            DU(k) = UX[static_cast<std::size_t>(k - 1)];
+            DU(k + 4) = UY[static_cast<std::size_t>(k - 1)];
+        }
+        bostra::viscpp(U, DU.view(), PP.view());
+    }
+};
+
 constexpr double kMcDT = 0.02;
 
 struct Mcoeff : ::testing::Test {
@@ -258,12 +274,9 @@ TEST_F(Mcoeff, ViscousTermsAndTheirTimeWeights) {
     for (double x : inviscid.a[6].a) EXPECT_EQ(x, 0.0);
 
     test::set_gas(2.0, 99999999.0);
-    rt::Arr3<double, 4, 4, 4> RR;
-    bostra::viscrr(U, RR.view());
-    rt::Arr1<double, 8> DU;
-    for (int k = 1; k <= 4; ++k) DU(k) = UX[static_cast<std::size_t>(k - 1)], DU(k + 4) = UY[static_cast<std::size_t>(k - 1)];
-    rt::Arr3<double, 4, 4, 2> PP;
-    bostra::viscpp(U, DU.view(), PP.view());
+    const McViscous vj(U, UX, UY);
+    const auto& RR = vj.RR;
+    const auto& PP = vj.PP;
     Vec4 FV{}, GV{}, F0{}, G0{};
     bostra::fluxesv(W, U, UX, UY, FV, GV, F0, G0);
     ASSERT_NE(FV[1], 0.0);
@@ -406,12 +419,9 @@ TEST_F(McoeffElement, MatrixAndLoadAreTheWeakFormOfTheStep) {
             std::array<Vec4, 2> Fl{}, FV{}, F0{};
             bostra::fluxese(W, U, Fl[0], Fl[1]);
             bostra::fluxesv(W, U, UX, UY, FV[0], FV[1], F0[0], F0[1]);
-            rt::Arr3<double, 4, 4, 4> RR;
-            bostra::viscrr(U, RR.view());
-            rt::Arr1<double, 8> DU;
-            for (int k = 1; k <= 4; ++k) DU(k) = UX[static_cast<std::size_t>(k - 1)], DU(k + 4) = UY[static_cast<std::size_t>(k - 1)];
-            rt::Arr3<double, 4, 4, 2> PP;
-            bostra::viscpp(U, DU.view(), PP.view());
+            const McViscous vj(U, UX, UY);
+            const auto& RR = vj.RR;
+            const auto& PP = vj.PP;
             Mat4 AV[2][2];
             bostra::celsize2 = {m.ye / det, -m.xe / det, -m.yx / det, m.xx / det};
             bostra::artvisc(130, 1.5, kMcDT, bostra::celsize.H, m.x, m.y, m.xx, m.xe, m.yx, m.ye, U, UX, UY, W,
