@@ -172,6 +172,10 @@ TEST_F(Shapes, VertexSideAndMiddleFunctionsVanishWhereTheyMust) {
                 }
             for (int m = 1; m <= 4; ++m) EXPECT_NEAR(PHI(f + m), 0.0, 1e-15) << "middle on side " << s;
         }
+    for (int q = 0; q <= 8; ++q) {  // inside as well
+        bostra::shape2(view(o), -0.9 + 0.2 * q, 0.75 - 0.17 * q, PHI);
+        EXPECT_NEAR(PHI(1) + PHI(2) + PHI(3) + PHI(4), 1.0, 1e-15);
+    }
     const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int v = 1; v <= 4; ++v) {
         bostra::shape2(view(o), corner[v - 1][0], corner[v - 1][1], PHI);
