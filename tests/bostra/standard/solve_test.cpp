@@ -17,12 +17,14 @@
 #include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/standard/standard.hpp"
+#include "bostra/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
@@ -254,6 +256,52 @@ TEST_F(Solve, FrontalWithTheLibrarysMassIntegralsReproducesAFieldOfTheElementSpa
                 EXPECT_LT(worst, 2e-10 * scale) << "equation " << e;
             }
         }
+}
+
+// The flow problem's gradient projections (ICONTROL 2 and 3) on every kind of element: for
+// fields of degree P in x and in y their derivatives lie in the element space, and SOLVE
+// FRONTAL gives them back, one derivative in each solution component.
+TEST_F(Solve, FlowProjectionsGiveTheDerivativesOfFieldsBack) {
+    test::LibraryBubbles library;
+    test::Rand r(37);
+    for (int P = 1; P <= 3; ++P)
+        for (int ICONTROL : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << "order " << P << " ICONTROL " << ICONTROL);
+            reset();
+            auto mesh = every_kind(P);
+            bostra::ceqsys.NREQNS = 4;
+            bostra::csymet.ISYM = 1;
+            bostra::install_elem_services();
+            bostra::install_flow_problem();
+            bostra::coeff_services().bointg = [](int, int, rt::fvec<double>, rt::fvec<double>, int& NINTB) { NINTB = 0; };
+            bostra::control.ICONTROL = ICONTROL;
+            std::vector<Poly> g;
+            for (int k = 1; k <= 4; ++k) {
+                g.emplace_back(P, r, 3, 2);
+                const Poly& gk = g.back();
+                test::set_field(mesh, bostra::cunew.UNEW.view().col(k), [&gk](double x, double y) { return gk.value(x, y); });
+            }
+            // (field, direction) of each component: m_x, m_y, n_x, n_y or rho_x, rho_y, E_x, E_y.
+            const int from[4] = {ICONTROL == 2 ? 2 : 1, ICONTROL == 2 ? 2 : 1, ICONTROL == 2 ? 3 : 4, ICONTROL == 2 ? 3 : 4};
+            test::Project p("case1", "SOLVE\nFRONTAL\n");
+            rt::TerminalRedirect term;
+            run_solve();
+            EXPECT_EQ(surfs::surfc1.IERR, 0);
+            for (int e = 1; e <= 4; ++e) {
+                const Poly& ge = g[static_cast<std::size_t>(from[e - 1] - 1)];
+                const bool dx = e % 2 == 1;
+                double scale = 0;
+                const double worst = worst_difference(expected(mesh,
+                                                               [&ge, dx](double x, double y) {
+                                                                   double v, vx, vy;
+                                                                   ge(x, y, v, vx, vy);
+                                                                   return dx ? vx : vy;
+                                                               }),
+                                                      e, scale);
+                EXPECT_LT(worst, 1e-10 * scale) << "component " << e;
+            }
+        }
+    bostra::control = {};
 }
 
 TEST_F(Solve, FrontalReproducesTheOldSolutionOnRandomMeshes) {
