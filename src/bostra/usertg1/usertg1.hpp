@@ -37,7 +37,8 @@ void setzwall(rt::fmat<double> U);
 // 2 the projection mcoeff4, 3 the projection mcoeff5, any other value the flow step mcoeffe.
 // mcoeffe: one Taylor-Galerkin step from the old solution in cpreso at the point of cmelem:
 // C = I, RH = U, RHX = DT F, RHY = DT G, the second-order term w AkAl (w = TGA, or tau DT of the
-// streamline upwinding chosen by ISUPG 1 .. 4, with the element lengths it sets in celsize4),
+// streamline upwinding chosen by ISUPG 1 .. 4, with the element lengths it sets in celsize4;
+// any other ISUPG ends the run, naming MCOEFF),
 // the artificial viscosity, and for REYNOLD below 1.0E8 the viscous terms, implicit with the
 // weight BETA. mcoeff4 and mcoeff5: C = I and RH = (m_x, m_y, n_x, n_y) or
 // (rho_x, rho_y, E_x, E_y) of the new solution, the L2 projections of these derivatives;
