@@ -65,7 +65,7 @@ void brequart(int NQ, Qcode ICODE, rt::fvec<Qcode> ICODES) {
     const int d = kQuartDigits(ICODE);
     // A code of 19 digits is a quart of level 18: its sons' codes would not fit in 64 bits.
     if (d > kMaxQuartLevel)
-        rt::fail_run(rt::fmt::free("BREAQUART: QUART", NQ, "IS AT LEVEL", d - 1, "- NO FINER QUARTS - STOP"));
+        rt::fail_run(rt::fmt::free("BREAQUART: QUART", NQ, " IS AT LEVEL", d - 1, " - NO FINER QUARTS - STOP"));
     datasq.NRFAMQ += 1;
     datasq.NRELEMQ += 3;
     const int f = datasq.NFREEQ;

@@ -33,8 +33,8 @@ void kQuarterLabel(const gutil::Trace& t, std::string_view label) {
 // Inserts V into the increasing list S of (ND, LIST); stops the run when the list is full.
 void kQuarterInsert(int NELINIT, int s, int v, rt::fvec<int> ND, rt::fmat<int> LIST) {
     if (ND(s) >= kMaxSidePoints)
-        rt::fail_run(rt::fmt::free("SUBMESH: MORE THAN", kMaxSidePoints, "POINTS ON SIDE", s, "OF INITIAL ELEMENT",
-                                   NELINIT, "- STOP"));
+        rt::fail_run(rt::fmt::free("SUBMESH: MORE THAN", kMaxSidePoints, " POINTS ON SIDE", s, " OF INITIAL ELEMENT",
+                                   NELINIT, " - STOP"));
     int k = ND(s);
     for (;;) {
         LIST(k + 1, s) = LIST(k, s);
@@ -76,7 +76,7 @@ void kQuarterPop() { csubwk.NWAIT -= 1; }
 
 void kQuarterPush(int q) {
     auto& w = csubwk;
-    if (w.NWAIT >= kMaxWaiting) rt::fail_run(rt::fmt::free("SUBMESH: WAITING LIST FULL -", kMaxWaiting, "QUARTS - STOP"));
+    if (w.NWAIT >= kMaxWaiting) rt::fail_run(rt::fmt::free("SUBMESH: WAITING LIST FULL -", kMaxWaiting, " QUARTS - STOP"));
     w.NWAIT += 1;
     w.IWAIT(w.NWAIT) = q;
 }
@@ -252,7 +252,7 @@ void subrec_write(int IUNIT, int NEL, rt::fvec<const int> ND, rt::fmat<const int
     }
     rt::Units& u = rt::units();
     if (!u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, "COULD NOT BE WRITTEN ON THE SUBDOMAIN FILE (UNIT", IUNIT,
+        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " COULD NOT BE WRITTEN ON THE SUBDOMAIN FILE (UNIT", IUNIT,
                                    ") - RUN ENDED"));
 }
 
@@ -272,7 +272,7 @@ void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST) {
         for (int i = 1; i <= n; ++i) LIST(i, s) = v[p++];
     }
     if (!ok)
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, "OF THE SUBDOMAIN FILE (UNIT", IUNIT,
+        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " OF THE SUBDOMAIN FILE (UNIT", IUNIT,
                                    ") COULD NOT BE READ - RUN ENDED"));
 }
 
