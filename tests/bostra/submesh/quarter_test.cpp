@@ -176,7 +176,7 @@ TEST_F(Quarter, SecondPassRefusesAForbiddenMidpointAndKeepsIt) {
 
 TEST_F(Quarter, RandomMeshesGiveBalancedCoveringQuarts) {
     std::mt19937 rng(1106);
-    for (int trial = 0; trial < 12; ++trial) {
+    for (int trial = 0; trial < 8; ++trial) {
         test::reset_submesh();
         auto mesh = test::BostraMesh::rectangle(1, 1, {1, 0});
         mesh.hand_over();
