@@ -21,6 +21,9 @@ test::RunResult geometry(const std::string& typed, const std::string& close = "E
 
 std::string log_file() { return test::read_file("decks/deck.out"); }
 
+// The help and its halt that follow every error message at the terminal.
+const std::string kHelp = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
+
 // The INQUIRE line of node (I, J) at X, Y as the level prints it.
 std::string at(const std::string& ij, const std::string& x, const std::string& y) {
     return "(" + ij + ")    X=" + x + " Y=" + y + "\n";
@@ -82,11 +85,11 @@ TEST(BostraGeometry, RefusedCardsGetTheirMessagesAndAreNotLogged) {
         "IJ=1,1,REGION=WING,XY,4,4\nIJ=1,1,INQUIRE\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"IJ\" MISSING ***\n" + usage, "*** I,J BOUNDS NOT FOUND ***\n" + usage,
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"IJ\" MISSING ***\n" + kHelp + usage, "*** I,J BOUNDS NOT FOUND ***\n" + kHelp + usage,
                                  "EXTRA DECIMAL POINT", "** INVALID REGION NUMBER **\n",
                                  "NUMBER OF NODES GENERATED :   1\n", at("  1,  1", " 0.4000000E+01", " 0.4000000E+01")}))
         << r.out;
-    EXPECT_EQ(test::count_of(r.out, "\n" + usage), 2);
+    EXPECT_EQ(test::count_of(r.out, "\n" + kHelp + usage), 2);
     EXPECT_TRUE(in_order(test::read_file("decks/deck.err"),
                          {"*** OPTION \"IJ\" MISSING ***\n", "*** I,J BOUNDS NOT FOUND ***\n", "EXTRA DECIMAL POINT",
                           "** INVALID REGION NUMBER **\n"}));
@@ -143,10 +146,10 @@ TEST(BostraGeometry, GridCountsItsNodesAndRefusesBadCardsAndLists) {
         "POINT=4,IJ=2,1,4,3\n1,0,3,0,3,2,1,2\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kGridUsage,
-                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kGridUsage,
-                                 "ONLY   5 POINTS HAS BEEN DEFINED\n" + kFormat + "N=1,4\n",
-                                 "ONLY   2 POINTS HAS BEEN DEFINED\n" + kFormat + "N=5,8\n",
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHelp + kGridUsage,
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHelp + kGridUsage,
+                                 "ONLY   5 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=1,4\n",
+                                 "ONLY   2 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=5,8\n",
                                  "NUMBER OF NODES GENERATED :   9\n",
                                  "NUMBER OF NODES GENERATED :   3\n",  // (4, 1..3) are new
                                  "TOTAL NUMBER OF NODES =   12\n"}))
@@ -166,9 +169,9 @@ TEST(BostraGeometry, ConnectCountsTheNodesOfTheLinesItFills) {
         "CONNECT\nIJ=1,1,1,5\nIJ=1,1,1,2\ngo\nIJ=1,5,1,1\nIJ=2,1,2,5\ngo\nIJ=1,1,2,2\ngo\nIJ=1,1,1,5,GEOPROG=Q\ngo\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   3\n", "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + usage,
+    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   3\n", "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + kHelp + usage,
                                  "NUMBER OF NODES GENERATED :   0\n", "** NODE(  2,  5) REGION  1 DOES NOT EXIST\n",
-                                 "**IJ DOES NOT DEFINE A LINE\n" + usage,
+                                 "**IJ DOES NOT DEFINE A LINE\n" + kHelp + usage,
                                  " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", "NUMBER OF NODES GENERATED :   0\n",
                                  "TOTAL NUMBER OF NODES =    6\n"}))
         << r.out;
@@ -189,13 +192,13 @@ TEST(BostraGeometry, ReflectAndTieReportTheirRefusals) {
         "TO,5,1,5,3\ngo\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   6\n", "*** OPTION \"IJ\" MISSING ***\nFAKE",
-                                 "** SIDE NUMBER UNREADABLE **\nFAKE", "** BAD SIDE NUMBER , MUST BE <1:4>\n" + reflect_usage,
-                                 "*** OPTION \"SIDE\" OR \"LINE\" IS MISSING ***\n" + reflect_usage,
-                                 "*** FORMAT ERROR AFTER \"LINE\" ***\n" + reflect_usage,
-                                 "TOTAL NUMBER OF NODES =   15\n", "*** OPTION \"TO\" IS MISSING ***\n" + tie_usage,
-                                 "*** FORMAT ERROR AFTER \"TO\" ***\n" + tie_usage,
+                                 "** SIDE NUMBER UNREADABLE **\nFAKE", "** BAD SIDE NUMBER , MUST BE <1:4>\n" + kHelp + reflect_usage,
+                                 "*** OPTION \"SIDE\" OR \"LINE\" IS MISSING ***\n" + kHelp + reflect_usage,
+                                 "*** FORMAT ERROR AFTER \"LINE\" ***\n" + kHelp + reflect_usage,
+                                 "TOTAL NUMBER OF NODES =   15\n", "*** OPTION \"TO\" IS MISSING ***\n" + kHelp + tie_usage,
+                                 "*** FORMAT ERROR AFTER \"TO\" ***\n" + kHelp + tie_usage,
                                  "** SOURCE LINE MUST BE AT I OR J CONSTANT**\nFAKE",
-                                 "*** OPTION \"IJ\" MISSING ***\n" + tie_usage}))
+                                 "*** OPTION \"IJ\" MISSING ***\n" + kHelp + tie_usage}))
         << r.out;
     // TIE prints no count, nor a total at its END.
     EXPECT_EQ(test::count_of(r.out, "TOTAL NUMBER OF NODES"), 2);
@@ -219,19 +222,19 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1\ngo\nANGLE=0,90,RADII=1,1\ngo\nIJ=1,1,5,5,ANGLE=0,90,RADII=1,1\ngo\n"
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + arc_usage,
-                                 "BAD NUMBER OF POINTS, MUST BE >=1\n" + arc_usage,
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHelp + arc_usage,
+                                 "BAD NUMBER OF POINTS, MUST BE >=1\n" + kHelp + arc_usage,
                                  " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", " FILE NAME UNREADABLE\n",
                                  "** UNABLE TO FIND IJ COORDINATES **\n",
-                                 "ONLY   1 POINTS HAS BEEN DEFINED\n" + kFormat + "N=1,4\n",
+                                 "ONLY   1 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=1,4\n",
                                  "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE\n",
                                  "NUMBER OF NODES GENERATED :   5\n",
-                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n**NO POINTS HAVE BEEN GENERATED **\n",
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHelp + "**NO POINTS HAVE BEEN GENERATED **\n",
                                  "TOTAL NUMBER OF NODES =   11\n",
-                                 "*** OPTION \"ANGLE\" MISSING ***\n" + ellipse_usage, "*** ANGLE BOUNDS NOT FOUND ***\nFAKE",
-                                 "*** OPTION \"RADII\" MISSING ***\n" + ellipse_usage, "*** ELLIPS RADII NOT FOUND ***\nFAKE",
-                                 "*** OPTION \"IJ\" MISSING ***\n" + ellipse_usage,
-                                 "** IJ DOES NOT DEFINE A LINE **\n" + ellipse_usage,
+                                 "*** OPTION \"ANGLE\" MISSING ***\n" + kHelp + ellipse_usage, "*** ANGLE BOUNDS NOT FOUND ***\nFAKE",
+                                 "*** OPTION \"RADII\" MISSING ***\n" + kHelp + ellipse_usage, "*** ELLIPS RADII NOT FOUND ***\nFAKE",
+                                 "*** OPTION \"IJ\" MISSING ***\n" + kHelp + ellipse_usage,
+                                 "** IJ DOES NOT DEFINE A LINE **\n" + kHelp + ellipse_usage,
                                  "NUMBER OF NODES GENERATED :   3\n", "TOTAL NUMBER OF NODES =   14\n"}))
         << r.out;
     EXPECT_TRUE(has(log_file(), "         ARC\n            POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\n            IJ,9,9,XY,0,0\n"
@@ -242,11 +245,9 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
 
 TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nELEMENT\nFILE=GRID1\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nFILE=GRID1\nFILE\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n",
-                                 " ELEMENT: ELEMENT GENERATION IS NOT BUILT YET\n",
-                                 " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
+    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n", " FILE: READING A GRID FILE IS NOT BUILT YET\n"}))
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "READING A GRID FILE"), 1);  // FILE without a name is ignored
 }

@@ -7,6 +7,7 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/config_blocks.hpp"
+#include "bostra/commons/cprofi.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
@@ -62,6 +63,9 @@ inline void reset_bostra_blocks() {
     bostra::cunew = {};
     bostra::icolu = {};
     bostra::csetf = {};
+    bostra::cprofi = {};
+    bostra::ccon2 = {};
+    bostra::elemij = {};
     bostra::cnodet = {};
     bostra::ccon = {};
     bostra::cregio = {};

@@ -41,6 +41,23 @@ struct Ccon {
 };
 inline Ccon ccon;
 
+inline constexpr int kMaxElementKinds = 7301;  // entries of NPEL
+inline constexpr int kMaxElementBlocks = 50;
+
+// The kind of each generated element: the positions of its row in use (4 for LINEAR, 9 for
+// QUADR).
+struct Ccon2 {
+    rt::Arr1<int, kMaxElementKinds> NPEL;
+};
+inline Ccon2 ccon2;
+
+// The element blocks in order of generation: the first (row 1) and last (row 2) element of
+// each block.
+struct Elemij {
+    rt::Arr2<int, 2, kMaxElementBlocks> IELBLK;
+};
+inline Elemij elemij;
+
 // The region table. A region is addressed by its index (1 to NREG), never by its name or
 // number; a region defined by number has a blank name, one defined by name the number 0.
 struct Cregio {

@@ -28,4 +28,16 @@ void connect(int& IBLOCK);
 void reflect();
 void tie();
 
+// The ELEMENT level; NBLOCK is the build's count of element blocks, raised by each card that
+// generates.
+void relem(int& NBLOCK);
+// direct(NEL, IFLAG): IFLAG 1 when the first three vertices of generated element NEL run
+// clockwise, else 0 (collinear vertices count as counter-clockwise).
+void direct(int NEL, int& IFLAG);
+
+// The BOUNDARY level: boundary numbers and names of lattice lines; its END merges coincident
+// nodes, writes the neighbour table and renumbers the nodes, or stays open while a side has
+// neither a neighbour nor a boundary number.
+void bcons();
+
 }  // namespace bostra

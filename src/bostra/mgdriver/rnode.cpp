@@ -24,11 +24,11 @@ void nodes_options() {
 
 void rnode(int& IBLOCK) {
     if (IBLOCK == 0) {
-        // A mesh build's first node definitions start from an empty store. The profile store
-        // is reset here as well once it exists.
+        // A mesh build's first node definitions start from an empty store.
         init_node_store();
         cregion();
         csets();
+        cprofs();
     }
     menu::log();
     ffld::iodati.INDENT += 3;

@@ -46,7 +46,7 @@ void element_command() {
     } else if (g.ifl == 1) {
         ffld::ffldou(108, 2, "***CANNOT GENERATE ELEMENTS WHEN MESH MODIFICATIONS HAVE BEEN PERFORMED");
     } else {
-        not_built_yet(" ELEMENT: ELEMENT GENERATION IS NOT BUILT YET");
+        relem(csetgeom.iblocke);
     }
 }
 
@@ -68,7 +68,7 @@ void sets_command() {
         ffld::ffldou(111, 2, "*** CANNOT DEFINE SETS UNTIL ELEMENTS ARE DEFINED");
         ffld::ffldou(0, 5, "***");
     } else {
-        not_built_yet(" SETS: ELEMENT SETS ARE NOT BUILT YET");
+        genset();
     }
 }
 
@@ -80,7 +80,8 @@ void boundary_command() {
     } else if (g.ibound == 1) {
         ffld::ffldou(114, 2, "*** BOUNDARIES ARE ALREADY DEFINED");
     } else {
-        not_built_yet(" BOUNDARY: BOUNDARY NUMBERS ARE NOT BUILT YET");
+        bcons();
+        csetgeom.ibound = 1;
     }
 }
 

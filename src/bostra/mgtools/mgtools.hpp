@@ -102,6 +102,54 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
 
 // csets(): the set store with the one set "MESH" (set 1, current) and every entry free.
 void csets();
+// cprofs(): the profile store with no profile and every entry free.
+void cprofs();
+
+// Modes of fset and fprof.
+inline constexpr int kSetLookup = -1;
+inline constexpr int kSetCreate = 0;
+// fset(IFIELD, MODE): with MODE kSetLookup the set named or numbered by field IFIELD of the
+// current card becomes current; with MODE >= 0 a new set of that name (or unnamed, for a
+// number) is created and becomes current. MODE comes back 0 on success, 1 after a message.
+void fset(int IFIELD, int& MODE);
+// fprof(IFIELD, MODE): the same for profiles; the number 0 selects no profile.
+void fprof(int IFIELD, int& MODE);
+// addset(NEL): NEL appended to the current set (nothing without a current set with a chain).
+void addset(int NEL);
+// addprof(NEL, ISIDE): the side appended to the current profile.
+void addprof(int NEL, int ISIDE);
+// Whether COUNT more entries fit into the set store (the profile store).
+bool set_room(int COUNT);
+bool profile_room(int COUNT);
+// gnsort(A, NCOL, KEY, N): the N records A(1..NCOL, j) (NCOL at most 6) in ascending order of
+// their KEY-th value; whole records move, equal keys are not exchanged (the order of equal
+// records is the partition's, not the input's). sort is the same sort.
+void gnsort(rt::fmat<double> A, int NCOL, int KEY, int N);
+void sort(rt::fmat<double> A, int NCOL, int KEY, int N);
+// The deepest stack of pending segments a sort has used since the block was reset.
+struct Cgnsort {
+    int MAXDEPTH = 0;
+};
+inline Cgnsort cgnsort;
+
+// The closing passes of the BOUNDARY command. ovrlap: coincident nodes (within 1.0E-6 in x and
+// y) merged, the merges in locals, the element rows rewritten. setbc: NEIGH cleared, then the
+// boundary number of every side on a boundary line. frefac(IERR): the element across every
+// shared side; each side left undefined is reported and sets IERR to 1. adjust: the used nodes
+// renumbered 1, 2, ... in their order, with their coordinates.
+void ovrlap();
+void setbc();
+void frefac(int& IERR);
+void adjust();
+// defgeom(NB, IMIN, IMAX, JMIN, JMAX, K, ITYPE): the common curve code of the interior nodes of
+// the line of region K (0 for a line of fewer than two steps or one with a lattice point
+// without a node); when they agree it becomes IBCURV(NB).
+void defgeom(int NB, int IMIN, int IMAX, int JMIN, int JMAX, int K, int& ITYPE);
+
+// The SETS level of GEOMETRY.
+void genset();
+// A level that defines profiles only.
+void genprof();
 
 // Puts the generator's own routines into generator_services().
 void install_generator_services();

@@ -82,7 +82,7 @@ TEST_F(GeometryLevels, EachStateRefusesTheStepsItDoesNotAllow) {
         std::vector<std::string> shown;
         for (const std::string& e : c.errors) {
             lines += e + "\n";
-            shown.push_back("FAKE HELP...\n HELP - type go to continue, anything else ends the run\n" + e + "\n");
+            shown.push_back(e + "\nFAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
         }
         EXPECT_EQ(r.listing, lines);
         EXPECT_TRUE(test::in_order(r.terminal, shown));
@@ -101,7 +101,9 @@ TEST_F(GeometryLevels, TheLinesAfterARefusalAreShownOnlyAtTheTerminal) {
     const LevelRun deck = geometry("SETS\nEND\n", "go\n");
     EXPECT_FALSE(test::has(deck.terminal, "***\n")) << deck.terminal;
     const LevelRun typed = geometry("", "SETS\ngo\nEND\n");
-    EXPECT_TRUE(test::has(typed.terminal, "*** CANNOT DEFINE SETS UNTIL ELEMENTS ARE DEFINED\n***\n")) << typed.terminal;
+    EXPECT_TRUE(test::has(typed.terminal, "*** CANNOT DEFINE SETS UNTIL ELEMENTS ARE DEFINED\nFAKE HELP...\n"
+                                          " HELP - type go to continue, anything else ends the run\n***\n"))
+        << typed.terminal;
     // The options list: at entry and for an unknown line, typed only.
     EXPECT_FALSE(test::has(deck.terminal, "CURRENT OPTIONS ARE:"));
     const std::string list =

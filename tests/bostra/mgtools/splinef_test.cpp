@@ -78,7 +78,9 @@ TEST(Splinef, FilesThatCannotBeUsedAreReportedAndChangeNothing) {
         EXPECT_EQ(r.n, -7);
         EXPECT_EQ(r.iok, -7);
         EXPECT_TRUE(test::has(r.terminal, "FAKE HELP...")) << r.terminal;
-        EXPECT_TRUE(r.terminal.ends_with(c.message)) << r.terminal;
+        // The message, then its help halt.
+        EXPECT_TRUE(r.terminal.ends_with(c.message + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"))
+            << r.terminal;
         EXPECT_EQ(ffld::chelp.ITOPIC, 0);
     }
     // Points read before the fault stay.
