@@ -178,12 +178,21 @@ void traces(Measures& m) {
 // The example with middle orders ORDER (e.g. "33") and the ring answer RING, solved; with
 // BREAK_KIND 1 or 2 the first element is then broken horizontally or vertically and solved
 // again. Runs in a child process.
-Measures run(const std::string& order, const std::string& ring, int break_kind = 0, const std::string& cells = "1 1") {
+Measures run(const std::string& order, const std::string& ring, int break_kind = 0, const std::string& cells = "1 1",
+             const std::string& radius = "1.5", std::string* stop_output = nullptr) {
     test::TempDir dir;
     fs::copy(kExample, fs::current_path(), fs::copy_options::recursive);
     std::string input = test::read_file("files/input");
     for (std::size_t at = 0; (at = input.find("1 1 33 ", at)) != std::string::npos; at += 7)
         input.replace(at, 6, cells + " " + order);
+    if (radius != "1.5")
+        for (const char* from : {"\n1.5 0.0", "\n0.0 1.5", "\n-1.5 0.0", "\n0.0 -1.5"}) {
+            std::string to = from;
+            to.replace(to.find("1.5"), 3, radius);
+            input.replace(input.find(from), std::string(from).size(), to);
+        }
+    // A conductivity in the figure of rectangle 3, whose outer side lies on the ring.
+    if (stop_output) input.replace(input.find("0.0 (1.0,0.0) (1.0,0.0)   material of rectangle 3"), 3, "0.5");
     test::write_file("files/input", input);
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -223,7 +232,10 @@ Measures run(const std::string& order, const std::string& ring, int break_kind =
     EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the child ended abnormally";
     std::istringstream in(test::read_file("measures.txt"));
     in >> m.status >> m.rings >> m.error >> m.trace >> m.ptrace >> m.scale >> m.solves_after_break >> m.viainterp;
-    if (m.status != 0 && fs::exists("out.txt")) ADD_FAILURE() << test::read_file("out.txt");
+    if (stop_output && fs::exists("out.txt"))
+        *stop_output = test::read_file("out.txt");
+    else if (m.status != 0 && fs::exists("out.txt"))
+        ADD_FAILURE() << test::read_file("out.txt");
     return m;
 }
 
@@ -273,6 +285,31 @@ TEST(Scatter, BrokenRingElementSolvesAgain) {
         EXPECT_LT(m.trace, 1e-12 * m.scale);
         EXPECT_LT(m.ptrace, 1e-12 * m.scale);
         EXPECT_LT(m.error, 0.5);
+    }
+}
+
+// A conductor next to the ring would turn its outgoing wave into an incoming one: refused.
+TEST(Scatter, LossyMediumNextToTheRingIsRefused) {
+    std::string out;
+    const Measures m = run("22", "2 1 1", 0, "1 1", "1.5", &out);
+    EXPECT_EQ(m.status, 1);
+    EXPECT_NE(out.find("next to the ring has conductivity"), std::string::npos) << out;
+    EXPECT_NE(out.find("MUST BE LOSSLESS"), std::string::npos) << out;
+}
+
+// The table of errors under h, p, radial order and ring radius (not part of the suite).
+TEST(Scatter, DISABLED_Table) {
+    const char* radii[] = {"1.5", "2.5"};
+    for (const char* R : radii) {
+        for (const char* cells : {"1 1", "2 2", "4 4"})
+            for (const char* order : {"22", "33", "44"}) {
+                const Measures m = run(order, "4 1 1", 0, cells, R);
+                std::printf("R %s cells %s order %s ninf 4: error %.4e trace %.2e\n", R, cells, order, m.error, m.trace);
+            }
+        for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "3 1 1", "4 1 1", "6 1 1", "8 1 1"}) {
+            const Measures m = run("44", ninf, 0, "2 2", R);
+            std::printf("R %s cells 2 2 order 44 ninf %s: error %.4e\n", R, ninf, m.error);
+        }
     }
 }
 
