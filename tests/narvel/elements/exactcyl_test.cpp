@@ -220,3 +220,21 @@ TEST_F(Exactcyl, NoExteriorMediumEndsTheRun) {
 }
 
 }  // namespace
+namespace {
+TEST_F(Exactcyl, ScratchCurlOnCylinder) {
+    medium(2.0, 1.0, 1.0);
+    auto E = [&](double x, double y) {
+        return std::array<zc, 2>{zc(eval(4, x, y).value, eval(-4, x, y).value), zc(eval(5, x, y).value, eval(-5, x, y).value)};
+    };
+    for (double th : {0.0, 0.7, 1.5707963, 2.5, 3.14159}) {
+        const double x = 0.5 * std::cos(th), y = 0.5 * std::sin(th), h = 1e-5;
+        const zc curl = (E(x + h, y)[1] - E(x - h, y)[1]) / (2 * h) - (E(x, y + h)[0] - E(x, y - h)[0]) / (2 * h);
+        const zc want = zc(0, 2.0) * std::exp(zc(0, -2.0 * x));
+        const auto e = E(x, y);
+        const zc en = e[0] * std::cos(th) + e[1] * std::sin(th);
+        // minus incident: E_inc = (s u, -c u) with c = -1, s = 0: (0, u); E_inc.n = u sin(th)
+        const zc wantn = -std::exp(zc(0, -2.0 * x)) * std::sin(th);
+        std::printf("th %.3f curl %.5f %.5f want %.5f %.5f   En %.5f %.5f want %.5f %.5f\n", th, curl.real(), curl.imag(), want.real(), want.imag(), en.real(), en.imag(), wantn.real(), wantn.imag());
+    }
+}
+}  // namespace
