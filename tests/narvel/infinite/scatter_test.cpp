@@ -254,25 +254,47 @@ TEST(Scatter, TracesAgreeOnTheCircle) {
     }
 }
 
-// The finite elements of order 2 carry most of the error; from order 3 on the radial
-// approximation of the ring does (its functions are powers of ARAD / r, the field decays like
-// r^(-1/2)), which more radial functions reduce down to about 3 per cent at radial order 4.
-TEST(Scatter, ErrorFallsWithTheOrders) {
-    double last = 1e9;
-    for (const char* order : {"22", "33", "44"}) {
-        const Measures m = run(order, "4 1 1");
-        ASSERT_EQ(m.status, 0) << order;
-        EXPECT_LT(m.error, last) << order;
+// The error against the exact field falls at the rate of the orders under h refinement (an
+// L2 error of order h^p: a factor near 2^p per halving), falls with the order p on a fixed
+// mesh, and falls with the radial order on a fine mesh down to the error of the finite
+// elements, reached from radial order 2 on. The radial functions carry the r^(-1/2) decay of a
+// cylindrical wave: without it the error stayed near 3 per cent whatever the refinement.
+TEST(Scatter, ErrorConvergesUnderRefinementAndRadialOrder) {
+    const struct {
+        const char* cells;
+        const char* order;
+        double factor;  // least fall from the case before
+    } hp[] = {{"1 1", "22", 0}, {"2 2", "22", 3.0}, {"4 4", "22", 3.0}, {"2 2", "33", 0}, {"2 2", "44", 3.0}};
+    double last = 0;
+    for (const auto& c : hp) {
+        const Measures m = run(c.order, "4 1 1", 0, c.cells);
+        ASSERT_EQ(m.status, 0) << c.cells << " " << c.order;
+        if (c.factor > 0) {
+            EXPECT_LT(m.error * c.factor, last) << c.cells << " " << c.order << ": " << m.error;
+        }
         last = m.error;
     }
-    EXPECT_LT(last, 0.04);
-    last = 1e9;
-    for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "4 1 1"}) {
-        const Measures m = run("44", ninf);
+    EXPECT_LT(last, 1e-3) << "2 x 2 cells of order 4";
+
+    // Radial order on 2 x 2 cells of order 4: each of 0, 1, 2 gains a factor 5 or more, then
+    // the error of the finite elements remains.
+    std::vector<double> e;
+    for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "6 1 1"}) {
+        const Measures m = run("44", ninf, 0, "2 2");
         ASSERT_EQ(m.status, 0) << ninf;
-        EXPECT_LT(m.error, 0.75 * last) << ninf;
-        last = m.error;
+        e.push_back(m.error);
     }
+    EXPECT_LT(5 * e[1], e[0]);
+    EXPECT_LT(5 * e[2], e[1]);
+    EXPECT_NEAR(e[3], e[2], 0.2 * e[2]);
+    EXPECT_LT(e[3], 5e-4);
+
+    // At radial order 1 the ring's own error dominates; it falls as the ring moves out (the
+    // annulus then has cells of the same size).
+    const Measures near = run("44", "1 1 1", 0, "2 2", "1.5"), far = run("44", "1 1 1", 0, "4 4", "2.5");
+    ASSERT_EQ(near.status, 0);
+    ASSERT_EQ(far.status, 0);
+    EXPECT_LT(2 * far.error, near.error) << far.error << " " << near.error;
 }
 
 TEST(Scatter, BrokenRingElementSolvesAgain) {
