@@ -333,6 +333,11 @@ TEST(Scatter, DISABLED_Table) {
             std::printf("R %s cells 2 2 order 44 ninf %s: error %.4e\n", R, ninf, m.error);
         }
     }
+    for (const char* cells : {"2 2", "4 4"})
+        for (const char* R : radii) {
+            const Measures m = run("44", "1 1 1", 0, cells, R);
+            std::printf("R %s cells %s order 44 ninf 1: error %.4e\n", R, cells, m.error);
+        }
 }
 
 }  // namespace
