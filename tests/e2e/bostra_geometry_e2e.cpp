@@ -13,6 +13,9 @@ namespace {
 using test::has;
 using test::in_order;
 
+// The help halt that follows every error message, before the lines that explain it.
+const std::string kHalt = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
+
 // The commands of a heat problem's GEOMETRY module typed at the terminal (project "deck"),
 // ended by the closing lines CLOSE.
 test::RunResult geometry(const std::string& typed, const std::string& close = "END\nEND\nEND\nEND\n") {
@@ -20,9 +23,6 @@ test::RunResult geometry(const std::string& typed, const std::string& close = "E
 }
 
 std::string log_file() { return test::read_file("decks/deck.out"); }
-
-// The help and its halt that follow every error message at the terminal.
-const std::string kHelp = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
 
 // The INQUIRE line of node (I, J) at X, Y as the level prints it.
 std::string at(const std::string& ij, const std::string& x, const std::string& y) {
@@ -85,11 +85,13 @@ TEST(BostraGeometry, RefusedCardsGetTheirMessagesAndAreNotLogged) {
         "IJ=1,1,REGION=WING,XY,4,4\nIJ=1,1,INQUIRE\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"IJ\" MISSING ***\n" + kHelp + usage, "*** I,J BOUNDS NOT FOUND ***\n" + kHelp + usage,
-                                 "EXTRA DECIMAL POINT", "** INVALID REGION NUMBER **\n",
-                                 "NUMBER OF NODES GENERATED :   1\n", at("  1,  1", " 0.4000000E+01", " 0.4000000E+01")}))
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"IJ\" MISSING ***\n" + kHalt + usage,
+                                 "*** I,J BOUNDS NOT FOUND ***\n" + kHalt + usage, "EXTRA DECIMAL POINT IN FIELD   2\n" + kHalt,
+                                 "** INVALID REGION NUMBER **\n" + kHalt + "NUMBER OF NODES GENERATED :   1\n",
+                                 at("  1,  1", " 0.4000000E+01", " 0.4000000E+01")}))
         << r.out;
-    EXPECT_EQ(test::count_of(r.out, "\n" + kHelp + usage), 2);
+    EXPECT_EQ(test::count_of(r.out, "\n" + kHalt + usage), 2);
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 4);
     EXPECT_TRUE(in_order(test::read_file("decks/deck.err"),
                          {"*** OPTION \"IJ\" MISSING ***\n", "*** I,J BOUNDS NOT FOUND ***\n", "EXTRA DECIMAL POINT",
                           "** INVALID REGION NUMBER **\n"}));
@@ -146,14 +148,15 @@ TEST(BostraGeometry, GridCountsItsNodesAndRefusesBadCardsAndLists) {
         "POINT=4,IJ=2,1,4,3\n1,0,3,0,3,2,1,2\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHelp + kGridUsage,
-                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHelp + kGridUsage,
-                                 "ONLY   5 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=1,4\n",
-                                 "ONLY   2 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=5,8\n",
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHalt + kGridUsage,
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHalt + kGridUsage,
+                                 "ONLY   5 POINTS HAS BEEN DEFINED\n" + kHalt + kFormat + "N=1,4\n",
+                                 "ONLY   2 POINTS HAS BEEN DEFINED\n" + kHalt + kFormat + "N=5,8\n",
                                  "NUMBER OF NODES GENERATED :   9\n",
                                  "NUMBER OF NODES GENERATED :   3\n",  // (4, 1..3) are new
                                  "TOTAL NUMBER OF NODES =   12\n"}))
         << r.out;
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 4);
     // Refused cards and lists are not logged; an 8-point card logs its corner list.
     EXPECT_TRUE(has(log_file(), "      NODES\n         GRID\n            POINT=8,IJ=1,1,3,3\n            0,0,2,0,2,2,0,2\n"
                                 "            1,0,2,1,1,2,0,1\n            POINT=4,IJ=2,1,4,3\n            1,0,3,0,3,2,1,2\n"
@@ -169,12 +172,14 @@ TEST(BostraGeometry, ConnectCountsTheNodesOfTheLinesItFills) {
         "CONNECT\nIJ=1,1,1,5\nIJ=1,1,1,2\ngo\nIJ=1,5,1,1\nIJ=2,1,2,5\ngo\nIJ=1,1,2,2\ngo\nIJ=1,1,1,5,GEOPROG=Q\ngo\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   3\n", "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + kHelp + usage,
-                                 "NUMBER OF NODES GENERATED :   0\n", "** NODE(  2,  5) REGION  1 DOES NOT EXIST\n",
-                                 "**IJ DOES NOT DEFINE A LINE\n" + kHelp + usage,
-                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", "NUMBER OF NODES GENERATED :   0\n",
+    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   3\n",
+                                 "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + kHalt + usage + "NUMBER OF NODES GENERATED :   0\n",
+                                 "** NODE(  2,  5) REGION  1 DOES NOT EXIST\n" + kHalt + "**IJ DOES NOT DEFINE A LINE\n" +
+                                     kHalt + usage,
+                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + "NUMBER OF NODES GENERATED :   0\n",
                                  "TOTAL NUMBER OF NODES =    6\n"}))
         << r.out;
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 4);
     EXPECT_TRUE(has(log_file(), "         CONNECT\n            IJ=1,1,1,5\n            IJ=1,5,1,1\n"
                                 "            IJ=1,1,1,5,GEOPROG=Q\n         END\n"))
         << log_file();
@@ -191,15 +196,18 @@ TEST(BostraGeometry, ReflectAndTieReportTheirRefusals) {
         "TIE\nIJ=1,1,1,3,TO,5,1,5,3\nIJ=1,1,1,3\ngo\nIJ=1,1,1,3,TO,5,1,5\ngo\nIJ=1,1,2,3,TO,5,1,5,3\ngo\n"
         "TO,5,1,5,3\ngo\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   6\n", "*** OPTION \"IJ\" MISSING ***\nFAKE",
-                                 "** SIDE NUMBER UNREADABLE **\nFAKE", "** BAD SIDE NUMBER , MUST BE <1:4>\n" + kHelp + reflect_usage,
-                                 "*** OPTION \"SIDE\" OR \"LINE\" IS MISSING ***\n" + kHelp + reflect_usage,
-                                 "*** FORMAT ERROR AFTER \"LINE\" ***\n" + kHelp + reflect_usage,
-                                 "TOTAL NUMBER OF NODES =   15\n", "*** OPTION \"TO\" IS MISSING ***\n" + kHelp + tie_usage,
-                                 "*** FORMAT ERROR AFTER \"TO\" ***\n" + kHelp + tie_usage,
-                                 "** SOURCE LINE MUST BE AT I OR J CONSTANT**\nFAKE",
-                                 "*** OPTION \"IJ\" MISSING ***\n" + kHelp + tie_usage}))
+    // Messages without a usage line are followed at once by the next card's message.
+    EXPECT_TRUE(in_order(r.out, {"NUMBER OF NODES GENERATED :   6\n",
+                                 "*** OPTION \"IJ\" MISSING ***\n" + kHalt + "** SIDE NUMBER UNREADABLE **\n" + kHalt +
+                                     "** BAD SIDE NUMBER , MUST BE <1:4>\n" + kHalt + reflect_usage,
+                                 "*** OPTION \"SIDE\" OR \"LINE\" IS MISSING ***\n" + kHalt + reflect_usage,
+                                 "*** FORMAT ERROR AFTER \"LINE\" ***\n" + kHalt + reflect_usage,
+                                 "TOTAL NUMBER OF NODES =   15\n", "*** OPTION \"TO\" IS MISSING ***\n" + kHalt + tie_usage,
+                                 "*** FORMAT ERROR AFTER \"TO\" ***\n" + kHalt + tie_usage,
+                                 "** SOURCE LINE MUST BE AT I OR J CONSTANT**\n" + kHalt + "*** OPTION \"IJ\" MISSING ***\n" +
+                                     kHalt + tie_usage}))
         << r.out;
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 9);
     // TIE prints no count, nor a total at its END.
     EXPECT_EQ(test::count_of(r.out, "TOTAL NUMBER OF NODES"), 2);
     EXPECT_EQ(test::count_of(r.out, "NUMBER OF NODES GENERATED"), 2);
@@ -222,21 +230,24 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1\ngo\nANGLE=0,90,RADII=1,1\ngo\nIJ=1,1,5,5,ANGLE=0,90,RADII=1,1\ngo\n"
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHelp + arc_usage,
-                                 "BAD NUMBER OF POINTS, MUST BE >=1\n" + kHelp + arc_usage,
-                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n", " FILE NAME UNREADABLE\n",
-                                 "** UNABLE TO FIND IJ COORDINATES **\n",
-                                 "ONLY   1 POINTS HAS BEEN DEFINED\n" + kHelp + kFormat + "N=1,4\n",
-                                 "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE\n",
+    EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHalt + arc_usage,
+                                 "BAD NUMBER OF POINTS, MUST BE >=1\n" + kHalt + arc_usage,
+                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + " FILE NAME UNREADABLE\n" + kHalt,
+                                 "** UNABLE TO FIND IJ COORDINATES **\n" + kHalt,
+                                 "ONLY   1 POINTS HAS BEEN DEFINED\n" + kHalt + kFormat + "N=1,4\n",
+                                 "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE\n" + kHalt,
                                  "NUMBER OF NODES GENERATED :   5\n",
-                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHelp + "**NO POINTS HAVE BEEN GENERATED **\n",
+                                 "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHalt + "**NO POINTS HAVE BEEN GENERATED **\n",
                                  "TOTAL NUMBER OF NODES =   11\n",
-                                 "*** OPTION \"ANGLE\" MISSING ***\n" + kHelp + ellipse_usage, "*** ANGLE BOUNDS NOT FOUND ***\nFAKE",
-                                 "*** OPTION \"RADII\" MISSING ***\n" + kHelp + ellipse_usage, "*** ELLIPS RADII NOT FOUND ***\nFAKE",
-                                 "*** OPTION \"IJ\" MISSING ***\n" + kHelp + ellipse_usage,
-                                 "** IJ DOES NOT DEFINE A LINE **\n" + kHelp + ellipse_usage,
+                                 "*** OPTION \"ANGLE\" MISSING ***\n" + kHalt + ellipse_usage,
+                                 "*** ANGLE BOUNDS NOT FOUND ***\n" + kHalt + "*** OPTION \"RADII\" MISSING ***\n" + kHalt +
+                                     ellipse_usage,
+                                 "*** ELLIPS RADII NOT FOUND ***\n" + kHalt + "*** OPTION \"IJ\" MISSING ***\n" + kHalt +
+                                     ellipse_usage,
+                                 "** IJ DOES NOT DEFINE A LINE **\n" + kHalt + ellipse_usage,
                                  "NUMBER OF NODES GENERATED :   3\n", "TOTAL NUMBER OF NODES =   14\n"}))
         << r.out;
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 14);
     EXPECT_TRUE(has(log_file(), "         ARC\n            POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\n            IJ,9,9,XY,0,0\n"
                                 "            IJ=2,1,2,5,FILE=NOFILE,POINT=2\n            0,0,1,1\n         END\n"
                                 "         ELLIPSE\n            IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\n         END\n"))

@@ -26,6 +26,7 @@
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/maxwell_services.hpp"
+#include "runtime/kernel.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/service.hpp"
 #include "runtime/units.hpp"
@@ -78,6 +79,7 @@ const std::vector<Table>& tables() {
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},
         {"display_services", [] { check_table(narvel::display_services()); }},
+        {"kernel_services", [] { check_table(rt::kernel_services()); }},
     };
     return all;
 }

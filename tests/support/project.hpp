@@ -10,8 +10,8 @@
 #include "bostra/commons/profile.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/window/window.hpp"
-#include "evalexp/blocks.hpp"
 #include "ffld/card.hpp"
+#include "ffld/eval_store.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
@@ -38,7 +38,7 @@ inline void reset_ffld_blocks() {
     ffld::cdecks = {};
     ffld::cbinrec = {};
     ffld::cinclude = {};
-    evalexp::clac1c = {};
+    ffld::clac1c = {};
     bostra::cmode = {};
     bostra::cinput = {};
     bostra::cbuftext = {};

@@ -97,7 +97,7 @@ TEST_F(GeometryLevels, EachStateRefusesTheStepsItDoesNotAllow) {
 }
 
 TEST_F(GeometryLevels, TheLinesAfterARefusalAreShownOnlyAtTheTerminal) {
-    // From the deck: the error alone. Typed: the error, then "***".
+    // From the deck: the error alone. Typed: the error, its halt, then "***".
     const LevelRun deck = geometry("SETS\nEND\n", "go\n");
     EXPECT_FALSE(test::has(deck.terminal, "***\n")) << deck.terminal;
     const LevelRun typed = geometry("", "SETS\ngo\nEND\n");

@@ -271,16 +271,18 @@ TEST_F(NodeCommands, ReflectRefusalsAndStops) {
         "IJ=1,1,5,5,LINE=0,0,0,1,-1,2,-2\ngo\n"  // stops at the missing (4, 1)
         "IJ=1,1,1,1,SIDE=1,FROM=ONE\ngo\n",      // a side of one point: no line
         true);
-    const std::string help = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
+    // Each error is followed by its halt, then by the lines that explain it.
+    const std::string halt = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
     EXPECT_TRUE(test::in_order(r.terminal,
-                               {"**  NODE DOES NOT EXIT **\n" + help + "**  I=  3 J=  1 REGION=  2\n**  I=  3 J=  3 REGION=  2\n",
-                                "**  NODE DOES NOT EXIT **\n" + help + "**  I=  1 J=  1 REGION=  2\n**  I=  5 J=  1 REGION=  2\n",
-                                "** UNKNOWN REGION **\n",
-                                "**  NODE DOES NOT EXIT **\n" + help + "**  I=  4 J=  1 REGION=  1\n",
-                                "** UNABLE TO COMPUTE LINE TO EXECUTE SYMETRY\n" + help +
+                               {"**  NODE DOES NOT EXIT **\n" + halt + "**  I=  3 J=  1 REGION=  2\n**  I=  3 J=  3 REGION=  2\n",
+                                "**  NODE DOES NOT EXIT **\n" + halt + "**  I=  1 J=  1 REGION=  2\n**  I=  5 J=  1 REGION=  2\n",
+                                "** UNKNOWN REGION **\n" + halt,
+                                "**  NODE DOES NOT EXIT **\n" + halt + "**  I=  4 J=  1 REGION=  1\n",
+                                "** UNABLE TO COMPUTE LINE TO EXECUTE SYMETRY\n" + halt +
                                     "** POINTS TO DEFINE LINE NOT DISJOINTED **\n"}))
         << r.terminal;
     EXPECT_EQ(test::count_of(r.terminal, "SYMETRY"), 1);
+    EXPECT_EQ(test::count_of(r.terminal, "FAKE HELP..."), 5);
     EXPECT_EQ(cregio.IREG, 1);
     // The stopped LINE card kept the images of (1, 1) to (3, 1), in order.
     expect_at(1, -1, 1, -1.1);

@@ -48,11 +48,13 @@ TEST_F(PointLists, AListWithAnotherCountIsRefusedAsAWholeAndReadAgain) {
     frame::Values f;
     const Listed l = read_lists(f, kArcRules, "XY,1,2,3,4,5,6\ngo\n7,8\ngo\n7,8,9,10\n");
     EXPECT_EQ((std::vector<double>{l.x[0], l.y[0], l.x[1], l.y[1]}), (std::vector<double>{7, 8, 9, 10}));
+    // Each refusal: the message, its halt, then the list's format.
+    const std::string halt = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
     const std::string format = "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=1,4\n";
-    const std::string help = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
-    EXPECT_TRUE(test::in_order(l.terminal, {"ONLY   3 POINTS HAS BEEN DEFINED\n" + help + format,
-                                            "ONLY   1 POINTS HAS BEEN DEFINED\n" + help + format}))
+    EXPECT_TRUE(test::in_order(l.terminal, {"ONLY   3 POINTS HAS BEEN DEFINED\n" + halt + format,
+                                            "ONLY   1 POINTS HAS BEEN DEFINED\n" + halt + format}))
         << l.terminal;
+    EXPECT_EQ(test::count_of(l.terminal, "FAKE HELP..."), 2);
     EXPECT_EQ(test::count_of(l.listing, "POINTS HAS BEEN DEFINED"), 2);
     EXPECT_EQ(ffld::chelp.ITOPIC, 29);
 }

@@ -77,10 +77,8 @@ TEST(Splinef, FilesThatCannotBeUsedAreReportedAndChangeNothing) {
         const Read r = read(c.name);
         EXPECT_EQ(r.n, -7);
         EXPECT_EQ(r.iok, -7);
-        EXPECT_TRUE(test::has(r.terminal, "FAKE HELP...")) << r.terminal;
-        // The message, then its help halt.
-        EXPECT_TRUE(r.terminal.ends_with(c.message + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"))
-            << r.terminal;
+        // The message alone, then its halt.
+        EXPECT_EQ(r.terminal, c.message + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
         EXPECT_EQ(ffld::chelp.ITOPIC, 0);
     }
     // Points read before the fault stay.
