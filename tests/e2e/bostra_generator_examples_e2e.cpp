@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "support/bostra_dir.hpp"
 #include "support/bostra_gridfile.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -28,6 +27,7 @@ struct Pt {
 // Runs the example NAME in a fresh folder and returns its grid file GRID.
 test::GridText run_generator_example(const std::string& name, const std::string& grid) {
     fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / name, fs::current_path(), fs::copy_options::recursive);
+    for (const char* dir : {"decks", "DECKS", "data"}) fs::create_directories(dir);
     const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(fs::exists(grid)) << r.out;
@@ -72,7 +72,7 @@ std::string check_generator_mesh(const test::GridText& g, const std::function<in
 }
 
 TEST(BostraGeneratorExamples, TheRampFromTwoRegions) {
-    test::BostraDir dir;
+    test::TempDir dir;
     const test::GridText g = run_generator_example("bostra-ramp", "ramp.grid");
     EXPECT_EQ(g.nrelem, 64);
     EXPECT_EQ(g.nrnode, 9 * 5 * 2 - 5);  // the common edge merged
@@ -93,7 +93,7 @@ TEST(BostraGeneratorExamples, TheRampFromTwoRegions) {
 }
 
 TEST(BostraGeneratorExamples, TheBumpsMeshReadFromAGridFile) {
-    test::BostraDir dir;
+    test::TempDir dir;
     const test::GridText g = run_generator_example("bostra-gridfile", "bump.grid");
     EXPECT_EQ(g.nrelem, 48);
     // The coordinates as the file has them, bit for bit.

@@ -10,6 +10,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/mgtools/frame.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
@@ -54,7 +55,7 @@ void writf(std::string_view NAME, int NBLOCK) {
         ffld::sstop(0, "WRITF");
     }
     if (name.size() < 5 || name.compare(name.size() - 5, 5, ".grid") != 0) name += ".grid";
-    const int unit = ffld::cinout.IINC;
+    const int unit = grid_file_unit();
     rt::OpenSpec spec;
     spec.path = name;
     spec.status = rt::Status::replace;

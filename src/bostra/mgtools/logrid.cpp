@@ -31,37 +31,37 @@ struct LogridFile {
 std::string logrid_of(int e) { return " of element " + std::to_string(e); }
 
 // Reads and checks the whole file open on the include unit; false after the message.
-bool logrid_read(LogridFile& G) {
+bool logrid_read(int UNIT, LogridFile& G) {
     int unused = 0;
     double unused_value = 0.0;
-    if (!mesh_file_values("the numbers of nodes and elements", G.NRNODE, G.nrelin, unused, unused_value))
+    if (!mesh_file_values(UNIT, "the numbers of nodes and elements", G.NRNODE, G.nrelin, unused, unused_value))
         return false;
     if (G.NRNODE < 0 || G.NRNODE > kMaxNodes - 1)
-        return mesh_file_refuse("the number of nodes",
+        return mesh_file_refuse(UNIT, "the number of nodes",
                                 std::to_string(G.NRNODE) + " is not 0 to " + std::to_string(kMaxNodes - 1));
     if (G.nrelin < 0 || G.nrelin > kMaxIel)
-        return mesh_file_refuse("the number of elements",
+        return mesh_file_refuse(UNIT, "the number of elements",
                                 std::to_string(G.nrelin) + " is not 0 to " + std::to_string(kMaxIel));
     for (int n = 1; n <= G.NRNODE; ++n)
-        if (!mesh_file_values("node " + std::to_string(n), unused, G.XNODE(1, n), G.XNODE(2, n))) return false;
+        if (!mesh_file_values(UNIT, "node " + std::to_string(n), unused, G.XNODE(1, n), G.XNODE(2, n))) return false;
     for (int e = 1; e <= G.nrelin; ++e) {
         const std::string what = "the vertices" + logrid_of(e);
-        if (!mesh_file_values(what, unused, G.VERT(1, e), G.VERT(2, e), G.VERT(3, e), G.VERT(4, e))) return false;
+        if (!mesh_file_values(UNIT, what, unused, G.VERT(1, e), G.VERT(2, e), G.VERT(3, e), G.VERT(4, e))) return false;
         for (int p = 1; p <= 4; ++p)
             if (G.VERT(p, e) < 1 || G.VERT(p, e) > G.NRNODE)
-                return mesh_file_refuse(what, "node " + std::to_string(G.VERT(p, e)) + " is not 1 to " +
+                return mesh_file_refuse(UNIT, what, "node " + std::to_string(G.VERT(p, e)) + " is not 1 to " +
                                                   std::to_string(G.NRNODE));
     }
     for (int e = 1; e <= G.nrelin; ++e) {
         const std::string what = "the neighbours" + logrid_of(e);
         int rest[4] = {};
-        if (!mesh_file_values(what, unused, G.NEIG(1, e), G.NEIG(2, e), G.NEIG(3, e), G.NEIG(4, e), rest[0], rest[1],
+        if (!mesh_file_values(UNIT, what, unused, G.NEIG(1, e), G.NEIG(2, e), G.NEIG(3, e), G.NEIG(4, e), rest[0], rest[1],
                               rest[2], rest[3]))
             return false;
         for (int s = 1; s <= 4; ++s) {
             const int v = G.NEIG(s, e);
             if (v > G.nrelin || v == e || v < -kMaxBoundaries)
-                return mesh_file_refuse(what, "neighbour " + std::to_string(v) + " across side " + std::to_string(s) +
+                return mesh_file_refuse(UNIT, what, "neighbour " + std::to_string(v) + " across side " + std::to_string(s) +
                                                   " is out of range");
         }
     }
@@ -70,6 +70,10 @@ bool logrid_read(LogridFile& G) {
 
 }  // namespace
 
+int grid_file_unit() {
+    return rt::units().is_open(ffld::cinout.IINC) ? kGridFileSpareUnit : ffld::cinout.IINC;
+}
+
 bool logrid() {
     std::string name(ffld::iodatc.WORD(2).trimmed());
     ffld::lower(name);
@@ -77,7 +81,7 @@ bool logrid() {
     spec.path = "data/" + name;
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
-    const int unit = ffld::cinout.IINC;
+    const int unit = grid_file_unit();
     if (!rt::units().open(unit, spec)) {
         rt::note_failure();
         ffld::ffldou(0, 2, " GRID FILE NAME UNREADABLE");
@@ -85,7 +89,7 @@ bool logrid() {
     }
     ffld::outcom(ffld::cinout.ILOG);
     auto G = std::make_unique<LogridFile>();
-    const bool ok = logrid_read(*G);
+    const bool ok = logrid_read(unit, *G);
     rt::units().close(unit);
     if (!ok) {
         rt::note_failure();

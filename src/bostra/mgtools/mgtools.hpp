@@ -172,6 +172,11 @@ void handover_setup(int NRELIN, int NRNODE, bool COUPLE);
 // untouched, and the result is false.
 bool transit();
 
+// The unit of the grid files: the include unit, unless an include or EVAL file is being read on
+// it.
+inline constexpr int kGridFileSpareUnit = 72;
+int grid_file_unit();
+
 // logrid(): the grid file data/<word of field 2, lower case> read into the data base as an
 // initial mesh of 4-node elements. The whole file is read and checked first: a file that
 // cannot be opened or holds a fault is reported, the data base is left as it was and the
