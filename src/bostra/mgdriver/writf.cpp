@@ -91,7 +91,7 @@ void writf(std::string_view NAME, int NBLOCK) {
             const int nick = celem.nick(p, row);
             if (nick <= 0) continue;
             const int n = nick / 100;
-            if (cnode.NADRES(n) < 0) continue;
+            if (n < 1 || n > kMaxNodes || cnode.NADRES(n) < 0) continue;
             out.free(n, cnode.XNODE(1, n), cnode.XNODE(2, n));
             cnode.NADRES(n) = -cnode.NADRES(n);
         }
