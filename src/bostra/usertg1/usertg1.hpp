@@ -56,6 +56,28 @@ void mcoeff5(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<do
              rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
              rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
 
+// The rule along a boundary side of order NORDS: for KINDS 1 .. 4 Gauss-Lobatto with NORDS + 1
+// points (NORDS while cboint is set; a side left with one point takes the midpoint rule), for
+// any other kind Gauss-Legendre with NORDS + 1 points. NINTB points XBND on [-1, 1], weights WBND.
+void bointg(int NORDS, int KINDS, rt::fvec<double> XBND, rt::fvec<double> WBND, int& NINTB);
+
+// The characteristic data of the normal inviscid flux at the primitive state W for the unit
+// normal (XNORM, YNORM): the eigenvalues EIGV = (u_n - c, u_n, u_n, u_n + c), the right
+// eigenvectors EIGR(k, .) and the left ones EIGL(k, .), so that sum_k EIGR(k, i) EIGV(k)
+// EIGL(k, j) is the Jacobian of XNORM F + YNORM G and sum_k EIGR(k, i) EIGL(k, j) the identity.
+void eigen(rt::fvec<const double> W, double XNORM, double YNORM, rt::fvec<double> EIGV, rt::fmat<double> EIGL,
+           rt::fmat<double> EIGR);
+
+// The symmetrising matrix of the estimators: symmetre with the same arguments.
+void symmetr(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const double> UY, rt::fmat<double> S,
+             rt::fmat<double> S2, rt::fmat<double> S3);
+
+// The boundary term of the projection problems: ATT, BT, PT, C zero over NREQNS x NREQNS and
+// GT, G zero over NREQNS.
+void bcoeff4(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
 // Installs the flow problem's coefficient hooks in coeff_services().
 void install_flow_problem();
 

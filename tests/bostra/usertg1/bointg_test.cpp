@@ -1,0 +1,158 @@
+// The side rules of the flow problem's boundary integrals, the characteristic decomposition of
+// the normal flux against difference quotients, the forwarding of the symmetrising matrix and
+// the empty boundary term of the projections.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "bostra/commons/bound_blocks.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/usertg2/usertg2.hpp"
+#include "support/flow_state.hpp"
+
+namespace {
+
+using Vec4 = std::array<double, 4>;
+using Mat4 = rt::Arr2<double, 4, 4>;
+
+struct SideRule {
+    rt::Arr1<double, 10> X, W;
+    int n = -1;
+};
+
+SideRule side_rule(int NORDS, int KINDS, int boint) {
+    bostra::cnst();
+    bostra::cboint.IBOINT = boint;
+    SideRule r;
+    r.X.fill(7);
+    r.W.fill(7);
+    bostra::bointg(NORDS, KINDS, r.X.view(), r.W.view(), r.n);
+    bostra::cboint = {};
+    return r;
+}
+
+double integrate(const SideRule& r, int power) {
+    double s = 0;
+    for (int i = 1; i <= r.n; ++i) s += r.W(i) * std::pow(r.X(i), power);
+    return s;
+}
+
+double exact_moment(int power) { return power % 2 ? 0.0 : 2.0 / (power + 1); }
+
+// Gauss rules of n points integrate degree 2n - 1 exactly, Lobatto rules degree 2n - 3; the
+// Lobatto rules hold the two end points.
+TEST(Bointg, KindChoosesGaussOrLobattoAndTheFlagDropsAPoint) {
+    struct Case {
+        int NORDS, KINDS, boint, n;
+        bool lobatto;
+    };
+    const Case cases[] = {{3, 5, 0, 4, false}, {3, 5, 1, 4, false}, {3, 2, 0, 4, true}, {3, 2, 1, 3, true},
+                          {1, 1, 0, 2, true},  {8, 4, 0, 9, true},  {2, 0, 0, 3, false}, {1, 3, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "NORDS " << c.NORDS << " KINDS " << c.KINDS << " cboint " << c.boint);
+        const SideRule r = side_rule(c.NORDS, c.KINDS, c.boint);
+        ASSERT_EQ(r.n, c.n);
+        const int exact_degree = c.lobatto ? 2 * c.n - 3 : 2 * c.n - 1;
+        for (int p = 0; p <= exact_degree; ++p) EXPECT_NEAR(integrate(r, p), exact_moment(p), 1e-14) << p;
+        if (c.lobatto) {
+            EXPECT_EQ(r.X(1), -1.0);
+            EXPECT_EQ(r.X(c.n), 1.0);
+        } else {
+            EXPECT_GT(r.X(1), -1.0);
+        }
+    }
+}
+
+// The one-point side rule still measures the side: the integral of 1 over a side is its length.
+TEST(Bointg, OnePointSideRuleMeasuresTheSide) {
+    const SideRule r = side_rule(1, 2, 1);
+    ASSERT_EQ(r.n, 1);
+    EXPECT_EQ(r.X(1), 0.0);
+    const double half_length = 1.75;  // a side of length 3.5 on [-1, 1]
+    EXPECT_DOUBLE_EQ(r.W(1) * half_length, 3.5);
+}
+
+// The normal flux of the conservative state U, from its own formulas.
+Vec4 normal_flux(const Vec4& U, double nx, double ny) {
+    const double g = bostra::cmat1.W(1);
+    const double rho = U[0], u = U[1] / rho, v = U[2] / rho;
+    const double p = (g - 1) * (U[3] - rho * (u * u + v * v) / 2);
+    const double un = u * nx + v * ny;
+    return {rho * un, U[1] * un + p * nx, U[2] * un + p * ny, (U[3] + p) * un};
+}
+
+TEST(Eigen, DecompositionGivesTheNormalFluxJacobianAndTheIdentity) {
+    test::set_gas(0.8);
+    std::mt19937 gen(74);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int trial = 0; trial < 20; ++trial) {
+        const double rho = 1.5 + d(gen), u = 2 * d(gen), v = 2 * d(gen), p = 1.2 + d(gen);
+        const double a = 3.2 * d(gen), nx = std::cos(a), ny = std::sin(a);
+        const Vec4 U = test::conservative(rho, u, v, p);
+        rt::Arr1<double, 4> W, EIGV;
+        W(1) = rho, W(2) = u, W(3) = v, W(4) = p;
+        Mat4 L, R;
+        bostra::eigen(W.view(), nx, ny, EIGV.view(), L.view(), R.view());
+        const double c = std::sqrt(bostra::cmat1.W(1) * p / rho), un = u * nx + v * ny;
+        EXPECT_NEAR(EIGV(1), un - c, 1e-14);
+        EXPECT_NEAR(EIGV(2), un, 1e-14);
+        EXPECT_NEAR(EIGV(4), un + c, 1e-14);
+        for (int j = 1; j <= 4; ++j) {
+            Vec4 up = U, um = U;
+            const double h = 1e-6 * std::max(1.0, std::fabs(U[j - 1]));
+            up[j - 1] += h;
+            um[j - 1] -= h;
+            const Vec4 fp = normal_flux(up, nx, ny), fm = normal_flux(um, nx, ny);
+            for (int i = 1; i <= 4; ++i) {
+                double jac = 0, id = 0;
+                for (int k = 1; k <= 4; ++k) {
+                    jac += R(k, i) * EIGV(k) * L(k, j);
+                    id += R(k, i) * L(k, j);
+                }
+                EXPECT_NEAR(jac, (fp[i - 1] - fm[i - 1]) / (2 * h), 1e-6) << trial << " " << i << j;
+                EXPECT_NEAR(id, i == j ? 1.0 : 0.0, 1e-12) << trial << " " << i << j;
+            }
+        }
+    }
+}
+
+TEST(Symmetr, InstalledHookForwardsToSymmetre) {
+    test::set_gas(0.8);
+    bostra::install_flow_problem();
+    const Vec4 U = test::conservative(1.2, 0.3, -0.4, 0.9);
+    rt::Arr1<double, 4> CV, CX, CY;
+    for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = 0.1 * i, CY(i) = -0.2 * i;
+    Mat4 S, S2, S3, E, E2, E3;
+    bostra::coeff_services().symmetr(CV.view(), CX.view(), CY.view(), S.view(), S2.view(), S3.view());
+    bostra::symmetre(CV.view(), CX.view(), CY.view(), E.view(), E2.view(), E3.view());
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_EQ(S(i, j), E(i, j));
+            EXPECT_EQ(S2(i, j), E2(i, j));
+            EXPECT_EQ(S3(i, j), E3(i, j));
+        }
+    EXPECT_TRUE(bostra::coeff_services().bointg.installed());
+}
+
+TEST(Bcoeff4, ClearsEveryArrayOverTheEquations) {
+    bostra::ceqsys.NREQNS = 4;
+    Mat4 ATT, BT, PT, C;
+    rt::Arr1<double, 4> GT, G;
+    for (Mat4* m : {&ATT, &BT, &PT, &C}) m->fill(7);
+    GT.fill(7);
+    G.fill(7);
+    bostra::bcoeff4(1, 4, 1, 1, 0, 0, 1, 0, 0, 1, ATT.view(), BT.view(), PT.view(), C.view(), GT.view(), G.view());
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(GT(i), 0);
+        EXPECT_EQ(G(i), 0);
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(ATT(i, j) + BT(i, j) + PT(i, j) + C(i, j), 0);
+    }
+    bostra::ceqsys = {};
+}
+
+}  // namespace
