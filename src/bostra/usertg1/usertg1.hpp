@@ -78,6 +78,22 @@ void bcoeff4(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
              double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
              rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
+// The solid-wall term at the boundary point (XA, YA) of side cbelem.IS of element NEL (boundary
+// numbers 2 and 3), from the old solution in cpreso at the point of cbelem: the artificial
+// viscosity's side term in PT; a momentum penalty 1/EPSPENAL in C (the normal momentum n n^T in
+// inviscid flow, REYNOLD >= 1.0E8; both components in viscous flow); G = -DT (F n_x + G n_y),
+// the explicit flux at the old state; in viscous flow the energy row replaced by the
+// isothermal penalty towards rho TWALL / T_f. At an end of the side next to more of the same
+// boundary the normal is bcoef1's averaged one. ATT, BT and GT are zero.
+void bcwalle(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
+// the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
+void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
+                    rt::fvec<const double> UY, rt::fvec<const double> W, rt::fmat<double> PT);
+
 // Installs the flow problem's coefficient hooks in coeff_services().
 void install_flow_problem();
 

@@ -13,6 +13,12 @@
 #include "bostra/elem/elem.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
+#include "bostra/commons/cbound.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
 
 namespace {
@@ -153,6 +159,108 @@ TEST(Bcoeff4, ClearsEveryArrayOverTheEquations) {
         for (int j = 1; j <= 4; ++j) EXPECT_EQ(ATT(i, j) + BT(i, j) + PT(i, j) + C(i, j), 0);
     }
     bostra::ceqsys = {};
+}
+
+// The wall term at a point of side 1 of the unit square: the old solution is the constant U
+// (one function of value 1), so the artificial viscosity, which needs a gradient, adds nothing.
+struct WallTerm {
+    Mat4 ATT, BT, PT, C;
+    rt::Arr1<double, 4> GT, G;
+};
+
+constexpr double kWallEps = 1.0e-3, kWallDt = 0.1;
+
+WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2) {
+    test::reset_bostra_blocks();
+    auto mesh = test::BostraMesh::rectangle(1, 1);
+    mesh.hand_over();
+    // Side 4 has the kind of side 1: the boundary goes on round the corner at xi = -1.
+    for (int b = 1; b <= 4; ++b) bostra::cbound.IBOUND(b) = 10 + b;
+    bostra::cbound.IBOUND(4) = bostra::cbound.IBOUND(1);
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cpreso.NDOF = 1;
+    for (int i = 1; i <= 4; ++i) bostra::cpreso.UELOLD(1, i) = U[i - 1];
+    bostra::cbelem.IS = 1;
+    bostra::cbelem.XI = XI;
+    bostra::cbelem.ETA = -1;
+    bostra::cbelem.PHI(1) = 1;
+    bostra::cpenal.EPSPENAL = kWallEps;
+    bostra::ctime_.DT = kWallDt;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::cartvisr.VISCOEFF = 1;
+    bostra::celsize.H = 0.5;
+    WallTerm w;
+    for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+    w.GT.fill(7);
+    w.G.fill(7);
+    bostra::bcwalle(1, 4, 11, NRBND, XI, 0, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                    w.GT.view(), w.G.view());
+    return w;
+}
+
+void expect_zero_second_order(const WallTerm& w) {
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(w.GT(i), 0);
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(std::fabs(w.ATT(i, j)) + std::fabs(w.BT(i, j)) + std::fabs(w.PT(i, j)), 0);
+    }
+}
+
+// Inviscid flow (REYNOLD = 1.0E8 included): only the normal momentum is penalised, and the load
+// is the explicit flux through the wall at the old state.
+TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldFlux) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const double nx = 0, ny = -1;  // side 1 of the unit square
+    const WallTerm w = wall_term(U, 0.3, nx, ny);
+    expect_zero_second_order(w);
+    const Vec4 f = normal_flux(U, nx, ny);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
+        for (int j = 1; j <= 4; ++j) {
+            const double m[4] = {0, nx, ny, 0};
+            EXPECT_NEAR(w.C(i, j), m[i - 1] * m[j - 1] / kWallEps, 1e-9) << i << j;
+        }
+    }
+}
+
+// At the start of side 1, where side 4 carries the same kind, the wall uses the averaged
+// normal of the corner, (-1, -1)/sqrt(2), not the side's own.
+TEST(Bcwalle, CornerOfOneWallUsesTheAveragedNormal) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const WallTerm w = wall_term(U, -1.0, 0, -1);
+    const double r = std::sqrt(0.5);
+    EXPECT_NEAR(w.C(2, 2), 0.5 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(2, 3), 0.5 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(3, 3), 0.5 / kWallEps, 1e-9);
+    const Vec4 f = normal_flux(U, -r, -r);
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
+}
+
+// Viscous flow: both momentum components are penalised, and the energy row holds the total
+// energy at that of gas at rest at the wall temperature at the new density; the other rows'
+// loads stay the explicit flux.
+TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
+    test::set_gas(0.8, 1000, 300, 450);
+    const double TWALL = 450.0 / 300.0, Tf = bostra::cmat21.W(2);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const WallTerm w = wall_term(U, 0.3, 0, -1, 3);
+    expect_zero_second_order(w);
+    // The row applied to the state (rho, 0, 0, rho TWALL / Tf) of the same density is its load.
+    const Vec4 target = {U[0], 0, 0, U[0] * TWALL / Tf};
+    double row = 0;
+    for (int j = 1; j <= 4; ++j) row += w.C(4, j) * target[j - 1];
+    EXPECT_NEAR(row, w.G(4), 1e-9 * std::fabs(w.G(4)));
+    EXPECT_NEAR(w.C(4, 4), 1 / kWallEps, 1e-9);
+    EXPECT_EQ(w.C(4, 2), 0);
+    EXPECT_EQ(w.C(4, 3), 0);
+    EXPECT_NEAR(w.C(2, 2), 1 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(3, 3), 1 / kWallEps, 1e-9);
+    EXPECT_EQ(w.C(2, 3), 0);
+    EXPECT_EQ(w.C(1, 1), 0);
+    const Vec4 f = normal_flux(U, 0, -1);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
 }
 
 }  // namespace
