@@ -89,6 +89,17 @@ void bcwalle(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
              double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
              rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
+// The open-boundary term (boundary number 1) with the side's own normal, from the old solution
+// (and, for one term, the new) in cpreso at the point of cbelem: C the characteristic matrix
+// sum_k EIGR(k, .) w_k EIGL(k, .) with w_k = ALPHA DT/2 EIGV(k) for an outgoing wave (EIGV >= 0),
+// DT/2 |EIGV(k)| for a subsonic incoming one (|u_n| <= c) and 1/EPSOPEN at supersonic inflow;
+// G the explicit normal flux, the matching data (old state outgoing, inflovec's free stream
+// incoming), for ALPHA != 1 the old-minus-new term TGA1 (U - UNEW)/DT, and in viscous flow
+// DTSTEP times the normal viscous flux; PT the artificial viscosity's side term.
+void bcopene(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
 // The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
 // the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
 void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,

@@ -263,4 +263,91 @@ TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
 }
 
+// The open-boundary term at a point where the old solution is the constant U and the new one
+// UNEW (one function of value 1).
+WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double ALPHA) {
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cpreso.NDOF = 1;
+    for (int i = 1; i <= 4; ++i) bostra::cpreso.UELOLD(1, i) = U[i - 1], bostra::cpreso.uelnew(1, i) = UNEW[i - 1];
+    bostra::cbelem.IS = 2;
+    bostra::cbelem.PHI(1) = 1;
+    bostra::ctime_.DT = kWallDt;
+    bostra::ctgal2.ALPHA = ALPHA;
+    bostra::ctgal2.TGA1 = (1 - ALPHA) * kWallDt * kWallDt / 2;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::celsize.H = 0.5;
+    WallTerm w;
+    for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+    w.GT.fill(7);
+    w.G.fill(7);
+    bostra::bcopene(1, 4, 1, 1, 1, 0.5, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                    w.GT.view(), w.G.view());
+    return w;
+}
+
+Vec4 free_stream() {
+    rt::Arr1<double, 4> U, DX, DY;
+    bostra::inflovec(1, 0.5, U.view(), DX.view(), DY.view());
+    return {U(1), U(2), U(3), U(4)};
+}
+
+// At the free stream the boundary reproduces the flux: C U - G = DT n.F(U) for subsonic flow
+// and at supersonic inflow (where C and G carry the 1/EPSOPEN penalty), in or out.
+TEST(Bcopene, FreeStreamGivesBackTheNormalFlux) {
+    struct Case {
+        double RMACH, nx, ny;
+    };
+    for (const Case& c : {Case{0.8, -1, 0}, Case{0.8, 1, 0}, Case{0.8, 0.6, -0.8}, Case{2.0, -1, 0}, Case{2.0, -0.8, 0.6}}) {
+        SCOPED_TRACE(::testing::Message() << "Mach " << c.RMACH << " normal " << c.nx << " " << c.ny);
+        test::set_gas(c.RMACH, 1.0e8);
+        const Vec4 U = free_stream();
+        const WallTerm w = open_term(U, U, c.nx, c.ny, 0.5);
+        expect_zero_second_order(w);
+        const Vec4 f = normal_flux(U, c.nx, c.ny);
+        double scale = 1;
+        for (int i = 1; i <= 4; ++i) scale = std::max(scale, std::fabs(w.G(i)));
+        for (int i = 1; i <= 4; ++i) {
+            double cu = 0;
+            for (int j = 1; j <= 4; ++j) cu += w.C(i, j) * U[j - 1];
+            EXPECT_NEAR(cu - w.G(i), kWallDt * f[i - 1], 1e-13 * scale + 1e-14) << i;
+        }
+    }
+}
+
+// Supersonic outflow: every wave is outgoing, so C is ALPHA DT/2 times the normal flux
+// Jacobian and, the flux being homogeneous of degree one (A U = F), G = (ALPHA/2 - 1) DT n.F at
+// any state; the free stream does not enter.
+TEST(Bcopene, SupersonicOutflowTakesOutgoingWeightsOnly) {
+    test::set_gas(2.0, 1.0e8);
+    const double ALPHA = 0.6, nx = 0.8, ny = 0.6;
+    const Vec4 U = test::conservative(0.7, 1.9, 1.2, 0.25);
+    const WallTerm w = open_term(U, U, nx, ny, ALPHA);
+    const Vec4 f = normal_flux(U, nx, ny);
+    for (int j = 1; j <= 4; ++j) {
+        Vec4 up = U, um = U;
+        const double h = 1e-6;
+        up[j - 1] += h;
+        um[j - 1] -= h;
+        const Vec4 fp = normal_flux(up, nx, ny), fm = normal_flux(um, nx, ny);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(w.C(i, j), ALPHA * kWallDt / 2 * (fp[i - 1] - fm[i - 1]) / (2 * h), 1e-8) << i << j;
+    }
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), (ALPHA / 2 - 1) * kWallDt * f[i - 1], 1e-12) << i;
+}
+
+// The old-minus-new term: TGA1 (U - UNEW)/DT added to G when ALPHA is not 1; skipped at ALPHA = 1.
+TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.1, 0.9, 0.1, 0.8);
+    const Vec4 UNEW = test::conservative(1.0, 0.8, 0.2, 0.85);
+    for (double ALPHA : {0.5, 1.0}) {
+        const WallTerm same = open_term(U, U, -1, 0, ALPHA);
+        const WallTerm other = open_term(U, UNEW, -1, 0, ALPHA);
+        const double TGA1 = (1 - ALPHA) * kWallDt * kWallDt / 2;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(other.G(i) - same.G(i), TGA1 * (U[i - 1] - UNEW[i - 1]) / kWallDt, 1e-14) << ALPHA << " " << i;
+    }
+}
+
 }  // namespace
