@@ -18,4 +18,14 @@ struct Cadaptb {
 };
 inline Cadaptb cadaptb;
 
+// What the flow's boundary terms and plot function keep for the run: whether the banner of the
+// symmetry lines has been printed, whether the missing-wall message of userfn has been given,
+// and the value userfn returned last.
+struct Cbndrun {
+    bool SYMBANNER = false;
+    bool WALLMSG = false;
+    double USERFNLAST = 0;
+};
+inline Cbndrun cbndrun;
+
 }  // namespace bostra

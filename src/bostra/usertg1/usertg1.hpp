@@ -100,6 +100,28 @@ void bcopene(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
              double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
              rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
+// The symmetry lines, with the side's own normal n, from the interior coefficients of mcoeffe at
+// the point (its shape values and coordinates copied into cmelem): C = -(n_x D1 + n_y D2),
+// G = -(n_x RHX + n_y RHY) and, but for boundary number 5, PT = -(n . A . t). bcsyme1 (number 4)
+// adds the penalty 1/EPSSYM on the normal momentum to C; bcsyme2 (numbers 5 and 6) prints, on
+// its first call in the run, one line naming the variant of that call.
+void bcsyme1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+void bcsyme2(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The flow problem's boundary hook: ICONTROL 2 or 3 (the projections) bcoeff4, any other value
+// bcoeff1, which chooses by the boundary number NRBND: 1 bcopene, 2 and 3 bcwalle, 4 bcsyme1,
+// 5 and 6 bcsyme2, any other number no term (all six arrays zero).
+void bcoeff(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
 // The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
 // the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
 void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,

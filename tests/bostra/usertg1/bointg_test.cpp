@@ -20,6 +20,10 @@
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
+#include "runtime/units.hpp"
+#include "bostra/commons/bound_blocks.hpp"
 
 namespace {
 
@@ -348,6 +352,141 @@ TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
         for (int i = 1; i <= 4; ++i)
             EXPECT_NEAR(other.G(i) - same.G(i), TGA1 * (U[i - 1] - UNEW[i - 1]) / kWallDt, 1e-14) << ALPHA << " " << i;
     }
+}
+
+// The interior coefficients of the flow at the point the symmetry tests use: a linear state
+// of three functions, so the coefficients carry gradients.
+struct Interior {
+    Mat4 A11, A12, A21, A22, B1, B2, D1, D2, C;
+    rt::Arr1<double, 4> RH, RHX, RHY;
+};
+
+void symmetry_point() {
+    test::set_gas(0.8, 500);
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cmelem = {};
+    bostra::ceqsys.NREQNS = 4;
+    bostra::cpreso.NDOF = 3;
+    const Vec4 U0 = test::conservative(1.2, 0.5, 0.1, 0.9);
+    for (int i = 1; i <= 4; ++i) {
+        bostra::cpreso.UELOLD(1, i) = U0[i - 1];
+        bostra::cpreso.UELOLD(2, i) = 0.05 * i;
+        bostra::cpreso.UELOLD(3, i) = -0.03 * i;
+    }
+    bostra::cbelem.PHI(1) = 1, bostra::cbelem.PHI(2) = 0.2, bostra::cbelem.PHI(3) = -0.1;
+    bostra::cbelem.PHIX(2) = 1;
+    bostra::cbelem.PHIY(3) = 1;
+    bostra::ctime_.DT = kWallDt;
+    bostra::ctgal2 = {0.5, kWallDt * kWallDt / 2, 0.5 * kWallDt * kWallDt / 2};
+    bostra::ctime2.DTSTEP = kWallDt;
+    bostra::ctime2.BETA = 0.5;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::cartvisr.VISCOEFF = 1;
+    bostra::celsize.H = 0.5;
+    bostra::celsize1 = {0.5, 0, 0, 0.5};
+    bostra::celsize2 = {2, 0, 0, 2};
+}
+
+Interior interior_at(double XA, double YA) {
+    Interior k;
+    for (int l = 1; l <= 3; ++l) {
+        bostra::cmelem.PHI(l) = bostra::cbelem.PHI(l);
+        bostra::cmelem.PHIX(l) = bostra::cbelem.PHIX(l);
+        bostra::cmelem.PHIY(l) = bostra::cbelem.PHIY(l);
+    }
+    bostra::mcoeffe(4, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
+                    k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+    return k;
+}
+
+// Symmetry lines: C and G the normal parts of the interior first-order terms, PT minus the
+// normal-tangential part of the second-order terms (not for number 5), the normal-momentum
+// penalty for number 4 only; the banner names the variant of the first call, once per run.
+TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
+    test::Project p("case1");
+    rt::TerminalRedirect term;
+    bostra::cbndrun = {};
+    bostra::control.ICONTROL = 1;
+    const double nx = 0.6, ny = -0.8, XA = 0.3, YA = 0.7;
+    for (int NRBND : {6, 4, 5, 6}) {
+        SCOPED_TRACE(NRBND);
+        symmetry_point();
+        const Interior k = interior_at(XA, YA);
+        bool any_pt = false;
+        WallTerm w;
+        for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+        w.GT.fill(7);
+        w.G.fill(7);
+        bostra::bcoeff(1, 4, 1, NRBND, XA, YA, nx, ny, -ny, nx, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                       w.GT.view(), w.G.view());
+        EXPECT_EQ(bostra::cmelem.XI, XA);
+        EXPECT_EQ(bostra::cmelem.ETA, YA);
+        const double m[4] = {0, nx, ny, 0};
+        const double t[2] = {-ny, nx};
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_EQ(w.GT(i), 0);
+            EXPECT_NEAR(w.G(i), -nx * k.RHX(i) - ny * k.RHY(i), 1e-14);
+            for (int j = 1; j <= 4; ++j) {
+                EXPECT_EQ(w.ATT(i, j), 0);
+                EXPECT_EQ(w.BT(i, j), 0);
+                const double ntA = nx * (k.A11(i, j) * t[0] + k.A12(i, j) * t[1]) +
+                                   ny * (k.A21(i, j) * t[0] + k.A22(i, j) * t[1]);
+                EXPECT_NEAR(w.PT(i, j), NRBND == 5 ? 0.0 : -ntA, 1e-12);
+                any_pt = any_pt || ntA != 0;
+                const double penal = NRBND == 4 ? m[i - 1] * m[j - 1] / 1.0e-7 : 0.0;
+                EXPECT_NEAR(w.C(i, j), -nx * k.D1(i, j) - ny * k.D2(i, j) + penal, 1e-12 * (1 + std::fabs(penal)));
+            }
+        }
+        EXPECT_TRUE(any_pt);
+    }
+    const std::string out = term.output();
+    EXPECT_TRUE(test::has(out, "(BOUNDARY 6)")) << out;
+    EXPECT_FALSE(test::has(out, "(BOUNDARY 5)")) << out;
+    EXPECT_EQ(out.find("SYMMETRY LINES"), out.rfind("SYMMETRY LINES")) << out;
+    bostra::cbndrun = {};
+    bostra::control = {};
+}
+
+// The dispatch: the projections and unknown boundary numbers give no term; the two wall
+// numbers give the same one.
+TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
+    test::set_gas(0.8, 1000);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    for (int ICONTROL : {1, 2, 3, 0})
+        for (int NRBND : {1, 2, 3, 4, 5, 6, 7, 0}) {
+            const bool none = ICONTROL == 2 || ICONTROL == 3 || NRBND == 7 || NRBND == 0;
+            if (!none) continue;
+            SCOPED_TRACE(::testing::Message() << "ICONTROL " << ICONTROL << " NRBND " << NRBND);
+            wall_term(U, 0.3, 0, -1);  // a state at the point
+            bostra::ceqsys.NREQNS = 4;
+            bostra::control.ICONTROL = ICONTROL;
+            WallTerm w;
+            for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+            w.GT.fill(7);
+            w.G.fill(7);
+            bostra::bcoeff(1, 4, 2, NRBND, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                           w.GT.view(), w.G.view());
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_EQ(w.GT(i), 0);
+                EXPECT_EQ(w.G(i), 0);
+                for (int j = 1; j <= 4; ++j)
+                    EXPECT_EQ(std::fabs(w.ATT(i, j)) + std::fabs(w.BT(i, j)) + std::fabs(w.PT(i, j)) + std::fabs(w.C(i, j)), 0);
+            }
+        }
+    bostra::control = {};
+    WallTerm by[2];
+    for (int n : {2, 3}) {
+        wall_term(U, 0.3, 0, -1);
+        WallTerm& w = by[n - 2];
+        bostra::bcoeff(1, 4, 5, n, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(),
+                       w.G.view());
+    }
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(by[0].G(i), by[1].G(i));
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(by[0].C(i, j), by[1].C(i, j));
+    }
+    EXPECT_NE(by[0].C(4, 4), 0);
 }
 
 }  // namespace
