@@ -122,6 +122,22 @@ void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
              double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
              rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
+// The outward unit normal (RNX, RNY) of side IS (1: eta = -1, 2: xi = 1, 3: eta = 1, 4: xi = -1;
+// any other IS is side 1) of element NEL at the side coordinate S (xi on sides 1 and 3, eta on
+// 2 and 4), from the element map.
+void outnorm(int NEL, int IS, double S, double& RNX, double& RNY);
+
+// The derived flow quantity ICASE at the point (XI, ETA) of element NEL with the state CVECT and
+// its derivatives: 1 (and every code not listed) the Mach number, 2 the element's entry of the
+// boundary-layer array (cadaptb; 0 while none lies in cwrksp), 3 the skin friction and 4 the
+// heat flux at the wall side (boundary number 2), 5 .. 8 rho, u, v, p, 12 the temperature, 13 the
+// viscous dissipation per unit internal energy; 9 .. 11 say "CALL TO A WRONG ROUTINE: USERFN !!!"
+// and give 0. Codes 2 .. 4 at a point off the wall side give the value returned last; an element
+// without a wall side gives, once per run, a message and a pause, and takes the normal (1, 0).
+// The user variable RESCALE, when defined, rescales codes 1, 3 .. 8 and 12 (X = the value).
+double userfn(int NEL, double XI, double ETA, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
+              rt::fvec<const double> CVECTY, int ICASE);
+
 // The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
 // the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
 void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
