@@ -179,4 +179,22 @@ void subrec_get(int IUNIT, int NEL, Subrec& R);
 // IDIG(i) = bit i-1 of IVAL for i = 1..15; IDIG(16) holds the rest (bit 15 for IVAL < 65536).
 void decode16(int IVAL, rt::fvec<int> IDIG);
 
+// The fifth pass: the own record and the neighbour record in hand, the global number of each
+// local node (0: none yet), the own index each neighbour subdomain was imported under, the
+// last global number given and the widest spread of global numbers in one own subdomain.
+struct Subm5 {
+    Subrec own;
+    Subrec neig;
+    rt::Arr1<int, kMaxRecNodes> NADRES;
+    rt::Arr1<int, kMaxRecSubdomains> MARK;
+    int NRCORN = 0;
+    int NHBAND = 0;
+};
+inline Subm5 subm5;
+
+// Fifth pass: numbers the subdomain corners of the whole mesh 1..NRCORN, element by element,
+// and completes in the lowest holder's record the patch of every node that initial elements
+// share; reports NRCORN and two band widths.
+void submesh5(int IUNIT);
+
 }  // namespace bostra
