@@ -10,6 +10,8 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/submesh/submesh.hpp"
+#include "gutil/dbg.hpp"
+#include "submesh_fixture.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 
@@ -18,8 +20,7 @@ namespace {
 class Submesh5 : public ::testing::Test {
 protected:
     void SetUp() override {
-        bostra::cdata = {};
-        bostra::cneig = {};
+        test::reset_submesh();
         rt::OpenSpec spec;
         spec.form = rt::Form::unformatted;
         spec.access = rt::Access::direct;
@@ -92,6 +93,25 @@ TEST_F(Submesh5, OneElementGetsFourCornersAndBandFour) {
     const auto r = rec(1);
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(r->NODGLOB(j, 1), j);
     EXPECT_EQ(r->NRSUBT, 1);
+}
+
+TEST_F(Submesh5, TraceShowsListsRunsAndActivityDigits) {
+    grid(1, 1);
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = rt::Text8("SUBMESH5");
+    gutil::cdbg.IPRINT(1 + 12) = 1;
+    bostra::submesh5(14);
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    const std::string out = term.output();
+    const std::size_t a = out.find(" SUBMESH5: SUBDOMAINS CONNECTED TO NODES:\n");
+    const std::size_t b = out.find(" SUBMESH5: ELEMENTS IN SUBDOMAINS: ISUB,NELs\n", a);
+    const std::size_t c = out.find(" INFORMATION ABOUT ACTIVE NODES...\n", b);
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    // 0x1248 + 101 = 4781: bits 0, 2, 3, 5, 7, 9 and 12.
+    EXPECT_NE(out.find(" nel,iac= 101 1 0 1 1 0 1 0 1 0 1 0 0 1 0 0 0\n", c), std::string::npos) << out;
 }
 
 TEST_F(Submesh5, TwoElementsAcrossASide) {
@@ -190,6 +210,30 @@ TEST_F(Submesh5, UnexpectedImportedSubdomainsPause) {
     grid(2, 2);
     bostra::subrec_put(14, 2, *r2);
     term.feed("no\n");
+    EXPECT_EQ(test::stop_status([] { bostra::submesh5(14); }), 1);
+}
+
+TEST_F(Submesh5, ALongRecordPausesAfterItIsWritten) {
+    // One element with every list at its limit: 10528 items.
+    grid(1, 1);
+    auto r = one_quart(101);
+    r->NODTOT = bostra::kMaxRecNodes;
+    for (int n = 1; n <= r->NODTOT; ++n) r->IFBOUND(n) = 0, r->IPSUBNOD(n) = 4 * n - 3, r->NRSUBNOD(n) = 4;
+    r->NRSUBT = r->NRELEMQ = bostra::kMaxRecSubdomains;
+    r->NRELEMI = bostra::kMaxRecElements;
+    for (int q = 1; q <= r->NRSUBT; ++q) {
+        r->IPELSUB(q) = 3 * q - 2, r->NRELSUB(q) = 3;
+        for (int j = 1; j <= 4; ++j) r->NODGLOB(j, q) = -((q + j) % 500 + 1);
+    }
+    bostra::subrec_put(14, 1, *r);
+    term.feed("go\n");
+    bostra::submesh5(14);
+    EXPECT_NE(term.output().find(" SUBMESH5: ISUM TOO BIG - 10528\n"), std::string::npos) << term.output();
+    EXPECT_EQ(bostra::subm5.NRCORN, 500);
+    EXPECT_GT(rec(1)->NODGLOB(1, 1), 0);
+    grid(1, 1);
+    bostra::subrec_put(14, 1, *r);
+    term.feed("stop\n");
     EXPECT_EQ(test::stop_status([] { bostra::submesh5(14); }), 1);
 }
 
