@@ -21,12 +21,7 @@ class Submesh5 : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_submesh();
-        rt::OpenSpec spec;
-        spec.form = rt::Form::unformatted;
-        spec.access = rt::Access::direct;
-        spec.status = rt::Status::scratch;
-        spec.recl = bostra::kSubdomainRecl;
-        ASSERT_TRUE(rt::units().open(bostra::kSubdomainUnit, spec));
+        test::open_subdomain_unit();
     }
     void TearDown() override {
         rt::units().close(bostra::kSubdomainUnit);
@@ -65,6 +60,16 @@ protected:
         r->LELSUB(1) = el;
         r->IACTPK(1) = 0x1248 + el;
         r->ICODSUB(1) = 1;
+        return r;
+    }
+    // One quart holding mesh element EL whose node 1 also lists, at vertex C, a second
+    // subdomain (mesh element FOREIGN) that the record imported itself.
+    static std::unique_ptr<bostra::Subrec> with_foreign(int el, int foreign, int c) {
+        auto r = one_quart(el);
+        r->NRSUBT = 2, r->NRELEMI = 2;
+        r->IPELSUB(2) = 2, r->NRELSUB(2) = 1, r->LELSUB(2) = foreign;
+        r->NRSUBNOD(1) = 2, r->LSUBNOD(2) = 20 + c;
+        for (int n = 2; n <= 4; ++n) r->IPSUBNOD(n) = n + 1, r->LSUBNOD(n + 1) = 10 + n;
         return r;
     }
     static std::unique_ptr<bostra::Subrec> rec(int e) {
@@ -185,18 +190,9 @@ TEST_F(Submesh5, ACornerWithoutADiagonalNeighbourImportsOnlyAcrossItsSides) {
 TEST_F(Submesh5, UnexpectedImportedSubdomainsPause) {
     // Element 2 lists, at its node 1 and at its corner 4, a subdomain it imported itself.
     grid(2, 2);
-    auto r2 = one_quart(102);
-    r2->NRSUBT = 2, r2->NRELEMI = 2;
-    r2->IPELSUB(2) = 2, r2->NRELSUB(2) = 1, r2->LELSUB(2) = 999;
-    r2->NRSUBNOD(1) = 2, r2->LSUBNOD(2) = 23;
-    for (int n = 2; n <= 4; ++n) r2->IPSUBNOD(n) = n + 1, r2->LSUBNOD(n + 1) = 10 + n;
+    const auto r2 = with_foreign(102, 999, 3);
     bostra::subrec_put(14, 2, *r2);
-    auto r4 = one_quart(104);
-    r4->NRSUBT = 2, r4->NRELEMI = 2;
-    r4->IPELSUB(2) = 2, r4->NRELSUB(2) = 1, r4->LELSUB(2) = 998;
-    r4->NRSUBNOD(1) = 2, r4->LSUBNOD(2) = 22;
-    for (int n = 2; n <= 4; ++n) r4->IPSUBNOD(n) = n + 1, r4->LSUBNOD(n + 1) = 10 + n;
-    bostra::subrec_put(14, 4, *r4);
+    bostra::subrec_put(14, 4, *with_foreign(104, 998, 2));
     term.feed("go\ngo\n");
     bostra::submesh5(14);
     const std::string out = term.output();

@@ -11,6 +11,7 @@
 
 #include "bostra/submesh/submesh.hpp"
 #include "runtime/units.hpp"
+#include "submesh_fixture.hpp"
 #include "support/stop_status.hpp"
 
 namespace {
@@ -18,12 +19,7 @@ namespace {
 class Subrec : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::OpenSpec spec;
-        spec.form = rt::Form::unformatted;
-        spec.access = rt::Access::direct;
-        spec.status = rt::Status::scratch;
-        spec.recl = bostra::kSubdomainRecl;
-        ASSERT_TRUE(rt::units().open(bostra::kSubdomainUnit, spec));
+        test::open_subdomain_unit();
     }
     void TearDown() override { rt::units().close(bostra::kSubdomainUnit); }
     rt::TerminalRedirect term;
