@@ -14,6 +14,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/evaluator.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
@@ -87,6 +88,8 @@ TEST(Userfn, WallQuantitiesAndTheWallTolerance) {
     const Point heat = at(U, {}, {0, 0, 0, a});
     const double Tf = bostra::cmat21.W(2), Kf = bostra::cmat21.W(1);
     EXPECT_NEAR(fn(heat, 4), 2 * Tf * a * RMU / Kf, 1e-12);
+    // The dissipation of the shear: tau_xy u_y / (e rho) = mu / e, e = p / ((GAMMA - 1) rho).
+    EXPECT_NEAR(fn(shear, 13), RMU / (0.8 / (test::kGamma - 1)), 1e-15);
     // On the wall within the tolerance, and off it: the value of the last point.
     EXPECT_NEAR(fn(shear, 3, 0.2, -1 + 1e-11), 2 * RMU, 1e-12);
     const double last = fn(shear, 5);
@@ -121,6 +124,37 @@ TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
     EXPECT_EQ(out.find("SOLID WALL"), out.rfind("SOLID WALL")) << out;
     bostra::cadaptb = {};
     bostra::cbndrun = {};
+}
+
+// A user variable RESCALE replaces every value but those of the codes that return at once (2,
+// 9 .. 11 and 13), seen as X; without it the value stays.
+TEST(Userfn, RescaleReplacesTheValue) {
+    test::Project proj("case1");
+    rt::TerminalRedirect term;
+    test::set_gas(0.8, 1000);
+    unit_square(true);
+    test::reset_evaluator();
+    const double rho = 1.25, u = 0.6, v = -0.3, p = 0.9;
+    const Point pt = at(test::conservative(rho, u, v, p));  // no gradients: codes 3 and 13 give 0
+    bostra::cadaptb.IADAPTB = 3;
+    bostra::cwrksp.WRKSP(3) = 4.5;
+    struct Case {
+        int ICASE;
+        double value;
+        bool rescaled;
+    };
+    const double mach = std::hypot(u, v) / std::sqrt(test::kGamma * p / rho);
+    const Case cases[] = {{1, mach, true}, {-3, mach, true}, {5, rho, true},  {6, u, true},   {7, v, true},
+                          {8, p, true},    {3, 0, true},     {2, 4.5, false}, {9, 0, false}, {13, 0, false}};
+    for (const Case& c : cases) EXPECT_NEAR(fn(pt, c.ICASE), c.value, 1e-12) << c.ICASE;
+    evalexp::evpack("Q=X*X");
+    evalexp::evpack("RESCALE=Q+2.*X+1.");
+    for (const Case& c : cases) {
+        const double want = c.rescaled ? c.value * c.value + 2 * c.value + 1 : c.value;
+        EXPECT_NEAR(fn(pt, c.ICASE), want, 1e-12) << c.ICASE;
+    }
+    bostra::cadaptb = {};
+    test::reset_evaluator();
 }
 
 TEST(Outnorm, SidesOfTheUnitSquare) {
