@@ -432,8 +432,9 @@ TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
     EXPECT_TRUE(test::has(term.output(), "LAPIDUS (CLASSICAL H)")) << term.output();
 }
 
-// A model with all four blocks (the stretching rate, code 3) at a point where every velocity
-// gradient is non-zero: the side term is minus n_k AVV_kl t_l with t = (-n_y, n_x).
+// A model with four different blocks (the natural one, code 8, shaped like the viscous
+// operator) at a point where every velocity gradient is non-zero: the side term is minus
+// n_k AVV_kl t_l with t = (-n_y, n_x).
 TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
     rt::TerminalRedirect term;
     test::set_gas(0.8, 1.0e8);
@@ -441,12 +442,12 @@ TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
     const Vec4 U = test::conservative(rho, u, v, 0.5);
     const double ux = 0.2, uy = 0.4, vx = -0.3, vy = -0.1;
     const Vec4 UX = {0, rho * ux, rho * vx, rho * (u * ux + v * vx)}, UY = {0, rho * uy, rho * vy, rho * (u * uy + v * vy)};
-    const WallTerm w = open_term(U, U, nx, ny, 0.5, UX, UY, 3);
+    const WallTerm w = open_term(U, U, nx, ny, 0.5, UX, UY, 8);
     rt::Arr1<double, 4> CV, CX, CY, W;
     for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = UX[i - 1], CY(i) = UY[i - 1];
     W(1) = rho, W(2) = u, W(3) = v, W(4) = 0.5;
     std::array<Mat4, 4> A;  // AVV11, AVV12, AVV21, AVV22
-    bostra::artvisc(3, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, std::as_const(CV).view(), std::as_const(CX).view(),
+    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, std::as_const(CV).view(), std::as_const(CX).view(),
                     std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(), A[2].view(),
                     A[3].view());
     const double n[2] = {nx, ny}, t[2] = {-ny, nx};
@@ -457,7 +458,7 @@ TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
             for (int k = 0; k < 2; ++k)
                 for (int l = 0; l < 2; ++l) ntA += n[k] * A[static_cast<std::size_t>(2 * k + l)](i, j) * t[l];
             EXPECT_NEAR(w.PT(i, j), -ntA, 1e-15) << i << j;
-            off_diagonal_blocks = off_diagonal_blocks || A[1](i, j) != 0 || A[2](i, j) != 0;
+            off_diagonal_blocks = off_diagonal_blocks || A[1](i, j) != A[2](i, j);
         }
     EXPECT_TRUE(off_diagonal_blocks);
 }
