@@ -361,6 +361,34 @@ TEST(Bcopene, SupersonicOutflowTakesOutgoingWeightsOnly) {
     for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), (ALPHA / 2 - 1) * kWallDt * f[i - 1], 1e-12) << i;
 }
 
+// Inflow at exactly the speed of sound is subsonic: the incoming waves get DT/2 |EIGV|, not the
+// penalty 1/EPSOPEN, which a slightly faster inflow gets.
+TEST(Bcopene, InflowAtTheSpeedOfSoundIsSubsonic) {
+    test::set_gas(0.8, 1.0e8);
+    // rho = 1, u = 1 (exact), and the energy stepped until the sound speed is 1 in floating point.
+    rt::Arr1<double, 4> CV, W;
+    CV(1) = 1, CV(2) = 1, CV(3) = 0, CV(4) = 0.5 + 1 / (test::kGamma * (test::kGamma - 1));
+    for (int step = 0; step < 64; ++step) {
+        bostra::convert(std::as_const(CV).view(), W.view());
+        const double c = std::sqrt(bostra::cmat1.W(1) * W(4) / W(1));
+        if (c == 1.0) break;
+        CV(4) = std::nextafter(CV(4), c < 1 ? 2.0 : 0.0);
+    }
+    bostra::convert(std::as_const(CV).view(), W.view());
+    ASSERT_EQ(std::sqrt(bostra::cmat1.W(1) * W(4) / W(1)), 1.0);
+    ASSERT_EQ(W(2), 1.0);
+    const Vec4 sonic = {CV(1), CV(2), CV(3), CV(4)};
+    const Vec4 faster = {1, 1.001, 0, CV(4) + (1.001 * 1.001 - 1) / 2};
+    auto largest = [](const WallTerm& w) {
+        double m = 0;
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j) m = std::max(m, std::fabs(w.C(i, j)));
+        return m;
+    };
+    EXPECT_LT(largest(open_term(sonic, sonic, -1, 0, 0.5)), 1.0);
+    EXPECT_GT(largest(open_term(faster, faster, -1, 0, 0.5)), 1.0e6);
+}
+
 // The old-minus-new term: TGA1 (U - UNEW)/DT added to G when ALPHA is not 1; skipped at ALPHA = 1.
 TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
     test::set_gas(0.8, 1.0e8);

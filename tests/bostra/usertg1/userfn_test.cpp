@@ -90,7 +90,10 @@ TEST(Userfn, WallQuantitiesAndTheWallTolerance) {
     EXPECT_NEAR(fn(heat, 4), 2 * Tf * a * RMU / Kf, 1e-12);
     // The dissipation of the shear: tau_xy u_y / (e rho) = mu / e, e = p / ((GAMMA - 1) rho).
     EXPECT_NEAR(fn(shear, 13), RMU / (0.8 / (test::kGamma - 1)), 1e-15);
-    // On the wall within the tolerance, and off it: the value of the last point.
+    // Off the wall before any value: 0. On the wall within the tolerance, and off it: the value
+    // of the last point.
+    bostra::cbndrun = {};
+    EXPECT_EQ(fn(shear, 4, 0.2, -1 + 1e-9), 0.0);
     EXPECT_NEAR(fn(shear, 3, 0.2, -1 + 1e-11), 2 * RMU, 1e-12);
     const double last = fn(shear, 5);
     EXPECT_EQ(fn(shear, 3, 0.2, -1 + 1e-9), last);
@@ -111,7 +114,7 @@ TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
     bostra::getvisc(bostra::temperature(std::as_const(shear.U).view()), RMU, RLAM);
     EXPECT_NEAR(fn(shear, 3), -2 * RMU, 1e-12);
     EXPECT_NEAR(fn(shear, 3), -2 * RMU, 1e-12);
-    for (int IADAPTB : {0, -5}) {
+    for (int IADAPTB : {0, -5, bostra::kWorkWords + 1}) {
         bostra::cadaptb.IADAPTB = IADAPTB;
         EXPECT_EQ(fn(shear, 2), 0.0) << IADAPTB;
     }
