@@ -13,8 +13,12 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/usertg1/usertg1.hpp"
+#include "gutil/dbg.hpp"
+#include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
 
 namespace {
 
@@ -274,6 +278,27 @@ TEST(Solevalu2, LargerNeighbourIsEnteredInTheHalfThisElementCovers) {
         }
     }
     EXPECT_EQ(quarters, 4);
+}
+
+// The trace SOLEVAL2 set to -NEL shows that element's evaluation only, with the derivatives
+// across its sides.
+TEST(Solevalu2, TraceOfOneElement) {
+    test::Project p("case1");
+    const Refined R = refined_mesh({});
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = rt::Text8("SOLEVAL2");
+    gutil::cdbg.IPRINT(13) = -5;
+    rt::TerminalRedirect term;
+    for (int E : {4, 5, 6}) expect_across(R, E, 0.3, -0.2);
+    const std::string out = term.output();
+    EXPECT_EQ(test::count_of(out, "SOLEVAL2:NEL0"), 1) << out;
+    EXPECT_TRUE(test::in_order(out, {"SOLEVAL2:NEL0", "5", "SOLEVAL2:NEIG", "SOLEVAL2:UVER1", "SOLEVAL2:UHOR2",
+                                     "SOLEVAL2:CVECT22"}))
+        << out;
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
 }
 
 }  // namespace
