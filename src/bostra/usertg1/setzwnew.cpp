@@ -1,10 +1,9 @@
 // setzwnew: wall values in a solution array, with the pressure kept.
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/flow_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/usertg1/usertg1.hpp"
+#include "bostra/usertg1/wall_vertices.hpp"
 #include "bostra/usertg2/usertg2.hpp"
-#include "gutil/utils.hpp"
 
 namespace bostra {
 
@@ -28,34 +27,21 @@ void setzwnew(rt::fmat<double> U) {
     solwall(1, TWALL, unused);
     const double Tf = cmat21.W(2);
     const SetzwnewUnmark unmark;
-    int NEL = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        NEL = nelcon(NEL);
-        rt::Arr1<int, 8> IBC;
-        decod2(NEL, 4, IBC);
-        auto wall = [&IBC](int s) { return IBC(4 + s) == 2; };
-        if (!(wall(1) || wall(2) || wall(3) || wall(4))) continue;
-        int NROW = 0;
-        findno(NEL, NROW);
-        for (int j = 1; j <= 4; ++j) {
-            if (!wall(j == 1 ? 4 : j - 1) && !wall(j)) continue;
-            int NOD = 0, NORD = 0;
-            gutil::decode(celem.nick(j, NROW), NOD, NORD);
-            // A node met before (marked by its negated first location) is done.
-            if (NOD <= 0 || cnode.NADRES(NOD) < 0) continue;
-            // Gas at rest at the wall temperature: the internal energy per unit volume, and
-            // with it the pressure, stays; the density takes the wall temperature.
-            for (int L = cnode.NADRES(NOD); L != 0; L = cnu.NU(L)) {
-                const double rho = U(L, 1);
-                const double e = U(L, 4) - (U(L, 2) * U(L, 2) + U(L, 3) * U(L, 3)) / (2 * rho);
-                const double T = Tf * e / rho;
-                U(L, 1) = rho * T / TWALL;
-                U(L, 2) = U(L, 3) = 0;
-                U(L, 4) = e;
-            }
-            cnode.NADRES(NOD) = -cnode.NADRES(NOD);
+    walk_wall_vertices([&](int NOD) {
+        // A node met before (marked by its negated first location) is done.
+        if (cnode.NADRES(NOD) < 0) return;
+        // Gas at rest at the wall temperature: the internal energy per unit volume, and with it
+        // the pressure, stays; the density takes the wall temperature.
+        for (int L = cnode.NADRES(NOD); L != 0; L = cnu.NU(L)) {
+            const double rho = U(L, 1);
+            const double e = U(L, 4) - (U(L, 2) * U(L, 2) + U(L, 3) * U(L, 3)) / (2 * rho);
+            const double T = Tf * e / rho;
+            U(L, 1) = rho * T / TWALL;
+            U(L, 2) = U(L, 3) = 0;
+            U(L, 4) = e;
         }
-    }
+        cnode.NADRES(NOD) = -cnode.NADRES(NOD);
+    });
 }
 
 }  // namespace bostra
