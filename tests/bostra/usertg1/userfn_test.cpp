@@ -172,4 +172,25 @@ TEST(Outnorm, SidesOfTheUnitSquare) {
         }
 }
 
+// Straight sides of a sheared and of a bilinearly distorted square: one normal along the whole
+// side, the side's direction (counterclockwise round the element) turned clockwise.
+TEST(Outnorm, StraightSidesHaveOneNormal) {
+    for (const test::PointMap& map : {test::maps::affine(2, 0.5, -0.3, 1.5, 1, 2), test::maps::distorted(0.3)}) {
+        test::reset_bostra_blocks();
+        auto mesh = test::BostraMesh::rectangle(1, 1);
+        mesh.hand_over(map);
+        const std::array<double, 2> v[5] = {mesh.place(0, 0), mesh.place(1, 0), mesh.place(1, 1), mesh.place(0, 1),
+                                            mesh.place(0, 0)};
+        for (int IS = 1; IS <= 4; ++IS) {
+            const double tx = v[IS][0] - v[IS - 1][0], ty = v[IS][1] - v[IS - 1][1], t = std::hypot(tx, ty);
+            for (double S : {-1.0, -0.4, 0.0, 0.7, 1.0}) {
+                double RNX = 7, RNY = 7;
+                bostra::outnorm(1, IS, S, RNX, RNY);
+                EXPECT_NEAR(RNX, ty / t, 1e-14) << IS << " " << S;
+                EXPECT_NEAR(RNY, -tx / t, 1e-14) << IS << " " << S;
+            }
+        }
+    }
+}
+
 }  // namespace
