@@ -7,6 +7,7 @@
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/usertg1/usertg1.hpp"
+#include "bostra/usertg1/wall_vertices.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "evalexp/evalexp.hpp"
 #include "gutil/trace.hpp"
@@ -79,27 +80,13 @@ void setzwall(rt::fmat<double> U) {
     double TW = 0, unused = 0;
     solwall(1, TW, unused);
     const double f = cmat21.W(2);
-    int NEL = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        NEL = nelcon(NEL);
-        rt::Arr1<int, 8> IBC;
-        decod2(NEL, 4, IBC);
-        auto wall = [&IBC](int s) { return IBC(4 + s) == 2; };
-        if (!(wall(1) || wall(2) || wall(3) || wall(4))) continue;
-        int NROW = 0;
-        findno(NEL, NROW);
-        for (int j = 1; j <= 4; ++j) {
-            if (!wall(j == 1 ? 4 : j - 1) && !wall(j)) continue;
-            int NOD = 0, NORD = 0;
-            gutil::decode(celem.nick(j, NROW), NOD, NORD);
-            if (NOD <= 0) continue;
-            // Zero velocity and the internal energy of the wall temperature at the stored density.
-            for (int L = cnode.NADRES(NOD); L != 0; L = cnu.NU(L)) {
-                U(L, 2) = U(L, 3) = 0;
-                U(L, 4) = TW * U(L, 1) / f;
-            }
+    walk_wall_vertices([&](int NOD) {
+        // Zero velocity and the internal energy of the wall temperature at the stored density.
+        for (int L = cnode.NADRES(NOD); L != 0; L = cnu.NU(L)) {
+            U(L, 2) = U(L, 3) = 0;
+            U(L, 4) = TW * U(L, 1) / f;
         }
-    }
+    });
 }
 
 }  // namespace bostra

@@ -31,6 +31,12 @@ void initcon(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 // stored density.
 void setzwall(rt::fmat<double> U);
 
+// Wall values in the solution array U (leading dimension the view's), a second way to the wall
+// condition that no command takes: at every location of every vertex node of a side on
+// boundary number 2, gas at rest at the wall temperature (solwall) with the pressure it had:
+// the internal energy per unit volume stays, the density becomes rho T / TWALL.
+void setzwnew(rt::fmat<double> U);
+
 // The flow problem's coefficients at an interior point (XA, YA) of an element integral, the
 // hook mcoeff of coeff_services(), in its arrays (as the element integrals read them: A11 .. C
 // 4 x 4, equation by solution component; RH, RHX, RHY the loads). mcoeff chooses by ICONTROL:
@@ -126,6 +132,20 @@ void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
 // any other IS is side 1) of element NEL at the side coordinate S (xi on sides 1 and 3, eta on
 // 2 and 4), from the element map.
 void outnorm(int NEL, int IS, double S, double& RNX, double& RNY);
+
+// Value and derivatives of the bilinear part of the solution at the point (XI, ETA) of element
+// NEL, for NREQNS components (at most four): UEL(k, i) the four vertex coefficients of component
+// i, V, VX, VY the values and x, y derivatives of the four vertex functions at the point, BXX,
+// BXY, BYX, BYY the element map's dx/dxi, dx/deta, dy/dxi, dy/deta there. CVECT the value,
+// CVECTXI and CVECTETA the derivatives along the xi and eta directions, CVECT12 the mixed second
+// derivative of the element's own bilinear field; CVECT11 and CVECT22 the differences of the
+// derivatives across the opposite sides, taken in the neighbours from the new solution (cunew),
+// where a side without a neighbour stands in with the element's own derivative at twice the
+// weight. Traced as SOLEVAL2 (switch 1 or -NEL).
+void solevalu2(int NREQNS, int NEL, double XI, double ETA, rt::fmat<const double> UEL, rt::fvec<const double> V,
+               rt::fvec<const double> VX, rt::fvec<const double> VY, double BXX, double BXY, double BYX, double BYY,
+               rt::fvec<double> CVECT, rt::fvec<double> CVECTXI, rt::fvec<double> CVECTETA, rt::fvec<double> CVECT11,
+               rt::fvec<double> CVECT22, rt::fvec<double> CVECT12);
 
 // The derived flow quantity ICASE at the point (XI, ETA) of element NEL with the state CVECT and
 // its derivatives: 1 (and every code not listed) the Mach number, 2 the element's entry of the

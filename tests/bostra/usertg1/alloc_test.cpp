@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
+#include "bostra/commons/bound_blocks.hpp"
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
@@ -12,6 +14,9 @@
 #include "bostra/usertg1/usertg1.hpp"
 #include "runtime/units.hpp"
 #include "support/alloc_count.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
 #include "support/flow_state.hpp"
 
 namespace {
@@ -61,6 +66,46 @@ TEST(FlowCoefficientAllocations, TheHookDoesNotAllocate) {
                 call();
                 sum += A[0](2, 2) + RHX(4);
             }
+    EXPECT_EQ(test::allocations(), before);
+    EXPECT_TRUE(sum == sum);
+}
+
+// The plots' quantities and the indicators' derivatives run once per point of a pass: no
+// allocation either.
+TEST(FlowCoefficientAllocations, PointQuantitiesDoNotAllocate) {
+    test::Project proj("case1");
+    test::set_gas(0.8, 1000);
+    test::reset_bostra_blocks();
+    bostra::cbndrun = {};
+    auto m = test::BostraMesh::rectangle(3, 3, {.side = 2, .interior = 2}, {2, 1, 1, 1});
+    m.hand_over();
+    ASSERT_TRUE(m.split4(5));
+    for (int L = 1; L <= bostra::kMaxDofs; ++L)
+        for (int c = 1; c <= 4; ++c) bostra::cunew.UNEW(L, c) = 0.01 * c + 0.001 * L;
+    const std::array<double, 4> U = test::conservative(1.1, 0.8, 0.2, 0.4);
+    const std::array<double, 4> UX = {0.1, -0.2, 0.15, 0.03}, UY = {-0.05, 0.3, -0.1, 0.02};
+    rt::Arr2<double, 4, 4> UEL;
+    rt::Arr1<double, 4> V, VX, VY, CV, CXI, CETA, C11, C22, C12;
+    for (int k = 1; k <= 4; ++k) {
+        V(k) = 0.25, VX(k) = k % 2 ? -0.5 : 0.5, VY(k) = k <= 2 ? -0.5 : 0.5;
+        for (int i = 1; i <= 4; ++i) UEL(k, i) = 0.1 * k + i;
+    }
+    const std::vector<int> active = m.active();
+    auto pass = [&] {
+        double sum = 0;
+        for (int E : active) {
+            bostra::solevalu2(4, E, 0.3, -0.2, std::as_const(UEL).view(), std::as_const(V).view(),
+                              std::as_const(VX).view(), std::as_const(VY).view(), 0.5, 0, 0, 0.5, CV.view(),
+                              CXI.view(), CETA.view(), C11.view(), C22.view(), C12.view());
+            sum += C11(1) + C22(2);
+            if (E <= 3)  // elements on the wall
+                for (int ICASE : {1, 3, 4, 5, 8, 12, 13}) sum += bostra::userfn(E, 0.3, -1, U, UX, UY, ICASE);
+        }
+        return sum;
+    };
+    pass();  // the traces register
+    const long before = test::allocations();
+    const double sum = pass();
     EXPECT_EQ(test::allocations(), before);
     EXPECT_TRUE(sum == sum);
 }

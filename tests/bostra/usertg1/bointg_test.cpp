@@ -174,7 +174,21 @@ struct WallTerm {
 
 constexpr double kWallEps = 1.0e-3, kWallDt = 0.1;
 
-WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2) {
+// With gradients UX, UY the old solution is linear: three functions, of values 1, 0, 0 and x
+// and y derivatives (0, 1, 0) and (0, 0, 1) at the point, on an element of size H = 0.5 mapped
+// from the master square by a scaling of one half.
+void point_gradients(const Vec4& UX, const Vec4& UY) {
+    bostra::cpreso.NDOF = 3;
+    for (int i = 1; i <= 4; ++i) bostra::cpreso.UELOLD(2, i) = UX[i - 1], bostra::cpreso.UELOLD(3, i) = UY[i - 1];
+    bostra::cbelem.PHIX(2) = 1;
+    bostra::cbelem.PHIY(3) = 1;
+    bostra::celsize1 = {0.5, 0, 0, 0.5};
+    bostra::celsize2 = {2, 0, 0, 2};
+    bostra::cartvlab = {};
+}
+
+WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2, const Vec4& UX = {},
+                   const Vec4& UY = {}) {
     test::reset_bostra_blocks();
     auto mesh = test::BostraMesh::rectangle(1, 1);
     mesh.hand_over();
@@ -194,6 +208,7 @@ WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2
     bostra::cartvis.IVISCFL = 1;
     bostra::cartvisr.VISCOEFF = 1;
     bostra::celsize.H = 0.5;
+    point_gradients(UX, UY);
     WallTerm w;
     for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
     w.GT.fill(7);
@@ -267,9 +282,12 @@ TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
 }
 
-// The open-boundary term at a point where the old solution is the constant U and the new one
-// UNEW (one function of value 1).
-WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double ALPHA) {
+// The open-boundary term at a point where the old solution is U (constant, or linear with the
+// gradients UX, UY) and the new one the constant UNEW.
+constexpr double kOpenDtstep = 0.07;
+
+WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double ALPHA, const Vec4& UX = {},
+                   const Vec4& UY = {}, int IVISCFL = 1) {
     bostra::cpreso = {};
     bostra::cbelem = {};
     bostra::cpreso.NDOF = 1;
@@ -279,8 +297,11 @@ WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double
     bostra::ctime_.DT = kWallDt;
     bostra::ctgal2.ALPHA = ALPHA;
     bostra::ctgal2.TGA1 = (1 - ALPHA) * kWallDt * kWallDt / 2;
-    bostra::cartvis.IVISCFL = 1;
+    bostra::ctime2.DTSTEP = kOpenDtstep;
+    bostra::cartvis.IVISCFL = IVISCFL;
+    bostra::cartvisr.VISCOEFF = 1;
     bostra::celsize.H = 0.5;
+    point_gradients(UX, UY);
     WallTerm w;
     for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
     w.GT.fill(7);
@@ -340,6 +361,34 @@ TEST(Bcopene, SupersonicOutflowTakesOutgoingWeightsOnly) {
     for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), (ALPHA / 2 - 1) * kWallDt * f[i - 1], 1e-12) << i;
 }
 
+// Inflow at exactly the speed of sound is subsonic: the incoming waves get DT/2 |EIGV|, not the
+// penalty 1/EPSOPEN, which a slightly faster inflow gets.
+TEST(Bcopene, InflowAtTheSpeedOfSoundIsSubsonic) {
+    test::set_gas(0.8, 1.0e8);
+    // rho = 1, u = 1 (exact), and the energy stepped until the sound speed is 1 in floating point.
+    rt::Arr1<double, 4> CV, W;
+    CV(1) = 1, CV(2) = 1, CV(3) = 0, CV(4) = 0.5 + 1 / (test::kGamma * (test::kGamma - 1));
+    for (int step = 0; step < 64; ++step) {
+        bostra::convert(std::as_const(CV).view(), W.view());
+        const double c = std::sqrt(bostra::cmat1.W(1) * W(4) / W(1));
+        if (c == 1.0) break;
+        CV(4) = std::nextafter(CV(4), c < 1 ? 2.0 : 0.0);
+    }
+    bostra::convert(std::as_const(CV).view(), W.view());
+    ASSERT_EQ(std::sqrt(bostra::cmat1.W(1) * W(4) / W(1)), 1.0);
+    ASSERT_EQ(W(2), 1.0);
+    const Vec4 sonic = {CV(1), CV(2), CV(3), CV(4)};
+    const Vec4 faster = {1, 1.001, 0, CV(4) + (1.001 * 1.001 - 1) / 2};
+    auto largest = [](const WallTerm& w) {
+        double m = 0;
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j) m = std::max(m, std::fabs(w.C(i, j)));
+        return m;
+    };
+    EXPECT_LT(largest(open_term(sonic, sonic, -1, 0, 0.5)), 1.0);
+    EXPECT_GT(largest(open_term(faster, faster, -1, 0, 0.5)), 1.0e6);
+}
+
 // The old-minus-new term: TGA1 (U - UNEW)/DT added to G when ALPHA is not 1; skipped at ALPHA = 1.
 TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
     test::set_gas(0.8, 1.0e8);
@@ -352,6 +401,94 @@ TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
         for (int i = 1; i <= 4; ++i)
             EXPECT_NEAR(other.G(i) - same.G(i), TGA1 * (U[i - 1] - UNEW[i - 1]) / kWallDt, 1e-14) << ALPHA << " " << i;
     }
+}
+
+// Viscous flow adds DTSTEP times the viscous flux through the side, which the inviscid term of
+// the same state lacks. At a point of a shear flow u_y = a with a pressure gradient p_y = b at
+// constant density: tau_xy = mu a and no normal stresses, so F_v = (0, 0, mu a, v mu a) and
+// G_v = (0, mu a, 0, u mu a + k T_y) with T_y = T_f b / ((GAMMA - 1) rho) and k = mu / K_f.
+TEST(Bcopene, ViscousFlowAddsTheViscousFlux) {
+    rt::TerminalRedirect term;
+    const double rho = 1.2, u = 0.5, v = 0.2, p = 0.9, a = 0.7, b = -0.3, nx = 0.6, ny = -0.8;
+    const Vec4 U = test::conservative(rho, u, v, p);
+    const Vec4 UY = {0, rho * a, 0, b / (test::kGamma - 1) + rho * u * a};
+    WallTerm term_of[2];
+    for (int viscous : {0, 1}) {
+        test::set_gas(0.8, viscous ? 500 : 1.0e8);
+        term_of[viscous] = open_term(U, U, nx, ny, 0.5, {}, UY);
+    }
+    rt::Arr1<double, 4> CV;
+    for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1];
+    double RMU = 0, RLAM = 0;
+    bostra::getvisc(bostra::temperature(std::as_const(CV).view()), RMU, RLAM);
+    const double Ty = bostra::cmat21.W(2) * b / ((test::kGamma - 1) * rho), k = RMU / bostra::cmat21.W(1);
+    const Vec4 Fv = {0, 0, RMU * a, v * RMU * a}, Gv = {0, RMU * a, 0, u * RMU * a + k * Ty};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(term_of[1].G(i) - term_of[0].G(i), kOpenDtstep * (nx * Fv[i - 1] + ny * Gv[i - 1]), 1e-14) << i;
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_EQ(term_of[1].C(i, j), term_of[0].C(i, j));
+            EXPECT_EQ(term_of[1].PT(i, j), term_of[0].PT(i, j));
+        }
+    }
+}
+
+// The side term of the artificial viscosity at a point with a gradient: the classical Lapidus
+// model (code 1) gives AV11 = H^2 |u_x| DT and AV22 = H^2 |v_y| DT times the identity, so the
+// term -(n . AV . t) is (AV11 - AV22) n_x n_y on the diagonal; it vanishes for a normal along
+// an axis, and the wall's corner takes it with its averaged normal (-1, -1)/sqrt(2).
+TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
+    rt::TerminalRedirect term;
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1, 1, 0, 0.5);
+    const Vec4 UX = {0, 0.2, 0, 0.2}, UY = {0, 0, -0.1, 0};  // u_x = 0.2, v_y = -0.1
+    const double av11 = 0.25 * 0.2 * kWallDt, av22 = 0.25 * 0.1 * kWallDt;
+    struct Case {
+        const char* where;
+        WallTerm w;
+        double nxny;
+    };
+    const Case cases[] = {
+        {"open, oblique normal", open_term(U, U, 0.6, -0.8, 0.5, UX, UY), -0.48},
+        {"open, normal along x", open_term(U, U, -1, 0, 0.5, UX, UY), 0},
+        {"wall, inside the side", wall_term(U, 0.3, 0, -1, 2, UX, UY), 0},
+        {"wall, corner", wall_term(U, -1, 0, -1, 2, UX, UY), 0.5},
+    };
+    for (const Case& c : cases)
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j)
+                EXPECT_NEAR(c.w.PT(i, j), i == j ? (av11 - av22) * c.nxny : 0.0, 1e-16) << c.where << " " << i << j;
+    EXPECT_TRUE(test::has(term.output(), "LAPIDUS (CLASSICAL H)")) << term.output();
+}
+
+// A model with four different blocks (the natural one, code 8, shaped like the viscous
+// operator) at a point where every velocity gradient is non-zero: the side term is minus
+// n_k AVV_kl t_l with t = (-n_y, n_x).
+TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
+    rt::TerminalRedirect term;
+    test::set_gas(0.8, 1.0e8);
+    const double rho = 1.2, u = 0.8, v = 0.3, nx = 0.6, ny = -0.8;
+    const Vec4 U = test::conservative(rho, u, v, 0.5);
+    const double ux = 0.2, uy = 0.4, vx = -0.3, vy = -0.1;
+    const Vec4 UX = {0, rho * ux, rho * vx, rho * (u * ux + v * vx)}, UY = {0, rho * uy, rho * vy, rho * (u * uy + v * vy)};
+    const WallTerm w = open_term(U, U, nx, ny, 0.5, UX, UY, 8);
+    rt::Arr1<double, 4> CV, CX, CY, W;
+    for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = UX[i - 1], CY(i) = UY[i - 1];
+    W(1) = rho, W(2) = u, W(3) = v, W(4) = 0.5;
+    std::array<Mat4, 4> A;  // AVV11, AVV12, AVV21, AVV22
+    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, std::as_const(CV).view(), std::as_const(CX).view(),
+                    std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(), A[2].view(),
+                    A[3].view());
+    const double n[2] = {nx, ny}, t[2] = {-ny, nx};
+    bool off_diagonal_blocks = false;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            double ntA = 0;
+            for (int k = 0; k < 2; ++k)
+                for (int l = 0; l < 2; ++l) ntA += n[k] * A[static_cast<std::size_t>(2 * k + l)](i, j) * t[l];
+            EXPECT_NEAR(w.PT(i, j), -ntA, 1e-15) << i << j;
+            off_diagonal_blocks = off_diagonal_blocks || A[1](i, j) != A[2](i, j);
+        }
+    EXPECT_TRUE(off_diagonal_blocks);
 }
 
 // The interior coefficients of the flow at the point the symmetry tests use: a linear state

@@ -248,3 +248,44 @@ TEST_F(Initcon, TracesShowTheStateAndTheWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pressure of a conservative state.
+double pressure_of(const Vec4& U) { return (kGamma - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0])); }
+
+// setzwnew on a refined mesh whose bottom is a wall: every vertex location on the wall holds gas
+// at rest at the wall temperature with its own pressure; every other location, side nodes of the
+// wall included, is untouched, and the data base's first locations are as before.
+TEST_F(Initcon, SetzwnewKeepsThePressureAtTheWallTemperature) {
+    auto m = test::BostraMesh::rectangle(2, 1, {.side = 2, .interior = 2}, {2, 1, 1, 1});
+    m.hand_over();
+    ASSERT_TRUE(m.split4(1));
+    auto state = [](int L) { return test::conservative(1 + 0.01 * L, 0.3 - 0.002 * L, 0.1 + 0.001 * L, 0.8 + 0.003 * L); };
+    for (int L = 1; L <= bostra::kMaxDofs; ++L) {
+        const Vec4 s = state(L);
+        for (int c = 1; c <= 4; ++c) unew()(L, c) = s[static_cast<std::size_t>(c - 1)];
+    }
+    const auto nadres = cnode.NADRES;
+    std::set<int> wall_locations;
+    for (int E : m.active())
+        for (const auto& [x, y] : corners(m, E))
+            if (y == 0) wall_locations.insert(vertex_location(m, x, y));
+    ASSERT_EQ(wall_locations.size(), 4u);  // x = 0, 0.5, 1, 2
+    ASSERT_EQ(wall_locations.count(0), 0u);
+    ASSERT_EQ(test::stop_status([] { bostra::setzwnew(unew()); }), -1);
+    for (int L = 1; L <= bostra::kMaxDofs; ++L) {
+        const Vec4 before = state(L), got = at(unew(), L);
+        if (!wall_locations.count(L)) {
+            ASSERT_EQ(got, before) << "location " << L;
+            continue;
+        }
+        EXPECT_EQ(got[1], 0) << L;
+        EXPECT_EQ(got[2], 0) << L;
+        EXPECT_NEAR(pressure_of(got), pressure_of(before), 1e-14) << L;
+        EXPECT_NEAR(bostra::temperature(got), 1.5, 1e-14) << L;
+    }
+    for (int n = 1; n <= bostra::kMaxNodes; ++n) ASSERT_EQ(cnode.NADRES(n), nadres(n)) << "node " << n;
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/evaluator.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
@@ -87,7 +88,12 @@ TEST(Userfn, WallQuantitiesAndTheWallTolerance) {
     const Point heat = at(U, {}, {0, 0, 0, a});
     const double Tf = bostra::cmat21.W(2), Kf = bostra::cmat21.W(1);
     EXPECT_NEAR(fn(heat, 4), 2 * Tf * a * RMU / Kf, 1e-12);
-    // On the wall within the tolerance, and off it: the value of the last point.
+    // The dissipation of the shear: tau_xy u_y / (e rho) = mu / e, e = p / ((GAMMA - 1) rho).
+    EXPECT_NEAR(fn(shear, 13), RMU / (0.8 / (test::kGamma - 1)), 1e-15);
+    // Off the wall before any value: 0. On the wall within the tolerance, and off it: the value
+    // of the last point.
+    bostra::cbndrun = {};
+    EXPECT_EQ(fn(shear, 4, 0.2, -1 + 1e-9), 0.0);
     EXPECT_NEAR(fn(shear, 3, 0.2, -1 + 1e-11), 2 * RMU, 1e-12);
     const double last = fn(shear, 5);
     EXPECT_EQ(fn(shear, 3, 0.2, -1 + 1e-9), last);
@@ -108,7 +114,7 @@ TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
     bostra::getvisc(bostra::temperature(std::as_const(shear.U).view()), RMU, RLAM);
     EXPECT_NEAR(fn(shear, 3), -2 * RMU, 1e-12);
     EXPECT_NEAR(fn(shear, 3), -2 * RMU, 1e-12);
-    for (int IADAPTB : {0, -5}) {
+    for (int IADAPTB : {0, -5, bostra::kWorkWords + 1}) {
         bostra::cadaptb.IADAPTB = IADAPTB;
         EXPECT_EQ(fn(shear, 2), 0.0) << IADAPTB;
     }
@@ -123,6 +129,37 @@ TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
     bostra::cbndrun = {};
 }
 
+// A user variable RESCALE replaces every value but those of the codes that return at once (2,
+// 9 .. 11 and 13), seen as X; without it the value stays.
+TEST(Userfn, RescaleReplacesTheValue) {
+    test::Project proj("case1");
+    rt::TerminalRedirect term;
+    test::set_gas(0.8, 1000);
+    unit_square(true);
+    test::reset_evaluator();
+    const double rho = 1.25, u = 0.6, v = -0.3, p = 0.9;
+    const Point pt = at(test::conservative(rho, u, v, p));  // no gradients: codes 3 and 13 give 0
+    bostra::cadaptb.IADAPTB = 3;
+    bostra::cwrksp.WRKSP(3) = 4.5;
+    struct Case {
+        int ICASE;
+        double value;
+        bool rescaled;
+    };
+    const double mach = std::hypot(u, v) / std::sqrt(test::kGamma * p / rho);
+    const Case cases[] = {{1, mach, true}, {-3, mach, true}, {5, rho, true},  {6, u, true},   {7, v, true},
+                          {8, p, true},    {3, 0, true},     {2, 4.5, false}, {9, 0, false}, {13, 0, false}};
+    for (const Case& c : cases) EXPECT_NEAR(fn(pt, c.ICASE), c.value, 1e-12) << c.ICASE;
+    evalexp::evpack("Q=X*X");
+    evalexp::evpack("RESCALE=Q+2.*X+1.");
+    for (const Case& c : cases) {
+        const double want = c.rescaled ? c.value * c.value + 2 * c.value + 1 : c.value;
+        EXPECT_NEAR(fn(pt, c.ICASE), want, 1e-12) << c.ICASE;
+    }
+    bostra::cadaptb = {};
+    test::reset_evaluator();
+}
+
 TEST(Outnorm, SidesOfTheUnitSquare) {
     unit_square(false);
     const double want[5][2] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};
@@ -133,6 +170,27 @@ TEST(Outnorm, SidesOfTheUnitSquare) {
             EXPECT_NEAR(RNX, want[IS][0], 1e-15) << IS << " " << S;
             EXPECT_NEAR(RNY, want[IS][1], 1e-15) << IS << " " << S;
         }
+}
+
+// Straight sides of a sheared and of a bilinearly distorted square: one normal along the whole
+// side, the side's direction (counterclockwise round the element) turned clockwise.
+TEST(Outnorm, StraightSidesHaveOneNormal) {
+    for (const test::PointMap& map : {test::maps::affine(2, 0.5, -0.3, 1.5, 1, 2), test::maps::distorted(0.3)}) {
+        test::reset_bostra_blocks();
+        auto mesh = test::BostraMesh::rectangle(1, 1);
+        mesh.hand_over(map);
+        const std::array<double, 2> v[5] = {mesh.place(0, 0), mesh.place(1, 0), mesh.place(1, 1), mesh.place(0, 1),
+                                            mesh.place(0, 0)};
+        for (int IS = 1; IS <= 4; ++IS) {
+            const double tx = v[IS][0] - v[IS - 1][0], ty = v[IS][1] - v[IS - 1][1], t = std::hypot(tx, ty);
+            for (double S : {-1.0, -0.4, 0.0, 0.7, 1.0}) {
+                double RNX = 7, RNY = 7;
+                bostra::outnorm(1, IS, S, RNX, RNY);
+                EXPECT_NEAR(RNX, ty / t, 1e-14) << IS << " " << S;
+                EXPECT_NEAR(RNY, -tx / t, 1e-14) << IS << " " << S;
+            }
+        }
+    }
 }
 
 }  // namespace
