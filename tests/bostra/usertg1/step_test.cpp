@@ -273,4 +273,224 @@ TEST_F(FlowStep, UniformFreeStreamStaysUnchanged) {
     }
 }
 
+// ---- The step's bookkeeping ----
+
+// Turns the trace switch of NAME on, as the EXECUTE dialogue's break list does.
+void trace_on(const char* NAME) {
+    auto& d = gutil::cdbg1;
+    d.NRBREAKS += 1;
+    d.LPRNAME(d.NRBREAKS) = rt::Text8(NAME);
+    gutil::cdbg.IPRINT(d.NRBREAKS + 12) = 1;
+}
+
+// A mesh with hanging nodes and higher orders, UNEW and UOLD filled with distinct values.
+test::BostraMesh bookkeeping_mesh() {
+    auto mesh = test::BostraMesh::rectangle(2, 2, {.side = 3, .interior = 2});
+    mesh.hand_over();
+    EXPECT_TRUE(mesh.split4(1));
+    for (int L = 1; L <= bostra::kMaxDofs; ++L)
+        for (int k = 1; k <= 4; ++k) {
+            cuold.UOLD(L, k) = 1000.0 * L + k;
+            cunew.UNEW(L, k) = -(1000.0 * L + k) / 7;
+        }
+    return mesh;
+}
+
+std::vector<char> walked() {
+    std::vector<char> w(bostra::kMaxDofs + 1, 0);
+    for (const Location& l : locations()) w[static_cast<std::size_t>(l.L)] = 1;
+    return w;
+}
+
+// With no solver the step copies UNEW into UOLD at the mesh's locations and nothing else,
+// sets the weights, advances and prints the time; the change test then finds nothing.
+TEST_F(FlowStep, StepWithoutSolverCopiesAdvancesTheTimeAndSetsTheWeights) {
+    test::Project p;
+    auto mesh = bookkeeping_mesh();
+    const auto w = walked();
+    const auto before_new = cunew;
+    bostra::ctime_.TIME = 0.25;
+    bostra::ctime_.DT = 0.125;
+    bostra::ctime2.BETA = 0.75;
+    bostra::ctime2.BETA1 = 0.25;
+    bostra::ctgal2.ALPHA = 0.6;
+    rt::TerminalRedirect term;
+    steps(3, 3);
+    EXPECT_EQ(bostra::ctime_.TIME, 0.25 + 3 * 0.125);
+    EXPECT_EQ(bostra::cstep2.ISTEPS, 3);
+    EXPECT_DOUBLE_EQ(bostra::ctime2.DTSTEP, 0.125);
+    EXPECT_DOUBLE_EQ(bostra::ctime2.DTBETA, 0.125 * 0.75);
+    EXPECT_DOUBLE_EQ(bostra::ctime2.DTBETA1, 0.125 * 0.25);
+    EXPECT_DOUBLE_EQ(bostra::ctime_.DTSQ2, 0.125 * 0.125 / 2);
+    EXPECT_DOUBLE_EQ(bostra::ctgal2.TGA, 0.125 * 0.125 / 2 * 0.6);
+    EXPECT_DOUBLE_EQ(bostra::ctgal2.TGA1, 0.125 * 0.125 / 2 * 0.4);
+    EXPECT_EQ(bostra::control.ICONTROL, 1);
+    for (int L = 1; L <= bostra::kMaxDofs; ++L)
+        for (int k = 1; k <= 4; ++k) {
+            ASSERT_EQ(cunew.UNEW(L, k), before_new.UNEW(L, k));
+            ASSERT_EQ(cuold.UOLD(L, k), w[static_cast<std::size_t>(L)] ? cunew.UNEW(L, k) : 1000.0 * L + k) << L;
+        }
+    EXPECT_TRUE(test::in_order(term.output(), {" THE EULER STEP. TIME = 0.375", " THE EULER STEP. TIME = 0.5",
+                                               " THE EULER STEP. TIME = 0.625"}))
+        << term.output();
+    int NCOUNT = -1, NELNUM = -1;
+    double DIFFMAX = -1, DIFFTOT = -1;
+    bostra::testcon(uold(), unew(), 0.0, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
+    EXPECT_EQ(NCOUNT, 0);
+    EXPECT_EQ(DIFFMAX, 0);
+    EXPECT_EQ(DIFFTOT, 0);
+}
+
+TEST_F(FlowStep, ScopydsAndTransfaActOnTheMeshsLocationsOnly) {
+    auto mesh = bookkeeping_mesh();
+    const auto w = walked();
+    const auto X = cuold;
+    const auto Y = cunew;
+    bostra::scopyds(uold(), unew(), 0, 3, -1, 1);  // Y(., 3) = X(., 2), Y(., 1) = X(., 4)
+    for (int L = 1; L <= bostra::kMaxDofs; ++L) {
+        const bool on = w[static_cast<std::size_t>(L)];
+        ASSERT_EQ(cunew.UNEW(L, 1), on ? X.UOLD(L, 4) : Y.UNEW(L, 1)) << L;
+        ASSERT_EQ(cunew.UNEW(L, 2), Y.UNEW(L, 2)) << L;
+        ASSERT_EQ(cunew.UNEW(L, 3), on ? X.UOLD(L, 2) : Y.UNEW(L, 3)) << L;
+        ASSERT_EQ(cunew.UNEW(L, 4), Y.UNEW(L, 4)) << L;
+    }
+    cunew = Y;
+    bostra::ceqsys.NREQNS = 2;
+    bostra::transfa(uold(), unew());
+    for (int L = 1; L <= bostra::kMaxDofs; ++L)
+        for (int k = 1; k <= 4; ++k) {
+            const bool on = w[static_cast<std::size_t>(L)] && k <= 2;
+            ASSERT_EQ(cunew.UNEW(L, k), on ? (Y.UNEW(L, k) + X.UOLD(L, k)) / 2 : Y.UNEW(L, k)) << L << " " << k;
+        }
+}
+
+// The change test counts changes above EPSCON only, keeps the first element that reaches the
+// largest change and leaves cpreso at the last element walked.
+TEST_F(FlowStep, TestconCountsStrictlyAboveEpsconAndNamesTheWorstElement) {
+    auto mesh = bookkeeping_mesh();
+    bostra::ceqsys.NREQNS = 4;
+    for (const Location& l : locations())
+        for (int k = 1; k <= 4; ++k) cuold.UOLD(l.L, k) = cunew.UNEW(l.L, k) = 1;
+    // The node at (1, 1) is shared by four elements; the first in tree order reaches it.
+    const int node = mesh.vertex_node(1, 1);
+    ASSERT_GT(node, 0);
+    const int L = cnode.NADRES(node);
+    cunew.UNEW(L, 2) = 1.75;  // counted, the largest
+    cunew.UNEW(L, 3) = 1.5;   // equal to EPSCON: not counted
+    int first = 0;
+    for (int e : mesh.active()) {
+        for (int j = 1; j <= 9 && first == 0; ++j)
+            if (bostra::celem.nick(j, mesh.row(e)) / 100 == node) first = e;
+    }
+    int NCOUNT = 0, NELNUM = 0;
+    double DIFFMAX = 0, DIFFTOT = 0;
+    bostra::testcon(uold(), unew(), 0.5, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
+    EXPECT_EQ(NCOUNT, 1);
+    EXPECT_EQ(DIFFMAX, 0.75);
+    EXPECT_EQ(DIFFTOT, 1.25);
+    EXPECT_EQ(NELNUM, first);
+    EXPECT_EQ(bostra::cpreso.NEL, mesh.active().back());
+}
+
+TEST_F(FlowStep, EmptyMeshGivesTheHugeStepAndNoChange) {
+    double DTMAX = 0;
+    bostra::timestep(0.8, uold(), DTMAX);
+    EXPECT_EQ(DTMAX, 1.0e30);
+    int NCOUNT = -1, NELNUM = -1;
+    double DIFFMAX = -1, DIFFTOT = -1;
+    bostra::testcon(uold(), unew(), 0.0, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
+    EXPECT_EQ(NCOUNT, 0);
+    EXPECT_EQ(DIFFMAX, 0);
+    EXPECT_EQ(DIFFTOT, 0);
+    double DIFFSTRESS = 0, STRESSMAX = -1;
+    bostra::ctestcons.STRESSMAX = 0.3;
+    bostra::testcons(unew(), DIFFSTRESS, STRESSMAX);
+    EXPECT_EQ(STRESSMAX, 0);
+    EXPECT_EQ(DIFFSTRESS, -0.3);
+}
+
+// ---- The global time step ----
+
+// On a rectangle mesh of hx x hy elements: a uniform state gives CFL min(hx/(|u| + c),
+// hy/(|v| + c)); a state linear in x is slowest where its sound speed is largest, at the
+// Gauss point nearest the left end: the rule's points show in where that is. Mid-side orders
+// 3, 1, 2, 1 take 4 x 4 points, orders of at most 1 take 2 x 2.
+TEST_F(FlowStep, TimestepFollowsItsFormulaAndTheElementsRule) {
+    const double g = test::kGamma, CFL = 0.7;
+    test::Project p;
+    {
+        SCOPED_TRACE("uniform state, stretched mesh");
+        auto mesh = test::BostraMesh::rectangle(3, 2, {0, 0});
+        mesh.hand_over(test::maps::stretched(0.5, 0.25));
+        const double rho = 1.3, u = -0.7, v = 0.4, pr = 0.9, c = std::sqrt(g * pr / rho);
+        set_vertex_state([&](double, double) { return test::conservative(rho, u, v, pr); });
+        double DTMAX = 0;
+        bostra::timestep(CFL, uold(), DTMAX);
+        EXPECT_NEAR(DTMAX, CFL * std::min(0.5 / (0.7 + c), 0.25 / (0.4 + c)), 1e-15);
+    }
+    struct Case {
+        std::array<int, 4> sides;  // mid-side orders 1 .. 4
+        int points;
+    };
+    for (const Case& c : {Case{{3, 1, 2, 1}, 4}, Case{{1, 0, 1, 1}, 2}, Case{{2, 2, 1, 2}, 3}}) {
+        SCOPED_TRACE(c.points);
+        SetUp();
+        auto mesh = test::BostraMesh::rectangle(1, 1, {3, 3});
+        mesh.hand_over();
+        // Lower orders on the sides: their chains are longer than the orders need.
+        for (int s = 1; s <= 4; ++s) {
+            int& nick = bostra::celem.nick(4 + s, mesh.row(1));
+            nick = nick / 100 * 100 + c.sides[static_cast<std::size_t>(s - 1)];
+        }
+        const auto rho = [](double x) { return 1.0 + 0.5 * x; };
+        const double u = 0.6, pr = 1.1;
+        set_vertex_state([&](double x, double) { return test::conservative(rho(x), u, 0, pr); });
+        trace_on("TIMESTE1");
+        double DTMAX = 0;
+        rt::TerminalRedirect term;
+        bostra::timestep(CFL, uold(), DTMAX);
+        const std::string out = term.output();
+        int lines = 0;
+        for (std::size_t at = out.find(":DTLOC"); at != std::string::npos; at = out.find(":DTLOC", at + 1)) ++lines;
+        EXPECT_EQ(lines, c.points * c.points);
+        std::vector<double> x, w;
+        test::gauss_rule(c.points, x, w);
+        const double xg = (1 + *std::min_element(x.begin(), x.end())) / 2;
+        const double cs = std::sqrt(g * pr / rho(xg));
+        EXPECT_NEAR(DTMAX, CFL * std::min(1 / (u + cs), 1 / cs), 1e-14);
+    }
+}
+
+// The trace mode asks ASUPG, shows the local Courant numbers and streamline weights on request
+// (the display's stand-in says so and the step goes on) and leaves them in the work array.
+TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
+    test::Project p("case1", "ASUPG=2\nIWS=1\nIWS=2\nIWS=0\n");
+    auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
+    mesh.hand_over(test::maps::stretched(1, 0.5));
+    set_vertex_state([](double x, double) { return test::conservative(1 + 0.25 * x, 0.5, 0, 1); });
+    trace_on("TIMESTEP");
+    double DTMAX = 0;
+    rt::TerminalRedirect term;
+    ASSERT_EQ(test::stop_status([&] { bostra::timestep(0.5, uold(), DTMAX); }), -1) << term.output();
+    EXPECT_TRUE(test::in_order(term.output(), {" TIMESTEP: SET ASUPG=?", " LOCAL CFL-numbers CALCULATED...",
+                                               " DISPLAY MAP OF LOCAL CFL,SUPG  ? IWS=0/1/2",
+                                               " DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET",
+                                               " DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"}))
+        << term.output();
+    // The state: u = 0.5, p = 1 and rho = 1 + x/4, so c = sqrt(GAMMA/rho); the slowest point is
+    // the one of smallest x of an element, where the step across (0.5/c) is the shorter one.
+    const double g = test::kGamma, s3 = 1 / std::sqrt(3.0);
+    const auto c = [g](double x) { return std::sqrt(g / (1 + 0.25 * x)); };
+    const double DT1 = 0.5 * 0.5 / c((1 - s3) / 2), DT2 = 0.5 * 0.5 / c(1 + (1 - s3) / 2);
+    EXPECT_NEAR(DTMAX, DT1, 1e-15);
+    EXPECT_NEAR(bostra::cwrksp.WRKSP(mesh.row(1)), 0.5, 1e-14);
+    EXPECT_NEAR(bostra::cwrksp.WRKSP(mesh.row(2)), 0.5 * DT1 / DT2, 1e-14);
+    // The gradient lies along x: the streamline length is the element's width 1, so the weight
+    // of the element's last point (xi = eta = 1/sqrt(3)) is ASUPG/(u + c), shown over DTMAX/2.
+    for (int e : {1, 2}) {
+        const double x = (e - 1) + (1 + s3) / 2;
+        EXPECT_NEAR(bostra::cwrksp.WRKSP(8000 + mesh.row(e)), 2 / (0.5 + c(x)) / (DTMAX / 2), 1e-12) << e;
+    }
+}
+
 }  // namespace step_test
