@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bostra/commons/ceqsys.hpp"
@@ -490,6 +491,139 @@ TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
     for (int e : {1, 2}) {
         const double x = (e - 1) + (1 + s3) / 2;
         EXPECT_NEAR(bostra::cwrksp.WRKSP(8000 + mesh.row(e)), 2 / (0.5 + c(x)) / (DTMAX / 2), 1e-12) << e;
+    }
+}
+
+// ---- The solvers of the step ----
+
+// With the stand-ins, the iterative solver ends the run naming the subdomain generator.
+TEST_F(FlowStep, IterativeStepWithoutTheGeneratorStopsNamingIt) {
+    test::Project p("case1", "K2=2\nL2=2\n");
+    auto mesh = test::BostraMesh::rectangle(1, 1, {0, 0});
+    mesh.hand_over();
+    rt::TerminalRedirect term;
+    EXPECT_EQ(test::stop_status([] { steps(1, 2); }), 1);
+    EXPECT_TRUE(test::in_order(term.output(), {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...", "SUBMESH0"}))
+        << term.output();
+}
+
+// The subdomains are made on the first iterative step, again only when the mesh changed since,
+// and never for the frontal solver; every iterative step solves with GMRES to GMRESEPS.
+TEST_F(FlowStep, SubdomainsAreMadeOnTheFirstIterativeStepAndWhenStale) {
+    test::Project p("case1", "K2=2\nL2=4\nK2=1\nL2=2\n");
+    auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
+    mesh.hand_over();
+    const Vec4 U0 = free_stream();
+    set_vertex_state([&U0](double, double) { return U0; });
+    std::vector<std::pair<int, int>> made;
+    int asked = 0, solves = 0;
+    bool stale = false;
+    auto& fs = bostra::flow_services();
+    fs.submesh0 = [&made](int K2, int L2) { made.emplace_back(K2, L2); };
+    fs.subdomains_stale = [&asked, &stale] {
+        ++asked;
+        return stale;
+    };
+    fs.solve2 = [&solves](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double&, int&, int&, int&) {
+        ++solves;
+        EXPECT_EQ(IACCEL, 2);
+        EXPECT_EQ(IFGS, 1);
+        EXPECT_EQ(MAXIT, 20);
+        EXPECT_EQ(EPS, 1e-8);
+        EXPECT_EQ(IPRINT, 1);
+    };
+    rt::TerminalRedirect term;
+    steps(2, 1);  // the frontal solver asks nothing
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(asked, 0);
+    steps(2, 2);  // made once, then current
+    EXPECT_EQ(made, (std::vector<std::pair<int, int>>{{2, 4}}));
+    EXPECT_EQ(asked, 1);
+    steps(1, 1);
+    EXPECT_EQ(asked, 1);
+    stale = true;  // a refinement in between
+    steps(1, 2);
+    EXPECT_EQ(made, (std::vector<std::pair<int, int>>{{2, 4}, {1, 2}}));
+    EXPECT_EQ(solves, 3);
+    EXPECT_EQ(bostra::cstep2.ISTEPS, 6);
+}
+
+// The flow matrices are not symmetric: the step solves them in full whatever the problem's
+// symmetry flag says.
+TEST_F(FlowStep, FrontalStepIgnoresTheSymmetryFlag) {
+    test::Project p;
+    std::array<std::vector<double>, 2> result;
+    for (int ISYM : {1, 2}) {
+        SCOPED_TRACE(ISYM);
+        SetUp();
+        auto mesh = test::BostraMesh::rectangle(2, 2, {2, 2});
+        mesh.hand_over();
+        ASSERT_TRUE(mesh.split4(1));
+        bostra::csymet.ISYM = ISYM;
+        set_vertex_state([](double x, double y) {
+            return test::conservative(1 + 0.2 * std::exp(-4 * ((x - 1) * (x - 1) + (y - 1) * (y - 1))), 0.8, 0.1, 1.5);
+        });
+        rt::TerminalRedirect term;
+        steps(1);
+        for (const Location& l : locations())
+            for (int k = 1; k <= 4; ++k) result[static_cast<std::size_t>(ISYM - 1)].push_back(cunew.UNEW(l.L, k));
+        EXPECT_EQ(bostra::csymet.ISYM, ISYM);
+    }
+    EXPECT_EQ(result[0], result[1]);
+}
+
+// ---- The skin-friction monitor ----
+
+// The monitor's value from the exact state and derivatives at a wall point.
+double skin_friction(const Vec4& U, const Vec4& UX, const Vec4& UY) {
+    const double T = bostra::temperature(rt::fvec<const double>(U.data(), 4));
+    double RMU = 0, RLAM = 0;
+    bostra::getvisc(T, RMU, RLAM);
+    double TXX = 0, TYY = 0, TXY = 0;
+    bostra::stresses(rt::fvec<const double>(U.data(), 4), rt::fvec<const double>(UX.data(), 4),
+                     rt::fvec<const double>(UY.data(), 4), RLAM, RMU, TXX, TYY, TXY);
+    const double c = 0.4067366421222687, s = -0.9135454893112183;
+    const double t1 = TXX * c + TXY * s, t2 = TXY * c + TYY * s;
+    return -2 * (-s * t1 + c * t2);
+}
+
+// On a wall element of order 2 beyond x = 1.44 the monitor evaluates the element's whole
+// expansion (a biquadratic state, exact in the element); a wall before x = 1.44 counts for
+// nothing, and the change is against the previous call.
+TEST_F(FlowStep, TestconsEvaluatesTheWallElementsFullExpansion) {
+    test::LibraryBubbles library;
+    flow(0.5, 10);
+    // The conservative state and its derivatives, biquadratic in the builder's (x, y).
+    const auto state = [](double x, double y, Vec4& U, Vec4& UX, Vec4& UY) {
+        U = {1.2 + 0.1 * x - 0.05 * y + 0.03 * x * y, 0.8 + 2 * y - 0.2 * y * y + 0.1 * x * x - 0.05 * x * x * y,
+             0.05 * x - 0.1 * y + 0.04 * x * y, 3 + 0.2 * x + 0.1 * y * y};
+        UX = {0.1 + 0.03 * y, 0.2 * x - 0.1 * x * y, 0.05 + 0.04 * y, 0.2};
+        UY = {-0.05 + 0.03 * x, 2 - 0.4 * y - 0.05 * x * x, -0.1 + 0.04 * x, 0.2 * y};
+    };
+    for (double shift : {1.0, 0.0}) {
+        SCOPED_TRACE(shift);
+        auto mesh = test::BostraMesh::rectangle(2, 1, {2, 2}, {2, 1, 1, 1});
+        mesh.hand_over(test::maps::affine(1, 0, 0, 1, shift, 0));
+        for (int k = 1; k <= 4; ++k)
+            test::set_field(mesh, unew().col(k), [&state, k](double x, double y) {
+                Vec4 U, UX, UY;
+                state(x, y, U, UX, UY);
+                return U[static_cast<std::size_t>(k - 1)];
+            });
+        Vec4 U, UX, UY;
+        state(1.5, 0, U, UX, UY);  // the middle of the bottom side of element 2
+        const double want = shift > 0 ? skin_friction(U, UX, UY) : 0;
+        if (shift > 0) {
+            ASSERT_GT(want, 0.01);
+        }
+        bostra::ctestcons.STRESSMAX = 0.125;
+        double DIFFSTRESS = 0, STRESSMAX = 0;
+        bostra::testcons(unew(), DIFFSTRESS, STRESSMAX);
+        EXPECT_NEAR(STRESSMAX, want, 1e-13 * std::max(1.0, want));
+        EXPECT_EQ(DIFFSTRESS, STRESSMAX - 0.125);
+        EXPECT_EQ(bostra::ctestcons.STRESSMAX, STRESSMAX);
+        SetUp();
+        flow(0.5, 10);
     }
 }
 
