@@ -627,4 +627,166 @@ TEST_F(FlowStep, TestconsEvaluatesTheWallElementsFullExpansion) {
     }
 }
 
+// ---- What the flow conserves ----
+
+// The integral of every component of UNEW over the mesh (the elements' own expansions, with a
+// Gauss rule exact for them on straight-sided elements).
+Vec4 integrals() {
+    Vec4 sum{};
+    std::vector<double> t, w;
+    test::gauss_rule(6, t, w);
+    int NEL = 0;
+    for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
+        NEL = bostra::nelcon(NEL);
+        rt::Arr2<double, 2, 9> XNOD;
+        bostra::nodcor(NEL, XNOD.view());
+        const auto IDG = test::own_orders(NEL);
+        rt::Arr2<double, 81, 4> UE;
+        rt::Arr1<int, 9> LOC;
+        int NDOF = 0;
+        for (int k = 1; k <= 4; ++k) bostra::solelm(NEL, NDOF, LOC.view(), UE.view().col(k), std::as_const(cunew.UNEW).view().col(k));
+        for (std::size_t a = 0; a < t.size(); ++a)
+            for (std::size_t b = 0; b < t.size(); ++b) {
+                rt::Arr1<double, 81> PHI;
+                bostra::shape2(rt::fvec<const int>(IDG.data(), 9), t[a], t[b], PHI.view());
+                double XXI, XETA, YXI, YETA, X, Y, XIX, XIY, ETAX, ETAY, DETJ;
+                bostra::bjcbian(std::as_const(XNOD).view(), t[a], t[b], XXI, XETA, YXI, YETA, X, Y, XIX, XIY, ETAX, ETAY,
+                                DETJ);
+                for (int k = 1; k <= 4; ++k) {
+                    double v = 0;
+                    for (int i = 1; i <= NDOF; ++i) v += PHI(i) * UE(i, k);
+                    sum[static_cast<std::size_t>(k - 1)] += w[a] * w[b] * std::fabs(DETJ) * v;
+                }
+            }
+    }
+    return sum;
+}
+
+// A closed box of slip walls with a pressure bump at rest: mass and energy stay constant up to
+// the wall penalty's leak, which shrinks with EPSPENAL.
+TEST_F(FlowStep, ClosedBoxKeepsMassAndEnergy) {
+    test::LibraryBubbles library;
+    std::vector<double> drift;
+    for (double EPSPENAL : {1e-3, 1e-5}) {
+        SetUp();
+        flow(0.5, 1e8, 0.5, 0.5, 0.05);
+        bostra::cpenal.EPSPENAL = EPSPENAL;
+        test::Project p;
+        auto mesh = test::BostraMesh::rectangle(3, 3, {2, 2}, {3, 3, 3, 3});
+        mesh.hand_over(test::maps::stretched(1.0 / 3, 1.0 / 3));
+        ASSERT_TRUE(mesh.split4(5));
+        const double p0 = 1 / (test::kGamma * 0.25);
+        set_vertex_state([p0](double x, double y) {
+            const double r2 = (x - 0.4) * (x - 0.4) + (y - 0.55) * (y - 0.55);
+            return test::conservative(1 + 0.1 * std::exp(-2 * r2), 0, 0, p0 * (1 + 0.2 * std::exp(-2 * r2)));
+        });
+        const Vec4 before = integrals();
+        rt::TerminalRedirect term;
+        steps(8);
+        const Vec4 after = integrals();
+        const double d = std::max(std::fabs(after[0] - before[0]) / before[0], std::fabs(after[3] - before[3]) / before[3]);
+        drift.push_back(d);
+    }
+    EXPECT_LT(drift[0], 3e-5);
+    EXPECT_LT(drift[1], drift[0] / 10);
+}
+
+// A channel of slip walls with open ends at the free stream: mass, x-momentum and energy stay
+// constant while a disturbance in the middle has not reached the ends (the implicit step
+// spreads a change over the whole mesh, decaying by element; the ends lie six elements away).
+TEST_F(FlowStep, ChannelKeepsMassMomentumAndEnergyWhileTheEndsSeeTheFreeStream) {
+    test::LibraryBubbles library;
+    flow(0.5, 1e8, 0.5, 0.5, 0.02);
+    bostra::cpenal.EPSPENAL = 1e-6;
+    test::Project p;
+    auto mesh = test::BostraMesh::rectangle(12, 2, {2, 2}, {3, 1, 3, 1});
+    mesh.hand_over(test::maps::stretched(0.5, 0.5));
+    ASSERT_TRUE(mesh.split4(6));
+    const Vec4 U0 = free_stream();
+    set_vertex_state([&U0](double x, double y) {
+        const double b = 0.1 * std::exp(-40 * ((x - 3) * (x - 3) + (y - 0.5) * (y - 0.5)));
+        Vec4 U = U0;
+        U[0] += b;
+        U[3] += 2 * b;
+        return U;
+    });
+    const Vec4 before = integrals();
+    rt::TerminalRedirect term;
+    steps(5);
+    const Vec4 after = integrals();
+    for (std::size_t k : {0u, 1u, 3u}) EXPECT_LT(std::fabs(after[k] - before[k]) / before[k], 1e-8) << k;
+}
+
+// The vertex values of UNEW by node place.
+std::vector<std::pair<std::array<double, 2>, Vec4>> vertex_values() {
+    std::vector<std::pair<std::array<double, 2>, Vec4>> out;
+    for (const Location& l : locations())
+        if (l.vertex) out.push_back({{l.x, l.y}, {cunew.UNEW(l.L, 1), cunew.UNEW(l.L, 2), cunew.UNEW(l.L, 3), cunew.UNEW(l.L, 4)}});
+    return out;
+}
+
+// A viscous set-up mirror-symmetric about y = 1 (hanging nodes on both sides) stays mirrored:
+// density, x-momentum and energy even, y-momentum odd.
+TEST_F(FlowStep, MirrorSymmetricFlowStaysMirrored) {
+    test::LibraryBubbles library;
+    flow(0.5, 300, 0.5, 0.5, 0.02);
+    test::Project p;
+    auto mesh = test::BostraMesh::rectangle(3, 2, {2, 2}, {1, 1, 1, 1});
+    mesh.hand_over();
+    ASSERT_TRUE(mesh.split4(2));
+    ASSERT_TRUE(mesh.split4(5));
+    const Vec4 U0 = free_stream();
+    set_vertex_state([&U0](double x, double y) {
+        const double b = 0.2 * std::exp(-3 * ((x - 1.2) * (x - 1.2) + (y - 1) * (y - 1)));
+        return test::conservative(1 + b, 1, 0.3 * (y - 1) * b, (U0[3] - 0.5) * (test::kGamma - 1) * (1 + b));
+    });
+    rt::TerminalRedirect term;
+    steps(4);
+    const auto v = vertex_values();
+    double worst = 0;
+    int pairs = 0;
+    for (const auto& [p1, a] : v)
+        for (const auto& [p2, b] : v) {
+            if (p1[0] != p2[0] || p1[1] != 2 - p2[1]) continue;
+            ++pairs;
+            for (std::size_t k = 0; k < 4; ++k) worst = std::max(worst, std::fabs(a[k] - (k == 2 ? -b[k] : b[k])));
+        }
+    EXPECT_EQ(pairs, 17);
+    EXPECT_LT(worst, 2e-13);
+}
+
+// A state of x alone between slip walls keeps v = 0 and stays independent of y, up to the
+// wall penalty's level (the slip condition is a penalty of 1/EPSPENAL on the normal momentum).
+TEST_F(FlowStep, StateOfXAloneStaysIndependentOfY) {
+    test::LibraryBubbles library;
+    for (double EPSPENAL : {1e-6, 1e-8}) {
+        SCOPED_TRACE(EPSPENAL);
+        SetUp();
+        flow(0.5, 1e8, 0.5, 0.5, 0.02);
+        bostra::cpenal.EPSPENAL = EPSPENAL;
+        test::Project p;
+        auto mesh = test::BostraMesh::rectangle(4, 2, {2, 2}, {3, 1, 3, 1});
+        mesh.hand_over(test::maps::stretched(0.5, 0.5));
+        const Vec4 U0 = free_stream();
+        set_vertex_state([&U0](double x, double) {
+            const double b = 0.1 * std::exp(-10 * (x - 1) * (x - 1));
+            return test::conservative(1 + b, 1, 0, (U0[3] - 0.5) * (test::kGamma - 1) * (1 + 2 * b));
+        });
+        rt::TerminalRedirect term;
+        steps(4);
+        const auto v = vertex_values();
+        double worst = 0, vmax = 0, change = 0;
+        for (const auto& [p1, a] : v) {
+            vmax = std::max(vmax, std::fabs(a[2]));
+            change = std::max(change, std::fabs(a[0] - 1 - 0.1 * std::exp(-10 * (p1[0] - 1) * (p1[0] - 1))));
+            for (const auto& [p2, b] : v)
+                if (p1[0] == p2[0])
+                    for (std::size_t k = 0; k < 4; ++k) worst = std::max(worst, std::fabs(a[k] - b[k]));
+        }
+        EXPECT_GT(change, 1e-3);  // the flow did move
+        EXPECT_LT(vmax, 5e-4 * EPSPENAL);
+        EXPECT_LT(worst, 2e-3 * EPSPENAL);
+    }
+}
+
 }  // namespace step_test
