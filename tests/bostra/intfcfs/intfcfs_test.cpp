@@ -280,7 +280,7 @@ TEST_F(Solve1, PrefrontFailureStopsTheRun) {
     }
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA\n     STORAGE REQUIRED  144018\n"
                        "     STORAGE AVAILABLE  144009\n"),
@@ -298,7 +298,7 @@ TEST_F(Solve1, SolutionFailureStopsTheRun) {
     for (auto& [e, a] : db.K) std::fill(a.begin(), a.end(), 0.0);
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     EXPECT_NE(term.output().find(" exit surfss, IERR= 2\n"), std::string::npos);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1\n"), std::string::npos) << lst;
@@ -315,7 +315,7 @@ TEST_F(Solve1, ElementWithTooManyUnitsStopsTheRun) {
     db.nicks[5] = n;
     db.install();
     rt::TerminalRedirect term;
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     EXPECT_NE(term.output().find("TOO LITTLE SPACE _ SOLIN2. STOP\n"), std::string::npos);
 }
 
