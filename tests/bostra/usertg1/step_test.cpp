@@ -393,6 +393,31 @@ TEST_F(FlowStep, TestconCountsStrictlyAboveEpsconAndNamesTheWorstElement) {
     EXPECT_EQ(bostra::cpreso.NEL, mesh.active().back());
 }
 
+// The trace mode names the worst element, shows it on request (the display's stand-in says so
+// and the test goes on) and prints its old and new values and their difference.
+TEST_F(FlowStep, TestconTraceShowsTheWorstElement) {
+    test::Project p("case1", "IWS=1\nIWS=0\n");
+    auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
+    mesh.hand_over();
+    bostra::ceqsys.NREQNS = 4;
+    for (const Location& l : locations())
+        for (int k = 1; k <= 4; ++k) cuold.UOLD(l.L, k) = cunew.UNEW(l.L, k) = 1;
+    cunew.UNEW(cnode.NADRES(mesh.vertex_node(2, 1)), 4) = 1.5;  // a vertex of element 2 only
+    trace_on("TESTCON");
+    int NCOUNT = 0, NELNUM = 0;
+    double DIFFMAX = 0, DIFFTOT = 0;
+    rt::TerminalRedirect term;
+    ASSERT_EQ(test::stop_status([&] { bostra::testcon(uold(), unew(), 0.1, NCOUNT, DIFFMAX, DIFFTOT, NELNUM); }), -1)
+        << term.output();
+    EXPECT_EQ(NELNUM, 2);
+    EXPECT_TRUE(test::in_order(term.output(), {" TESTCON :NELNUM         = 2", " DISPLAY THE WORST ELEMENT ? IWS=0/1",
+                                               " DISERR1: THE ERROR DISPLAY IS NOT BUILT YET",
+                                               " DISPLAY THE WORST ELEMENT ? IWS=0/1", "UELOLD", "UELNEW",
+                                               " TESTCON :UELDIFF ( 3, 4)= 0.5"}))
+        << term.output();
+    EXPECT_EQ(bostra::cpreso.NEL, 2);
+}
+
 TEST_F(FlowStep, EmptyMeshGivesTheHugeStepAndNoChange) {
     double DTMAX = 0;
     bostra::timestep(0.8, uold(), DTMAX);
