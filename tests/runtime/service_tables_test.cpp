@@ -16,6 +16,7 @@
 #include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
@@ -73,6 +74,7 @@ const std::vector<Table>& tables() {
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
         {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"coeff_services", [] { check_table(bostra::coeff_services()); }},
+        {"flow_services", [] { check_table(bostra::flow_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"plot_services", [] { check_table(bostra::plot_services()); }},

@@ -9,6 +9,7 @@
 #include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "surfs/surfs.hpp"
 
 namespace bostra {
 
@@ -44,7 +45,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
     if (ND > 324 || NDOF > 81) {
         rt::fail_run("TOO LITTLE SPACE _ SOLIN2. STOP");
     }
-    const bool sym = csymet.ISYM == 1;
+    const bool sym = surfs::surfc1.ISYM == 1;  // the mode of the solve in progress
     const long NA = sym ? ND * (ND + 1) / 2 : ND * ND;
     for (long i = 1; i <= ND; ++i) ELEMB(i, 1) = 0.0;
     for (long i = 1; i <= NA; ++i) ELEMA(i) = 0.0;

@@ -10,13 +10,13 @@
 
 namespace bostra {
 
-void solve1() {
+void solve1(int ISYM) {
     auto& u = rt::units();
     if (u.is_open(ffld::kFrontUnit)) u.rewind(ffld::kFrontUnit);
 
     auto& c1 = surfs::surfc1;
     c1.NFSOUT = ffld::cinout.IERRL;
-    c1.ISYM = csymet.ISYM;
+    c1.ISYM = ISYM == 1 ? 1 : 2;
     c1.IRESOL = 0;
     c1.NRHS = 1;
     c1.MA = kPrefrontWords;

@@ -14,8 +14,9 @@ struct Celseq {
 inline Celseq celseq;
 
 // One complete solve of the current problem with one right-hand side; stops the run when the
-// solver fails.
-void solve1();
+// solver fails. ISYM 1 takes the element matrices as symmetric (their lower triangles), any
+// other value as unsymmetric; solin2 hands them over in that mode.
+void solve1(int ISYM);
 
 // The call-backs, on views over the solver's work array (see surfs::Callbacks).
 void preout(int IEL, int NNOD, rt::fvec<const int> IDEST);

@@ -13,7 +13,7 @@ void getsoln(int ICHOICE) {
     gutil::zecond(T1);
     if (ICHOICE == 1) {
         cdec.IDEC = 0;
-        solve1();
+        solve1(csymet.ISYM);
     } else if (ICHOICE == 3) {
         // The block-Jacobi solver is reached only through the flow solver: nothing is solved,
         // so the solution flags stay as they are.

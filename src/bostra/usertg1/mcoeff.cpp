@@ -11,6 +11,7 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flowcoef_blocks.hpp"
+#include "bostra/usertg1/step.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "ffld/messages.hpp"
@@ -237,6 +238,7 @@ void install_flow_problem() {
     coeff_services().bointg = bointg;
     coeff_services().bcoeff = bcoeff;
     coeff_services().symmetr = symmetr;
+    install_flow_services();
 }
 
 }  // namespace bostra

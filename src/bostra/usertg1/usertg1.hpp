@@ -164,6 +164,6 @@ void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const d
                     rt::fvec<const double> UY, rt::fvec<const double> W, rt::fmat<double> PT);
 
 // Installs the flow problem's coefficient hooks in coeff_services().
-void install_flow_problem();
+void install_flow_problem();  // also the stand-ins of flow_services() (step.hpp)
 
 }  // namespace bostra

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbutil2/dbutil2.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
 #include "support/project.hpp"
 #include "gutil/dbg.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_dbcheck.hpp"
@@ -94,6 +97,48 @@ TEST_F(Dbutil, TransferExchangesEveryLocationOfTheMeshOnce) {
                 ASSERT_EQ(cunew.UNEW(L, k), -(1000.0 * L + k));
             }
     }
+}
+
+// The walk of the locations: every location of the active nodes once, each reached first from
+// the element that gives it; a visit that ends the run (a stop, or any throw) leaves every
+// NADRES as it was.
+TEST_F(Dbutil, LocationWalkVisitsEachLocationOnceAndUnmarksOnEveryWayOut) {
+    auto m = test::BostraMesh::rectangle(2, 2, {.side = 3, .interior = 2});
+    m.hand_over();
+    std::mt19937 rng(11);
+    m.refine_randomly(rng, 6);
+    const auto adres = cnode.NADRES;
+    const auto used = used_locations(m);
+    std::vector<int> seen(8001, 0);
+    std::vector<int> entered;
+    int last = 0;
+    bostra::walk_locations(
+        [&](int L, int NEL) {
+            ++seen[static_cast<std::size_t>(L)];
+            EXPECT_EQ(NEL, last);  // the element being walked
+        },
+        [&](int NEL) {
+            entered.push_back(NEL);
+            last = NEL;
+        });
+    EXPECT_EQ(entered, m.active());
+    for (int L = 1; L <= 8000; ++L) ASSERT_EQ(seen[static_cast<std::size_t>(L)], used[static_cast<std::size_t>(L)]) << L;
+    EXPECT_TRUE(cnode.NADRES == adres);
+
+    rt::TerminalRedirect term;
+    for (int stop_at : {1, cdata.nrdof / 2, cdata.nrdof}) {
+        SCOPED_TRACE(stop_at);
+        int n = 0;
+        const int status = test::stop_status([&] {
+            bostra::walk_locations([&](int) {
+                if (++n == stop_at) rt::fail_run(" STOPPED IN A VISIT");
+            });
+        });
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(cnode.NADRES == adres);
+    }
+    EXPECT_THROW(bostra::walk_nodes([](int) { throw std::runtime_error("visit"); }), std::runtime_error);
+    EXPECT_TRUE(cnode.NADRES == adres);
 }
 
 std::string listing() {

@@ -194,7 +194,7 @@ TEST_F(Solve1, SolvesTheFakeMeshLikeAnIndependentDenseSolve) {
         db.build(r);
         db.install();
         rt::TerminalRedirect term;
-        bostra::solve1();
+        bostra::solve1(bostra::csymet.ISYM);
         EXPECT_EQ(surfs::surfc1.IERR, 0);
         EXPECT_EQ(surfs::surfc1.ISYM, c.sym ? 1 : 2);
         EXPECT_LT(db.error(), 1e-12);
@@ -216,7 +216,7 @@ TEST_F(Solve1, GroupCodesHoldAllUnitsOfAllEquations) {
         db.build(r);
         db.install();
         rt::TerminalRedirect term;
-        bostra::solve1();
+        bostra::solve1(bostra::csymet.ISYM);
         // Element 1 of the sequence is element 20: vertex nodes 2, 3, 6, 5.
         EXPECT_EQ(bostra::ciwork.IWORK(1), 2 * 100 + 2 * nrq);
         EXPECT_EQ(bostra::ciwork.IWORK(2), 3 * 100 + 1 * nrq);
@@ -235,7 +235,7 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     db.build(r);
     db.install();
     rt::TerminalRedirect term;
-    bostra::solve1();
+    bostra::solve1(bostra::csymet.ISYM);
     const int nd = bostra::cpreso.NDOF * 2;
     std::vector<double> a(static_cast<std::size_t>(nd) * nd, 99.0), b(static_cast<std::size_t>(nd));
     // Views larger than the packed triangle: solin2 writes no word past it.
@@ -247,7 +247,8 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     // Unit-major order: unknown (u, e) at (u - 1) * 2 + e; the load of unit 1, equation 2 is
     // load entry NDOF + 1 of the equation-major order.
     EXPECT_EQ(b[1], db.F.at(10)[bostra::cpreso.NDOF]);
-    bostra::csymet.ISYM = 2;
+    // The mode is the solve's, not the problem's flag.
+    surfs::surfc1.ISYM = 2;
     std::fill(a.begin(), a.end(), 99.0);
     bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv);
     EXPECT_NE(a[nd * nd - 1], 99.0);
@@ -279,7 +280,7 @@ TEST_F(Solve1, PrefrontFailureStopsTheRun) {
     }
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA\n     STORAGE REQUIRED  144018\n"
                        "     STORAGE AVAILABLE  144009\n"),
@@ -297,7 +298,7 @@ TEST_F(Solve1, SolutionFailureStopsTheRun) {
     for (auto& [e, a] : db.K) std::fill(a.begin(), a.end(), 0.0);
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     EXPECT_NE(term.output().find(" exit surfss, IERR= 2\n"), std::string::npos);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1\n"), std::string::npos) << lst;
@@ -314,7 +315,7 @@ TEST_F(Solve1, ElementWithTooManyUnitsStopsTheRun) {
     db.nicks[5] = n;
     db.install();
     rt::TerminalRedirect term;
-    EXPECT_THROW(bostra::solve1(), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
     EXPECT_NE(term.output().find("TOO LITTLE SPACE _ SOLIN2. STOP\n"), std::string::npos);
 }
 
@@ -326,7 +327,7 @@ TEST_F(Solve1, SoloutSwitchPrintsTheElementSolution) {
     db.install();
     gutil::cdbg.IPRINT(12) = -1;
     rt::TerminalRedirect term;
-    bostra::solve1();
+    bostra::solve1(bostra::csymet.ISYM);
     const std::string out = term.output();
     EXPECT_NE(out.find("SOLOUT  :IEL     "), std::string::npos) << out;
     EXPECT_NE(out.find("SOLOUT  :ELE     (   1)="), std::string::npos) << out;

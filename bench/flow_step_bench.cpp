@@ -1,0 +1,209 @@
+// Benchmark of bostra's flow step.
+//
+// Part 1: the flow element matrix and load through melmcon (the constrained element over the
+// element library and the flow coefficients), microseconds per element, on a 10 x 10 mesh of
+// orders 1 to 3, inviscid (REYNOLD 1.0E8) and viscous (REYNOLD 100), with the Lapidus
+// viscosity (IVISCFL 1) and the residual model (IVISCFL 7), on a smooth state away from the
+// free stream. Best walk over the mesh of those repeated for the given time.
+//
+// Part 2: whole time steps (step2 with the frontal solver, then testcon) on order-1 meshes of
+// 256 to 7,744 elements (16 x 16 and 22 x 22 initial squares, split into four once and twice:
+// 7,744 elements fill 7,921 of the 8,000 nodes and locations and 7,260 of the 7,750 families),
+// the assembly (every melmcon the solver asks for) and the elimination timed apart. The
+// assembly time per element must stay flat; the elimination's grows with the front.
+//
+//   flow_step_bench [seconds per element case, default 0.3] [steps per mesh, default 3]
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "bostra/commons/bound_blocks.hpp"
+#include "bostra/commons/cbound.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/flow_blocks.hpp"
+#include "bostra/commons/flowcoef_blocks.hpp"
+#include "bostra/commons/profile.hpp"
+#include "bostra/commons/step_blocks.hpp"
+#include "bostra/constrn2/constrn2.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/usertg1/step.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/usertg2/usertg2.hpp"
+#include "runtime/units.hpp"
+#include "support/bostra_mesh.hpp"
+#include "support/flow_state.hpp"
+#include "surfs/tapes.hpp"
+
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A fresh data base and the flow problem's blocks.
+void reset(double REYNOLD, int IVISCFL) {
+    bostra::cdata = {};
+    bostra::cpoint = {};
+    bostra::celem = {};
+    bostra::ctree = {};
+    bostra::cneig = {};
+    bostra::cnode = {};
+    bostra::cnu = {};
+    bostra::cbound = {};
+    test::set_gas(0.5, REYNOLD);
+    bostra::ctime_ = {};
+    bostra::ctime_.DT = 0.01;
+    bostra::ctime2 = {0, 0.5, 0.5, 0, 0};
+    bostra::ctgal2 = {0.5, 0, 0};
+    bostra::csupg = {};
+    bostra::csupgr = {};
+    bostra::cartvis = {IVISCFL};
+    bostra::cartvisr = {1.0};
+    bostra::ctip = {};
+    bostra::cshockr = {};
+    bostra::cpenal = {1.0e-4, 0};
+    bostra::control = {1};
+    bostra::ceqsys.NREQNS = 4;
+    bostra::ceqsys.MAXNREQNS = 4;
+}
+
+// Free stream with a smooth bump, at the vertices (higher coefficients 0) of both arrays.
+void set_state() {
+    const double p0 = 1 / (test::kGamma * 0.25);
+    std::vector<char> seen(bostra::kMaxNodes + 1, 0);
+    for (int L = 1; L <= bostra::kMaxDofs; ++L)
+        for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = 0;
+    int NEL = 0;
+    for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
+        NEL = bostra::nelcon(NEL);
+        int row = 0;
+        bostra::findno(NEL, row);
+        for (int j = 1; j <= 4; ++j) {
+            const int node = bostra::celem.nick(j, row) / 100;
+            if (node < 1 || seen[static_cast<std::size_t>(node)]) continue;
+            seen[static_cast<std::size_t>(node)] = 1;
+            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
+            const double b = 0.2 * std::exp(-8 * ((x - 0.4) * (x - 0.4) + (y - 0.5) * (y - 0.5)));
+            const auto U = test::conservative(1 + b, 1 - b, 0.5 * b, p0 * (1 + b));
+            const int L = bostra::cnode.NADRES(node);
+            for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)];
+        }
+    }
+}
+
+double element_walk(double seconds) {
+    auto& X = bostra::cxkyk;
+    const int n = bostra::cdata.NRELEM;
+    double best = 1e300;
+    for (const double t0 = now(); now() - t0 < seconds;) {
+        const double w0 = now();
+        int NEL = 0;
+        for (int k = 1; k <= n; ++k) {
+            NEL = bostra::nelcon(NEL);
+            bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        }
+        best = std::min(best, now() - w0);
+    }
+    return 1e6 * best / n;
+}
+
+// The assembly's share of a solve: every element matrix the solver asks for.
+struct Cassembly {
+    double seconds = 0;
+    long calls = 0;
+};
+Cassembly cassembly;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
+    const int nsteps = argc > 2 ? std::atoi(argv[2]) : 3;
+    bostra::install_profile();
+    {
+        rt::TerminalRedirect quiet;
+        bostra::cnst();
+        bostra::cnsti();
+        bostra::cnsti1d();
+    }
+    bostra::install_dbase_services();
+    bostra::install_constrained_services();
+    bostra::install_elem_services();
+    bostra::install_flow_problem();
+
+    std::printf("Flow element matrix and load through melmcon, 10 x 10 mesh\n");
+    std::printf("%6s %10s %8s %6s %10s\n", "order", "REYNOLD", "IVISCFL", "NDOF", "us/elem");
+    for (int P = 1; P <= 3; ++P)
+        for (double RE : {1.0e8, 100.0})
+            for (int IV : {1, 7}) {
+                reset(RE, IV);
+                auto mesh = test::BostraMesh::rectangle(10, 10, P == 1 ? test::MeshOrders{0, 0} : test::MeshOrders{P, P});
+                mesh.hand_over(test::maps::stretched(0.1, 0.1));
+                set_state();
+                double us = 0;
+                {
+                    rt::TerminalRedirect quiet;
+                    us = element_walk(seconds);
+                }
+                std::printf("%6d %10.0e %8d %6d %10.2f\n", P, RE, IV, bostra::cpreso.NDOF, us);
+                std::fflush(stdout);
+            }
+
+    std::printf("\nWhole steps (step2 with the frontal solver, then testcon), order 1, inviscid, IVISCFL 1\n");
+    std::printf("%8s %8s %12s %14s %14s %14s %12s\n", "elements", "nodes", "step ms", "assembly us/el",
+                "frontal us/el", "testcon us/el", "frontal/asm");
+    auto& db = bostra::dbase_services();
+    db.melmcon = [](int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
+                    rt::fvec<double> WV) {
+        const double t0 = now();
+        bostra::melmcon(NEL, NRDIM, XK, RH, NDIM, WK, WV);
+        cassembly.seconds += now() - t0;
+        cassembly.calls += 1;
+    };
+    for (int N0 : {16, 22})
+        for (int splits = 0; splits <= 2; ++splits) {
+            reset(1.0e8, 1);
+            auto mesh = test::BostraMesh::rectangle(N0, N0, {0, 0});
+            mesh.hand_over(test::maps::stretched(1.0 / N0, 1.0 / N0));
+            for (int s = 0; s < splits; ++s) {
+                std::vector<std::pair<int, int>> cuts;
+                for (int e : mesh.active()) cuts.emplace_back(e, 4);
+                mesh.split_all(cuts);
+            }
+            set_state();
+            double best_step = 1e300, best_asm = 0, best_test = 1e300;
+            for (int s = 0; s < nsteps; ++s) {
+                cassembly = {};
+                rt::TerminalRedirect quiet;
+                const double t0 = now();
+                bostra::step2(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 1, 0);
+                const double t1 = now();
+                int NCOUNT = 0, NELNUM = 0;
+                double DIFFMAX = 0, DIFFTOT = 0;
+                bostra::testcon(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 1e-6, NCOUNT, DIFFMAX, DIFFTOT,
+                                NELNUM);
+                const double t2 = now();
+                surfs::close_all_tapes();
+                if (t1 - t0 < best_step) {
+                    best_step = t1 - t0;
+                    best_asm = cassembly.seconds;
+                }
+                best_test = std::min(best_test, t2 - t1);
+            }
+            const double n = bostra::cdata.NRELEM;
+            std::printf("%8d %8d %12.2f %14.2f %14.2f %14.3f %12.2f\n", bostra::cdata.NRELEM, bostra::cdata.NRNODE,
+                        1e3 * best_step, 1e6 * best_asm / n, 1e6 * (best_step - best_asm) / n, 1e6 * best_test / n,
+                        (best_step - best_asm) / best_asm);
+            std::fflush(stdout);
+        }
+    return 0;
+}
