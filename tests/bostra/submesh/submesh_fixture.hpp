@@ -47,6 +47,11 @@ inline void reset_submesh() {
     bostra::csubme3 = {};
     bostra::csubwk.NWAIT = 0;
     bostra::csubwk.NRELEMI = 0;
+    bostra::csubm4.NODTOT = 0;
+    bostra::csubm4.NDBI = 0;
+    bostra::cactside4 = {};
+    bostra::subm5.NRCORN = 0;
+    bostra::subm5.NHBAND = 0;
     rt::units().close(bostra::kSubdomainUnit);
 }
 
