@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
 #include "submesh_fixture.hpp"
 #include "support/stop_status.hpp"
@@ -185,6 +186,40 @@ TEST_F(Submesh4, AConstrainedSidePointTakesTheEndsOfTheLongerSide) {
                 << "quart " << r->ICODSUB(p.m) << " vertex " << p.inod0 << " element " << r->LELSUB(k);
         }
     }
+}
+
+TEST_F(Submesh4, TracesShowTheListsNodesAndActivity) {
+    auto mesh = test::BostraMesh::rectangle(2, 1, {1, 0});
+    mesh.hand_over();
+    test::refine_where(mesh, [](const test::Rect& r) { return r.x1 <= 1.0; }, 0.25);
+    quarter(1, 2);
+    const char* names[] = {"SUBMESH4", "ESTABNOD", "ACTSIDES", "ACTNODES"};
+    gutil::cdbg1.NRBREAKS = 4;
+    for (int k = 1; k <= 4; ++k) {
+        gutil::cdbg1.LPRNAME(k) = rt::Text8(names[k - 1]);
+        gutil::cdbg.IPRINT(k + 12) = 1;
+    }
+    term.clear_output();
+    bostra::submesh4(1, 2, 14);
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    const std::string out = term.output();
+    // The first initial element's headings, in order.
+    std::size_t p = 0;
+    for (const char* h :
+         {" BEFORE REMOVING FORBIDDEN NODES...\n", " AFTER REMOVING FORBIDDEN NODES...\n",
+          " AFTER MARKING CONSTRAINED NODES...\n", " ESTABNODE:    ISUB, nod1,...,nod4\n", " REMOVE CONSTRAINED NODES ON BOUNDARY...\n", " SECOND NODE...\n", " FIRST NODE...\n",
+          " LISTS OF ACTIVE BOUNDARY NODES:\n", " TEST  A C T I V E NODES OF ELEMENTS\n", " BEFORE...PERP Y\n",
+          " AFTER...\n"}) {
+        const std::size_t q = out.find(h, p);
+        EXPECT_NE(q, std::string::npos) << h;
+        if (q != std::string::npos) p = q;
+    }
+    EXPECT_NE(out.find(" ACTSIDES:A1             = 1\n"), std::string::npos);
+    // One activity line per element of a patch: "(1x,a8,i4,4i2)".
+    const std::size_t a = out.find(" nel,iac=");
+    ASSERT_NE(a, std::string::npos);
+    EXPECT_EQ(out.substr(a, out.find('\n', a) - a).size(), 1u + 8 + 4 + 8);
 }
 
 TEST_F(Submesh4, RebuildFollowsTheQuarteringRules) {
