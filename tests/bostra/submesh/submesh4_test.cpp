@@ -282,6 +282,35 @@ TEST_F(Submesh4, AnEmptyQuartStaysWholeAndItsWideElementIsRefused) {
     EXPECT_EQ(rec(1)->NRELEMQ, 0);
 }
 
+TEST_F(Submesh4, QuartCodesBeyond32BitsAreStoredAsZero) {
+    // Elements down to 1/2048 at the origin: quarts of level 10 have codes of 11 digits.
+    auto mesh = test::BostraMesh::rectangle(1, 1, {1, 0});
+    mesh.hand_over();
+    test::refine_where(mesh, [](const test::Rect& r) { return r.x0 == 0 && r.y0 == 0; }, 1.0 / 2048);
+    quarter(1, 1);
+    const auto q = test::final_quarts();
+    bostra::submesh4(1, 1, 14);
+    const auto r = rec(1);
+    ASSERT_EQ(r->NRELEMQ, static_cast<int>(q.size()));
+    // The code of a quart box: 1, then one digit per level from the tens upwards (1 lower-left,
+    // 2 lower-right, 3 upper-right, 4 upper-left).
+    const auto code_of = [](const IBox& b) {
+        long long code = 1, p = 10;
+        for (long size = kS0 / 2; size >= b.x1 - b.x0; size /= 2, p *= 10) {
+            const bool right = (b.x0 / size) % 2 == 1, up = (b.y0 / size) % 2 == 1;
+            code += p * (up ? (right ? 3 : 4) : (right ? 2 : 1));
+        }
+        return code;
+    };
+    int wide = 0;
+    for (int m = 1; m <= r->NRELEMQ; ++m) {
+        const long long code = code_of(q[static_cast<std::size_t>(m - 1)]);
+        EXPECT_EQ(r->ICODSUB(m), code <= 2147483647LL ? code : 0) << m;
+        wide += code > 2147483647LL ? 1 : 0;
+    }
+    EXPECT_GE(wide, 4);
+}
+
 TEST_F(Submesh4, IrregularNeighbourListsPause) {
     // Two own points between common points on the left element's side 2 against none on the
     // right element's side 4: message 2 for the left element, message 1 for the right one.
