@@ -374,29 +374,20 @@ void estabnodes(rt::fmat<int> NODSUB, int& NODTOT, int MAXNOD, int NRELEMQ, rt::
         if (NB(N + 4) == 0 && NB(P) != 0 && NB(P + 4) == 0 && kSubm4Nb2(NB(N), P) == NB(P)) c.push_back({NB(N), P});
         assign(P, c);
 
-        c = {{NB(P), O}, {NB(P + 4), O}};
-        if (NB(N + 4) == 0) {
-            if (NB(P) == 0)
-                c.push_back({NB(N), P});
-            else
-                c.push_back({NB(N), kSubm4Nb2(NB(N), P) == NB(P) ? N : P});
-        } else {
-            c.push_back({NB(N + 4), P});
-            c.push_back({NB(N), P});
-        }
-        assign(N, c);
-
-        c = {{NB(R), O}, {NB(R + 4), O}};
-        if (NB(O + 4) == 0) {
-            if (NB(R) == 0)
-                c.push_back({NB(O), P});
-            else
-                c.push_back({NB(O), kSubm4Nb2(NB(O), R) == NB(R) ? R : P});
-        } else {
-            c.push_back({NB(O + 4), P});
-            c.push_back({NB(O), P});
-        }
-        assign(R, c);
+        // Vertex V at the middle of the father's side: A the quart's side along the father's
+        // side, B its inner side through V.
+        const auto middle = [&](int V, int A, int B) {
+            std::vector<Slot> cm{{NB(A), O}, {NB(A + 4), O}};
+            if (NB(B + 4) == 0) {
+                cm.push_back({NB(B), NB(A) != 0 && kSubm4Nb2(NB(B), A) == NB(A) ? V : P});
+            } else {
+                cm.push_back({NB(B + 4), P});
+                cm.push_back({NB(B), P});
+            }
+            assign(V, cm);
+        };
+        middle(N, P, N);
+        middle(R, R, O);
 
         assign(O, {{NB(N), R}, {NB(N + 4), R}, {NB(O), N}, {NB(O + 4), N}});
     }

@@ -345,27 +345,12 @@ TEST_F(Submesh4, AQuartVertexMissingFromTheSideList) {
     EXPECT_EQ(rec(1)->ND1(1), 2);
 }
 
-// One initial element of 16 x 16 elements with the blocks BLOCKS (x0, y0, side) split once
-// more into four.
-test::BostraMesh graded16(const std::vector<std::array<double, 3>>& blocks, int levels = 4) {
-    auto mesh = test::BostraMesh::rectangle(1, 1, {0, 0});
-    mesh.hand_over();
-    test::refine_uniformly(mesh, levels);
-    std::vector<std::pair<int, int>> cuts;
-    for (int e : mesh.active()) {
-        const auto& r = mesh.rect(e);
-        for (const auto& b : blocks)
-            if (r.x0 >= b[0] && r.x1 <= b[0] + b[2] && r.y0 >= b[1] && r.y1 <= b[1] + b[2]) cuts.push_back({e, 4});
-    }
-    mesh.split_all(cuts);
-    return mesh;
-}
 
 TEST_F(Submesh4, CapacitiesOfOneInitialElement) {
     const std::string pause = " PAUSE - type go to continue, anything else ends the run\n";
     {
         // 496 quarts with 500 or more corner nodes.
-        auto mesh = graded16({{0, 0, 0.5}, {0.5, 0, 0.25}});
+        auto mesh = test::graded({{0, 0, 0.5}, {0.5, 0, 0.25}});
         quarter(1, 1);
         term.clear_output();
         EXPECT_EQ(test::stop_status([] { bostra::submesh4(1, 1, 14); }), 1);
@@ -376,7 +361,7 @@ TEST_F(Submesh4, CapacitiesOfOneInitialElement) {
     test::reset_submesh();
     {
         // 544 quarts.
-        auto mesh = graded16({{0, 0, 0.5}, {0.5, 0, 0.25}, {0.75, 0, 0.25}});
+        auto mesh = test::graded({{0, 0, 0.5}, {0.5, 0, 0.25}, {0.75, 0, 0.25}});
         quarter(1, 1);
         term.clear_output();
         EXPECT_EQ(test::stop_status([] { bostra::submesh4(1, 1, 14); }), 1);
@@ -387,7 +372,7 @@ TEST_F(Submesh4, CapacitiesOfOneInitialElement) {
     {
         // 32 x 32 elements with a block of 11 x 11 split once more: 364 quarts with L2 = 2 and
         // 1387 elements make a record of more than 7500 items.
-        auto mesh = graded16({{0, 0, 11.0 / 32}}, 5);
+        auto mesh = test::graded({{0, 0, 11.0 / 32}}, 5);
         quarter(1, 2);
         term.clear_output();
         term.feed("go\n");

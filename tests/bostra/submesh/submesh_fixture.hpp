@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -118,6 +120,22 @@ void refine_where(BostraMesh& m, F wanted, double size) {
         m.refine(pick, r.x1 - r.x0 >= r.y1 - r.y0 ? 2 : 1);
     }
     ADD_FAILURE() << "refine_where did not finish";
+}
+
+// One initial element refined uniformly LEVELS times into four, with the blocks BLOCKS
+// (x0, y0, side) split once more into four.
+inline BostraMesh graded(const std::vector<std::array<double, 3>>& blocks, int levels = 4) {
+    auto mesh = BostraMesh::rectangle(1, 1, {0, 0});
+    mesh.hand_over();
+    refine_uniformly(mesh, levels);
+    std::vector<std::pair<int, int>> cuts;
+    for (int e : mesh.active()) {
+        const auto& r = mesh.rect(e);
+        for (const auto& b : blocks)
+            if (r.x0 >= b[0] && r.x1 <= b[0] + b[2] && r.y0 >= b[1] && r.y1 <= b[1] + b[2]) cuts.push_back({e, 4});
+    }
+    mesh.split_all(cuts);
+    return mesh;
 }
 
 }  // namespace test
