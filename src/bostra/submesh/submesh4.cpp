@@ -480,23 +480,20 @@ void actnodes(int IEL, rt::fvec<const int> NELI, rt::farr4<const int> IXY, int I
             }
             J = {keep};
         }
+        // A hanging corner V moves away from the kept end J along coordinate C to the far end of
+        // the bigger side.
+        const auto move = [&](std::array<int, 5>& C, int V, int j, std::string_view label, std::string_view name) {
+            if (order[static_cast<std::size_t>(V)] >= 1) return;
+            auto& c = C[static_cast<std::size_t>(V)];
+            if (t) kSubm4Line(rt::fmt::free(label));
+            t.value("IVERT", V).value(name, c);
+            c = C[static_cast<std::size_t>(j)] + 2 * (c - C[static_cast<std::size_t>(j)]);
+            if (t) kSubm4Line(rt::fmt::free("AFTER..."));
+            t.value(name, c);
+        };
         for (int j : J) {
-            const auto ju = static_cast<std::size_t>(j);
-            const int vy = vertex_at(gi[j], 4 - gj[j]), vx = vertex_at(4 - gi[j], gj[j]);
-            if (order[static_cast<std::size_t>(vy)] < 1) {
-                if (t) kSubm4Line(rt::fmt::free("BEFORE...PERP Y"));
-                t.value("IVERT", vy).value("IY", cy[static_cast<std::size_t>(vy)]);
-                cy[static_cast<std::size_t>(vy)] = cy[ju] + 2 * (cy[static_cast<std::size_t>(vy)] - cy[ju]);
-                if (t) kSubm4Line(rt::fmt::free("AFTER..."));
-                t.value("IY", cy[static_cast<std::size_t>(vy)]);
-            }
-            if (order[static_cast<std::size_t>(vx)] < 1) {
-                if (t) kSubm4Line(rt::fmt::free("BEFORE...PERP X"));
-                t.value("IVERT", vx).value("IX", cx[static_cast<std::size_t>(vx)]);
-                cx[static_cast<std::size_t>(vx)] = cx[ju] + 2 * (cx[static_cast<std::size_t>(vx)] - cx[ju]);
-                if (t) kSubm4Line(rt::fmt::free("AFTER..."));
-                t.value("IX", cx[static_cast<std::size_t>(vx)]);
-            }
+            move(cy, vertex_at(gi[j], 4 - gj[j]), j, "BEFORE...PERP Y", "IY");
+            move(cx, vertex_at(4 - gi[j], gj[j]), j, "BEFORE...PERP X", "IX");
         }
     }
     const Subm4Box b{IXMIN, IXMAX, IYMIN, IYMAX};
