@@ -1,11 +1,13 @@
 // The whole generation on random refined meshes of several initial elements, checked against
 // the geometry of the subdomains: every active element in one own subdomain, one global
-// number per corner point that is not a hanging point, and one patch per such point listing
-// every subdomain with a corner there (a hanging vertex counting at the far end of the bigger
-// side).
+// number per corner point that is not a hanging point, one patch per such point listing every
+// subdomain with a corner there (a hanging vertex counting at the far end of the bigger side),
+// and the activity words of the elements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -152,6 +154,50 @@ void check_mesh(const test::BostraMesh& mesh) {
         }
     }
     for (int g = 1; g <= bostra::subm5.NRCORN; ++g) EXPECT_EQ(centres[g], 1) << "global node " << g;
+
+    // Activity words of the own runs. For the patch at vertex INOD0 of a subdomain, an element
+    // corner is inside when it lies nearer than the subdomain's width and height to an active
+    // vertex of the subdomain: INOD0 and, when INOD0 is the corner of the subdomain's father,
+    // the hanging vertices next to it. A hanging element corner counts at the far end of the
+    // bigger element's side; vertex INOD0 of every element is inside.
+    std::vector<SubBox> elems;
+    for (int el : act) {
+        const test::Rect& r = mesh.rect(el);
+        elems.push_back({r.x0, r.x1, r.y0, r.y1});
+    }
+    std::map<int, std::array<Point, 4>> moved;  // the corners where each element's vertices count
+    for (std::size_t i = 0; i < act.size(); ++i)
+        for (int v = 1; v <= 4; ++v) moved[act[i]][static_cast<std::size_t>(v - 1)] = far_end(elems, elems[i], elems[i].corner(v));
+    for (const Own& o : own) {
+        const bostra::Subrec& R = *rec[static_cast<std::size_t>(o.e)];
+        const test::Rect& c = mesh.rect(o.e);
+        const double w = o.box.x1 - o.box.x0, h = o.box.y1 - o.box.y0;
+        int P = 0;  // the subdomain's place in its father (0 for the whole initial element)
+        if (w < c.x1 - c.x0) {
+            const bool right = static_cast<long>((o.box.x0 - c.x0) / w) % 2 == 1;
+            const bool up = static_cast<long>((o.box.y0 - c.y0) / h) % 2 == 1;
+            P = up ? (right ? 3 : 4) : (right ? 2 : 1);
+        }
+        for (int inod0 = 1; inod0 <= 4; ++inod0) {
+            std::set<int> active{inod0};
+            if (inod0 == P)
+                for (int v : {P % 4 + 1, (P + 2) % 4 + 1})
+                    if (far_end(boxes, o.box, o.box.corner(v)) != o.box.corner(v)) active.insert(v);
+            for (int k = R.IPELSUB(o.m); k < R.IPELSUB(o.m) + R.NRELSUB(o.m); ++k) {
+                const auto& corners = moved[R.LELSUB(k)];
+                int bits = 1 << (inod0 - 1);
+                for (int v = 1; v <= 4; ++v) {
+                    const Point p = corners[static_cast<std::size_t>(v - 1)];
+                    for (int a : active) {
+                        const Point sc = o.box.corner(a);
+                        if (std::abs(p.first - sc.first) < w && std::abs(p.second - sc.second) < h) bits |= 1 << (v - 1);
+                    }
+                }
+                EXPECT_EQ((R.IACTPK(k) >> (4 * (inod0 - 1))) & 15, bits)
+                    << "record " << o.e << " subdomain " << o.m << " vertex " << inod0 << " element " << R.LELSUB(k);
+            }
+        }
+    }
 }
 
 TEST_F(Subdomains, RandomMeshesGiveOnePatchPerCornerPoint) {
