@@ -28,9 +28,13 @@ struct FlowServices {
     rt::Service<void(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, int NRE)> diserr1{
         "bostra::flow_services().diserr1"};
 
+    // Colour display of the subdomains of the current mesh; reads the subdomain records
+    // 1..nrelin of unit IUNIT and only reads them.
+    rt::Service<void(int IUNIT)> diserr2{"bostra::flow_services().diserr2"};
+
     template <class F>
     void each(F&& f) {
-        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1);
+        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2);
     }
 };
 inline FlowServices cflow_services;

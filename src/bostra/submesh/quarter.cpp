@@ -24,8 +24,6 @@ namespace bostra {
 
 namespace {
 
-constexpr std::size_t kSubrecBytes = 4 * 4 * (1 + kMaxSidePoints);
-
 void kQuarterLabel(const gutil::Trace& t, std::string_view label) {
     if (t) rt::units().write_line(rt::kTerminalOut, rt::fmt::free(label));
 }
@@ -89,10 +87,23 @@ void kQuarterToBottom() {
     w.IWAIT(1) = top;
 }
 
-// Quarters initial element NELINIT; the new side lists go to (ND, LIST). With OLD lists (the
-// second pass) breaks at forbidden midpoints are refused.
-void kQuarterElement(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int> LIST, const int* oldnd,
-                     rt::fmat<const int> OLD) {
+void kQuarterTraceLists(std::string_view routine, std::string_view name, std::string_view label,
+                        rt::fvec<const int> ND, rt::fmat<const int> LIST) {
+    const gutil::Trace t(routine, name);
+    if (!t) return;
+    kQuarterLabel(t, label);
+    t.array("ND0", ND);
+    for (int s = 1; s <= 4; ++s) t.matrix("LISTNOD0", LIST, 1, ND(s), s, s);
+}
+
+void kQuarterCheckK(int K2, int L2) {
+    if (K2 < 1 || L2 < 1) rt::fail_run(rt::fmt::free("SUBMESH: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2));
+}
+
+}  // namespace
+
+void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int> LIST, const int* oldnd,
+                     rt::fmat<const int> OLD, std::string_view ROUTINE, std::string_view NAME) {
     auto& w = csubwk;
     auto& t = datasq;
     for (int f = 1; f <= kMaxQuartFamilies; ++f) t.NTREEQ(2, f) = f < kMaxQuartFamilies ? f + 1 : 0;
@@ -111,7 +122,7 @@ void kQuarterElement(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
     int NEIG[8];
     while (w.NWAIT > 0) {
         const int NELQ = w.IWAIT(w.NWAIT);
-        const gutil::Trace tr("submesh", "SUBMESH", NELQ);
+        const gutil::Trace tr(ROUTINE, NAME, NELQ);
         int NO = 0;
         findnoq(NELQ, NO);
         const Qcode IQUARTER = w.IQUART(NO);
@@ -202,7 +213,7 @@ void kQuarterElement(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
 
     // The final quarts in tree order (their codes positive again), and for the trace the first
     // of them that holds each element.
-    const gutil::Trace tr("submesh", "SUBMESH");
+    const gutil::Trace tr(ROUTINE, NAME);
     std::vector<int> listsub, nelsqrt;
     int q = 0;
     for (int i = 1; i <= t.NRELEMQ; ++i) {
@@ -229,53 +240,6 @@ void kQuarterElement(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
     }
 }
 
-void kQuarterTraceLists(std::string_view routine, std::string_view name, std::string_view label,
-                        rt::fvec<const int> ND, rt::fmat<const int> LIST) {
-    const gutil::Trace t(routine, name);
-    if (!t) return;
-    kQuarterLabel(t, label);
-    t.array("ND0", ND);
-    for (int s = 1; s <= 4; ++s) t.matrix("LISTNOD0", LIST, 1, ND(s), s, s);
-}
-
-void kQuarterCheckK(int K2, int L2) {
-    if (K2 < 1 || L2 < 1) rt::fail_run(rt::fmt::free("SUBMESH: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2));
-}
-
-}  // namespace
-
-void subrec_write(int IUNIT, int NEL, rt::fvec<const int> ND, rt::fmat<const int> LIST) {
-    std::vector<std::int32_t> v;
-    for (int s = 1; s <= 4; ++s) {
-        v.push_back(ND(s));
-        for (int i = 1; i <= ND(s); ++i) v.push_back(LIST(i, s));
-    }
-    rt::Units& u = rt::units();
-    if (!u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " COULD NOT BE WRITTEN ON THE SUBDOMAIN FILE (UNIT", IUNIT,
-                                   ") - RUN ENDED"));
-}
-
-void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST) {
-    std::vector<std::int32_t> v(kSubrecBytes / 4);
-    rt::Units& u = rt::units();
-    bool ok = u.is_open(IUNIT) &&
-              u.read_record(IUNIT, NEL, std::as_writable_bytes(std::span<std::int32_t>(v))) == rt::IoStat::ok;
-    std::size_t p = 0;
-    for (int s = 1; s <= 4 && ok; ++s) {
-        const int n = v[p++];
-        if (n < 2 || n > kMaxSidePoints) {
-            ok = false;
-            break;
-        }
-        ND(s) = n;
-        for (int i = 1; i <= n; ++i) LIST(i, s) = v[p++];
-    }
-    if (!ok)
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " OF THE SUBDOMAIN FILE (UNIT", IUNIT,
-                                   ") COULD NOT BE READ - RUN ENDED"));
-}
-
 void submesh1(int K2, int L2, int IUNIT) {
     kQuarterCheckK(K2, L2);
     rt::OpenSpec spec;
@@ -288,7 +252,7 @@ void submesh1(int K2, int L2, int IUNIT) {
     if (!rt::units().open(IUNIT, spec, &err))
         rt::fail_run(rt::fmt::free("SUBMESH1: THE SUBDOMAIN FILE COULD NOT BE OPENED:", err));
     for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
-        kQuarterElement(NELINIT, K2, L2, csubme3.ND0.view(), csubme3.LISTNOD0.view(), nullptr, {});
+        quarter_element(NELINIT, K2, L2, csubme3.ND0.view(), csubme3.LISTNOD0.view(), nullptr, {}, "submesh", "SUBMESH");
         subrec_write(IUNIT, NELINIT, csubme3.ND0.view(), csubme3.LISTNOD0.view());
         kQuarterTraceLists("submesh1", "SUBMESH1", "WRITTING IN SUBMESH1...", csubme3.ND0.view(),
                            csubme3.LISTNOD0.view());
@@ -301,7 +265,8 @@ void submesh3(int K2, int L2, int IUNIT) {
     for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
         subrec_read(IUNIT, NELINIT, w.ND0OLD.view(), w.LISTOLD.view());
         kQuarterTraceLists("submesh3", "SUBMESH3", "READING IN SUBMESH3...", w.ND0OLD.view(), w.LISTOLD.view());
-        kQuarterElement(NELINIT, K2, L2, w.ND0NEW.view(), w.LISTNEW.view(), w.ND0OLD.data(), w.LISTOLD.view());
+        quarter_element(NELINIT, K2, L2, w.ND0NEW.view(), w.LISTNEW.view(), w.ND0OLD.data(), w.LISTOLD.view(),
+                        "submesh", "SUBMESH");
         subrec_write(IUNIT, NELINIT, w.ND0NEW.view(), w.LISTNEW.view());
         kQuarterTraceLists("submesh3", "SUBMESH3", "WRITTING IN SUBMESH3...", w.ND0NEW.view(), w.LISTNEW.view());
     }

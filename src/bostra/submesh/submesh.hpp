@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/farray.hpp"
 
@@ -116,6 +117,13 @@ int nelcon0(int NEL, int NELINIT);
 
 // ---- The passes (IUNIT = 14) ----
 
+// Quarters initial element NELINIT from its root quart (the tree reset, the element mapped by
+// artcoor4); the side points of the final quarts go to (ND, LIST). With the old lists OLDND,
+// OLD, a break whose midpoint on the initial element's boundary is a forbidden point there is
+// refused (the midpoint still joins the new list). Traces under NAME (routine ROUTINE).
+void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int> LIST, const int* OLDND,
+                     rt::fmat<const int> OLD, std::string_view ROUTINE, std::string_view NAME);
+
 // First quartering pass: opens IUNIT and writes each initial element's side-point lists.
 void submesh1(int K2, int L2, int IUNIT);
 // Second quartering pass: as the first, refusing breaks at forbidden side points.
@@ -192,9 +200,61 @@ struct Subm5 {
 };
 inline Subm5 subm5;
 
+// ---- The fourth pass ----
+
+// The position digit P of the last quart actsides4 looked at, and its hanging flags: A1 for
+// vertex P mod 4 + 1, A2 for vertex (P + 2) mod 4 + 1.
+struct Cactside4 {
+    int P = 0;
+    int A1 = 0;
+    int A2 = 0;
+};
+inline Cactside4 cactside4;
+
+// The work lists of the fourth pass for one initial element: the node of each vertex of each
+// quart row and their count; the subdomain index of each element of NELI and the quart of each
+// subdomain index; the own side points without the forbidden ones (constrained ones negated)
+// and the facing neighbour's; the record being built.
+struct Csubm4 {
+    rt::Arr2<int, 4, kMaxRecNodes> NODSUB;
+    int NODTOT = 0;
+    rt::Arr1<int, kMaxSideElems> NELSQRT;
+    rt::Arr1<int, kMaxRecSubdomains> LISTSUB;
+    rt::Arr1<int, 4> NDB;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTNODB;
+    int NDBI = 0;
+    rt::Arr1<int, kMaxSidePoints> LISTNODI;
+    Subrec rec;
+};
+inline Csubm4 csubm4;
+
+// Fourth pass: rebuilds every initial element's final quarts (its subdomains), numbers their
+// corner nodes, lists the active boundary nodes of its sides and the patch of every node, with
+// the activity words of the patch's elements, and rewrites the element's record.
+void submesh4(int K2, int L2, int IUNIT);
+// Numbers the vertices of the NRELEMQ final quarts: NODSUB(j, row) for the rows cleared first
+// (MAXNOD of them); a vertex at the middle of a bigger quart's side takes the node at the end of
+// that side the small quart does not touch. NODTOT: the number of nodes.
+void estabnodes(rt::fmat<int> NODSUB, int& NODTOT, int MAXNOD, int NRELEMQ, rt::fvec<const Qcode> IQUART);
+// IACT(1..4): the vertices of quart ISUB (code ICODE) inside the patch around its vertex INOD0;
+// sets cactside4.
+void actsides4(int ISUB, Qcode ICODE, int INOD0, rt::fmat<const int> NODSUB, rt::fvec<int> IACT);
+// IACTEL(1..4): the vertices of element IEL of NELI (corners IXY) inside the patch around vertex
+// INOD0 of its subdomain (box IXMIN..IXMAX, IYMIN..IYMAX, vertex flags IACT); a hanging vertex
+// of the element counts at the far end of the bigger neighbour's side.
+void actnodes(int IEL, rt::fvec<const int> NELI, rt::farr4<const int> IXY, int IXMIN, int IXMAX, int IYMIN, int IYMAX,
+              rt::fvec<const int> IACT, int INOD0, rt::fvec<int> IACTEL);
+
+// ---- The fifth pass and the driver ----
+
 // Fifth pass: numbers the subdomain corners of the whole mesh 1..NRCORN, element by element,
 // and completes in the lowest holder's record the patch of every node that initial elements
 // share; reports NRCORN and two band widths.
 void submesh5(int IUNIT);
+
+// Builds the subdomains of the current mesh on unit 14 (the five passes, with the subdomain
+// display on request in between). Refuses K2 or L2 below 1 and a mesh with mid-side or middle
+// nodes of order above 1.
+void submesh0(int K2, int L2);
 
 }  // namespace bostra

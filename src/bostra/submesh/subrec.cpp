@@ -1,5 +1,6 @@
-// The whole record of the subdomain file: its writer and its reader, shared by the passes that
-// fill groups B to F and by the solver that reads them.
+// The records of the subdomain file: the side-point lists that the quartering passes write and
+// read, and the whole record of the later passes and of the solver that reads them. Both share
+// one writer and one reader of the items.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,19 +45,40 @@ private:
     bool ok_ = true;
 };
 
-void kSubrecSides(std::vector<std::int32_t>& v, const rt::Arr1<int, 4>& ND,
-                  const rt::Arr2<int, kMaxSidePoints, 4>& LIST) {
+void kSubrecSides(std::vector<std::int32_t>& v, rt::fvec<const int> ND, rt::fmat<const int> LIST) {
     for (int s = 1; s <= 4; ++s) {
         v.push_back(ND(s));
         for (int i = 1; i <= ND(s); ++i) v.push_back(LIST(i, s));
     }
 }
 
-void kSubrecReadSides(SubrecCursor& c, rt::Arr1<int, 4>& ND, rt::Arr2<int, kMaxSidePoints, 4>& LIST) {
+// The side lists read back; a list holds at least LO entries.
+void kSubrecReadSides(SubrecCursor& c, rt::fvec<int> ND, rt::fmat<int> LIST, int lo) {
     for (int s = 1; s <= 4 && c.ok(); ++s) {
-        ND(s) = c.count(0, kMaxSidePoints);
+        ND(s) = c.count(lo, kMaxSidePoints);
         for (int i = 1; i <= ND(s) && c.ok(); ++i) LIST(i, s) = c.next();
     }
+}
+
+void kSubrecPutItems(int IUNIT, int NEL, const std::vector<std::int32_t>& v) {
+    rt::Units& u = rt::units();
+    if (v.size() > static_cast<std::size_t>(kSubrecItems) ||
+        !u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
+        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " COULD NOT BE WRITTEN ON THE SUBDOMAIN FILE (UNIT", IUNIT,
+                                   ") - RUN ENDED"));
+}
+
+// The first N items of record NEL; false when the record cannot be read.
+bool kSubrecGetItems(int IUNIT, int NEL, std::vector<std::int32_t>& v, std::size_t n) {
+    v.assign(n, 0);
+    rt::Units& u = rt::units();
+    return u.is_open(IUNIT) &&
+           u.read_record(IUNIT, NEL, std::as_writable_bytes(std::span<std::int32_t>(v))) == rt::IoStat::ok;
+}
+
+[[noreturn]] void kSubrecBad(int IUNIT, int NEL) {
+    rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " OF THE SUBDOMAIN FILE (UNIT", IUNIT,
+                               ") COULD NOT BE READ - RUN ENDED"));
 }
 
 }  // namespace
@@ -70,8 +92,8 @@ int subrec_isum(const Subrec& R) {
 
 int subrec_put(int IUNIT, int NEL, const Subrec& R) {
     std::vector<std::int32_t> v;
-    kSubrecSides(v, R.ND0, R.LISTNOD0);
-    kSubrecSides(v, R.ND1, R.LISTNOD1);
+    kSubrecSides(v, R.ND0.view(), R.LISTNOD0.view());
+    kSubrecSides(v, R.ND1.view(), R.LISTNOD1.view());
     v.push_back(R.NODTOT);
     for (int n = 1; n <= R.NODTOT; ++n) v.push_back(R.IFBOUND(n));
     for (int n = 1; n <= R.NODTOT; ++n) v.push_back(R.IPSUBNOD(n));
@@ -89,23 +111,31 @@ int subrec_put(int IUNIT, int NEL, const Subrec& R) {
     for (int m = 1; m <= R.NRELEMQ; ++m) v.push_back(R.ISIDSUB(m));
     for (int m = 1; m <= R.NRELEMQ; ++m)
         for (int j = 1; j <= 4; ++j) v.push_back(R.NODGLOB(j, m));
-    rt::Units& u = rt::units();
-    if (v.size() > static_cast<std::size_t>(kSubrecItems) ||
-        !u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " COULD NOT BE WRITTEN ON THE SUBDOMAIN FILE (UNIT", IUNIT,
-                                   ") - RUN ENDED"));
+    kSubrecPutItems(IUNIT, NEL, v);
     return static_cast<int>(v.size());
 }
 
+void subrec_write(int IUNIT, int NEL, rt::fvec<const int> ND, rt::fmat<const int> LIST) {
+    std::vector<std::int32_t> v;
+    kSubrecSides(v, ND, LIST);
+    kSubrecPutItems(IUNIT, NEL, v);
+}
+
+void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST) {
+    std::vector<std::int32_t> v;
+    if (!kSubrecGetItems(IUNIT, NEL, v, 4 * (1 + kMaxSidePoints))) kSubrecBad(IUNIT, NEL);
+    SubrecCursor c(v);
+    kSubrecReadSides(c, ND, LIST, 2);
+    if (!c.ok()) kSubrecBad(IUNIT, NEL);
+}
+
 void subrec_get(int IUNIT, int NEL, Subrec& R) {
-    std::vector<std::int32_t> v(kSubrecItems);
-    rt::Units& u = rt::units();
-    bool ok = u.is_open(IUNIT) &&
-              u.read_record(IUNIT, NEL, std::as_writable_bytes(std::span<std::int32_t>(v))) == rt::IoStat::ok;
+    std::vector<std::int32_t> v;
+    bool ok = kSubrecGetItems(IUNIT, NEL, v, kSubrecItems);
     SubrecCursor c(v);
     if (ok) {
-        kSubrecReadSides(c, R.ND0, R.LISTNOD0);
-        kSubrecReadSides(c, R.ND1, R.LISTNOD1);
+        kSubrecReadSides(c, R.ND0.view(), R.LISTNOD0.view(), 0);
+        kSubrecReadSides(c, R.ND1.view(), R.LISTNOD1.view(), 0);
         R.NODTOT = c.count(0, kMaxRecNodes);
         c.list(R.IFBOUND.view(), R.NODTOT);
         c.list(R.IPSUBNOD.view(), R.NODTOT);
@@ -136,9 +166,7 @@ void subrec_get(int IUNIT, int NEL, Subrec& R) {
             if (R.IPELSUB(q) < 1 || R.NRELSUB(q) < 0 || R.IPELSUB(q) - 1 + R.NRELSUB(q) > R.NRELEMI) ok = false;
         ok = ok && c.ok();
     }
-    if (!ok)
-        rt::fail_run(rt::fmt::free("SUBMESH: RECORD", NEL, " OF THE SUBDOMAIN FILE (UNIT", IUNIT,
-                                   ") COULD NOT BE READ - RUN ENDED"));
+    if (!ok) kSubrecBad(IUNIT, NEL);
 }
 
 void decode16(int IVAL, rt::fvec<int> IDIG) {

@@ -5,6 +5,7 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/step_blocks.hpp"
 #include "bostra/intfcfs/solve1.hpp"
+#include "bostra/submesh/submesh.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -64,7 +65,7 @@ void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMR
 
 void install_flow_services() {
     auto& fs = flow_services();
-    fs.submesh0 = [](int, int) { rt::fail_run(" SUBMESH0: THE SUBDOMAIN GENERATOR IS NOT BUILT YET"); };
+    fs.submesh0 = submesh0;
     fs.solve2 = [](int, int, int, double, int, double&, int&, int&, int&) {
         rt::fail_run(" SOLVE2: THE ITERATIVE SOLVER IS NOT BUILT YET");
     };
@@ -73,6 +74,7 @@ void install_flow_services() {
     fs.diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
         rt::term_write(" DISERR1: THE ERROR DISPLAY IS NOT BUILT YET");
     };
+    fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
 }
 
 }  // namespace bostra

@@ -243,27 +243,12 @@ TEST_F(Quarter, BadRatiosAndTooManySidePoints) {
 
 namespace {
 
-// One initial element of 16 x 16 elements with the blocks BLOCKS (x0, y0, side) split once
-// more into four.
-test::BostraMesh graded(const std::vector<std::array<double, 3>>& blocks) {
-    auto mesh = test::BostraMesh::rectangle(1, 1, {0, 0});
-    mesh.hand_over();
-    test::refine_uniformly(mesh, 4);
-    std::vector<std::pair<int, int>> cuts;
-    for (int e : mesh.active()) {
-        const auto& r = mesh.rect(e);
-        for (const auto& b : blocks)
-            if (r.x0 >= b[0] && r.x1 <= b[0] + b[2] && r.y0 >= b[1] && r.y1 <= b[1] + b[2]) cuts.push_back({e, 4});
-    }
-    mesh.split_all(cuts);
-    return mesh;
-}
 
 TEST_F(Quarter, TreesNearTheBreakLimit) {
     // 16 x 16 elements take 1 + 4 + 16 + 64 = 85 breaks; a quadrant split once more adds 64,
     // a block of a quarter of a quadrant 16.
     {
-        auto mesh = graded({{0, 0, 0.5}, {0.5, 0, 0.25}, {0.75, 0, 0.25}, {0.5, 0.25, 0.25}});
+        auto mesh = test::graded({{0, 0, 0.5}, {0.5, 0, 0.25}, {0.75, 0, 0.25}, {0.5, 0.25, 0.25}});
         bostra::submesh1(1, 1, 14);
         EXPECT_EQ(bostra::datasq.NRFAMQ, 197);
         check_quarts(mesh, 1, 1);
@@ -274,7 +259,7 @@ TEST_F(Quarter, TreesNearTheBreakLimit) {
     test::reset_submesh();
     term.clear_output();
     {
-        auto mesh = graded({{0, 0, 0.5}, {0.5, 0.5, 0.5}});  // 85 + 2 x 64 breaks
+        auto mesh = test::graded({{0, 0, 0.5}, {0.5, 0.5, 0.5}});  // 85 + 2 x 64 breaks
         EXPECT_EQ(test::stop_status([] { bostra::submesh1(1, 1, 14); }), 1);
         EXPECT_EQ(term.output(), " BREAQUART: NO ENTRY IN NTREEQ AVAILABLE - STOP\n");
         EXPECT_EQ(bostra::datasq.NRFAMQ, 200);

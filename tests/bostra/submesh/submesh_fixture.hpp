@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -47,6 +49,11 @@ inline void reset_submesh() {
     bostra::csubme3 = {};
     bostra::csubwk.NWAIT = 0;
     bostra::csubwk.NRELEMI = 0;
+    bostra::csubm4.NODTOT = 0;
+    bostra::csubm4.NDBI = 0;
+    bostra::cactside4 = {};
+    bostra::subm5.NRCORN = 0;
+    bostra::subm5.NHBAND = 0;
     rt::units().close(bostra::kSubdomainUnit);
 }
 
@@ -113,6 +120,22 @@ void refine_where(BostraMesh& m, F wanted, double size) {
         m.refine(pick, r.x1 - r.x0 >= r.y1 - r.y0 ? 2 : 1);
     }
     ADD_FAILURE() << "refine_where did not finish";
+}
+
+// One initial element refined uniformly LEVELS times into four, with the blocks BLOCKS
+// (x0, y0, side) split once more into four.
+inline BostraMesh graded(const std::vector<std::array<double, 3>>& blocks, int levels = 4) {
+    auto mesh = BostraMesh::rectangle(1, 1, {0, 0});
+    mesh.hand_over();
+    refine_uniformly(mesh, levels);
+    std::vector<std::pair<int, int>> cuts;
+    for (int e : mesh.active()) {
+        const auto& r = mesh.rect(e);
+        for (const auto& b : blocks)
+            if (r.x0 >= b[0] && r.x1 <= b[0] + b[2] && r.y0 >= b[1] && r.y1 <= b[1] + b[2]) cuts.push_back({e, 4});
+    }
+    mesh.split_all(cuts);
+    return mesh;
 }
 
 }  // namespace test

@@ -521,14 +521,16 @@ TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
 
 // ---- The solvers of the step ----
 
-// With the stand-ins, the iterative solver ends the run naming the subdomain generator.
-TEST_F(FlowStep, IterativeStepWithoutTheGeneratorStopsNamingIt) {
-    test::Project p("case1", "K2=2\nL2=2\n");
+// The subdomains are made by the real generator; with the stand-in of the iterative solver
+// the run then ends naming it.
+TEST_F(FlowStep, IterativeStepWithoutTheSolverStopsNamingIt) {
+    test::Project p("case1", "K2=2\nL2=2\nIWS=0\n");
     auto mesh = test::BostraMesh::rectangle(1, 1, {0, 0});
     mesh.hand_over();
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([] { steps(1, 2); }), 1);
-    EXPECT_TRUE(test::in_order(term.output(), {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...", "SUBMESH0"}))
+    EXPECT_TRUE(test::in_order(term.output(), {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...", "CALL SUBMESH1...",
+                                                "CALL SUBMESH5...", "SOLVE2"}))
         << term.output();
 }
 

@@ -1,0 +1,68 @@
+// submesh0: the driver of the subdomain generator. Two quartering passes, each followed by the
+// reconciliation of the side points, the fourth pass that writes the subdomain records, the
+// display of the subdomains as often as asked, and the global numbering of the corner nodes.
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/flow_services.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/submesh/submesh.hpp"
+#include "ffld/readers.hpp"
+#include "gutil/utils.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+void kSubm0Line(std::string_view s) { rt::units().write_line(rt::kTerminalOut, rt::fmt::free(s)); }
+
+// The subdomain solver takes elements of order 1 only: a mid-side or middle node of a higher
+// order would overrun its element matrices.
+void kSubm0CheckOrders() {
+    for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
+        int NEL = 0;
+        for (int step = 0; step <= cdata.NRELEM; ++step) {
+            NEL = nelcon0(NEL, NELINIT);
+            if (NEL == 0) break;
+            int row = 0;
+            findno(NEL, row);
+            for (int k = 5; k <= 9; ++k) {
+                int node = 0, order = 0;
+                gutil::decode(celem.nick(k, row), node, order);
+                if (order > 1)
+                    rt::fail_run(rt::fmt::free("SUBMESH0: ELEMENT", NEL, " HAS A NODE OF ORDER", order,
+                                               " - SUBDOMAINS TAKE ELEMENTS OF ORDER 1 ONLY - STOP"));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void submesh0(int K2, int L2) {
+    if (K2 < 1 || L2 < 1)
+        rt::fail_run(rt::fmt::free("SUBMESH0: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2, " - STOP"));
+    kSubm0CheckOrders();
+    kSubm0Line("CALL SUBMESH1...");
+    submesh1(K2, L2, kSubdomainUnit);
+    kSubm0Line("CALL SUBMESH2...");
+    submesh2(kSubdomainUnit);
+    kSubm0Line("CALL SUBMESH3...");
+    submesh3(K2, L2, kSubdomainUnit);
+    kSubm0Line("CALL SUBMESH2...");
+    submesh2(kSubdomainUnit);
+    kSubm0Line("CALL SUBMESH4...");
+    submesh4(K2, L2, kSubdomainUnit);
+    for (;;) {
+        kSubm0Line("CALLING DISERR2...? IWS=0/1");
+        int IWS = 0;
+        ffld::readi("IWS", IWS);
+        if (IWS != 1) break;
+        flow_services().diserr2(kSubdomainUnit);
+    }
+    kSubm0Line("CALL SUBMESH5...");
+    submesh5(kSubdomainUnit);
+}
+
+}  // namespace bostra
