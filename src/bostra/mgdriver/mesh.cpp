@@ -183,13 +183,24 @@ bool mesh_in_tree(int NEL) {
     return mesh_element(NEL, first) != MeshElement::missing;
 }
 
+// The element whose refinement a pick takes back: the father of the picked element's family,
+// or, when that father is one half of the first cut of an element refined into four, that
+// element (as the bulk form finds it), so that the logged line names the element refined.
+void mesh_pick_father(int& NEL) {
+    vinq02(NEL);
+    if (NEL <= cdata.nrelin) return;
+    int F = 0, K = 0;
+    faminf(NEL, F, K);
+    if (F >= 1 && F <= kMaxTre && ctree.family(4, F) == 1) NEL = ctree.family(1, F);
+}
+
 // UNREFINE. False after an error.
 bool mesh_unrefine(MeshLevel& L) {
     int nel = 0;
     if (frame::number(2))
         nel = menu::int_value(2);
     else if (mesh_field_empty(2) && mesh_picking())
-        vinq02(nel);
+        mesh_pick_father(nel);
     if (L.bulk == 1) {
         const int n = mesh_work_list();
         bool failed = false, succeeded = false;

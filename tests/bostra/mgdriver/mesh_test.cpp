@@ -3,6 +3,7 @@
 // messages and the command log; after every run the data base is checked whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -220,6 +221,44 @@ TEST_F(MeshLevel, BulkEnrichCountsWhatItCouldNotDo) {
     EXPECT_EQ(r.listing, " WARNING:    8 ELEMENTS\n WARNING:    8 ELEMENTS WERE UNCHANGED\n") << r.terminal;
     EXPECT_TRUE(test::has(r.terminal, " WARNING:    8 ELEMENTS\n")) << r.terminal;
     EXPECT_TRUE(test::has(r.terminal, " HAD TO BE DECREASED TO EIGHTH ORDER\n")) << r.terminal;
+}
+
+TEST_F(MeshLevel, TheRemainingWarningsOfTheBulkForms) {
+    // Orders raised to 1; INCREMENT without a number.
+    MeshRun r = run("ENRICH,GLOBAL,ORDER=3\nENRICH,GLOBAL,INCREMENT=-9\ngo\nENRICH,2,INCREMENT=X\ngo\nEND\n");
+    for (int e = 1; e <= 8; ++e) EXPECT_LE(order_of(e), 1) << e;  // first order: no interior node
+    EXPECT_EQ(r.listing, " WARNING:    8 ELEMENTS\n*** INCREMENT UNREADABLE  ***\n");
+    EXPECT_TRUE(test::has(r.terminal, " HAD TO BE INCREASED TO FIRST ORDER\n")) << r.terminal;
+    EXPECT_EQ(test::check_dbase({.area = 8.0, .side_orders = true}), "");
+
+    // Element 1 refined into four beside element 5 refined twice along their common side: the
+    // grandsons of 1 have smaller neighbours, and the refinements above are off boundary 1.
+    r = run("UNREFINE,BOUNDARY=1\nEND\n", [] {
+        linear_mesh();
+        const auto uold = bostra::cuold.UOLD.view(), unew = bostra::cunew.UNEW.view();
+        bostra::install_elem_services();
+        rt::TerminalRedirect quiet("");
+        bostra::refine(1, uold, unew, bostra::kMaxDofs);
+        bostra::refine(5, uold, unew, bostra::kMaxDofs);
+        const auto before = actives();
+        for (int e : before) {
+            int F = 0, K = 0;
+            if (e <= cdata.nrelin) continue;
+            bostra::faminf(e, F, K);
+            int f = bostra::ctree.family(1, F);
+            while (f > cdata.nrelin) {
+                bostra::faminf(f, F, K);
+                f = bostra::ctree.family(1, F);
+            }
+            const auto now = actives();
+            if (f == 5 && std::find(now.begin(), now.end(), e) != now.end()) bostra::refine(e, uold, unew, bostra::kMaxDofs);
+        }
+    });
+    const int families = cdata.NRFAM;
+    EXPECT_GT(families, 6);
+    EXPECT_TRUE(test::has(r.terminal, " WARNING: ELEMENTS COULD NOT BE UNREFINED\n")) << r.terminal;
+    EXPECT_NE(bostra::ctree.nrson(1), 0);
+    EXPECT_EQ(test::check_dbase({.area = 8.0}), "");
 }
 
 TEST_F(MeshLevel, BoundariesAndSetsChooseTheElements) {
