@@ -101,6 +101,34 @@ void mesh_already_refined(int FIRST) {
 
 void mesh_unreadable_element() { ffld::ffldou(79, 2, "*** ELEMENT NUMBER UNREADABLE ***"); }
 
+// The pick list holds an element (else the message).
+bool mesh_have_list(const MeshLevel& L) {
+    if (L.picks(1) != 0) return true;
+    mesh_unreadable_element();
+    return false;
+}
+
+// What to do with entry NEL of a pick list of COUNT entries: change it, skip it (a taken-back
+// pick; with SKIP a refined element of a longer list), or end the list here (after the
+// message).
+enum class MeshEntry { change, skip, stop };
+
+MeshEntry mesh_entry(int NEL, int COUNT, bool SKIP) {
+    if (NEL == 0) return MeshEntry::skip;
+    int first = 0;
+    const MeshElement s = mesh_element(NEL, first);
+    if (s == MeshElement::missing) {
+        mesh_no_element();
+        return MeshEntry::stop;
+    }
+    if (s == MeshElement::refined) {
+        if (SKIP && COUNT > 1) return MeshEntry::skip;
+        mesh_already_refined(first);
+        return MeshEntry::stop;
+    }
+    return MeshEntry::change;
+}
+
 // The work list of the bulk forms: the active elements in tree order, in the last words of the
 // shared integer work array.
 int& mesh_work(int I) { return ciwork.IWORK(kPrefrontWords + I); }
@@ -149,25 +177,13 @@ bool mesh_refine(MeshLevel& L) {
         mesh_refresh(L);
         return true;
     }
+    if (!mesh_have_list(L)) return false;
     const int count = L.picks(1);
-    if (count == 0) {
-        mesh_unreadable_element();
-        return false;
-    }
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        if (e == 0) continue;
-        int first = 0;
-        const MeshElement s = mesh_element(e, first);
-        if (s == MeshElement::missing) {
-            mesh_no_element();
-            return false;
-        }
-        if (s == MeshElement::refined) {
-            if (count > 1) continue;
-            mesh_already_refined(first);
-            return false;
-        }
+        const MeshEntry m = mesh_entry(e, count, true);
+        if (m == MeshEntry::stop) return false;
+        if (m == MeshEntry::skip) continue;
         refine(e, L.UOLD, L.UNEW, L.ICOLU);
         scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
         mesh_changed();
@@ -320,24 +336,13 @@ bool mesh_enrich(MeshLevel& L) {
         L.done = 1;
         return true;
     }
+    if (!mesh_have_list(L)) return false;
     const int count = L.picks(1);
-    if (count == 0) {
-        mesh_unreadable_element();
-        return false;
-    }
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        if (e == 0) continue;
-        int first = 0;
-        const MeshElement s = mesh_element(e, first);
-        if (s == MeshElement::missing) {
-            mesh_no_element();
-            return false;
-        }
-        if (s == MeshElement::refined) {
-            mesh_already_refined(first);
-            return false;
-        }
+        const MeshEntry m = mesh_entry(e, count, false);
+        if (m == MeshEntry::stop) return false;
+        if (m == MeshEntry::skip) continue;
         const int p = mesh_order(e);
         int q = L.mode == 1 ? L.order : p + L.order;
         if (q == p) {
@@ -414,16 +419,9 @@ void mesh_plot(MeshLevel& L) {
     for (;;) {
         if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
         menu::read(kLabelMenu);
-        if (menu::field1("?")) {
-            ffld::help(kLabelTopic);
-            continue;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
-            continue;
-        }
-        break;
+        const menu::Common c = menu::help_or_history(kLabelTopic);
+        if (c == menu::Common::replay) return;
+        if (c == menu::Common::other) break;
     }
     csetf.ISETC = 1;
     if (const int f = mesh_option("ELSET"); f != 0) {
@@ -487,14 +485,8 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
         }
         show_menu = true;
         menu::read(kMeshMenu);
-        if (menu::field1("?")) {
-            ffld::help(kMeshTopic);
-            show_menu = false;
-            continue;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        if (const menu::Common c = menu::help_or_history(kMeshTopic); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             show_menu = false;
             continue;
         }

@@ -19,13 +19,8 @@ void rconst() {
     ffld::iodati.INDENT += 3;
     for (;;) {
         const int ierr = menu::read(kConstantMenu);
-        if (menu::field1("?")) {
-            ffld::help(kConstantMenu);
-            continue;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        if (const menu::Common c = menu::help_or_history(kConstantMenu); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             continue;
         }
         if (menu::field1("END")) {

@@ -68,16 +68,18 @@ TEST_F(MeshX, PicksAreLoggedAsTypedCommands) {
     click_world(2.5, 0.5);
     type("unrefine\r");
     click_world(1.2, 0.2);  // a son of element 2: its father
+    type("refine,0\r");     // nothing to do, and in MENU mode nothing said
     type("end\r");
     const std::string log = run_mesh();
     EXPECT_EQ(log, "MESH\n   REFINE,2\n   ENRICH,1,ORDER=3\n   UNREFINE,2\nEND\n");
     EXPECT_EQ(bostra::cdata.NRELEM, 2);
+    EXPECT_EQ(test::read_file("decks/case1.err"), "");
     int row = 0;
     bostra::findno(1, row);
     EXPECT_EQ(bostra::celem.nick(9, row) % 100, 3);
     EXPECT_EQ(test::check_dbase({.area = 2.0}), "");
-    // The mesh at entry, then after each change.
-    EXPECT_EQ(plots, (std::vector<int>{1, 0, 0, 0}));
+    // The mesh at entry, then after each line's list (REFINE,0's too).
+    EXPECT_EQ(plots, (std::vector<int>{1, 0, 0, 0, 0}));
 }
 
 }  // namespace mesh_x_test
