@@ -3,20 +3,24 @@
 // conforming sides, boundary numbers by the line each boundary side lies on, and the area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/bostra_gridfile.hpp"
 #include "support/run_program.hpp"
+#include "support/text_search.hpp"
 #include "support/tempdir.hpp"
 
-namespace {
+namespace bostra_generator_examples_e2e {
 
 namespace fs = std::filesystem;
 
@@ -25,8 +29,17 @@ struct Pt {
 };
 
 // Runs the example NAME in a fresh folder and returns its grid file GRID.
-test::GridText run_generator_example(const std::string& name, const std::string& grid) {
+// With MESH the deck visits the MESH level with those lines before the END of GEOMETRY.
+test::GridText run_generator_example(const std::string& name, const std::string& grid, const std::string& MESH = "") {
     fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / name, fs::current_path(), fs::copy_options::recursive);
+    if (!MESH.empty()) {
+        std::string project = test::read_file("answers.txt");
+        const std::string deck = "decks/" + project.substr(0, project.find('\n')) + ".com";
+        std::string text = test::read_file(deck);
+        const auto at = text.find("END,GRID=");
+        text.insert(at, "MESH\n" + MESH + "END\n");
+        test::write_file(deck, text);
+    }
     for (const char* dir : {"decks", "DECKS", "data"}) fs::create_directories(dir);
     const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"));
     EXPECT_EQ(r.status, 0) << r.out;
@@ -92,10 +105,97 @@ TEST(BostraGeneratorExamples, TheRampFromTwoRegions) {
     EXPECT_DOUBLE_EQ(area, 3.5);
 }
 
+// The area of the polygon of the points, in their order.
+double polygon_area(const std::vector<Pt>& ring) {
+    double a = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Pt p = ring[i], q = ring[(i + 1) % ring.size()];
+        a += (p.x * q.y - q.x * p.y) / 2;
+    }
+    return a;
+}
+
+double bump_wall(double x) { return x < 1 || x > 2 ? 0 : 0.1 * std::pow(std::sin(std::numbers::pi * (x - 1)), 2); }
+
+TEST(BostraGeneratorExamples, TheBumpAlongASpline) {
+    test::TempDir dir;
+    const test::GridText g = run_generator_example("bostra-bump", "bump.grid");
+    EXPECT_EQ(g.nrelem, 24 * 8);
+    EXPECT_EQ(g.nrnode, 25 * 9);
+    auto at = [&g](int n) { return Pt{std::stod(g.nodes.at(n).first), std::stod(g.nodes.at(n).second)}; };
+    // The wall follows the bump: the spline through its nine points stays close to the curve.
+    for (int n = 1; n <= 25; ++n) EXPECT_NEAR(at(n).y, bump_wall(at(n).x), 2e-4) << n;
+    auto near = [](double a, double b) { return std::abs(a - b) < 1e-12; };
+    auto boundary = [&near](Pt p, Pt q) {
+        if (near(p.x, 3) && near(q.x, 3)) return 2;
+        if (near(p.x, 0) && near(q.x, 0)) return 4;
+        if (near(p.y, 1) && near(q.y, 1)) return 3;
+        return p.x >= 1 && q.x >= 1 && p.x <= 2 && q.x <= 2 ? 5 : 1;
+    };
+    double area = 0;
+    EXPECT_EQ(check_generator_mesh(g, boundary, area), "");
+    std::vector<Pt> ring;
+    for (int n = 1; n <= 25; ++n) ring.push_back(at(n));
+    ring.push_back({3, 1});  // the top wall, from (0, 1) to (3, 1) up to rounding
+    ring.push_back({0, 1});
+    EXPECT_NEAR(area, polygon_area(ring), 1e-12);
+}
+
+TEST(BostraGeneratorExamples, RefinementOnTheBumpFollowsItsSpline) {
+    test::TempDir dir;
+    // Element 81 (the columns of 8 elements run upwards) lies on the bump between x = 1.25 and
+    // 1.375, where the wall is steepest.
+    const test::GridText g = run_generator_example("bostra-bump", "bump.grid", "REFINE,81\n");
+    EXPECT_EQ(g.nrelem, 24 * 8 + 3);
+    EXPECT_TRUE(test::has(test::read_file("decks/bump.out"), "REFINE,81\n")) << test::read_file("decks/bump.out");
+    auto at = [&g](int n) { return Pt{std::stod(g.nodes.at(n).first), std::stod(g.nodes.at(n).second)}; };
+    int wall = 0;
+    for (const auto& [n, xy] : g.nodes)
+        if (n > 25 * 9 && at(n).y < 0.2 && at(n).x > 1.25 && at(n).x < 1.375) wall = n;
+    ASSERT_NE(wall, 0);
+    const Pt p = at(wall), a = at(11), b = at(12);
+    // Near the bump (the spline through its nine points leaves it by at most 1.3E-3 there) and
+    // not on the chord between the element's corners, 2.5E-3 below the spline.
+    EXPECT_NEAR(p.y, bump_wall(p.x), 2e-3);
+    EXPECT_GT(std::abs(p.y - (a.y + (p.x - a.x) / (b.x - a.x) * (b.y - a.y))), 2e-3);
+}
+
+TEST(BostraGeneratorExamples, TheAirfoilsOGrid) {
+    test::TempDir dir;
+    const test::GridText g = run_generator_example("bostra-airfoil", "airfoil.grid");
+    EXPECT_EQ(g.nrelem, 32 * 8);
+    EXPECT_EQ(g.nrnode, 32 * 9);  // the seam merged
+    std::map<int, std::vector<Pt>> rings;  // by boundary: its nodes
+    auto at = [&g](int nick) { return Pt{std::stod(g.nodes.at(nick / 100).first), std::stod(g.nodes.at(nick / 100).second)}; };
+    for (const auto& row : g.elements)
+        for (int k = 0; k < 4; ++k) {
+            const int nb = g.neig[static_cast<std::size_t>(row[0] - 1)][static_cast<std::size_t>(k)];
+            if (nb < 0) rings[-nb].push_back(at(row[static_cast<std::size_t>(2 + k)]));
+        }
+    // The far field on the ellipse of radii 4 and 3 about (0.5, 0), the body inside [0, 1].
+    ASSERT_EQ(rings.size(), 2u);
+    for (const Pt& p : rings[2]) EXPECT_NEAR(std::pow((p.x - 0.5) / 4, 2) + std::pow(p.y / 3, 2), 1.0, 1e-12);
+    for (const Pt& p : rings[1]) EXPECT_TRUE(p.x > -0.02 && p.x < 1.02 && std::abs(p.y) < 0.2) << p.x << " " << p.y;
+    auto boundary = [](Pt p, Pt) { return std::abs(p.x - 0.5) > 1.5 || std::abs(p.y) > 1 ? 2 : 1; };
+    double area = 0;
+    EXPECT_EQ(check_generator_mesh(g, boundary, area), "");
+    // The ring between the two polygons, each ordered by the angle about the body's middle.
+    auto ordered = [](std::vector<Pt> v) {
+        std::sort(v.begin(), v.end(), [](Pt a, Pt b) { return std::atan2(a.y, a.x - 0.5) < std::atan2(b.y, b.x - 0.5); });
+        return v;
+    };
+    ASSERT_EQ(rings[1].size(), 32u);
+    ASSERT_EQ(rings[2].size(), 32u);
+    EXPECT_NEAR(area, polygon_area(ordered(rings[2])) - polygon_area(ordered(rings[1])), 1e-11);
+}
+
 TEST(BostraGeneratorExamples, TheBumpsMeshReadFromAGridFile) {
     test::TempDir dir;
     const test::GridText g = run_generator_example("bostra-gridfile", "bump.grid");
+    // MESH refined an element on the bump and took the refinement back: the mesh is the file's.
     EXPECT_EQ(g.nrelem, 48);
+    const std::string log = test::read_file("decks/bump.out");
+    EXPECT_TRUE(test::has(log, "      MESH\n         REFINE,6\n         UNREFINE,6\n      END\n")) << log;
     // The coordinates as the file has them, bit for bit.
     std::istringstream in(test::read_file("data/bump"));
     int nn = 0, ne = 0;
@@ -123,12 +223,9 @@ TEST(BostraGeneratorExamples, TheBumpsMeshReadFromAGridFile) {
     std::vector<Pt> ring;
     for (int i = 1; i <= 13; ++i) ring.push_back(file[static_cast<std::size_t>(i)]);
     for (int i = 13; i >= 1; --i) ring.push_back(file[static_cast<std::size_t>(4 * 13 + i)]);
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const Pt p = ring[i], q = ring[(i + 1) % ring.size()];
-        polygon += (p.x * q.y - q.x * p.y) / 2;
-    }
+    polygon = polygon_area(ring);
     EXPECT_NEAR(area, polygon, 1e-12);
     EXPECT_LT(polygon, 3.0);  // the bump takes some of the channel
 }
 
-}  // namespace
+}  // namespace bostra_generator_examples_e2e

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bostra/commons/cbcons.hpp"
+#include "bostra/commons/celem0.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/idfc.hpp"
@@ -47,6 +48,9 @@ GeneratorSnapshot generator_snapshot() {
         for (int p = 1; p <= 9; ++p) r[static_cast<std::size_t>(p - 1)] = bostra::celem.nick(p, e);
         s.rows.push_back(r);
         s.npel.push_back(bostra::ccon2.NPEL(e));
+        std::array<int, 4> nb{};
+        for (int k = 1; k <= 4; ++k) nb[static_cast<std::size_t>(k - 1)] = bostra::idfc.NEIGH(k, e);
+        s.neigh.push_back(nb);
     }
     for (int n = 1; n <= s.ngnod; ++n) {
         s.x.push_back(bostra::cnodet.XNOD(n));
@@ -180,6 +184,45 @@ std::string check_generated_mesh(const GeneratorSnapshot& before, int euler) {
         for (int k = 1; k <= 4; ++k) vertices.insert(bostra::celem.nick(k, e));
     const long chi = static_cast<long>(vertices.size()) - static_cast<long>(by_vertices.size()) + ne;
     if (chi != euler) out << "V - E + F = " << chi << ", not " << euler << "\n";
+    return out.str();
+}
+
+std::string check_handed_over(const GeneratorSnapshot& closed) {
+    std::ostringstream out;
+    const auto& d = bostra::cdata;
+    if (d.NRELEM != closed.ngelem || d.nrelin != closed.ngelem || d.NRNODE != closed.ngnod || d.nrdof != closed.ngnod ||
+        d.NRFAM != 0)
+        out << "counts " << d.NRELEM << " " << d.nrelin << " " << d.NRNODE << " " << d.nrdof << " " << d.NRFAM << "\n";
+    const int ne = std::min(closed.ngelem, d.nrelin);
+    for (int e = 1; e <= ne; ++e) {
+        const auto& r = closed.rows[static_cast<std::size_t>(e - 1)];
+        const auto& nb = closed.neigh[static_cast<std::size_t>(e - 1)];
+        const bool quadr = closed.npel[static_cast<std::size_t>(e - 1)] == 9;
+        for (int p = 1; p <= 9; ++p) {
+            const int node = r[static_cast<std::size_t>(p - 1)];
+            int want = p <= 4 ? 100 * node + 1 : quadr && node != 0 ? 100 * node + 2 : 0;
+            // A LINEAR side may take the middle node of a QUADR element across it.
+            if (p > 4 && p < 9 && !quadr && want == 0 && bostra::celem.nick(p, e) != 0) {
+                const int f = nb[static_cast<std::size_t>(p - 5)];
+                bool found = false;
+                for (int q = 5; q <= 8 && f > 0 && f <= d.nrelin; ++q)
+                    found = found || bostra::celem.nick(q, f) == bostra::celem.nick(p, e);
+                if (found) want = bostra::celem.nick(p, e);
+            }
+            if (bostra::celem.nick(p, e) != want)
+                out << "element " << e << " position " << p << ": " << bostra::celem.nick(p, e) << " != " << want << "\n";
+            if (p <= 4 && bostra::celem0.NICK0(p, e) != want)
+                out << "element " << e << " NICK0 " << p << ": " << bostra::celem0.NICK0(p, e) << "\n";
+        }
+        for (int k = 1; k <= 4; ++k)
+            if (bostra::cneig.NEIG(k, e) != nb[static_cast<std::size_t>(k - 1)])
+                out << "element " << e << " NEIG " << k << ": " << bostra::cneig.NEIG(k, e) << " != "
+                    << nb[static_cast<std::size_t>(k - 1)] << "\n";
+    }
+    for (int n = 1; n <= std::min(closed.ngnod, d.NRNODE); ++n)
+        if (bostra::cnode.XNODE(1, n) != closed.x[static_cast<std::size_t>(n - 1)] ||
+            bostra::cnode.XNODE(2, n) != closed.y[static_cast<std::size_t>(n - 1)])
+            out << "node " << n << " not where the generator put it\n";
     return out.str();
 }
 

@@ -19,6 +19,11 @@
 //   elements are 0;
 // - V - E + F (vertices, sides, elements) equals EULER: 1 for a simply connected mesh, 0 for a
 //   ring.
+//
+// check_handed_over(closed) compares the mesh data base after the hand-over with the closed
+// generator mesh of a snapshot taken after BOUNDARY: counts, vertex nicknames (node + 01, also
+// in NICK0), middle nicknames of QUADR elements (node + 02), the middle node a LINEAR element
+// takes from the element across the side, the neighbours, the coordinates bit for bit.
 #pragma once
 
 #include <array>
@@ -32,9 +37,11 @@ struct GeneratorSnapshot {
     std::vector<std::array<int, 9>> rows;  // element rows, from element 1
     std::vector<int> npel;
     std::vector<double> x, y;  // node coordinates, from node 1
+    std::vector<std::array<int, 4>> neigh;  // the neighbour table, from element 1
 };
 
 GeneratorSnapshot generator_snapshot();
 std::string check_generated_mesh(const GeneratorSnapshot& before, int euler);
+std::string check_handed_over(const GeneratorSnapshot& closed);
 
 }  // namespace test

@@ -148,6 +148,11 @@ inline constexpr int kUnrefInterior = -4;
 // NEL = " and NEL; traced under "UNREFI".
 void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
 
+// unrefi with a plain answer: IER kUnrefOrdersChanged only when families were removed; a
+// refusal that changed nothing answers kUnrefNeighbour. True when families were removed
+// (also before a later refusal).
+bool unrefi_checked(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
+
 // Merges the two sons of NEL back into NEL. Traced under "UNREFIXY".
 void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
 

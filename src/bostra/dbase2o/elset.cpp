@@ -133,14 +133,9 @@ void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int 
         IRET = kUnrefelNotInSet;
         return;
     }
-    const int families = cdata.NRFAM;
     int NEXELE = 0;
-    unrefi(FA, IRET, NEXELE, U1, U2, ICOLU);
-    const bool merged = cdata.NRFAM < families;
     // Whatever was merged, the solution no longer matches the mesh.
-    if (merged) changed();
-    // unrefi answers kUnrefOrdersChanged also when it refuses; then nothing was done.
-    if (IRET == kUnrefOrdersChanged && !merged) IRET = kUnrefNeighbour;
+    if (unrefi_checked(FA, IRET, NEXELE, U1, U2, ICOLU)) changed();
     if (IRET == kUnrefOrdersChanged) {
         const std::string line = std::string(" WARNING! UPON UNREFINING THE ") + "FATHER OF ELEMENT " + rt::fmt::I(NEL, 4);
         ffld::ffldou(0, 5, line, 52);
@@ -152,6 +147,15 @@ void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int 
         ffld::ffldou(84, 2, rt::fmt::A(" WARNING! ELEMENT ", 18) + rt::fmt::I(NEL, 4) + " HAS AN INTERIOR NODE");
         ffld::ffldou(0, 5, " AND ITS FATHER COULD NOT BE UNREFINED");
     }
+}
+
+bool unrefi_checked(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
+    const int families = cdata.NRFAM;
+    unrefi(NEL, IER, NEXELE, UOLD, UNEW, LDIM);
+    const bool merged = cdata.NRFAM < families;
+    // unrefi answers kUnrefOrdersChanged also when it refuses; then nothing was done.
+    if (IER == kUnrefOrdersChanged && !merged) IER = kUnrefNeighbour;
+    return merged;
 }
 
 void enrichel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int K, int IABS,

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "runtime/farray.hpp"
+
 namespace bostra {
 
 // The state of the mesh build, kept between GEOMETRY commands.
@@ -49,5 +51,16 @@ void writf(int NBLOCK);
 // The same to the file NAME (lower case, ".grid" appended unless it ends so). A name over 73
 // characters stops the run.
 void writf(std::string_view NAME, int NBLOCK);
+
+// mesh(UOLD, UNEW, ICOLU): the MESH level on the mesh of the data base: REFINE, UNREFINE and
+// ENRICH of typed or picked elements or in bulk (GLOBAL, ELSET=, BOUNDARY=), PLOT with labels
+// and COMPONENT=. UOLD and UNEW (ICOLU x 4) are carried over to every changed node. Returns at
+// END, or at once when a replay was requested.
+void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU);
+
+// rconst(): a level of data-constant lines (what they define is the card reader's business).
+void rconst();
+// rplot(): one line, the generator's grid plot; NODE on it plots with the options of that line.
+void rplot();
 
 }  // namespace bostra

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "bostra/commons/cbcons.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/idfc.hpp"
 #include "bostra/commons/menu.hpp"
@@ -24,8 +25,6 @@ void geometry_options() {
                 "   ELEMENT    GENERATE A BLOCK OF ELEMENTS", "   PLOT       PLOT EXISTING GRID",
                 "   BOUNDARY   DEFINE BOUNDARY NUMBERS", "   MESH       ADAPT MESH AND DUMP DATA"});
 }
-
-void not_built_yet(std::string_view LINE) { rt::term_write(LINE); }
 
 void nodes_command() {
     auto& g = csetgeom;
@@ -95,7 +94,7 @@ void mesh_command() {
     // A mesh the data base cannot hold stays with the generator.
     if (g.ifl != 1 && !transit()) return;
     g.ifl = 1;
-    not_built_yet(" MESH: THE MESH COMMAND IS NOT BUILT YET");
+    mesh(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU);
 }
 
 void file_command() {

@@ -177,6 +177,26 @@ bool transit();
 inline constexpr int kGridFileSpareUnit = 72;
 int grid_file_unit();
 
+// Cyclic boundaries. revise(NCYC, SHIFT, IERR, B): the nodes of boundary 10 replaced by their
+// partners on boundary 9 (the same x, y shifted by SHIFT), the elements along the two made
+// neighbours, the node numbers (and coordinates, and NGNOD) compacted; NCYC raised by the
+// elements marked as transition elements (|trans| > 99). IERR 1 (nothing changed, after the
+// message "CYCLIC ELEMENTS DO NOT MATCH") when the two boundaries have different numbers of
+// sides or of nodes. Nodes whose shift differs, or a side without a partner element, stop the
+// run. B (2 x 2000) is work: the nodes of boundary 10 with their x.
+void revise(int& NCYC, double& SHIFT, int& IERR, rt::fmat<double> B);
+// setitr(N10, LIST10, NOUT, OUT): the transition codes along the sides LIST10 (element, side)
+// of boundary 10; OUT(1..3, r) = element, node, corner of each corner recorded.
+void setitr(int N10, rt::fmat<const int> LIST10, int& NOUT, rt::fmat<int> OUT);
+// chgidf(NEWNUM): new element numbers, the transition elements (|trans| >= 100) last, applied
+// to NEIGH; the rows stay where they are.
+void chgidf(rt::fvec<int> NEWNUM);
+// Range tools: the smallest and largest of A(1..N); FACTOR = R / largest value (AMAX 0 stops
+// the run); A shifted so that its smallest value is 0.
+void minmax(rt::fvec<const double> A, int N, double& AMIN, double& AMAX);
+void scale(rt::fvec<const double> A, int N, double R, double& FACTOR);
+void transl(rt::fvec<double> A, int N);
+
 // logrid(): the grid file data/<word of field 2, lower case> read into the data base as an
 // initial mesh of 4-node elements. The whole file is read and checked first: a file that
 // cannot be opened or holds a fault is reported, the data base is left as it was and the

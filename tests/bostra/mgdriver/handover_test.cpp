@@ -198,8 +198,10 @@ void linear_beside_quadr() {
 TEST_F(Handover, ALinearElementTakesTheMiddleNodeOfItsQuadraticNeighbour) {
     linear_beside_quadr();
     celem.nick(7, 1) = 55;  // left over from an earlier mesh: a LINEAR row holds vertices only
+    const test::GeneratorSnapshot closed = test::generator_snapshot();
     rt::TerminalRedirect term("");
     ASSERT_TRUE(bostra::transit());
+    EXPECT_EQ(test::check_handed_over(closed), "");
     EXPECT_EQ((std::vector<int>{celem.nick(1, 1), celem.nick(4, 1), celem.nick(5, 1), celem.nick(6, 1),
                                 celem.nick(7, 1), celem.nick(8, 1), celem.nick(9, 1)}),
               (std::vector<int>{101, 401, 0, 1002, 0, 0, 0}));
