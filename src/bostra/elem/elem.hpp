@@ -134,8 +134,9 @@ void interp(int NEL, rt::fvec<const int> NDOFN, rt::fvec<const double> UE, rt::f
             double ETA, double& U, double& X, double& Y);
 // The reference point (XI, ETA) of the physical point (X, Y) of the element with the node
 // coordinates XNOD, by Newton's method from the start (XI, ETA), until both corrections are
-// below 0.001; an eleventh iteration ends the run ("GETCOO").
-void getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA);
+// below 0.001; an eleventh iteration ends the run ("GETCOO"). Returns the number of
+// iterations taken.
+int getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA);
 
 // Installs the library's entries in elem_services(): the element integrals melem and bcelem and
 // the value hooks user1 .. user5 and user7.
