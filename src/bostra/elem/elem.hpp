@@ -8,7 +8,7 @@
 namespace bostra {
 
 // Start-up, once, in this order. cnst: the reciprocal factorials (cfact), the shape-function
-// and constraint tables (setshape), the Gauss-Legendre rules of 1 .. 9 points with their
+// and constraint tables (setshape), the Gauss-Legendre rules of 1 .. 10 points with their
 // tensor products (cint, cint1) and the Gauss-Lobatto rules of 2 .. 10 points (cint1l).
 // setshape: writes the banner of the shape functions, fills clagr, dlagr, elagr and the
 // constraint coefficients crrr.RRR. cnsti: the bubble integrals MH (chpint). cnsti1d: the
