@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bostra/usertg2/usertg2.hpp"
+#include "gutil/dbg.hpp"
 #include "estimator_fixture.hpp"
 #include "runtime/format.hpp"
 #include "support/stop_status.hpp"
@@ -172,6 +173,39 @@ TEST_F(ErrorFormTest, AStopInTheSymmetrizerEndsTheRun) {
     EXPECT_TRUE(test::has(term.output(), rt::fmt::free("DENSITY IN SYMMETR = ", 0.0))) << term.output();
     EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--SYMMETRE"));
     EXPECT_EQ(problem.symmetr_calls, 1);
+}
+
+// The traces of errcon: the point data under ERRCON, and ERR under ERREST before each of the two
+// side routines; they change nothing in the result.
+TEST_F(ErrorFormTest, TracesPrintWithoutChangingTheResult) {
+    test::Project p("case1");
+    bostra::ceqsys.NREQNS = 2;
+    bostra::ceqsys.MAXNREQNS = 4;
+    auto mesh = test::BostraMesh::rectangle(2, 1, {.side = 1, .interior = 1});
+    mesh.hand_over();
+    random_solutions();
+    problem.d1 = 0.3;
+    test::LocalProblem lp;
+    lp.load(1);
+    std::vector<double> F(static_cast<std::size_t>(lp.n()));
+    for (double& f : F) f = rnd();
+    double quiet = 0, traced = 0;
+    bostra::cboint.IBOINT = 1;
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = rt::Text8("ERRCON");
+    gutil::cdbg.IPRINT(1 + 12) = 1;
+    {
+        rt::TerminalRedirect term;
+        bostra::errcon(lp.nord(), std::as_const(lp.XYEL).view(), rt::fvec<const double>(F.data(), lp.n()), traced);
+        EXPECT_TRUE(test::in_order(term.output(), {"ERRCON", "NREQNS", "FIVECT", "PSIVECT", "BEFORE ERRCONB...",
+                                                   "ERREST", "ERR", "BEFORE ERRCONC...", "ERREST"}))
+            << term.output();
+    }
+    gutil::cdbg.IPRINT(1 + 12) = 0;
+    rt::TerminalRedirect term;
+    bostra::errcon(lp.nord(), std::as_const(lp.XYEL).view(), rt::fvec<const double>(F.data(), lp.n()), quiet);
+    EXPECT_EQ(term.output(), "");
+    EXPECT_EQ(traced, quiet);
 }
 
 }  // namespace

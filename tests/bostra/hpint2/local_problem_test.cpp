@@ -254,6 +254,9 @@ TEST_F(LocalProblemTest, NeighboursPointsLieOnTheSharedSide) {
     ASSERT_TRUE(mesh.split4(5));
     bostra::ceqsys.NREQNS = 1;
     bostra::ceqsys.MAXNREQNS = 1;
+    // A linear field, so that the neighbours' values kept per point can be checked too.
+    auto field = [](double x, double y) { return 1 + x + 2 * y; };
+    test::set_mapped_field(mesh, bostra::cunew.UNEW.view().col(1), field);
     int larger = 0, smaller = 0;
     for (int NEL : mesh.active()) {
         const test::Rect& r = mesh.rect(NEL);
@@ -293,6 +296,9 @@ TEST_F(LocalProblemTest, NeighboursPointsLieOnTheSharedSide) {
                     // The neighbour's master point maps to it under the neighbour's own rectangle.
                     EXPECT_NEAR(rn.x0 + (m.XI + 1) / 2 * (rn.x1 - rn.x0), px, 1e-14);
                     EXPECT_NEAR(rn.y0 + (m.ETA + 1) / 2 * (rn.y1 - rn.y0), py, 1e-14);
+                    // The second of two neighbours keeps its values from point 11.
+                    EXPECT_NEAR(bostra::cdelemb2.U(1, 10 * (k - 1) + j, s), field(px, py), 1e-13);
+                    EXPECT_NEAR(bostra::cdelemb2.UY(1, 10 * (k - 1) + j, s), 2.0, 1e-12);
                 }
             }
         }
