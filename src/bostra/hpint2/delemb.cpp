@@ -22,30 +22,6 @@ namespace bostra {
 
 namespace {
 
-// The coefficient arrays of one point on a shared side.
-struct DelembCoefficients {
-    rt::Arr2<double, kMxeqns, kMxeqns> A11, A12, A21, A22, B1, B2, D1, D2, C;
-    rt::Arr1<double, kMxeqns> RH, RHX, RHY;
-
-    void call(double X, double Y) {
-        coeff_services().mcoeff(kMxeqns, X, Y, A11.view(), A12.view(), A21.view(), A22.view(), B1.view(), B2.view(),
-                                D1.view(), D2.view(), C.view(), RH.view(), RHX.view(), RHY.view());
-    }
-};
-
-// The point of a side rule in cmelem, with the functions there.
-void delemb_point(int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI,
-                  rt::fvec<const double> PHIX, rt::fvec<const double> PHIY) {
-    cmelem.IINT = IINT;
-    cmelem.XI = xi;
-    cmelem.ETA = eta;
-    for (int l = 1; l <= NDOF; ++l) {
-        cmelem.PHI(l) = PHI(l);
-        cmelem.PHIX(l) = PHIX(l);
-        cmelem.PHIY(l) = PHIY(l);
-    }
-}
-
 // The Gauss-Legendre rule of a shared side of order p: max(p, 1) + 2 points.
 int delemb_points(int p) { return std::max(p, 1) + 2; }
 
@@ -83,7 +59,7 @@ void delemb1(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int
     const rt::fmat<const double> UEL = cpreso.uelnew.view();
     rt::Arr1<int, 8> IBC;
     decod2(NEL, 4, IBC.view());
-    DelembCoefficients k;
+    InteriorCoefficients k;
     rt::Arr1<double, 81> PHI, PHIX, PHIY;
     rt::Arr1<double, kEnrichedFunctions> PSI;
     for (int s = 1; s <= 4; ++s) {
@@ -94,7 +70,7 @@ void delemb1(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int
             double xi = 0, eta = 0, X = 0, Y = 0, DETJ = 0;
             side_point(s, cint.XG(j, n), xi, eta);
             elem_point(NORD, NDOF, XYEL, xi, eta, X, Y, DETJ, PHI.view(), PHIX.view(), PHIY.view());
-            delemb_point(j, xi, eta, NDOF, PHI.view(), PHIX.view(), PHIY.view());
+            interior_point(j, xi, eta, NDOF, PHI.view(), PHIX.view(), PHIY.view());
             shapeb(NORD, xi, eta, PSI.view());
             double TX = 0, TY = 0, DS = 0, NX = 0, NY = 0;
             side_frame(s, TX, TY, DS, NX, NY);
@@ -124,7 +100,7 @@ void delemb2(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> /*XYEL*/,
     rt::Arr1<int, 8> IBC, NEIG, NEIGN;
     decod2(NEL, 4, IBC.view());
     neigbr(NEL, NEIG.view());
-    DelembCoefficients k;
+    InteriorCoefficients k;
     rt::Arr1<int, 9> NORDN;
     rt::Arr2<double, 2, 9> XYN;
     rt::Arr1<double, kEnrichedFunctions> PSI;
@@ -168,7 +144,7 @@ void delemb2(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> /*XYEL*/,
                 const rt::fvec<double> PHI(&cdelemb2.PHI(1, jj, s), 81), PHIX(&cdelemb2.PHIX(1, jj, s), 81),
                     PHIY(&cdelemb2.PHIY(1, jj, s), 81);
                 elem_point(NORDN.view(), NDOFN, XYN.view(), xin, etan, X, Y, DETJ, PHI, PHIX, PHIY);
-                delemb_point(j, xin, etan, NDOFN, PHI, PHIX, PHIY);
+                interior_point(j, xin, etan, NDOFN, PHI, PHIX, PHIY);
                 shapeb(NORD, xi, eta, PSI.view());
                 double TX = 0, TY = 0, DS = 0, NX = 0, NY = 0;
                 side_frame(s, TX, TY, DS, NX, NY);

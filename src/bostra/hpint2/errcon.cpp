@@ -22,17 +22,6 @@ namespace {
 using Mat4 = rt::Arr2<double, kMxeqns, kMxeqns>;
 using Vec4 = rt::Arr1<double, kMxeqns>;
 
-// The interior coefficients of one point.
-struct ErrconCoefficients {
-    Mat4 A11, A12, A21, A22, B1, B2, D1, D2, C;
-    Vec4 RH, RHX, RHY;
-
-    void call(double X, double Y) {
-        coeff_services().mcoeff(kMxeqns, X, Y, A11.view(), A12.view(), A21.view(), A22.view(), B1.view(), B2.view(),
-                                D1.view(), D2.view(), C.view(), RH.view(), RHX.view(), RHY.view());
-    }
-};
-
 // The symmetrising matrices of the old solution at a point.
 struct ErrconSymmetrizer {
     Mat4 S, SX, SY;
@@ -72,19 +61,6 @@ void errcon_apply(const Mat4& M, rt::fvec<const double> V, rt::fvec<double> P, b
     }
 }
 
-// The functions of the point in cmelem.
-void errcon_point(int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI, rt::fvec<const double> PHIX,
-                  rt::fvec<const double> PHIY) {
-    cmelem.IINT = IINT;
-    cmelem.XI = xi;
-    cmelem.ETA = eta;
-    for (int l = 1; l <= NDOF; ++l) {
-        cmelem.PHI(l) = PHI(l);
-        cmelem.PHIX(l) = PHIX(l);
-        cmelem.PHIY(l) = PHIY(l);
-    }
-}
-
 }  // namespace
 
 void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<const double> FIERR, double& ERR) {
@@ -96,7 +72,7 @@ void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<cons
     t.value("NREQNS", NRQ);
     ERR = 0;
     auto& S = cerrcon;
-    ErrconCoefficients k;
+    InteriorCoefficients k;
     ErrconSymmetrizer y;
     rt::Arr1<double, kEnrichedFunctions> PSI, PSIX, PSIY;
     for (int IJNT = 1; IJNT <= NG; ++IJNT)
@@ -120,7 +96,7 @@ void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<cons
             errcon_apply(y.SY, E, PY);
             errcon_apply(y.S, EY, PY, true);
             cmelem.IJNT = IJNT;
-            errcon_point(IINT, xi, eta, NDOF, PHI, PHIX, PHIY);
+            interior_point(IINT, xi, eta, NDOF, PHI, PHIX, PHIY);
             k.call(S.X(p), S.Y(p));
             if (t) {
                 t.value("IINT", IINT).value("IJNT", IJNT).value("X", S.X(p)).value("Y", S.Y(p));
@@ -190,15 +166,7 @@ void errconb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
                 ET(I) = TX * EX(I) + TY * EY(I);
                 PT(I) = TX * PX(I) + TY * PY(I);
             }
-            cbelem.IS = s;
-            cbelem.IINT = j;
-            cbelem.XI = xi;
-            cbelem.ETA = eta;
-            for (int l = 1; l <= NDOF; ++l) {
-                cbelem.PHI(l) = PHI(l);
-                cbelem.PHIX(l) = PHIX(l);
-                cbelem.PHIY(l) = PHIY(l);
-            }
+            boundary_point(s, j, xi, eta, NDOF, PHI, PHIX, PHIY);
             hooks.bcoeff(NEL, kMxeqns, IBC(s), IBC(4 + s), X, Y, NX, NY, TX, TY, BTT.view(), BTU.view(), BUT.view(),
                          BUU.view(), GT.view(), GU.view());
             if (t) {
@@ -220,7 +188,7 @@ void errconc(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
     const int NDOF = cpreso.NDOF;
     rt::Arr1<int, 8> IBC;
     decod2(cpreso.NEL, 4, IBC.view());
-    ErrconCoefficients k;
+    InteriorCoefficients k;
     ErrconSymmetrizer y;
     rt::Arr1<double, 81> PHI, PHIX, PHIY;
     rt::Arr1<double, kEnrichedFunctions> PSI, PSIX, PSIY;
@@ -234,7 +202,7 @@ void errconc(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
             side_point(s, cint.XG(j, n), xi, eta);
             estimator_point(NORD, NDOF, XYEL, xi, eta, X, Y, DETJ, PHI.view(), PHIX.view(), PHIY.view(), PSI.view(),
                             PSIX.view(), PSIY.view());
-            errcon_point(j, xi, eta, NDOF, PHI.view(), PHIX.view(), PHIY.view());
+            interior_point(j, xi, eta, NDOF, PHI.view(), PHIX.view(), PHIY.view());
             double TX = 0, TY = 0, DS = 0, NX = 0, NY = 0;
             side_frame(s, TX, TY, DS, NX, NY);
             const rt::fvec<double> E(&S.FIVECT(1, j, s), 4), P(&S.PSIVECT(1, j, s), 4);

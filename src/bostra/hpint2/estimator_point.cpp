@@ -63,6 +63,34 @@ void solution_at(rt::fmat<const double> UEL, int NEQ, int NDOF, rt::fvec<const d
     }
 }
 
+namespace {
+
+template <class Block>
+void estimator_point_into(Block& b, int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI,
+                          rt::fvec<const double> PHIX, rt::fvec<const double> PHIY) {
+    b.IINT = IINT;
+    b.XI = xi;
+    b.ETA = eta;
+    for (int l = 1; l <= NDOF; ++l) {
+        b.PHI(l) = PHI(l);
+        b.PHIX(l) = PHIX(l);
+        b.PHIY(l) = PHIY(l);
+    }
+}
+
+}  // namespace
+
+void interior_point(int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI, rt::fvec<const double> PHIX,
+                    rt::fvec<const double> PHIY) {
+    estimator_point_into(cmelem, IINT, xi, eta, NDOF, PHI, PHIX, PHIY);
+}
+
+void boundary_point(int IS, int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI,
+                    rt::fvec<const double> PHIX, rt::fvec<const double> PHIY) {
+    cbelem.IS = IS;
+    estimator_point_into(cbelem, IINT, xi, eta, NDOF, PHI, PHIX, PHIY);
+}
+
 void estimator_rule(std::string_view NAME, int NINTB) {
     if (NINTB > kSidePoints || NINTB < 1)
         rt::fail_in(NAME, {rt::fmt::free(NAME, ": A RULE OF", NINTB, " POINTS ALONG A SIDE, NOT 1 TO", kSidePoints)});

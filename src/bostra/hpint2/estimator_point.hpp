@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "bostra/commons/coeff_services.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -28,6 +29,26 @@ void side_frame(int IS, double& TX, double& TY, double& DS, double& NX, double& 
 void solution_at(rt::fmat<const double> UEL, int NEQ, int NDOF, rt::fvec<const double> PHI,
                  rt::fvec<const double> PHIX, rt::fvec<const double> PHIY, rt::fvec<double> U, rt::fvec<double> UX,
                  rt::fvec<double> UY);
+
+// The point (IINT, xi, eta) of an interior or shared-side integral in cmelem, with the NDOF
+// functions PHI, PHIX, PHIY there (the caller sets cmelem.IJNT).
+void interior_point(int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI, rt::fvec<const double> PHIX,
+                    rt::fvec<const double> PHIY);
+
+// The point (IS, IINT, xi, eta) of a boundary integral in cbelem, with the NDOF functions.
+void boundary_point(int IS, int IINT, double xi, double eta, int NDOF, rt::fvec<const double> PHI,
+                    rt::fvec<const double> PHIX, rt::fvec<const double> PHIY);
+
+// The problem's coefficients at an interior point (mcoeff).
+struct InteriorCoefficients {
+    rt::Arr2<double, kMxeqns, kMxeqns> A11, A12, A21, A22, B1, B2, D1, D2, C;
+    rt::Arr1<double, kMxeqns> RH, RHX, RHY;
+
+    void call(double X, double Y) {
+        coeff_services().mcoeff(kMxeqns, X, Y, A11.view(), A12.view(), A21.view(), A22.view(), B1.view(), B2.view(),
+                                D1.view(), D2.view(), C.view(), RH.view(), RHX.view(), RHY.view());
+    }
+};
 
 // A side rule from the problem's hook of NINTB points: more than the scratch blocks hold (or
 // none) ends the run in routine NAME.

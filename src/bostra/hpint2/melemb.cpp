@@ -13,16 +13,6 @@
 
 namespace bostra {
 
-namespace {
-
-// The coefficient arrays of one interior point.
-struct MelembCoefficients {
-    rt::Arr2<double, kMxeqns, kMxeqns> A11, A12, A21, A22, B1, B2, D1, D2, C;
-    rt::Arr1<double, kMxeqns> RH, RHX, RHY;
-};
-
-}  // namespace
-
 void melemb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int /*LDA*/, rt::fmat<double> A,
             rt::fvec<double> RHS) {
     const int NRQ = ceqsys.NREQNS;
@@ -31,8 +21,7 @@ void melemb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int /*LDA*/, 
     const int NG = std::max({1, NORD(5), NORD(6), NORD(7), NORD(8)}) + 2;
     const rt::fmat<const double> UEL = cpreso.uelnew.view();
     auto& S = cmelemb;
-    MelembCoefficients k;
-    const auto& mcoeff = coeff_services().mcoeff;
+    InteriorCoefficients k;
     for (int IJNT = 1; IJNT <= NG; ++IJNT)
         for (int IINT = 1; IINT <= NG; ++IINT) {
             const int p = (IJNT - 1) * NG + IINT;
@@ -42,17 +31,9 @@ void melemb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int /*LDA*/, 
             const rt::fvec<double> U = S.U.view().col(p), UX = S.UX.view().col(p), UY = S.UY.view().col(p);
             estimator_point(NORD, NDOF, XYEL, xi, eta, S.X(p), S.Y(p), S.DETJ(p), PHI, PHIX, PHIY, PSI, PSIX, PSIY);
             solution_at(UEL, NRQ, NDOF, PHI, PHIX, PHIY, U, UX, UY);
-            cmelem.IINT = IINT;
             cmelem.IJNT = IJNT;
-            cmelem.XI = xi;
-            cmelem.ETA = eta;
-            for (int l = 1; l <= NDOF; ++l) {
-                cmelem.PHI(l) = PHI(l);
-                cmelem.PHIX(l) = PHIX(l);
-                cmelem.PHIY(l) = PHIY(l);
-            }
-            mcoeff(kMxeqns, S.X(p), S.Y(p), k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(),
-                   k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+            interior_point(IINT, xi, eta, NDOF, PHI, PHIX, PHIY);
+            k.call(S.X(p), S.Y(p));
             const double WDET = S.DETJ(p) * cint.WG2(IINT, IJNT, NG);
 
             for (int I = 1; I <= NRQ; ++I) {
