@@ -308,4 +308,68 @@ TEST_F(LocalProblemTest, NeighboursPointsLieOnTheSharedSide) {
     EXPECT_EQ(smaller, 8);  // the four elements around them, two sons each
 }
 
+// The boundary terms of belemb on every side of a skewed element, against the side integrals
+// formed here: the side function is E_q of the side's parameter, its tangential derivative
+// runs counter-clockwise (against the parameter on sides 3 and 4), the current solution a
+// linear field of each component.
+TEST_F(LocalProblemTest, BoundaryTermsOnEverySideOfASkewedElement) {
+    auto mesh = test::BostraMesh::rectangle(1, 1, {.side = 2, .interior = 2}, {5, 6, 7, 8});
+    const test::PointMap skew = test::maps::affine(1.3, 0.4, -0.2, 0.9, 0.5, 1);
+    mesh.hand_over(skew);
+    bostra::ceqsys.NREQNS = 2;
+    bostra::ceqsys.MAXNREQNS = 2;
+    const std::array<std::array<double, 3>, 2> lin = {{{0.5, 1.2, -0.7}, {-1, 0.3, 0.8}}};
+    for (int I = 0; I < 2; ++I) {
+        const auto& c = lin[static_cast<std::size_t>(I)];
+        test::set_mapped_field(mesh, bostra::cunew.UNEW.view().col(I + 1),
+                               [&](double x, double y) { return c[0] + c[1] * x + c[2] * y; });
+    }
+    problem.natural = false;
+    problem.btt = 0.7;
+    problem.btu = -0.4;
+    problem.but = 0.25;
+    problem.buu = 1.3;
+    test::LocalProblem lp;
+    lp.load(1);
+    lp.add(2);
+    // The vertices in the data base's coordinates; side s runs from corner a to corner b of its
+    // parameter (sides 3 and 4 from vertex 4).
+    std::array<std::array<double, 2>, 4> V = {skew(0, 0), skew(1, 0), skew(1, 1), skew(0, 1)};
+    const int from[4] = {0, 1, 3, 0}, to[4] = {1, 2, 2, 3};
+    std::vector<double> gx, gw;
+    test::gauss_rule(8, gx, gw);
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE(s);
+        const auto& a = V[static_cast<std::size_t>(from[s - 1])];
+        const auto& b = V[static_cast<std::size_t>(to[s - 1])];
+        const double len = std::hypot(b[0] - a[0], b[1] - a[1]), DS = len / 2;
+        const double sign = s <= 2 ? 1 : -1;  // counter-clockwise against the parameter
+        const double tx = sign * (b[0] - a[0]) / len, ty = sign * (b[1] - a[1]) / len;
+        for (int I = 1; I <= 2; ++I) {
+            const auto& c = lin[static_cast<std::size_t>(I - 1)];
+            double rhs = 0, mat = 0;
+            for (std::size_t j = 0; j < gx.size(); ++j) {
+                const double t = gx[j], w = gw[j];
+                const double x = a[0] + (t + 1) / 2 * (b[0] - a[0]), y = a[1] + (t + 1) / 2 * (b[1] - a[1]);
+                const double E = t * t * t - t, Et = sign * (3 * t * t - 1) / DS;  // q = 3
+                const double u = c[0] + c[1] * x + c[2] * y, ut = c[1] * tx + c[2] * ty;
+                rhs -= w * DS * (u * (problem.buu * E + problem.btu * Et) + ut * (problem.but * E + problem.btt * Et));
+                mat += w * DS * (problem.buu * E * E + (problem.but + problem.btu) * E * Et + problem.btt * Et * Et);
+            }
+            const int row = (I - 1) * lp.NB + s;
+            EXPECT_NEAR(lp.RHS(row), rhs, 1e-13);
+            EXPECT_NEAR(lp.A(row, row), mat, 1e-13);
+        }
+    }
+    // The hook saw the outward normals of the four sides.
+    for (const auto& bc : problem.bcoeff_calls) {
+        const auto& a = V[static_cast<std::size_t>(from[bc.IS - 1])];
+        const auto& b = V[static_cast<std::size_t>(to[bc.IS - 1])];
+        const double sign = bc.IS <= 2 ? 1 : -1, len = std::hypot(b[0] - a[0], b[1] - a[1]);
+        EXPECT_NEAR(bc.NX, sign * (b[1] - a[1]) / len, 1e-14);
+        EXPECT_NEAR(bc.NY, -sign * (b[0] - a[0]) / len, 1e-14);
+    }
+    EXPECT_EQ(problem.bcoeff_calls.size(), 4u * 4u);
+}
+
 }  // namespace
