@@ -16,7 +16,7 @@ struct Cfact {
 };
 inline Cfact cfact;
 
-// Gauss-Legendre rules of n = 1 .. 9 points on [-1, 1]: XG(i, n) the points in increasing
+// Gauss-Legendre rules of n = 1 .. 10 points on [-1, 1]: XG(i, n) the points in increasing
 // order, and the products of the weights of the tensor rule, WG2(i, j, n) = WG(i, n) WG(j, n).
 struct Cint {
     rt::Arr3<double, 10, 10, 10> WG2;

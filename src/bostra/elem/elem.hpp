@@ -8,7 +8,7 @@
 namespace bostra {
 
 // Start-up, once, in this order. cnst: the reciprocal factorials (cfact), the shape-function
-// and constraint tables (setshape), the Gauss-Legendre rules of 1 .. 9 points with their
+// and constraint tables (setshape), the Gauss-Legendre rules of 1 .. 10 points with their
 // tensor products (cint, cint1) and the Gauss-Lobatto rules of 2 .. 10 points (cint1l).
 // setshape: writes the banner of the shape functions, fills clagr, dlagr, elagr and the
 // constraint coefficients crrr.RRR. cnsti: the bubble integrals MH (chpint). cnsti1d: the
@@ -134,8 +134,9 @@ void interp(int NEL, rt::fvec<const int> NDOFN, rt::fvec<const double> UE, rt::f
             double ETA, double& U, double& X, double& Y);
 // The reference point (XI, ETA) of the physical point (X, Y) of the element with the node
 // coordinates XNOD, by Newton's method from the start (XI, ETA), until both corrections are
-// below 0.001; an eleventh iteration ends the run ("GETCOO").
-void getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA);
+// below 0.001; an eleventh iteration ends the run ("GETCOO"). Returns the number of
+// iterations taken.
+int getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA);
 
 // Installs the library's entries in elem_services(): the element integrals melem and bcelem and
 // the value hooks user1 .. user5 and user7.

@@ -31,7 +31,7 @@ void interp(int /*NEL*/, rt::fvec<const int> NDOFN, rt::fvec<const double> UE, r
     jcbian(XNOD, XI, ETA, X, Y, XIX, XIY, ETAX, ETAY, DETJ);
 }
 
-void getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA) {
+int getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, double& ETA) {
     const double tol = static_cast<double>(0.001f);
     for (int iter = 1;; ++iter) {
         if (iter > 10) ffld::error_("GETCOO");
@@ -44,7 +44,7 @@ void getcoord(rt::fmat<const double> XNOD, double X, double Y, double& XI, doubl
         const double deta = ETAX * rx + ETAY * ry;
         XI += dxi;
         ETA += deta;
-        if (std::fabs(dxi) < tol && std::fabs(deta) < tol) return;  // NaN goes on, to the limit
+        if (std::fabs(dxi) < tol && std::fabs(deta) < tol) return iter;  // NaN goes on, to the limit
     }
 }
 

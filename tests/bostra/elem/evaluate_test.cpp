@@ -1,6 +1,7 @@
 // Point evaluation: on a refined mesh whose solution arrays hold fields of the element space,
 // the new and old solutions, their derivatives and interp give the fields and gradients at the
-// point; getcoord inverts affine maps exactly and curved maps to its tolerance.
+// point; getcoord inverts affine maps exactly (one Newton step, and one more to see the
+// correction vanish) and curved maps to its tolerance.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -120,15 +121,16 @@ TEST_F(Evaluate, GetcoordInvertsTheMap) {
         const char* name;
         test::Nodes X;
         double tol;
+        bool affine;
     };
     const Case cases[] = {
         {"parallelogram",
          test::nodes_of([](double xi, double eta) { return std::array<double, 2>{3 + 2 * xi + 0.5 * eta, -1 + 0.3 * xi + eta}; }),
-         1e-14},
+         1e-14, true},
         {"curved", test::nodes_of([](double xi, double eta) {
              return std::array<double, 2>{1 + xi + 0.15 * eta * eta - 0.05 * xi * eta, 2 + 0.8 * eta + 0.1 * xi * xi};
          }),
-         1e-5},
+         1e-5, false},
     };
     std::mt19937 rng(2);
     std::uniform_real_distribution<double> u(-0.95, 0.95);
@@ -139,9 +141,25 @@ TEST_F(Evaluate, GetcoordInvertsTheMap) {
             double X = 0, Y = 0, d1, d2, d3, d4, d5;
             bostra::jcbian(c.X.view(), xi0, eta0, X, Y, d1, d2, d3, d4, d5);
             double XI = 0, ETA = 0;
-            bostra::getcoord(c.X.view(), X, Y, XI, ETA);
+            const int iters = bostra::getcoord(c.X.view(), X, Y, XI, ETA);
             EXPECT_NEAR(XI, xi0, c.tol);
             EXPECT_NEAR(ETA, eta0, c.tol);
+            // Every start lies further than the tolerance from the point: on an affine map the
+            // first step lands on it and the second only sees that it did.
+            if (c.affine) {
+                EXPECT_EQ(iters, 2);
+            } else {
+                EXPECT_GE(iters, 2);
+                EXPECT_LE(iters, 10);
+            }
+            // Started within the tolerance, the first correction is already small enough.
+            if (c.affine) {
+                XI = xi0 + 2e-4;
+                ETA = eta0 - 2e-4;
+                EXPECT_EQ(bostra::getcoord(c.X.view(), X, Y, XI, ETA), 1);
+                EXPECT_NEAR(XI, xi0, c.tol);
+                EXPECT_NEAR(ETA, eta0, c.tol);
+            }
         }
     }
 }

@@ -41,10 +41,10 @@ TEST(TablesStart, BannerOfSixLinesAndNothingElse) {
 
 // An n-point rule exact for x^k up to k = 2n - 1 is the Gauss-Legendre rule: a mistyped digit
 // of any point or weight breaks one of the integrals.
-TEST_F(Tables, GaussLegendreRulesOfOneToNinePoints) {
+TEST_F(Tables, GaussLegendreRulesOfOneToTenPoints) {
     EXPECT_EQ(cint.XG(1, 1), 0.0);
     EXPECT_EQ(cint1.WG(1, 1), 2.0);
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
         for (int k = 0; k <= 2 * n - 1; ++k) {
             double s = 0;
@@ -73,7 +73,6 @@ TEST_F(Tables, GaussLegendreRulesOfOneToNinePoints) {
         }
         EXPECT_NEAR(s2, 4.0, 4e-15);
     }
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(cint1.WG(i, 10), 0.0);  // no 10-point rule
 }
 
 // n points with both ends, exact up to x^(2n - 3): the Gauss-Lobatto rule, to the last bits.
