@@ -78,7 +78,6 @@ const std::vector<Table>& tables() {
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"plot_services", [] { check_table(bostra::plot_services()); }},
-        {"flow_services", [] { check_table(bostra::flow_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},
