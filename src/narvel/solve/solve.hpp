@@ -30,11 +30,11 @@ using zcomplex = std::complex<double>;
 void solve1();
 
 // Whether every element system of a solve of the current mesh is symmetric, so that the
-// solver may run in its symmetric mode (ISYM 1, half the work): no infinite element and no
-// port side (flags 4 and 5, whose terms couple the multiplier rows alone), and a
-// time-harmonic problem (OMEGA above 1.0e-4; toward the static limit the mass terms fall to
-// the size below which the symmetric elimination skips an undivided entry, where the
-// unsymmetric one tests the divided multiplier).
+// solver may run in its symmetric mode (ISYM 1, half the operations): no infinite element
+// and no port side (flags 4 and 5, whose terms couple the multiplier rows alone), and a
+// time-harmonic problem (OMEGA above 1.0e-4; toward the static limit the system is so badly
+// conditioned that either mode's solution differs from a pivoting solve in the fourth digit,
+// and the unsymmetric mode is kept).
 bool symmetric_solve();
 
 // The factor of every element matrix and load that the symmetric solver receives. Its
