@@ -56,6 +56,9 @@ struct Frsolmod {
     // elimination touches cost memory and time.
     std::vector<std::complex<double>, LazyZeroAllocator<std::complex<double>>> ZWORKFRS;
     std::vector<std::complex<double>> ZALOC;     // local element matrix (MAXDOF x MAXDOF)
+    // The modified element matrix (MAXDOFMOD x MAXDOFMOD) of a symmetric solve, whose solver
+    // takes the lower triangle packed; empty in an unsymmetric one.
+    std::vector<std::complex<double>> ZASYM;
     std::vector<std::complex<double>> ZBLOC;     // local element load (MAXDOF)
     std::vector<int> NDESVE;                     // per element: length and first position (2 x NUMEL)
     std::vector<int> IDESVE;                     // the destination vectors, one after another
@@ -71,6 +74,7 @@ struct Frsolmod {
         return rt::fmat<std::complex<double>>(ZALOC.data(), MAXDOF, MAXDOF);
     }
     rt::fvec<std::complex<double>> zbloc() { return rt::fvec<std::complex<double>>(ZBLOC); }
+    rt::fvec<std::complex<double>> zasym() { return rt::fvec<std::complex<double>>(ZASYM); }
 };
 inline Frsolmod frsolmod;
 

@@ -29,6 +29,22 @@ using zcomplex = std::complex<double>;
 // elimination fails, and when an array cannot be allocated or released.
 void solve1();
 
+// Whether every element system of a solve of the current mesh is symmetric, so that the
+// solver may run in its symmetric mode (ISYM 1, half the operations): no infinite element
+// and no port side (flags 4 and 5, whose terms couple the multiplier rows alone), and a
+// time-harmonic problem (OMEGA above 1.0e-4; toward the static limit the system is so badly
+// conditioned that either mode's solution differs from a pivoting solve in the fourth digit,
+// and the unsymmetric mode is kept).
+bool symmetric_solve();
+
+// The factor of every element matrix and load that the symmetric solver receives. Its
+// elimination skips the update of an entry of the pivot's column at or below 1e-15 in
+// modulus, whatever the pivot, where the unsymmetric one tests the entry divided by the
+// pivot; the small pivots of the multiplier's equations on fine meshes and at low frequencies
+// made that skip cost digits. A power of two leaves the solution as it is and every operation
+// exact in the scale, and lowers the skip to entries of about 1e-30 of the system's own scale.
+inline constexpr double kSymmetricScale = 0x1p50;
+
 // The nickname of a group of NDOF dofs of node NOD, of the multiplier P (PGROUP) or of the
 // field E. Stops the run when NDOF is not 1 to 99 or NOD not 1 to 999999: the code would
 // not say the group's dof count, or would collide with another group's.
@@ -54,10 +70,15 @@ surfs::Callbacks<zcomplex> solve_callbacks();
 // Where the solve lets a test or a benchmark in (run state; tests reset the block):
 // - wrap, when set, receives the call-backs before the prefront and may wrap them (timers,
 //   recorders, injected faults);
+// - clock, when set, is called with true as the solve starts and with false when a solve that
+//   ran to its end has released its arrays (a benchmark's clock);
+// - isym, when 1 or 2, imposes the solver's symmetry mode instead of symmetric_solve();
 // - fail_allocation, when not kNone, makes that allocation or release of the solve fail.
 struct SolveHooks {
     enum Step { kNone, kInIawork, kAlocBloc, kDesve, kInIaworkRelease, kWorkfrs, kRelease };
     std::function<void(surfs::Callbacks<zcomplex>&)> wrap;
+    std::function<void(bool)> clock;
+    int isym = 0;
     Step fail_allocation = kNone;
 };
 inline SolveHooks solve_hooks;

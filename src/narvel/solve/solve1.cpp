@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <complex>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/solve/solve.hpp"
 #include "narvel/solve/work.hpp"
+#include "narvel/elements/elements.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
@@ -32,6 +34,7 @@ constexpr int kNicmul = 100;
 constexpr int kPOffset = 100000000;
 constexpr int kMaxGroupDofs = kNicmul - 1;
 constexpr int kMaxNickNode = 999999;
+constexpr double kSymmetricOmega = 1.0e-4;
 
 
 void actual_nodes(int NEL, Solve1Work& w) {
@@ -88,6 +91,7 @@ struct ReleaseOnExit {
         auto& f = frsolmod;
         decltype(f.ZWORKFRS){}.swap(f.ZWORKFRS);
         decltype(f.ZALOC){}.swap(f.ZALOC);
+        decltype(f.ZASYM){}.swap(f.ZASYM);
         decltype(f.ZBLOC){}.swap(f.ZBLOC);
         decltype(f.IDESVE){}.swap(f.IDESVE);
         decltype(f.NDESVE){}.swap(f.NDESVE);
@@ -111,6 +115,18 @@ std::string solver_failure(int IERR) {
 
 }  // namespace
 
+bool symmetric_solve() {
+    if (infelm.NRINFELEM > 0 || !(comega.OMEGA > kSymmetricOmega)) return false;
+    const auto& ds = data_structure2D;
+    int NEL = 0;
+    for (int k = 1; k <= ds.NRELES; ++k) {
+        nelcon(NEL, NEL);
+        for (int flags = std::abs(ds.ELEMS(NEL).bcond); flags > 0; flags /= 10)
+            if (flags % 10 == 4 || flags % 10 == 5) return false;
+    }
+    return true;
+}
+
 int nickname(int NOD, int NDOF, bool PGROUP) {
     if (NDOF < 1 || NDOF > kMaxGroupDofs || NOD < 1 || NOD > kMaxNickNode)
         rt::fail_run({rt::fmt::free("SOLVE1: NODE", NOD, " WITH A GROUP OF", NDOF, PGROUP ? " P" : " E", " DOFS"),
@@ -120,6 +136,7 @@ int nickname(int NOD, int NDOF, bool PGROUP) {
 }
 
 void solve1() {
+    if (solve_hooks.clock) solve_hooks.clock(true);
     auto& f = frsolmod;
     auto& ds = data_structure2D;
     ReleaseOnExit guard;
@@ -211,7 +228,8 @@ void solve1() {
 
     // 5. The solver's control words.
     auto& c1 = surfs::surfc1;
-    c1.ISYM = 2;
+    const bool symmetric = solve_hooks.isym != 0 ? solve_hooks.isym == 1 : symmetric_solve();
+    c1.ISYM = symmetric ? 1 : 2;
     c1.NUMELM = NUMEL;
     c1.IRESOL = 0;
     c1.NRHS = 1;
@@ -228,7 +246,8 @@ void solve1() {
     // 6. The local element arrays and the destination vectors.
     {
         const int i1 = allocate(f.ZBLOC, f.MAXDOF, inject(SolveHooks::kAlocBloc));
-        const int i2 = allocate(f.ZALOC, static_cast<long>(f.MAXDOF) * f.MAXDOF, false);
+        int i2 = allocate(f.ZALOC, static_cast<long>(f.MAXDOF) * f.MAXDOF, false);
+        if (i2 == 0 && symmetric) i2 = allocate(f.ZASYM, static_cast<long>(f.MAXDOFMOD) * f.MAXDOFMOD, false);
         if (i1 != 0 || i2 != 0) alloc_stop(rt::fmt::free("aloc or bloc NOT allocated i1,i2 = ", i1, i2));
     }
     f.NPDESV = 1;
@@ -272,12 +291,13 @@ void solve1() {
     {
         const int i1 = release(f.ZWORKFRS, inject(SolveHooks::kRelease));
         const int i2 = release(f.ZBLOC, false);
-        const int i3 = release(f.ZALOC, false);
+        const int i3 = release(f.ZALOC, false) + release(f.ZASYM, false);
         const int i4 = release(f.IDESVE, false);
         const int i5 = release(f.NDESVE, false);
         if (i1 + i2 + i3 + i4 + i5 != 0)
             alloc_stop(rt::fmt::free("sth NOT deallocated i1-5 = ", i1, i2, i3, i4, i5));
     }
+    if (solve_hooks.clock) solve_hooks.clock(false);
 }
 
 }  // namespace narvel

@@ -14,6 +14,7 @@
 #include "narvel/solve/solve.hpp"
 #include "narvel/solve/work.hpp"
 #include "runtime/stop.hpp"
+#include "surfs/control.hpp"
 
 namespace narvel {
 
@@ -61,13 +62,27 @@ void solin20(int IEL, int, int IFG, int, rt::fvec<const zcomplex>, rt::fvec<zcom
     const auto trace = gutil::Trace::word(1, "SOLIN20");
     trace.value("IFG", IFG).value("IEL", IEL).value("NEL", NEL).stop();
     const rt::fvec<zcomplex> B = ZARHS.col(1);
+    // A symmetric solve takes the lower triangle packed: the whole matrix is formed aside.
+    const bool packed = surfs::surfc1.ISYM == 1;
+    const rt::fvec<zcomplex> A = packed ? frsolmod.zasym() : ZALHS;
     if (NEL >= 1) {
         int NRDOFS = 0;
-        celemem(NEL, frsolmod.zaloc(), frsolmod.zbloc(), ZALHS, B, NRDOFS);
+        celemem(NEL, frsolmod.zaloc(), frsolmod.zbloc(), A, B, NRDOFS);
+        if (NRDOFS != IFG)
+            rt::fail_run(rt::fmt::free("SOLIN20: ELEMENT", NEL, " HAS", NRDOFS, " DOFS, THE SOLVER GAVE", IFG));
     } else {
-        cinfelemem(NEL, ZALHS, B);
+        if (packed) rt::fail_run(rt::fmt::free("SOLIN20: INFINITE ELEMENT", NEL, " IN A SYMMETRIC SOLVE"));
+        cinfelemem(NEL, A, B);
     }
-    if (IFG > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(ZALHS.data(), IFG, IFG), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
+    if (IFG > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(A.data(), IFG, IFG), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
+    if (packed) {
+        // Scaled by kSymmetricScale (see there): the solution stays as it is.
+        const rt::fmat<zcomplex> F(A.data(), IFG > 0 ? IFG : 1, IFG);
+        int k = 0;
+        for (int i = 1; i <= IFG; ++i)
+            for (int j = 1; j <= i; ++j) ZALHS(++k) = kSymmetricScale * F(i, j);
+        for (int i = 1; i <= IFG; ++i) B(i) *= kSymmetricScale;
+    }
 }
 
 void solin21(int, int, int, int, rt::fvec<const zcomplex>, rt::fvec<zcomplex>, rt::fmat<zcomplex>) {}

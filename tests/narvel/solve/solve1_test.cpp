@@ -69,12 +69,14 @@ protected:
 // natural data elsewhere, material interfaces included: the solve gives the field's own dofs
 // in every actual node, and the multiplier 0.
 TEST_F(SolveTest, FieldOfTheElementSpaceIsReproduced) {
-    for (const auto& c : kMeshes) {
-        SCOPED_TRACE(c.name);
+    for (const auto& c : kMeshes)
+      for (int isym : {0, 2}) {
+        SCOPED_TRACE(c.name + std::string(isym == 2 ? ", unsymmetric mode imposed" : ""));
         HpMesh hp(40, 400);
         c.build(hp);
         hp.build_nodes(meshfix::NodeOrders::uniform(3));
         reset();
+        narvel::solve_hooks.isym = isym;
         materials();
         narvel::comega.OMEGA = 1.7;
         narvel::cexactem.IPROB = 8;
@@ -85,6 +87,7 @@ TEST_F(SolveTest, FieldOfTheElementSpaceIsReproduced) {
         stest::fill_zdofs(exact, zc(123.0, -45.0));
         std::string out;
         ASSERT_EQ(solve(&out), -1) << out;
+        EXPECT_EQ(surfs::surfc1.ISYM, isym == 2 ? 2 : 1);
 
         double scale = 0, errE = 0, errP = 0;
         for (const auto& [key, v] : exact) scale = std::max(scale, std::abs(v));
@@ -104,31 +107,50 @@ TEST_F(SolveTest, FieldOfTheElementSpaceIsReproduced) {
 }
 
 // The element arrays of the call-backs against the independently built modified systems
-// (which catches a missing or doubled transposition), and the frontal solution against the
-// dense solve of those arrays assembled by nickname: meshes with ports (unsymmetric),
-// hanging vertices and Dirichlet sides.
+// (which catches a missing or doubled transposition, and in the symmetric mode a wrong
+// packing), and the frontal solution against the dense solve of those arrays assembled by
+// nickname, on meshes with hanging vertices and Dirichlet sides: with ports (unsymmetric
+// element matrices: the unsymmetric mode), with natural sides only (symmetric: the symmetric
+// mode, and the unsymmetric one imposed), also at a low frequency, where the multiplier's
+// small pivots made the symmetric elimination skip updates that mattered.
 TEST_F(SolveTest, CallBacksAgreeWithADenseSolveOfTheElementSystems) {
-    for (const auto& c : kMeshes) {
-        SCOPED_TRACE(c.name);
+    const stest::BoundaryFlag ports = [](Pt a, Pt b) {
+        if (near(a.y, 0) && near(b.y, 0)) return 1;
+        if (near(a.y, 1) && near(b.y, 1)) return 2;
+        return std::min(a.x, b.x) < 0.5 ? 4 : 5;  // the left and the right ends
+    };
+    struct Mode {
+        const char* name;
+        const stest::BoundaryFlag* flags;
+        double omega;
+        int imposed, isym;  // the mode imposed (0: none), the mode of the solve
+    };
+    const stest::BoundaryFlag natural = bottom_dirichlet;
+    const Mode modes[] = {{"ports", &ports, 4.0, 0, 2},
+                          {"natural sides", &natural, 2.5, 0, 1},
+                          {"natural sides, unsymmetric mode imposed", &natural, 2.5, 2, 2},
+                          {"natural sides, low frequency", &natural, 0.1, 0, 1},
+                          {"natural sides, low frequency, unsymmetric mode imposed", &natural, 0.1, 2, 2}};
+    for (const auto& m : modes)
+      for (const auto& c : kMeshes) {
+        SCOPED_TRACE(std::string(m.name) + ", " + c.name);
         HpMesh hp(40, 400);
         c.build(hp);
         hp.build_nodes(meshfix::NodeOrders::random(11, 4, 3));
         reset();
         materials();
-        narvel::comega.OMEGA = 4.0;
+        narvel::comega.OMEGA = m.omega;
         narvel::cwavenum.WAVENUM = 4.0;
         narvel::cexactem.IPROB = 8;
-        stest::set_flags(hp, [](Pt a, Pt b) {
-            if (near(a.y, 0) && near(b.y, 0)) return 1;
-            if (near(a.y, 1) && near(b.y, 1)) return 2;
-            return std::min(a.x, b.x) < 0.5 ? 4 : 5;  // the left and the right ends
-        });
+        narvel::solve_hooks.isym = m.imposed;
+        stest::set_flags(hp, *m.flags);
         stest::mark_dirichlet();
         HpMesh::randomize_zdofs(5);
         stest::Recorder rec;
         rec.install();
         std::string out;
         ASSERT_EQ(solve(&out), -1) << out;
+        EXPECT_EQ(surfs::surfc1.ISYM, m.isym);
         ASSERT_EQ(static_cast<int>(rec.A.size()), narvel::data_structure2D.NRELES);
 
         std::map<int, int> first;  // nickname -> first global unknown
@@ -179,6 +201,38 @@ TEST_F(SolveTest, CallBacksAgreeWithADenseSolveOfTheElementSystems) {
             }
         }
         EXPECT_LT(d / s, 1e-9);
+    }
+}
+
+// The symmetric mode is chosen when no element system can be unsymmetric: no port side (4
+// or 5) on any active element, no infinite element, and a time-harmonic problem.
+TEST_F(SolveTest, SymmetricModeOnlyWhereEveryElementSystemIsSymmetric) {
+    struct Case {
+        const char* name;
+        int side_flag;  // the flag of one side of the last active element (0: none)
+        double omega;
+        int infinite;
+        bool symmetric;
+    };
+    const Case cases[] = {{"Dirichlet and natural sides", 2, 2.5, 0, true},
+                          {"an incoming port side", 4, 2.5, 0, false},
+                          {"an outgoing port side", 5, 2.5, 0, false},
+                          {"a material interface", 8, 2.5, 0, true},
+                          {"an infinite element", 9, 2.5, 1, false},
+                          {"near the static limit", 2, 1.0e-5, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        triangles_hanging(hp);
+        hp.build_nodes(meshfix::NodeOrders::uniform(2));
+        reset();
+        stest::set_flags(hp, bottom_dirichlet);
+        const auto active = HpMesh::active();
+        auto& last = HpMesh::E(active.back());
+        last.bcond = last.bcond / 10 * 10 + c.side_flag;
+        narvel::comega.OMEGA = c.omega;
+        narvel::infelm.NRINFELEM = c.infinite;
+        EXPECT_EQ(narvel::symmetric_solve(), c.symmetric);
     }
 }
 

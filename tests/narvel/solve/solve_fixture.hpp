@@ -145,7 +145,10 @@ inline void fill_zdofs(const std::map<std::pair<int, int>, zc>& values, zc senti
     }
 }
 
-// Element arrays and solutions as the solver exchanged them, by solver index.
+// Element arrays and solutions as the solver exchanged them, by solver index. A matrix is
+// kept equation by equation, NDOFM x NDOFM, also when the solver took it packed (symmetric
+// mode: the lower triangle by rows, which must then be exactly as long as that, and the
+// matrix and load scaled by kSymmetricScale, taken out here).
 struct Recorder {
     std::map<int, std::vector<zc>> A, B, X;
     std::map<int, int> nel;
@@ -154,8 +157,20 @@ struct Recorder {
             auto in = cb.solin2;
             cb.solin2 = [this, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
                 in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-                A[IEL].assign(ZA.data(), ZA.data() + ZA.size());
+                if (surfs::surfc1.ISYM == 1) {
+                    const auto n = static_cast<std::size_t>(NDOFM);
+                    ASSERT_EQ(static_cast<std::size_t>(ZA.size()), n * (n + 1) / 2);
+                    auto& full = A[IEL];
+                    full.assign(n * n, zc(0.0));
+                    for (std::size_t i = 0; i < n; ++i)
+                        for (std::size_t j = 0; j <= i; ++j)
+                            full[i * n + j] = full[j * n + i] = ZA.data()[i * (i + 1) / 2 + j] / narvel::kSymmetricScale;
+                } else {
+                    A[IEL].assign(ZA.data(), ZA.data() + ZA.size());
+                }
                 B[IEL].assign(ZB.data(), ZB.data() + NDOFM);
+                if (surfs::surfc1.ISYM == 1)
+                    for (auto& b : B[IEL]) b /= narvel::kSymmetricScale;
                 nel[IEL] = narvel::frsolmod.NELIEL[static_cast<std::size_t>(IEL - 1)];
             };
             auto out = cb.solout;
