@@ -34,7 +34,7 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 
-namespace {
+namespace bjacobi_test {
 
 using bostra::cbjrun;
 using bostra::ceqsys;
@@ -364,4 +364,4 @@ TEST_F(Bjacobi, SweepsConvergeAndSpilledStreamsMatch) {
     }
 }
 
-}  // namespace
+}  // namespace bjacobi_test
