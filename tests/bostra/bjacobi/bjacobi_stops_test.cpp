@@ -18,6 +18,7 @@
 #include "bostra/submesh/submesh.hpp"
 #include "bostra/submesh/submesh_fixture.hpp"
 #include "runtime/units.hpp"
+#include "support/bostra_test_element.hpp"
 #include "support/stop_status.hpp"
 
 namespace bjacobi_stops_test {
@@ -274,7 +275,7 @@ TEST_F(BjacobiStops, ChainWalksAndElementQueries) {
 // A solve before the subdomains were made, after the mesh changed, and a later sweep with
 // no factorisation pass all stop, naming the cause.
 TEST_F(BjacobiStops, MissingOrStaleSubdomains) {
-    test::Project p("case1", "IWS=0\n");
+    test::Project p("case1", "IWS=0\nIWS=0\n");
     auto mesh = test::BostraMesh::rectangle(2, 1, {1, 0});
     mesh.hand_over();
     ceqsys.NREQNS = 1;
@@ -295,7 +296,17 @@ TEST_F(BjacobiStops, MissingOrStaleSubdomains) {
     ASSERT_TRUE(mesh.split4(2));
     EXPECT_TRUE(bostra::subdomains_stale());
     EXPECT_EQ(call(1), 1);
+    // The pass checks its patch count against the corners the generator numbered.
+    bostra::submesh0(1, 1);
+    test::TestElement elem;
+    elem.install();
+    bostra::csubact.NRCORN += 1;
+    EXPECT_EQ(call(1), 1);
     const std::string out = term.output();
+    EXPECT_NE(out.find(" BJACOBI: THE PASS FOUND " + std::to_string(bostra::csubact.NRCORN - 1) +
+                       " PATCHES, SUBMESH5 NUMBERED " + std::to_string(bostra::csubact.NRCORN) + " CORNERS - STOP\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find(" BJACOBI: NO SUBDOMAINS IN THIS RUN - SUBMESH0 MUST RUN FIRST - STOP\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" BJACOBI: NO FACTORISATION PASS IN THIS RUN - STOP\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" BJACOBI: THE MESH CHANGED SINCE SUBMESH0 MADE THE SUBDOMAINS - STOP\n"), std::string::npos)
@@ -381,6 +392,14 @@ TEST_F(BjacobiStops, CapacityStops) {
         {[&] { sweep(2500001, 9); }, " BJACOBI: LENBUF TOO BIG: 2500001 2500000\n"},
         {[&] { sweep(0, 9); }, " BJACOBI: LENBUF TOO SMALL: 0\n"},
         {[&] { sweep(1000, 28); }, " BJACOBI: MAXNODBJ TOO SMALL 28 27\n"},
+        // An element with a mid-side unknown would overrun the element area of the patches.
+        {[&] {
+             bostra::dbase_services().infnick = [](int, rt::fvec<int> N) {
+                 for (int k = 1; k <= 9; ++k) N(k) = k <= 5 ? 100 * k + 1 : 0;
+             };
+             bostra::bjelem(3, 16, bostra::csolve21.XKEL.view(), bostra::csolve21.RHEL);
+         },
+         " BJELEM: ELEMENT 3 HAS 5 DEGREES OF FREEDOM PER COMPONENT - THE PATCHES TAKE ONE PER VERTEX ONLY - STOP\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -364,4 +364,68 @@ TEST_F(Bjacobi, SweepsConvergeAndSpilledStreamsMatch) {
     }
 }
 
+// Each element matrix is computed once per factorisation pass although patches overlap, and
+// again in the next pass (the store is reset).
+TEST_F(Bjacobi, ElementMatricesOncePerPass) {
+    test::Project proj("case1", "IWS=0\n");
+    Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
+    make_problem(p, 2, 2, 4, 3, 1, false, 2, 2);
+    if (HasFailure()) return;
+    auto U1 = vec(), U2 = vec();
+    rt::TerminalRedirect term;
+    p.elem.melem_calls = 0;
+    sweep(U1, U2, 1, 1, 1);
+    EXPECT_EQ(p.elem.melem_calls, bostra::cdata.NRELEM);
+    sweep(U1, U2, 0, 1, 1);
+    EXPECT_EQ(p.elem.melem_calls, bostra::cdata.NRELEM);
+    sweep(U1, U2, 1, 1, 1);
+    EXPECT_EQ(p.elem.melem_calls, 2 * bostra::cdata.NRELEM);
+}
+
+// A patch of more than 52 active nodes with four equations is refused before its assembly,
+// naming the initial element; the record is made by hand: one corner whose patch is every
+// element of an 8 x 8 refinement with all vertices active.
+TEST_F(Bjacobi, TooManyUnknownsInAPatch) {
+    auto mesh = test::BostraMesh::rectangle(1, 1, {1, 0});
+    mesh.hand_over();
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::pair<int, int>> cuts;
+        for (int NEL : mesh.active()) cuts.push_back({NEL, 4});
+        mesh.split_all(cuts);
+    }
+    ceqsys.NREQNS = 4;
+    auto R = std::make_unique<bostra::Subrec>();
+    R->NODTOT = 1;
+    R->IFBOUND(1) = 0;
+    R->IPSUBNOD(1) = 1;
+    R->NRSUBNOD(1) = 1;
+    R->LSUBNOD(1) = 11;
+    R->NRSUBT = 1;
+    R->IPELSUB(1) = 1;
+    std::set<int> nodes;
+    for (int NEL : mesh.active()) {
+        R->LELSUB(++R->NRELEMI) = NEL;
+        R->IACTPK(R->NRELEMI) = 15;
+        for (int k = 1; k <= 4; ++k) nodes.insert(bostra::celem.nick(k, mesh.row(NEL)) / 100);
+    }
+    R->NRELSUB(1) = R->NRELEMI;
+    rt::OpenSpec spec;
+    spec.form = rt::Form::unformatted;
+    spec.access = rt::Access::direct;
+    spec.status = rt::Status::scratch;
+    spec.recl = bostra::kSubdomainRecl;
+    ASSERT_TRUE(rt::units().open(bostra::kSubdomainUnit, spec));
+    bostra::subrec_put(bostra::kSubdomainUnit, 1, *R);
+    auto& a = bostra::csubact;
+    a.made = 1;
+    a.nrelin = 1;
+    a.NRELEM = bostra::cdata.NRELEM;
+    int NEL = 0;
+    for (int k = 1; k <= a.NRELEM; ++k) a.LIST(k) = NEL = bostra::nelcon(NEL);
+    auto U1 = vec(), U2 = vec();
+    rt::TerminalRedirect term;
+    EXPECT_EQ(test::stop_status([&] { sweep(U1, U2, 1, 1, 1); }), 1);
+    EXPECT_EQ(term.output(), " BJACOBI: NDOFTOT TOO BIG " + std::to_string(4 * nodes.size()) + " 208\n NELINIT= 1\n");
+}
+
 }  // namespace bjacobi_test
