@@ -201,17 +201,14 @@ void setzbj(rt::fmat<double> U) {
 
 namespace {
 
-// Runs OP(i, loc, c) along the chains of NODES(1..N), components outer, one running index i.
+// Runs OP(i, loc, c) along the chains of NODES(1..N), components outer, one running index i;
+// a node without locations adds nothing.
 template <class Op>
 void kBjacobiChains(rt::fvec<const int> NODES, int N, Op op) {
     int i = 0;
     for (int c = 1; c <= ceqsys.NREQNS; ++c)
         for (int k = 1; k <= N; ++k) {
-            int L = cnode.NADRES(NODES(k));
-            do {
-                op(++i, L, c);
-                L = cnu.NU(L);
-            } while (L > 0);
+            for (int L = cnode.NADRES(NODES(k)); L > 0; L = cnu.NU(L)) op(++i, L, c);
         }
 }
 

@@ -17,6 +17,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/submesh/submesh.hpp"
 #include "bostra/submesh/submesh_fixture.hpp"
+#include "bjacobi_fixture.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/stop_status.hpp"
@@ -29,19 +30,7 @@ using bostra::ceqsys;
 constexpr int kLd = bostra::kMaxDofs;
 
 struct BjacobiStops : ::testing::Test {
-    void SetUp() override {
-        test::reset_submesh();
-        bostra::dbase_services() = {};
-        bostra::install_dbase_services();
-        bostra::install_constrained_services();
-        bostra::csubact.made = 0;
-        cbjrun.NRCORN = 0;
-        cbjrun.factored = 0;
-        bostra::cbuff3.IPOS = 1;
-        bostra::cbuff3.IREC = 1;
-        bostra::cbuff31.LENBUF = 1000;
-        rt::units().close(bostra::kFactorUnit);
-    }
+    void SetUp() override { test::reset_bjacobi(1000); }
     void TearDown() override {
         rt::units().close(bostra::kFactorUnit);
         bostra::dbase_services() = {};

@@ -27,6 +27,7 @@
 #include "bostra/submesh/submesh.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
+#include "bjacobi_fixture.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
@@ -42,34 +43,7 @@ using bostra::ceqsys;
 constexpr int kLd = bostra::kMaxDofs;
 
 struct Bjacobi : ::testing::Test {
-    void SetUp() override {
-        test::reset_bostra_blocks();
-        test::reset_ffld_blocks();
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::cpreso = {};
-        bostra::elem_services() = {};
-        bostra::dbase_services() = {};
-        bostra::flow_services() = {};
-        bostra::install_dbase_services();
-        bostra::install_constrained_services();
-        test::fill_crrr();
-        bostra::datasq = {};
-        bostra::csubme3 = {};
-        bostra::csubwk.NWAIT = 0;
-        bostra::csubwk.NRELEMI = 0;
-        bostra::csubm4.NODTOT = 0;
-        bostra::cactside4 = {};
-        bostra::subm5.NRCORN = 0;
-        bostra::csubact.made = 0;
-        cbjrun.NRCORN = 0;
-        cbjrun.factored = 0;
-        bostra::cbuff3.IPOS = 1;
-        bostra::cbuff3.IREC = 1;
-        bostra::cbuff31.LENBUF = 200000;
-        rt::units().close(bostra::kSubdomainUnit);
-        rt::units().close(bostra::kFactorUnit);
-    }
+    void SetUp() override { test::reset_bjacobi(200000); }
     void TearDown() override {
         rt::units().close(bostra::kSubdomainUnit);
         rt::units().close(bostra::kFactorUnit);
