@@ -252,6 +252,20 @@ void actnodes(int IEL, rt::fvec<const int> NELI, rt::farr4<const int> IXY, int I
 // share; reports NRCORN and two band widths.
 void submesh5(int IUNIT);
 
+// The mesh the subdomains on unit 14 were made for: whether submesh0 completed in this run,
+// the initial and active elements in tree order at that moment, and the corners it numbered.
+struct Csubact {
+    int made = 0;
+    int nrelin = 0;
+    int NRELEM = 0;
+    rt::Arr1<int, 8000> LIST;
+    int NRCORN = 0;
+};
+inline Csubact csubact;
+
+// True when no subdomains were made in this run or the active elements changed since.
+bool subdomains_stale();
+
 // Builds the subdomains of the current mesh on unit 14 (the five passes, with the subdomain
 // display on request in between). Refuses K2 or L2 below 1 and a mesh with mid-side or middle
 // nodes of order above 1.

@@ -41,6 +41,7 @@ void kSubm0CheckOrders() {
 }  // namespace
 
 void submesh0(int K2, int L2) {
+    csubact.made = 0;
     if (K2 < 1 || L2 < 1)
         rt::fail_run(rt::fmt::free("SUBMESH0: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2, " - STOP"));
     kSubm0CheckOrders();
@@ -62,7 +63,28 @@ void submesh0(int K2, int L2) {
         flow_services().diserr2(kSubdomainUnit);
     }
     kSubm0Line("CALL SUBMESH5...");
+    csubact.made = 0;
     submesh5(kSubdomainUnit);
+    csubact.nrelin = cdata.nrelin;
+    csubact.NRELEM = cdata.NRELEM;
+    int NEL = 0;
+    for (int k = 1; k <= cdata.NRELEM && k <= static_cast<int>(csubact.LIST.size()); ++k) {
+        NEL = nelcon(NEL);
+        csubact.LIST(k) = NEL;
+    }
+    csubact.NRCORN = subm5.NRCORN;
+    csubact.made = 1;
+}
+
+bool subdomains_stale() {
+    if (csubact.made != 1 || csubact.nrelin != cdata.nrelin || csubact.NRELEM != cdata.NRELEM) return true;
+    if (cdata.NRELEM > static_cast<int>(csubact.LIST.size())) return true;
+    int NEL = 0;
+    for (int k = 1; k <= cdata.NRELEM; ++k) {
+        NEL = nelcon(NEL);
+        if (csubact.LIST(k) != NEL) return true;
+    }
+    return false;
 }
 
 }  // namespace bostra

@@ -69,7 +69,7 @@ void install_flow_services() {
     fs.solve2 = [](int, int, int, double, int, double&, int&, int&, int&) {
         rt::fail_run(" SOLVE2: THE ITERATIVE SOLVER IS NOT BUILT YET");
     };
-    fs.subdomains_stale = []() -> bool { rt::fail_run(" SUBMESH: THE SUBDOMAIN STALENESS QUERY IS NOT BUILT YET"); };
+    fs.subdomains_stale = subdomains_stale;
     fs.diserr = [](rt::fvec<const double>) { rt::term_write(" DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"); };
     fs.diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
         rt::term_write(" DISERR1: THE ERROR DISPLAY IS NOT BUILT YET");

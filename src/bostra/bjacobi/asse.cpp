@@ -1,0 +1,109 @@
+// asse and bjelem: the patch matrix, load and coupling block from constrained element matrices.
+#include "bostra/bjacobi/bjacobi.hpp"
+#include "bostra/bjutil/bjutil.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+
+namespace bostra {
+
+void bjelem(int NEL, int NCXK0, rt::fmat<double> XKEL, rt::fvec<double> RHEL) {
+    if (NCXK0 > 81) rt::fail_run(rt::fmt::free("BJELEM: NCXK0 TOO BIG"));
+    // The constrained element writes NREQNS times its degrees of freedom into the area: refuse
+    // an element it would overrun (degrees of freedom beyond the vertices, or too many).
+    rt::Arr1<int, 9> NICK;
+    dbase_services().infnick(NEL, NICK);
+    int NDOFS = 0, beyond = 0;
+    for (int k = 1; k <= 9; ++k) {
+        const int node = NICK(k) / 100;
+        const int loc = NICK(k) - 100 * node;
+        if (loc <= 0) continue;
+        NDOFS += loc;
+        if (k > 4 || loc > 1) beyond = 1;
+    }
+    if (beyond != 0 || ceqsys.NREQNS * NDOFS > NCXK0)
+        rt::fail_run(rt::fmt::free("BJELEM: ELEMENT", NEL, " HAS", NDOFS,
+                                   " DEGREES OF FREEDOM PER COMPONENT - THE PATCHES TAKE ONE PER VERTEX ONLY - STOP"));
+    dbase_services().melmcon(NEL, NCXK0, XKEL, RHEL, 81, csolve21.W1.view(), csolve21.W2);
+}
+
+void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT, int NDOFINTOT,
+          rt::fvec<double> XK, rt::fvec<double> RH, rt::fvec<double> XKRHUIJ) {
+    if (MAXELNOD < MAXNODBJ) rt::fail_run(rt::fmt::free("ASSE: MAXELNOD TOO BIG"));
+    if (NDOFTOT > kBjMaxDof) rt::fail_run(rt::fmt::free("ASSE: NDOFTOT TOO BIG"));
+    if (static_cast<long>(NDOFTOT) * NDOFINTOT > static_cast<long>(kBjMaxDof) * kBjMaxDofIn)
+        rt::fail_run(rt::fmt::free("ASSE: NDOFINTOT TOO BIG"));
+
+    const rt::fmat<double> K(XK.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFTOT);
+    const rt::fmat<double> KI(XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT);
+    for (int i = 1; i <= NDOFTOT; ++i) {
+        RH(i) = 0;
+        for (int j = 1; j <= NDOFTOT; ++j) K(i, j) = 0;
+        for (int j = 1; j <= NDOFINTOT; ++j) KI(i, j) = 0;
+    }
+    const int NDOFAC = P.NDOFAC, NDOFIN = P.NDOFIN;
+    auto& w = csolve21;
+    const rt::fmat<double> XKEL = w.XKEL.view();
+    int IFOUND = 0;
+
+    for (int l = 1; l <= P.NREL0; ++l) {
+        const int NEL = P.NELS0(l);
+        // Start of each slot's degrees of freedom in the element's order (inactive slots too).
+        int pos[kBjMaxElNod + 1] = {};
+        int NDOFS = 0;
+        for (int s = 1; s <= MAXNODBJ; ++s) {
+            pos[s] = NDOFS;
+            NDOFS += P.LOCS(s, l) > 0 ? P.LOCS(s, l) : 0;
+        }
+        const int NDOFEL = NREQNS * NDOFS;
+        const int NAN_ = NDOFEL * NDOFEL + NDOFEL;
+        if (NAN_ > kBjRecord) rt::fail_run(rt::fmt::free("ASSE: NAN TOO BIG", NAN_, kBjRecord));
+
+        storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, 1, IFOUND);
+        if (IFOUND == 1) {
+            int k = 0;
+            for (int j = 1; j <= NDOFEL; ++j)
+                for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = w.ANEL(++k);
+            for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = w.ANEL(++k);
+        } else {
+            bjelem(NEL, kBjNcxk0, XKEL, w.RHEL);
+            int k = 0;
+            for (int j = 1; j <= NDOFEL; ++j)
+                for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = XKEL(i, j);
+            for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = w.RHEL(i);
+            storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, -1, IFOUND);
+        }
+
+        for (int ic = 1; ic <= NREQNS; ++ic)
+            for (int jc = 1; jc <= NREQNS; ++jc)
+                for (int s = 1; s <= MAXNODBJ; ++s)
+                    for (int d = 1; d <= P.LOCS(s, l); ++d) {
+                        const int LNOD = P.LNODS(s, l);
+                        const int srow = (ic - 1) * NDOFS + pos[s] + d;
+                        const int scol = (jc - 1) * NDOFS + pos[s] + d;
+                        if (LNOD >= 0) {
+                            const int ra = (ic - 1) * NDOFAC + P.IANODLOC(s, l) + d - 1;
+                            if (ic == jc) RH(ra) += w.RHEL(srow);
+                            for (int t = 1; t <= MAXNODBJ; ++t) {
+                                if (P.LNODS(t, l) < 0) continue;
+                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
+                                    const int ca = (jc - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
+                                    K(ra, ca) += XKEL(srow, (jc - 1) * NDOFS + pos[t] + e);
+                                }
+                            }
+                        } else {
+                            const int ci = (jc - 1) * NDOFIN + P.INNODLOC(s, l) + d - 1;
+                            for (int t = 1; t <= MAXNODBJ; ++t) {
+                                if (P.LNODS(t, l) < 0) continue;
+                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
+                                    const int ra = (ic - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
+                                    KI(ra, ci) -= XKEL((ic - 1) * NDOFS + pos[t] + e, scol);
+                                }
+                            }
+                        }
+                    }
+    }
+}
+
+}  // namespace bostra

@@ -1,0 +1,229 @@
+// bjacobi: the factorisation pass over the patches of the subdomain corner nodes and the later
+// sweeps that apply the stored factors; the chain operations of the sweep.
+#include <algorithm>
+
+#include "bostra/bjacobi/bjacobi.hpp"
+#include "bostra/bjutil/bjutil.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/flow_blocks.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
+#include "bostra/submesh/submesh.hpp"
+#include "gutil/trace.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+// Positions of the lists of a subdomain record in the integer work block.
+constexpr int kBjacobiIfbound = 1, kBjacobiIpelsub = 501, kBjacobiNrelsub = 1001, kBjacobiLsubnod = 1501,
+              kBjacobiIpsubnod = 3501, kBjacobiNrsubnod = 4001, kBjacobiLelsub = 4501, kBjacobiIactpk = 6501;
+
+void kBjacobiCopy(rt::fvec<const int> from, int n, int at) {
+    for (int k = 1; k <= n; ++k) ciwork.IWORK(at + k - 1) = from(k);
+}
+
+rt::fvec<const int> kBjacobiWork(int at, int n) { return rt::fvec<const int>(&ciwork.IWORK(at), n); }
+
+void kBjacobiWrite1(int v) {
+    int a = v;
+    awrbuf1p(rt::fvec<const int>(&a, 1), 1, 1, 1);
+}
+int kBjacobiRead1() {
+    int a = 0;
+    arebuf1p(rt::fvec<int>(&a, 1), 1, 1, 1);
+    return a;
+}
+
+// Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, csolve21.XKRHUIJ).
+void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, int NDOFTOT, int NDOFINTOT, int INHOM, int IFGS) {
+    const Bjpatch& P = cbjrun.patch;
+    auto& s = csolve2;
+    auto& w = csolve21;
+    if (IFGS == 0)
+        solrecov(w.UIJ, P.INNOD, P.NRNODIN, U1);
+    else
+        solrecov(w.UIJ, P.INNOD, P.NRNODIN, U2);
+    const rt::fmat<const double> W(w.XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT);
+    for (int r = 1; r <= NDOFTOT; ++r) {
+        double sum = 0;
+        for (int j = 1; j <= NDOFINTOT; ++j) sum += w.UIJ(j) * W(r, j);
+        s.UNEWP1(r) = sum;
+    }
+    for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) = INHOM == 1 ? s.UNEWP1(r) + s.UNEWP(r) : s.UNEWP1(r);
+    if (IFGS == 1) {
+        solstore(s.UNEWP, P.IANOD, P.NRNODAC, U2);
+    } else {
+        solrecov(s.UNEWP1, P.IANOD, P.NRNODAC, U1);
+        for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) -= s.UNEWP1(r);
+        solstor2(s.UNEWP, P.IANOD, P.NRNODAC, U2);
+    }
+}
+
+}  // namespace
+
+void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST, int INHOM, int ICOPY, int IFGS,
+             int NSWEEP, int IPRINT, int& ITER, int& NWRITE) {
+    const int LENBUF = cbuff31.LENBUF;
+    if (LENBUF > kMaxLenbuf) rt::fail_run(rt::fmt::free("BJACOBI: LENBUF TOO BIG: ", LENBUF, kMaxLenbuf));
+    if (LENBUF < 1) rt::fail_run(rt::fmt::free("BJACOBI: LENBUF TOO SMALL: ", LENBUF));
+    if (MAXNODBJ > kBjMaxElNod) rt::fail_run(rt::fmt::free("BJACOBI: MAXNODBJ TOO SMALL", MAXNODBJ, kBjMaxElNod));
+    if (IFIRST == 1) {
+        if (csubact.made != 1)
+            rt::fail_run(rt::fmt::free("BJACOBI: NO SUBDOMAINS IN THIS RUN - SUBMESH0 MUST RUN FIRST - STOP"));
+        if (subdomains_stale())
+            rt::fail_run(rt::fmt::free("BJACOBI: THE MESH CHANGED SINCE SUBMESH0 MADE THE SUBDOMAINS - STOP"));
+    } else if (cbjrun.factored != 1) {
+        rt::fail_run(rt::fmt::free("BJACOBI: NO FACTORISATION PASS IN THIS RUN - STOP"));
+    }
+    const int NREQNS = ceqsys.NREQNS;
+    auto& s = csolve2;
+    auto& w = csolve21;
+    Bjpatch& P = cbjrun.patch;
+    scopybj(U1, U2);
+
+    if (IFIRST == 1) {
+        cbjrun.factored = 0;
+        ITER = 1;
+        if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
+        awrbuf1m();
+        int IFOUND = 0;
+        storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, 0, w.ANEL, 0, 0, IFOUND);
+        cbjrun.NRCORN = 0;
+        Subrec& R = cbjrun.rec;
+        for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
+            subrec_get(kSubdomainUnit, NELINIT, R);
+            const int NODTOT = R.NODTOT;
+            kBjacobiCopy(R.IFBOUND, NODTOT, kBjacobiIfbound);
+            kBjacobiCopy(R.IPSUBNOD, NODTOT, kBjacobiIpsubnod);
+            kBjacobiCopy(R.NRSUBNOD, NODTOT, kBjacobiNrsubnod);
+            int nl = 0;
+            for (int n = 1; n <= NODTOT; ++n) nl = std::max(nl, R.IPSUBNOD(n) + R.NRSUBNOD(n) - 1);
+            kBjacobiCopy(R.LSUBNOD, nl, kBjacobiLsubnod);
+            kBjacobiCopy(R.IPELSUB, R.NRSUBT, kBjacobiIpelsub);
+            kBjacobiCopy(R.NRELSUB, R.NRSUBT, kBjacobiNrelsub);
+            kBjacobiCopy(R.LELSUB, R.NRELEMI, kBjacobiLelsub);
+            kBjacobiCopy(R.IACTPK, R.NRELEMI, kBjacobiIactpk);
+            const Bjrecord rec{kBjacobiWork(kBjacobiIpelsub, 500),  kBjacobiWork(kBjacobiNrelsub, 500),
+                               kBjacobiWork(kBjacobiLelsub, 2000),  kBjacobiWork(kBjacobiLsubnod, 2000),
+                               kBjacobiWork(kBjacobiIpsubnod, 500), kBjacobiWork(kBjacobiNrsubnod, 500),
+                               kBjacobiWork(kBjacobiIactpk, 2000)};
+            for (int n = 1; n <= NODTOT; ++n) {
+                if (ciwork.IWORK(kBjacobiIfbound + n - 1) < 0 || ciwork.IWORK(kBjacobiNrsubnod + n - 1) <= 0) continue;
+                cbjrun.NRCORN += 1;
+                int NEL = 0;
+                findpat(NODTOT, rec, n, NEL, Bjcaps{}, P);
+                kBjacobiWrite1(P.NRNODAC);
+                awrbuf1p(P.IANOD, P.NRNODAC, P.NRNODAC, 1);
+                kBjacobiWrite1(P.NRNODIN);
+                awrbuf1p(P.INNOD, P.NRNODIN, P.NRNODIN, 1);
+                const int NDOFTOT = NREQNS * P.NDOFAC;
+                const int NDOFINTOT = NREQNS * P.NDOFIN;
+                if (NDOFTOT > kBjMaxDof)
+                    rt::fail_run({rt::fmt::free("BJACOBI: NDOFTOT TOO BIG", NDOFTOT, kBjMaxDof),
+                                  rt::fmt::free("NELINIT=", NELINIT)});
+                if (NDOFINTOT > kBjMaxDofIn)
+                    rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
+                asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
+                const gutil::Trace t0("BJACOBI", "BJACOBI0", cbjrun.NRCORN);
+                t0.value("NRCORN", cbjrun.NRCORN).array("RH", rt::fvec<const double>(s.RH), 1, NDOFTOT);
+                if (NDOFTOT > 0) {
+                    const rt::fmat<double> A(s.XK.data(), NDOFTOT, NDOFTOT);
+                    int ISIGN = 0, IERR = 0;
+                    double DLOG = 0;
+                    usol(A, rt::fmat<const double>(s.RH.data(), NDOFTOT, 1), rt::fmat<double>(s.UNEWP.data(), NDOFTOT, 1),
+                         s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 1, 1, IERR);
+                    for (int r = 1; r <= NDOFINTOT; ++r) {
+                        double* col = w.XKRHUIJ.data() + static_cast<long>(r - 1) * NDOFTOT;
+                        usol(A, rt::fmat<const double>(col, NDOFTOT, 1), rt::fmat<double>(s.UNEWP1.data(), NDOFTOT, 1),
+                             s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 0, 1, IERR);
+                        for (int i = 1; i <= NDOFTOT; ++i) col[i - 1] = s.UNEWP1(i);
+                    }
+                }
+                kBjacobiWrite1(NDOFTOT);
+                kBjacobiWrite1(NDOFINTOT);
+                awrbuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
+                const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
+                awrbuf2p(rt::fvec<const double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
+                kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS);
+            }
+        }
+        if (cbjrun.NRCORN != csubact.NRCORN)
+            rt::fail_run(rt::fmt::free("BJACOBI: THE PASS FOUND", cbjrun.NRCORN, " PATCHES, SUBMESH5 NUMBERED",
+                                       csubact.NRCORN, " CORNERS - STOP"));
+        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+        awrbuf0(NWRITE);
+        cbjrun.factored = 1;
+        if (ITER >= NSWEEP) return;
+    } else {
+        ITER = 0;
+    }
+
+    while (ITER < NSWEEP) {
+        ITER += 1;
+        if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
+        arebuf1m();
+        if (IFGS == 0) scopybj(U1, U2);
+        for (int k = 1; k <= cbjrun.NRCORN; ++k) {
+            P.NRNODAC = kBjacobiRead1();
+            arebuf1p(P.IANOD, P.NRNODAC, P.NRNODAC, 1);
+            P.NRNODIN = kBjacobiRead1();
+            arebuf1p(P.INNOD, P.NRNODIN, P.NRNODIN, 1);
+            const int NDOFTOT = kBjacobiRead1();
+            const int NDOFINTOT = kBjacobiRead1();
+            arebuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
+            const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
+            arebuf2p(rt::fvec<double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
+            const gutil::Trace t1("BJACOBI", "BJACOBI1", k);
+            t1.value("NRCORN", k).array("UNEWP", rt::fvec<const double>(s.UNEWP), 1, NDOFTOT);
+            kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS);
+        }
+        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+    }
+}
+
+void scopybj(rt::fmat<const double> U1, rt::fmat<double> U2) {
+    const int NREQNS = ceqsys.NREQNS;
+    walk_locations([&](int L) {
+        for (int c = 1; c <= NREQNS; ++c) U2(L, c) = U1(L, c);
+    });
+}
+
+void setzbj(rt::fmat<double> U) {
+    const int NREQNS = ceqsys.NREQNS;
+    walk_locations([&](int L) {
+        for (int c = 1; c <= NREQNS; ++c) U(L, c) = 0;
+    });
+}
+
+namespace {
+
+// Runs OP(i, loc, c) along the chains of NODES(1..N), components outer, one running index i;
+// a node without locations adds nothing.
+template <class Op>
+void kBjacobiChains(rt::fvec<const int> NODES, int N, Op op) {
+    int i = 0;
+    for (int c = 1; c <= ceqsys.NREQNS; ++c)
+        for (int k = 1; k <= N; ++k) {
+            for (int L = cnode.NADRES(NODES(k)); L > 0; L = cnu.NU(L)) op(++i, L, c);
+        }
+}
+
+}  // namespace
+
+void solrecov(rt::fvec<double> X, rt::fvec<const int> NODES, int N, rt::fmat<const double> U) {
+    kBjacobiChains(NODES, N, [&](int i, int L, int c) { X(i) = U(L, c); });
+}
+
+void solstore(rt::fvec<const double> X, rt::fvec<const int> NODES, int N, rt::fmat<double> U) {
+    kBjacobiChains(NODES, N, [&](int i, int L, int c) { U(L, c) = X(i); });
+}
+
+void solstor2(rt::fvec<const double> X, rt::fvec<const int> NODES, int N, rt::fmat<double> U) {
+    kBjacobiChains(NODES, N, [&](int i, int L, int c) { U(L, c) += X(i); });
+}
+
+}  // namespace bostra
