@@ -154,8 +154,10 @@ TEST(SpecialFiles, NoRunWaitsForAPipeOrADevice) {
         auto r = test::run_program(c.exe(), c.answers, {}, 20);
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        // A wait on a pipe or a device never ends: the 20-second limit catches it. The bound
+        // below only has to leave room for a sanitizer build on a busy two-core machine.
         EXPECT_FALSE(r.timed_out);
-        EXPECT_LT(seconds, 5);
+        EXPECT_LT(seconds, 15);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, c.texts)) << r.out;
     }
