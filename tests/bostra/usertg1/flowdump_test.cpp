@@ -4,6 +4,7 @@
 // forms, and the files a reader must refuse without changing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,81 @@ TEST_F(FlowDump, EqualStatesGiveEqualFilesAfterALargerDump) {
         out("TAPE1", form);
         EXPECT_EQ(test::file_bytes("TAPE1"), alone) << "form " << form;
     }
+}
+
+// A dump of a program with smaller tables whose last family and last node are in use: the
+// entries beyond them join the tails of the stored free chains, and refinement draws on them.
+TEST_F(FlowDump, SmallerTablesAppendToTheStoredFreeChains) {
+    auto mesh = test::BostraMesh::rectangle(2, 2, {2, 2});
+    mesh.hand_over();
+    std::mt19937 rng(21);
+    mesh.refine_randomly(rng, 6);
+    test::fill_dump_values(rng);
+    const int K = cdata.NRFAM;  // families 1..K are in use, taken in order
+    ASSERT_GT(K, 0);
+    ASSERT_NE(ctree.family(1, K), 0);
+    std::vector<char> used(kMaxNodes + 1, 0);
+    int N = 0;
+    int NEL = 0;
+    for (int n = 1; n <= cdata.NRELEM; ++n) {
+        NEL = nelcon(NEL);
+        int row = 0;
+        findno(NEL, row);
+        for (int k = 1; k <= 9; ++k) {
+            const int node = std::abs(celem.nick(k, row)) / 100;
+            used[static_cast<std::size_t>(node)] = 1;
+            N = std::max(N, node);
+        }
+    }
+    out("TAPE1", kBinary);
+    const auto items = items_of("TAPE1");
+    // The same dump as a program of K families and N nodes writes it.
+    const long fam = item_nrelin() + 4 + cdata.nrelin, heads = item_neig() + 4L * cdata.nrelin;
+    std::vector<double> small(items.begin(), items.begin() + fam + 5L * K);
+    small[0] = K;
+    small[1] = N;
+    small.insert(small.end(), items.begin() + item_neig(), items.begin() + heads + 3);
+    std::vector<int> free_nodes;
+    for (int n = 1; n <= N; ++n)
+        if (!used[static_cast<std::size_t>(n)]) free_nodes.push_back(n);
+    small[static_cast<std::size_t>(heads - 5L * (kMaxTre - K)) + 1] = free_nodes.empty() ? 0 : free_nodes[0];
+    small[static_cast<std::size_t>(heads - 5L * (kMaxTre - K)) + 2] = 0;  // every family in use
+    for (int n = 1; n <= N; ++n) {
+        double v = items[static_cast<std::size_t>(heads + 3 + n - 1)];
+        if (!used[static_cast<std::size_t>(n)]) {
+            const auto it = std::find(free_nodes.begin(), free_nodes.end(), n);
+            v = it + 1 == free_nodes.end() ? 0 : *(it + 1);
+        }
+        small.push_back(v);
+    }
+    small.insert(small.end(), items.begin() + item_first_element(), items.end());
+    // The tail of the last record: exactly the elements' items, then zeros.
+    const auto last = test::check_flow_dump(items, false, cuold.UOLD.view(), cunew.UNEW.view()).used;
+    small.resize(small.size() - (items.size() - static_cast<std::size_t>(last)));
+    write_items("TAPE2", small);
+    const auto values = node_values(true);
+    const test::DumpSnapshot before;
+    in("TAPE2", kBinary);
+    for (int w = 1; w <= 5; ++w) EXPECT_EQ(ctree.family(w, K), before.tree.family(w, K));
+    EXPECT_TRUE(same_values(node_values(true), values, false));
+    EXPECT_NE(cnode.NADRES(N), 0);
+    EXPECT_EQ(cpoint.NPFAM, K + 1);
+    for (int k = K + 1; k < kMaxTre; ++k) ASSERT_EQ(ctree.family(2, k), k + 1) << k;
+    EXPECT_EQ(ctree.family(2, kMaxTre), 0);
+    std::vector<int> chain;
+    for (int n = cpoint.NPNOD; n != 0 && static_cast<int>(chain.size()) <= kMaxNodes; n = cnode.NADRES(n)) chain.push_back(n);
+    std::vector<int> want = free_nodes;
+    for (int n = N + 1; n <= kMaxNodes; ++n) want.push_back(n);
+    EXPECT_EQ(chain, want);
+    // A refinement takes family K + 1.
+    int split = 0;
+    for (const int e : mesh.active())
+        if (mesh.split(e, 1)) {
+            split = e;
+            break;
+        }
+    ASSERT_NE(split, 0);
+    EXPECT_EQ(ctree.family(1, K + 1), split);
 }
 
 // Files a reader refuses: the run stops with status 1 and the data base stays as it was.
