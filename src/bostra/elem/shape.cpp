@@ -11,8 +11,7 @@ namespace {
 
 // Row I of a coefficient table (the coefficient of x^e in column e + 1) as the polynomial of
 // degree DEG at x, by Horner's rule in x^2 with an odd polynomial's factor x applied once.
-template <class Table>
-double shp_horner(const Table& c, int I, int DEG, double x, double x2) {
+double shp_horner(rt::fmat<const double> c, int I, int DEG, double x, double x2) {
     double s = c(I, DEG + 1);
     for (int e = DEG - 2; e >= 0; e -= 2) s = s * x2 + c(I, e + 1);
     return DEG % 2 == 1 ? s * x : s;
@@ -60,7 +59,7 @@ void shape1(int p, double x, rt::fvec<double> F) {
     F(1) = (1 - x) / 2;
     F(2) = (1 + x) / 2;
     const double x2 = x * x;
-    for (int i = 3; i <= p + 1; ++i) F(i) = shp_horner(clagr.CLAGR, i, i - 1, x, x2);
+    for (int i = 3; i <= p + 1; ++i) F(i) = shp_horner(clagr.CLAGR.view(), i, i - 1, x, x2);
 }
 
 void dshap1(int p, double x, rt::fvec<double> DF) {
@@ -68,7 +67,7 @@ void dshap1(int p, double x, rt::fvec<double> DF) {
     DF(2) = 0.5;
     DF(3) = x;
     const double x2 = x * x;
-    for (int i = 4; i <= p + 1; ++i) DF(i) = shp_horner(dlagr.DLAGR, i, i - 2, x, x2);
+    for (int i = 4; i <= p + 1; ++i) DF(i) = shp_horner(dlagr.DLAGR.view(), i, i - 2, x, x2);
 }
 
 void ddshap1(int p, double x, rt::fvec<double> DDF) {
@@ -77,7 +76,7 @@ void ddshap1(int p, double x, rt::fvec<double> DDF) {
     DDF(3) = 1;
     DDF(4) = 3 * x;
     const double x2 = x * x;
-    for (int i = 5; i <= p + 1; ++i) DDF(i) = shp_horner(elagr.ELAGR, i, i - 3, x, x2);
+    for (int i = 5; i <= p + 1; ++i) DDF(i) = shp_horner(elagr.ELAGR.view(), i, i - 3, x, x2);
 }
 
 void shape2(rt::fvec<const int> NORD, double xi, double eta, rt::fvec<double> PHI) {

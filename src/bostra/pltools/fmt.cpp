@@ -47,7 +47,7 @@ void fmt(rt::Text80& STR, double SCALE, double VALUE) {
     }
     rt::Text80 s(rt::fmt::F(v, w, d));
     // Trailing zeros of the decimals become blanks.
-    for (int c = w; c >= w - d + 1; --c) {
+    for (int c = w; c >= w - d + 1 && c >= 1; --c) {
         if (s(static_cast<std::size_t>(c)) != '0') break;
         s(static_cast<std::size_t>(c)) = ' ';
     }
