@@ -3,7 +3,8 @@
 // four, all of them or some), with values in both arrays, saved and recovered in both forms.
 // Each time is the best of repeated runs; the time per item of the file must stay about the
 // same from the empty data base (46,800 items: the tables the dump writes whole) to the full
-// one, i.e. the time is linear in the items written.
+// one, i.e. the time is linear in the items written. The flow dumps (dumpout3, dumpin3) are
+// timed the same way on the meshes of about 2000 and 8000 locations.
 //
 //   dump_bench [repeats per case, default 5]
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/restart/restart.hpp"
+#include "bostra/usertg1/flowdump.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace {
@@ -76,6 +78,19 @@ double best_of(int repeats, bool (*f)(rt::fmat<double>, rt::fmat<double>, int, s
     return best;
 }
 
+double best_flow(int repeats, bool write) {
+    double best = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        const auto t0 = Clock::now();
+        if (write)
+            bostra::dumpout3(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::icolu.ICOLU, "TAPE1");
+        else
+            bostra::dumpin3(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::icolu.ICOLU, "TAPE1");
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +122,22 @@ int main(int argc, char** argv) {
             std::printf("%-6s %6d %6d %5s %8ld %10.2f %10.1f %10.2f %10.1f\n", c.name, bostra::cdata.NRELEM,
                         bostra::cdata.nrdof, form == 0 ? "unf" : "text", items, save * 1e3, save * 1e9 / items,
                         recover * 1e3, recover * 1e9 / items);
+            std::fflush(stdout);
+        }
+        if (c.splits != 500 || c.second == 700) continue;
+        for (int form : {0, 1}) {
+            bostra::ciunfor.IUNFOR = form;
+            best_flow(1, true);
+            best_flow(1, false);
+            const double out = best_flow(repeats, true);
+            const long items =
+                form == 0 ? static_cast<long>(std::filesystem::file_size("TAPE1") / 8)
+                          : static_cast<long>(std::filesystem::file_size("TAPE1") / 90 * 4);
+            const double in = best_flow(repeats, false);
+            const int locations = bostra::cpoint.NPDOF == 0 ? bostra::kMaxDofs : bostra::cpoint.NPDOF - 1;
+            std::printf("flow   %6d %6d %5s %8ld %10.2f %10.1f %10.2f %10.1f  (dumpout3, dumpin3)\n", bostra::cdata.NRELEM,
+                        locations, form == 0 ? "unf" : "text", items, out * 1e3, out * 1e9 / items, in * 1e3,
+                        in * 1e9 / items);
             std::fflush(stdout);
         }
     }

@@ -95,6 +95,8 @@ void wrbuf(int CODE, int IVAL, double RVAL) {
         cbuff1.IREC = 1;
     }
     if (CODE == 0) {
+        // The tail after the last item is zero, so that equal data give equal files.
+        for (int i = cbuff1.IPOS; i <= kDumpRecordValues; ++i) cbuff1.BUFF(i) = 0.0;
         write_record();
         return;
     }

@@ -82,64 +82,6 @@ int get_int_in(int lo, int hi, const char* what) {
     return v;
 }
 
-// The active elements of the staged tree in walk order (initial elements in increasing
-// number, below an element son 1 before son 2), with their nickname rows. The walk must meet
-// exactly NRELEM elements, every family at most once and below its own father, and rows
-// within the table that no two elements share.
-void walk_tree(const Stage& S, std::vector<int>& order, std::vector<int>& rows) {
-    const int nrelin = S.data.nrelin;
-    const int NRELEM = S.data.NRELEM;
-    const long last_element = nrelin + 2L * kMaxTre;
-    std::vector<char> seen_family(kMaxTre + 1, 0), row_used(kMaxElements + 1, 0);
-    std::vector<int> stack;
-    order.clear();
-    rows.clear();
-    for (int k = nrelin; k >= 1; --k) stack.push_back(k);
-    while (!stack.empty()) {
-        const int e = stack.back();
-        stack.pop_back();
-        int fs = 0;
-        if (e <= nrelin) {
-            fs = S.tree.nrson(e);
-        } else {
-            const int F = (e - nrelin - 1) / 2 + 1, son = e - nrelin - 2 * (F - 1);
-            fs = S.tree.family(son + 1, F);
-        }
-        if (fs == 0) {
-            if (static_cast<int>(order.size()) == NRELEM)
-                throw DumpError("the tree holds more than NRELEM = " + num(NRELEM) + " active elements");
-            int row = e, up = e;
-            while (up > nrelin) {
-                const int F = (up - nrelin - 1) / 2 + 1, son = up - nrelin - 2 * (F - 1);
-                if (son == 2) {
-                    row = nrelin + F;
-                    break;
-                }
-                up = S.tree.family(1, F);
-                row = up;
-            }
-            if (row < 1 || row > kMaxElements) throw DumpError("element " + num(e) + " has no nickname row");
-            if (row_used[static_cast<std::size_t>(row)]) throw DumpError("two elements share nickname row " + num(row));
-            row_used[static_cast<std::size_t>(row)] = 1;
-            order.push_back(e);
-            rows.push_back(row);
-            continue;
-        }
-        const long off = static_cast<long>(fs) - nrelin;
-        if (off < 1 || fs > last_element || off % 2 != 1)
-            throw DumpError("element " + num(e) + " names " + num(fs) + " as its first-born son");
-        const int F = static_cast<int>((off - 1) / 2 + 1);
-        if (seen_family[static_cast<std::size_t>(F)]) throw DumpError("family " + num(F) + " is met twice in the tree");
-        seen_family[static_cast<std::size_t>(F)] = 1;
-        if (S.tree.family(1, F) != e) throw DumpError("family " + num(F) + " does not name element " + num(e) + " as its father");
-        stack.push_back(fs + 1);
-        stack.push_back(fs);
-    }
-    if (static_cast<int>(order.size()) != NRELEM)
-        throw DumpError("the tree holds " + num(static_cast<long>(order.size())) + " active elements, not NRELEM = " +
-                        num(NRELEM));
-}
-
 void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     // Part 1: the header.
     int H[kHeaderItems + 1] = {};
@@ -216,7 +158,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     // Part 12: the active elements and their nodes, each node's values at the locations it
     // had; a location belongs to one node only.
     std::vector<int> order, rows;
-    walk_tree(S, order, rows);
+    walk_stored_tree(S.data.nrelin, S.data.NRELEM, S.tree, order, rows);
     const int locations = std::min(ICOLU, kMaxDofs);
     std::vector<char> in_use(kMaxDofs + 1, 0);
     auto take_location = [&](int L, int node) {
@@ -334,6 +276,59 @@ void refuse(const std::string& path, const std::string& why, bool form_hint) {
 }
 
 }  // namespace
+
+void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows) {
+    const long last_element = nrelin + 2L * kMaxTre;
+    std::vector<char> seen_family(kMaxTre + 1, 0), row_used(kMaxElements + 1, 0);
+    std::vector<int> stack;
+    order.clear();
+    rows.clear();
+    for (int k = nrelin; k >= 1; --k) stack.push_back(k);
+    while (!stack.empty()) {
+        const int e = stack.back();
+        stack.pop_back();
+        int fs = 0;
+        if (e <= nrelin) {
+            fs = TREE.nrson(e);
+        } else {
+            const int F = (e - nrelin - 1) / 2 + 1, son = e - nrelin - 2 * (F - 1);
+            fs = TREE.family(son + 1, F);
+        }
+        if (fs == 0) {
+            if (static_cast<int>(order.size()) == NRELEM)
+                throw DumpError("the tree holds more than NRELEM = " + std::to_string(NRELEM) + " active elements");
+            int row = e, up = e;
+            while (up > nrelin) {
+                const int F = (up - nrelin - 1) / 2 + 1, son = up - nrelin - 2 * (F - 1);
+                if (son == 2) {
+                    row = nrelin + F;
+                    break;
+                }
+                up = TREE.family(1, F);
+                row = up;
+            }
+            if (row < 1 || row > kMaxElements) throw DumpError("element " + std::to_string(e) + " has no nickname row");
+            if (row_used[static_cast<std::size_t>(row)]) throw DumpError("two elements share nickname row " + std::to_string(row));
+            row_used[static_cast<std::size_t>(row)] = 1;
+            order.push_back(e);
+            rows.push_back(row);
+            continue;
+        }
+        const long off = static_cast<long>(fs) - nrelin;
+        if (off < 1 || fs > last_element || off % 2 != 1)
+            throw DumpError("element " + std::to_string(e) + " names " + std::to_string(fs) + " as its first-born son");
+        const int F = static_cast<int>((off - 1) / 2 + 1);
+        if (seen_family[static_cast<std::size_t>(F)]) throw DumpError("family " + std::to_string(F) + " is met twice in the tree");
+        seen_family[static_cast<std::size_t>(F)] = 1;
+        if (TREE.family(1, F) != e) throw DumpError("family " + std::to_string(F) + " does not name element " + std::to_string(e) + " as its father");
+        stack.push_back(fs + 1);
+        stack.push_back(fs);
+    }
+    if (static_cast<int>(order.size()) != NRELEM)
+        throw DumpError("the tree holds " + std::to_string(static_cast<long>(order.size())) + " active elements, not NRELEM = " +
+                        std::to_string(NRELEM));
+}
+
 
 bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME) {
     const std::string path(rt::trim(NAME));

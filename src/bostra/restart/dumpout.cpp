@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,20 +138,13 @@ void refuse(const std::string& path, const std::string& why,
 
 }  // namespace
 
-bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME) {
+DumpFileFault write_dump_file(std::string_view NAME, const std::function<void()>& write) {
     const std::string path(rt::trim(NAME));
     const std::string temp = path + ".tmp";
     const int unit = ffld::cinout.IDUMP;
-    if (ICOLU < 1 || ICOLU > kMaxDofs || ICOLU > UOLD.ld() || ICOLU > UNEW.ld()) {
-        refuse(path, "ICOLU = " + std::to_string(ICOLU) + " does not fit the solution arrays");
-        return false;
-    }
     // The dump takes the place of an earlier one; a pipe, a device or a folder of its name is
     // left alone.
-    if (const std::string fault = rt::regular_file_fault(path); !fault.empty()) {
-        refuse(path, path + " " + fault, "IT IS LEFT AS IT WAS");
-        return false;
-    }
+    if (const std::string fault = rt::regular_file_fault(path); !fault.empty()) return {path + " " + fault, true};
     rt::OpenSpec spec;
     spec.path = temp;
     spec.status = rt::Status::replace;
@@ -161,27 +155,39 @@ bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::strin
         spec.recl = kDumpRecordBytes;
     }
     std::string err;
-    if (!rt::units().open(unit, spec, &err)) {
-        refuse(path, "CANNOT CREATE " + err);
-        return false;
-    }
+    if (!rt::units().open(unit, spec, &err)) return {"CANNOT CREATE " + err, false};
     std::string why;
     try {
-        write_dump(UOLD, UNEW, ICOLU);
+        write();
     } catch (const DumpError& e) {
         why = e.what();
+    } catch (...) {
+        rt::units().close(unit);
+        std::remove(temp.c_str());
+        throw;
     }
     errno = 0;
     if (!rt::units().close(unit) && why.empty())
         why = std::string("the file could not be completed: ") + std::strerror(errno ? errno : EIO);
     if (why.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
         why = "CANNOT REPLACE IT: " + std::string(std::strerror(errno));
-    if (!why.empty()) {
-        std::remove(temp.c_str());
-        refuse(path, why);
+    if (!why.empty()) std::remove(temp.c_str());
+    return {why, false};
+}
+
+bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME) {
+    const std::string path(rt::trim(NAME));
+    if (ICOLU < 1 || ICOLU > kMaxDofs || ICOLU > UOLD.ld() || ICOLU > UNEW.ld()) {
+        refuse(path, "ICOLU = " + std::to_string(ICOLU) + " does not fit the solution arrays");
         return false;
     }
-    return true;
+    const DumpFileFault f = write_dump_file(NAME, [&] { write_dump(UOLD, UNEW, ICOLU); });
+    if (f.why.empty()) return true;
+    if (f.left_alone)
+        refuse(path, f.why, "IT IS LEFT AS IT WAS");
+    else
+        refuse(path, f.why);
+    return false;
 }
 
 }  // namespace bostra

@@ -3,9 +3,13 @@
 // (userdout, userdin), and the ring store of keyed records (store).
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "bostra/commons/dbase_blocks.hpp"
 
 #include "runtime/farray.hpp"
 
@@ -72,6 +76,23 @@ bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::strin
 // is not a finite number, or otherwise not a dump of this data base is refused with a
 // message, and nothing changes. True when the data base was replaced.
 bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME);
+
+// Writes a dump file through WRITE (items through wrbuf, the unit opened in the form of
+// ciunfor) into a temporary file beside NAME, and puts it in NAME's place once it has been
+// written and closed without error. On failure the temporary file is removed, an earlier file
+// NAME stays as it was, and WHY says what went wrong (LEFT_ALONE: NAME is no regular file and
+// was not touched).
+struct DumpFileFault {
+    std::string why;
+    bool left_alone = false;
+};
+DumpFileFault write_dump_file(std::string_view NAME, const std::function<void()>& write);
+
+// The active elements of a stored tree (nrelin initial elements, NRELEM active ones, the
+// family table TREE) in the order of nelcon, with the nickname row findno gives each. Throws
+// DumpError unless the walk meets exactly NRELEM elements, every family at most once and below
+// its own father, and rows within the table that no two elements share.
+void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows);
 
 // The record layer on the dump unit, in the form of ciunfor. wrbuf: code -1 (or -2) starts a
 // new file; codes -1 and 1 store the integer IVAL, -2 and 2 the real RVAL; 0 writes out the

@@ -200,12 +200,11 @@ DumpReport check_dump(const std::vector<double>& items, bool text) {
     if (records != rep.used / 256 + 1)
         rep.faults += "the file holds " + std::to_string(records) + " records for " + std::to_string(rep.used) +
                       " items\n";
-    // After the last item the last record holds what the buffer held before: the previous
-    // record's values at the same positions.
-    else if (records >= 2)
+    // After the last item the last record holds zeros.
+    else
         for (long i = rep.used; i < records * 256; ++i)
-            if (std::memcmp(&items[static_cast<std::size_t>(i)], &items[static_cast<std::size_t>(i - 256)], 8) != 0) {
-                rep.faults += "item " + std::to_string(i + 1) + " after the last part is not the buffer's old value\n";
+            if (items[static_cast<std::size_t>(i)] != 0.0) {
+                rep.faults += "item " + std::to_string(i + 1) + " after the last part is not zero\n";
                 break;
             }
     return rep;

@@ -1,0 +1,27 @@
+// The flow dumps: the whole state of a flow run (the mesh data base, TIME and DT, both solution
+// arrays) in the files TAPE1 and TAPE2, in the form of ciunfor (1 text, else direct access).
+#pragma once
+
+#include <string_view>
+
+#include "runtime/farray.hpp"
+
+namespace bostra {
+
+// Writes the flow dump NAME of the data base and of UOLD and UNEW (leading dimension ICU). The
+// file is written beside NAME and takes its place once complete; a failed write names the
+// file, leaves an earlier file of that name as it was and ends the run (status 1). The data
+// base is unchanged on return.
+void dumpout3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string_view NAME);
+
+// Reads the flow dump NAME into the data base, TIME and DT, UOLD and UNEW. The locations are
+// numbered afresh from 1 in element order, the others chained free up to 8000. The whole file
+// is read and checked before anything changes; a missing, short, damaged or foreign file ends
+// the run with a message naming it, stored tables beyond this program's with "THE STORED DATA
+// TOO LARGE - STOP IN DUMPIN"; both with status 1.
+void dumpin3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string_view NAME);
+
+// As dumpin3, but U receives the second value of each stored pair (the writer's UNEW).
+void dumpin4(rt::fmat<double> U, int ICU, std::string_view NAME);
+
+}  // namespace bostra

@@ -1,0 +1,116 @@
+// The tests' checker of flow dumps: the item table, element blocks and node parts.
+#include "flow_dump_reader.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+
+namespace test {
+
+namespace {
+
+using namespace bostra;  // NOLINT: the blocks by their names, as the table names them
+
+struct FlowItems {
+    const std::vector<double>& v;
+    bool text;
+    std::string& faults;
+    std::size_t pos = 0;
+    double next() {
+        if (pos >= v.size()) {
+            if (pos == v.size()) faults += "the file ends before the items do\n";
+            ++pos;
+            return 0;
+        }
+        return v[pos++];
+    }
+    void integer(long want, const std::string& what) {
+        const double got = next();
+        if (got != static_cast<double>(want))
+            faults += what + ": file " + std::to_string(got) + ", memory " + std::to_string(want) + "\n";
+    }
+    void real(double want, const std::string& what) {
+        const double got = next();
+        const bool same = text ? std::fabs(got - want) <= 1e-13 * std::fabs(want) : std::memcmp(&got, &want, sizeof got) == 0;
+        if (!same) {
+            char b[120];
+            std::snprintf(b, sizeof b, ": file %.17g, memory %.17g\n", got, want);
+            faults += what + b;
+        }
+    }
+};
+
+}  // namespace
+
+FlowDumpReport check_flow_dump(const std::vector<double>& items, bool text, rt::fmat<const double> UOLD,
+                               rt::fmat<const double> UNEW) {
+    FlowDumpReport r;
+    FlowItems in{items, text, r.faults};
+    in.integer(7750, "MAXTRE");
+    in.integer(8000, "MAXNOD");
+    in.integer(ceqsys.NREQNS, "NREQNS");
+    in.integer(4, "MXEQNS");
+    in.real(ctime_.TIME, "TIME");
+    in.real(ctime_.DT, "DT");
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) in.integer(ceqsys.icoupl(j, i), "icoupl");
+    in.integer(csymet.ISYM, "ISYM");
+    in.integer(cdata.NRELEM, "NRELEM");
+    in.integer(cdata.nrelin, "nrelin");
+    in.integer(cdata.NRNODE, "NRNODE");
+    in.integer(cdata.nrdof, "nrdof");
+    in.integer(cdata.NRFAM, "NRFAM");
+    for (int k = 1; k <= cdata.nrelin; ++k) in.integer(ctree.nrson(k), "nrson " + std::to_string(k));
+    for (int k = 1; k <= 7750; ++k)
+        for (int l = 1; l <= 5; ++l) in.integer(ctree.family(l, k), "family " + std::to_string(k));
+    for (int k = 1; k <= cdata.nrelin; ++k)
+        for (int l = 1; l <= 4; ++l) in.integer(cneig.NEIG(l, k), "NEIG");
+    in.integer(cpoint.NPDOF, "NPDOF");
+    in.integer(cpoint.NPNOD, "NPNOD");
+    in.integer(cpoint.NPFAM, "NPFAM");
+    for (int k = 1; k <= 8000; ++k) in.integer(cnode.NADRES(k), "NADRES " + std::to_string(k));
+    std::set<int> written;
+    int NEL = 0;
+    for (int e = 1; e <= cdata.NRELEM; ++e) {
+        NEL = nelcon(NEL);
+        int row = 0;
+        findno(NEL, row);
+        const std::string el = "element " + std::to_string(NEL);
+        for (int k = 1; k <= 9; ++k) in.integer(celem.nick(k, row), el + " nickname");
+        in.integer(0, el + " reserved item");
+        for (int k = 1; k <= 9; ++k) {
+            const int node = celem.nick(k, row) / 100;
+            if (node <= 0 || written.count(node)) continue;
+            r.writes.emplace_back(NEL, node);
+            const std::string nd = el + " node " + std::to_string(node);
+            in.real(cnode.XNODE(1, node), nd + " x");
+            in.real(cnode.XNODE(2, node), nd + " y");
+            if (cnode.NADRES(node) == 0) continue;
+            written.insert(node);
+            for (int L = cnode.NADRES(node); L != 0; L = cnu.NU(L)) {
+                for (int n = 1; n <= 4; ++n) {
+                    in.real(UOLD(L, n), nd + " UOLD");
+                    in.real(UNEW(L, n), nd + " UNEW");
+                }
+                in.integer(cnu.NU(L), nd + " NU");
+            }
+        }
+    }
+    r.used = static_cast<long>(in.pos);
+    for (std::size_t i = in.pos; i < items.size(); ++i)
+        if (items[i] != 0.0) {
+            r.faults += "item " + std::to_string(i + 1) + " after the last is not zero\n";
+            break;
+        }
+    const std::size_t records = (in.pos + 255) / 256 + (in.pos % 256 == 0 ? 1 : 0);
+    if (items.size() != 256 * records) r.faults += "the file holds " + std::to_string(items.size()) + " items\n";
+    return r;
+}
+
+}  // namespace test
