@@ -65,7 +65,19 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
         if (!rt::units().is_open(IN)) end_of_input(IN, rt::IoStat::eof);
-        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) end_of_input(IN, s);
+        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) {
+            // The user is at the terminal: when the script of answers runs out, the answers
+            // come from there.
+            if (s == rt::IoStat::eof && IN == kDebugUnit && cdebug.ITERM != kDebugUnit) {
+                if (cdebug.IN == kDebugUnit) {
+                    rt::term_write("ffldin: END OF files/debug - THE ANSWERS NOW COME FROM THE TERMINAL");
+                    cdebug.IN = cdebug.ITERM;
+                }
+                IN = cdebug.ITERM;
+                continue;
+            }
+            end_of_input(IN, s);
+        }
         ++iodati.NLINE;
         if (!raw.empty() && raw[0] == '%') continue;
         // A card is never cut: a line whose useful part goes beyond column 80 is refused.
