@@ -1,5 +1,8 @@
 // What narvel does with the user's answers: the script of answers "files/debug" hands over to
-// the terminal when it runs out, and a LASER name that is taken is asked again at the terminal.
+// the terminal when it runs out; a LASER name that is taken is asked again at the terminal;
+// numbers in the display and menu answers are checked (not a number, not an integer, out of
+// range: refused with the option and what it takes) and a refused answer goes back to the
+// menu with the mesh and solution kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +75,43 @@ TEST(NarvelAnswers, ATakenLaserNameIsAskedAtTheTerminal) {
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
     EXPECT_TRUE(fs::exists("PLOT2"));
     EXPECT_FALSE(fs::exists("PLOT3"));
+}
+
+// Every refused answer names its option and what it takes; the run goes on to the next card,
+// and a later picture and REFINE still work on the kept mesh and solution.
+TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
+    struct Case {
+        const char* cards;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TWODIM,COMP=1.5\n", " COMP = 1.5 REFUSED: NOT AN INTEGER, AN INTEGER FROM -7 TO 8\n"},
+        {"TWODIM,COMP=1e300\n", " COMP = 1.0E+300 REFUSED: OUT OF RANGE, AN INTEGER FROM -7 TO 8\n"},
+        {"TWODIM,COMP=x\n", " COMP = X REFUSED: NOT A NUMBER, AN INTEGER FROM -7 TO 8\n"},
+        {"TWODIM,COMP=-4\n", " COMP = -4 REFUSED: NOT A QUANTITY, ONE OF 1 2 3 -1 -2 -3 4 5 6 7 -6 -7 8\n"},
+        {"TWODIM,COMP\n", " COMP = (nothing) REFUSED: NOT A NUMBER, AN INTEGER FROM -7 TO 8\n"},
+        {"TWODIM,COMP=4\n", " COMP = 4 REFUSED: THE CYLINDER FIELD NEEDS THE RING OF INFINITE ELEMENTS\n"},
+        {"TWODIM,DIVISION=2.5\n", " DIVISION = 2.5 REFUSED: NOT AN INTEGER, AN INTEGER FROM 0 TO 5\n"},
+        {"TWODIM,ZOO=0,1,a,1\n", " ZOO ymin = A REFUSED: NOT A NUMBER, A NUMBER IS NEEDED\n"},
+        {"TWODIM,MIN=low\n", " MIN = LOW REFUSED: NOT A NUMBER, A NUMBER IS NEEDED\n"},
+        {"TRIDIM,FILL=-1e300\n", " FILL = -1.0E+300 REFUSED: OUT OF RANGE, AN INTEGER FROM 0 TO 298\n"},
+        {"TRIDIM,COMP=2147483648\n", " COMP = 2147483648.0 REFUSED: OUT OF RANGE, AN INTEGER FROM -7 TO 8\n"},
+        {"TRIDIM,EYE=1,x,1\n", " EYE y = X REFUSED: NOT A NUMBER, A NUMBER IS NEEDED\n"},
+        {"REFINE\nREFINE,1.5\nEND\n", " NEL = 1.5 REFUSED: NOT AN INTEGER, AN INTEGER FROM 1 TO"},
+        {"REFINE\nENRICH,1,1e30\nEND\n", " ORDER = 1.0E+30 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n"},
+        {"REFINE\nREF-LIST\n2\n1 x\nEND\n", "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n"},
+        {"REFINE\nREF-LIST\nfive\nEND\n", "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        test::TempDir dir;
+        const std::string answers = example_without_end("narvel-square") + "SOLVE\n" + c.cards +
+                                    "TWODIM,COMP=1\nREFINE\nREFINE,1\nEND\nEND\n";
+        const auto r = test::run_program(test::narvel_exe(), answers, {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {c.message, "COMPONENT = 1\n", "FMIN,FMAX=", "LEAVING MESH..."}))
+            << r.out;
+    }
 }
 
 }  // namespace

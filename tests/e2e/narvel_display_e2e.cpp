@@ -85,11 +85,10 @@ TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
     test::TempDir dir;
     square_example(true);
     // Problem 5, then the pictures; the second MESH names a file that exists, and the next
-    // card of the current input ("files/debug") names another.
-    test::write_file("files/debug", test::read_file("files/debug") + "LASER=mesh2\n");
+    // card of the terminal names another.
     const auto r = test::run_program(test::narvel_exe(),
                                      "4.0\n5\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=colour\n"
-                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nEND\n",
+                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nLASER=mesh2\nEND\n",
                                      {}, 120);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n",

@@ -38,13 +38,11 @@ void show_menu() {
     rt::term_write(fmt::free("QUIT                  : QUIT     "));
 }
 
-// The field after keyword NAME on the current card, when the card holds NAME.
-bool option(std::string_view NAME, double& VALUE) {
-    int NHITS = 0, NEXT = 0;
+// True when the current card holds keyword NAME; NEXT is then the field after it.
+bool keyword(std::string_view NAME, int& NEXT) {
+    int NHITS = 0;
     ffld::findop(NAME, NHITS, NEXT);
-    if (NHITS == 0) return false;
-    VALUE = rfldata(NEXT);
-    return true;
+    return NHITS > 0;
 }
 
 // The menu until G (true) or QUIT (false).
@@ -57,14 +55,16 @@ bool menu() {
             int IN = cdebug.ITERM;
             ffldin(IN, cdebug.IOUT, 0, IERR);
         }
-        double v = 0;
-        if (option("REFIND", v)) m.REFIND = v;
-        if (option("ADMERR", v)) m.ADMERR = v;
-        if (option("HPIND", v)) m.HPIND = v;
-        // NP truncated to an integer (held within the integers).
-        if (option("NP", v)) m.NP = static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-        if (option("QUIT", v)) return false;
-        if (option("G", v)) return true;
+        // A refused value leaves the settings as they were and shows the menu again.
+        Chpmesh t = m;
+        int NEXT = 0;
+        if (keyword("REFIND", NEXT) && !option_real("REFIND", NEXT, t.REFIND)) continue;
+        if (keyword("ADMERR", NEXT) && !option_real("ADMERR", NEXT, t.ADMERR)) continue;
+        if (keyword("HPIND", NEXT) && !option_real("HPIND", NEXT, t.HPIND)) continue;
+        if (keyword("NP", NEXT) && !option_int("NP", NEXT, -2147483647, 2147483647, t.NP)) continue;
+        m = t;
+        if (keyword("QUIT", NEXT)) return false;
+        if (keyword("G", NEXT)) return true;
     }
 }
 

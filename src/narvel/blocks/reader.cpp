@@ -1,11 +1,14 @@
 // narvel's card reader (ffldin), the opening of "files/debug" and the field queries.
 #include "narvel/blocks/reader.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
+#include "runtime/format.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -122,5 +125,61 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
 int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
+
+namespace {
+
+// The field as the user wrote it, for a refusal.
+std::string field_shown(int IPOS) {
+    if (IPOS < 1 || IPOS > kMaxCardFields) return "(nothing)";
+    if (iodati.ITYPE(IPOS) == ffld::kNumber) return rt::fmt::free(iodatr.VALUE(IPOS)).substr(1);
+    const std::string w(iodatc.WORD(IPOS).trimmed());
+    return w.empty() ? "(nothing)" : w;
+}
+
+bool refuse_option(std::string_view NAME, int IPOS, const std::string& takes) {
+    rt::term_write(" " + std::string(NAME) + " = " + field_shown(IPOS) + " REFUSED: " + takes);
+    return false;
+}
+
+// A whole number, or a refusal that says what the option takes.
+bool whole_field(std::string_view NAME, int IPOS, const std::string& takes, double& v) {
+    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
+        return refuse_option(NAME, IPOS, "NOT A NUMBER, " + takes);
+    v = rfldata(IPOS);
+    if (v != std::trunc(v)) return refuse_option(NAME, IPOS, "NOT AN INTEGER, " + takes);
+    return true;
+}
+
+std::string int_range(int LO, int HI) { return "AN INTEGER FROM " + std::to_string(LO) + " TO " + std::to_string(HI); }
+
+}  // namespace
+
+bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
+    double v = 0;
+    const std::string takes = int_range(LO, HI);
+    if (!whole_field(NAME, IPOS, takes, v)) return false;
+    if (v < LO || v > HI) return refuse_option(NAME, IPOS, "OUT OF RANGE, " + takes);
+    VALUE = static_cast<int>(v);
+    return true;
+}
+
+bool option_int_clamped(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
+    double v = 0;
+    if (!whole_field(NAME, IPOS, int_range(LO, HI), v)) return false;
+    VALUE = static_cast<int>(std::clamp(v, static_cast<double>(LO), static_cast<double>(HI)));
+    if (v != VALUE)
+        rt::term_write(" " + std::string(NAME) + " " +
+                       (std::abs(v) < 1.0e9 ? std::to_string(static_cast<long long>(v)) : field_shown(IPOS)) +
+                       " OUT OF RANGE " + std::to_string(LO) +
+                       " TO " + std::to_string(HI) + ", TAKEN AS " + std::to_string(VALUE));
+    return true;
+}
+
+bool option_real(std::string_view NAME, int IPOS, double& VALUE) {
+    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
+        return refuse_option(NAME, IPOS, "NOT A NUMBER, A NUMBER IS NEEDED");
+    VALUE = rfldata(IPOS);
+    return true;
+}
 
 }  // namespace narvel

@@ -35,19 +35,6 @@ void show_menu() {
 // Field 1 of narvel's card against a keyword, as 8-character words.
 bool field_is(const char* key) { return iodatc.WORD(1) == rt::Text8(key); }
 
-// A numeric field as an element number or order (truncated; out-of-range values are clamped,
-// so that they are refused as numbers rather than overflowing).
-int field_int(int i) {
-    const double v = rfldata(i);
-    if (!std::isfinite(v)) return 0;
-    const double t = std::trunc(v);
-    if (t > INT_MAX) return INT_MAX;
-    if (t < INT_MIN) return INT_MIN;
-    return static_cast<int>(t);
-}
-
-bool numeric(int i) { return midtype(i) == ffld::kNumber; }
-
 // An element record in use that has not been broken.
 bool active_element(int NEL) {
     const auto& ds = data_structure2D;
@@ -92,10 +79,15 @@ void ref_glo() {
     }
 }
 
-// Reads one value of the list from the terminal; the run ends on a value that cannot be read.
-void read_value(rt::ListIn& in, const char* what, int& v) {
+// Reads one value of the list from the terminal. A value that cannot be read refuses the list
+// (false, with the message; the menu comes back); the end of the terminal's input ends the run.
+bool read_value(rt::ListIn& in, const char* what, int& v) {
     const rt::ReadResult r = in.get(v);
-    if (!r) rt::fail_read(rt::kTerminalIn, what, r);
+    if (r) return true;
+    if (r.stat == rt::IoStat::eof) rt::fail_read(rt::kTerminalIn, what, r);
+    rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
+    rt::term_write("MESH: THE LIST IS REFUSED, NOTHING CHANGED");
+    return false;
 }
 
 void skipped(int N) { rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED")); }
@@ -105,13 +97,14 @@ void ref_list() {
     rt::units().flush_all();
     rt::ListIn in(rt::kTerminalIn);
     int NR = 0;
-    read_value(in, "NR", NR);
+    if (!read_value(in, "NR", NR)) return;
     if (NR < 1 || NR > kMeshListSize) {
         rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
         rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
         return;
     }
-    for (int i = 1; i <= NR; ++i) read_value(in, "the list of elements", cmeshlist.LIST(i));
+    for (int i = 1; i <= NR; ++i)
+        if (!read_value(in, "the list of elements", cmeshlist.LIST(i))) return;
     // Enrichments first, then breaks.
     for (int i = 1; i <= NR; ++i) {
         const int entry = cmeshlist.LIST(i);
@@ -165,25 +158,23 @@ void mesh() {
 
         // 5. The command; a card with no command repeats the last one.
         if (field_is("REFINE") || field_is("REFINEH") || field_is("REFINEV")) {
-            if (!numeric(2)) {
+            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL)) {
                 rt::term_write(rt::fmt::free("***NEL UNREDIBLE***"));
                 continue;
             }
             code = field_is("REFINE") ? kRefine : kRefineHV;
             kind = field_is("REFINEV") ? 2 : 1;
-            NEL = field_int(2);
         } else if (field_is("REF-GLO")) {
             code = kRefGlo;
         } else if (field_is("REF-LIST")) {
             code = kRefList;
         } else if (field_is("ENRICH")) {
-            if (!numeric(2) || !numeric(3)) {
+            // ORDER: the order of a triangle, or horizontal and vertical digits of a quadrilateral.
+            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL) || !option_int("ORDER", 3, 1, 99, order)) {
                 rt::term_write(rt::fmt::free("***NEL,ORDER UNREDIBLE***"));
                 continue;
             }
             code = kEnrich;
-            NEL = field_int(2);
-            order = field_int(3);
         } else if (field_is("END")) {
             rt::term_write(rt::fmt::free("LEAVING MESH..."));
             return;
