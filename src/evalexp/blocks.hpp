@@ -1,44 +1,22 @@
-// The evaluator's store of expressions and its run flags, shared with the card reader:
-// the reader adds an expression field to the store itself and toggles EVAL mode.
+// The evaluator's store of expressions and its run flags, under the evaluator's names. The
+// blocks live with the card reader (ffld/eval_store.hpp), which fills the store for an
+// expression field and toggles EVAL mode.
 #pragma once
 
-#include "runtime/farray.hpp"
-#include "runtime/ftext.hpp"
+#include "ffld/eval_store.hpp"
 
 namespace evalexp {
 
-inline constexpr int kMaxStored = 100;  // stored expressions of a run
-inline constexpr int kMaxTokens = 100;  // token codes of one compiled expression
-
-using ExprText = rt::FText<100>;
-
-// Expression texts.
-struct Calc1a {
-    rt::Arr1<ExprText, kMaxStored> TEXT;
-};
-inline Calc1a calc1a;
-
-// Compiled forms: token list k and its length.
-struct Calc1b {
-    rt::Arr2<int, kMaxTokens, kMaxStored> IRPN;
-    rt::Arr1<int, kMaxStored> NRPN;
-};
-inline Calc1b calc1b;
-
-// Run flags of the evaluator.
-struct Clac1c {
-    int nsysvar = 0;  // number of system variables (15 after initeval)
-    int nusrfl = 0;   // number of stored expressions
-    int IEVAL = 0;    // 1 while lines are taken as expressions (EVAL mode)
-};
-inline Clac1c clac1c;
-
-// Outcome of the last compilation. A text the evaluator refuses (blank, beginning with END,
-// or too big for its tables) is reported, gets a compiled form of length 0 and sets IREFUS;
-// the caller then refuses its card or line. Every successful compilation clears it.
-struct Evstat {
-    int IREFUS = 0;
-};
-inline Evstat evstat;
+using ffld::kMaxStored;
+using ffld::kMaxTokens;
+using ffld::ExprText;
+using ffld::Calc1a;
+using ffld::calc1a;
+using ffld::Calc1b;
+using ffld::calc1b;
+using ffld::Clac1c;
+using ffld::clac1c;
+using ffld::Evstat;
+using ffld::evstat;
 
 }  // namespace evalexp

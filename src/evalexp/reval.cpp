@@ -9,6 +9,7 @@
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace evalexp {
@@ -74,8 +75,9 @@ void reval(int& IN) {
     ffld::lower(file);
     std::string path(rt::rtrim(file));
     rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
-    if (!rt::units().open(cinout.IINC, spec)) {
-        ffld::ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + path);
+    if (std::string err; !rt::units().open(cinout.IINC, spec, &err)) {
+        rt::note_failure();
+        ffld::ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + err);
         return;
     }
     ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());

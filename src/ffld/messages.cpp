@@ -34,14 +34,13 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
     if (KIND == 2) {
         chelp.ITOPIC = NUM;
         to_listing(text);
-        help(0);
     }
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
-    if (!window_services().menu_mode()) {
-        rt::units().write_line(rt::kTerminalOut, text);
-        return;
-    }
-    window_services().message(KIND, text, evaluating());
+    // The message is shown before the halt that follows an error, so that the user sees what
+    // went wrong before being asked to go on.
+    if (!window_services().menu_mode()) rt::units().write_line(rt::kTerminalOut, text);
+    else window_services().message(KIND, text, evaluating());
+    if (KIND == 2) help(0);
 }
 
 void ffldou(int NUM, int KIND, std::string_view TEXT) { ffldou(NUM, KIND, TEXT, static_cast<int>(TEXT.size())); }

@@ -23,7 +23,8 @@ struct Chelp {
 };
 inline Chelp chelp;
 
-// Writes one message of kind KIND (0..6; 2 is an error, also written to the error listing).
+// Writes one message of kind KIND (0..6; 2 is an error, also written to the error listing and
+// followed by the help halt once it is shown).
 // LEN is the number of characters of TEXT taken.
 void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN);
 void ffldou(int NUM, int KIND, std::string_view TEXT);

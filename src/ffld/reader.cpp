@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "evalexp/blocks.hpp"
+#include "ffld/eval_store.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/services.hpp"
@@ -84,22 +84,21 @@ bool is_comment(const rt::Text80& line) { return line(1) == '#' || line(1) == '$
 
 // Evaluates the expression fields of the card; false when the card must be refused.
 bool evaluate_expressions() {
-    auto& c = evalexp::clac1c;
+    auto& c = clac1c;
     bool ok = true;
     for (int i = 1; i <= iodati.NFIELD; ++i) {
         int t = iodati.ITYPE(i);
         if (t != kExpression && t != kNegExpression) continue;
         c.nusrfl += 1;
-        if (c.nusrfl > evalexp::kMaxStored) {
-            ffldou(0, 2, " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(evalexp::kMaxStored, 4) + " EXPRESSIONS");
+        if (c.nusrfl > kMaxStored) {
+            ffldou(0, 2, " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(kMaxStored, 4) + " EXPRESSIONS");
             ok = false;
             continue;
         }
         int k = c.nusrfl;
-        evalexp::calc1a.TEXT(k) = iodatc.WORD(i).view();
-        double v = eval_services().eval(0, evalexp::calc1a.TEXT(k), &evalexp::calc1b.IRPN(1, k),
-                                        evalexp::calc1b.NRPN(k));
-        if (evalexp::evstat.IREFUS == 1) {
+        calc1a.TEXT(k) = iodatc.WORD(i).view();
+        double v = eval_services().eval(0, calc1a.TEXT(k), &calc1b.IRPN(1, k), calc1b.NRPN(k));
+        if (evstat.IREFUS == 1) {
             // The evaluator refused the text and said why: the card is refused and the
             // store slot is given back.
             c.nusrfl -= 1;
@@ -140,7 +139,7 @@ void log_line(std::string_view line) {
 
 void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
     if (cbinrec.IUNWIND == 1) return;
-    auto& ev = evalexp::clac1c;
+    auto& ev = clac1c;
     ev.IEVAL = 0;
     iodati.MAXFLD = 30;
     clear_fields(30);
@@ -173,6 +172,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                     sstop(0, "FFLDIN");
                 }
                 // An include or EVAL file is abandoned, as if it had ended here.
+                rt::note_failure();
                 rt::units().write_line(rt::kTerminalOut, " *** " + what + " CANNOT BE READ - FILE ABANDONED");
             }
             if (g != Got::line) {
@@ -296,14 +296,18 @@ void include(int& IN) {
         }
         std::string path = "DECKS/" + word + ".INC";
         rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
-        if (rt::units().open(cinout.IINC, spec)) {
+        std::string err;
+        if (rt::units().open(cinout.IINC, spec, &err)) {
             cinclude.IRETURN = IN;
             set_input(IN, cinout.IINC);
             log_line("$INCLUDE," + iodatc.WORD(2).str());
             return;
         }
+        rt::note_failure();
+        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
+    } else {
+        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
     }
-    ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
     std::error_code ec;
     if (!std::filesystem::is_directory("DECKS", ec)) ffldou(0, 2, "** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING");
 }
@@ -382,9 +386,12 @@ void history() {
         }
         return;
     }
-    if (!rt::units().open(kHelpUnit, rt::OpenSpec{"data/help", rt::Form::formatted, rt::Access::sequential,
-                                                  rt::Status::replace}))
+    if (std::string err; !rt::units().open(kHelpUnit, rt::OpenSpec{"data/help", rt::Form::formatted,
+                                                                   rt::Access::sequential, rt::Status::replace},
+                                           &err)) {
+        ffldou(0, 2, " *** UNABLE TO OPEN FILE " + err);
         return;
+    }
     for (int k = 1; k <= count; ++k) {
         if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
         std::string t = text().substr(0, 66);

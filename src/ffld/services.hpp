@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "evalexp/blocks.hpp"
+#include "ffld/eval_store.hpp"
 #include "runtime/service.hpp"
 
 namespace ffld {
@@ -47,7 +47,7 @@ inline WindowServices& window_services() { return cwindow_services; }
 
 struct EvalServices {
     // eval(MODE, TEXT, IRPN, NRPN): MODE 0 compiles TEXT into IRPN/NRPN and evaluates it.
-    rt::Service<double(int MODE, evalexp::ExprText& TEXT, int* IRPN, int& NRPN)> eval{"ffld::eval_services().eval"};
+    rt::Service<double(int MODE, ExprText& TEXT, int* IRPN, int& NRPN)> eval{"ffld::eval_services().eval"};
     // evpack(LINE): one EVAL-mode line.
     rt::Service<void(std::string_view LINE)> evpack{"ffld::eval_services().evpack"};
     // reval(IN): the EVAL command of the card just read; may change IN.
@@ -63,6 +63,6 @@ inline EvalServices ceval_services;
 inline EvalServices& eval_services() { return ceval_services; }
 
 // 1 while the reader is in EVAL mode.
-inline bool evaluating() { return evalexp::clac1c.IEVAL == 1; }
+inline bool evaluating() { return clac1c.IEVAL == 1; }
 
 }  // namespace ffld

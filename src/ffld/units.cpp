@@ -135,7 +135,8 @@ void opfil() {
             if (!read_before) cdecks.READ.push_back(deck);
         } else {
             cinout.IN = cinout.ITERM;
-            ffldou(22, 2, "** UNKNOWN DECK NAME **");
+            rt::note_failure();
+            ffldou(22, 2, "** UNKNOWN DECK NAME ** (" + err + ")");
             ffldou(0, 5, "** DEFAULT NAME TAKEN    DECK.COM");
             build_names(name);
         }

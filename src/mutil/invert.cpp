@@ -1,5 +1,4 @@
 // Inverse of a matrix by elimination without pivoting.
-#include "gutil/utils.hpp"
 #include "mutil/dense.hpp"
 
 namespace linalg {
@@ -10,7 +9,7 @@ void invert(CMat A, Mat AINV, Mat W, Vec V, int N) {
     tri(W, N);
     const CMat Wf(W.data(), W.ld(), W.ncol());
     for (long I = 1; I <= N; ++I) {
-        gutil::setz(V.data(), static_cast<int>(W.ld()));
+        for (long i = 1; i <= W.ld(); ++i) V(i) = 0.0;
         V(I) = 1.0;
         rhsub(Wf, AINV.col(I), V, N);
     }

@@ -3,34 +3,32 @@
 #include <cmath>
 #include <string>
 
-#include "ffld/units.hpp"
 #include "mutil/dense.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
-#include "runtime/units.hpp"
+#include "runtime/kernel.hpp"
 
 namespace linalg {
 
 namespace {
 
+// The message on the program's output, and with the band's rows on its error listing.
 void report_not_definite(const rt::fmat<const double>& B, int N, int NC, int IER) {
     namespace f = rt::fmt;
-    auto& u = rt::units();
+    auto& k = rt::kernel_services();
     const std::string line = " ERROR IN LUDAPB ,  IER= " + f::I(IER, 4);
-    u.write_line(ffld::cinout.IOUT, line);
-    const int err = ffld::cinout.IERRL;
-    if (!u.is_open(err)) return;
-    u.write_line(err, line);
+    k.message(line);
+    k.error_line(line);
     for (int i = 1; i <= N; ++i) {
         std::string row = f::I(i, 4);
         for (int j = 1; j <= NC + 1; ++j) {
             if (j > 1 && (j - 1) % 10 == 0) {
-                u.write_line(err, row);
+                k.error_line(row);
                 row = f::X(4);
             }
             row += f::F(B(i, j), 8, 4);
         }
-        u.write_line(err, row);
+        k.error_line(row);
     }
 }
 

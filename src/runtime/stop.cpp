@@ -67,6 +67,7 @@ int run_main(const std::function<void()>& body) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     reserve_standard_streams();
+    crunfail = Crunfail{};
     int status = kStatusOk;
     try {
         body();
@@ -84,8 +85,9 @@ int run_main(const std::function<void()>& body) {
         status = kStatusError;
     }
     if (std::fflush(stdout) != 0) units().output_failed(kTerminalOut, errno);
-    // Output that could not be written fails the run, however it ended.
-    if (units().failed()) status = kStatusError;
+    // Output that could not be written, or a failure the session went on after, fails the
+    // run, however it ended.
+    if (units().failed() || crunfail.FAILED) status = kStatusError;
     return status;
 }
 

@@ -46,10 +46,23 @@ private:
 // with status 1.
 [[noreturn]] void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines = {});
 
+// Failures the run survives: a command that could not read or write the file it was asked
+// for (a SAVE that failed and kept the old dump, a refused RECOVER, an include, EVAL or grid
+// file that could not be opened or read) is reported where it happens and the session goes
+// on, but the run then ends with status 1, so that a script sees that it did not do all it
+// said.
+struct Crunfail {
+    bool FAILED = false;
+};
+inline Crunfail crunfail;
+
+// Remembers a failure that the run survives.
+inline void note_failure() { crunfail.FAILED = true; }
+
 // Runs BODY as a program: returns its exit status. A RunStop gives its status; any other
 // escaping exception is reported on standard error and gives status 1. Every file unit is
 // flushed and closed in all cases, and output that could not be written anywhere in the run
-// (rt::Units::failed) makes the status 1.
+// (rt::Units::failed) or a failure the run survived (crunfail) makes the status 1.
 int run_main(const std::function<void()>& body);
 
 }  // namespace rt

@@ -20,6 +20,39 @@ std::string unit_error(const char* op, int unit, const std::string& why) {
     return std::string(op) + " on unit " + std::to_string(unit) + ": " + why;
 }
 
+// Why a file of mode MODE, not a regular file, is refused.
+std::string kind_fault(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+// Opens PATH with FLAGS, never waiting: the open itself does not block (a named pipe without
+// a writer, a device that waits for a carrier), and what it opened must be a regular file (a
+// pipe, a device, a socket or a folder is refused before anything is read or written, so that
+// no later read or write can wait either). Returns the descriptor, in blocking mode again, or
+// -1 and the reason in WHY.
+int open_regular(const std::string& path, int flags, std::string& why) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder opened for writing, or a socket, fails the open itself: say what it is.
+        const int err = errno;
+        struct stat st {};
+        why = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kind_fault(st.st_mode) : std::strerror(err);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) why = kind_fault(st.st_mode);
+    else if (const int fl = ::fcntl(fd, F_GETFL); fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1)
+        why = std::strerror(errno);
+    else return fd;
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 class Unit {
@@ -38,6 +71,12 @@ public:
         if (f) std::fclose(f);
     }
 };
+
+std::string regular_file_fault(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    return kind_fault(st.st_mode);
+}
 
 Units::Units() : in_(&std::cin), out_(&std::cout) {
     auto mk = [this](int n, Unit::Kind k) {
@@ -89,13 +128,9 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
         if (spec.status == Status::new_ || spec.status == Status::replace)
             return fail("a file opened for reading cannot be created empty");
         const int flags = O_RDONLY | (spec.status == Status::old ? 0 : O_CREAT);
-        int fd = ::open(spec.path.c_str(), flags, 0644);
-        if (fd < 0) return fail(std::strerror(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return fail("is a directory");
-        }
+        std::string why;
+        const int fd = open_regular(spec.path, flags, why);
+        if (fd < 0) return fail(why);
         u->f = ::fdopen(fd, "rb");
         if (!u->f) {
             ::close(fd);
@@ -109,13 +144,9 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
             case Status::replace: flags |= O_CREAT | O_TRUNC; break;
             default: flags |= O_CREAT; break;
         }
-        int fd = ::open(spec.path.c_str(), flags, 0644);
-        if (fd < 0) return fail(std::strerror(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return fail("is a directory");
-        }
+        std::string why;
+        const int fd = open_regular(spec.path, flags, why);
+        if (fd < 0) return fail(why);
         u->f = ::fdopen(fd, "r+b");
         if (!u->f) {
             ::close(fd);

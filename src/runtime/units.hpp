@@ -9,6 +9,9 @@
 // file on standard error, and the run ends with status 1 at the latest when it ends
 // (rt::run_main asks failed()).
 //
+// Opening never waits: a named file must be a regular file. A named pipe, a device, a socket
+// or a folder is refused at the open, with the reason, before anything could block on it.
+//
 // Input never makes a reader spin: a text line longer than kMaxLine characters (a file that
 // never ends, such as a link to /dev/zero, or one without line ends) is not read on. The
 // file is reported once, by name, as unreadable, and every later read of it is an error.
@@ -66,7 +69,8 @@ public:
     Units& operator=(const Units&) = delete;
 
     // Connects UNIT to a file; a file already connected to UNIT is closed first.
-    // Returns false (and a message in *ERR) when the file cannot be opened.
+    // Returns false (and "path: reason" in *ERR) when the file cannot be opened or is not a
+    // regular file.
     bool open(int unit, const OpenSpec& spec, std::string* err = nullptr);
     // Disconnects UNIT; a scratch file is deleted, as is any file when DELETE is set. False
     // when the file's last output could not be written.
@@ -126,6 +130,10 @@ private:
     std::ostream* out_;
     bool failed_ = false;
 };
+
+// Why the file PATH could not be opened as a file of the unit table: "is a directory", "is a
+// named pipe, not a regular file", ...; empty when PATH is a regular file or does not exist.
+std::string regular_file_fault(const std::string& path);
 
 // The unit table of the run.
 inline Units cunits;

@@ -25,8 +25,8 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     const int NRHS = c1.NRHS;
     const long MFW = c2.MFW;
     T* S = w.AF;  // the front solution
-    const bool trace = dbg_on("bckwrd", "BCKWRD");
-    const bool trace_sol = dbg_on("elmsol", "ELMSOL");
+    const auto trace = solver_trace("bckwrd", "BCKWRD");
+    const auto trace_sol = solver_trace("elmsol", "ELMSOL");
     c2.IB = 0;
     const int ifu0 = c2.IFU, ifb0 = c2.IFB;
     c2.IFU += 1;
@@ -99,18 +99,14 @@ void bckwrd(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 out(resolution ? "BCKWRD: (Bbuf(IB+i),i=1,NRHS)" : "BCKWRD: (Ubuf(n+i),i=1,NRHS)");
                 out_values(rhs, NRHS);
             }
-            if (trace) {
-                dbg_int("BCKWRD", "IFU", c2.IFU);
-                dbg_int("BCKWRD", "IFB", c2.IFB);
-                dbg_int("BCKWRD", "IUU", IUU);
-                dbg_int("BCKWRD", "IB", c2.IB);
-                dbg_int("BCKWRD", "ANDEST", ID);
-            }
+            if (trace)
+                trace.value("IFU", c2.IFU)
+                    .value("IFB", c2.IFB)
+                    .value("IUU", static_cast<int>(IUU))
+                    .value("IB", c2.IB)
+                    .value("ANDEST", static_cast<int>(ID));
             elmsol(ID, NFW, sym, R, rhs, NRHS, S, MFW);
-            if (trace_sol) {
-                dbg_vals("ELMSOL", "BUF", R, NFW);
-                dbg_vals("ELMSOL", "FRNT", S, NFW);
-            }
+            if (trace_sol) trace_sol.array("BUF", rt::fvec<const T>(R, NFW)).array("FRNT", rt::fvec<const T>(S, NFW));
             NFW += 1;
         }
         if (c1.IASSEM == 1) {

@@ -5,8 +5,6 @@
 
 #include <array>
 
-#include "gutil/dbg.hpp"
-
 namespace surfs {
 
 struct Surfc1 {
@@ -93,12 +91,6 @@ struct Elimination {
     long block = 0;
 };
 inline Elimination elimination;
-
-// Makes the twelve switch words (words 17 to 28 of surfc1) reachable by name from the
-// breakpoint command loop. A program that links the solver calls it once at start-up.
-inline void install_debug_switches() {
-    gutil::dbg_services().frontal_switches = [] { return surfc1.SWITCH.data(); };
-}
 
 // The values of IERR.
 namespace ierr {

@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
+#include "runtime/kernel.hpp"
 #include "runtime/profile.hpp"
 #include "surfs/control.hpp"
 #include "surfs/output.hpp"
@@ -332,25 +332,11 @@ void elmsol(long ID, long NFW, bool sym, const T* R, const T* RHS, int NRHS, T* 
     }
 }
 
-// narvel's solver traces through the breakpoint facility: a routine registers its name once
-// in the run (the registration is kept by the facility) and prints named values while its
-// switch is 1.
-inline bool dbg_on(std::string_view routine, std::string_view name) {
-    if (!rt::profile().frontal.traces) return false;
-    return gutil::cdbg.IPRINT(gutil::dbgslot(routine, name) + 12) == 1;
-}
-inline void dbg_int(const char* rout, const char* vname, long v) {
-    int iv = static_cast<int>(v);
-    gutil::dbgprint(1, rout, vname, &iv, nullptr, 1, 1, 1, 1, 1, 0);
-}
-template <class T>
-void dbg_vals(const char* rout, const char* vname, const T* v, long n) {
-    if (n < 1) return;
-    const int m = static_cast<int>(n);
-    if constexpr (std::is_same_v<T, double>)
-        gutil::dbgprint(2, rout, vname, nullptr, v, m, 1, m, 1, 1, 0);
-    else
-        gutil::zbgprint(2, rout, vname, nullptr, v, m, 1, m, 1, 1, 0);
+// The solver's breakpoint trace of routine ROUTINE under NAME, on while its switch is 1. Only a
+// program whose profile says so traces the solver; elsewhere the trace is off and the routine
+// is not registered.
+inline rt::KernelTrace solver_trace(std::string_view ROUTINE, std::string_view NAME) {
+    return rt::profile().frontal.traces ? rt::KernelTrace(ROUTINE, NAME) : rt::KernelTrace::off(NAME);
 }
 
 }  // namespace surfs

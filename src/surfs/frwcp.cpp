@@ -650,13 +650,13 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     T* F = w.AF;
     T* FR = w.AF + c2.MKF;
     T* B = w.AB;
-    const bool trace = dbg_on("frwcp", "FRWCP");
+    const auto trace = solver_trace("frwcp", "FRWCP");
     c2.IFU = c2.IFL = 0;
     c2.IU = 1;
     c2.IL = c2.MBUF;
     c2.NRHSF = NRHS;
     c2.NFW = c2.LFW = c2.NDUMP = c2.LENMEM = 0;
-    if (trace) dbg_int("FRWCP", "NUMELM", c1.NUMELM);
+    trace.value("NUMELM", c1.NUMELM);
 
     // How the front is eliminated: while a print of the front or the pivots is on, or with
     // IASSEM 0, one unknown at a time; else in fixed slots of the front area itself (unsymmetric
@@ -673,7 +673,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
     Deferred<T> dd;
     long top = c2.MBUF + 1;  // first buffer word of the region
     const long kb = elimination.block > 0 ? elimination.block : block_pivots(MFW, !std::is_same_v<T, double>);
-    if (elimination.blocked && c1.IASSEM == 1 && !trace && !per_pivot_prints()) {
+    if (elimination.blocked && c1.IASSEM == 1 && !trace.on() && !per_pivot_prints()) {
         const long W = MFW + kDelaySlots;
         const long S = W * W + W * NRHS;
         if (elimination.way == Elimination::Way::deferred) {
@@ -804,13 +804,7 @@ void frwcp(const Areas<T>& w, const Callbacks<T>& cb) {
                 }
             }
             c2.NFW -= 1;
-            if (trace) {
-                dbg_int("FRWCP", "IEL", k);
-                dbg_int("FRWCP", "NE", NE);
-                dbg_int("FRWCP", "IE", m);
-                dbg_int("FRWCP", "NEWU", c2.IU);
-                dbg_int("FRWCP", "NEWL", c2.IL);
-            }
+            if (trace) trace.value("IEL", k).value("NE", NE).value("IE", m).value("NEWU", c2.IU).value("NEWL", c2.IL);
             if (on_for(c1.IPFSLE(), k)) {
                 out("FRWCP: iel,Andest(ie):" + rt::fmt::I(k, 8) + rt::fmt::I(ID, 8));
                 front_trace("Frnt: Eliminated LHS", F, sym ? static_cast<long>(c2.NFW) * (c2.NFW + 1) / 2 : KFW * c2.NFW);

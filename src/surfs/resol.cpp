@@ -2,16 +2,10 @@
 // ISYM 3 or 4 left on the tapes.
 #include <string>
 
-#include "gutil/utils.hpp"
-
 #include "surfs/passes.hpp"
 #include "surfs/tapes.hpp"
 
 namespace surfs {
-
-namespace {
-
-}  // namespace
 
 template <class T>
 void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
@@ -21,7 +15,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
     const long MFW = c2.MFW;
     T* FR = w.AF;
     const bool isym4 = c1.ISYM == 4;
-    const bool trace = dbg_on("frwrs", "FRWRS");
+    const auto trace = solver_trace("frwrs", "FRWRS");
     c2.IB = 1;
     c2.IFL = c2.IFB = 0;
     if (isym4) c2.IFU = 0;
@@ -106,12 +100,7 @@ void frwrs(const Areas<T>& w, T* BB, T* UB, const Callbacks<T>& cb) {
                 rpos -= std::max<long>(NFW - 1, 1);
             c2.NFW -= 1;
         }
-        if (trace) {
-            dbg_int("FRWRS", "IEL", k);
-            dbg_int("FRWRS", "IFU", c2.IFU);
-            dbg_int("FRWRS", "IFB", c2.IFB);
-            dbg_int("FRWRS", "IB", c2.IB);
-        }
+        if (trace) trace.value("IEL", k).value("IFU", c2.IFU).value("IFB", c2.IFB).value("IB", c2.IB);
         c2.LFW = c2.NFW;
         w.A1[k - 1] = T(static_cast<double>(c2.NFW));
     }
@@ -172,25 +161,21 @@ void resol(T* A, const Callbacks<T>& cb) {
     T* ABR = w.AF + c2.MFWR;
     T* ABF = ABR + c2.MB;
     w.AB = ABF;
-    if (dbg_on("resol", "RESOL")) {
-        dbg_int("RESOL", "MELEM", c2.MELEM);
-        dbg_int("RESOL", "MFWR", c2.MFWR);
-        dbg_int("RESOL", "MB", c2.MB);
-        dbg_int("RESOL", "IABR", ABR - A + 1);
-        dbg_int("RESOL", "IABF", ABF - A + 1);
-    }
-    double t0 = 0.0, t1 = 0.0;
-    gutil::zecond(t0);
+    solver_trace("resol", "RESOL")
+        .value("MELEM", c2.MELEM)
+        .value("MFWR", c2.MFWR)
+        .value("MB", c2.MB)
+        .value("IABR", static_cast<int>(ABR - A + 1))
+        .value("IABF", static_cast<int>(ABF - A + 1));
+    // No clock is read (the system's timer routine is a placeholder): the times printed are 0.
+    const double t0 = 0.0, t1 = 0.0;
     frwrs(w, ABR, ABF, cb);
-    gutil::zecond(t1);
     if (c1.IPRTIM == 1) {
         out("TIME IN FORWARD ELIMINATION:" + f::F(t1 - t0, 10, 3));
         if (c2.IFB > 0) out("RHS BUFFER DUMPS:" + f::I(c2.IFB, 8));
     }
     if (c1.IERR != ierr::ok) return;
-    gutil::zecond(t0);
     bckwrd(w, ABR, ABF, cb);
-    gutil::zecond(t1);
     if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(t1 - t0, 10, 3));
 }
 

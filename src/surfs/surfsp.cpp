@@ -3,7 +3,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gutil/utils.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "surfs/output.hpp"
@@ -140,10 +139,9 @@ void surfsp(rt::fvec<const int> INv, rt::fvec<int> IAv, int& MINSYM, int& MINUNS
         return;
     }
     int NEQ = 0;
-    double t0 = 0.0, t1 = 0.0;
-    gutil::zecond(t0);
+    // No clock is read (the system's timer routine is a placeholder): the time printed is 0.
+    const double t0 = 0.0, t1 = 0.0;
     desvec<T>(IN, IA, IA + ncode, IA + 2 * ncode, NEQ, cb);
-    gutil::zecond(t1);
 
     const long mdof = c2.MDOF, mfw = c2.MFW, ia = c1.IASSEM;
     const long overhead = c1.NUMELM + mldest + 2 * mdof;

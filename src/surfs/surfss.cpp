@@ -1,7 +1,6 @@
 // The solution entry point and the complete solution.
 #include <string>
 
-#include "gutil/utils.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -81,23 +80,17 @@ void complt(T* A, const Callbacks<T>& cb) {
                   w.AF - A + 1, w.AB - A + 1},
                  8);
     }
-    if (dbg_on("complt", "COMPLT")) {
-        dbg_int("COMPLT", "MBUF", c2.MBUF);
-        dbg_int("COMPLT", "MW", c2.MW);
-    }
-    double t0 = 0.0, t1 = 0.0;
-    gutil::zecond(t0);
+    solver_trace("complt", "COMPLT").value("MBUF", c2.MBUF).value("MW", c2.MW);
+    // No clock is read (the system's timer routine is a placeholder): the times printed are 0.
+    const double t0 = 0.0, t1 = 0.0;
     frwcp(w, cb);
-    gutil::zecond(t1);
     if (c1.IPRTIM == 1) {
         out("TIME IN FORWARD ELIMINATION:" + f::F(t1 - t0, 10, 3));
         const long dumps = static_cast<long>(c2.IFU) * c2.NDUMP + c2.IFL;
         if (dumps != 0) out("BUFFER DUMPS:" + f::I(dumps, 8));
     }
     if (c1.IERR == ierr::ok && c1.NRHS > 0) {
-        gutil::zecond(t0);
         bckwrd(w, w.AB, w.AB, cb);
-        gutil::zecond(t1);
         if (c1.IPRTIM == 1) out("TIME IN BACK SUBSTITUTION:" + f::F(t1 - t0, 12, 5));
     }
 }
@@ -111,10 +104,7 @@ void surfss(rt::fvec<T> Av, const Callbacks<T>& cb) {
         out("SURFSS:  ISYM,NUMELM,IRESOL,NRHS,MA,IWRT,IASSEM,NFSOUT,NICMUL");
         out_ints({c1.ISYM, c1.NUMELM, c1.IRESOL, c1.NRHS, c1.MA, c1.IWRT, c1.IASSEM, c1.NFSOUT, c1.NICMUL}, 8);
     }
-    if (dbg_on("surfss", "SURFSS")) {
-        dbg_int("SURFSS", "ISYM", c1.ISYM);
-        dbg_int("SURFSS", "IRESOL", c1.IRESOL);
-    }
+    solver_trace("surfss", "SURFSS").value("ISYM", c1.ISYM).value("IRESOL", c1.IRESOL);
     const TapeSession session;
     if (c1.IRESOL == 0)
         complt(A, cb);

@@ -90,9 +90,9 @@ TEST(BostraConfig, CustomBeforeDisplayStopsInMain) {
     auto r = test::run_program(test::bostra_exe(), "go\ngo\ngo\n");
     EXPECT_EQ(r.status, 1) << r.out;
     // The reading stopped after the customised problem, so the DISPLAY line was never seen.
-    // An error message waits at the help stub before it is shown.
+    // An error message is shown, then waits at the help stub.
     const std::string help = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
-    const std::string lines = help + "** NODE OPTION MISSING         **\n" + std::string(kFatal) + "\n" + help + " \n" +
+    const std::string lines = "** NODE OPTION MISSING         **\n" + help + std::string(kFatal) + "\n \n" + help +
                               std::string(kCheck) + "\n\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n" +
                               std::string(kStoppedInMain) + "    \n";
     EXPECT_TRUE(has(r.out, lines)) << r.out;
@@ -150,8 +150,9 @@ TEST(BostraConfig, MissingNameRecordHasItsOwnFormatLines) {
                         "\nEQUATION=1,SYMMETRIC=1,COUPLE=1\n");
     auto r = test::run_program(test::bostra_exe(), "go\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r.out, std::string(kFatal) + "\nFAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
-                                                 "** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES\n** FORMAT:   A8,A40\n"))
+    EXPECT_TRUE(has(r.out, std::string(kFatal) + "\n** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES\n"
+                                                 "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
+                                                 "** FORMAT:   A8,A40\n"))
         << r.out;
     EXPECT_FALSE(has(r.out, kCheck));
 }

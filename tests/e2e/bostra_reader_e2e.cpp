@@ -66,7 +66,7 @@ TEST(BostraReader, BadCardsGetTheirMessagesAndNeverReachTheMenu) {
     for (int i = 0; i < 31; ++i) many += "1,";
     Project p("STANDARD,1..5\n" + std::string(80, 'A') + "\n" + many + "\nINCLUDE,NOFILE\n");
     auto r = p.run("go\ngo\ngo\ngo\ngo\ngo\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;  // the include file could not be read
     for (const char* m : {"EXTRA DECIMAL POINT IN FIELD   2", "** TOO MANY CHARACTERS ON THE LINE",
                           "** LIMIT=79   CURRENT NUMBER= 80", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
                           "UNABLE TO OPEN INCLUDE FILE:NOFILE"})

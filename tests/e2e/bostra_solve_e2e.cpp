@@ -24,16 +24,17 @@ TEST(BostraSolve, MenuAtTheTerminal) {
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string help = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
     EXPECT_TRUE(test::in_order(
-        r.out, {help + " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n" + help + " PLEASE SELECT A SOLVER\n",
+        r.out, {" *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n" + help + " PLEASE SELECT A SOLVER\n" + help,
                 "SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n",
                 " IN PROCESS OF CALCULATING NEW SOLUTION:\n enter surfss\n exit surfss, IERR= 0\n"
                 " CALCULATIONS COMPLETE!\n",
-                help + " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n" + help + " NO NEED TO RECALCULATE SOLUTION.\n",
-                help + " *** MISSING NUMBER AFTER EPS OPTION ***\n" + help + " REST OF LINE WAS IGNORED\n",
+                " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n" + help + " NO NEED TO RECALCULATE SOLUTION.\n" + help,
+                " *** MISSING NUMBER AFTER EPS OPTION ***\n" + help + " REST OF LINE WAS IGNORED\n" + help,
                 "INTERACTIVE:\n \n DEFAULTS\n GAUSS OR BLOCK-JAC\n EPS,EPS\n MAXIT,MAXIT\n ACCEL,IACCEL\n"
                 " FREQ,IFREQ\n PRINT OR NO-PRINT\n",
-                " IN PROCESS OF CALCULATING NEW SOLUTION:\n" + help +
-                    " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE: NOTHING WAS SOLVED\n CALCULATIONS COMPLETE!\n",
+                " IN PROCESS OF CALCULATING NEW SOLUTION:\n"
+                " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE: NOTHING WAS SOLVED\n" +
+                    help + " CALCULATIONS COMPLETE!\n",
                 " QORN END OF SESSION\n"}));
     EXPECT_EQ(count_of(r.out, "enter surfss"), 1);
     // Each level of the command log three columns further in; the line that ends the ITERATIVE

@@ -38,7 +38,7 @@ TEST(BostraStart, ShippedExampleRuns) {
     EXPECT_NE(r.out.find("IN FAKE ADAPT"), std::string::npos);
     EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
     const std::string log = test::read_file("decks/case1.out");
-    EXPECT_NE(log.find("STANDARD\nHEAT\nEND\nEND\n# END OF INCLUDE\nCUSTOM\nFLOW\n   BCONDS\n      KIND=1,BOUNDARY=1\n"
+    EXPECT_NE(log.find("STANDARD\nHEAT\n   GEOMETRY\n   END\nEND\nEND\n# END OF INCLUDE\nCUSTOM\nFLOW\n   BCONDS\n      KIND=1,BOUNDARY=1\n"
                        "   END\nEND\nEND\n"),
               std::string::npos)
         << log;
@@ -89,7 +89,7 @@ TEST(BostraStart, MissingFoldersAreNamed) {
     fs::remove_all("DECKS");
     test::write_file("decks/case1.com", "INCLUDE,SETUP\nEND\n");
     auto r = test::run_program(test::bostra_exe(), "CASE1\ngo\ngo\n");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;  // the deck went on without its include file
     EXPECT_NE(r.out.find("UNABLE TO OPEN INCLUDE FILE:SETUP"), std::string::npos);
     EXPECT_NE(r.out.find("** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING"), std::string::npos);
 }

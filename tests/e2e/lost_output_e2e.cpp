@@ -44,12 +44,15 @@ TEST(LostOutput, AReaderThatWentAwayFailsTheRun) {
     EXPECT_NE(test::read_file("files/output").find("INPUT ECHO FROM PHYSIN"), std::string::npos);
 }
 
-TEST(LostOutput, AFullDiskUnderTheCommandLogFailsEvenAQuit) {
+// A device in the place of the command log (a full disk's stand-in) is no file to log into:
+// it is refused at its open, by name, and the run ends.
+TEST(LostOutput, ADeviceInThePlaceOfTheCommandLogIsRefused) {
     BostraDir dir;
     fs::create_symlink("/dev/full", "decks/case1.out");
     auto r = test::run_program(test::bostra_exe(), "Case1\nSTANDARD\nQUIT\n");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_EQ(r.err, message("FILE decks/case1.out", ENOSPC));
+    EXPECT_TRUE(test::has(r.out, " *** UNABLE TO OPEN FILE decks/case1.out: is a device, not a regular file\n")) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
@@ -66,15 +69,15 @@ TEST(LostOutput, AFileSizeLimitNamesEachFileOnce) {
     EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 3) << r.err;
 }
 
-TEST(LostOutput, NarvelsOutputFileOnAFullDisk) {
+// A file-size limit of 1024 bytes, which only narvel's output file of the example goes beyond.
+TEST(LostOutput, NarvelsOutputFileBeyondTheFileSizeLimit) {
     test::TempDir dir;
     fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
-    fs::remove("files/output");
-    fs::create_symlink("/dev/full", "files/output");
-    auto r = test::run_program(test::narvel_exe(), test::read_file("answers.txt"));
+    auto r = test::run_program("/bin/sh", test::read_file("answers.txt"),
+                               {"-c", "ulimit -f 2 && exec \"$0\"", test::narvel_exe()});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     // The example solves, so the solver's prefront report shares standard error: the lost
     // file must still be named, once.
-    EXPECT_EQ(test::count_of(r.err, message("FILE files/output", ENOSPC)), 1) << r.err;
+    EXPECT_EQ(test::count_of(r.err, message("FILE files/output", EFBIG)), 1) << r.err;
     EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 1) << r.err;
 }

@@ -897,9 +897,9 @@ TEST_F(Reader, EvalLinesBeyondEightyColumnsAreRefused) {
     }
 }
 
-// An EVAL file that never ends is abandoned like one that ended; its name is checked first.
+// An EVAL file whose line never ends is abandoned like one that ended; its name is checked first.
 TEST_F(Reader, EvalFilesThatCannotBeReadOrNamed) {
-    std::filesystem::create_symlink("/dev/zero", "decks/zero.eva");
+    test::write_file("decks/zero.eva", std::string(70000, 'x'));
     rt::TerminalRedirect term("EVAL,ZERO\nNEXT\nEVAL,\"A B\"\ngo\n");
     int in = 5;
     ASSERT_EQ(read_card(in), 0);

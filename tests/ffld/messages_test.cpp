@@ -26,15 +26,15 @@ TEST(Messages, KindsAndSources) {
     ffld::ffldou(0, 0, long_text);
     ffld::ffldou(0, 0, "");
     EXPECT_EQ(term.output(), "plain line\n" + std::string(128, 'X') + "\n \n");
-    // While the deck is read, only errors are shown; an error also goes to the listing and
-    // waits for the user first.
+    // While the deck is read, only errors are shown; an error also goes to the listing and is
+    // shown before the halt that waits for the user.
     term.clear_output();
     ffld::cinout.IN = ffld::kDeckUnit;
     ffld::ffldou(0, 0, "hidden");
     ffld::ffldou(7, 2, "** SOMETHING WRONG");
     std::string out = term.output();
     EXPECT_EQ(out.find("hidden"), std::string::npos);
-    EXPECT_LT(out.find("FAKE HELP..."), out.find("** SOMETHING WRONG"));
+    EXPECT_EQ(out.find("** SOMETHING WRONG\nFAKE HELP...\n"), 0u) << out;
     EXPECT_EQ(ffld::chelp.ITOPIC, 7);
     rt::units().flush_all();
     EXPECT_EQ(test::read_file("decks/case1.err"), "** SOMETHING WRONG\n");

@@ -120,13 +120,13 @@ TEST(Reader, LineLongerThanEightyColumnsIsRefusedNotCut) {
     }
 }
 
-// Input that cannot be read on (here a file that never ends): an include file is abandoned
+// Input that cannot be read on (here a line that never ends): an include file is abandoned
 // as if it had ended; the deck or the terminal ends the run with status 1.
 TEST(Reader, InputThatCannotBeReadOn) {
     const std::string too_long = ": A LINE LONGER THAN 65536 CHARACTERS\n";
     {
         test::Project p("case1", "INCLUDE,ZERO\nAFTER\n");
-        std::filesystem::create_symlink("/dev/zero", "DECKS/ZERO.INC");
+        test::write_file("DECKS/ZERO.INC", std::string(70000, 'x'));
         rt::TerminalRedirect term;
         ASSERT_EQ(card(), 0);
         EXPECT_EQ(iodatc.WORD(1).trimmed(), "AFTER");
@@ -143,7 +143,7 @@ TEST(Reader, InputThatCannotBeReadOn) {
         test::Project p("zero", "");
         rt::units().close(ffld::kDeckUnit);
         std::filesystem::remove("decks/zero.com");
-        std::filesystem::create_symlink("/dev/zero", "decks/zero.com");
+        test::write_file("decks/zero.com", std::string(70000, 'x'));
         ASSERT_TRUE(rt::units().open(ffld::kDeckUnit, rt::OpenSpec{"decks/zero.com", rt::Form::formatted,
                                                                    rt::Access::sequential, rt::Status::old,
                                                                    rt::Action::read}));
@@ -264,7 +264,7 @@ TEST(Reader, ExpressionFieldsAreEvaluatedBeforeTheCallerSeesThem) {
     test::Project p("case1", "X=%A+B,Y=-%C\n");
     rt::TerminalRedirect term;
     std::vector<std::string> texts;
-    ffld::eval_services().eval = [&](int mode, evalexp::ExprText& text, int*, int&) {
+    ffld::eval_services().eval = [&](int mode, ffld::ExprText& text, int*, int&) {
         EXPECT_EQ(mode, 0);
         texts.emplace_back(text.trimmed());
         return 2.5;
@@ -275,15 +275,15 @@ TEST(Reader, ExpressionFieldsAreEvaluatedBeforeTheCallerSeesThem) {
     EXPECT_EQ(iodati.ITYPE(4), ffld::kNumber);
     EXPECT_EQ(ffld::iodata.VALUE(4), -2.5);
     EXPECT_EQ(texts, (std::vector<std::string>{"A+B", "C"}));
-    EXPECT_EQ(evalexp::clac1c.nusrfl, 2);
-    EXPECT_EQ(evalexp::calc1a.TEXT(1).trimmed(), "A+B");
+    EXPECT_EQ(ffld::clac1c.nusrfl, 2);
+    EXPECT_EQ(ffld::calc1a.TEXT(1).trimmed(), "A+B");
 }
 
 TEST(Reader, TheHundredAndFirstExpressionIsRefused) {
     test::Project p("case1", "X=%A\nY=%B\n");
     rt::TerminalRedirect term(test::go_lines(2));
-    ffld::eval_services().eval = [](int, evalexp::ExprText&, int*, int&) { return 0.0; };
-    evalexp::clac1c.nusrfl = 99;
+    ffld::eval_services().eval = [](int, ffld::ExprText&, int*, int&) { return 0.0; };
+    ffld::clac1c.nusrfl = 99;
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(card(), 1);  // the second card is refused and the deck ends
     EXPECT_NE(term.output().find(" UNABLE TO EVALUATE MORE THAN  100 EXPRESSIONS"), std::string::npos);

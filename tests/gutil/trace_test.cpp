@@ -9,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ffld/units.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/kernel_services.hpp"
 #include "gutil/trace.hpp"
+#include "runtime/kernel.hpp"
 #include "runtime/units.hpp"
 #include "support/project.hpp"
+#include "support/tempdir.hpp"
 
 namespace {
 
@@ -31,18 +35,20 @@ protected:
         f();
         return term.output();
     }
-};
 
-TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
+    // Six values of each kind, seen as vectors and as 3 x 2 or 2 x 3 matrices.
     const std::vector<int> iv = {7, 8, 9, 10, 11, 12};
     const std::vector<double> rv = {1.5, -2.0, 3.25, 4.0, 5.0, 6.0};
     const std::vector<zc> zv = {{1, 2}, {3, -4}, {0.5, 0}, {6, 7}, {8, 9}, {10, 11}};
-    const rt::fvec<const int> I(iv.data(), 6);
-    const rt::fvec<const double> R(rv.data(), 6);
-    const rt::fvec<const zc> Z(zv.data(), 6);
-    const rt::fmat<const int> IM(iv.data(), 3, 2);
-    const rt::fmat<const double> RM(rv.data(), 2, 3);
-    const rt::fmat<const zc> ZM(zv.data(), 3, 2);
+    const rt::fvec<const int> I{iv.data(), 6};
+    const rt::fvec<const double> R{rv.data(), 6};
+    const rt::fvec<const zc> Z{zv.data(), 6};
+    const rt::fmat<const int> IM{iv.data(), 3, 2};
+    const rt::fmat<const double> RM{rv.data(), 2, 3};
+    const rt::fmat<const zc> ZM{zv.data(), 3, 2};
+};
+
+TEST_F(TraceTest, EachMethodPrintsTheLinesOfDbgprint) {
     const auto t = gutil::Trace::when("ROUT", true);
     struct Case {
         const char* what;
@@ -146,6 +152,73 @@ TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
     EXPECT_EQ(off, "");
     // When on, the loop reads the deck's G and returns.
     EXPECT_NO_THROW(printed([] { gutil::Trace::when("R", true).value("N", 3).stop(); }));
+}
+
+// The numerical kernels' trace, as the programs install it, prints the lines of Trace (and so
+// of dbgprint) for each of its methods, and asks the facility whether a routine's switch is on.
+TEST_F(TraceTest, KernelTracesPrintTheLinesOfTrace) {
+    gutil::install_kernel_services();
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "ROUT";
+    gutil::cdbg.IPRINT(13) = 1;
+    const rt::KernelTrace k("rout", "ROUT");
+    ASSERT_TRUE(k.on());
+    EXPECT_EQ(gutil::cdbg1.registered.count("rout"), 1u);
+    const auto t = gutil::Trace::when("ROUT", true);
+    struct Case {
+        const char* what;
+        std::function<void()> kernel, typed;
+    };
+    const Case cases[] = {
+        {"int value", [&] { k.value("N", 5); }, [&] { t.value("N", 5); }},
+        {"real value", [&] { k.value("X", 2.5); }, [&] { t.value("X", 2.5); }},
+        {"complex value", [&] { k.value("Z", zc(1, -1)); }, [&] { t.value("Z", zc(1, -1)); }},
+        {"int vector", [&] { k.array("NV", I, 2, 5); }, [&] { t.array("NV", I, 2, 5); }},
+        {"whole real vector", [&] { k.array("RV", R); }, [&] { t.array("RV", R); }},
+        {"complex vector", [&] { k.array("ZV", Z, 1, 3); }, [&] { t.array("ZV", Z, 1, 3); }},
+        {"one element of a vector", [&] { k.array("RV", R, 4, 4); }, [&] { t.array("RV", R, 4, 4); }},
+        {"int matrix", [&] { k.matrix("IM", IM, 1, 3, 1, 2); }, [&] { t.matrix("IM", IM, 1, 3, 1, 2); }},
+        {"real matrix block", [&] { k.matrix("RM", RM, 1, 2, 2, 3); }, [&] { t.matrix("RM", RM, 1, 2, 2, 3); }},
+        {"one row", [&] { k.matrix("RM", RM, 2, 2, 1, 3); }, [&] { t.matrix("RM", RM, 2, 2, 1, 3); }},
+        {"one column", [&] { k.matrix("ZM", ZM, 1, 3, 2, 2); }, [&] { t.matrix("ZM", ZM, 1, 3, 2, 2); }},
+        {"one matrix element", [&] { k.matrix("ZM", ZM, 2, 2, 2, 2); }, [&] { t.matrix("ZM", ZM, 2, 2, 2, 2); }},
+    };
+    for (const auto& c : cases) {
+        const std::string kernel = printed(c.kernel), typed = printed(c.typed);
+        EXPECT_FALSE(kernel.empty()) << c.what;
+        EXPECT_EQ(kernel, typed) << c.what;
+    }
+    // Nothing for an empty range, or while the switch is off (or -NEL for another element).
+    EXPECT_EQ(printed([&] { k.array("RV", R, 3, 2); }), "");
+    gutil::cdbg.IPRINT(13) = -4;
+    EXPECT_TRUE(rt::KernelTrace("rout", "ROUT", 4).on());
+    EXPECT_FALSE(rt::KernelTrace("rout", "ROUT", 3).on());
+    gutil::cdbg.IPRINT(13) = 0;
+    const rt::KernelTrace off("rout", "ROUT");
+    EXPECT_EQ(printed([&] { off.value("N", 1).array("RV", R).stop(); }), "");
+    // A trace made off asks nothing: its routine is not registered.
+    (void)rt::KernelTrace::off("OTHER");
+    EXPECT_EQ(gutil::cdbg1.registered.count("other"), 0u);
+}
+
+// The kernels' messages: a line on the terminal's output unit, and on the error listing only
+// while it is open.
+TEST_F(TraceTest, KernelMessagesGoToTheOutputAndTheErrorListing) {
+    gutil::install_kernel_services();
+    test::TempDir dir;
+    auto& k = rt::kernel_services();
+    {
+        rt::TerminalRedirect term;
+        k.message(" A LINE");
+        k.error_line(" NOT WRITTEN");
+        EXPECT_EQ(term.output(), " A LINE\n");
+    }
+    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+    rt::TerminalRedirect term;
+    k.error_line(" ON THE LISTING");
+    rt::units().close(ffld::cinout.IERRL);
+    EXPECT_EQ(term.output(), "");
+    EXPECT_EQ(test::read_file("err.lst"), " ON THE LISTING\n");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "ffld/units.hpp"
 #include "mutil/dense.hpp"
+#include "runtime/kernel.hpp"
 #include "support/program_profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -35,6 +37,18 @@ struct Size {
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {7, 7}, {12, 15}, {30, 30}};
 
 using ProgramGuard = test::ProgramProfile;
+
+// The kernels' messages caught as lines (the table installed before comes back afterwards).
+struct Messages {
+    std::vector<std::string> out, err;
+    rt::KernelServices old = rt::kernel_services();
+    Messages() {
+        auto& k = rt::kernel_services();
+        k.message = [this](std::string_view line) { out.emplace_back(line); };
+        k.error_line = [this](std::string_view line) { err.emplace_back(line); };
+    }
+    ~Messages() { rt::kernel_services() = old; }
+};
 
 }  // namespace
 
@@ -285,31 +299,21 @@ TEST(Ludapb, DiagonalDeterminantSteps) {
 }
 
 TEST(Ludapb, NotPositiveDefiniteIsReported) {
-    test::TempDir dir;
-    rt::TerminalRedirect term;
-    ffld::cinout = ffld::Cinout{};
-    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+    Messages m;
     // Order 3 with one sub-diagonal; row 2 makes it indefinite.
     std::vector<double> b{0.0, 3.0, 0.5, 4.0, 1.0, 2.0};
     std::vector<double> ul(6);
     double d1, d2;
     int ier = 0;
     ludapb(CMat(b.data(), 3), 3, 1, Mat(ul.data(), 3), d1, d2, ier);
-    rt::units().close(ffld::cinout.IERRL);
     EXPECT_EQ(ier, 129);
-    EXPECT_EQ(term.output(), " ERROR IN LUDAPB ,  IER=  129\n");
-    EXPECT_EQ(test::read_file("err.lst"),
-              " ERROR IN LUDAPB ,  IER=  129\n"
-              "   1  0.0000  4.0000\n"
-              "   2  3.0000  1.0000\n"
-              "   3  0.5000  2.0000\n");
+    EXPECT_EQ(m.out, (std::vector<std::string>{" ERROR IN LUDAPB ,  IER=  129"}));
+    EXPECT_EQ(m.err, (std::vector<std::string>{" ERROR IN LUDAPB ,  IER=  129", "   1  0.0000  4.0000",
+                                               "   2  3.0000  1.0000", "   3  0.5000  2.0000"}));
 }
 
 TEST(Ludapb, BandRowsWrapAfterTenEntries) {
-    test::TempDir dir;
-    rt::TerminalRedirect term;
-    ffld::cinout = ffld::Cinout{};
-    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+    Messages m;
     const int n = 1, nc = 11;
     std::vector<double> b(12, 0.0);
     b[11] = -1.0;  // a negative diagonal
@@ -317,12 +321,11 @@ TEST(Ludapb, BandRowsWrapAfterTenEntries) {
     double d1, d2;
     int ier = 0;
     ludapb(CMat(b.data(), n), n, nc, Mat(ul.data(), n), d1, d2, ier);
-    rt::units().close(ffld::cinout.IERRL);
     EXPECT_EQ(ier, 129);
-    const std::string lst = test::read_file("err.lst");
     // Two lines for the row: ten entries, then the remaining two.
-    int lines = 0;
-    for (char c : lst) lines += c == '\n';
-    EXPECT_EQ(lines, 3);
-    EXPECT_NE(lst.find("\n      0.0000 -1.0000\n"), std::string::npos) << lst;
+    ASSERT_EQ(m.err.size(), 3u);
+    std::string first = "   1";
+    for (int j = 1; j <= 10; ++j) first += "  0.0000";
+    EXPECT_EQ(m.err[1], first);
+    EXPECT_EQ(m.err[2], "      0.0000 -1.0000");
 }

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -206,6 +210,7 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
     const std::string longest(rt::kMaxLine, 'x');
     test::write_file("ok.txt", longest + "\r\nnext\n" + longest);
     test::write_file("long.txt", "first\n" + longest + "y\nafter\n");
+    test::write_file("noend.txt", std::string(3 * rt::kMaxLine, 'z'));
     struct Case {
         const char* path;
         std::vector<rt::IoStat> reads;
@@ -215,7 +220,7 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
     const Case cases[] = {
         {"ok.txt", {rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::eof}, ""},
         {"long.txt", {rt::IoStat::ok, rt::IoStat::error, rt::IoStat::error}, "FILE long.txt:"},
-        {"/dev/zero", {rt::IoStat::error, rt::IoStat::error}, "FILE /dev/zero:"},
+        {"noend.txt", {rt::IoStat::error, rt::IoStat::error}, "FILE noend.txt:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -270,6 +275,71 @@ TEST_F(UnitsTest, OpenFailuresAreReported) {
     EXPECT_FALSE(u.open(11, rt::OpenSpec{"nodir/x.txt"}, &err));
     EXPECT_FALSE(u.open(rt::kTerminalIn, rt::OpenSpec{"x"}, &err));
     EXPECT_FALSE(u.is_open(11));
+}
+
+// Only a regular file is opened: a named pipe (with nobody at its other end), a device, a
+// socket or a folder is refused at once, with what it is, in every form and status; nothing
+// is created or changed in its place. A link to a regular file is a regular file.
+TEST_F(UnitsTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
+    auto& u = rt::units();
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    fs::create_directories("folder");
+    fs::create_symlink("/dev/null", "null");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "sock");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    test::write_file("plain", "text\n");
+    fs::create_symlink("plain", "link");
+    struct Path {
+        const char* path;
+        const char* why;  // empty: opened
+    };
+    const Path paths[] = {{"pipe", "is a named pipe, not a regular file"},
+                          {"null", "is a device, not a regular file"},
+                          {"/dev/zero", "is a device, not a regular file"},
+                          {"sock", "is a socket, not a regular file"},
+                          {"folder", "is a directory"},
+                          {"link", ""}};
+    const rt::OpenSpec specs[] = {
+        {"", rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read},
+        {"", rt::Form::formatted, rt::Access::sequential, rt::Status::unknown, rt::Action::read},
+        {"", rt::Form::formatted, rt::Access::sequential, rt::Status::unknown},
+        {"", rt::Form::formatted, rt::Access::sequential, rt::Status::replace},
+        {"", rt::Form::unformatted, rt::Access::direct, rt::Status::old, rt::Action::read, 2048},
+        {"", rt::Form::unformatted, rt::Access::sequential, rt::Status::old},
+    };
+    for (const auto& p : paths) {
+        for (const auto& spec0 : specs) {
+            SCOPED_TRACE(std::string(p.path) + " status " + std::to_string(static_cast<int>(spec0.status)));
+            rt::OpenSpec spec = spec0;
+            spec.path = p.path;
+            std::string err;
+            const bool opened = u.open(12, spec, &err);
+            EXPECT_EQ(opened, *p.why == 0);
+            if (*p.why) {
+                EXPECT_EQ(err, std::string(p.path) + ": " + p.why);
+                EXPECT_FALSE(u.is_open(12));
+                EXPECT_EQ(rt::regular_file_fault(p.path), p.why);
+            }
+            u.close(12);
+        }
+    }
+    // The pipe is still a pipe, and the file behind the link still a regular file.
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+    EXPECT_TRUE(fs::is_regular_file("plain"));
+    EXPECT_EQ(rt::regular_file_fault("plain"), "");
+    EXPECT_EQ(rt::regular_file_fault("absent"), "");
+    ::close(sock);
+    // What was opened reads and writes as ever: the open left the blocking mode of its file.
+    ASSERT_TRUE(u.open(12, rt::OpenSpec{"plain"}));
+    EXPECT_TRUE(u.write_line(12, "again"));
+    u.rewind(12);
+    std::string line;
+    EXPECT_EQ(u.read_line(12, line), rt::IoStat::ok);
+    EXPECT_EQ(line, "again");
 }
 
 TEST_F(UnitsTest, DirectAccessRecordsAnyOrder) {
@@ -406,8 +476,9 @@ TEST(Stops, FailRunWritesItsLinesAndNoClosingReport) {
     rt::cprofile = before;
 }
 
-// Output that cannot be written: a full device (/dev/full) and a file-size limit. The
-// first failure on a unit is reported once, naming the file, and fails the run.
+// Output that cannot be written: a file beyond the file-size limit, which refuses every write
+// as a full disk does. The first failure on a unit is reported once, naming the file, and
+// fails the run.
 class LostOutput : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -417,27 +488,50 @@ protected:
     test::TempDir dir;
 };
 
-TEST_F(LostOutput, AFullDeviceIsReportedOnceAndFailsTheRun) {
+// A file-size limit of BYTES (SIGXFSZ ignored) while the object lives.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    SizeLimit(const SizeLimit&) = delete;
+    SizeLimit& operator=(const SizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int);
+};
+
+// (The limit holds for the file that captures standard error too: it is never small.)
+TEST_F(LostOutput, AWriteThatFailsIsReportedOnceAndFailsTheRun) {
+    SizeLimit limit(4096);
     testing::internal::CaptureStderr();
     const int status = rt::run_main([] {
-        ASSERT_TRUE(rt::units().open(30, rt::OpenSpec{"/dev/full", rt::Form::formatted, rt::Access::sequential,
-                                                      rt::Status::old}));
+        ASSERT_TRUE(rt::units().open(30, rt::OpenSpec{"full.txt"}));
         for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 3; ++i) rt::units().write_line(30, "a line that has nowhere to go");
-            EXPECT_FALSE(rt::units().flush(30));
+            for (int i = 0; i < 3; ++i) rt::units().write_line(30, std::string(2000, 'a'));
+            rt::units().flush(30);
         }
         EXPECT_TRUE(rt::units().failed());
     });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, " *** UNABLE TO WRITE FILE /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(err, " *** UNABLE TO WRITE FILE full.txt: " + std::string(std::strerror(EFBIG)) + "\n");
 }
 
 // A unit whose caller checks its writes itself: the failure shows in the return values of
 // the writes and of the close, nothing goes to standard error, and the run has not failed.
 TEST_F(LostOutput, AUnitWhoseCallerReportsLeavesTheRunAlone) {
+    SizeLimit limit(4096);
     testing::internal::CaptureStderr();
-    rt::OpenSpec spec{"/dev/full", rt::Form::unformatted, rt::Access::direct, rt::Status::old};
+    rt::OpenSpec spec{"full.dat", rt::Form::unformatted, rt::Access::direct, rt::Status::unknown};
     spec.recl = 2048;
     spec.caller_reports = true;
     ASSERT_TRUE(rt::units().open(30, spec));
@@ -451,39 +545,45 @@ TEST_F(LostOutput, AUnitWhoseCallerReportsLeavesTheRunAlone) {
 }
 
 TEST_F(LostOutput, AFileSizeLimitIsReportedAndFailsEvenANormalEnd) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStderr();
-    const int status = rt::run_main([] {
-        ASSERT_TRUE(rt::units().open(31, rt::OpenSpec{"big.txt"}));
-        for (int i = 0; i < 200; ++i) rt::units().write_line(31, std::string(79, 'x'));
-        rt::stop_run(rt::kStatusOk, "normal end");
-    });
-    const std::string err = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    std::string err;
+    int status = 0;
+    {
+        SizeLimit limit(4096);
+        testing::internal::CaptureStderr();
+        status = rt::run_main([] {
+            ASSERT_TRUE(rt::units().open(31, rt::OpenSpec{"big.txt"}));
+            for (int i = 0; i < 200; ++i) rt::units().write_line(31, std::string(79, 'x'));
+            rt::stop_run(rt::kStatusOk, "normal end");
+        });
+        err = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, " *** UNABLE TO WRITE FILE big.txt: " + std::string(std::strerror(EFBIG)) + "\n");
     EXPECT_LE(std::filesystem::file_size("big.txt"), 4096u);
 }
 
 TEST_F(LostOutput, DirectAccessFilesAreReportedToo) {
+    SizeLimit limit(4096);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(rt::units().open(32, rt::OpenSpec{"/dev/full", rt::Form::unformatted, rt::Access::direct,
-                                                  rt::Status::old, rt::Action::readwrite, 8}));
+    ASSERT_TRUE(rt::units().open(32, rt::OpenSpec{"full.dat", rt::Form::unformatted, rt::Access::direct,
+                                                  rt::Status::unknown, rt::Action::readwrite, 8}));
     const std::array<std::byte, 8> rec{};
-    rt::units().write_record(32, 1, rec);
+    rt::units().write_record(32, 1000, rec);
     EXPECT_FALSE(rt::units().close(32));
     EXPECT_TRUE(rt::units().failed());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " *** UNABLE TO WRITE FILE /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
+              " *** UNABLE TO WRITE FILE full.dat: " + std::string(std::strerror(EFBIG)) + "\n");
 }
 
 TEST(RunMain, StatusOfStopsAndErrors) {
+    EXPECT_EQ(rt::run_main([] {}), 0);
+    // A failure the run went on after fails a normal end, and only the run that met it.
+    EXPECT_EQ(rt::run_main([] { rt::note_failure(); }), 1);
+    EXPECT_EQ(rt::run_main([] {
+                  rt::note_failure();
+                  rt::stop_run(0);
+              }),
+              1);
     EXPECT_EQ(rt::run_main([] {}), 0);
     EXPECT_EQ(rt::run_main([] { rt::stop_run(0); }), 0);
     EXPECT_EQ(rt::run_main([] { rt::stop_run(1); }), 1);

@@ -26,6 +26,7 @@
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/refinement/refinement_services.hpp"
 #include "narvel/services/maxwell_services.hpp"
+#include "runtime/kernel.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/service.hpp"
 #include "runtime/units.hpp"
@@ -72,11 +73,13 @@ const std::vector<Table>& tables() {
         {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
+        {"plot_services", [] { check_table(bostra::plot_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},
         {"infinite_services", [] { check_table(narvel::infinite_services()); }},
         {"display_services", [] { check_table(narvel::display_services()); }},
+        {"kernel_services", [] { check_table(rt::kernel_services()); }},
     };
     return all;
 }

@@ -1,5 +1,5 @@
-// Test support: fresh run state of bostra's start-up, menu table, problem menus and mesh data
-// base.
+// Test support: fresh run state of bostra's start-up, menu table, problem menus, mesh data
+// base and mesh generator.
 #pragma once
 
 #include "bostra/commons/cbcons.hpp"
@@ -7,8 +7,10 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/config_blocks.hpp"
+#include "bostra/commons/cprofi.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/laser_blocks.hpp"
 #include "bostra/commons/plot_blocks.hpp"
@@ -61,6 +63,13 @@ inline void reset_bostra_blocks() {
     bostra::cunew = {};
     bostra::icolu = {};
     bostra::csetf = {};
+    bostra::cprofi = {};
+    bostra::ccon2 = {};
+    bostra::elemij = {};
+    bostra::cnodet = {};
+    bostra::ccon = {};
+    bostra::cregio = {};
+    bostra::cgeomtyp = {};
 }
 
 }  // namespace test

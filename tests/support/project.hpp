@@ -10,12 +10,13 @@
 #include "bostra/commons/profile.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/window/window.hpp"
-#include "evalexp/blocks.hpp"
 #include "ffld/card.hpp"
+#include "ffld/eval_store.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/tempdir.hpp"
 
@@ -24,6 +25,7 @@ namespace test {
 // bostra's command input as the program runs it: its profile and its window services.
 inline void reset_ffld_blocks() {
     bostra::install_profile();
+    rt::crunfail = {};
     ffld::iodati = {};
     ffld::iodata = {};
     ffld::iodatc = {};
@@ -36,7 +38,7 @@ inline void reset_ffld_blocks() {
     ffld::cdecks = {};
     ffld::cbinrec = {};
     ffld::cinclude = {};
-    evalexp::clac1c = {};
+    ffld::clac1c = {};
     bostra::cmode = {};
     bostra::cinput = {};
     bostra::cbuftext = {};

@@ -743,6 +743,47 @@ TEST_F(Frontal, NarvelStopsOnATinyBuffer) {
     EXPECT_EQ(surfs::surfc1.IERR, 0);
 }
 
+// narvel traces the solver's routines through the breakpoint facility (the lines of dbgprint
+// while a routine's switch is 1); bostra does not, and registers none of them.
+TEST_F(Frontal, NarvelTracesTheSolverThroughTheBreakpointFacility) {
+    auto line = [](const char* rout, const char* name, int v) {
+        return rt::fmt::free(rt::fpad(rout, 8) + ":" + rt::fpad(name, 8), "       =", v) + "\n";
+    };
+    for (const bool narvel : {true, false}) {
+        SCOPED_TRACE(narvel ? "narvel" : "bostra");
+        if (narvel)
+            narvel::install_profile();
+        else
+            bostra::install_profile();
+        term.clear_output();
+        gutil::cdbg = {};
+        gutil::cdbg1 = {};
+        gutil::cdbg1.NRBREAKS = 2;
+        gutil::cdbg1.LPRNAME(1) = "SURFSS";
+        gutil::cdbg1.LPRNAME(2) = "COMPLT";
+        gutil::cdbg.IPRINT(13) = 1;
+        gutil::cdbg.IPRINT(14) = 1;
+        ElementSystem<cplx> s;
+        s.mesh.codes = {{101}};
+        Rand r(1);
+        s.fill(r, 2.0, [](int) { return 1.0; });
+        test::control(2, 1, 1);
+        auto cb = s.callbacks();
+        auto z = test::prefront(s, cb);
+        std::vector<cplx> A;
+        test::solution(cb, z.smallest(2, 1) + 1000, A);
+        ASSERT_EQ(surfs::surfc1.IERR, 0);
+        const std::string out = term.output();
+        for (const std::string& lines : {line("SURFSS", "ISYM", 2) + line("SURFSS", "IRESOL", 0),
+                                         line("COMPLT", "MBUF", surfs::surfc2.MBUF) + line("COMPLT", "MW", surfs::surfc2.MW)})
+            EXPECT_EQ(out.find(lines) != std::string::npos, narvel) << out;
+        // surfss, complt, frwcp, bckwrd and elmsol trace in a complete solution.
+        EXPECT_EQ(gutil::cdbg1.registered.size(), narvel ? 5u : 0u);
+    }
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+}
+
 TEST_F(Frontal, StorageTableAndControlLine) {
     ElementSystem<double> s;
     s.mesh.codes = {{101}};
@@ -774,11 +815,11 @@ TEST_F(Frontal, StorageTableAndControlLine) {
 }
 
 TEST(FrontalSwitches, TheBreakpointLoopSetsTheSwitchWordsByName) {
-    // Installed at start-up: the command loop reaches words 17..28 of surfc1 by name.
+    // Installed at start-up (here bostra's): the command loop reaches words 17..28 of surfc1
+    // by name.
     test::Project p("case1", "IPFSS1=1,IPFSXX=-4,IPFSBF=1,G\n");
     rt::TerminalRedirect term;
     surfs::surfc1 = surfs::Surfc1{};
-    surfs::install_debug_switches();
     gutil::breakpoint_loop();
     EXPECT_EQ(surfs::surfc1.IPFSS1(), 1);
     EXPECT_EQ(surfs::surfc1.IPFSXX(), -4);

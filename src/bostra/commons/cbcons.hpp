@@ -27,4 +27,10 @@ struct Cbcons1 {
 };
 inline Cbcons1 cbcons1;
 
+// The boundary opened last by a BOUNDARY card.
+struct Cbcons2 {
+    int NBLAST = 0;
+};
+inline Cbcons2 cbcons2;
+
 }  // namespace bostra

@@ -1,11 +1,13 @@
-// The mesh generator's node store and counts, which the generator fills while it builds an
-// initial mesh and the picking of the menu window reads; its curve records, which the data
-// base reads whenever it places a new node on a curved boundary; and the generator's node
-// lookup (fnref) and spline routines as services: the generator installs them; until it does,
-// the placeholders of install_generator_placeholder answer.
+// The mesh generator's node store, region table and counts, which the generator fills while it
+// builds an initial mesh and the picking of the menu window and the grid plots read; its curve
+// records, which the data base reads whenever it places a new node on a curved boundary; the
+// generator's node lookup (fnref) and spline routines as services, which the generator
+// installs; and the plots of the generated grid that the generator calls, which the plot layer
+// installs.
 #pragma once
 
 #include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
 #include "runtime/service.hpp"
 
 namespace bostra {
@@ -38,6 +40,34 @@ struct Ccon {
     int ISPARE = 0;
 };
 inline Ccon ccon;
+
+inline constexpr int kMaxElementKinds = 7301;  // entries of NPEL
+inline constexpr int kMaxElementBlocks = 50;
+
+// The kind of each generated element: the positions of its row in use (4 for LINEAR, 9 for
+// QUADR).
+struct Ccon2 {
+    rt::Arr1<int, kMaxElementKinds> NPEL;
+};
+inline Ccon2 ccon2;
+
+// The element blocks in order of generation: the first (row 1) and last (row 2) element of
+// each block.
+struct Elemij {
+    rt::Arr2<int, 2, kMaxElementBlocks> IELBLK;
+};
+inline Elemij elemij;
+
+// The region table. A region is addressed by its index (1 to NREG), never by its name or
+// number; a region defined by number has a blank name, one defined by name the number 0.
+struct Cregio {
+    rt::Arr1<rt::Text8, kMaxRegions> REGNAM;
+    rt::Arr1<int, kMaxRegions> REGNUM;
+    int NREG = 0;   // regions defined
+    int IREG = 0;   // the current region: where node commands define and look up nodes
+    int IREGF = 0;  // the source region of REFLECT and TIE (their FROM= option)
+};
+inline Cregio cregio;
 
 inline constexpr int kMaxCurves = 50;         // curved lines
 inline constexpr int kMaxCurveValues = 1000;  // values of all curve records
@@ -87,8 +117,30 @@ struct GeneratorServices {
 inline GeneratorServices cgenerator_services;
 inline GeneratorServices& generator_services() { return cgenerator_services; }
 
-// Installs, where the generator has not installed its own, a fnref that says the generator is
-// not built yet and finds no node, and spline routines that end the run saying so (status 1).
-void install_generator_placeholder();
+// The plots of the generator's grid, which the plot layer installs.
+struct PlotServices {
+    // graphm(MODE): the generated elements of the current set, the nodes, the boundary lines and
+    // a legend; MODE 0 reads a line of plot options first, any other MODE takes the options of
+    // the current line.
+    rt::Service<void(int MODE)> graphm{"bostra::plot_services().graphm"};
+    // graphn(IFLAG): the generated nodes 1 to NGNOD, with the options of the current line.
+    rt::Service<void(int IFLAG)> graphn{"bostra::plot_services().graphn"};
+    // graph(IFLAG, NODES, ELEMENTS, U, ICOLU, ICOMP): the active elements of the current set,
+    // with node and element numbers when NODES and ELEMENTS are 1, and the solution component
+    // ICOMP of U when it is not 0 (RESET on the current line sets ICOMP to 0).
+    rt::Service<void(int IFLAG, int NODES, int ELEMENTS, rt::fmat<const double> U, int ICOLU, int& ICOMP)> graph{
+        "bostra::plot_services().graph"};
+
+    template <class F>
+    void each(F&& f) {
+        f(graphm), f(graphn), f(graph);
+    }
+};
+inline PlotServices cplot_services;
+inline PlotServices& plot_services() { return cplot_services; }
+
+// Installs, where the plot layer has not installed its own, plots that write one line saying
+// plotting is not built yet and return.
+void install_plot_placeholder();
 
 }  // namespace bostra

@@ -5,7 +5,10 @@
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/kernel_services.hpp"
 #include "runtime/units.hpp"
+#include "surfs/control.hpp"
 
 namespace bostra {
 
@@ -38,6 +41,10 @@ rt::Profile profile() {
     return p;
 }
 
-void install_profile() { rt::install_profile(profile()); }
+void install_profile() {
+    rt::install_profile(profile());
+    gutil::install_kernel_services();
+    gutil::dbg_services().frontal_switches = [] { return surfs::surfc1.SWITCH.data(); };
+}
 
 }  // namespace bostra

@@ -9,7 +9,9 @@ namespace bostra {
 // bostra's profile, as a value (tests change a field and install it).
 rt::Profile profile();
 
-// Installs bostra's profile; main does this first.
+// Makes the shared components run as bostra: installs bostra's profile and the services bostra
+// gives them (the numerical kernels' traces and messages; the breakpoint loop reaches the
+// frontal solver's switch words). main does this first.
 void install_profile();
 
 }  // namespace bostra

@@ -19,6 +19,10 @@ inline Cmode cmode;
 
 inline bool menu_mode() { return cmode.MODE == 1; }
 
+// The menu window is 133 1/3 percent of its height wide: a box from the menu column to 134
+// reaches the window's last pixel, which one to 133 leaves out.
+inline constexpr int kMenuWindowEdge = 134;
+
 // The menu table: items of all menus one after the other.
 struct Cmenu {
     rt::Arr1<rt::FText<10>, 1000> ITEM;

@@ -5,7 +5,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/units.hpp"
 
@@ -56,9 +56,7 @@ void take_larger_side(Grid& LNOD, Grid& IDG, int IH, int JH, int IS, int JS, int
 
 void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NODWAL, int& NDFR,
             rt::fvec<int> NODFRE, rt::fvec<int> LOCNOD, rt::fvec<int> LNODS, rt::fvec<int> LOCS, rt::fvec<int> IDGS) {
-    const int IDBG = gutil::dbgslot("logic1", "LOGIC1");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
+    const gutil::Trace trace("logic1", "LOGIC1", NEL);
     auto say = [trace](std::string_view line) {
         if (trace) rt::term_write(line);
     };
@@ -173,13 +171,12 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
     LOCNOD(1) = 1;
     for (int k = 2; k <= 9; ++k) LOCNOD(k) = LOCNOD(k - 1) + LOCS(k - 1);
 
-    if (trace) {
-        gutil::dbgprint(1, "LOGIC1", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "LOGIC1", "ICON", &ICON, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "LOGIC1", "J00", J00.data(), nullptr, 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(1, "LOGIC1", "LNODS", LNODS.data(), nullptr, 1, 1, 1, 1, 9, 0);
-        gutil::dbgprint(1, "LOGIC1", "IDGS", IDGS.data(), nullptr, 1, 1, 1, 1, 9, 1);
-    }
+    trace.value("NEL", NEL)
+        .value("ICON", ICON)
+        .array("J00", J00, 1, 2)
+        .array("LNODS", LNODS, 1, 9)
+        .array("IDGS", IDGS, 1, 9)
+        .stop();
 }
 
 }  // namespace bostra

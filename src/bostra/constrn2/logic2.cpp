@@ -1,7 +1,7 @@
 // logic2: the positions in the element vector of each wall's constrained degrees of freedom
 // and of the free nodes' degrees of freedom.
 #include "bostra/constrn2/constrn2.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 
 namespace bostra {
 
@@ -9,7 +9,7 @@ void logic2(int NEL, int ICON, rt::fvec<const int> /*J00*/, int NCONWA, rt::fmat
             rt::fvec<const int> NODFRE, rt::fvec<const int> LOCNOD, rt::fvec<const int> /*LNODS*/,
             rt::fvec<const int> LOCS, rt::fvec<const int> /*IDGS*/, rt::fvec<int> NCON, rt::fmat<int> NWINS, int& NFR,
             rt::fvec<int> NFREE) {
-    const int IDBG = gutil::dbgslot("logic2", "LOGIC2");
+    const gutil::Trace trace("logic2", "LOGIC2", NEL);
     NCON(1) = NCON(2) = 0;
     for (int w = 1; w <= 2; ++w)
         for (int i = 1; i <= 8; ++i) NWINS(i, w) = 0;
@@ -29,14 +29,9 @@ void logic2(int NEL, int ICON, rt::fvec<const int> /*J00*/, int NCONWA, rt::fmat
         for (int l = 0; l < LOCS(k); ++l) NFREE(++NFR) = LOCNOD(k) + l;
     }
 
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    if (sw == 1 || sw == -NEL) {
-        gutil::dbgprint(1, "LOGIC2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "LOGIC2", "NCON", NCON.data(), nullptr, 1, 1, 1, 1, 2, 0);
-        gutil::dbgprint(1, "LOGIC2", "NWINS", NWINS.data(), nullptr, 8, 1, 8, 1, 2, 0);
-        if (NFR > 0) gutil::dbgprint(1, "LOGIC2", "NFREE", NFREE.data(), nullptr, 1, 1, 1, 1, NFR, 0);
-        gutil::dbgprint(1, "LOGIC2", "NFR", &NFR, nullptr, 1, 1, 1, 1, 1, 1);
-    }
+    trace.value("NEL", NEL).array("NCON", NCON, 1, 2).matrix("NWINS", NWINS, 1, 8, 1, 2);
+    if (NFR > 0) trace.array("NFREE", NFREE, 1, NFR);
+    trace.value("NFR", NFR).stop();
 }
 
 }  // namespace bostra

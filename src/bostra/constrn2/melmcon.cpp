@@ -11,7 +11,7 @@
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "mutil/dense.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -23,33 +23,28 @@ namespace {
 // Trace switches of melmcon (words of cdbg).
 constexpr int kMelmcon1 = 3, kMelmcon2 = 4, kMelmcon3 = 5;
 
-bool traced(int word, int NEL) {
-    const int s = gutil::cdbg.IPRINT(word);
-    return s == 1 || s == -NEL;
-}
-
 // The view of the block of equations (o, t), starting at its first element.
 rt::fmat<double> block(rt::fmat<double> XK, int NDOF, int o, int t) {
     return rt::fmat<double>(&XK((o - 1) * NDOF + 1, (t - 1) * NDOF + 1), XK.ld());
 }
 
-void print_blocks(int NEL, int NRQ, int NDOF, rt::fmat<double> XK, rt::fvec<double> RH) {
-    const int ld = static_cast<int>(XK.ld());
+// Every block of equations (o, t) with the load of equation o, numbered within the block.
+void print_blocks(const gutil::Trace& T, int NEL, int NRQ, int NDOF, rt::fmat<double> XK, rt::fvec<double> RH) {
     for (int o = 1; o <= NRQ; ++o)
         for (int t = 1; t <= NRQ; ++t) {
             const int IVAR1 = (o - 1) * NDOF + 1, IVAR2 = (t - 1) * NDOF + 1;
-            gutil::dbgprint(1, "MELMCON", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "MELMCON", "IVAR1", &IVAR1, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(1, "MELMCON", "IVAR2", &IVAR2, nullptr, 1, 1, 1, 1, 1, 0);
-            gutil::dbgprint(2, "MELMCON", "XK", nullptr, &XK(IVAR1, IVAR2), ld, 1, NDOF, 1, NDOF, 0);
-            gutil::dbgprint(2, "MELMCON", "RH", nullptr, &RH(IVAR1), NDOF, 1, NDOF, 1, 1, 0);
+            T.value("NEL", NEL)
+                .value("IVAR1", IVAR1)
+                .value("IVAR2", IVAR2)
+                .matrix("XK", block(XK, NDOF, o, t), 1, NDOF, 1, NDOF)
+                .array("RH", RH.from(IVAR1), 1, NDOF);
         }
 }
 
 // On request, solves the block of equation 1 with its load (a copy in WK and WV) and prints
-// the solution.
-void trial_solve(std::string_view question, int NDOF, rt::fmat<double> XK, rt::fvec<double> RH, rt::fmat<double> WK,
-                 rt::fvec<double> WV) {
+// the solution through T.
+void trial_solve(const gutil::Trace& T, std::string_view question, int NDOF, rt::fmat<double> XK, rt::fvec<double> RH,
+                 rt::fmat<double> WK, rt::fvec<double> WV) {
     rt::term_write(rt::fmt::free(question));
     int IWS = 0;
     ffld::readi("IWS", IWS);
@@ -67,7 +62,7 @@ void trial_solve(std::string_view question, int NDOF, rt::fmat<double> XK, rt::f
     }
     rt::Arr1<double, kMaxElementDofs> XSOL;
     linalg::gauss2(NDOF, rt::fmat<const double>(WK.data(), WK.ld()), IPVT, WV, XSOL);
-    gutil::dbgprint(2, "MELMCON", "XSOL", nullptr, XSOL.data(), NDOF, 1, NDOF, 1, 1, 0);
+    T.array("XSOL", XSOL.view(), 1, NDOF);
 }
 
 }  // namespace
@@ -101,11 +96,11 @@ void melmcon(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int N
     const int NRQ = ceqsys.NREQNS;
     auto& lib = elem_services();
     lib.melem(NEL, IDGS, NDOF, std::as_const(XNOD).view(), NRDIM, XK, RH);
-    if (traced(kMelmcon1, NEL)) print_blocks(NEL, NRQ, NDOF, XK, RH);
+    if (const auto t = gutil::Trace::word(kMelmcon1, "MELMCON", NEL)) print_blocks(t, NEL, NRQ, NDOF, XK, RH);
     lib.bcelem(NEL, IDGS, NDOF, std::as_const(XNOD).view(), NRDIM, XK, RH);
-    if (traced(kMelmcon2, NEL)) {
-        print_blocks(NEL, NRQ, NDOF, XK, RH);
-        trial_solve("SOLVE BEFORE ELMCON , IWS=0/1 ?", NDOF, XK, RH, WK, WV);
+    if (const auto t = gutil::Trace::word(kMelmcon2, "MELMCON", NEL)) {
+        print_blocks(t, NEL, NRQ, NDOF, XK, RH);
+        trial_solve(t, "SOLVE BEFORE ELMCON , IWS=0/1 ?", NDOF, XK, RH, WK, WV);
     }
 
     // Condensation of every block; each equation's load once, with its diagonal block.
@@ -119,9 +114,9 @@ void melmcon(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int N
                          NWIN1, NC1, NWIN2, NC2);
             }
     }
-    if (traced(kMelmcon3, NEL)) {
-        print_blocks(NEL, NRQ, NDOF, XK, RH);
-        trial_solve("SOLVE AFTER ELMCON , IWS=0/1 ?", NDOF, XK, RH, WK, WV);
+    if (const auto t = gutil::Trace::word(kMelmcon3, "MELMCON", NEL)) {
+        print_blocks(t, NEL, NRQ, NDOF, XK, RH);
+        trial_solve(t, "SOLVE AFTER ELMCON , IWS=0/1 ?", NDOF, XK, RH, WK, WV);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
@@ -27,9 +27,7 @@ void wall(rt::fvec<double> UE, const std::array<double, kMaxElementDofs + 1>& y,
 }  // namespace
 
 void solelm(int NEL, int& NDOF, rt::fvec<int> LOC, rt::fvec<double> UE, rt::fvec<const double> U) {
-    const int IDBG = gutil::dbgslot("solelm", "SOLELM");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
+    const gutil::Trace trace("solelm", "SOLELM", NEL);
 
     int ICASE = 0, NCW1 = 0, NCW2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
     rt::Arr1<int, 2> J00;
@@ -67,12 +65,11 @@ void solelm(int NEL, int& NDOF, rt::fvec<int> LOC, rt::fvec<double> UE, rt::fvec
         if (ICASE != 1) wall(UE, y, J00(2), NCW2, NWIN2, NC2);
     }
 
-    if (trace) {
-        gutil::dbgprint(1, "SOLELM", "LNODE", LNODE.data(), nullptr, 1, 1, 1, 1, 9, 0);
-        gutil::dbgprint(1, "SOLELM", "LOC", LOC.data(), nullptr, 1, 1, 1, 1, 9, 0);
-        gutil::dbgprint(1, "SOLELM", "NDOFUE", &NDOF, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "SOLELM", "UE", nullptr, UE.data(), 1, 1, 1, 1, NDOF, 1);
-    }
+    trace.array("LNODE", LNODE.view())
+        .array("LOC", LOC, 1, 9)
+        .value("NDOFUE", NDOF)
+        .array("UE", UE, 1, NDOF)
+        .stop();
 }
 
 }  // namespace bostra

@@ -9,7 +9,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -20,17 +20,10 @@ namespace {
 
 int opposite(int s) { return (s + 1) % 4 + 1; }
 
-void trace_list(int NEL, const char* name, const int* v, int n, int stop) {
-    gutil::dbgprint(1, "NEIGBR", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-    gutil::dbgprint(1, "NEIGBR", name, v, nullptr, 1, 1, 1, 1, n, stop);
-}
-
 }  // namespace
 
 void neigbr(int NEL, rt::fvec<int> NEIG) {
-    const int IDBG = gutil::dbgslot("neigbr", "NEIGBR");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
+    const gutil::Trace trace("neigbr", "NEIGBR", NEL);
     const int nrelin = cdata.nrelin;
 
     for (int k = 1; k <= 8; ++k) NEIG(k) = 0;
@@ -69,7 +62,7 @@ void neigbr(int NEL, rt::fvec<int> NEIG) {
             ++NGENX;
         NELP = ctree.family(1, NRF);
     }
-    if (trace) trace_list(NEL, "NEIG", NEIG.data(), 8, 0);
+    trace.value("NEL", NEL).array("NEIG", NEIG, 1, 8);
 
     // The initial ancestor's neighbours.
     if (!complete) {
@@ -80,9 +73,9 @@ void neigbr(int NEL, rt::fvec<int> NEIG) {
             if (v > 0) NSIDE[static_cast<std::size_t>(s)] = opposite(s);
             NEIGEN[static_cast<std::size_t>(s)] = (s == 1 || s == 3) ? NGENX : NGENY;
         }
-        if (trace) trace_list(NEL, "NEIG", NEIG.data(), 8, 0);
+        trace.value("NEL", NEL).array("NEIG", NEIG, 1, 8);
     }
-    if (trace) trace_list(NEL, "NEIGEN", &NEIGEN[1], 4, 0);
+    trace.value("NEL", NEL).array("NEIGEN", rt::fvec<const int>(&NEIGEN[1], 4));
 
     // Down the neighbours' trees.
     for (int K = 1; K <= 8; ++K) {
@@ -157,7 +150,7 @@ void neigbr(int NEL, rt::fvec<int> NEIG) {
             }
         }
     }
-    if (trace) trace_list(NEL, "NEIG", NEIG.data(), 8, 1);
+    trace.value("NEL", NEL).array("NEIG", NEIG, 1, 8).stop();
 }
 
 }  // namespace bostra

@@ -6,7 +6,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
 
 namespace bostra {
@@ -58,9 +58,7 @@ void put_node(rt::fmat<double> XNOD, int k, int node) {
 }  // namespace
 
 void nodcor(int NEL, rt::fmat<double> XNOD) {
-    const int IDBG = gutil::dbgslot("nodcor", "NODCOR");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1 || sw == -NEL;
+    const gutil::Trace trace("nodcor", "NODCOR", NEL);
 
     for (int k = 1; k <= 9; ++k) XNOD(1, k) = XNOD(2, k) = 0.0;
     std::array<bool, 5> marked{};
@@ -70,10 +68,7 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
     findno(NEL, NROW);
     rt::Arr1<int, 9> NODE, ORD, KIND;
     for (int k = 1; k <= 9; ++k) gutil::decode(celem.nick(k, NROW), NODE(k), ORD(k));
-    if (trace) {
-        gutil::dbgprint(1, "NODCOR", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(1, "NODCOR", "LORDER", ORD.data(), nullptr, 1, 1, 1, 1, 9, 0);
-    }
+    trace.value("NEL", NEL).array("LORDER", ORD.view());
 
     for (int s = 1; s <= 4; ++s) {
         const int s1 = s % 4 + 1;
@@ -132,10 +127,7 @@ void nodcor(int NEL, rt::fmat<double> XNOD) {
         put_node(XNOD, 9, NODE(9));
         KIND(9) = kOwnNode;
     }
-    if (trace) {
-        gutil::dbgprint(1, "NODCOR", "KIND", KIND.data(), nullptr, 1, 1, 1, 1, 9, 0);
-        gutil::dbgprint(2, "NODCOR", "XNOD", nullptr, XNOD.data(), static_cast<int>(XNOD.ld()), 1, 2, 1, 9, 1);
-    }
+    trace.array("KIND", KIND.view()).matrix("XNOD", XNOD, 1, 2, 1, 9).stop();
 }
 
 }  // namespace bostra

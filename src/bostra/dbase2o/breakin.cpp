@@ -18,9 +18,8 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
@@ -64,10 +63,6 @@ void heading(bool trace, std::string_view text) {
     if (trace) rt::term_write(text);
 }
 
-void print_corners(bool trace, std::string_view NAME, const Ucorn& UCORN) {
-    if (trace) gutil::dbgprint(2, NAME, "UCORN", nullptr, UCORN.data(), 9, 1, 9, 1, 4, 0);
-}
-
 // The vertex stage's common part: the arrays cleared, the father's element vector of each
 // component gathered into cpreso.
 void gather(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
@@ -98,29 +93,29 @@ void split_side(const Father& f, int l, int c, int MID, int EA, int EB, Ucorn& U
 // ---- isotropic break -------------------------------------------------------------------
 
 void breakin1(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breakin1", "BREAKIN1", NEL);
+    const gutil::Trace trace("breakin1", "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     // The father's vertices (V1, V3, V9, V7) and the midpoints of the two sides at each.
     static constexpr int point[5] = {0, 1, 3, 9, 7};
     static constexpr int mid_a[5] = {0, 2, 2, 6, 8};
     static constexpr int mid_b[5] = {0, 4, 6, 8, 4};
-    heading(trace, "CORNER COINCIDING WITH J00");
+    heading(trace.on(), "CORNER COINCIDING WITH J00");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) UCORN(point[m], c) = Father::a(m, c);
-    heading(trace, "CORNERS - CENTERS OF BIG EDGES");
+    heading(trace.on(), "CORNERS - CENTERS OF BIG EDGES");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) {
             UCORN(mid_a[m], c) += 0.5 * Father::a(m, c);
             UCORN(mid_b[m], c) += 0.5 * Father::a(m, c);
         }
-    heading(trace, "CORNER - CENTER OF BIG ELEMENT");
+    heading(trace.on(), "CORNER - CENTER OF BIG ELEMENT");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) UCORN(5, c) += 0.25 * Father::a(m, c);
-    print_corners(trace, "BREAKIN1", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {
-    const bool trace = chains::traced("breakin2", "BREAKIN2", NEL);
+    const gutil::Trace trace("breakin2", "BREAKIN2", NEL);
     const Father f(NEL);
     // Per side: its midpoint, its halves in the order of increasing coordinate, and the halves
     // of the cut line parallel to it (edges numbered from 1: E1 .. E12).
@@ -133,11 +128,11 @@ void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
         if (f.nl[l] < 1) continue;
         for (int c = 1; c <= 4; ++c) {
             const double before = UCORN(mid[l], c);
-            split_side(f, l, c, mid[l], ea[l], eb[l], UCORN, UEDGE, trace);
+            split_side(f, l, c, mid[l], ea[l], eb[l], UCORN, UEDGE, trace.on());
             // The father's linear blending across the side is 1/2 at the cut line.
-            heading(trace && c == 1, "CENTRAL CORNER...");
+            heading(trace.on() && c == 1, "CENTRAL CORNER...");
             UCORN(5, c) += 0.5 * (UCORN(mid[l], c) - before);
-            heading(trace && c == 1, "TWO SMALL EDGES INSIDE...");
+            heading(trace.on() && c == 1, "TWO SMALL EDGES INSIDE...");
             for (int i = 1; i <= f.nl[l]; ++i)
                 for (int j = i; j <= f.nl[l]; ++j) {
                     UEDGE(i, ia[l], c) += 0.5 * R(j + 1, i + 1, 1) * f.e(l, j, c);
@@ -145,20 +140,20 @@ void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
                 }
         }
     }
-    print_corners(trace, "BREAKIN2", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breakin3", "BREAKIN3", NEL);
+    const gutil::Trace trace("breakin3", "BREAKIN3", NEL);
     const Father f(NEL);
     const int n = f.n;
     if (n < 1) return;
-    heading(trace, "ON THIS WALL:");
-    heading(trace, "MIDWALL CORNER:");
+    heading(trace.on(), "ON THIS WALL:");
+    heading(trace.on(), "MIDWALL CORNER:");
     for (int c = 1; c <= 4; ++c)
         for (int j2 = 1; j2 <= n; ++j2)
             for (int j1 = 1; j1 <= n; ++j1) UCORN(5, c) += R(j1 + 1, 1, 1) * R(j2 + 1, 1, 1) * f.b(j1, j2, c);
-    heading(trace, "EDGES ON THIS WALL:");
+    heading(trace.on(), "EDGES ON THIS WALL:");
     for (int c = 1; c <= 4; ++c)
         for (int i = 1; i <= n; ++i)
             for (int j2 = 1; j2 <= n; ++j2)
@@ -169,7 +164,7 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
                     UEDGE(i, 6, c) += R(j1 + 1, i + 1, 1) * R(j2 + 1, 1, 1) * b;
                     UEDGE(i, 7, c) += R(j1 + 1, i + 1, 2) * R(j2 + 1, 1, 1) * b;
                 }
-    heading(trace, "CENTROIDS ON THIS WALL:");
+    heading(trace.on(), "CENTROIDS ON THIS WALL:");
     static constexpr int h1[5] = {0, 1, 2, 1, 2};
     static constexpr int h2[5] = {0, 1, 1, 2, 2};
     for (int c = 1; c <= 4; ++c)
@@ -182,7 +177,7 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
                             s += R(j1 + 1, i1 + 1, h1[C]) * R(j2 + 1, i2 + 1, h2[C]) * f.b(j1, j2, c);
                     UCENTR(i1, i2, C, c) += s;
                 }
-    print_corners(trace, "BREAKIN3", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 // ---- split type 1: the cut along eta = 0; son 1 below, son 2 above -------------------------
@@ -190,7 +185,7 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 // D2 and D5 the halves of side 4, D3 and D6 those of side 2, D4 the cut, D7 side 3.
 
 void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breaki01", "BREAKIN1", NEL);
+    const gutil::Trace trace("breaki01", "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     for (int c = 1; c <= 4; ++c) {
         UCORN(1, c) = Father::a(1, c);
@@ -200,7 +195,7 @@ void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
         UCORN(3, c) += 0.5 * (Father::a(1, c) + Father::a(4, c));
         UCORN(4, c) += 0.5 * (Father::a(2, c) + Father::a(3, c));
     }
-    print_corners(trace, "BREAKIN1", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 // The side stage of both split types: the sides WHOLE[0..1] parallel to the cut pass to the
@@ -209,19 +204,19 @@ void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
 void split_sides(int NEL, std::string_view ROUTINE, const int (&WHOLE)[2], const int (&KEEP)[2], int CUT,
                  const int (&SPLIT)[2], const int (&MID)[2], const int (&FIRST)[2], const int (&SECOND)[2],
                  Ucorn& UCORN, Uedge& UEDGE) {
-    const bool trace = chains::traced(ROUTINE, "BREAKIN2", NEL);
+    const gutil::Trace trace(ROUTINE, "BREAKIN2", NEL);
     const Father f(NEL);
-    heading(trace, "SAME EDGE...");
+    heading(trace.on(), "SAME EDGE...");
     for (int s = 0; s < 2; ++s)
         for (int c = 1; c <= 4; ++c)
             for (int i = 1; i <= f.nl[WHOLE[s]]; ++i) UEDGE(i, KEEP[s], c) = f.e(WHOLE[s], i, c);
-    heading(trace, "EDGE PARALLEL INSIDE...");
+    heading(trace.on(), "EDGE PARALLEL INSIDE...");
     for (int s = 0; s < 2; ++s)
         for (int c = 1; c <= 4; ++c)
             for (int i = 1; i <= f.nl[WHOLE[s]]; ++i) UEDGE(i, CUT, c) += 0.5 * f.e(WHOLE[s], i, c);
     for (int s = 0; s < 2; ++s)
-        for (int c = 1; c <= 4; ++c) split_side(f, SPLIT[s], c, MID[s], FIRST[s], SECOND[s], UCORN, UEDGE, trace);
-    print_corners(trace, "BREAKIN2", UCORN);
+        for (int c = 1; c <= 4; ++c) split_side(f, SPLIT[s], c, MID[s], FIRST[s], SECOND[s], UCORN, UEDGE, trace.on());
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 void breaki02(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {
@@ -232,18 +227,18 @@ void breaki02(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 // The cut runs along xi = 0 (ACROSS_XI1, the bubbles' first index crosses it) or eta = 0
 // (their second index crosses it); the formulas are the same with the indices swapped.
 static void interior_stage(int NEL, const char* name, bool ACROSS_XI1, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced(name, "BREAKIN3", NEL);
+    const gutil::Trace trace(name, "BREAKIN3", NEL);
     const Father f(NEL);
     const int n = f.n;
     if (n < 1) return;
     // The father's bubble with index k across the cut and index i along it.
     auto b = [&](int i, int k, int c) { return ACROSS_XI1 ? f.b(k, i, c) : f.b(i, k, c); };
-    heading(trace, "ON THIS WALL:");
-    heading(trace, "CENTROID TO CENTRAL EDGE...");
+    heading(trace.on(), "ON THIS WALL:");
+    heading(trace.on(), "CENTROID TO CENTRAL EDGE...");
     for (int c = 1; c <= 4; ++c)
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= n; ++k) UEDGE(i, 4, c) += R(k + 1, 1, 1) * b(i, k, c);
-    heading(trace, "CENTROIDS ON THIS WALL:");
+    heading(trace.on(), "CENTROIDS ON THIS WALL:");
     for (int c = 1; c <= 4; ++c)
         for (int h = 1; h <= 2; ++h)
             for (int i2 = 1; i2 <= n; ++i2)
@@ -252,7 +247,7 @@ static void interior_stage(int NEL, const char* name, bool ACROSS_XI1, Ucorn& UC
                     for (int k = across; k <= n; ++k)
                         UCENTR(i1, i2, h, c) += R(k + 1, across + 1, h) * b(along, k, c);
                 }
-    print_corners(trace, "BREAKIN3", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
@@ -264,7 +259,7 @@ void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 // the halves of side 1, D3 side 4, D4 the cut, D5 side 2, D6 and D7 the halves of side 3.
 
 void breaki11(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const bool trace = chains::traced("breaki11", "BREAKIN1", NEL);
+    const gutil::Trace trace("breaki11", "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     for (int c = 1; c <= 4; ++c) {
         UCORN(1, c) = Father::a(1, c);
@@ -274,7 +269,7 @@ void breaki11(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
         UCORN(2, c) += 0.5 * (Father::a(1, c) + Father::a(2, c));
         UCORN(5, c) += 0.5 * (Father::a(4, c) + Father::a(3, c));
     }
-    print_corners(trace, "BREAKIN1", UCORN);
+    trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
 void breaki12(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {

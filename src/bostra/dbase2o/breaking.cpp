@@ -11,7 +11,6 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -93,10 +92,7 @@ void cut_side(const Father& f, int G, const SideSons& s, rt::fmat<double> UOLD, 
     cside.ISIDE = f.KIND(G + 4);
     if (t.nick) {
         say("SIDE=");
-        chains::print_int("BREAK", "I", G);
-        chains::print_int("BREAK", "I1", G1);
-        chains::print_int("BREAK", "K1", s.V);
-        chains::print_int("BREAK", "K2", s.W);
+        t.nick.value("I", G).value("I1", G1).value("K1", s.V).value("K2", s.W);
     }
 
     const int N1 = f.NEIG(G), N2 = f.NEIG(G + 4);
@@ -130,24 +126,17 @@ void cut_side(const Father& f, int G, const SideSons& s, rt::fmat<double> UOLD, 
         if (t.nick && !t.xy) {
             say("HIGHER ORDER NODE SPLIT...");
             say("BEFORE CALLING SPLIT1...");
-            chains::print_int("BREAK", "NOD", NOD);
-            chains::print_int("BREAK", "NOD", first);
-            chains::print_int("BREAK", "NOD", second);
+            t.nick.value("NOD", NOD).value("NOD", first).value("NOD", second);
         }
         if (t.coord) {
             say("BEFORE SPLIT1...");
-            for (int n : {NOD, first, second}) {
-                chains::print_int("BREAK2", "NODE", n);
-                gutil::dbgprint(2, "BREAK2", "XNODE", nullptr, &cnode.XNODE(1, n), 2, 1, 2, 1, 1, 0);
-            }
+            for (int n : {NOD, first, second}) t.coord.value("NODE", n).matrix("XNODE", cnode.XNODE.view(), 1, 2, n, n);
         }
         int H1 = 0, H2 = 0;
         split1(NOD, first, second, M, H1, H2, UOLD, UNEW, LDIM);
         if (t.nick) {
             say("OUTPUT FROM SPLIT1...");
-            chains::print_int("BREAK", "NODOF", M);
-            chains::print_int("BREAK", "NODOF1", H1);
-            chains::print_int("BREAK", "NODOF1", H2);
+            t.nick.value("NODOF", M).value("NODOF1", H1).value("NODOF1", H2);
         }
         // The half at vertex G's end, and the other.
         const int HG = G <= 2 ? H1 : H2, HG1 = G <= 2 ? H2 : H1;
@@ -184,7 +173,7 @@ void new_side_node(int NEL, rt::fvec<const int> LN, int s, int NORD, int& NICK, 
     for (int i = 1; i <= 2; ++i) cnode.XNODE(i, NICK / 100) = 0.5 * (X(i, s) + X(i, s % 4 + 1));
 }
 
-void check_dofs(std::string_view NAME, rt::fmat<double> UNEW, bool FIRST_ONLY) {
+void check_dofs(const gutil::Trace& T, rt::fmat<double> UNEW, bool FIRST_ONLY) {
     say("CHECK DOF OF ANY ELEMENT");
     for (;;) {
         say("SET NELP=?");
@@ -198,18 +187,15 @@ void check_dofs(std::string_view NAME, rt::fmat<double> UNEW, bool FIRST_ONLY) {
         const int R = row_of(NELP);
         for (int j = 1; j <= 9; ++j) {
             const int nick = celem.nick(j, R);
-            chains::print_int(NAME, "NICK", nick);
+            T.value("NICK", nick);
             if (nick < 100) continue;
-            for (int L = cnode.NADRES(nick / 100); L != 0; L = cnu.NU(L)) {
-                chains::print_int(NAME, "LOC", L);
-                gutil::dbgprint(2, NAME, "UNEW", nullptr, &UNEW(L, 1), static_cast<int>(UNEW.ld()), 1, 1, 1,
-                                FIRST_ONLY ? 1 : 4, 0);
-            }
+            for (int L = cnode.NADRES(nick / 100); L != 0; L = cnu.NU(L))
+                T.value("LOC", L).matrix("UNEW", UNEW, L, L, 1, FIRST_ONLY ? 1 : 4);
         }
     }
 }
 
-void check_nicknames(std::string_view HEADING) {
+void check_nicknames(const gutil::Trace& T, std::string_view HEADING) {
     say(HEADING);
     for (;;) {
         say("SET NELP=?");
@@ -221,17 +207,18 @@ void check_nicknames(std::string_view HEADING) {
             continue;
         }
         const int R = row_of(NELP);
-        chains::print_int("BREAK", "NROW", R);
-        gutil::dbgprint(1, "BREAK", "NICK", &celem.nick(1, R), nullptr, 9, 1, 9, 1, 1, 0);
+        T.value("NROW", R).matrix("NICK", celem.nick.view(), 1, 9, R, R);
     }
 }
 
-void print_arrays(const Arrays& a, int NPOINTS, int NEDGES, int NINT) {
+void print_arrays(const gutil::Trace& T, const Arrays& a, int NPOINTS, int NEDGES, int NINT) {
     for (int c = 1; c <= ceqsys.NREQNS; ++c) {
         rt::term_write(rt::fmt::free("************** I E Q = ", c));
-        gutil::dbgprint(2, "BREAK", "UCORN1", nullptr, &a.UCORN(1, c), 9, 1, NPOINTS, 1, 1, 0);
-        gutil::dbgprint(2, "BREAK", "UEDGE1", nullptr, &a.UEDGE(1, 1, c), 7, 1, 7, 1, NEDGES, 0);
-        gutil::dbgprint(2, "BREAK", "UCENTR1", nullptr, &a.UCENTR(1, 1, 1, c), 7, 1, 7, 1, 7 * NINT, 0);
+        // Component c's slice of the edge (7 x 12) and interior (7 x 7 x 4) arrays.
+        const rt::fmat<const double> edges(&a.UEDGE(1, 1, c), 7, 12), interior(&a.UCENTR(1, 1, 1, c), 7, 7 * 4);
+        T.matrix("UCORN1", a.UCORN.view(), 1, NPOINTS, c, c)
+            .matrix("UEDGE1", edges, 1, 7, 1, NEDGES)
+            .matrix("UCENTR1", interior, 1, 7, 1, 7 * NINT);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra::breaking {
@@ -45,7 +46,7 @@ struct SideSons {
 // Trace switches of a break: BREAK (nicknames, sides), BREAK1 (dofs), BREAK2 (coordinates,
 // breakxy only).
 struct Traces {
-    bool nick = false, dof = false, coord = false;
+    gutil::Trace nick, dof, coord;
     bool xy = false;  // the break is a single cut
 };
 
@@ -56,9 +57,9 @@ void cut_side(const Father& f, int G, const SideSons& s, rt::fmat<double> UOLD, 
               const Traces& t);
 
 // The dialogues: the dofs of any element (all components, or the first only), until NELP = 0;
-// the nicknames of any element after HEADING, until NELP < 1.
-void check_dofs(std::string_view NAME, rt::fmat<double> UNEW, bool FIRST_ONLY);
-void check_nicknames(std::string_view HEADING);
+// the nicknames of any element after HEADING, until NELP < 1. Printed through the trace T.
+void check_dofs(const gutil::Trace& T, rt::fmat<double> UNEW, bool FIRST_ONLY);
+void check_nicknames(const gutil::Trace& T, std::string_view HEADING);
 
 // A new mid-side node of order NORD on side s of element NEL, between the nodes LN of its
 // vertices s and s mod 4 + 1 (genod1, with cside as set); where a vertex has no node (it
@@ -74,6 +75,6 @@ struct Arrays {
 };
 
 // The trace of a set of transfer arrays (NPOINTS, NEDGES and NINT of them in use).
-void print_arrays(const Arrays& a, int NPOINTS, int NEDGES, int NINT);
+void print_arrays(const gutil::Trace& T, const Arrays& a, int NPOINTS, int NEDGES, int NINT);
 
 }  // namespace bostra::breaking

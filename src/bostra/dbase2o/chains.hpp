@@ -1,12 +1,11 @@
 // Small helpers of the node routines: a solution column as a read-only view, storing values
-// along a chain, and the trace switch of a routine.
+// along a chain, taking nodes and locations from the free lists.
 #pragma once
 
 #include <string_view>
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
-#include "gutil/dbg.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra::chains {
@@ -19,18 +18,6 @@ template <class T>
 void store(int FIRST, int N, rt::fvec<T> V, rt::fmat<double> U, int J) {
     int L = FIRST;
     for (int i = 1; i <= N && L != 0; ++i, L = cnu.NU(L)) U(L, J) = V(i);
-}
-
-// Whether routine ROUTINE, registered under NAME, is traced (switch 1, or -NEL when NEL > 0).
-inline bool traced(std::string_view ROUTINE, std::string_view NAME, int NEL = 0) {
-    const int IDBG = gutil::dbgslot(ROUTINE, NAME);
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    return sw == 1 || (NEL > 0 && sw == -NEL);
-}
-
-// Prints one integer under LABEL for routine NAME.
-inline void print_int(std::string_view NAME, std::string_view LABEL, int v) {
-    gutil::dbgprint(1, NAME, LABEL, &v, nullptr, 1, 1, 1, 1, 1, 0);
 }
 
 // Takes the free node at the head of the list for routine NAME, counting it first (a failing

@@ -127,13 +127,14 @@ void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM);
 // under "SPLIT2".
 void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, int& NKCUT, int& NK9S1, int& NK9S2);
 
-// Unrefinement. Error codes IER of unrefixy (and unrefi): 0 merged, orders unchanged; 1 merged
-// with some node orders changed (unrefi: also its refusal, see below); kUnrefNeighbour a
-// neighbour of the father is refined, or a son has two neighbours on a side the cut halved
-// (NEXELE that neighbour, or the refined element beside the son); kUnrefSon a son is refined
-// (NEXELE the son); kUnrefOrders the sons' interior orders differ (NEXELE the father);
-// kUnrefInterior the sons have interior nodes, a merge that is not supported (NEXELE the
-// father). A refused call changes nothing.
+// Unrefinement. Error codes IER of unrefixy (and unrefi): 0 merged, orders unchanged;
+// kUnrefOrdersChanged merged with some node orders changed (unrefi: also its refusal, see
+// below); kUnrefNeighbour a neighbour of the father is refined, or a son has two neighbours on
+// a side the cut halved (NEXELE that neighbour, or the refined element beside the son);
+// kUnrefSon a son is refined (NEXELE the son); kUnrefOrders the sons' interior orders differ
+// (NEXELE the father); kUnrefInterior the sons have interior nodes, a merge that is not
+// supported (NEXELE the father). A refused call changes nothing.
+inline constexpr int kUnrefOrdersChanged = 1;
 inline constexpr int kUnrefNeighbour = -1;
 inline constexpr int kUnrefSon = -2;
 inline constexpr int kUnrefOrders = -3;
@@ -196,8 +197,37 @@ void check(rt::fvec<const int> NR, rt::fvec<const int> NEIG, rt::fvec<const int>
 
 // The element-set commands' routines: the change of one element for REFINE, UNREFINE and
 // ENRICH with the boundary filter IBOUND (0: none) and the current element set, the reasons
-// of a refusal in IRET (see the codes in elset.cpp) with their messages, cflags words 1 and 2
-// cleared after a change.
+// of a refusal in IRET (the codes below, 0 when the change was made) with their messages,
+// cflags words 1 and 2 cleared after a change.
+inline constexpr int kElsetDone = 0;
+// refel: NEL already refined; its family number above 7750; a free family; no side of NEL on
+// boundary IBOUND; NEL not in the current element set.
+inline constexpr int kRefelRefined = 1;
+inline constexpr int kRefelFamilyTooBig = 2;
+inline constexpr int kRefelFreeFamily = 3;
+inline constexpr int kRefelOffBoundary = 4;
+inline constexpr int kRefelNotInSet = 5;
+// unrefel: NEL an initial element; its family number above 7750; a free family; NEL refined;
+// no side of the father on boundary IBOUND; the father not in the set. Otherwise unrefi's code:
+// kUnrefOrdersChanged (merged, some node orders changed), kUnrefOrders, kUnrefInterior, or
+// kUnrefNeighbour / kUnrefSon (refused by the neighbours or a refined son; also when unrefi
+// answers kUnrefOrdersChanged without merging).
+inline constexpr int kUnrefelInitial = 2;
+inline constexpr int kUnrefelFamilyTooBig = 3;
+inline constexpr int kUnrefelFreeFamily = 4;
+inline constexpr int kUnrefelRefined = 5;
+inline constexpr int kUnrefelOffBoundary = 6;
+inline constexpr int kUnrefelNotInSet = 7;
+// enrichel: NEL refined; no such element (a free family, or a family number above 7750); the
+// order asked for below 1 (1 used) or above 8 (8 used), both with the change made; NEL already
+// of that order; no side on boundary IBOUND; NEL not in the set.
+inline constexpr int kEnrichelRefined = 1;
+inline constexpr int kEnrichelNoElement = 2;
+inline constexpr int kEnrichelBelowOne = 3;
+inline constexpr int kEnrichelAboveEight = 4;
+inline constexpr int kEnrichelSameOrder = 5;
+inline constexpr int kEnrichelOffBoundary = 6;
+inline constexpr int kEnrichelNotInSet = 7;
 void refel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET);
 void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET);
 void enrichel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int K, int IABS, int& IRET);

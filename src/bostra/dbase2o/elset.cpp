@@ -1,16 +1,5 @@
-// refel, unrefel, enrichel, reproj: the element-set commands' change of one element.
-//
-// Return codes IRET (0: the change was made):
-//   refel:    1 already refined; 2 family number above 7750; 3 free family; 4 no side on the
-//             boundary asked for; 5 not in the current element set.
-//   unrefel:  2 an initial element; 3 family number above 7750; 4 free family; 5 the element
-//             is refined; 6 no side of the father on the boundary; 7 the father not in the
-//             set; otherwise unrefi's code (1 done with orders changed, kUnrefOrders a brother
-//             of another order, kUnrefInterior sons with interior nodes, kUnrefNeighbour or
-//             kUnrefSon refused by the neighbours or a refined son).
-//   enrichel: 1 refined; 2 no such element (free family, or family number above 7750); 3 the
-//             order asked for was below 1 (1 used); 4 above 8 (8 used); 5 already of that
-//             order; 6 no side on the boundary; 7 not in the set. 3 and 4 come with the change.
+// refel, unrefel, enrichel, reproj: the element-set commands' change of one element (the
+// return codes IRET are named in dbase2o.hpp).
 #include <algorithm>
 #include <string>
 
@@ -30,14 +19,16 @@ std::string element_line(int NEL, std::string_view TEXT) {
     return rt::fmt::A(" ELEMENT", 8) + rt::fmt::I(NEL, 4) + std::string(TEXT);
 }
 
-// The existence of NEL above nrelin: 0 a son of a family in use (F, S its family and son
-// number), 2 a family number beyond the tree, 3 a free family.
-int existence(int NEL, int& F, int& S) {
-    if (NEL < 1) return 3;
+// The existence of NEL above nrelin: a son of a family in use (F, S its family and son number),
+// a family number beyond the tree, or a free family.
+enum class Existence { in_use, beyond_tree, free_family };
+
+Existence existence(int NEL, int& F, int& S) {
+    if (NEL < 1) return Existence::free_family;
     faminf(NEL, F, S);
-    if (F > kMaxTre || F < 1) return 2;
-    if (ctree.family(1, F) == 0) return 3;
-    return 0;
+    if (F > kMaxTre || F < 1) return Existence::beyond_tree;
+    if (ctree.family(1, F) == 0) return Existence::free_family;
+    return Existence::in_use;
 }
 
 bool refined(int NEL) {
@@ -76,27 +67,28 @@ void changed() {
 }  // namespace
 
 void refel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET) {
-    IRET = 0;
+    IRET = kElsetDone;
     if (NEL > cdata.nrelin || NEL < 1) {
         int F = 0, S = 0;
-        const int e = existence(NEL, F, S);
-        if (e != 0) {
+        const Existence e = existence(NEL, F, S);
+        if (e != Existence::in_use) {
+            const bool beyond = e == Existence::beyond_tree;
             ffld::ffldou(76, 2, element_line(NEL, " HAS A NONEXISTENT"));
-            ffld::ffldou(0, 5, e == 2 ? " FAMILY NUMBER AND WAS NOT REFINED" : " FATHER AND WAS NOT REFINED");
-            IRET = e;
+            ffld::ffldou(0, 5, beyond ? " FAMILY NUMBER AND WAS NOT REFINED" : " FATHER AND WAS NOT REFINED");
+            IRET = beyond ? kRefelFamilyTooBig : kRefelFreeFamily;
             return;
         }
     }
     if (refined(NEL)) {
-        IRET = 1;
+        IRET = kRefelRefined;
         return;
     }
     if (!on_boundary(NEL, IBOUND)) {
-        IRET = 4;
+        IRET = kRefelOffBoundary;
         return;
     }
     if (!in_set(NEL)) {
-        IRET = 5;
+        IRET = kRefelNotInSet;
         return;
     }
     refine(NEL, U1, U2, ICOLU);
@@ -104,24 +96,25 @@ void refel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int IC
 }
 
 void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int& IRET) {
-    IRET = 0;
+    IRET = kElsetDone;
     if (NEL <= cdata.nrelin && NEL >= 1) {
-        IRET = 2;
+        IRET = kUnrefelInitial;
         return;
     }
     int F = 0, S = 0;
-    const int e = existence(NEL, F, S);
-    if (e != 0) {
+    const Existence e = existence(NEL, F, S);
+    if (e != Existence::in_use) {
+        const bool beyond = e == Existence::beyond_tree;
         ffld::ffldou(76, 2, element_line(NEL, " HAS A NONEXISTENT"));
-        ffld::ffldou(0, 5, e == 2 ? " FAMILY NUMBER AND ITS FATHER WAS NOT UNREFINED"
+        ffld::ffldou(0, 5, beyond ? " FAMILY NUMBER AND ITS FATHER WAS NOT UNREFINED"
                                   : " FATHER AND ITS FATHER WAS NOT UNREFINED");
-        IRET = e + 1;
+        IRET = beyond ? kUnrefelFamilyTooBig : kUnrefelFreeFamily;
         return;
     }
     if (refined(NEL)) {
         ffld::ffldou(82, 2, element_line(NEL, " HAS BEEN REFINED,"));
         ffld::ffldou(0, 5, " AND ITS FATHER CANNOT BE UNREFINED");
-        IRET = 5;
+        IRET = kUnrefelRefined;
         return;
     }
     // The element refined into four that NEL is a quarter of: the father of NEL's father when
@@ -133,11 +126,11 @@ void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int 
         if (ctree.family(4, FF) == 1) FA = ctree.family(1, FF);
     }
     if (!on_boundary(FA, IBOUND)) {
-        IRET = 6;
+        IRET = kUnrefelOffBoundary;
         return;
     }
     if (!in_set(FA)) {
-        IRET = 7;
+        IRET = kUnrefelNotInSet;
         return;
     }
     const int families = cdata.NRFAM;
@@ -146,9 +139,9 @@ void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int 
     const bool merged = cdata.NRFAM < families;
     // Whatever was merged, the solution no longer matches the mesh.
     if (merged) changed();
-    // unrefi answers 1 also when it refuses; then nothing was done.
-    if (IRET == 1 && !merged) IRET = kUnrefNeighbour;
-    if (IRET == 1) {
+    // unrefi answers kUnrefOrdersChanged also when it refuses; then nothing was done.
+    if (IRET == kUnrefOrdersChanged && !merged) IRET = kUnrefNeighbour;
+    if (IRET == kUnrefOrdersChanged) {
         const std::string line = std::string(" WARNING! UPON UNREFINING THE ") + "FATHER OF ELEMENT " + rt::fmt::I(NEL, 4);
         ffld::ffldou(0, 5, line, 52);
         ffld::ffldou(0, 5, " ORDERS OF CERTAIN NODES HAD TO BE CHANGED.");
@@ -163,19 +156,20 @@ void unrefel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int 
 
 void enrichel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU, int K, int IABS,
               int& IRET) {
-    IRET = 0;
+    IRET = kElsetDone;
     if (NEL > cdata.nrelin || NEL < 1) {
         int F = 0, S = 0;
-        const int e = existence(NEL, F, S);
-        if (e != 0) {
+        const Existence e = existence(NEL, F, S);
+        if (e != Existence::in_use) {
             ffld::ffldou(76, 2, element_line(NEL, " HAS A NONEXISTENT"));
-            ffld::ffldou(0, 5, e == 2 ? " FAMILY NUMBER AND WAS NOT CHANGED" : " FATHER AND WAS NOT CHANGED ");
-            IRET = 2;
+            ffld::ffldou(0, 5, e == Existence::beyond_tree ? " FAMILY NUMBER AND WAS NOT CHANGED"
+                                                           : " FATHER AND WAS NOT CHANGED ");
+            IRET = kEnrichelNoElement;
             return;
         }
     }
     if (refined(NEL)) {
-        IRET = 1;
+        IRET = kEnrichelRefined;
         ffld::ffldou(0, 2, element_line(NEL, " HAS BEEN H-REFINED"));
         ffld::ffldou(0, 5, " AND ITS P-ORDER WAS NOT CHANGED");
         return;
@@ -185,22 +179,22 @@ void enrichel(int NEL, int IBOUND, rt::fmat<double> U1, rt::fmat<double> U2, int
     const int P0 = std::max(1, celem.nick(9, R) > 0 ? celem.nick(9, R) % 100 : 0);
     int P = IABS == 0 ? P0 + K : K;
     if (P < 1) {
-        IRET = 3;
+        IRET = kEnrichelBelowOne;
         P = 1;
     } else if (P > 8) {
-        IRET = 4;
+        IRET = kEnrichelAboveEight;
         P = 8;
     }
     if (P == P0) {
-        IRET = 5;
+        IRET = kEnrichelSameOrder;
         return;
     }
     if (!on_boundary(NEL, IBOUND)) {
-        IRET = 6;
+        IRET = kEnrichelOffBoundary;
         return;
     }
     if (!in_set(NEL)) {
-        IRET = 7;
+        IRET = kEnrichelNotInSet;
         return;
     }
     if (P > P0)

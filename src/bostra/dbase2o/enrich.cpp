@@ -9,7 +9,7 @@
 #include "bostra/dbase2o/breaking.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 
 namespace bostra {
 
@@ -166,8 +166,8 @@ void enrich(int NEL, int NORDER, rt::fmat<double> U1, rt::fmat<double> U2, int I
         enrichol(NEL, NORDER, U1, U2, ICOLU);
         return;
     }
-    const bool trace = chains::traced("enrich", "ENRICH", NEL);
-    if (trace) chains::print_int("ENRICH", "NORDER", NORDER);
+    const gutil::Trace trace("enrich", "ENRICH", NEL);
+    trace.value("NORDER", NORDER);
     // The five digits, each at most the highest order (a first "digit" above 9 included).
     rt::Arr1<int, 9> NORD;
     for (int k = 1; k <= 4; ++k) NORD(k) = 1;
@@ -194,7 +194,7 @@ void enrich(int NEL, int NORDER, rt::fmat<double> U1, rt::fmat<double> U2, int I
         free_side(E, s, NORD(s + 4), U1, U2, ICOLU);
     }
     interior_to(E, NORD(9), U1, U2, ICOLU);
-    if (trace) gutil::dbgprint(1, "ENRICH", "NICK", &celem.nick(1, E.R), nullptr, 9, 1, 9, 1, 1, 0);
+    trace.matrix("NICK", celem.nick.view(), 1, 9, E.R, E.R);
 }
 
 void enrichol(int NEL, int NORD, rt::fmat<double> U1, rt::fmat<double> U2, int ICOLU) {

@@ -9,6 +9,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "gutil/trace.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -28,7 +29,7 @@ bool curved_side() {
 void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {
     static constexpr std::string_view kNoNode = "ERROR IN GENOD1! NO NEXT FREE NODE AVALAIBLE!";
     static constexpr std::string_view kNoDof = "ERROR IN GENOD1! NO NEXT FREE DOF AVALAIBLE!";
-    const bool trace = chains::traced("genod1", "GENOD1");
+    const gutil::Trace trace("genod1", "GENOD1");
 
     const int N = chains::take_node("GENOD1", kNoNode);
     if (cside.ISIDE != 0 && cfreez.IFREEZ != 1 && curved_side()) {
@@ -70,14 +71,12 @@ void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::
     }
     NICK = 100 * N + NORD;
 
-    if (trace) {
-        chains::print_int("GENOD1", "NODE1", NODE1);
-        chains::print_int("GENOD1", "NODE2", NODE2);
-        chains::print_int("GENOD1", "NORD", NORD);
-        chains::print_int("GENOD1", "NODE", N);
-        chains::print_int("GENOD1", "NADRES", cnode.NADRES(N));
-        chains::print_int("GENOD1", "NICK", NICK);
-    }
+    trace.value("NODE1", NODE1)
+        .value("NODE2", NODE2)
+        .value("NORD", NORD)
+        .value("NODE", N)
+        .value("NADRES", cnode.NADRES(N))
+        .value("NICK", NICK);
 }
 
 void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {

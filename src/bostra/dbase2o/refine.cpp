@@ -4,7 +4,6 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/breaking.hpp"
-#include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -56,11 +55,11 @@ void refine(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
 }
 
 void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    breaking::Traces t;
-    t.dof = chains::traced("break1", "BREAK1", NEL);
-    t.nick = chains::traced("break", "BREAK", NEL);
-    if (t.dof) breaking::check_dofs("BREAK1", UNEW, false);
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES...");
+    const gutil::Trace dof("break1", "BREAK1", NEL);
+    const gutil::Trace nick("break", "BREAK", NEL);
+    const breaking::Traces t{nick, dof, gutil::Trace::when("BREAK2", false)};
+    if (t.dof) breaking::check_dofs(t.dof, UNEW, false);
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES...");
 
     // The transfer first, while the father is whole: each array from its own values.
     breaking::Arrays anew, aold;
@@ -74,10 +73,7 @@ void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
 
     breaking::Father f;
     breaking::read_father(NEL, f);
-    if (t.nick) {
-        gutil::dbgprint(1, "BREAK", "KIND", f.KIND.data(), nullptr, 8, 1, 8, 1, 1, 0);
-        chains::print_int("BREAK", "LORDMAX", f.LORDMAX);
-    }
+    t.nick.array("KIND", f.KIND.view()).value("LORDMAX", f.LORDMAX);
 
     // Three families: NEL cut along eta = 0, then both its sons along xi = 0.
     const int nrelin = cdata.nrelin;
@@ -107,7 +103,7 @@ void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
         genod2(rt::fvec<const int>(f.LNODES.data(), 4), 1, NODOF, UOLD, UNEW, LDIM);
         if (t.nick) {
             rt::term_write(rt::fmt::free("AFTER GENOD2..."));
-            chains::print_int("BREAK", "NODOF", NODOF);
+            t.nick.value("NODOF", NODOF);
         }
     } else {
         if (t.nick) rt::term_write(rt::fmt::free("BEFORE CALLING SPLIT2..."));
@@ -120,25 +116,25 @@ void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
         celem.nick(7, ROW[1]) = celem.nick(5, ROW[4]);
     }
     for (int k = 1; k <= 4; ++k) celem.nick((k + 1) % 4 + 1, ROW[k]) = NODOF;
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES AFTER SPLITTING CENTRAL NODE:");
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES AFTER SPLITTING CENTRAL NODE:");
 
     // The outer sides.
     for (int G = 1; G <= 4; ++G) {
         const int G1 = G % 4 + 1;
         breaking::cut_side(f, G, {SON[G], SON[G1], ROW[G], ROW[G1]}, UOLD, UNEW, LDIM, t);
     }
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES AFTER SPLITTING SIDE NODES:");
-    if (t.dof) breaking::check_dofs("BREAK1", UNEW, false);
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES AFTER SPLITTING SIDE NODES:");
+    if (t.dof) breaking::check_dofs(t.dof, UNEW, false);
 
     // The father's solution into the sons.
     if (t.nick) {
-        breaking::print_arrays(aold, 9, 12, 4);
-        breaking::print_arrays(anew, 9, 12, 4);
+        breaking::print_arrays(t.nick, aold, 9, 12, 4);
+        breaking::print_arrays(t.nick, anew, 9, 12, 4);
     }
     const std::array<int, 4> NSONS = {E11, E12, E21, E22};
     wrsons(0, NSONS, UOLD, LDIM, aold.UCORN, aold.UEDGE, aold.UCENTR);
     wrsons(0, NSONS, UNEW, LDIM, anew.UCORN, anew.UEDGE, anew.UCENTR);
-    if (t.dof) breaking::check_dofs("BREAK1", UNEW, false);
+    if (t.dof) breaking::check_dofs(t.dof, UNEW, false);
 }
 
 }  // namespace bostra

@@ -5,10 +5,9 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/breaking.hpp"
-#include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -21,13 +20,13 @@ constexpr int kStack = 10;
 void refinexy_say(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
 
 // The stack and the neighbour lists of its entries, for the trace.
-void print_stack(const std::array<int, kStack + 1>& NELA, const rt::Arr2<int, 8, kStack>& NEIGA, int K) {
-    gutil::dbgprint(1, "REFINEXY", "NELA", &NELA[1], nullptr, kStack, 1, K, 1, 1, 0);
-    gutil::dbgprint(1, "REFINEXY", "NEIGA", &NEIGA(1, 1), nullptr, 8, 1, 8, 1, K, 0);
+void print_stack(const gutil::Trace& T, const std::array<int, kStack + 1>& NELA, const rt::Arr2<int, 8, kStack>& NEIGA,
+                 int K) {
+    T.array("NELA", rt::fvec<const int>(&NELA[1], kStack), 1, K).matrix("NEIGA", NEIGA.view(), 1, 8, 1, K);
 }
 
-// The coordinates of the nodes of element NELP, asked for until NELP < 1.
-void check_coordinates(std::string_view HEADING) {
+// The coordinates of the nodes of element NELP, asked for until NELP < 1, through the trace T.
+void check_coordinates(const gutil::Trace& T, std::string_view HEADING) {
     for (;;) {
         refinexy_say(HEADING);
         int NELP = 0;
@@ -43,8 +42,8 @@ void check_coordinates(std::string_view HEADING) {
         findno(NELP, R);
         for (int j = 1; j <= 9; ++j) {
             const int node = celem.nick(j, R) / 100;
-            chains::print_int("BREAK2", "NODE", node);
-            if (node > 0) gutil::dbgprint(2, "BREAK2", "XNODE", nullptr, &cnode.XNODE(1, node), 2, 1, 2, 1, 1, 0);
+            T.value("NODE", node);
+            if (node > 0) T.matrix("XNODE", cnode.XNODE.view(), 1, 2, node, node);
         }
     }
 }
@@ -52,7 +51,7 @@ void check_coordinates(std::string_view HEADING) {
 }  // namespace
 
 void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    const bool trace = chains::traced("refinexy", "REFINEXY", NEL);
+    const gutil::Trace trace("refinexy", "REFINEXY", NEL);
     std::array<int, kStack + 1> NELA{};
     rt::Arr2<int, 8, kStack> NEIGA;
     int K = 1;
@@ -61,7 +60,7 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
         neigbr(std::abs(NELA[static_cast<std::size_t>(K)]), rt::fvec<int>(&NEIGA(1, K), 8));
         if (trace) {
             refinexy_say("REFINEXY AT 10:");
-            print_stack(NELA, NEIGA, K);
+            print_stack(trace, NELA, NEIGA, K);
         }
         for (int I = 1; I <= 4; ++I) {
             if (NEIGA(I + 4, K) != 0 || NEIGA(I, K) == 0) continue;
@@ -80,13 +79,13 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
             NELA[static_cast<std::size_t>(K)] = (NSIDE == 2 || NSIDE == 4) ? NEIGA(I, K - 1) : -NEIGA(I, K - 1);
             if (trace) {
                 refinexy_say("PUT ON LIST neigbor big");
-                print_stack(NELA, NEIGA, K);
+                print_stack(trace, NELA, NEIGA, K);
             }
             I = 0;
         }
         if (trace) {
             refinexy_say("ELEMENTS TO BE BROKEN");
-            print_stack(NELA, NEIGA, K);
+            print_stack(trace, NELA, NEIGA, K);
             refinexy_say("CALL BREAKXY");
         }
         breakxy(NELA[static_cast<std::size_t>(K)], UOLD, UNEW, LDIM);
@@ -98,13 +97,12 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
 void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     const int NEL = std::abs(NELS);
     const int IXY = NELS < 1 ? 2 : 1;
-    breaking::Traces t;
-    t.xy = true;
-    t.coord = chains::traced("breakxy2", "BREAK2", NEL);
-    t.dof = chains::traced("breakxy1", "BREAK1", NEL);
-    t.nick = chains::traced("breakxy", "BREAK", NEL);
-    if (t.coord) check_coordinates("ENTERING BREAKXY: CHECK COORD OF NELP=");
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES...");
+    const gutil::Trace coord("breakxy2", "BREAK2", NEL);
+    const gutil::Trace dof("breakxy1", "BREAK1", NEL);
+    const gutil::Trace nick("breakxy", "BREAK", NEL);
+    const breaking::Traces t{nick, dof, coord, true};
+    if (t.coord) check_coordinates(t.coord, "ENTERING BREAKXY: CHECK COORD OF NELP=");
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES...");
 
     // The transfer first, while the father is whole: each array from its own values.
     using Stage = void (*)(int, rt::fmat<const double>, int, Ucorn&, Uedge&, Ucentr&);
@@ -142,23 +140,23 @@ void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
         split2xy(f.LNODES, f.LORDER, IXY, celem.nick(cut1, R1), celem.nick(9, R1), celem.nick(9, R2));
         celem.nick(cut2, R2) = celem.nick(cut1, R1);
     }
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES AFTER SPLITTING CENTRAL NODE:");
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES AFTER SPLITTING CENTRAL NODE:");
 
     // The two cut sides, V the son at vertex G and W the son at vertex G mod 4 + 1.
     const breaking::SideSons first{S1, S2, R1, R2}, second{S2, S1, R2, R1};
     breaking::cut_side(f, IXY == 1 ? 2 : 1, first, UOLD, UNEW, LDIM, t);
     breaking::cut_side(f, IXY == 1 ? 4 : 3, second, UOLD, UNEW, LDIM, t);
-    if (t.nick) breaking::check_nicknames("CHECK NICKNAMES AFTER SPLITTING SIDE NODES:");
+    if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES AFTER SPLITTING SIDE NODES:");
 
-    if (t.dof) breaking::check_dofs("BREAK1", UNEW, true);
+    if (t.dof) breaking::check_dofs(t.dof, UNEW, true);
     const std::array<int, 2> NSONS = {S1, S2};
     wrsons(IXY, NSONS, UOLD, LDIM, aold.UCORN, aold.UEDGE, aold.UCENTR);
     wrsons(IXY, NSONS, UNEW, LDIM, anew.UCORN, anew.UEDGE, anew.UCENTR);
-    if (t.dof) breaking::check_dofs("BREAK1", UNEW, true);
+    if (t.dof) breaking::check_dofs(t.dof, UNEW, true);
 
     // No son refers to the father's interior node any more: it goes back to the free lists.
     if (f.LNODES(9) >= 1) delete_(f.LNODES(9));
-    if (t.coord) check_coordinates("EXITING BREAKXY: CHECK COORD OF NELP=");
+    if (t.coord) check_coordinates(t.coord, "EXITING BREAKXY: CHECK COORD OF NELP=");
 }
 
 }  // namespace bostra

@@ -8,6 +8,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "gutil/trace.hpp"
 
 namespace bostra {
 
@@ -51,7 +52,7 @@ int fill(int L, int n, const rt::Arr2<double, 10, 4>& V, rt::fmat<double> U1, co
 
 void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, rt::fmat<double> U1,
             rt::fmat<double> U2, int /*ICOLU*/) {
-    const bool trace = chains::traced("split1", "SPLIT1");
+    const gutil::Trace trace("split1", "SPLIT1");
     int n = 0, L = 0;
     ndofr(NOD, n, L);
 
@@ -100,15 +101,13 @@ void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, r
     NODOF1 = 100 * N1 + n + 1;
     NODOF2 = 100 * N2 + n + 1;
 
-    if (trace) {
-        chains::print_int("SPLIT1", "NOD", NOD);
-        chains::print_int("SPLIT1", "NOD1", NOD1);
-        chains::print_int("SPLIT1", "NOD2", NOD2);
-        chains::print_int("SPLIT1", "N", n);
-        chains::print_int("SPLIT1", "NODOF", NODOF);
-        chains::print_int("SPLIT1", "NODOF1", NODOF1);
-        chains::print_int("SPLIT1", "NODOF2", NODOF2);
-    }
+    trace.value("NOD", NOD)
+        .value("NOD1", NOD1)
+        .value("NOD2", NOD2)
+        .value("N", n)
+        .value("NODOF", NODOF)
+        .value("NODOF1", NODOF1)
+        .value("NODOF2", NODOF2);
 }
 
 }  // namespace bostra

@@ -2,12 +2,14 @@
 // by the father's biquadratic map; funsh2: that map's functions.
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/chains.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -38,10 +40,8 @@ struct InnerOrders {
         NORDXMAX = std::max({1, LORDER(5), LORDER(7), LORDER(9)});
         NORDYMAX = std::max({1, LORDER(6), LORDER(8), LORDER(9)});
     }
-    void trace(std::string_view NAME) const {
-        chains::print_int(NAME, "NORDCENT", NORDCENT);
-        chains::print_int(NAME, "NORDXMAX", NORDXMAX);
-        chains::print_int(NAME, "NORDYMAX", NORDYMAX);
+    void trace(const gutil::Trace& t) const {
+        t.value("NORDCENT", NORDCENT).value("NORDXMAX", NORDXMAX).value("NORDYMAX", NORDYMAX);
     }
 };
 
@@ -82,19 +82,17 @@ int inner_node(rt::fvec<const int> LNODES, int n, double XI, double ETA, std::st
     return N;
 }
 
-void trace_node(std::string_view NAME, int N) {
-    chains::print_int(NAME, "NODE", N);
-    gutil::dbgprint(2, NAME, "XNODE", nullptr, &cnode.XNODE(1, N), 2, 1, 2, 1, 1, 0);
-}
+// A new inner node and its coordinates.
+void trace_node(const gutil::Trace& t, int N) { t.value("NODE", N).matrix("XNODE", cnode.XNODE.view(), 1, 2, N, N); }
 
 }  // namespace
 
 void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, int& NK7S2, int& NK8S3, int& NK5S4,
             int& NK9S1, int& NK9S2, int& NK9S3, int& NK9S4, int& NODOF, rt::fmat<double> UOLD, rt::fmat<double> UNEW,
             int LDIM) {
-    const bool trace = chains::traced("split2", "SPLIT2");
+    const gutil::Trace trace("split2", "SPLIT2");
     const InnerOrders o(LORDER);
-    if (trace) o.trace("SPLIT2");
+    o.trace(trace);
 
     // The centre: the father's interior node keeps its first location as the vertex and gives
     // the rest of its chain back to the head of the free list.
@@ -114,7 +112,7 @@ void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, 
         NODOF = 100 * node + 1;
         if (trace) {
             rt::term_write(rt::fmt::free("THE OLD NODE, I=", node));
-            trace_node("SPLIT2", node);
+            trace_node(trace, node);
         }
     }
 
@@ -130,7 +128,7 @@ void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, 
         const int n = I <= 4 ? order - 1 : (order - 1) * (order - 1);
         const int N = inner_node(LNODES, n, XSI[I - 1][0], XSI[I - 1][1], "SPLIT2");
         NF[static_cast<std::size_t>(I - 1)] = 100 * N + order;
-        if (trace) trace_node("SPLIT2", N);
+        trace_node(trace, N);
     }
     NK6S1 = NF[0];
     NK7S2 = NF[1];
@@ -141,15 +139,15 @@ void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, 
     NK9S3 = NF[6];
     NK9S4 = NF[7];
     if (trace) {
-        for (int I = 1; I <= 8; ++I) chains::print_int("SPLIT2", "NF" + std::to_string(I), NF[static_cast<std::size_t>(I - 1)]);
-        chains::print_int("SPLIT2", "NODOF", NODOF);
+        for (int I = 1; I <= 8; ++I) trace.value("NF" + std::to_string(I), NF[static_cast<std::size_t>(I - 1)]);
+        trace.value("NODOF", NODOF);
     }
 }
 
 void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, int& NKCUT, int& NK9S1, int& NK9S2) {
-    const bool trace = chains::traced("split2xy", "SPLIT2");
+    const gutil::Trace trace("split2xy", "SPLIT2");
     const InnerOrders o(LORDER);
-    if (trace) o.trace("SPLIT2");
+    o.trace(trace);
     // The cut line's middle, then the interiors of son 1 and son 2.
     const double XSI[2][3][2] = {{{0, 0}, {0, -0.5}, {0, 0.5}}, {{0, 0}, {-0.5, 0}, {0.5, 0}}};
     const int cut_order = IXY == 1 ? o.NORDXMAX : o.NORDYMAX;
@@ -161,7 +159,7 @@ void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, i
         const auto& P = XSI[IXY == 1 ? 0 : 1][I - 1];
         const int N = inner_node(LNODES, n, P[0], P[1], "SPLIT2XY");
         NF[static_cast<std::size_t>(I - 1)] = 100 * N + order;
-        if (trace) trace_node("SPLIT2", N);
+        trace_node(trace, N);
     }
     NKCUT = NF[0];
     NK9S1 = NF[1];

@@ -13,7 +13,7 @@
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -230,16 +230,16 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
 
 void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     rt::term_write(rt::fmt::free("UNREFI: NEL = ", NEL));
-    const int IDBG = gutil::dbgslot("unrefi", "UNREFI");
-    const int sw = gutil::cdbg.IPRINT(IDBG + 12);
-    const bool trace = sw == 1, trace_lists = sw == 1 || sw == -NEL;
+    // The lists are traced for this element too (switch -NEL), the merges only for every element.
+    const gutil::Trace trace_lists("unrefi", "UNREFI", NEL);
+    const gutil::Trace trace("unrefi", "UNREFI");
 
     const int NFSON1 = first_born(NEL);
     const int NFSON2 = NFSON1 + 1;
     const int NFSON11 = NFSON1 != 0 ? first_born(NFSON1) : 0;
     const int NFSON21 = NFSON1 != 0 ? first_born(NFSON2) : 0;
     const int NFSON12 = NFSON11 + 1, NFSON22 = NFSON21 + 1;
-    IER = 1;
+    IER = kUnrefOrdersChanged;
     // Not an isotropic refinement at all: nothing to do.
     if (NFSON1 == 0 || NFSON11 == 0 || NFSON21 == 0) return;
 
@@ -253,12 +253,8 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
     if (trace_lists) {
         static constexpr std::string_view kSons[4] = {"NFSON11", "NFSON12", "NFSON21", "NFSON22"};
         static constexpr std::string_view kLists[4] = {"NEIG11", "NEIG12", "NEIG21", "NEIG22"};
-        chains::print_int("UNREFI", "NFSON1", NFSON1);
-        chains::print_int("UNREFI", "NFSON2", NFSON2);
-        for (std::size_t k = 0; k < 4; ++k) {
-            chains::print_int("UNREFI", kSons[k], GS[k]);
-            gutil::dbgprint(1, "UNREFI", kLists[k], NG[k].data(), nullptr, 8, 1, 8, 1, 1, 0);
-        }
+        trace_lists.value("NFSON1", NFSON1).value("NFSON2", NFSON2);
+        for (std::size_t k = 0; k < 4; ++k) trace_lists.value(kSons[k], GS[k]).array(kLists[k], NG[k].view());
     }
     for (const auto& N : NG)
         for (int k = 5; k <= 8; ++k)
@@ -278,10 +274,7 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
         if (p.a == 0) continue;
         const int l1 = p.y ? levy(p.a) : levx(p.a);
         const int l2 = p.b == 0 ? -1 : p.y ? levy(p.b) : levx(p.b);
-        if (trace_lists) {
-            chains::print_int("UNREFI", p.l1, l1);
-            chains::print_int("UNREFI", p.l2, l2);
-        }
+        trace_lists.value(p.l1, l1).value(p.l2, l2);
         if (l1 != l2) return;
     }
 
@@ -303,8 +296,7 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
     auto report = [&](std::string_view heading) {
         if (!trace) return;
         say(heading);
-        chains::print_int("UNREFI", "IER", IER);
-        chains::print_int("UNREFI", "NEXELE", NEXELE);
+        trace.value("IER", IER).value("NEXELE", NEXELE);
     };
     unrefixy(NFSON1, IER, NEXELE, UOLD, UNEW, LDIM);
     report("AFTER UNREFINING NFSON1...");
@@ -326,7 +318,7 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
 }
 
 void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    const bool trace = chains::traced("unrefixy", "UNREFIXY", NEL);
+    const gutil::Trace trace("unrefixy", "UNREFIXY", NEL);
     IER = 0;
     rt::Arr1<int, 8> NEIG;
     neigbr(NEL, NEIG);
@@ -366,13 +358,10 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
     const int N3 = node_of(celem.nick(cut, R1)), LO3 = order_of(celem.nick(cut, R1));
     if (trace) {
         say("NICKNAMES OF 1 SON:");
-        gutil::dbgprint(1, "UNREFIXY", "NICK", &celem.nick(1, R1), nullptr, 9, 1, 9, 1, 1, 0);
+        trace.matrix("NICK", celem.nick.view(), 1, 9, R1, R1);
         say("NICKNAMES OF 2 SON:");
-        gutil::dbgprint(1, "UNREFIXY", "NICK", &celem.nick(1, R2), nullptr, 9, 1, 9, 1, 1, 0);
-        chains::print_int("UNREFIXY", "IXY", IXY);
-        chains::print_int("UNREFIXY", "LO1", LO1);
-        chains::print_int("UNREFIXY", "LO2", LO2);
-        chains::print_int("UNREFIXY", "LO3", LO3);
+        trace.matrix("NICK", celem.nick.view(), 1, 9, R2, R2);
+        trace.value("IXY", IXY).value("LO1", LO1).value("LO2", LO2).value("LO3", LO3);
     }
     if (LO1 != LO2) {
         say("UNREFIXY: IER=-3 CASE...");
@@ -389,7 +378,7 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
     // The cut line's node goes: the father gets no interior node.
     if (LO3 != 0) {
         delete_(N3);
-        IER = 1;
+        IER = kUnrefOrdersChanged;
     }
 
     // The two halves of each cut side to one order.
@@ -400,7 +389,7 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
     for (int ISIDE : sides) {
         const int L1 = order_of(celem.nick(ISIDE + 4, R1)), L2 = order_of(celem.nick(ISIDE + 4, R2));
         if (L1 == L2) continue;
-        IER = 1;
+        IER = kUnrefOrdersChanged;
         const int LM = std::max(L1, L2);
         const int rows[2] = {R1, R2};
         const int orders[2] = {L1, L2};
@@ -435,8 +424,7 @@ void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<do
             ffld::readi("NELP", NELP);
             if (NELP < 1) break;
             const int R = row_of(NELP);
-            chains::print_int("UNREFIXY", "NROW", R);
-            gutil::dbgprint(1, "UNREFIXY", "NICK", &celem.nick(1, R), nullptr, 9, 1, 9, 1, 1, 0);
+            trace.value("NROW", R).matrix("NICK", celem.nick.view(), 1, 9, R, R);
         }
     }
 }

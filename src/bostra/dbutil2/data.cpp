@@ -1,10 +1,8 @@
 // data, readdat and initilz: an initial mesh read from a text file of list-directed records:
 // NREQNS, MAXNREQNS, ISYM; NREQNS rows of the coupling array; nrelin, NRNODE; the nine
 // nicknames of each initial element; its four neighbours; x and y of each node.
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "bostra/commons/cbound.hpp"
 #include "bostra/dbase21/dbase21.hpp"
@@ -135,18 +133,21 @@ void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU) {
     spec.path = "data/" + std::string(ffld::iodatc.WORD(2).trimmed());
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
-    // A folder opens for reading but cannot be read: a missing name (data/ itself) or the
-    // name of a folder is no grid file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(spec.path, ec) || !rt::units().open(unit(), spec)) {
-        ffld::ffldou(0, 2, " GRID FILE NAME UNREADABLE");
+    // A missing name (data/ itself), a folder, a pipe or a device is no grid file.
+    std::string err;
+    if (!rt::units().open(unit(), spec, &err)) {
+        rt::note_failure();
+        ffld::ffldou(0, 2, " GRID FILE NAME UNREADABLE (" + err + ")");
         return;
     }
     ffld::outcom(ffld::cinout.ILOG);
     auto G = std::make_unique<GridFile>();
     const bool ok = readdat(*G);
     rt::units().close(unit());
-    if (!ok) return;
+    if (!ok) {
+        rt::note_failure();
+        return;
+    }
 
     initilz(UOLD, UNEW);
     ceqsys.NREQNS = G->NREQNS;

@@ -54,7 +54,7 @@ void redraws() {
         mtext(cinput.LINE(i).view(), cinput.LLEN(i));
     }
     mtcolor(0);
-    mdrbox(100, 2, 133, 100, -K);
+    mdrbox(100, 2, kMenuWindowEdge, 100, -K);
     if (cmode.IPROB != 0) {
         // The title and legend of the last plot (mdrtit keeps the title again).
         ffld::ctitle.TITLE = credraw.TITLE;

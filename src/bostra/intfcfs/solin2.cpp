@@ -4,6 +4,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
@@ -68,25 +69,23 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
                     }
                 }
 
-    const int s1 = gutil::cdbg.IPRINT(1), s2 = gutil::cdbg.IPRINT(2);
-    if (s1 == 1 || s1 == -NEL) {
+    // SOLIN21: melmcon's blocks (numbered within the block) and loads; SOLIN22: the arrays
+    // handed to the solver.
+    if (const auto t = gutil::Trace::word(1, "SOLIN2", NEL)) {
         for (int e = 1; e <= NRQ; ++e)
             for (int f = 1; f <= NRQ; ++f) {
-                gutil::dbgprint(1, "SOLIN2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(1, "SOLIN2", "IVAR1", &e, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(1, "SOLIN2", "IVAR2", &f, nullptr, 1, 1, 1, 1, 1, 0);
-                gutil::dbgprint(2, "SOLIN2", "XK", nullptr, &X.XK((e - 1) * NDOF + 1, (f - 1) * NDOF + 1), 324, 1, NDOF,
-                                1, NDOF, 0);
-                gutil::dbgprint(2, "SOLIN2", "RH", nullptr, &X.F((e - 1) * NDOF + 1), NDOF, 1, NDOF, 1, 1, 0);
+                const rt::fmat<const double> block(&X.XK((e - 1) * NDOF + 1, (f - 1) * NDOF + 1), 324);
+                t.value("NEL", NEL)
+                    .value("IVAR1", e)
+                    .value("IVAR2", f)
+                    .matrix("XK", block, 1, NDOF, 1, NDOF)
+                    .array("RH", X.F.view().from((e - 1) * NDOF + 1), 1, NDOF);
             }
     }
-    if (s2 == 1 || s2 == -NEL) {
-        const int n = static_cast<int>(ND);
-        const int nl = static_cast<int>(NA);
-        gutil::dbgprint(1, "SOLIN2", "NEL", &NEL, nullptr, 1, 1, 1, 1, 1, 0);
-        gutil::dbgprint(2, "SOLIN2", "ALHS", nullptr, ELEMA.data(), nl, 1, nl, 1, 1, 0);
-        gutil::dbgprint(2, "SOLIN2", "ARHS", nullptr, ELEMB.data(), n, 1, n, 1, 1, 0);
-    }
+    gutil::Trace::word(2, "SOLIN2", NEL)
+        .value("NEL", NEL)
+        .array("ALHS", ELEMA, 1, static_cast<int>(NA))
+        .array("ARHS", ELEMB.col(1), 1, static_cast<int>(ND));
 }
 
 }  // namespace bostra

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "bostra/commons/dbase_blocks.hpp"
-#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "runtime/stop.hpp"
@@ -17,11 +17,10 @@ void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST
         gutil::decode(ciaele.IAELE(j, IEL), node(j), n(j));
         NDOF += n(j);
     }
-    const int s = gutil::cdbg.IPRINT(12);
-    if (s == 1 || s == -IEL) {
+    if (const auto t = gutil::Trace::word(12, "SOLOUT", IEL)) {
         const int nd = NDOF * NRQ;
-        gutil::dbgprint(1, "SOLOUT", "IEL", &IEL, nullptr, 1, 1, 1, 1, 1, 0);
-        if (nd > 0) gutil::dbgprint(2, "SOLOUT", "ELE", nullptr, SOL.data(), nd, 1, nd, 1, 1, 0);
+        t.value("IEL", IEL);
+        if (nd > 0) t.array("ELE", SOL.col(1), 1, nd);
     }
     for (int e = 1; e <= NRQ; ++e) {
         int u = 0;

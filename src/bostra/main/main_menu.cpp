@@ -4,6 +4,7 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
@@ -12,6 +13,7 @@
 #include "bostra/elem/elem.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/main/mode.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "bostra/pltools/pltools.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg1/usertg1.hpp"
@@ -52,6 +54,8 @@ void inithp() {
     cestdefs.IDEF(4) = 0;
     wsize.WSIZE = 750;
     ffld::unitno();
+    install_generator_services();
+    install_plot_placeholder();
     install_window_services();
     install_pltools_services();
     install_dbase_services();

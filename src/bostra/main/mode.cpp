@@ -1,10 +1,8 @@
 // mode: the configuration file config.sys read (interaction mode, display, customised problems).
 #include "bostra/main/mode.hpp"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/config_blocks.hpp"
@@ -115,12 +113,9 @@ void read_equations(int& unit, int I) {
 
 void open_config() {
     std::string err;
-    std::error_code ec;
     const rt::OpenSpec spec{std::string(kConfigFile), rt::Form::formatted, rt::Access::sequential, rt::Status::old,
                             rt::Action::read};
-    if (std::filesystem::is_directory(kConfigFile, ec)) err = std::string(kConfigFile) + ": is a directory";
-    else if (rt::units().open(cinout.ICONF, spec, &err)) return;
-    rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
+    if (!rt::units().open(cinout.ICONF, spec, &err)) rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
 }
 
 }  // namespace

@@ -120,4 +120,20 @@ void rebuf(int CODE, int& IVAL, double& RVAL) {
     if (++cbuff2.IPOS > kDumpRecordValues) cbuff2.IPOS = 1;
 }
 
+void rebuf_end() {
+    const int unit = ffld::cinout.IDUMP;
+    // The writer's closing record: when the last item filled its record, the record written
+    // at the end holds no item, but it is part of the dump.
+    if (cbuff2.IPOS == 1 && cbuff2.IREC > 1) read_record();
+    const std::string after = "the file goes on after its last record " + std::to_string(cbuff2.IREC - 1);
+    if (text_form()) {
+        std::string line;
+        if (rt::units().read_line(unit, line) != rt::IoStat::eof) throw DumpError(after);
+    } else {
+        std::byte next{};
+        if (rt::units().read_record(unit, cbuff2.IREC, std::span<std::byte>(&next, 1)) == rt::IoStat::ok)
+            throw DumpError(after);
+    }
+}
+
 }  // namespace bostra

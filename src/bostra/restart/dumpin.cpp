@@ -1,9 +1,11 @@
 // dumpin: RECOVER. Reads a SAVE dump into a staging copy of every block it replaces, checks
 // what it reads against the tables (counts, node numbers, location links, family words,
-// free-list heads, the walk of the tree), and only then puts the copy in place. The
-// locations come back renumbered 1, 2, 3, ... in the order in which their nodes first appear
-// in the walk over the active elements; the free locations follow them.
+// free-list heads, the walk of the tree, finite TIME, DT and coordinates, the end of the file
+// after its last record), and only then puts the copy in place. The data base comes back as
+// it was saved, locations and free-list heads included, so that a SAVE of it writes the file
+// it came from; the free locations are chained from the saved head in increasing order.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
@@ -65,6 +68,12 @@ double get_real() {
     double r = 0;
     rebuf(2, i, r);
     return r;
+}
+
+double get_finite(const char* what) {
+    const double v = get_real();
+    if (!std::isfinite(v)) throw DumpError(std::string(what) + " is not a finite number");
+    return v;
 }
 
 int get_int_in(int lo, int hi, const char* what) {
@@ -164,6 +173,8 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
         S.TIME = ctime_.TIME, S.DT = ctime_.DT;
         ctime_.TIME = t, ctime_.DT = dt;
     }
+    if (!std::isfinite(S.TIME)) throw DumpError("TIME is not a finite number");
+    if (!std::isfinite(S.DT)) throw DumpError("DT is not a finite number");
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j) S.eqsys.icoupl(j, i) = get_int();
     S.symet.ISYM = get_int();
@@ -193,23 +204,27 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     // Parts 9 to 11.
     for (int e = 1; e <= nrelin; ++e)
         for (int s = 1; s <= 4; ++s) S.neig.NEIG(s, e) = get_int_in(-kMaxBoundaries, nrelin, "a neighbour");
-    get_int_in(0, kMaxDofs, "NPDOF");
+    S.point.NPDOF = get_int_in(0, kMaxDofs, "NPDOF");
     S.point.NPNOD = get_int_in(0, kMaxNodes, "NPNOD");
     S.point.NPFAM = get_int_in(0, kMaxTre, "NPFAM");
-    S.point.NPDOF = 1;
     for (int n = 1; n <= H6; ++n) S.node.NADRES(n) = get_int_in(0, kMaxDofs, "a first location");
     if (H6 < kMaxNodes) {
         for (int n = H6 + 1; n < kMaxNodes; ++n) S.node.NADRES(n) = n + 1;
         S.node.NADRES(kMaxNodes) = 0;
     }
 
-    // Part 12: the active elements and their nodes.
+    // Part 12: the active elements and their nodes, each node's values at the locations it
+    // had; a location belongs to one node only.
     std::vector<int> order, rows;
     walk_tree(S, order, rows);
     const int locations = std::min(ICOLU, kMaxDofs);
-    auto new_location = [&]() {
-        if (S.point.NPDOF > locations) throw DumpError("the nodes need more than " + num(locations) + " locations");
-        return S.point.NPDOF++;
+    std::vector<char> in_use(kMaxDofs + 1, 0);
+    auto take_location = [&](int L, int node) {
+        if (L > locations)
+            throw DumpError("node " + num(node) + " has location " + num(L) + ", beyond the " + num(locations) +
+                            " of the solution arrays");
+        if (in_use[static_cast<std::size_t>(L)]) throw DumpError("location " + num(L) + " is met twice");
+        in_use[static_cast<std::size_t>(L)] = 1;
     };
     const std::size_t ld = static_cast<std::size_t>(ICOLU);
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -221,23 +236,16 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
             if (node > kMaxNodes) throw DumpError("element " + num(order[i]) + " names node " + num(node));
             int L = S.node.NADRES(node);
             if (L < 0) continue;
-            if (L > 0) {
-                L = new_location();
-                S.node.NADRES(node) = L;
-            }
-            S.node.XNODE(1, node) = get_real();
-            S.node.XNODE(2, node) = get_real();
+            S.node.XNODE(1, node) = get_finite("a node coordinate");
+            S.node.XNODE(2, node) = get_finite("a node coordinate");
             while (L != 0) {
+                take_location(L, node);
                 for (int c = 1; c <= M; ++c) {
                     const std::size_t at = static_cast<std::size_t>(L - 1) + ld * static_cast<std::size_t>(c - 1);
                     S.uold[at] = get_real();
                     S.unew[at] = get_real();
                 }
-                if (get_int_in(0, kMaxDofs, "a next location") == 0) {
-                    S.nu.NU(L) = 0;
-                    break;
-                }
-                S.nu.NU(L) = new_location();
+                S.nu.NU(L) = get_int_in(0, kMaxDofs, "a next location");
                 L = S.nu.NU(L);
             }
             S.node.NADRES(node) = -S.node.NADRES(node);
@@ -257,11 +265,21 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
 
     // Parts 13 to 17.
     for (int b = 1; b <= H10; ++b) S.bound.IBOUND(b) = get_int();
-    if (S.point.NPDOF > kMaxDofs) {
-        S.point.NPDOF = 0;  // every location is in use
+    // The free locations: none when NPDOF is 0 (every location in use, or a data base that
+    // never had any); else NPDOF first, then the others in increasing order.
+    if (S.point.NPDOF != 0) {
+        if (in_use[static_cast<std::size_t>(S.point.NPDOF)])
+            throw DumpError("the first free location NPDOF = " + num(S.point.NPDOF) + " is in use");
+        int last = S.point.NPDOF;
+        for (int L = 1; L <= kMaxDofs; ++L)
+            if (!in_use[static_cast<std::size_t>(L)] && L != S.point.NPDOF) {
+                S.nu.NU(last) = L;
+                last = L;
+            }
+        S.nu.NU(last) = 0;
     } else {
-        for (int L = S.point.NPDOF; L < kMaxDofs; ++L) S.nu.NU(L) = L + 1;
-        S.nu.NU(kMaxDofs) = 0;
+        for (int L = 1; L <= kMaxDofs; ++L)
+            if (!in_use[static_cast<std::size_t>(L)]) S.nu.NU(L) = 0;
     }
     for (int f = 1; f <= 6; ++f) S.flags.IFLAG(f) = get_int();
     if (S.flags.IFLAG(5) == 1)
@@ -277,6 +295,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
         for (int i = 1; i <= S.data.NRELEM; ++i)
             for (int l = 1; l <= 4; ++l) S.errest.ERREST(i + kMaxElements * (l - 1)) = get_real();
     }
+    rebuf_end();
 }
 
 void commit(const Stage& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
@@ -307,6 +326,7 @@ void commit(const Stage& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
 }
 
 void refuse(const std::string& path, const std::string& why, bool form_hint) {
+    rt::note_failure();
     ffld::ffldou(0, 2, " ** RECOVER REFUSED: " + path + " **");
     ffld::ffldou(0, 2, " ** " + why + "; NOTHING HAS BEEN CHANGED **");
     if (form_hint)
@@ -363,6 +383,7 @@ bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string
     }
     rt::units().close(unit);
     if (too_big) {
+        rt::note_failure();
         ffld::ffldou(0, 2, "TOO BIG DATA FOR YOUR SYSTEM");
         return false;
     }

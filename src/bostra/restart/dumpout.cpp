@@ -4,6 +4,7 @@
 // temporary file beside the target, and puts it in the target's place only once it has been
 // written and closed without error.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "bostra/commons/cerrest.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/restart/dump_format.hpp"
@@ -21,6 +23,7 @@
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
@@ -29,6 +32,12 @@ namespace {
 
 void put_int(int v) { wrbuf(1, v, 0.0); }
 void put_real(double v) { wrbuf(2, 0, v); }
+
+// RECOVER refuses a dump whose TIME, DT or a coordinate is not a finite number: such a value
+// is not saved either.
+void need_finite(double v, const std::string& what) {
+    if (!std::isfinite(v)) throw DumpError(what + " is not a finite number");
+}
 
 // Part 12: the active elements in walk order, each with its nine nicknames and then every
 // node of it not written before: x, y and its chain of values.
@@ -46,6 +55,8 @@ void write_elements(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, int
             if (node <= 0) continue;
             if (node > kMaxNodes) throw DumpError("element " + std::to_string(NEL) + " names node " + std::to_string(node));
             if (written[static_cast<std::size_t>(node)]) continue;
+            need_finite(cnode.XNODE(1, node), "x of node " + std::to_string(node));
+            need_finite(cnode.XNODE(2, node), "y of node " + std::to_string(node));
             put_real(cnode.XNODE(1, node));
             put_real(cnode.XNODE(2, node));
             int L = cnode.NADRES(node);
@@ -70,6 +81,8 @@ void write_dump(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
     const int M = ceqsys.MAXNREQNS;
     if (M < 0 || M > kMaxEquations || M > UOLD.ncol() || M > UNEW.ncol())
         throw DumpError("MAXNREQNS = " + std::to_string(M) + " is outside the solution arrays");
+    need_finite(ctime_.TIME, "TIME");
+    need_finite(ctime_.DT, "DT");
     // Part 1: the header.
     wrbuf(-1, kDumpMark, 0.0);
     for (int h = 2; h <= kHeaderItems; ++h) put_int(header_limit(h, ICOLU));
@@ -115,9 +128,11 @@ void write_dump(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
     wrbuf(0, 0, 0.0);
 }
 
-void refuse(const std::string& path, const std::string& why) {
+void refuse(const std::string& path, const std::string& why,
+            std::string_view kept = "AN EARLIER FILE OF THAT NAME IS KEPT") {
+    rt::note_failure();
     ffld::ffldou(0, 2, " ** SAVE FAILED, FILE " + path + " NOT WRITTEN **");
-    ffld::ffldou(0, 2, " ** " + why + "; AN EARLIER FILE OF THAT NAME IS KEPT **");
+    ffld::ffldou(0, 2, " ** " + why + "; " + std::string(kept) + " **");
 }
 
 }  // namespace
@@ -128,6 +143,12 @@ bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::strin
     const int unit = ffld::cinout.IDUMP;
     if (ICOLU < 1 || ICOLU > kMaxDofs || ICOLU > UOLD.ld() || ICOLU > UNEW.ld()) {
         refuse(path, "ICOLU = " + std::to_string(ICOLU) + " does not fit the solution arrays");
+        return false;
+    }
+    // The dump takes the place of an earlier one; a pipe, a device or a folder of its name is
+    // left alone.
+    if (const std::string fault = rt::regular_file_fault(path); !fault.empty()) {
+        refuse(path, path + " " + fault, "IT IS LEFT AS IT WAS");
         return false;
     }
     rt::OpenSpec spec;

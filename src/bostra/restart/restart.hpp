@@ -65,9 +65,11 @@ void dump();
 // it was and nothing in memory changes. True when the file was written.
 bool dumpout(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME);
 
-// Reads the dump file NAME back into the data base and the arrays. The file is read and
-// checked whole before anything changes; a file that is missing, cut short, of the other
-// form, of a larger system or otherwise not a dump of this data base is refused with a
+// Reads the dump file NAME back into the data base and the arrays, as they were saved (a
+// SAVE of the recovered data base writes the same file). The file is read and checked whole
+// before anything changes; a file that is missing, not a regular file, cut short, longer than
+// its last record, of the other form, of a larger system, with a TIME, DT or coordinate that
+// is not a finite number, or otherwise not a dump of this data base is refused with a
 // message, and nothing changes. True when the data base was replaced.
 bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string_view NAME);
 
@@ -77,6 +79,10 @@ bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string
 // in IVAL, 2 and -2 a real in RVAL. Both throw DumpError when the file fails them.
 void wrbuf(int CODE, int IVAL, double RVAL);
 void rebuf(int CODE, int& IVAL, double& RVAL);
+// After the last item of a dump: throws DumpError when the file holds anything after the
+// record that item came from (after the closing record that wrbuf's code 0 writes past it
+// when the item ended its record; a file without that record is cut short, DumpEnd).
+void rebuf_end();
 
 // One value of a text dump: E22.14 (a three-digit exponent keeps its E and drops the leading
 // zero of the mantissa, so that the field still starts with a blank).

@@ -58,7 +58,7 @@ void drwind() {
     colormap(0);
     mdrbox(0, 0, 133, 100, background());
     mdrbox(0, 2, 100, 17, 1);
-    mdrbox(100, 2, 133, 100, -background());
+    mdrbox(100, 2, kMenuWindowEdge, 100, -background());
     logo();
     mfont(4);
     for (int i = 1; i <= 4; ++i) {
@@ -87,6 +87,11 @@ void drmenu(int MENU) {
     iwindo.IWIN(1) = 0;
     iwindo.IWIN(4) = MENU;
     if (clmap.MAP != 0) colormap(0);
+    // Column 2 is drawn on a cleared area, over the rows of the previous menu and of this one
+    // and up to the window's edge: a label longer than its button reaches beyond the button,
+    // and a shorter label in its place must not leave the old one's tail.
+    const int rows = std::max(iwindo.IWIN(2), std::max(n, 1) + d);
+    mdrbox(114, 89 - 3 * rows, kMenuWindowEdge, 89, -background());
     menubox(1, 1, 1, 2, "HELP", 1);
     menubox(1, 1, 2, 2, "HIST", 1);
     menubox(1, 1, 3, 2, "END", 1);
@@ -115,7 +120,7 @@ void menubox(int INSET, int COLUMN, int ROW, int COLOUR, std::string_view TEXT, 
 void clmenu(int MENU) {
     const int next = std::max(menu_items(MENU), 1) + menu_depth();
     const int old = iwindo.IWIN(2);
-    if (next < old) mdrbox(115, 86 - 3 * old, 131, 90 - 3 * next, -background());
+    if (next < old) mdrbox(114, 86 - 3 * old, kMenuWindowEdge, 90 - 3 * next, -background());
     iwindo.IWIN(2) = next;
 }
 

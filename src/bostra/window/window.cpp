@@ -2,7 +2,6 @@
 // line, the help stub) and their installation.
 #include "bostra/window/window.hpp"
 
-#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/independ/plot.hpp"
 #include "ffld/services.hpp"
@@ -116,7 +115,6 @@ void install_window_services() {
     auto& p = menu_window_services();
     p.drmenu = drmenu;
     p.getcom = getcom;
-    install_generator_placeholder();
 }
 
 }  // namespace bostra

@@ -3,6 +3,8 @@
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/kernel_services.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "surfs/control.hpp"
@@ -50,7 +52,8 @@ rt::Profile profile() {
 
 void install_profile() {
     rt::install_profile(profile());
-    surfs::install_debug_switches();
+    gutil::install_kernel_services();
+    gutil::dbg_services().frontal_switches = [] { return surfs::surfc1.SWITCH.data(); };
 }
 
 }  // namespace narvel

@@ -9,8 +9,9 @@ namespace narvel {
 rt::Profile profile();
 
 // Makes the shared components run as narvel: installs narvel's profile and the services
-// narvel gives them (the breakpoint loop reaches the frontal solver's switch words). MAIN does
-// this first, and so do the tests of narvel's routines.
+// narvel gives them (the numerical kernels' traces and messages; the breakpoint loop reaches
+// the frontal solver's switch words). MAIN does this first, and so do the tests of narvel's
+// routines.
 void install_profile();
 
 }  // namespace narvel

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "bostra/commons/profile.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "bostra/mgdriver/mgdriver.hpp"
+#include "bostra/mgspline/mgspline.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "nodes.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
@@ -181,14 +185,64 @@ TEST_F(Gcoord, SplineBranchEvaluatesTheSplineAtTheMeanParameter) {
     EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "fspoint", "pspline 2", "pspline 5", "bspline"}));
     EXPECT_DOUBLE_EQ(cnode.XNODE(1, 3), 0.5);
     EXPECT_DOUBLE_EQ(cnode.XNODE(2, 3), 0.25);
+}
 
-    // The program's own entries while the generator is not built end the run, saying so.
-    bostra::install_profile();
-    bostra::generator_services() = {};
-    bostra::install_generator_placeholder();
-    rt::TerminalRedirect term;
-    EXPECT_EQ(test::stop_status([] { bostra::gcoord(1, 2, 3); }), 1);
-    EXPECT_TRUE(term.output().starts_with(" PREPARE: THE MESH GENERATOR IS NOT BUILT YET\n")) << term.output();
+// A line of nodes that ARC placed on a spline and recorded: a new node between two of them, on
+// a boundary of that curve, lands on the recorded spline between the two nodes' parameters.
+TEST_F(Gcoord, ANodeBetweenNodesOfAnArcLineLandsOnItsSpline) {
+    bostra::install_generator_services();
+    struct Case {
+        std::string points;
+        bool straight;  // points in order on a line: the new node is the middle of the two
+    };
+    const Case cases[] = {{"0,1,1,2,1.5,2.5,4,5", true}, {"1,0,0.8,0.6,0,1,-0.6,0.8", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        bostra::cgeomtyp = {};
+        bostra::ccon = {};
+        bostra::init_node_store();
+        bostra::cregion();
+        {
+            test::Project p("case1", "POINT=4,IJ=1,1,1,9\n" + c.points + "\nEND\n");
+            rt::TerminalRedirect term;
+            int iblock = 0;
+            bostra::arc(iblock);
+        }
+        ASSERT_EQ(bostra::cgeomtyp.ILINE, 1);
+        // Nodes 3 and 6 of the line, at parameters 2S/8 and 5S/8.
+        int n3 = 0, n6 = 0;
+        bostra::fref(1, 3, 1, n3, 1);
+        bostra::fref(1, 6, 1, n6, 1);
+        int i = 0, j = 0, k = 0, code = 0;
+        bostra::fnref(n3, i, j, k, code);
+        cgeomtyp.IBCURV(3) = code;
+        bostra::cside.ISIDE = 3;
+        place(1, bostra::cnodet.XNOD(n3), bostra::cnodet.YNOD(n3));
+        place(2, bostra::cnodet.XNOD(n6), bostra::cnodet.YNOD(n6));
+        bostra::gcoord(1, 2, 3);
+        const double x = cnode.XNODE(1, 3), y = cnode.XNODE(2, 3);
+        // The parameters of the two nodes are found to a distance of 1.0E-5.
+        if (c.straight) {
+            EXPECT_NEAR(x, (cnode.XNODE(1, 1) + cnode.XNODE(1, 2)) / 2, 1e-5);
+            EXPECT_NEAR(y, (cnode.XNODE(2, 1) + cnode.XNODE(2, 2)) / 2, 1e-5);
+            continue;
+        }
+        // On the spline of the record, and between the two nodes along it.
+        rt::Arr2<double, 100, 2> xy, coef;
+        for (int q = 1; q <= 4; ++q) xy(q, 1) = cgeomtyp.RCURV(2 * q), xy(q, 2) = cgeomtyp.RCURV(2 * q + 1);
+        double S = 0;
+        bostra::prepare(4, 3, S, std::as_const(xy).view(), coef.view());
+        auto parameter = [&](double px, double py) {
+            int i1 = 0, i2 = 0;
+            bostra::fspoint(4, std::as_const(xy).view(), px, py, px, py, i1, i2);
+            return bostra::pspline(4, 3, i1, std::as_const(xy).view(), px, py, std::as_const(coef).view());
+        };
+        const double t = parameter(x, y);
+        double sx = 0, sy = 0;
+        bostra::bspline(4, 3, t, sx, sy, std::as_const(coef).view());
+        EXPECT_LT(std::hypot(sx - x, sy - y), 1e-5);
+        EXPECT_NEAR(t, (2 * S / 8 + 5 * S / 8) / 2, 1e-4);
+    }
 }
 
 }  // namespace

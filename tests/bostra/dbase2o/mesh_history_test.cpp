@@ -228,7 +228,7 @@ struct MeshHistory : ::testing::Test {
             field.take();
             if (step % 10 != 0) continue;
 
-            // First trip: mesh, nodes and values come back; the locations are renumbered.
+            // First trip: mesh, nodes, values and locations come back as saved.
             const auto rows = element_rows();
             const auto nodes = node_contents();
             ciunfor.IUNFOR = 0;
@@ -240,9 +240,11 @@ struct MeshHistory : ::testing::Test {
             for (const auto& [n, v] : nodes)
                 ASSERT_EQ(std::memcmp(after.at(n).data(), v.data(), v.size() * sizeof(double)), 0) << "node " << n;
             ASSERT_EQ(test::check_dbase(checks), "");
-            // Second trip: every table bit for bit.
+            // Second trip: the dump of the recovered data base is the first one, and every table
+            // comes back bit for bit.
             const auto snap = test::snapshot();
             ASSERT_TRUE(dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, "data/B"));
+            ASSERT_TRUE(test::read_file("data/A") == test::read_file("data/B")) << "step " << step;
             ASSERT_TRUE(dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, "data/B"));
             ASSERT_EQ(test::differences(*snap, *test::snapshot()), "") << "step " << step;
             ++counts["round trips"];

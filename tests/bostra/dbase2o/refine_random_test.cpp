@@ -2,8 +2,8 @@
 // active elements, on straight meshes and on a mesh whose top follows an ellipse, node orders 1
 // to 8. After every step the data base is whole (nodes of the elliptic boundary on the
 // ellipse) and both arrays carry the same field as before the first step; every few steps two
-// SAVE -> RECOVER round trips (the first keeps mesh and values, only the locations are
-// renumbered; the second gives every table back bit for bit). At the end the frontal SOLVE
+// SAVE -> RECOVER round trips (the first keeps mesh, values and locations; the second writes
+// the same dump and gives every table back bit for bit). At the end the frontal SOLVE
 // with the test element reproduces the field.
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ struct RandomRefinement : ::testing::Test {
             }
             if (step % 8 != 0) continue;
 
-            // First trip: mesh, nodes and values come back; the locations are renumbered.
+            // First trip: mesh, nodes, values and locations come back as saved.
             const auto rows = element_rows();
             const auto nodes = node_contents();
             ASSERT_TRUE(save("data/A"));
@@ -135,9 +135,11 @@ struct RandomRefinement : ::testing::Test {
             for (const auto& [n, v] : nodes)
                 ASSERT_EQ(std::memcmp(after.at(n).data(), v.data(), v.size() * sizeof(double)), 0) << "node " << n;
             ASSERT_EQ(test::check_dbase(checks), "");
-            // Second trip: every table bit for bit.
+            // Second trip: the dump of the recovered data base is the first one, and every table
+            // comes back bit for bit.
             const auto snap = test::snapshot();
             ASSERT_TRUE(save("data/B"));
+            ASSERT_TRUE(test::read_file("data/A") == test::read_file("data/B")) << "step " << step;
             ASSERT_TRUE(recover("data/B"));
             ASSERT_EQ(test::differences(*snap, *test::snapshot()), "") << "step " << step;
             ++trips;

@@ -356,7 +356,7 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
         SCOPED_TRACE(c.file);
         term.clear_output();
         EXPECT_EQ(run_data("DATA," + c.file), -1);
-        EXPECT_TRUE(test::has(term.output(), "\n" + c.message)) << term.output();
+        EXPECT_TRUE(test::has("\n" + term.output(), "\n" + c.message)) << term.output();
         EXPECT_TRUE(loaded->same());
         EXPECT_TRUE(cuold.UOLD == uold->UOLD);
         EXPECT_EQ(test::check_dbase({.area = 4}), "");
@@ -364,16 +364,18 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
     // A name that names no file: the message, and no file made.
     term.clear_output();
     EXPECT_EQ(run_data("DATA,NOSUCH"), -1);
-    EXPECT_TRUE(test::has(term.output(), "\n GRID FILE NAME UNREADABLE\n")) << term.output();
+    EXPECT_EQ(term.output().find(" GRID FILE NAME UNREADABLE (data/NOSUCH: No such file or directory)\n"), 0u)
+        << term.output();
     EXPECT_FALSE(std::filesystem::exists("data/NOSUCH"));
     EXPECT_TRUE(loaded->same());
-    EXPECT_TRUE(test::has(listing(), " GRID FILE NAME UNREADABLE\n"));
+    EXPECT_TRUE(test::has(listing(), " GRID FILE NAME UNREADABLE (data/NOSUCH: No such file or directory)\n"));
     // No name (the folder data/ itself), and the name of a folder: no grid file either.
     std::filesystem::create_directory("data/SUB");
     for (const char* line : {"DATA", "DATA,SUB"}) {
         term.clear_output();
         EXPECT_EQ(run_data(line), -1) << line;
-        EXPECT_TRUE(test::has(term.output(), "\n GRID FILE NAME UNREADABLE\n")) << line << term.output();
+        EXPECT_EQ(term.output().find(" GRID FILE NAME UNREADABLE (data/"), 0u) << line << term.output();
+        EXPECT_TRUE(test::has(term.output(), ": is a directory)\n")) << line << term.output();
         EXPECT_FALSE(test::has(term.output(), "ERROR READING")) << line;
         EXPECT_TRUE(loaded->same()) << line;
     }
@@ -381,7 +383,7 @@ TEST_F(Dbutil, RefusedFilesLeaveTheMeshUntouched) {
 
 TEST_F(Dbutil, AGridFileThatNeverEndsIsRefused) {
     test::Project p("case1", "DATA,ZERO\n");
-    std::filesystem::create_symlink("/dev/zero", "data/ZERO");
+    test::write_file("data/ZERO", std::string(70000, 'x'));
     rt::TerminalRedirect term(test::go_lines(2));
     EXPECT_EQ(run_data("DATA,ZERO"), -1);
     EXPECT_TRUE(test::has(term.output(), " *** UNABLE TO READ FILE data/ZERO: A LINE LONGER THAN 65536 CHARACTERS\n"))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "dump_fixture.hpp"
 #include "ffld/units.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/project.hpp"
@@ -69,6 +71,18 @@ std::string with_item(std::string s, long I, double v) {
     std::memcpy(s.data() + 8 * (I - 1), &v, 8);
     return s;
 }
+
+// The text dump S with item I (from 1) replaced by V: four items of 22 characters a line,
+// after one blank.
+std::string with_text_item(std::string s, long I, double v) {
+    const std::size_t line = s.find('\n') + 1;
+    s.replace(line * static_cast<std::size_t>((I - 1) / 4) + 1 + 22 * static_cast<std::size_t>((I - 1) % 4), 22,
+              bostra::dump_e22(v));
+    return s;
+}
+
+// Items 13 and 14 of every dump: TIME and DT.
+constexpr long kTimeItem = 13, kDtItem = 14;
 
 // Item number (from 1) of the first nickname of part 12, from the table of parts.
 long first_nickname_item() {
@@ -137,6 +151,30 @@ TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
         {"an integer far too large", kBinary, [&] { return with_item(good, 11, 1e300); }, "is not an integer of a dump"},
         {"not a number where an integer goes", kBinary, [&] { return with_item(good, 12, std::nan("")); },
          "is not an integer of a dump"},
+        // Values that no data base holds, and bytes after the last record.
+        {"TIME not a number", kBinary, [&] { return with_item(good, kTimeItem, std::nan("")); },
+         "TIME is not a finite number"},
+        {"DT infinite", kBinary, [&] { return with_item(good, kDtItem, -HUGE_VAL); }, "DT is not a finite number"},
+        {"TIME infinite, text", kText, [&] { return with_text_item(txt, kTimeItem, HUGE_VAL); },
+         "TIME is not a finite number"},
+        {"DT not a number, text", kText, [&] { return with_text_item(txt, kDtItem, std::nan("")); },
+         "DT is not a finite number"},
+        {"a coordinate not a number", kBinary, [&] { return with_item(good, nick + 9, std::nan("")); },
+         "a node coordinate is not a finite number"},
+        {"one byte after the last record", kBinary, [&] { return good + '\0'; }, "the file goes on after its last record"},
+        {"a record after the last", kBinary, [&] { return good + good.substr(0, 2048); },
+         "the file goes on after its last record"},
+        {"the dump twice", kBinary, [&] { return good + good; }, "the file goes on after its last record"},
+        {"a line after the last record", kText, [&] { return txt + txt.substr(0, line); },
+         "the file goes on after its last record"},
+        {"an empty line after the last record", kText, [&] { return txt + "\n"; },
+         "the file goes on after its last record"},
+        // Locations: a node's chain that meets a location twice, a first free location that a
+        // node holds, a location beyond the solution arrays.
+        {"a location met twice", kBinary, [&] { return with_item(good, link, cnode.NADRES(celem.nick(1, 1) / 100)); },
+         "is met twice"},
+        {"NPDOF in use", kBinary, [&] { return with_item(good, nick - 8000 - 3, cnode.NADRES(celem.nick(1, 1) / 100)); },
+         "the first free location NPDOF"},
     };
     const auto snap = test::snapshot();
     for (const auto& c : cases) {
@@ -155,8 +193,9 @@ TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
         ASSERT_TRUE(save("data/AFTER", kBinary));
         EXPECT_TRUE(test::read_file("data/AFTER") == before);
     }
-    // The refusals went to the error listing too, and the run has not failed.
+    // No output was lost, but the run remembers the refusals: it will end with status 1.
     EXPECT_FALSE(rt::units().failed());
+    EXPECT_TRUE(rt::crunfail.FAILED);
 }
 
 // The five header limits past the first are refused like the initial elements.
@@ -175,7 +214,8 @@ TEST_F(DumpSafety, EveryHeaderLimitIsChecked) {
 }
 
 // SAVE that fails keeps the earlier file byte for byte, leaves no temporary file, changes
-// nothing in memory, names the file in its message and does not fail the run.
+// nothing in memory and names the file in its message; the session goes on, but the run will
+// end with status 1.
 TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
     ASSERT_TRUE(save("data/OLD", kBinary));
     const std::string old = test::read_file("data/OLD");
@@ -193,7 +233,7 @@ TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
         {"file-size limit", "data/OLD", kBinary, 64 * 1024, "could not be"},
         {"file-size limit, text", "data/OLD", kText, 64 * 1024, "could not be"},
         {"file-size limit in the last record", "data/OLD", kBinary, old.size() - 100, "could not be"},
-        {"the target is a folder", "data/DIR", kBinary, 0, "CANNOT REPLACE IT"},
+        {"the target is a folder", "data/DIR", kBinary, 0, "data/DIR is a directory; IT IS LEFT AS IT WAS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +260,7 @@ TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
         EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
     }
     EXPECT_FALSE(rt::units().failed());
+    EXPECT_TRUE(rt::crunfail.FAILED);
     // The next SAVE succeeds and replaces the file.
     ctime_.TIME += 1;
     ASSERT_TRUE(save("data/OLD", kBinary));

@@ -1,5 +1,5 @@
-// SAVE and RECOVER on meshes of the data base: the round trip in both forms (locations
-// renumbered in order of first appearance, every block back bit for bit after one pass),
+// SAVE and RECOVER on meshes of the data base: the round trip in both forms (every block back
+// as saved, locations included, and a SAVE of the recovered data base the very same file),
 // the parts of the file checked by the tests' own reader, the small cases (one element, a node
 // of four elements, no optional blocks, components above MAXNREQNS), the refusals of RECOVER
 // and the failures of SAVE that must leave everything as it was, the text layout of a value,
@@ -107,12 +107,11 @@ std::vector<std::vector<int>> elements() {
     return e;
 }
 
-// The locations as RECOVER must number them: 1, 2, 3, ... along the chains of the nodes in
-// order of their first appearance in the walk, then the free ones chained in order to 8000.
-std::string renumbering_faults() {
+// The locations of the nodes in use as SNAP holds them, and the free ones as RECOVER chains
+// them: from NPDOF, then every other location no node holds in increasing order.
+std::string location_faults(const test::DumpSnapshot& snap) {
     std::string f;
-    std::set<int> seen;
-    int next = 1;
+    std::set<int> used;
     int NEL = 0;
     for (int n = 1; n <= cdata.NRELEM; ++n) {
         NEL = nelcon(NEL);
@@ -120,15 +119,20 @@ std::string renumbering_faults() {
         findno(NEL, row);
         for (int k = 1; k <= 9; ++k) {
             const int node = celem.nick(k, row) / 100;
-            if (node <= 0 || !seen.insert(node).second) continue;
-            for (int L = cnode.NADRES(node); L != 0; L = cnu.NU(L))
-                if (L != next++) f += "node " + std::to_string(node) + " has location " + std::to_string(L) + "\n";
+            if (node <= 0) continue;
+            if (cnode.NADRES(node) != snap.node.NADRES(node)) f += "node " + std::to_string(node) + " moved\n";
+            for (int L = cnode.NADRES(node); L != 0 && used.insert(L).second; L = cnu.NU(L))
+                if (cnu.NU(L) != snap.nu.NU(L)) f += "the chain of node " + std::to_string(node) + " changed\n";
         }
     }
-    if (cpoint.NPDOF != next) f += "NPDOF = " + std::to_string(cpoint.NPDOF) + ", expected " + std::to_string(next) + "\n";
-    for (int L = next; L < kMaxDofs; ++L)
-        if (cnu.NU(L) != L + 1) return f + "free location " + std::to_string(L) + " is not chained to the next\n";
-    if (cnu.NU(kMaxDofs) != 0) f += "NU(8000) is not 0\n";
+    if (cpoint.NPDOF != snap.point.NPDOF) f += "NPDOF = " + std::to_string(cpoint.NPDOF) + "\n";
+    int free = 0, last = 0;
+    for (int L = cpoint.NPDOF; L != 0; L = cnu.NU(L)) {
+        if (used.count(L) || ++free > kMaxDofs) return f + "the free chain meets location " + std::to_string(L) + "\n";
+        if (free > 2 && L < last) f += "free location " + std::to_string(L) + " out of order\n";
+        last = L;
+    }
+    if (free + static_cast<int>(used.size()) != kMaxDofs) f += "free locations lost\n";
     return f;
 }
 
@@ -163,10 +167,15 @@ TEST_P(RoundTrip, EveryBlockComesBackAndASecondPassIsExact) {
     EXPECT_EQ(ra.faults, "");
     EXPECT_EQ(ra.elements, cdata.NRELEM);
 
+    const auto saved = test::snapshot();
     ASSERT_TRUE(recover("data/A", form)) << said();
     EXPECT_EQ(said(), "");
     EXPECT_EQ(test::check_dbase({.area = mesh.domain_area()}), "");
-    EXPECT_EQ(renumbering_faults(), "");
+    EXPECT_EQ(location_faults(*saved), "");
+    // Beside the values of the text form and the free chain, every block is as it was saved.
+    const std::string changed = test::differences(*saved, *test::snapshot());
+    EXPECT_TRUE(changed == "" || changed == "cnu " || (text && changed.find("cnode") == std::string::npos))
+        << changed;
     EXPECT_EQ(elements(), elements_before);
     const auto nodes_after = nodes_in_use();
     ASSERT_EQ(nodes_after.size(), nodes_before.size());
@@ -189,6 +198,71 @@ TEST_P(RoundTrip, EveryBlockComesBackAndASecondPassIsExact) {
     EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
     ASSERT_TRUE(save("data/C", form));
     EXPECT_TRUE(test::read_file("data/B") == test::read_file("data/C"));
+}
+
+// SAVE, then RECOVER into the blocks of a new run, then SAVE again: the two files are the same
+// bytes, for a fresh data base (nothing in use) and for a refined one, in both forms.
+TEST_P(RoundTrip, TheDumpOfARecoveredDataBaseIsTheFileItCameFrom) {
+    const int form = GetParam();
+    for (const bool refined : {false, true}) {
+        SCOPED_TRACE(refined ? "refined" : "fresh");
+        test::reset_bostra_blocks();
+        test::reset_dump_blocks();
+        ceqsys.MAXNREQNS = 4;
+        if (refined) full_state(17);
+        ASSERT_TRUE(save("data/A", form)) << said();
+        test::reset_bostra_blocks();
+        test::reset_dump_blocks();
+        ASSERT_TRUE(recover("data/A", form)) << said();
+        ASSERT_TRUE(save("data/B", form)) << said();
+        EXPECT_TRUE(test::read_file("data/A") == test::read_file("data/B"));
+        const auto a = test::read_dump_items("data/A", form == kText).items;
+        const auto b = test::read_dump_items("data/B", form == kText).items;
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp(&a[i], &b[i], 8) != 0) ADD_FAILURE() << "item " << i + 1 << ": " << a[i] << " became " << b[i];
+    }
+}
+
+// A dump whose last item ends its record: SAVE's closing record then holds no item but is
+// part of the file, and RECOVER reads it; without it the file is cut short, and anything after
+// it is too much.
+TEST_P(RoundTrip, ADumpWhoseItemsFillTheirLastRecord) {
+    const int form = GetParam();
+    const bool text = form == kText;
+    term.reset();
+    term = std::make_unique<rt::TerminalRedirect>(test::go_lines(8));  // the refusals' halts
+    auto mesh = test::BostraMesh::rectangle(2, 2, {2, 2, 4, 5});
+    mesh.hand_over();
+    std::mt19937 rng(5);
+    test::fill_dump_values(rng);
+    long used = 1;
+    for (int step = 0; step < 200 && used % 256 != 0; ++step) {
+        if (step > 0) mesh.refine_randomly(rng, 1);
+        // The optional parts shift the count by 20, 10 and 6 + 4 NRELEM items.
+        for (int flags = 0; flags < 8; ++flags) {
+            cflags.IFLAG(5) = flags & 1;
+            cflags.IFLAG(4) = (flags >> 1) & 1;
+            cflags.IFLAG(2) = (flags >> 2) & 1;
+            ASSERT_TRUE(save("data/FULL", kBinary));
+            used = test::check_dump(test::read_dump_items("data/FULL", false).items, false).used;
+            if (used % 256 == 0) break;
+        }
+    }
+    ASSERT_EQ(used % 256, 0) << "no dump of whole records was found";
+    ASSERT_TRUE(save("data/FULL", form));
+    const std::string full = test::read_file("data/FULL");
+    const std::size_t record = text ? full.find('\n') * 64 + 64 : 2048;
+    ASSERT_EQ(full.size(), (used / 256 + 1) * record);
+    ASSERT_TRUE(recover("data/FULL", form)) << said();
+    ASSERT_TRUE(save("data/AGAIN", form));
+    EXPECT_TRUE(test::read_file("data/AGAIN") == full);
+    test::write_file("data/SHORT", full.substr(0, full.size() - record));
+    EXPECT_FALSE(recover("data/SHORT", form));
+    EXPECT_TRUE(has(said(), "the file ends within record " + std::to_string(used / 256 + 1)));
+    test::write_file("data/LONG", full + full.substr(0, record));
+    EXPECT_FALSE(recover("data/LONG", form));
+    EXPECT_TRUE(has(said(), "the file goes on after its last record " + std::to_string(used / 256 + 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, RoundTrip, ::testing::Values(kBinary, kText),

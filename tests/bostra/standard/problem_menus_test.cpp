@@ -93,18 +93,18 @@ TEST_F(ProblemMenus, TwoProblemsWithOneNameTheFirstIsChosen) {
 }
 
 TEST_F(ProblemMenus, ModuleMenuRaisesTheIndentAndRestoresItOnEnd) {
-    test::Project p("case1", "GEOMETRY\nGEOMETRY\nEND\n");
+    test::Project p("case1", "GEOMETRY\nEND\nGEOMETRY\nEND\nEND\n");
     rt::TerminalRedirect term;
     cmode.ICUST = 0;
     cmode.IPROB = cmode.NPROB = 1;
     ffld::iodati.INDENT = 4;
     bostra::process();
     EXPECT_EQ(ffld::iodati.INDENT, 4);
-    // Every GEOMETRY of the visit reaches the generator; END is logged at the caller's indent.
-    const std::string geometry = " GEOMETRY: THE MESH GENERATOR IS NOT BUILT YET\n";
-    EXPECT_EQ(term.output(), geometry + geometry);
+    // Every GEOMETRY of the visit opens the generator's level, one deeper; END is logged at the
+    // caller's indent.
+    EXPECT_EQ(term.output(), "");
     rt::units().flush_all();
-    EXPECT_EQ(test::read_file("decks/case1.out"), "   END\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "      GEOMETRY\n      END\n      GEOMETRY\n      END\n   END\n");
 }
 
 TEST_F(ProblemMenus, ReplayReturnsWithoutRestoringTheIndent) {

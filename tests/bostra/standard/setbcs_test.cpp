@@ -79,8 +79,9 @@ TEST_F(Bconds, FaultyLinesAreAnsweredAndWhatCameBeforeTheFaultStays) {
         rt::TerminalRedirect term(c.line + "\ngo\nEND\n");
         EXPECT_EQ(test::stop_status([] { bostra::setbcs0(); }), -1) << c.line;
         const std::string out = term.output();
-        const std::string answer = c.message + "\n" + (c.lists ? options : "");
-        EXPECT_NE(out.find("run\n" + answer), std::string::npos) << c.line << "\n" << out;
+        const std::string answer = c.message + "\nFAKE HELP...\n HELP - type go to continue, anything else ends the run\n" +
+                                   (c.lists ? options : "");
+        EXPECT_EQ(out.find(answer), 0u) << c.line << "\n" << out;
         for (int b = 1; b <= 5; ++b) EXPECT_EQ(cbound.IBOUND(b), c.kinds[b - 1]) << c.line << " boundary " << b;
     }
 }

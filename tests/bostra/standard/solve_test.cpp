@@ -309,10 +309,10 @@ TEST_F(Solve, FrontalTwiceSolvesOnce) {
     run_solve();
     EXPECT_EQ(ready.elem.melem_calls, calls);
     EXPECT_EQ(term.output(),
-              "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
               " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n"
               "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n"
-              " NO NEED TO RECALCULATE SOLUTION.\n");
+              " NO NEED TO RECALCULATE SOLUTION.\n"
+              "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
     EXPECT_EQ(iodati.INDENT, 4);
     EXPECT_EQ(command_log(), "   SOLVE\n      FRONTAL\n   SOLVE\n      FRONTAL\n");
 }

@@ -97,7 +97,8 @@ TEST_F(MenuTable, ATableBeyondFiveHundredItemsIsReportedAndClosedAtOneHundred) {
     EXPECT_EQ(cmenu.NMENU, 100);
     EXPECT_EQ(cmenu.NTOTAL, 501);
     const std::string out = term.output();
-    EXPECT_NE(out.find(" TOO MANY PRE-DEFINED MENUS OR MENU ITEMS!\n NUMBER OF MENUS =    2, NUMBER OF ENTRIES =  501\n"
+    EXPECT_NE(out.find(" TOO MANY PRE-DEFINED MENUS OR MENU ITEMS!\nFAKE HELP...\n HELP - type go to continue, anything "
+                       "else ends the run\n NUMBER OF MENUS =    2, NUMBER OF ENTRIES =  501\n"
                        " MAX PRE-DEFINED MENUS = 100, MAX ENTRIES = 500\n"),
               std::string::npos)
         << out;

@@ -111,9 +111,12 @@ TEST_F(MenuColumn, BackToTheMainMenuClearsTheRowsOfTheModuleMenu) {
     test::start_recording();
     draw(18, 1);
     const auto boxes = test::calls_of("mdrbox");
-    ASSERT_EQ(boxes.size(), 1u);
-    // From the bottom of row 10 (the old first free row) to the top of row 5.
-    EXPECT_EQ(boxes[0].args, (std::vector<double>{115, 56, 131, 75, -12}));
+    ASSERT_EQ(boxes.size(), 2u);
+    // First the whole column right of the fixed buttons, up to the window's edge, over the
+    // rows 0 to 9 of the old menu; then clmenu's box from the bottom of row 10 (the old first
+    // free row) to the top of row 5.
+    EXPECT_EQ(boxes[0].args, (std::vector<double>{114, 59, 134, 89, -12}));
+    EXPECT_EQ(boxes[1].args, (std::vector<double>{114, 56, 134, 75, -12}));
     // The clearing comes before the choices, so the choice of row 4 is drawn over its edge.
     const auto& calls = test::recorded();
     std::size_t box = 0, last_choice = 0;
@@ -124,10 +127,12 @@ TEST_F(MenuColumn, BackToTheMainMenuClearsTheRowsOfTheModuleMenu) {
     EXPECT_LT(box, last_choice);
     EXPECT_EQ(bostra::iwindo.IWIN(2), 5);
 
-    // Going down clears nothing; a monochrome display clears in white.
+    // Going down clears the rows of the new menu only; a monochrome display clears in white.
     test::start_recording();
     draw(21, 2);
-    EXPECT_TRUE(test::calls_of("mdrbox").empty());
+    const auto down = test::calls_of("mdrbox");
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].args, (std::vector<double>{114, 59, 134, 89, -12}));
     bostra::machine.MACHINE = 0;
     test::start_recording();
     draw(18, 1);
@@ -256,7 +261,7 @@ TEST_F(MenuColumn, TheWindowIsDrawnFromTheBottomUp) {
     ASSERT_GE(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].args, (std::vector<double>{0, 0, 133, 100, 12}));
     EXPECT_EQ(boxes[1].args, (std::vector<double>{0, 2, 100, 17, 1}));
-    EXPECT_EQ(boxes[2].args, (std::vector<double>{100, 2, 133, 100, -12}));
+    EXPECT_EQ(boxes[2].args, (std::vector<double>{100, 2, 134, 100, -12}));  // to the last pixel
     // The four command lines at y = 5, 8, 11, 14, each on its own white strip.
     std::vector<std::vector<double>> moves;
     for (const auto& m : test::calls_of("mmovt")) moves.push_back(m.args);

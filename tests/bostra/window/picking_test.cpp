@@ -105,22 +105,3 @@ TEST(Zoom, CommandModeTakesTheFourNumbersAfterZoom) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(GeneratorLookup, ThePlaceholderSaysTheGeneratorIsMissingAndFindsNothing) {
-    test::reset_window_blocks();
-    rt::TerminalRedirect term;
-    int i = -1, j = -1, region = -1, curve = 7;
-    bostra::generator_services().fnref(3, i, j, region, curve);
-    EXPECT_EQ(term.output(), " FNREF: THE MESH GENERATOR IS NOT BUILT YET\n");
-    EXPECT_EQ((std::array<int, 4>{i, j, region, curve}), (std::array<int, 4>{0, 0, 0, 7}));
-    // A generator that installed its own lookup keeps it.
-    bostra::generator_services().fnref = [](int, int& I, int&, int&, int&) { I = 5; };
-    bostra::install_window_services();
-    bostra::generator_services().fnref(3, i, j, region, curve);
-    EXPECT_EQ(i, 5);
-    bostra::generator_services() = {};
-}
-
-}  // namespace

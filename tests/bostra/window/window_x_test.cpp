@@ -9,6 +9,7 @@
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/reader.hpp"
 #include "runtime/units.hpp"
@@ -346,18 +347,18 @@ TEST_F(PickX, GeneratorNodesNearestToTwoPicks) {
     EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_TRUE(marks().empty());
 
-    // Three nodes; the generator's lookup gives (10 n, 100 n) for node n.
+    // Three nodes of the generator's store, node n at (10 n, 100 n) of region n, found through
+    // the generator's own lookup.
+    bostra::init_node_store();
+    bostra::install_generator_services();
     bostra::ccon.NGNOD = 3;
     const std::array<std::array<double, 2>, 3> at{{{0, 0}, {1, 0}, {1, 1}}};
     for (int n = 1; n <= 3; ++n) {
+        int node = n;
+        bostra::fref(10 * n, 100 * n, n, node, 2);
         bostra::cnodet.XNOD(n) = at[static_cast<std::size_t>(n - 1)][0];
         bostra::cnodet.YNOD(n) = at[static_cast<std::size_t>(n - 1)][1];
     }
-    bostra::generator_services().fnref = [](int node, int& I, int& J, int& IREG, int&) {
-        I = 10 * node;
-        J = 100 * node;
-        IREG = 1;
-    };
     click_world(0.9, 0.2);
     click_world(0.1, -0.2);
     test::start_recording();
@@ -365,6 +366,7 @@ TEST_F(PickX, GeneratorNodesNearestToTwoPicks) {
     EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{20, 10, 200, 100}));
     EXPECT_EQ(marks(), (std::vector<std::vector<double>>{{1, 0, 10, 4}, {0, 0, 10, 4}}));
     bostra::cnodet = {};
+    bostra::cnodix = {};
 }
 
 TEST_F(MenuX, ClosingWaitsForOneEventInCommandModeOnly) {
@@ -402,6 +404,43 @@ class MonoX : public MenuX {
 protected:
     bool colour() const override { return false; }
 };
+
+// The pixels of the menu column right of the fixed buttons, from the top of row 0 down to the
+// bottom of the window, as the server holds them.
+std::vector<unsigned long> column_pixels(Display* dpy, Window w) {
+    const int x0 = static_cast<int>(114 * 4.5), y0 = 450 - static_cast<int>(89 * 4.5);
+    const int width = 600 - x0, height = 450 - y0;
+    XImage* im = XGetImage(dpy, w, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                           ZPixmap);
+    std::vector<unsigned long> px;
+    if (im == nullptr) return px;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) px.push_back(XGetPixel(im, x, y));
+    XDestroyImage(im);
+    return px;
+}
+
+// After a menu of long labels and many rows, a menu of short labels looks as it does on a
+// window that never showed anything else: no tail of an old label beside a new one, no old
+// row below the new menu. In colour and in monochrome.
+void check_menus_on_cleared_areas(Display* probe) {
+    ffld::iodati.INDENT = 4;  // depth 2: one heading above the menu
+    bostra::drmenu(35);
+    XSync(xg::glue.dpy, False);
+    const auto fresh = column_pixels(probe, xg::glue.xwindow);
+    ASSERT_FALSE(fresh.empty());
+    for (int m : {16, 19, 11, 35}) bostra::drmenu(m);
+    XSync(xg::glue.dpy, False);
+    const auto after = column_pixels(probe, xg::glue.xwindow);
+    ASSERT_EQ(after.size(), fresh.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) differ += after[i] != fresh[i];
+    EXPECT_EQ(differ, 0u) << "pixels of the menu column that the earlier menus left";
+}
+
+TEST_F(MenuX, EachMenuIsDrawnOnAClearedArea) { check_menus_on_cleared_areas(probe); }
+
+TEST_F(MonoX, EachMenuIsDrawnOnAClearedArea) { check_menus_on_cleared_areas(probe); }
 
 TEST_F(MonoX, AMonochromeWindowIsWhiteWithBlackButtons) {
     bostra::drmenu(18);

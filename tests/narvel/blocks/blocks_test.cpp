@@ -91,7 +91,7 @@ TEST(NarvelReader, LinesBeyondEightyColumns) {
 }
 
 // "files/debug" is only read: a missing one ends the run and is not created; one that cannot
-// be read on (it never ends) ends the run naming it.
+// be read on (a line without end) ends the run naming it.
 TEST(NarvelReader, ScriptThatIsMissingOrCannotBeRead) {
     {
         test::TempDir dir;
@@ -104,7 +104,7 @@ TEST(NarvelReader, ScriptThatIsMissingOrCannotBeRead) {
     NarvelDir d("");
     rt::units().close(ffld::narvel::kDebugUnit);
     std::filesystem::remove("files/debug");
-    std::filesystem::create_symlink("/dev/zero", "files/debug");
+    test::write_file("files/debug", std::string(70000, 'x'));
     narvel::initffld();
     rt::TerminalRedirect term;
     EXPECT_EQ(stop_status([] { card(); }), 1);

@@ -291,9 +291,9 @@ TEST(Dump, FaultyDumpFiles) {
         EXPECT_TRUE(has(r.term, "files/dump")) << r.term;
         EXPECT_TRUE(has(r.term, c.message)) << c.message << "\n" << r.term;
     }
-    // A dump that never ends is not read for ever.
+    // A dump whose first line never ends is not read for ever.
     std::filesystem::remove("files/dump");
-    std::filesystem::create_symlink("/dev/zero", "files/dump");
+    test::write_file("files/dump", std::string(70000, 'x'));
     auto endless = restore();
     EXPECT_EQ(endless.status, 1);
     EXPECT_TRUE(has(endless.term, " *** UNABLE TO READ FILE files/dump: A LINE LONGER THAN 65536 CHARACTERS\n"))

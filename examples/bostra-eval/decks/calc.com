@@ -1,0 +1,2 @@
+# the project deck reads the EVAL file, then the terminal takes over
+EVAL,CALC

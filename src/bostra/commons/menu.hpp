@@ -1,0 +1,69 @@
+// The pieces every menu level shares: read a line for the level's menu, test field 1 on its
+// 8-character word, list plain lines, and answer a line no option took.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/units.hpp"
+
+namespace bostra::menu {
+
+// Reads the next line of menu MENU from the current input; returns the reader's IERR.
+inline int read(int MENU) {
+    int ierr = 0;
+    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, ierr);
+    return ierr;
+}
+
+// True when the word of field 1 is KEY, both taken as 8 characters.
+inline bool field1(std::string_view KEY) {
+    int found = 0;
+    ffld::chkfld(KEY, 1, found);
+    return found == 1;
+}
+
+// The value of field I truncated toward zero, held to the range of a 32-bit integer.
+inline int int_value(int I) {
+    const double t = std::trunc(ffld::iodata.VALUE(I));
+    if (!(t > -2147483648.0)) return -2147483647 - 1;
+    if (!(t < 2147483647.0)) return 2147483647;
+    return static_cast<int>(t);
+}
+
+// True while a replay asks every level to return to the main menu.
+inline bool unwinding() { return ffld::cbinrec.IUNWIND == 1; }
+
+// "?" and "H", which every level answers alike: the help of topic MENU, or the history
+// listing or replay request.
+enum class Common { other, answered, replay };
+inline Common help_or_history(int MENU) {
+    if (field1("?")) {
+        ffld::help(MENU);
+        return Common::answered;
+    }
+    if (field1("H")) {
+        ffld::history();
+        return unwinding() ? Common::replay : Common::answered;
+    }
+    return Common::other;
+}
+
+// Logs the lines of the current command in the command log.
+inline void log() { ffld::outcom(ffld::cinout.ILOG); }
+
+// Plain listing lines (kind 5, no help topic).
+inline void list(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) ffld::ffldou(0, 5, line);
+}
+
+// MENU mode's answer to a line that no option took, unless the reader already reported it.
+inline void unknown(int IERR) {
+    if (IERR == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
+}
+
+}  // namespace bostra::menu

@@ -1,0 +1,302 @@
+// The pages README.md and docs/*.md against the programs: every transcript they show is run
+// again and every file they quote is compared with the shipped one, so the pages cannot drift.
+//
+// A fenced block is checked by the HTML comment on the line before it:
+//   <!-- file: PATH -->              the block is the whole file PATH (from the top folder)
+//   <!-- output: EXAMPLE [WHAT] [status=N] -->
+//                                    the block's lines appear, in order, in what the shipped
+//                                    example writes when run as scripts/run-example.sh runs it:
+//                                    its standard output, "stderr", or a file it writes;
+//                                    numbers agree to a relative 1e-6; the run ends with N
+//   <!-- run -->                     (before an `sh` block) the commands run as they stand, from
+//                                    a top folder holding the examples and the built programs
+// Blocks tagged `sh` are commands: the scripts, examples and build targets they name exist.
+// Blocks tagged `plain` only show a layout; every other block needs one of the comments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDocsTop = FE2D_SOURCE_DIR;
+
+struct DocBlock {
+    std::string page;    // the page, relative to the top folder
+    int line = 0;        // the line of its opening fence
+    std::string tag;     // the fence's language tag
+    std::string marker;  // the checking comment before it, without <!-- -->
+    std::string text;    // its lines
+};
+
+std::vector<fs::path> doc_pages() {
+    std::vector<fs::path> pages{kDocsTop / "README.md"};
+    for (const auto& e : fs::directory_iterator(kDocsTop / "docs"))
+        if (e.path().extension() == ".md") pages.push_back(e.path());
+    return pages;
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::vector<DocBlock> doc_blocks() {
+    std::vector<DocBlock> blocks;
+    for (const auto& page : doc_pages()) {
+        std::istringstream in(test::read_file(page));
+        std::string line, previous;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            if (line.rfind("```", 0) == 0) {
+                DocBlock b;
+                b.page = fs::relative(page, kDocsTop).string();
+                b.line = n;
+                b.tag = trim(line.substr(3));
+                const std::string p = trim(previous);
+                if (p.rfind("<!--", 0) == 0 && p.size() >= 7 && p.compare(p.size() - 3, 3, "-->") == 0)
+                    b.marker = trim(p.substr(4, p.size() - 7));
+                while (std::getline(in, line) && line.rfind("```", 0) != 0) {
+                    ++n;
+                    b.text += line + "\n";
+                }
+                ++n;
+                blocks.push_back(b);
+                line.clear();
+            }
+            previous = line;
+        }
+    }
+    return blocks;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+}
+
+bool number(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+// One shown line against one written line: the same words, numbers to a relative 1e-6 (an
+// absolute 1e-9 near zero).
+bool same_line(const std::string& shown, const std::string& written) {
+    const auto a = words(shown), b = words(written);
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        double x = 0, y = 0;
+        if (number(a[k], x) && number(b[k], y)) {
+            if (std::abs(x - y) > 1e-6 * std::max(std::abs(x), std::abs(y)) + 1e-9) return false;
+        } else if (a[k] != b[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first shown line that is not found, in order, among the written lines ("" if all are).
+std::string missing_line(const std::string& shown, const std::string& written) {
+    std::vector<std::string> lines;
+    std::istringstream w(written);
+    for (std::string l; std::getline(w, l);) lines.push_back(l);
+    std::size_t at = 0;
+    std::istringstream s(shown);
+    for (std::string l; std::getline(s, l);) {
+        if (trim(l).empty() || trim(l) == "...") continue;
+        while (at < lines.size() && !same_line(l, lines[at])) ++at;
+        if (at == lines.size()) return l;
+        ++at;
+    }
+    return "";
+}
+
+// What one run of a shipped example wrote: standard output and error, and its files.
+struct ExampleRun {
+    test::RunResult result;
+    std::map<std::string, std::string> files;
+};
+
+ExampleRun run_example(const std::string& name) {
+    ExampleRun r;
+    const fs::path src = kDocsTop / "examples" / name;
+    test::TempDir dir;
+    fs::copy(src, dir.path(), fs::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data", "files", "print"}) fs::create_directories(d);
+    const std::string program = fs::exists("program") ? trim(test::read_file("program")) : "bostra";
+    const std::string exe = program == "narvel" ? test::narvel_exe()
+                            : program == "quenby" ? test::quenby_exe()
+                                                  : test::bostra_exe();
+    r.result = test::run_program(exe, test::read_file("answers.txt"));
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) r.files[fs::relative(e.path(), dir.path()).string()] = test::read_file(e.path());
+    return r;
+}
+
+// The examples whose runs the pages show.
+std::vector<std::string> examples_shown() {
+    std::vector<std::string> names;
+    for (const auto& b : doc_blocks()) {
+        if (b.marker.rfind("output:", 0) != 0) continue;
+        const auto w = words(b.marker.substr(7));
+        if (!w.empty() && std::find(names.begin(), names.end(), w[0]) == names.end()) names.push_back(w[0]);
+    }
+    return names;
+}
+
+TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
+    const auto blocks = doc_blocks();
+    ASSERT_GT(blocks.size(), 10u);
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line));
+        if (b.tag == "sh" || b.tag == "plain") continue;
+        ASSERT_FALSE(b.marker.empty()) << "a block that no test runs";
+        if (b.marker.rfind("file:", 0) == 0) {
+            const fs::path p = kDocsTop / trim(b.marker.substr(5));
+            ASSERT_TRUE(fs::exists(p)) << p;
+            EXPECT_EQ(b.text, test::read_file(p));
+        } else {
+            EXPECT_EQ(b.marker.rfind("output:", 0), 0u) << b.marker;
+        }
+    }
+}
+
+// One run of each example shown, against every transcript of it in the pages.
+class DocsTranscriptE2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DocsTranscriptE2E, IsWhatTheExampleWrites) {
+    const std::string name = GetParam();
+    ASSERT_TRUE(fs::exists(kDocsTop / "examples" / name / "answers.txt")) << name << " has nothing to run";
+    const ExampleRun run = run_example(name);
+    ASSERT_FALSE(run.result.timed_out);
+    for (const auto& b : doc_blocks()) {
+        if (b.marker.rfind("output:", 0) != 0) continue;
+        auto w = words(b.marker.substr(7));
+        if (w.empty() || w[0] != name) continue;
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line) + " " + b.marker);
+        if (w.back().rfind("status=", 0) == 0) {
+            EXPECT_EQ(std::to_string(run.result.status), w.back().substr(7)) << "the exit status";
+            w.pop_back();
+        }
+        std::string written = run.result.out;
+        if (w.size() > 1 && w[1] == "stderr") {
+            written = run.result.err;
+        } else if (w.size() > 1) {
+            ASSERT_EQ(run.files.count(w[1]), 1u) << "the run writes no " << w[1];
+            written = run.files.at(w[1]);
+        }
+        EXPECT_EQ(missing_line(b.text, written), "")
+            << "the line above is not written; exit status " << run.result.status << ", output:\n"
+            << run.result.out.substr(0, 2000) << run.result.err.substr(0, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DocsTranscriptE2E, ::testing::ValuesIn(examples_shown()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+// Commands: the scripts exist and run, the examples they name have something to run, the
+// build targets exist.
+TEST(DocsE2E, CommandsNameWhatExists) {
+    const std::regex script(R"((scripts/[A-Za-z0-9_.-]+))");
+    const std::regex example(R"(run-example\.sh +([a-z][a-z0-9-]+))");
+    const std::regex target(R"(--target +([A-Za-z0-9_ ]+))");
+    std::string cmake_lists;
+    for (const auto& e : fs::recursive_directory_iterator(kDocsTop))
+        if (e.path().filename() == "CMakeLists.txt" && e.path().string().find("/build") == std::string::npos)
+            cmake_lists += test::read_file(e.path());
+    for (const auto& b : doc_blocks()) {
+        if (b.tag != "sh") continue;
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line));
+        for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), script); it != std::sregex_iterator(); ++it) {
+            const fs::path p = kDocsTop / (*it)[1].str();
+            EXPECT_TRUE(fs::exists(p)) << p;
+            EXPECT_NE(fs::status(p).permissions() & fs::perms::owner_exec, fs::perms::none) << p;
+        }
+        for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), example); it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(fs::exists(kDocsTop / "examples" / (*it)[1].str() / "answers.txt")) << (*it)[1];
+        for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), target); it != std::sregex_iterator(); ++it)
+            for (const auto& t : words((*it)[1]))
+                EXPECT_NE(cmake_lists.find("(" + t + " "), std::string::npos) << "no target " << t;
+    }
+}
+
+// The sessions shown as commands run in a copy of the top folder's layout: `examples/` and the
+// built programs in `build/src/<program>/`.
+TEST(DocsE2E, SessionsRunAsTheyStand) {
+    int sessions = 0;
+    for (const auto& b : doc_blocks()) {
+        if (b.tag != "sh" || b.marker != "run") continue;
+        SCOPED_TRACE(b.page + ":" + std::to_string(b.line));
+        test::TempDir top;
+        fs::create_directory_symlink(kDocsTop / "examples", "examples");
+        const std::pair<std::string, std::string> programs[] = {
+            {"narvel", test::narvel_exe()}, {"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}};
+        for (const auto& [program, exe] : programs) {
+            fs::create_directories("build/src/" + program);
+            fs::create_symlink(exe, "build/src/" + program + "/" + program);
+        }
+        test::write_file("session.sh", b.text);
+        const int status = std::system("bash -eu session.sh >session.out 2>&1 </dev/null");
+        EXPECT_EQ(status, 0) << test::read_file("session.out");
+        ++sessions;
+    }
+    EXPECT_GE(sessions, 2);
+}
+
+// Every picture the pages show is committed, and the pictures' script runs: a smoke run on the
+// refinement example only (one picture), to stay short (the pictures exist and are PNG files; their pixels are
+// not compared).
+TEST(DocsE2E, PicturesScriptMakesThePicturesThePagesShow) {
+    test::TempDir dir;
+    const std::string cmd = "ONLY=refine NARVEL='" + test::narvel_exe() + "' '" +
+                            (kDocsTop / "scripts/pictures.sh").string() + "' '" + (dir.path() / "pictures").string() +
+                            "' >made.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << test::read_file("made.txt");
+    const std::regex shown(R"(\]\((?:\.\./)?docs/pictures/([a-z0-9-]+\.png)\)|\]\(pictures/([a-z0-9-]+\.png)\))");
+    int pictures = 0;
+    for (const auto& page : doc_pages()) {
+        const std::string text = test::read_file(page);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            const fs::path committed = kDocsTop / "docs/pictures" / name;
+            ASSERT_TRUE(fs::exists(committed)) << page << " shows " << name << ", which is not in docs/pictures";
+            EXPECT_EQ(test::read_file(committed).substr(1, 3), "PNG") << name;
+            const std::string prefix = name.substr(0, name.find('-'));
+            EXPECT_NE(test::read_file(kDocsTop / "scripts/pictures.sh").find("picture narvel-" + prefix + " " + prefix + " "),
+                      std::string::npos)
+                << name << " is not made by scripts/pictures.sh";
+            if (name.rfind("refine-", 0) == 0) {
+                const fs::path made = dir.path() / "pictures" / name;
+                ASSERT_TRUE(fs::exists(made)) << name << " was not made again";
+                EXPECT_EQ(test::read_file(made).substr(1, 3), "PNG") << name;
+            }
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 3);
+}
+
+}  // namespace
