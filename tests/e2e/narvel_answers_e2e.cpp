@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -111,6 +112,72 @@ TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, {c.message, "COMPONENT = 1\n", "FMIN,FMAX=", "LEAVING MESH..."}))
             << r.out;
+    }
+}
+
+// Answers at the terminal's questions that are not numbers or out of range are refused with
+// the range and asked again; the run goes on with the good answer.
+TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
+    struct Case {
+        const char* answers;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"x\n-1\n1e300\n4.0\n7\n",
+         {"*** ERROR READING the terminal (OMEGA): expected a number, found 'x'\n ANSWER AGAIN\n",
+          "*** OMEGA = -1.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n",
+          "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n", " exinit: OMEGA = 4.0\n"}},
+        {"4.0\nseven\n7\n",
+         {"*** ERROR READING the terminal (the problem number): expected an integer, found 'seven'\n ANSWER AGAIN\n"}},
+        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\nEND\n400\n30\n",
+         {"set direction of propagation, 0<angle<360 deg\n",
+          "*** ERROR READING the terminal (the direction of propagation): expected a number, found 'END'\n",
+          "*** the direction of propagation = 400.0 REFUSED, MUST BE FROM 0.0 TO 360.0\n", "FMIN,FMAX="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        test::TempDir dir;
+        example_without_end("narvel-square");
+        const auto r = test::run_program(test::narvel_exe(), std::string(c.answers) + "SOLVE\nEND\n", {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, c.messages)) << r.out;
+        EXPECT_TRUE(test::has(r.out, " BCELEM:")) << r.out;  // solved
+    }
+}
+
+// ADAPT needs a solution: before any SOLVE it says so and changes nothing; a SOLVE whose
+// solution is not finite (materials at the end of the numbers) reports it, ADAPT is refused
+// it, and the run ends with status 1 although it went on.
+TEST(NarvelAnswers, NoSolutionToAdaptAndANonFiniteSolutionReported) {
+    struct Case {
+        bool huge_materials;
+        const char* answers;
+        int status;
+        std::vector<std::string> messages;
+    };
+    const std::string no_solution = "ADAPT: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS ESTIMATED OR REFINED\n";
+    const Case cases[] = {
+        {false, "4.0\n7\nADAPT\nMESH\nEND\n", 0, {no_solution, "   NUMBER OF ELEMENTS= 8\n"}},
+        {true, "4.0\n7\nSOLVE\nADAPT\nEND\n", 1,
+         {" SOLVE1: THE SOLUTION IS NOT FINITE AT NODE",
+          "SOLVE1: CHECK OMEGA AND THE MATERIALS; THERE IS NO SOLUTION TO SHOW OR ADAPT TO\n", no_solution}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        test::TempDir dir;
+        example_without_end("narvel-square");
+        if (c.huge_materials) {
+            std::string input = test::read_file("files/input");
+            const std::string plain = "0.0 (1.0,0.0) (1.0,0.0)   material of triangle 1";
+            const std::size_t at = input.find(plain);
+            ASSERT_NE(at, std::string::npos);
+            input.replace(at, plain.size(), "0.0 (1.0E308,0.0) (1.0E308,0.0)");
+            test::write_file("files/input", input);
+        }
+        const auto r = test::run_program(test::narvel_exe(), c.answers, {}, 60);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, c.messages)) << r.out;
+        EXPECT_FALSE(test::has(r.out, "NEL,ERROR=")) << r.out;
     }
 }
 

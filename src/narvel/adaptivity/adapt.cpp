@@ -49,7 +49,11 @@ void adapt() {
     auto& a = cadapt;
     const int NRELES = data_structure2D.NRELES;
 
-    // 1. Capacity.
+    // 1. A solution to estimate, and the capacity.
+    if (csolution.SOLVED == 0) {
+        rt::term_write("ADAPT: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS ESTIMATED OR REFINED");
+        return;
+    }
     if (NRELES > kMaxAdapt) {
         rt::term_write(rt::fmt::free("ADAPT: MAXERR too small"));
         plain_pause();
