@@ -133,6 +133,12 @@ TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
          {"set direction of propagation, 0<angle<360 deg\n",
           "*** ERROR READING the terminal (the direction of propagation): expected a number, found 'END'\n",
           "*** the direction of propagation = 400.0 REFUSED, MUST BE FROM 0.0 TO 360.0\n", "FMIN,FMAX="}},
+        // The display question of ADAPT: a bare number answers it; a word is refused with
+        // what to type, and the next card is read for it.
+        {"4.0\n7\nSOLVE\nADAPT\n0\n", {" DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n NRELES,IREF= 8 8\n"}},
+        {"4.0\n7\nSOLVE\nADAPT\nyes\nIWS=0\n",
+         {" DISPLAY ERROR, IWS=0/1 ?\n", "readi: MISSING DATA, NAME: IWS\nreadi: TYPE IWS=value\n IWS = 0\n",
+          " NRELES,IREF= 8 8\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
