@@ -108,6 +108,26 @@ private:
     long n1_ = 0, n2_ = 0, n3_ = -1;
 };
 
+// A 1-based four-index column-major view: a(i, j, k, l).
+template <class T>
+class farr4 {
+public:
+    farr4() = default;
+    farr4(T* p, long n1, long n2, long n3, long n4 = -1) : p_(p), n1_(n1), n2_(n2), n3_(n3), n4_(n4) {}
+    T& operator()(long i, long j, long k, long l) const {
+        FE2D_CHECK_INDEX("farr4 index 1", i, 1L, n1_);
+        FE2D_CHECK_INDEX("farr4 index 2", j, 1L, n2_);
+        FE2D_CHECK_INDEX("farr4 index 3", k, 1L, n3_);
+        if (n4_ >= 0) FE2D_CHECK_INDEX("farr4 index 4", l, 1L, n4_);
+        return p_[(i - 1) + n1_ * ((j - 1) + n2_ * ((k - 1) + n3_ * (l - 1)))];
+    }
+    T* data() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+    long n1_ = 0, n2_ = 0, n3_ = 0, n4_ = -1;
+};
+
 // A fixed-size owning array indexed from 1, for the fixed tables of the global data blocks.
 template <class T, std::size_t N>
 struct Arr1 {
@@ -195,6 +215,9 @@ struct Arr4 {
     T* data() { return a.data(); }
     const T* data() const { return a.data(); }
     static constexpr std::size_t size() { return N1 * N2 * N3 * N4; }
+    farr4<T> view() {
+        return farr4<T>(a.data(), static_cast<long>(N1), static_cast<long>(N2), static_cast<long>(N3), static_cast<long>(N4));
+    }
 
 private:
     static std::size_t index(long i, long j, long k, long l) {

@@ -114,6 +114,13 @@ std::string E(double v, int w, int d, int k, int e) {
     return rjust(r, w);
 }
 
+std::string D(double v, int w, int d) {
+    std::string r = E(v, w, d);
+    std::size_t p = r.rfind('E');
+    if (p != std::string::npos) r[p] = 'D';
+    return r;
+}
+
 std::string G(double v, int w, int d, int k, int e) {
     std::string out;
     if (special(v, w, out)) return out;

@@ -20,6 +20,8 @@ std::string F(double v, int w, int d);
 // kPEw.dEe: scale factor K (0 gives 0.ddd, 1 gives d.ddd), E exponent digits (0: two, or
 // three without the letter E when the exponent needs them).
 std::string E(double v, int w, int d, int k = 0, int e = 0);
+// Dw.d: as Ew.d with the exponent letter D.
+std::string D(double v, int w, int d);
 // kPGw.dEe.
 std::string G(double v, int w, int d, int k = 0, int e = 0);
 // Aw: cut to its first W characters, or right-justified in W columns.

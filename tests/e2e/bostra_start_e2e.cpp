@@ -26,6 +26,30 @@ TEST(BostraStart, ProjectAnswerOpensTheProjectFiles) {
     EXPECT_EQ(test::read_file("decks/case1.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n");
 }
 
+// The element library's tables are filled at start-up: their banner, six lines of 47
+// characters, comes once and before the first prompt, in bostra and in quenby.
+TEST(BostraStart, ShapeFunctionBannerComesOnceBeforeTheFirstPrompt) {
+    const std::string banner =
+        "***********************************************\n"
+        "***                                         ***\n"
+        "***   NEW  SHAPE  FUNCTIONS  ARE  SET:      ***\n"
+        "***   PRIMITIVES OF LEGENDRE POLYNOMIALS    ***\n"
+        "***                                         ***\n"
+        "***********************************************\n";
+    for (const auto& exe : {test::bostra_exe(), test::quenby_exe()}) {
+        SCOPED_TRACE(exe);
+        BostraDir dir;
+        auto r = test::run_program(exe, "CASE1\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::size_t at = r.out.find(banner);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(banner, at + 1), std::string::npos) << r.out;
+        EXPECT_LT(at, r.out.find(" ENTER:     PROJECT_NAME")) << r.out;
+        EXPECT_EQ(r.out.find("NOT BUILT YET"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("FLAG="), std::string::npos) << r.out;
+    }
+}
+
 // The shipped example: its deck includes a file, runs both kinds of problem and lists the
 // history; the terminal answers the project prompt, the ADAPT pause and the last END.
 TEST(BostraStart, ShippedExampleRuns) {

@@ -155,10 +155,13 @@ std::vector<std::string> faults(const Tree& T) {
     }
 
     for (const std::string& c : T.components) {
-        const auto libs = T.libraries.count(c) ? T.libraries.at(c) : std::vector<std::string>{};
+        auto libs = T.libraries.count(c) ? T.libraries.at(c) : std::vector<std::string>{};
         const auto exes = T.executables.count(c) ? T.executables.at(c) : std::vector<std::string>{};
         std::string name = c;
         std::replace(name.begin(), name.end(), '/', '_');
+        // Beside its library a folder may keep NAME_own: its routines that the other program
+        // replaces with its own, linked only by the program that keeps them.
+        if (libs.size() == 2) std::erase(libs, name + "_own");
         auto list = [](const std::vector<std::string>& v) {
             std::string s;
             for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;

@@ -70,6 +70,10 @@ TEST(IncludeLayers, AHealthyTreeHasNoFaults) {
     EXPECT_TRUE(T.edges.count({"prog", "prog/low"}));
     EXPECT_FALSE(T.edges.count({"prog/low", "prog/low/deep"}));
     EXPECT_EQ(layers::faults(T), std::vector<std::string>{});
+    // The routines of a folder that the other program replaces may form a library of their own.
+    EXPECT_EQ(faults_of({{"prog/low/CMakeLists.txt",
+                          "fe2d_library(prog_low SOURCES l.cpp)\nadd_library(prog_low_own OBJECT o.cpp)\n"}}),
+              std::vector<std::string>{});
 }
 
 TEST(IncludeLayers, EachBrokenRuleIsNamed) {

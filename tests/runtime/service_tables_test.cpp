@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
@@ -71,6 +72,7 @@ const std::vector<Table>& tables() {
         {"problem_services", [] { check_table(evalexp::problem_services()); }},
         {"dbase_services", [] { check_table(bostra::dbase_services()); }},
         {"elem_services", [] { check_table(bostra::elem_services()); }},
+        {"coeff_services", [] { check_table(bostra::coeff_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"plot_services", [] { check_table(bostra::plot_services()); }},

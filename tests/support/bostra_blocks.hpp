@@ -10,6 +10,7 @@
 #include "bostra/commons/cprofi.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/flowcoef_blocks.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/commons/iwindo.hpp"
 #include "bostra/commons/laser_blocks.hpp"
@@ -70,6 +71,8 @@ inline void reset_bostra_blocks() {
     bostra::ccon = {};
     bostra::cregio = {};
     bostra::cgeomtyp = {};
+    bostra::celsize4 = {};
+    bostra::cartvlab = {};
 }
 
 }  // namespace test

@@ -10,6 +10,8 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/elem/elem.hpp"
+#include "runtime/units.hpp"
 #include "support/dense_ref.hpp"
 
 namespace test {
@@ -110,14 +112,44 @@ std::array<std::array<double, 2>, 4> vertices(rt::fmat<const double> XNOD) {
 
 }  // namespace
 
-double bubble(int j, double t) { return cheb_t(j, t) - (j % 2 == 0 ? 1.0 : t); }
+double bubble(int j, double t) {
+    if (test_bubbles.kind == Bubbles::library) {
+        rt::Arr1<double, 10> F;
+        bostra::shape1(j, t, F);
+        return F(j + 1);
+    }
+    return cheb_t(j, t) - (j % 2 == 0 ? 1.0 : t);
+}
 
-double dbubble(int j, double t) { return j * cheb_u(j - 1, t) - (j % 2 == 0 ? 0.0 : 1.0); }
+double dbubble(int j, double t) {
+    if (test_bubbles.kind == Bubbles::library) {
+        rt::Arr1<double, 10> DF;
+        bostra::dshap1(j, t, DF);
+        return DF(j + 1);
+    }
+    return j * cheb_u(j - 1, t) - (j % 2 == 0 ? 0.0 : 1.0);
+}
 
 const RrrTable& test_rrr() {
+    if (test_bubbles.kind == Bubbles::library) return test_bubbles.library_rrr;
     static const RrrTable R = compute_rrr();
     return R;
 }
+
+LibraryBubbles::LibraryBubbles() {
+    {
+        rt::TerminalRedirect quiet;
+        bostra::cnst();
+    }
+    for (int h = 1; h <= 2; ++h)
+        for (int j = 1; j <= 8; ++j)
+            for (int i = 1; i <= 8; ++i)
+                test_bubbles.library_rrr[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(j - 1)]
+                                        [static_cast<std::size_t>(i - 1)] = bostra::crrr.RRR(j, i, h);
+    test_bubbles.kind = Bubbles::library;
+}
+
+LibraryBubbles::~LibraryBubbles() { test_bubbles = {}; }
 
 void fill_crrr() {
     bostra::crrr = {};
@@ -154,6 +186,19 @@ void gauss_rule(int N, std::vector<double>& x, std::vector<double>& w) {
 
 int shape(const std::array<int, 9>& IDG, double xi, double eta, std::vector<double>& phi, std::vector<double>& dxi,
           std::vector<double>& deta) {
+    if (test_bubbles.kind == Bubbles::library) {
+        // The library's own functions, in the same order.
+        rt::Arr1<int, 9> NORD;
+        for (int k = 1; k <= 9; ++k) NORD(k) = IDG[static_cast<std::size_t>(k - 1)];
+        const auto n = static_cast<std::size_t>(count_dofs(IDG));
+        phi.assign(n, 0.0);
+        dxi.assign(n, 0.0);
+        deta.assign(n, 0.0);
+        const rt::fvec<const int> N(NORD.data(), 9);
+        bostra::shape2(N, xi, eta, phi);
+        bostra::dshap2(N, xi, eta, dxi, deta);
+        return static_cast<int>(n);
+    }
     phi.clear();
     dxi.clear();
     deta.clear();
@@ -340,7 +385,7 @@ void TestElement::install() {
                 RH((o - 1) * NDOF + static_cast<int>(i) + 1) = r;
             }
     };
-    s.bcelem = [this](int NEL, rt::fvec<const int> IDGV, int NDOF, rt::fmat<const double> XNOD, int /*NRDIM*/,
+    s.bcelem = [this](int NEL, rt::fvec<int> IDGV, int NDOF, rt::fmat<const double> XNOD, int /*NRDIM*/,
                       rt::fmat<double> XK, rt::fvec<double> RH) {
         ++bcelem_calls;
         if (penalty == 0.0) return;

@@ -15,7 +15,8 @@
 // The side functions run in the element's axis direction, so neighbours of the same
 // orientation share them. The bubbles are Chebyshev bubbles, b_j = T_j - 1 for even j and
 // T_j - t for odd j (degree j, zero at both ends); test_rrr() is their two-scale table,
-// computed by collocation.
+// computed by collocation. LibraryBubbles (below) switches to the element library's own
+// functions and table.
 //
 // The element matrix of NREQNS equations is C (mass M + stiffness S), block (o, t) =
 // C(o, t) (mass * M + stiff * S), M the L2 products and S the Laplace (gradient) products of
@@ -35,7 +36,7 @@
 
 namespace test {
 
-// The bubble b_j (j = 2 .. 8) and its derivative at t in [-1, 1].
+// The bubble b_j (j = 2 .. 8) of the current family (below) and its derivative at t in [-1, 1].
 double bubble(int j, double t);
 double dbubble(int j, double t);
 
@@ -44,6 +45,28 @@ using RrrTable = std::array<std::array<std::array<double, 8>, 8>, 2>;
 const RrrTable& test_rrr();
 // Copies test_rrr() into bostra's table crrr (the rest of it zero).
 void fill_crrr();
+
+// The family of the element's one-dimensional bubbles: the Chebyshev bubbles above (the
+// default), or the element library's own integrated Legendre functions, with the library's
+// two-scale table; the element's functions are then bostra::shape2's, and the same checks run
+// on the library's functions and constraint coefficients.
+enum class Bubbles { chebyshev, library };
+struct TestBubbles {
+    Bubbles kind = Bubbles::chebyshev;
+    RrrTable library_rrr{};  // crrr as the library's start-up fills it
+};
+inline TestBubbles test_bubbles;
+
+// The library's family for the lifetime of the guard: runs the library's start-up tables
+// (bostra::cnst, its banner going to a terminal of its own) and switches the family; the
+// destructor switches back to the Chebyshev bubbles.
+class LibraryBubbles {
+public:
+    LibraryBubbles();
+    ~LibraryBubbles();
+    LibraryBubbles(const LibraryBubbles&) = delete;
+    LibraryBubbles& operator=(const LibraryBubbles&) = delete;
+};
 
 // The element's functions at the master point (xi, eta) for the nine node orders IDG (vertices
 // 1; a mid-side or interior order below 2 gives no function): values and master derivatives,

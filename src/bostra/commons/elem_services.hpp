@@ -1,8 +1,8 @@
 // What the mesh data base and the SOLVE module reach of the element library: its table of
 // constraint coefficients (crrr), the flow solver's time-step block (ctime), the element
-// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5, user7). The element library fills the table and installs its
-// routines at start-up; a program without the library installs entries that end the run with
-// a message, and tests install an element of their own.
+// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5,
+// user7). The element library fills the table and installs its routines at start-up; tests
+// install an element of their own.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -35,13 +35,16 @@ inline Ctime ctime_;
 // node orders IDG and NDOF degrees of freedom per equation, on the geometry XNOD(2, 9), melem
 // sets XK (rows and columns 1 to NREQNS x NDOF, leading dimension NRDIM) and RH to the element
 // matrix and load of the NREQNS coupled equations, degree of freedom i of equation o in row
-// (o - 1) NDOF + i; bcelem adds the terms of the element's boundary sides. Both read the
-// current element from cpreso and its size from celsize.
+// (o - 1) NDOF + i; bcelem adds the terms of the element's boundary sides, raising the orders
+// IDG(5 .. 9) below 1 to 1 in the caller's array. Both read the current element from cpreso
+// and its size from celsize.
 struct ElemServices {
     using Entry = void(int NEL, rt::fvec<const int> IDG, int NDOF, rt::fmat<const double> XNOD, int NRDIM,
                        rt::fmat<double> XK, rt::fvec<double> RH);
+    using BoundaryEntry = void(int NEL, rt::fvec<int> IDG, int NDOF, rt::fmat<const double> XNOD, int NRDIM,
+                               rt::fmat<double> XK, rt::fvec<double> RH);
     rt::Service<Entry> melem{"bostra::elem_services().melem"};
-    rt::Service<Entry> bcelem{"bostra::elem_services().bcelem"};
+    rt::Service<BoundaryEntry> bcelem{"bostra::elem_services().bcelem"};
 
     // The values of new and changed nodes for one component column U of a solution array
     // (indexed by degree-of-freedom location); V the values along the node's new chain.

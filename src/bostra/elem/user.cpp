@@ -1,5 +1,6 @@
-// user1 .. user5: the values the node routines give new and changed nodes, so that a refined
+// user1 .. user8: the values the node routines give new and changed nodes, so that a refined
 // or enriched mesh carries the current solution over.
+#include <algorithm>
 #include <cmath>
 
 #include "bostra/commons/dbase_blocks.hpp"
@@ -75,19 +76,108 @@ void user5(int NOD, int N, int NOD1, int NOD2, double& UM, rt::fvec<double> V1, 
 
 void user7(int /*NM*/, int N1, int N2, int NDOF, rt::fvec<double> W, rt::fvec<const double> U) {
     // Each half's values are the restriction of the whole side's: A(k) = sum over m >= k of
-    // RRR(m + 1, k + 1, h) W(m). Solved from the highest degree down, each half on its own.
+    // RRR(m + 1, k + 1, h) W(m). Solved from the highest degree down with the values already
+    // found, the two halves averaged at every degree.
     rt::Arr1<double, 10> A1, A2;
     chain_values(N1, NDOF, A1.view(), U);
     chain_values(N2, NDOF, A2.view(), U);
     for (int k = NDOF; k >= 1; --k) {
+        double a1 = A1(k), a2 = A2(k);
         for (int m = k + 1; m <= NDOF; ++m) {
-            A1(k) -= A1(m) * crrr.RRR(m + 1, k + 1, 1);
-            A2(k) -= A2(m) * crrr.RRR(m + 1, k + 1, 2);
+            a1 -= crrr.RRR(m + 1, k + 1, 1) * W(m);
+            a2 -= crrr.RRR(m + 1, k + 1, 2) * W(m);
         }
-        A1(k) /= crrr.RRR(k + 1, k + 1, 1);
-        A2(k) /= crrr.RRR(k + 1, k + 1, 2);
+        W(k) = 0.5 * (a1 / crrr.RRR(k + 1, k + 1, 1) + a2 / crrr.RRR(k + 1, k + 1, 2));
     }
-    for (int k = 1; k <= NDOF; ++k) W(k) = 0.5 * (A1(k) + A2(k));
+}
+
+void user6(rt::fvec<const int> NODES, rt::fvec<const int> NORD, double& UMID, rt::fmat<double> USIDE,
+           rt::fmat<double> UINT, rt::fvec<const double> U) {
+    const auto& R = crrr.RRR;
+    const int p = NORD(9), n = p - 1;
+    // The coefficients of the four sides, S(q, s), and of the middle node, B(b, a).
+    rt::Arr2<double, 10, 4> S;
+    rt::Arr1<int, 4> ns;
+    for (int s = 1; s <= 4; ++s) {
+        ns(s) = std::max(NORD(4 + s) - 1, 0);
+        chain_values(NODES(4 + s), ns(s), S.view().col(s), U);
+    }
+    rt::Arr2<double, 10, 10> B;
+    if (n >= 1) {
+        int L = cnode.NADRES(NODES(9));
+        for (int a = 1; a <= n; ++a)
+            for (int b = 1; b <= n && L != 0; ++b, L = cnu.NU(L)) B(b, a) = U(L);
+    }
+
+    // The centre.
+    UMID = 0;
+    for (int v = 1; v <= 4; ++v) UMID += first_value(NODES(v), U);
+    UMID /= 4;
+    for (int s = 1; s <= 4; ++s)
+        for (int q = 1; q <= ns(s); ++q) UMID += 0.5 * R(q + 1, 1, 1) * S(q, s);
+    for (int a = 1; a <= n; ++a)
+        for (int b = 1; b <= n; ++b) UMID += R(a + 1, 1, 1) * B(b, a) * R(b + 1, 1, 1);
+
+    // The four interior half sides: 1 and 3 the halves of xi = 0 (eta halves 1 and 2), 2 and 4
+    // the halves of eta = 0 (xi halves 2 and 1).
+    for (int h = 1; h <= 4; ++h) {
+        const bool on_xi0 = h == 1 || h == 3;
+        const int k = h == 1 || h == 4 ? 1 : 2;
+        const int sa = on_xi0 ? 2 : 1, sb = on_xi0 ? 4 : 3;  // the sides that cross the line
+        for (int m = 1; m <= n; ++m) {
+            double v = 0;
+            for (int q = m; q <= ns(sa); ++q) v += 0.5 * R(q + 1, m + 1, k) * S(q, sa);
+            for (int q = m; q <= ns(sb); ++q) v += 0.5 * R(q + 1, m + 1, k) * S(q, sb);
+            for (int a = 1; a <= n; ++a)
+                for (int b = 1; b <= n; ++b) {
+                    if (on_xi0 && a >= m) v += R(a + 1, m + 1, k) * B(b, a) * R(b + 1, 1, 1);
+                    if (!on_xi0 && b >= m) v += R(a + 1, 1, 1) * B(b, a) * R(b + 1, m + 1, k);
+                }
+            USIDE(m, h) = v;
+        }
+    }
+
+    // The middle nodes of the four sons, counter-clockwise from the lower left.
+    for (int son = 1; son <= 4; ++son) {
+        const int kx = son == 1 || son == 4 ? 1 : 2, ke = son <= 2 ? 1 : 2;
+        int c = 0;
+        for (int a = 1; a <= n; ++a)
+            for (int b = 1; b <= n; ++b) {
+                double v = 0;
+                for (int q = a; q <= n; ++q)
+                    for (int r = b; r <= n; ++r) v += R(q + 1, a + 1, ke) * B(r, q) * R(r + 1, b + 1, kx);
+                UINT(++c, son) = v;
+            }
+    }
+}
+
+void user8(rt::fvec<const int> NODES, int p, rt::fvec<double> V, rt::fvec<const double> U) {
+    const auto& R = crrr.RRR;
+    const int n = p - 1;
+    // The sons' coefficients T(b, a, son), read along the four chains in step.
+    rt::Arr3<double, 10, 10, 4> T;
+    for (int son = 1; son <= 4; ++son) {
+        int L = cnode.NADRES(NODES(son));
+        for (int a = 1; a <= n; ++a)
+            for (int b = 1; b <= n && L != 0; ++b, L = cnu.NU(L)) T(b, a, son) = U(L);
+    }
+    // From the highest indices down, each son's equation solved with the coefficients already
+    // found, averaged over the four sons.
+    for (int a = n; a >= 1; --a)
+        for (int b = n; b >= 1; --b) {
+            double sum = 0;
+            for (int son = 1; son <= 4; ++son) {
+                const int kx = son == 1 || son == 4 ? 1 : 2, ke = son <= 2 ? 1 : 2;
+                double E = T(b, a, son);
+                for (int a2 = a; a2 <= n; ++a2)
+                    for (int b2 = b; b2 <= n; ++b2) {
+                        if (a2 == a && b2 == b) continue;
+                        E -= R(a2 + 1, a + 1, ke) * V(b2 + (a2 - 1) * n) * R(b2 + 1, b + 1, kx);
+                    }
+                sum += E / (R(b + 1, b + 1, kx) * R(a + 1, a + 1, ke));
+            }
+            V(b + (a - 1) * n) = sum / 4;
+        }
 }
 
 }  // namespace bostra

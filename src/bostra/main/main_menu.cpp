@@ -61,6 +61,7 @@ void inithp() {
     install_dbase_services();
     install_constrained_services();
     install_elem_services();
+    install_flow_problem();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();

@@ -131,7 +131,7 @@ struct RandomLibrary {
             idg.assign(IDG.data(), IDG.data() + 9);
             xnod.assign(XNOD.data(), XNOD.data() + 18);
         };
-        s.bcelem = [this](int, rt::fvec<const int>, int NDOF, rt::fmat<const double>, int, rt::fmat<double> XK,
+        s.bcelem = [this](int, rt::fvec<int>, int NDOF, rt::fmat<const double>, int, rt::fmat<double> XK,
                           rt::fvec<double> RH) {
             const int n = NDOF * bostra::ceqsys.NREQNS;
             for (int i = 1; i <= n; ++i) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -151,17 +152,25 @@ struct RandomRefinement : ::testing::Test {
     }
 };
 
-TEST_F(RandomRefinement, StraightMeshesKeepTheInvariantsAndTheField) {
-    for (const std::uint32_t seed : {1U, 2U, 3U}) {
+void straight_meshes(RandomRefinement& fixture, std::initializer_list<std::uint32_t> seeds) {
+    for (const std::uint32_t seed : seeds) {
         SCOPED_TRACE(seed);
-        SetUp();
+        fixture.SetUp();
         test::Project p("case1");
         rt::TerminalRedirect term;
         auto m = test::BostraMesh::rectangle(3, 2, {.random_max = 8, .seed = seed});
         m.hand_over();
-        sequence(seed, 48, false);
-        if (HasFatalFailure()) return;
+        fixture.sequence(seed, 48, false);
+        if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+TEST_F(RandomRefinement, StraightMeshesKeepTheInvariantsAndTheField) { straight_meshes(*this, {1U, 2U, 3U}); }
+
+// The same with the element library's own shape functions and constraint coefficients.
+TEST_F(RandomRefinement, StraightMeshesKeepTheFieldWithTheLibrarysFunctions) {
+    test::LibraryBubbles library;
+    straight_meshes(*this, {1U, 2U});
 }
 
 TEST_F(RandomRefinement, AnEllipticBoundaryKeepsItsNodesOnTheCurve) {

@@ -212,12 +212,12 @@ void raise_to_eight(const test::BostraMesh& m) {
         }
 }
 
-TEST_F(Transfer, RandomFathersUpToOrderEightAreTheSameFunctionOnEverySon) {
+void same_function_on_every_son(Transfer& fixture) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int ITYPE = 0; ITYPE <= 2; ++ITYPE)
         for (unsigned seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(testing::Message() << "break " << ITYPE << " seed " << seed);
-            SetUp();
+            fixture.SetUp();
             auto m = test::BostraMesh::rectangle(1, 1, {.random_max = 8, .seed = seed});
             m.hand_over();
             std::mt19937 rng(seed);
@@ -272,6 +272,14 @@ TEST_F(Transfer, RandomFathersUpToOrderEightAreTheSameFunctionOnEverySon) {
                 }
             }
         }
+}
+
+TEST_F(Transfer, RandomFathersUpToOrderEightAreTheSameFunctionOnEverySon) { same_function_on_every_son(*this); }
+
+// The same with the element library's own shape functions and constraint coefficients.
+TEST_F(Transfer, RandomFathersAreTheSameFunctionOnEverySonWithTheLibrarysFunctions) {
+    test::LibraryBubbles library;
+    same_function_on_every_son(*this);
 }
 
 }  // namespace

@@ -177,11 +177,11 @@ TEST_F(Unrefine, CandidatesOfUnrefinement) {
 
 // Side nodes of order 3 and 4 and no interiors: refined into four or cut either way and
 // unrefined again, the data base is the one before, each array with its own values.
-TEST_F(Unrefine, AFieldOfTheFathersSpaceComesBackInBothArrays) {
+void fathers_field_comes_back(Unrefine& fixture, std::initializer_list<int> orders) {
     for (int kind : {0, 1, 2}) {
-        for (int p : {3, 4}) {
+        for (int p : orders) {
             SCOPED_TRACE(kind * 10 + p);
-            SetUp();
+            fixture.SetUp();
             auto m = test::BostraMesh::rectangle(2, 2, {.side = p, .interior = 0});
             m.hand_over();
             bostra::cdec.IDEC = 1;
@@ -203,6 +203,15 @@ TEST_F(Unrefine, AFieldOfTheFathersSpaceComesBackInBothArrays) {
             EXPECT_EQ(test::Canonical::take().differences(before), "");
         }
     }
+}
+
+TEST_F(Unrefine, AFieldOfTheFathersSpaceComesBackInBothArrays) { fathers_field_comes_back(*this, {3, 4}); }
+
+// The same with the element library's own shape functions and constraint coefficients, side
+// orders 2 to 8.
+TEST_F(Unrefine, AFieldOfTheFathersSpaceComesBackWithTheLibrarysFunctions) {
+    test::LibraryBubbles library;
+    fathers_field_comes_back(*this, {2, 3, 4, 5, 6, 7, 8});
 }
 
 // Sons with interior nodes: unrefixy and unrefi refuse before any change, checkun answers 0.

@@ -1,33 +1,39 @@
-// The element library's entries while the library is not built: each ends the run, naming
-// itself.
+// The element library's entries: installed at start-up, they reach the problem only through
+// the coefficient hooks, and an element integral without them ends the run naming the hook.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/profile.hpp"
 #include "bostra/elem/elem.hpp"
+#include "elem_fixture.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 
 namespace {
 
-TEST(ElemServices, EntriesEndTheRunUntilTheLibraryIsBuilt) {
+TEST(ElemServices, IntegralsWithoutTheProblemsHooksEndTheRunNamingThem) {
     bostra::install_profile();
+    test::start_element_tables();
     bostra::elem_services() = {};
+    bostra::coeff_services() = {};
     bostra::install_elem_services();
+    bostra::elem_services().each([](auto& entry) { EXPECT_TRUE(entry.installed()) << entry.name(); });
+    bostra::ceqsys.NREQNS = 1;
     rt::Arr1<int, 9> IDG;
-    rt::Arr2<double, 2, 9> XNOD;
+    IDG.fill(1);
+    const test::Nodes XNOD = test::rectangle_nodes(0, 0, 1, 1);
     rt::Arr2<double, 4, 4> XK;
     rt::Arr1<double, 4> RH;
-    auto& s = bostra::elem_services();
-    for (auto* entry : {&s.melem, &s.bcelem}) {
-        const std::string name = entry == &s.melem ? "MELEM" : "BCELEM";
-        rt::TerminalRedirect term;
-        EXPECT_EQ(test::stop_status([&] { (*entry)(1, IDG, 4, std::as_const(XNOD).view(), 4, XK.view(), RH); }), 1);
-        EXPECT_EQ(term.output(), " " + name + ": THE ELEMENT LIBRARY IS NOT BUILT YET\n");
-    }
+    rt::TerminalRedirect term;
+    EXPECT_EQ(test::stop_status([&] { bostra::elem_services().melem(1, IDG, 4, XNOD.view(), 4, XK.view(), RH); }), 1);
+    EXPECT_EQ(term.output(), " *** SERVICE NOT INSTALLED: bostra::coeff_services().mcoeff\n");
     bostra::elem_services() = {};
+    bostra::ceqsys = {};
 }
 
 }  // namespace

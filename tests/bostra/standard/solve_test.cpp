@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/elem/elem.hpp"
 #include "bostra/standard/standard.hpp"
+#include "bostra/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
@@ -142,13 +146,16 @@ double worst_difference(const std::vector<double>& want, int component, double& 
     return worst;
 }
 
-TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
+// Orders 1 to 8 on every kind of element, symmetric and not, one and two equations: the
+// frontal solve gives back the field of the element space that loads the test element, to TOL
+// relative to the largest coefficient.
+void reproduce_fields_of_the_element_space(Solve& fixture, double TOL) {
     test::Rand r(21);
     for (int P = 1; P <= 8; ++P)
         for (int ISYM : {1, 2})
             for (int NRQ : {1, 2}) {
                 SCOPED_TRACE(testing::Message() << "order " << P << " ISYM " << ISYM << " NREQNS " << NRQ);
-                reset();
+                fixture.reset();
                 auto mesh = every_kind(P);
                 std::set<int> kinds;
                 for (int NEL : mesh.active()) {
@@ -181,17 +188,122 @@ TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) {
                     const Poly& ge = g[static_cast<std::size_t>(e - 1)];
                     double scale = 0;
                     const double worst = worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
-                    EXPECT_LT(worst, 1e-11 * scale) << "equation " << e;
+                    EXPECT_LT(worst, TOL * scale) << "equation " << e;
                 }
                 EXPECT_EQ(cflags.IFLAG(1), 1);
                 EXPECT_EQ(cflags.IFLAG(3), 1);
             }
 }
 
+TEST_F(Solve, FrontalReproducesAFieldOfTheElementSpace) { reproduce_fields_of_the_element_space(*this, 1e-11); }
+
+// The same with the element library's own shape functions and constraint coefficients. Their
+// mass matrix is worse conditioned (the high-order functions are small: 2.6e7 against 3.1e5 for
+// the element of order 8), and so are the coefficients it gives back.
+TEST_F(Solve, FrontalReproducesAFieldOfTheLibrarysElementSpace) {
+    test::LibraryBubbles library;
+    reproduce_fields_of_the_element_space(*this, 2e-10);
+}
+
 // Random refinements with random orders 1 to 8 (mid-side nodes of order 1 among them, which
 // have no unknowns): the mass projection of the old solution, a continuous field of the space,
 // gives it back at every location that has unknowns; and so does the Laplace operator with
 // boundary penalty, for a polynomial of the lowest order.
+// The element library's own integrals with a mass hook (the coupled mass matrix C, the load C
+// times the fields at the point) and no boundary terms: SOLVE FRONTAL gives back fields of the
+// element space on every kind of element, orders 1 to 8, symmetric and not.
+TEST_F(Solve, FrontalWithTheLibrarysMassIntegralsReproducesAFieldOfTheElementSpace) {
+    test::LibraryBubbles library;
+    test::Rand r(31);
+    for (int P = 1; P <= 8; ++P)
+        for (int ISYM : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "order " << P << " ISYM " << ISYM);
+            reset();
+            auto mesh = every_kind(P);
+            bostra::ceqsys.NREQNS = 2;
+            bostra::csymet.ISYM = ISYM;
+            const std::vector<Poly> g = {Poly(P, r, 3, 2), Poly(P, r, 3, 2)};
+            const double C[2][2] = {{1.0, 0.3}, {ISYM == 1 ? 0.3 : -0.2, ISYM == 1 ? 1.0 : 1.4}};
+            bostra::install_elem_services();
+            using Mat = rt::fmat<double>;
+            using Vec = rt::fvec<double>;
+            int points = 0;
+            bostra::coeff_services().mcoeff = [&](int, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1,
+                                                  Mat B2, Mat D1, Mat D2, Mat CC, Vec RH, Vec RHX, Vec RHY) {
+                ++points;
+                for (Mat m : {A11, A12, A21, A22, B1, B2, D1, D2, CC})
+                    for (int j = 1; j <= 4; ++j)
+                        for (int i = 1; i <= 4; ++i) m(i, j) = 0.0;
+                for (int i = 1; i <= 2; ++i) {
+                    RH(i) = RHX(i) = RHY(i) = 0.0;
+                    for (int j = 1; j <= 2; ++j) {
+                        CC(i, j) = C[i - 1][j - 1];
+                        RH(i) += C[i - 1][j - 1] * g[static_cast<std::size_t>(j - 1)].value(XA, YA);
+                    }
+                }
+            };
+            bostra::coeff_services().bointg = [](int, int, Vec, Vec, int& NINTB) { NINTB = 0; };
+            test::Project p("case1", "SOLVE\nFRONTAL\n");
+            rt::TerminalRedirect term;
+            run_solve();
+            EXPECT_EQ(surfs::surfc1.IERR, 0);
+            EXPECT_GE(points, 4 * bostra::cdata.NRELEM);
+            for (int e = 1; e <= 2; ++e) {
+                const Poly& ge = g[static_cast<std::size_t>(e - 1)];
+                double scale = 0;
+                const double worst =
+                    worst_difference(expected(mesh, [&ge](double x, double y) { return ge.value(x, y); }), e, scale);
+                EXPECT_LT(worst, 2e-10 * scale) << "equation " << e;
+            }
+        }
+}
+
+// The flow problem's gradient projections (ICONTROL 2 and 3) on every kind of element: for
+// fields of degree P in x and in y their derivatives lie in the element space, and SOLVE
+// FRONTAL gives them back, one derivative in each solution component.
+TEST_F(Solve, FlowProjectionsGiveTheDerivativesOfFieldsBack) {
+    test::LibraryBubbles library;
+    test::Rand r(37);
+    for (int P = 1; P <= 3; ++P)
+        for (int ICONTROL : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << "order " << P << " ICONTROL " << ICONTROL);
+            reset();
+            auto mesh = every_kind(P);
+            bostra::ceqsys.NREQNS = 4;
+            bostra::csymet.ISYM = 1;
+            bostra::install_elem_services();
+            bostra::install_flow_problem();
+            bostra::coeff_services().bointg = [](int, int, rt::fvec<double>, rt::fvec<double>, int& NINTB) { NINTB = 0; };
+            bostra::control.ICONTROL = ICONTROL;
+            std::vector<Poly> g;
+            for (int k = 1; k <= 4; ++k) {
+                g.emplace_back(P, r, 3, 2);
+                const Poly& gk = g.back();
+                test::set_field(mesh, bostra::cunew.UNEW.view().col(k), [&gk](double x, double y) { return gk.value(x, y); });
+            }
+            // (field, direction) of each component: m_x, m_y, n_x, n_y or rho_x, rho_y, E_x, E_y.
+            const int from[4] = {ICONTROL == 2 ? 2 : 1, ICONTROL == 2 ? 2 : 1, ICONTROL == 2 ? 3 : 4, ICONTROL == 2 ? 3 : 4};
+            test::Project p("case1", "SOLVE\nFRONTAL\n");
+            rt::TerminalRedirect term;
+            run_solve();
+            EXPECT_EQ(surfs::surfc1.IERR, 0);
+            for (int e = 1; e <= 4; ++e) {
+                const Poly& ge = g[static_cast<std::size_t>(from[e - 1] - 1)];
+                const bool dx = e % 2 == 1;
+                double scale = 0;
+                const double worst = worst_difference(expected(mesh,
+                                                               [&ge, dx](double x, double y) {
+                                                                   double v, vx, vy;
+                                                                   ge(x, y, v, vx, vy);
+                                                                   return dx ? vx : vy;
+                                                               }),
+                                                      e, scale);
+                EXPECT_LT(worst, 1e-10 * scale) << "component " << e;
+            }
+        }
+    bostra::control = {};
+}
+
 TEST_F(Solve, FrontalReproducesTheOldSolutionOnRandomMeshes) {
     std::mt19937 rng(5);
     test::Rand r(6);

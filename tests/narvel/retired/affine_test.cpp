@@ -34,7 +34,7 @@ std::vector<int> selection(const char* type, std::vector<int> norder, bool e) {
     return v;
 }
 
-TEST(Affselec, TablesOfThePart) {
+TEST(Affselec, SelectedFunctionsByOrders) {
     EXPECT_EQ(selection("trian", {2, 2, 2, 2}, true), (std::vector<int>{1, 2, 3, 6, 7, 8, 11, 12, 13, 16, 19, 22}));
     EXPECT_EQ(selection("trian", {2, 2, 2, 2}, false), (std::vector<int>{1, 2, 3, 4, 5, 8, 9, 12, 13, 16}));
     EXPECT_EQ(selection("quadr", {2, 2, 2, 2, 22}, true),

@@ -1,0 +1,14 @@
+// storebj: the element store of the patch assembly, a cache of element matrices keyed by
+// element number. It is the ring store of the restart folder under the name the solver uses:
+// one algorithm, one state block (cstore).
+#include "bostra/bjutil/bjutil.hpp"
+#include "bostra/restart/restart.hpp"
+
+namespace bostra {
+
+void storebj(rt::fvec<double> STORAGE, int LSTOR, rt::fvec<int> IKEY, int NSLOT, rt::fvec<int> INEXT,
+             rt::fvec<int> ISTART, int KEY, rt::fvec<double> REC, int LEN, int MODE, int& IFOUND) {
+    store(STORAGE, LSTOR, IKEY, NSLOT, INEXT, ISTART, KEY, REC, LEN, MODE, IFOUND);
+}
+
+}  // namespace bostra

@@ -1,0 +1,52 @@
+// What the element library reaches of the problem it integrates: the coefficient hooks of the
+// element integrals (mcoeff at an interior point, bointg and bcoeff on a boundary side) and the
+// symmetrising matrix of the estimators (symmetr). The problem installs them at start-up;
+// tests install coefficient hooks and spies of their own. An entry nobody installed ends the
+// run naming it.
+#pragma once
+
+#include "runtime/farray.hpp"
+#include "runtime/service.hpp"
+
+namespace bostra {
+
+// The leading dimension of the coefficient arrays of the hooks.
+inline constexpr int kMxeqns = 4;
+
+struct CoeffServices {
+    using Mat = rt::fmat<double>;
+    using Vec = rt::fvec<double>;
+
+    // The coefficients at the interior point (XA, YA) of the element integral (the point's
+    // shape values in cmelem, the map's Jacobian in celsize1 and celsize2, the element's
+    // solution in cpreso): the 4 x 4 arrays A11, A12, A21, A22 (second order: v_x u_x, v_x u_y,
+    // v_y u_x, v_y u_y), B1, B2 (v u_x, v u_y), D1, D2 (v_x u, v_y u), C (v u), equation by
+    // solution component, and the loads RH, RHX, RHY (v, v_x, v_y). The hook writes the leading
+    // NREQNS x NREQNS part and entries 1 .. NREQNS at every call.
+    rt::Service<void(int MXEQNS, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1, Mat B2, Mat D1,
+                     Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY)>
+        mcoeff{"bostra::coeff_services().mcoeff"};
+    // The rule along a boundary side of order NORDS and kind KINDS: NINTB points XBND on
+    // [-1, 1] with their weights WBND (at most 10).
+    rt::Service<void(int NORDS, int KINDS, Vec XBND, Vec WBND, int& NINTB)> bointg{"bostra::coeff_services().bointg"};
+    // The coefficients at the boundary point (XA, YA) of side cbelem.IS of element NEL, of kind
+    // KINDS and boundary number NRBND, with the outward unit normal and the unit tangent
+    // (counter-clockwise): ATT (v_s u_s), BT (v_s u), PT (v u_s), C (v u), and the loads GT (v_s)
+    // and G (v).
+    rt::Service<void(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+                     double XTANG, double YTANG, Mat ATT, Mat BT, Mat PT, Mat C, Vec GT, Vec G)>
+        bcoeff{"bostra::coeff_services().bcoeff"};
+    // The symmetrising matrix S of the state U (S2 and S3 the further results of the hook).
+    rt::Service<void(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const double> UY, Mat S, Mat S2,
+                     Mat S3)>
+        symmetr{"bostra::coeff_services().symmetr"};
+
+    template <class F>
+    void each(F&& f) {
+        f(mcoeff), f(bointg), f(bcoeff), f(symmetr);
+    }
+};
+inline CoeffServices ccoeff_services;
+inline CoeffServices& coeff_services() { return ccoeff_services; }
+
+}  // namespace bostra

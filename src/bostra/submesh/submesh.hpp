@@ -1,0 +1,131 @@
+// Subdomains by recursive quartering. Every initial element is mapped onto the integer frame
+// [0, 2^19]^2 (vertex 1 at the origin, x towards vertex 2, y towards vertex 4), and the frame
+// is quartered recursively into square quarts until each holds elements of the size that the
+// ratios K2 and L2 ask for, neighbouring quarts differing by at most one level. The points
+// where final quarts meet on the sides of the initial elements are kept per element on
+// scratch unit 14 and reconciled with the neighbouring element's points.
+//
+// Quart codes: decimal, read from the units digit (always 1, the root); each further digit
+// names the son taken at the next level (1 lower-left, 2 lower-right, 3 upper-right, 4
+// upper-left). Codes are 64-bit: at most 19 digits, so quarts go down to level 18.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/farray.hpp"
+
+namespace bostra {
+
+using Qcode = std::int64_t;
+
+inline constexpr int kFrameLevels = 19;          // the frame is [0, 2^19]^2
+inline constexpr int kFrameSize = 524288;        // 2^19
+inline constexpr int kMaxQuartFamilies = 200;    // families of NTREEQ
+inline constexpr int kMaxQuartLevel = 18;        // the deepest quart a 64-bit code names
+inline constexpr int kMaxQuartRows = 4000;       // rows of IQUART
+inline constexpr int kMaxWaiting = 598;          // the waiting list (199 breaks leave at most 598)
+inline constexpr int kMaxSideElems = 1500;       // elements of one initial element (NELI, IXY)
+inline constexpr int kMaxSideNodes = 1500;       // vertex nodes of one initial element (IXYNOD)
+inline constexpr int kMaxSidePoints = 60;        // entries of a side-point list
+inline constexpr int kSubdomainUnit = 14;        // the subdomain file
+inline constexpr int kSubdomainRecl = 60000;     // its record length in bytes
+
+// The quart tree of one initial element: families created, active quarts, first free family,
+// roots (always 1); per family its father quart and the first sons of its broken sons (word 2
+// of a free family: the next free family); the first son of the root.
+struct Datasq {
+    int NRFAMQ = 0;
+    int NRELEMQ = 0;
+    int NFREEQ = 0;
+    int NRELINQ = 0;
+    rt::Arr2<int, 5, kMaxQuartFamilies> NTREEQ;
+    int NRSONQ = 0;
+};
+inline Datasq datasq;
+
+// Powers of two: ITWO(k) = 2^(k-1), k = 1..20.
+struct Itwo {
+    rt::Arr1<int, 20> ITWO = [] {
+        rt::Arr1<int, 20> t;
+        for (int k = 1; k <= 20; ++k) t(k) = 1 << (k - 1);
+        return t;
+    }();
+};
+inline Itwo itwo;
+
+// The side-point lists of the first quartering pass: for side s of the initial element, the
+// ND0(s) coordinates along it where final quarts meet, increasing, from 0 to 2^19 (a negative
+// entry -p: p is a forbidden point).
+struct Csubme3 {
+    rt::Arr1<int, 4> ND0;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTNOD0;
+};
+inline Csubme3 csubme3;
+
+// The work lists of the quartering passes, valid during one initial element of one pass:
+// the quart code of each storage row (negative: final); the waiting list (a stack, top last);
+// the active elements of the initial element in tree order, the corners of their boxes
+// IXY(c, i, j, e) (coordinate c of the corner at position (i, j)) and the frame coordinates
+// of the vertex nodes by local number; the local number of each node already placed (0 for
+// none); the second pass's old and new side-point lists.
+struct Csubwk {
+    rt::Arr1<Qcode, kMaxQuartRows> IQUART;
+    rt::Arr1<int, kMaxWaiting> IWAIT;
+    int NWAIT = 0;
+    rt::Arr1<int, kMaxSideElems> NELI;
+    int NRELEMI = 0;
+    rt::Arr4<int, 2, 2, 2, kMaxSideElems> IXY;
+    rt::Arr2<int, 2, kMaxSideNodes> IXYNOD;
+    rt::Arr1<int, 8000> NODLOC;
+    rt::Arr1<int, 4> ND0OLD;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTOLD;
+    rt::Arr1<int, 4> ND0NEW;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTNEW;
+};
+inline Csubwk csubwk;
+
+// ---- The quart tree ----
+
+// The box of the quart with code ICODE in the frame [0, 2^N]^2; ISIZE = max(width, height).
+void decquart(int N, Qcode ICODE, int& IXMIN, int& IXMAX, int& IYMIN, int& IYMAX, int& ISIZE);
+// Breaks the active quart NQ of code ICODE; ICODES(1..4): the codes of its sons. Stops the run
+// when the last free family would be taken, or when the sons would lie below level 18.
+void brequart(int NQ, Qcode ICODE, rt::fvec<Qcode> ICODES);
+// NO: the storage row of quart NQ.
+void findnoq(int NQ, int& NO);
+// The active quart after NQ in depth-first order (the first for NQ = 0); after the last one
+// the run stops with "ERROR IN NELCONQ".
+int nelconq(int NQ);
+// The neighbours of quart NQ across its sides: NEIG(s) the equal-size quart or the smallest
+// bigger one whose side holds side s (0 on the frame's boundary); when the equal-size quart is
+// broken, NEIG(s) and NEIG(s + 4) are its sons along the side, at NQ's vertex s and vertex
+// s mod 4 + 1.
+void neigbrq(int NQ, rt::fvec<int> NEIG);
+// Family and son position of a quart that is not a root.
+void faminfq(int NQ, int& NFAM, int& NSON);
+
+// ---- The integer frame ----
+
+// Maps the active elements of initial element NELINIT into [0, 2^N]^2: NELI(1..NRELEMI) in
+// tree order, their corners IXY, the vertex nodes' coordinates IXYNOD.
+void artcoor4(int NELINIT, int N, rt::fmat<int> IXYNOD, int MAXNOD, rt::farr4<int> IXY, int MAXEL,
+              rt::fvec<int> NELI, int& NRELEMI);
+// The active element after NEL in tree order within initial element NELINIT (the first for
+// NEL = 0; 0 after the last).
+int nelcon0(int NEL, int NELINIT);
+
+// ---- The passes (IUNIT = 14) ----
+
+// First quartering pass: opens IUNIT and writes each initial element's side-point lists.
+void submesh1(int K2, int L2, int IUNIT);
+// Second quartering pass: as the first, refusing breaks at forbidden side points.
+void submesh3(int K2, int L2, int IUNIT);
+// Reconciliation: marks the side points that would break the one-level rule across a side
+// shared with a neighbouring initial element.
+void submesh2(int IUNIT);
+
+// The side-point record of initial element NEL on IUNIT: ND(s) and LIST(1..ND(s), s).
+void subrec_write(int IUNIT, int NEL, rt::fvec<const int> ND, rt::fmat<const int> LIST);
+void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST);
+
+}  // namespace bostra
