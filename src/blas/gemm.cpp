@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -29,6 +31,7 @@ char* openblas_get_corename();
 namespace linalg {
 
 namespace {
+
 
 // The library's thread count for a product with M rows.
 void threads_for(long M) {
@@ -390,6 +393,12 @@ void packed_lower_sub(long N, long K, const double* A, long LDA, const double* B
 void packed_lower_sub(long N, long K, const std::complex<double>* A, long LDA, const std::complex<double>* B, long LDB,
                       std::complex<double>* C) {
     packed_lower_complex(N, K, A, LDA, B, LDB, C);
+}
+
+void one_thread_pool(char** argv) {
+    if (std::getenv("OPENBLAS_NUM_THREADS") != nullptr || argv == nullptr || argv[0] == nullptr) return;
+    setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    execv("/proc/self/exe", argv);  // returns only on failure: then the program runs as it is
 }
 
 const char* dense_kernel_name() {

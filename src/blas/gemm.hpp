@@ -65,6 +65,12 @@ struct DenseKernel {
 };
 inline DenseKernel dense_kernel;
 
+// The products run on one thread (see DenseKernel), so the library's thread pool would only
+// sit idle and yield. The library sizes its pool from OPENBLAS_NUM_THREADS when it is loaded,
+// before main: unless the user set the variable, a program's main calls this first, which sets
+// it to 1 and runs the program again with the same arguments (ARGV as main received it).
+void one_thread_pool(char** argv);
+
 // The library's name and the core type it selected for this processor.
 const char* dense_kernel_name();
 

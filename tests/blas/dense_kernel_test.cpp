@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "blas/gemm.hpp"
 
@@ -209,4 +216,50 @@ void check_matrix_vector() {
 TEST(DenseProducts, MatrixTimesAStridedVector) {
     check_matrix_vector<double>();
     check_matrix_vector<cplx>();
+}
+
+// The library's thread pool: one thread (the program's own) unless the user set
+// OPENBLAS_NUM_THREADS, whose value is kept. A child process without the variable calls
+// one_thread_pool, which runs this test binary again on the child case alone.
+int dense_kernel_task_count() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST(DenseProducts, OneLibraryThreadUnlessTheUserAsksForMore) {
+    std::vector<double> A(500 * 500, 1.0), C(500 * 500, 0.0);
+    if (std::getenv("DENSE_KERNEL_CHILD") != nullptr) {
+        linalg::gemm_sub(500, 500, 500, A.data(), 500, A.data(), 500, C.data(), 500);
+        ASSERT_NE(std::getenv("OPENBLAS_NUM_THREADS"), nullptr);
+        EXPECT_STREQ(std::getenv("OPENBLAS_NUM_THREADS"), "1");
+        EXPECT_EQ(dense_kernel_task_count(), 1);
+        return;
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        unsetenv("OPENBLAS_NUM_THREADS");
+        setenv("DENSE_KERNEL_CHILD", "1", 1);
+        std::string self = "/proc/self/exe", filter = "--gtest_filter=DenseProducts.OneLibraryThreadUnlessTheUserAsksForMore";
+        char* args[] = {self.data(), filter.data(), nullptr};
+        const int out = open("/dev/null", O_WRONLY);
+        dup2(out, 1);
+        linalg::one_thread_pool(args);
+        _exit(99);  // one_thread_pool did not run the program again
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // The user's setting is kept and nothing is run again.
+    const char* before = std::getenv("OPENBLAS_NUM_THREADS");
+    const std::string saved = before ? before : "";
+    setenv("OPENBLAS_NUM_THREADS", "3", 1);
+    std::string self = "/proc/self/exe";
+    char* args[] = {self.data(), nullptr};
+    linalg::one_thread_pool(args);
+    EXPECT_STREQ(std::getenv("OPENBLAS_NUM_THREADS"), "3");
+    if (before) setenv("OPENBLAS_NUM_THREADS", saved.c_str(), 1);
+    else unsetenv("OPENBLAS_NUM_THREADS");
 }

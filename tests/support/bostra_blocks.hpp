@@ -4,6 +4,7 @@
 
 #include "bostra/commons/cbcons.hpp"
 #include "bostra/commons/cbound.hpp"
+#include "bostra/commons/celem0.hpp"
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/cestdefs.hpp"
 #include "bostra/commons/config_blocks.hpp"
@@ -58,6 +59,7 @@ inline void reset_bostra_blocks() {
     bostra::celem = {};
     bostra::ctree = {};
     bostra::cneig = {};
+    bostra::celem0 = {};
     bostra::cnode = {};
     bostra::cnu = {};
     bostra::cuold = {};

@@ -22,30 +22,6 @@ namespace {
 
 int unit() { return ffld::cinout.IINC; }
 
-// Reports a fault of the file, naming it and the record, and returns false.
-bool refuse(const std::string& what, const rt::ReadResult& r) {
-    ffld::ffldou(0, 2, rt::read_failure_message(unit(), what, r));
-    return false;
-}
-
-bool refuse(const std::string& what, const std::string& detail) {
-    rt::ReadResult r;
-    r.stat = rt::IoStat::error;
-    r.detail = detail;
-    return refuse(what, r);
-}
-
-// One record of N values: V(1), V(STRIDE + 1), ...
-template <class T>
-bool read_record(const std::string& what, T* v, int n, int stride = 1) {
-    rt::ListIn in(unit());
-    for (int i = 0; i < n; ++i) {
-        const rt::ReadResult r = in.get(v[static_cast<long>(i) * stride]);
-        if (!r) return refuse(what, r);
-    }
-    return true;
-}
-
 [[noreturn]] void too_small(std::string_view name) {
     rt::fail_run(rt::fmt::free("PARAMETER ", name, " TOO SMALL!"));
 }
@@ -69,48 +45,60 @@ std::string of_element(int e) { return " of initial element " + std::to_string(e
 
 }  // namespace
 
+bool mesh_file_refuse(int unit, const std::string& what, const rt::ReadResult& r) {
+    ffld::ffldou(0, 2, rt::read_failure_message(unit, what, r));
+    return false;
+}
+
+bool mesh_file_refuse(int unit, const std::string& what, const std::string& detail) {
+    rt::ReadResult r;
+    r.stat = rt::IoStat::error;
+    r.detail = detail;
+    return mesh_file_refuse(unit, what, r);
+}
+
 bool readdat(GridFile& G) {
     int head[3] = {};
-    if (!read_record("the number of equations, their maximum and the symmetry flag", head, 3)) return false;
+    if (!mesh_file_record(unit(), "the number of equations, their maximum and the symmetry flag", head, 3)) return false;
     G.NREQNS = head[0];
     G.MAXNREQNS = head[1];
     G.ISYM = head[2];
     if (G.NREQNS < 1 || G.NREQNS > kMaxEquations)
-        return refuse("the number of equations", std::to_string(G.NREQNS) + " is not 1 to 4");
+        return mesh_file_refuse(unit(), "the number of equations", std::to_string(G.NREQNS) + " is not 1 to 4");
     for (int i = 1; i <= G.NREQNS; ++i)
-        if (!read_record("row " + std::to_string(i) + " of the coupling array", &G.icoupl(i, 1), G.NREQNS,
+        if (!mesh_file_record(unit(), "row " + std::to_string(i) + " of the coupling array", &G.icoupl(i, 1), G.NREQNS,
                          kMaxEquations))
             return false;
 
     int sizes[2] = {};
-    if (!read_record("the numbers of initial elements and nodes", sizes, 2)) return false;
+    if (!mesh_file_record(unit(), "the numbers of initial elements and nodes", sizes, 2)) return false;
     G.nrelin = sizes[0];
     G.NRNODE = sizes[1];
     if (G.nrelin > kMaxIel) too_small("MAXIEL");
     if (G.NRNODE > kMaxNodes - 1) too_small("MAXNOD");
-    if (G.nrelin < 1) return refuse("the number of initial elements", std::to_string(G.nrelin) + " is below 1");
-    if (G.NRNODE < 1) return refuse("the number of nodes", std::to_string(G.NRNODE) + " is below 1");
+    if (G.nrelin < 1) return mesh_file_refuse(unit(), "the number of initial elements", std::to_string(G.nrelin) + " is below 1");
+    if (G.NRNODE < 1) return mesh_file_refuse(unit(), "the number of nodes", std::to_string(G.NRNODE) + " is below 1");
 
     for (int e = 1; e <= G.nrelin; ++e) {
         const std::string what = "the nicknames" + of_element(e);
-        if (!read_record(what, &G.nick(1, e), 9)) return false;
+        if (!mesh_file_record(unit(), what, &G.nick(1, e), 9)) return false;
         for (int j = 1; j <= 9; ++j) {
             const std::string fault = nickname_fault(G.nick(j, e), j, G.NRNODE);
-            if (!fault.empty()) return refuse(what, fault);
+            if (!fault.empty()) return mesh_file_refuse(unit(), what, fault);
         }
     }
     for (int e = 1; e <= G.nrelin; ++e) {
         const std::string what = "the neighbours" + of_element(e);
-        if (!read_record(what, &G.NEIG(1, e), 4)) return false;
+        if (!mesh_file_record(unit(), what, &G.NEIG(1, e), 4)) return false;
         for (int s = 1; s <= 4; ++s) {
             const int v = G.NEIG(s, e);
             if (v > G.nrelin || v == e || v < -kMaxBoundaries)
-                return refuse(what, "neighbour " + std::to_string(v) + " across side " + std::to_string(s) +
+                return mesh_file_refuse(unit(), what, "neighbour " + std::to_string(v) + " across side " + std::to_string(s) +
                                         " is out of range");
         }
     }
     for (int n = 1; n <= G.NRNODE; ++n)
-        if (!read_record("the coordinates of node " + std::to_string(n), &G.XNODE(1, n), 2)) return false;
+        if (!mesh_file_record(unit(), "the coordinates of node " + std::to_string(n), &G.XNODE(1, n), 2)) return false;
     return true;
 }
 

@@ -6,9 +6,12 @@
 #pragma once
 
 
+#include <string>
+
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "runtime/farray.hpp"
+#include "runtime/listread.hpp"
 
 namespace bostra {
 
@@ -49,6 +52,32 @@ bool readdat(GridFile& G);
 
 // Clears the nicknames, the neighbours, the tree, the node coordinates and both solutions.
 void initilz(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// Mesh files are read in staged records: each record is one read (it may
+// spread over several lines; the rest of its last line is skipped), and a fault is reported as
+// a kind-2 message naming the file, WHAT was read and why, after which the reader gives up.
+bool mesh_file_refuse(int unit, const std::string& what, const rt::ReadResult& r);
+bool mesh_file_refuse(int unit, const std::string& what, const std::string& detail);
+
+// One record of N values into V(1), V(STRIDE + 1), ...; false after the message.
+template <class T>
+bool mesh_file_record(int unit, const std::string& what, T* v, int n, int stride = 1) {
+    rt::ListIn in(unit);
+    for (int i = 0; i < n; ++i) {
+        const rt::ReadResult r = in.get(v[static_cast<long>(i) * stride]);
+        if (!r) return mesh_file_refuse(unit, what, r);
+    }
+    return true;
+}
+
+// One record of mixed values, read in order; false after the message.
+template <class... T>
+bool mesh_file_values(int unit, const std::string& what, T&... v) {
+    rt::ListIn in(unit);
+    rt::ReadResult r;
+    ((r ? (r = in.get(v), 0) : 0), ...);
+    return r ? true : mesh_file_refuse(unit, what, r);
+}
 
 // A placeholder: reports that it is not available and stops the run.
 [[noreturn]] void nelbac(int NEL);

@@ -1,6 +1,8 @@
 // The GEOMETRY module: the mesh generator's command levels and its node commands.
 #pragma once
 
+#include <string_view>
+
 namespace bostra {
 
 // The state of the mesh build, kept between GEOMETRY commands.
@@ -9,6 +11,7 @@ struct Csetgeom {
     int iblocke = 0;  // element blocks generated
     int ifl = 0;      // 1 once the mesh is in the mesh data base
     int ibound = 0;   // 1 once boundary numbers exist
+    int igrid = 0;    // 1 once a grid file was read: the mesh has no element blocks then
 };
 inline Csetgeom csetgeom;
 
@@ -39,5 +42,12 @@ void direct(int NEL, int& IFLAG);
 // nodes, writes the neighbour table and renumbers the nodes, or stays open while a side has
 // neither a neighbour nor a boundary number.
 void bcons();
+
+// writf(NBLOCK): the mesh of the data base written to <name>.grid, the name from GRID= of the
+// current card (END), "output" without it; NBLOCK element blocks of the generator.
+void writf(int NBLOCK);
+// The same to the file NAME (lower case, ".grid" appended unless it ends so). A name over 73
+// characters stops the run.
+void writf(std::string_view NAME, int NBLOCK);
 
 }  // namespace bostra

@@ -3,6 +3,7 @@
 
 #include "bostra/commons/cbcons.hpp"
 #include "bostra/commons/generator_blocks.hpp"
+#include "bostra/commons/idfc.hpp"
 #include "bostra/commons/menu.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
@@ -86,11 +87,36 @@ void boundary_command() {
 }
 
 void mesh_command() {
-    if (csetgeom.ibound == 0) {
+    auto& g = csetgeom;
+    if (g.ibound == 0) {
         ffld::ffldou(115, 2, "***CANNOT PERFORM MESH MODIFICATIONS UNTIL BOUNDARIES ARE DEFINED");
-    } else {
-        not_built_yet(" MESH: THE MESH COMMAND IS NOT BUILT YET");
+        return;
     }
+    // A mesh the data base cannot hold stays with the generator.
+    if (g.ifl != 1 && !transit()) return;
+    g.ifl = 1;
+    not_built_yet(" MESH: THE MESH COMMAND IS NOT BUILT YET");
+}
+
+void file_command() {
+    if (!frame::word(2)) return;
+    if (!logrid()) return;
+    auto& g = csetgeom;
+    g.ifl = 1;
+    g.ibound = 1;
+    g.igrid = 1;
+}
+
+// The mesh is handed over unless that happened before, then written. The generator's element
+// rows become nicknames in the hand-over, so the build counts as handed over from then on. A
+// mesh the data base cannot hold is not written.
+void end_actions() {
+    auto& g = csetgeom;
+    if (g.ifl == 0) {
+        if (!transit()) return;
+        g.ifl = 1;
+    }
+    writf(g.igrid == 1 ? 0 : g.iblocke);
 }
 
 }  // namespace
@@ -99,6 +125,7 @@ void setgeom(int& IFIRST) {
     auto& g = csetgeom;
     if (IFIRST == 0) {
         g = {};
+        idfc.NEIGH.fill(0);
         cbcons.NBLINE = 0;
         ccon.NGNOD = 0;
         ccon.NGELEM = 0;
@@ -115,7 +142,7 @@ void setgeom(int& IFIRST) {
             continue;
         }
         if (menu::field1("END")) {
-            // The hand-over to the mesh data base and the grid file come with their own commands.
+            end_actions();
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
@@ -126,7 +153,7 @@ void setgeom(int& IFIRST) {
             continue;
         }
         if (menu::field1("FILE")) {
-            if (frame::word(2)) not_built_yet(" FILE: READING A GRID FILE IS NOT BUILT YET");
+            file_command();
         } else if (menu::field1("NODES")) {
             nodes_command();
         } else if (menu::field1("ELEMENT")) {

@@ -155,3 +155,32 @@ void genprof();
 void install_generator_services();
 
 }  // namespace bostra
+
+namespace bostra {
+
+// Whether an initial mesh of NRELIN elements and NRNODE nodes fits the mesh data base; if not,
+// a "TOO BIG" message naming the count and its limit.
+bool mesh_fits(int NRELIN, int NRNODE);
+
+// The set-up of an initial mesh in the data base: its counts, the terminal units, with COUPLE
+// the coupling of the first two equations, then setcon and setvec.
+void handover_setup(int NRELIN, int NRNODE, bool COUPLE);
+
+// transit(): the generated mesh (nodes, element rows, neighbour table) becomes the initial
+// mesh of the data base; a LINEAR element takes the middle node of a QUADR neighbour on their
+// common side. A mesh the data base cannot hold is refused with a message, the data base
+// untouched, and the result is false.
+bool transit();
+
+// The unit of the grid files: the include unit, unless an include or EVAL file is being read on
+// it.
+inline constexpr int kGridFileSpareUnit = 72;
+int grid_file_unit();
+
+// logrid(): the grid file data/<word of field 2, lower case> read into the data base as an
+// initial mesh of 4-node elements. The whole file is read and checked first: a file that
+// cannot be opened or holds a fault is reported, the data base is left as it was and the
+// result is false.
+bool logrid();
+
+}  // namespace bostra

@@ -128,4 +128,73 @@ void submesh2(int IUNIT);
 void subrec_write(int IUNIT, int NEL, rt::fvec<const int> ND, rt::fmat<const int> LIST);
 void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST);
 
+// ---- The subdomain record ----
+
+inline constexpr int kMaxRecNodes = 500;        // NODTOT
+inline constexpr int kMaxRecSubdomains = 500;   // NRSUBT (own and imported)
+inline constexpr int kMaxRecNodeLists = 2000;   // entries of LSUBNOD
+inline constexpr int kMaxRecElements = 1500;    // NRELEMI (own and imported)
+inline constexpr int kMaxRecItems = 7500;       // ISUM that the writers accept without a pause
+
+// One record of the subdomain file, record number = initial element number. Every item is a
+// 4-byte integer; every list follows its count:
+//   A  ND0(s), LISTNOD0(1..ND0(s), s) for s = 1..4      side points (frame coordinates)
+//   B  ND1(s), LISTNOD1(1..ND1(s), s) for s = 1..4      active boundary nodes of each side
+//   C  NODTOT, IFBOUND, IPSUBNOD, NRSUBNOD, then each node's LSUBNOD run
+//   D  NRSUBT, IPELSUB, NRELSUB                         runs of the subdomains in group E
+//   E  NRELEMI, LELSUB, IACTPK                          elements and their activity words
+//   F  NRELEMQ, ICODSUB, ISIDSUB, NODGLOB(1..4, m)      the element's own subdomains
+struct Subrec {
+    rt::Arr1<int, 4> ND0;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTNOD0;
+    rt::Arr1<int, 4> ND1;
+    rt::Arr2<int, kMaxSidePoints, 4> LISTNOD1;
+    int NODTOT = 0;
+    rt::Arr1<int, kMaxRecNodes> IFBOUND;
+    rt::Arr1<int, kMaxRecNodes> IPSUBNOD;
+    rt::Arr1<int, kMaxRecNodes> NRSUBNOD;
+    rt::Arr1<int, kMaxRecNodeLists> LSUBNOD;
+    int NRSUBT = 0;
+    rt::Arr1<int, kMaxRecSubdomains> IPELSUB;
+    rt::Arr1<int, kMaxRecSubdomains> NRELSUB;
+    int NRELEMI = 0;
+    rt::Arr1<int, kMaxRecElements> LELSUB;
+    rt::Arr1<int, kMaxRecElements> IACTPK;
+    int NRELEMQ = 0;
+    rt::Arr1<int, kMaxRecSubdomains> ICODSUB;
+    rt::Arr1<int, kMaxRecSubdomains> ISIDSUB;
+    rt::Arr2<int, 4, kMaxRecSubdomains> NODGLOB;
+};
+
+// The number of items of record R: 9 + the side lists + 3*NODTOT + the node lists +
+// (2*NRSUBT + 1) + (2*NRELEMI + 1) + (6*NRELEMQ + 1).
+int subrec_isum(const Subrec& R);
+// Writes the whole record NEL; returns its ISUM. The run stops when the record cannot be written
+// or would not fit the record length.
+int subrec_put(int IUNIT, int NEL, const Subrec& R);
+// Reads the whole record NEL. The run stops, naming the record, when it cannot be read or its
+// counts exceed the lists above.
+void subrec_get(int IUNIT, int NEL, Subrec& R);
+
+// IDIG(i) = bit i-1 of IVAL for i = 1..15; IDIG(16) holds the rest (bit 15 for IVAL < 65536).
+void decode16(int IVAL, rt::fvec<int> IDIG);
+
+// The fifth pass: the own record and the neighbour record in hand, the global number of each
+// local node (0: none yet), the own index each neighbour subdomain was imported under, the
+// last global number given and the widest spread of global numbers in one own subdomain.
+struct Subm5 {
+    Subrec own;
+    Subrec neig;
+    rt::Arr1<int, kMaxRecNodes> NADRES;
+    rt::Arr1<int, kMaxRecSubdomains> MARK;
+    int NRCORN = 0;
+    int NHBAND = 0;
+};
+inline Subm5 subm5;
+
+// Fifth pass: numbers the subdomain corners of the whole mesh 1..NRCORN, element by element,
+// and completes in the lowest holder's record the patch of every node that initial elements
+// share; reports NRCORN and two band widths.
+void submesh5(int IUNIT);
+
 }  // namespace bostra

@@ -232,6 +232,11 @@ void mcoeff5(int /*MXEQNS*/, double /*XA*/, double /*YA*/, McoMat A11, McoMat A1
                       });
 }
 
-void install_flow_problem() { coeff_services().mcoeff = mcoeff; }
+void install_flow_problem() {
+    coeff_services().mcoeff = mcoeff;
+    coeff_services().bointg = bointg;
+    coeff_services().bcoeff = bcoeff;
+    coeff_services().symmetr = symmetr;
+}
 
 }  // namespace bostra

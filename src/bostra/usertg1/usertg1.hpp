@@ -56,6 +56,93 @@ void mcoeff5(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<do
              rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
              rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
 
+// The rule along a boundary side of order NORDS: for KINDS 1 .. 4 Gauss-Lobatto with NORDS + 1
+// points (NORDS while cboint is set; a side left with one point takes the midpoint rule), for
+// any other kind Gauss-Legendre with NORDS + 1 points. NINTB points XBND on [-1, 1], weights WBND.
+void bointg(int NORDS, int KINDS, rt::fvec<double> XBND, rt::fvec<double> WBND, int& NINTB);
+
+// The characteristic data of the normal inviscid flux at the primitive state W for the unit
+// normal (XNORM, YNORM): the eigenvalues EIGV = (u_n - c, u_n, u_n, u_n + c), the right
+// eigenvectors EIGR(k, .) and the left ones EIGL(k, .), so that sum_k EIGR(k, i) EIGV(k)
+// EIGL(k, j) is the Jacobian of XNORM F + YNORM G and sum_k EIGR(k, i) EIGL(k, j) the identity.
+void eigen(rt::fvec<const double> W, double XNORM, double YNORM, rt::fvec<double> EIGV, rt::fmat<double> EIGL,
+           rt::fmat<double> EIGR);
+
+// The symmetrising matrix of the estimators: symmetre with the same arguments.
+void symmetr(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const double> UY, rt::fmat<double> S,
+             rt::fmat<double> S2, rt::fmat<double> S3);
+
+// The boundary term of the projection problems: ATT, BT, PT, C zero over NREQNS x NREQNS and
+// GT, G zero over NREQNS.
+void bcoeff4(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The solid-wall term at the boundary point (XA, YA) of side cbelem.IS of element NEL (boundary
+// numbers 2 and 3), from the old solution in cpreso at the point of cbelem: the artificial
+// viscosity's side term in PT; a momentum penalty 1/EPSPENAL in C (the normal momentum n n^T in
+// inviscid flow, REYNOLD >= 1.0E8; both components in viscous flow); G = -DT (F n_x + G n_y),
+// the explicit flux at the old state; in viscous flow the energy row replaced by the
+// isothermal penalty towards rho TWALL / T_f. At an end of the side next to more of the same
+// boundary the normal is bcoef1's averaged one. ATT, BT and GT are zero.
+void bcwalle(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The open-boundary term (boundary number 1) with the side's own normal, from the old solution
+// (and, for one term, the new) in cpreso at the point of cbelem: C the characteristic matrix
+// sum_k EIGR(k, .) w_k EIGL(k, .) with w_k = ALPHA DT/2 EIGV(k) for an outgoing wave (EIGV >= 0),
+// DT/2 |EIGV(k)| for a subsonic incoming one (|u_n| <= c) and 1/EPSOPEN at supersonic inflow;
+// G the explicit normal flux, the matching data (old state outgoing, inflovec's free stream
+// incoming), for ALPHA != 1 the old-minus-new term TGA1 (U - UNEW)/DT, and in viscous flow
+// DTSTEP times the normal viscous flux; PT the artificial viscosity's side term.
+void bcopene(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The symmetry lines, with the side's own normal n, from the interior coefficients of mcoeffe at
+// the point (its shape values and coordinates copied into cmelem): C = -(n_x D1 + n_y D2),
+// G = -(n_x RHX + n_y RHY) and, but for boundary number 5, PT = -(n . A . t). bcsyme1 (number 4)
+// adds the penalty 1/EPSSYM on the normal momentum to C; bcsyme2 (numbers 5 and 6) prints, on
+// its first call in the run, one line naming the variant of that call.
+void bcsyme1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+void bcsyme2(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The flow problem's boundary hook: ICONTROL 2 or 3 (the projections) bcoeff4, any other value
+// bcoeff1, which chooses by the boundary number NRBND: 1 bcopene, 2 and 3 bcwalle, 4 bcsyme1,
+// 5 and 6 bcsyme2, any other number no term (all six arrays zero).
+void bcoeff(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
+             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+
+// The outward unit normal (RNX, RNY) of side IS (1: eta = -1, 2: xi = 1, 3: eta = 1, 4: xi = -1;
+// any other IS is side 1) of element NEL at the side coordinate S (xi on sides 1 and 3, eta on
+// 2 and 4), from the element map.
+void outnorm(int NEL, int IS, double S, double& RNX, double& RNY);
+
+// The derived flow quantity ICASE at the point (XI, ETA) of element NEL with the state CVECT and
+// its derivatives: 1 (and every code not listed) the Mach number, 2 the element's entry of the
+// boundary-layer array (cadaptb; 0 while none lies in cwrksp), 3 the skin friction and 4 the
+// heat flux at the wall side (boundary number 2), 5 .. 8 rho, u, v, p, 12 the temperature, 13 the
+// viscous dissipation per unit internal energy; 9 .. 11 say "CALL TO A WRONG ROUTINE: USERFN !!!"
+// and give 0. Codes 2 .. 4 at a point off the wall side give the value returned last; an element
+// without a wall side gives, once per run, a message and a pause, and takes the normal (1, 0).
+// The user variable RESCALE, when defined, rescales codes 1, 3 .. 8 and 12 (X = the value).
+double userfn(int NEL, double XI, double ETA, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
+              rt::fvec<const double> CVECTY, int ICASE);
+
+// The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
+// the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
+void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
+                    rt::fvec<const double> UY, rt::fvec<const double> W, rt::fmat<double> PT);
+
 // Installs the flow problem's coefficient hooks in coeff_services().
 void install_flow_problem();
 

@@ -108,11 +108,12 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, const g
         for (int a = 1; a <= nrdof; ++a) {
             const int Ka = s.IDEFORDER(1, a), n = s.IDEFORDER(2, a), ja = s.IDEFORDER(3, a);
             zc v = 0.0, I1, I2;
+            auto I = [&](int num) { return rdintg2d(num, m, n, A, zd, kSolutionDecay, kWeightingDecay); };
             switch (Kb * 10 + Ka) {
                 case 11:
                     if (standard) {
-                        rdintg01em(m, n, R, zd, I1);
-                        rdintg02em(m, n, R, zd, I2);
+                        I1 = I(1);
+                        I2 = I(2);
                     } else {
                         rdintg21em(m, n, R, zd, I1);
                         rdintg22em(m, n, R, zd, I2);
@@ -120,39 +121,33 @@ void compute(int NEL, int infel, int f, int N, double DTHETA, int nrdof, const g
                     v = DD(jb, ja) * I1 / (XMIU * DTHETA) - O * FF(jb, ja) * I2;
                     break;
                 case 12:
-                    rdintg03em(m, n, R, zd, I1);
-                    v = -FD(ja, jb) * I1 / XMIU;
+                    v = -FD(ja, jb) * I(3) / XMIU;
                     break;
                 case 13:
-                    rdintg04em(m, n, R, zd, I1);
-                    v = -EPS * DTHETA * FF(jb, ja) * I1;
+                    v = -EPS * DTHETA * FF(jb, ja) * I(4);
                     break;
                 case 21:
                     if (standard)
-                        rdintg05em(m, n, R, zd, I1);
+                        I1 = I(5);
                     else
                         rdintg25em(m, n, R, zd, I1);
                     v = -FD(jb, ja) * I1 / XMIU;
                     break;
                 case 22:
-                    rdintg06em(m, n, R, zd, I1);
-                    rdintg07em(m, n, R, zd, I2);
-                    v = FF(jb, ja) * (DTHETA * I1 / XMIU - O * I2);
+                    v = FF(jb, ja) * (DTHETA * I(6) / XMIU - O * I(7));
                     break;
                 case 23:
-                    rdintg08em(m, n, R, zd, I1);
-                    v = -EPS * FD(jb, ja) * I1;
+                    v = -EPS * FD(jb, ja) * I(8);
                     break;
                 case 31:
                     if (standard)
-                        rdintg09em(m, n, R, zd, I1);
+                        I1 = I(9);
                     else
                         rdintg29em(m, n, R, zd, I1);
                     v = -EPS * DTHETA * FF(jb, ja) * I1;
                     break;
                 case 32:
-                    rdintg10em(m, n, R, zd, I1);
-                    v = -EPS * FD(ja, jb) * I1;
+                    v = -EPS * FD(ja, jb) * I(10);
                     break;
                 default:
                     break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <span>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "gutil/trace.hpp"
 #include "narvel/blocks/utilities.hpp"
+#include "narvel/elements/elements.hpp"
 #include "narvel/infinite_data/infelm.hpp"
 #include "narvel/infinite/infinite.hpp"
 #include "narvel/infinite_data/single_constants.hpp"
@@ -81,6 +83,14 @@ double record(int NEL, int count, bool set_radius, double sumtheta, const gutil:
         if (digit[static_cast<std::size_t>(s - 1)] == 9) side = s;
     if (side == 0) rt::fail_run(">> INFELDAT << infside = 0");
     I(6, count) = side;
+    // The ring radiates with the factor e^(+ik(r - ARAD)), while the conductivity enters the
+    // elements with the sign of the opposite time convention: a lossy element next to the ring
+    // would meet the ring's outgoing wave as an incoming one.
+    std::complex<double> ZMU, ZEPS, ZSIGMA;
+    getmat(NEL, ZMU, ZEPS, ZSIGMA);
+    if (ZSIGMA != 0.0)
+        rt::fail_run({rt::fmt::free(">> INFELDAT << element", NEL, " next to the ring has conductivity", ZSIGMA.imag()),
+                      "THE MEDIUM NEXT TO THE RING OF INFINITE ELEMENTS MUST BE LOSSLESS (CONDUCTIVITY 0)"});
 
     std::array<int, 5> NORDER{};
     findap(NEL, rt::fvec<int>(NORDER.data(), 5));

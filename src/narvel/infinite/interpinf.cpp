@@ -49,7 +49,7 @@ void interpinf(int INFEL, int ICOMPO, const std::array<double, 2>& XI, rt::fvec<
     // Radial functions of the solution family.
     const double r = std::sqrt(XY[0] * XY[0] + XY[1] * XY[1]);
     const double g = A / r;
-    const zc e = std::exp(zc(0.0, k * (r - A)));
+    const zc e = std::exp(zc(0.0, k * (r - A))) * std::pow(g, kSolutionDecay);
     for (int n = 0; n <= N; ++n) {
         const double dn = n >= 1 ? 1.0 : 0.0;
         t.ZRSHAP1(n + 1) = (std::pow(g, n + 1) - dn * g) * e;

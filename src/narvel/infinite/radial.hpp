@@ -37,4 +37,17 @@ void rdintg22em(int M, int N, const Rinfelm& RINF, std::complex<double> ZD, std:
 void rdintg25em(int M, int N, const Rinfelm& RINF, std::complex<double> ZD, std::complex<double>& RES);
 void rdintg29em(int M, int N, const Rinfelm& RINF, std::complex<double> ZD, std::complex<double>& RES);
 
+// The decay of a two-dimensional wave, r^(-1/2): the solution family of the element matrix
+// and of the evaluation multiplies every radial function by g^kSolutionDecay, the weighting
+// family by g^kWeightingDecay.
+inline constexpr double kSolutionDecay = -0.5;
+inline constexpr double kWeightingDecay = 0.5;
+
+// Radial integral NUM (1 to 10, the integrands of rdintg01em .. rdintg10em) with the radial
+// functions of the solution (index N) multiplied by g^HSOL and those of the weighting (index M)
+// by g^HWEIGHT, integrated term by term in closed form; HSOL = HWEIGHT = 0 gives the values of
+// rdintg01em .. rdintg10em. Any other NUM stops the run.
+std::complex<double> rdintg2d(int NUM, int M, int N, double ARAD, std::complex<double> ZD, double HSOL,
+                              double HWEIGHT);
+
 }  // namespace narvel

@@ -2,11 +2,43 @@
 #pragma once
 
 #include <complex>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "runtime/farray.hpp"
 
 namespace narvel {
+
+// Storage that the system hands out zeroed (calloc: a large block is a fresh anonymous
+// mapping whose pages are zeroed when first touched), and whose elements are left as they
+// come: sizing a vector of it costs only the pages the user touches, not a fill. For types
+// whose all-zero bytes are the value zero (complex numbers, integers).
+template <class T>
+struct LazyZeroAllocator {
+    using value_type = T;
+    using lazy_zero = void;
+    LazyZeroAllocator() = default;
+    template <class U>
+    LazyZeroAllocator(const LazyZeroAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Value-initialisation leaves the zeroed bytes alone; every other construction as usual.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const LazyZeroAllocator<U>&) const noexcept { return true; }
+};
 
 struct Frsolmod {
     // Length of the frontal solver's complex work array, read with the mesh section of
@@ -20,7 +52,9 @@ struct Frsolmod {
     // Next free position in IDESVE while the prefront hands over the destination vectors.
     int NPDESV = 0;
     // Allocated for the duration of a solve only (empty between solves):
-    std::vector<std::complex<double>> ZWORKFRS;  // the frontal solver's work array (MFRSOL)
+    // The frontal solver's work array (MFRSOL), zero when sized; only the pages the
+    // elimination touches cost memory and time.
+    std::vector<std::complex<double>, LazyZeroAllocator<std::complex<double>>> ZWORKFRS;
     std::vector<std::complex<double>> ZALOC;     // local element matrix (MAXDOF x MAXDOF)
     std::vector<std::complex<double>> ZBLOC;     // local element load (MAXDOF)
     std::vector<int> NDESVE;                     // per element: length and first position (2 x NUMEL)

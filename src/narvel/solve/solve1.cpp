@@ -59,7 +59,11 @@ int allocate(V& v, long n, bool inject) {
     v.shrink_to_fit();
     if (inject) return 1;
     try {
-        v.assign(static_cast<std::size_t>(n > 0 ? n : 0), typename V::value_type{});
+        const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+        if constexpr (requires { typename V::allocator_type::lazy_zero; })
+            v.resize(size);  // zero from the system, page by page as the elimination touches it
+        else
+            v.assign(size, typename V::value_type{});
     } catch (const std::bad_alloc&) {
         v = V{};
         return 1;

@@ -88,9 +88,9 @@ TEST_F(GeometryLevels, EachStateRefusesTheStepsItDoesNotAllow) {
         EXPECT_TRUE(test::in_order(r.terminal, shown));
         EXPECT_EQ(ffld::chelp.ITOPIC, c.topic);
         EXPECT_EQ(test::count_of(r.terminal, "FAKE HELP..."), static_cast<int>(c.errors.size()));
-        // Nothing changed; only the level's own lines were logged.
+        // Nothing changed but the hand-over at END; only the level's own lines were logged.
         EXPECT_EQ((std::vector<int>{csetgeom.iblockn, csetgeom.iblocke, csetgeom.ifl, csetgeom.ibound}),
-                  (std::vector<int>{c.state.iblockn, c.state.iblocke, c.state.ifl, c.state.ibound}));
+                  (std::vector<int>{c.state.iblockn, c.state.iblocke, 1, c.state.ibound}));
         EXPECT_EQ(r.log, "END\n");
         EXPECT_TRUE(plots.empty());
     }
@@ -120,14 +120,18 @@ TEST_F(GeometryLevels, AFirstCallStartsANewBuildAndLaterCallsContinueIt) {
     bostra::ccon = {40, 12, 4, 0};
     bostra::cbcons.NBLINE = 5;
     bostra::trans.ITRANS(7) = 100;
-    geometry("END\n", "", 1);
+    // PLOT is allowed with elements and calls the grid plot.
+    geometry("PLOT\nEND\n", "", 1);
+    EXPECT_EQ(plots, (std::vector<std::string>{"graphm 0"}));
     EXPECT_EQ(csetgeom.iblockn, 3);
     EXPECT_EQ(bostra::ccon.NGNOD, 40);
     EXPECT_EQ(bostra::cbcons.NBLINE, 5);
     EXPECT_EQ(bostra::trans.ITRANS(7), 0);  // cleared at every entry
-    // PLOT is allowed with elements and calls the grid plot.
-    geometry("PLOT\nEND\n", "", 1);
-    EXPECT_EQ(plots, (std::vector<std::string>{"graphm 0"}));
+    // That END handed the mesh over: the next call keeps the build as it is.
+    EXPECT_EQ(csetgeom.ifl, 1);
+    geometry("END\n", "", 1);
+    EXPECT_EQ((std::vector<int>{csetgeom.iblockn, csetgeom.iblocke, csetgeom.ifl, bostra::ccon.NGNOD}),
+              (std::vector<int>{3, 2, 1, 40}));
     geometry("END\n", "", 0);
     EXPECT_EQ((std::vector<int>{csetgeom.iblockn, csetgeom.iblocke, bostra::ccon.NGNOD, bostra::ccon.NGELEM,
                                 bostra::cbcons.NBLINE}),
@@ -154,7 +158,7 @@ TEST_F(GeometryLevels, TheFirstNodesOfABuildStartFromAnEmptyStore) {
     EXPECT_EQ(bostra::cregio.IREG, 2);
     EXPECT_EQ(plots, (std::vector<std::string>{"graphn 0"}));
     // Without any, the store, the regions, the sets and the curve records start again.
-    csetgeom.iblockn = 0;
+    csetgeom = {};
     geometry("NODES\nEND\nEND\n", "");
     bostra::fref(1, 1, 2, n, 1);
     EXPECT_EQ(n, 0);

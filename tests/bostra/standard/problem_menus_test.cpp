@@ -98,6 +98,9 @@ TEST_F(ProblemMenus, ModuleMenuRaisesTheIndentAndRestoresItOnEnd) {
     cmode.ICUST = 0;
     cmode.IPROB = cmode.NPROB = 1;
     ffld::iodati.INDENT = 4;
+    // END of GEOMETRY hands its (empty) mesh over; with the data base's own equation count
+    // that says nothing.
+    ceqsys.MAXNREQNS = 4;
     bostra::process();
     EXPECT_EQ(ffld::iodati.INDENT, 4);
     // Every GEOMETRY of the visit opens the generator's level, one deeper; END is logged at the

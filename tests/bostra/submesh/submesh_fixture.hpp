@@ -28,6 +28,16 @@ struct IBox {
     friend bool operator==(const IBox&, const IBox&) = default;
 };
 
+// Opens the subdomain file as the first quartering pass does: scratch, direct access.
+inline void open_subdomain_unit() {
+    rt::OpenSpec spec;
+    spec.form = rt::Form::unformatted;
+    spec.access = rt::Access::direct;
+    spec.status = rt::Status::scratch;
+    spec.recl = bostra::kSubdomainRecl;
+    ASSERT_TRUE(rt::units().open(bostra::kSubdomainUnit, spec));
+}
+
 inline void reset_submesh() {
     reset_bostra_blocks();
     reset_ffld_blocks();

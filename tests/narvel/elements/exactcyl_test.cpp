@@ -220,3 +220,27 @@ TEST_F(Exactcyl, NoExteriorMediumEndsTheRun) {
 }
 
 }  // namespace
+namespace {
+
+// On the cylinder the scattered field cancels the curl and the normal component of the
+// incident wave exp(-i k x) (E_inc = (0, u) for the direction 180 degrees): the data that the
+// natural sides of the cylinder carry. The curl by central differences, away from the x axis
+// where theta jumps by the rounding of the single-precision 2 pi.
+TEST_F(Exactcyl, CancelsTheIncidentWaveOnTheCylinder) {
+    medium(2.0, 1.0, 1.0);
+    auto E = [&](double x, double y) {
+        return std::array<zc, 2>{zc(eval(4, x, y).value, eval(-4, x, y).value),
+                                 zc(eval(5, x, y).value, eval(-5, x, y).value)};
+    };
+    for (double th : {0.7, 1.5707963, 2.5, 4.0, 5.5}) {
+        SCOPED_TRACE(th);
+        const double x = 0.5 * std::cos(th), y = 0.5 * std::sin(th), h = 1e-5;
+        const zc curl = (E(x + h, y)[1] - E(x - h, y)[1]) / (2 * h) - (E(x, y + h)[0] - E(x, y - h)[0]) / (2 * h);
+        const zc u = std::exp(zc(0, -2.0 * x));
+        EXPECT_LT(std::abs(curl - zc(0, 2.0) * u), 1e-3);  // minus the curl of E_inc, -i k u
+        const auto e = E(x, y);
+        EXPECT_LT(std::abs(e[0] * std::cos(th) + e[1] * std::sin(th) + u * std::sin(th)), 1e-3);
+    }
+}
+
+}  // namespace

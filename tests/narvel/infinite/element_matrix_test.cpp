@@ -74,7 +74,8 @@ struct Fn {
     zc dEr_dth = 0, drEt_dr = 0, dp_dr = 0, dp_dth = 0;
 };
 
-// Dof D of the solution family (SIGN +1, factor e^(+ik(r-A))) or the weighting family (-1).
+// Dof D of the solution family (SIGN +1, factor e^(+ik(r-A)) g^(-1/2), the decay of a
+// cylindrical wave) or the weighting family (-1, factor e^(-ik(r-A)) g^(1/2)).
 Fn function(const Case& c, const Dof& D, int sign, double r, double x) {
     const double A = c.A, g = A / r;
     const double k = c.OMEGA * std::sqrt(c.XMIU * c.EPS);
@@ -85,8 +86,10 @@ Fn function(const Case& c, const Dof& D, int sign, double r, double x) {
     if (D.kind == 2) fam = sign > 0 ? 1 : 3;
     if (D.kind == 3) fam = sign > 0 ? 1 : 2;
     const int n = D.n;
-    const double R = std::pow(g, n + fam) - (n >= 1 ? std::pow(g, fam) : 0.0);
-    const double dR = -(n + fam) / A * std::pow(g, n + fam + 1) + (n >= 1 ? fam / A * std::pow(g, fam + 1) : 0.0);
+    const double h = sign > 0 ? -0.5 : 0.5, gh = std::pow(g, h);
+    const double R0 = std::pow(g, n + fam) - (n >= 1 ? std::pow(g, fam) : 0.0);
+    const double dR0 = -(n + fam) / A * std::pow(g, n + fam + 1) + (n >= 1 ? fam / A * std::pow(g, fam + 1) : 0.0);
+    const double R = R0 * gh, dR = (dR0 - h * R0 / r) * gh;
     const double scale = (D.kind == 2 && n == 0) ? 1.0 / (A * c.DTHETA) : 1.0;
     const double ph = phi(D.j, x), dph = dphi(D.j, x) / c.DTHETA;
     Fn F;
@@ -409,7 +412,7 @@ Value evaluate(const Case& c, const std::vector<zc>& U, double r, double theta0,
         if (d.kind == 1 && iradkind != 2) {
             // The radial component in the alternative family R3.
             const double g = c.A / r, k = c.OMEGA * std::sqrt(c.XMIU * c.EPS);
-            const double R = std::pow(g, d.n + 3) - (d.n >= 1 ? std::pow(g, 3) : 0.0);
+            const double R = (std::pow(g, d.n + 3) - (d.n >= 1 ? std::pow(g, 3) : 0.0)) / std::sqrt(g);
             F.Er = R * std::exp(zc(0.0, k * (r - c.A))) * phi(d.j, x);
         }
         v.Er += U[i] * F.Er;

@@ -43,52 +43,56 @@ zc call(const Routine& r, int m, int n, double A, zc zd) {
 }
 
 // Radial family k (1, 2, 3) of index n at r, and its derivative in r.
+// With a factor g^h (h = 0: the plain families).
 struct Radial {
     double A;
-    double value(int k, int n, double r) const {
+    double value(int k, int n, double r, double h = 0) const {
         const double g = A / r;
-        return std::pow(g, n + k) - (n >= 1 ? std::pow(g, k) : 0.0);
+        return (std::pow(g, n + k) - (n >= 1 ? std::pow(g, k) : 0.0)) * std::pow(g, h);
     }
-    double derivative(int k, int n, double r) const {
+    double derivative(int k, int n, double r, double h = 0) const {
         const double g = A / r;
-        return -(n + k) / A * std::pow(g, n + k + 1) + (n >= 1 ? k / A * std::pow(g, k + 1) : 0.0);
+        const double d = -(n + k) / A * std::pow(g, n + k + 1) + (n >= 1 ? k / A * std::pow(g, k + 1) : 0.0);
+        return d * std::pow(g, h) - h / r * value(k, n, r, h);
     }
 };
 
-// The integrand of integral NAME at r, straight from its definition.
-zc integrand(const std::string& name, int m, int n, double A, zc zd, double r) {
+// The integrand of integral NAME at r, straight from its definition; the solution functions
+// (index n) carry the factor g^HS, the weighting functions (index m) g^HW.
+zc integrand(const std::string& name, int m, int n, double A, zc zd, double r, double hs = 0, double hw = 0) {
     const Radial R{A};
     const zc z = zd / A;
-    auto Cp = [&](int k, int i) { return R.value(k, i, r) / r + R.derivative(k, i, r) + z * R.value(k, i, r); };
-    auto Cm = [&](int k, int i) { return R.value(k, i, r) / r + R.derivative(k, i, r) - z * R.value(k, i, r); };
-    auto v = [&](int k, int i) { return R.value(k, i, r); };
-    auto d = [&](int k, int i) { return R.derivative(k, i, r); };
-    if (name == "01") return v(2, m) * v(2, n) / r;
-    if (name == "02") return v(2, m) * v(2, n) * r;
-    if (name == "03") return v(2, m) * Cp(1, n);
-    if (name == "04") return v(2, m) * (d(1, n) + z * v(1, n)) * r;
-    if (name == "05") return v(2, n) * Cm(3, m);
-    if (name == "06") return Cm(3, m) * Cp(1, n) * r;
-    if (name == "07") return v(3, m) * v(1, n) * r;
-    if (name == "08") return v(3, m) * v(1, n);
-    if (name == "09") return v(2, n) * (d(2, m) - z * v(2, m)) * r;
-    if (name == "10") return v(2, m) * v(1, n);
-    if (name == "21") return v(2, m) * v(3, n) / r;
-    if (name == "22") return v(2, m) * v(3, n) * r;
-    if (name == "25") return v(3, n) * Cm(3, m);
-    if (name == "29") return v(3, n) * (d(2, m) - z * v(2, m)) * r;
+    auto Cp = [&](int k, int i, double h) { return R.value(k, i, r, h) / r + R.derivative(k, i, r, h) + z * R.value(k, i, r, h); };
+    auto Cm = [&](int k, int i, double h) { return R.value(k, i, r, h) / r + R.derivative(k, i, r, h) - z * R.value(k, i, r, h); };
+    auto v = [&](int k, int i, double h) { return R.value(k, i, r, h); };
+    auto d = [&](int k, int i, double h) { return R.derivative(k, i, r, h); };
+    if (name == "01") return v(2, m, hw) * v(2, n, hs) / r;
+    if (name == "02") return v(2, m, hw) * v(2, n, hs) * r;
+    if (name == "03") return v(2, m, hw) * Cp(1, n, hs);
+    if (name == "04") return v(2, m, hw) * (d(1, n, hs) + z * v(1, n, hs)) * r;
+    if (name == "05") return v(2, n, hs) * Cm(3, m, hw);
+    if (name == "06") return Cm(3, m, hw) * Cp(1, n, hs) * r;
+    if (name == "07") return v(3, m, hw) * v(1, n, hs) * r;
+    if (name == "08") return v(3, m, hw) * v(1, n, hs);
+    if (name == "09") return v(2, n, hs) * (d(2, m, hw) - z * v(2, m, hw)) * r;
+    if (name == "10") return v(2, m, hw) * v(1, n, hs);
+    if (name == "21") return v(2, m, hw) * v(3, n, hs) / r;
+    if (name == "22") return v(2, m, hw) * v(3, n, hs) * r;
+    if (name == "25") return v(3, n, hs) * Cm(3, m, hw);
+    if (name == "29") return v(3, n, hs) * (d(2, m, hw) - z * v(2, m, hw)) * r;
     ADD_FAILURE() << name;
     return 0.0;
 }
 
 // The integral over [A, infinity) as an integral over g in (0, 1], dr = A / g^2 dg, and the
 // integral of the modulus (the scale of its round-off).
-std::pair<zc, double> quadrature(const std::string& name, int m, int n, double A, zc zd) {
+std::pair<zc, double> quadrature(const std::string& name, int m, int n, double A, zc zd, double hs = 0,
+                                 double hw = 0) {
     static const auto rule = gausstest::legendre01(30);
     zc s = 0.0;
     double a = 0.0;
     for (const auto& [g, w] : rule) {
-        const zc v = w * integrand(name, m, n, A, zd, A / g) * (A / (g * g));
+        const zc v = w * integrand(name, m, n, A, zd, A / g, hs, hw) * (A / (g * g));
         s += v;
         a += std::abs(v);
     }
@@ -192,6 +196,28 @@ TEST(RadialIntegrals, ClosedFormsAgreeWithQuadrature) {
 }
 
 // The single-precision values that the (0, 0) cases carry: 1/4 exactly, 1/5, 2/5, 1/3, 2/3.
+// The term-by-term integrals of the families with the decay factors: without the factors they
+// are the closed forms 01 to 10; with them, the quadrature of the integrands of 01 to 10 whose
+// solution functions carry g^(-1/2) and weighting functions g^(1/2).
+TEST(RadialIntegrals, TermByTermIntegralsWithTheDecayFactors) {
+    for (double A : kRadii)
+        for (zc zd : kZd)
+            for (int num = 1; num <= 10; ++num) {
+                const Routine& r = kRoutines[num - 1];
+                for (int m = 0; m <= 4; ++m)
+                    for (int n = 0; n <= 4; ++n) {
+                        const zc closed = call(r, m, n, A, zd);
+                        const zc plain = narvel::rdintg2d(num, m, n, A, zd, 0.0, 0.0);
+                        EXPECT_LE(std::abs(plain - closed), 1e-6 * std::max(1.0, std::abs(closed)))  // single-precision constants
+                            << r.name << " " << m << " " << n;
+                        const auto [ref, scale] =
+                            quadrature(r.name, m, n, A, zd, narvel::kSolutionDecay, narvel::kWeightingDecay);
+                        const zc with = narvel::rdintg2d(num, m, n, A, zd, narvel::kSolutionDecay, narvel::kWeightingDecay);
+                        EXPECT_LE(std::abs(with - ref), 1e-11 * scale) << r.name << " " << m << " " << n << " " << with;
+                    }
+            }
+}
+
 TEST(RadialIntegrals, SinglePrecisionConstants) {
     const double A = 2.5;
     const zc zd(0.0, 3.7);

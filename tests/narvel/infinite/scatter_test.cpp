@@ -178,12 +178,21 @@ void traces(Measures& m) {
 // The example with middle orders ORDER (e.g. "33") and the ring answer RING, solved; with
 // BREAK_KIND 1 or 2 the first element is then broken horizontally or vertically and solved
 // again. Runs in a child process.
-Measures run(const std::string& order, const std::string& ring, int break_kind = 0, const std::string& cells = "1 1") {
+Measures run(const std::string& order, const std::string& ring, int break_kind = 0, const std::string& cells = "1 1",
+             const std::string& radius = "1.5", std::string* stop_output = nullptr) {
     test::TempDir dir;
     fs::copy(kExample, fs::current_path(), fs::copy_options::recursive);
     std::string input = test::read_file("files/input");
     for (std::size_t at = 0; (at = input.find("1 1 33 ", at)) != std::string::npos; at += 7)
         input.replace(at, 6, cells + " " + order);
+    if (radius != "1.5")
+        for (const char* from : {"\n1.5 0.0", "\n0.0 1.5", "\n-1.5 0.0", "\n0.0 -1.5"}) {
+            std::string to = from;
+            to.replace(to.find("1.5"), 3, radius);
+            input.replace(input.find(from), std::string(from).size(), to);
+        }
+    // A conductivity in the figure of rectangle 3, whose outer side lies on the ring.
+    if (stop_output) input.replace(input.find("0.0 (1.0,0.0) (1.0,0.0)   material of rectangle 3"), 3, "0.5");
     test::write_file("files/input", input);
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -223,7 +232,10 @@ Measures run(const std::string& order, const std::string& ring, int break_kind =
     EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the child ended abnormally";
     std::istringstream in(test::read_file("measures.txt"));
     in >> m.status >> m.rings >> m.error >> m.trace >> m.ptrace >> m.scale >> m.solves_after_break >> m.viainterp;
-    if (m.status != 0 && fs::exists("out.txt")) ADD_FAILURE() << test::read_file("out.txt");
+    if (stop_output && fs::exists("out.txt"))
+        *stop_output = test::read_file("out.txt");
+    else if (m.status != 0 && fs::exists("out.txt"))
+        ADD_FAILURE() << test::read_file("out.txt");
     return m;
 }
 
@@ -242,25 +254,47 @@ TEST(Scatter, TracesAgreeOnTheCircle) {
     }
 }
 
-// The finite elements of order 2 carry most of the error; from order 3 on the radial
-// approximation of the ring does (its functions are powers of ARAD / r, the field decays like
-// r^(-1/2)), which more radial functions reduce down to about 3 per cent at radial order 4.
-TEST(Scatter, ErrorFallsWithTheOrders) {
-    double last = 1e9;
-    for (const char* order : {"22", "33", "44"}) {
-        const Measures m = run(order, "4 1 1");
-        ASSERT_EQ(m.status, 0) << order;
-        EXPECT_LT(m.error, last) << order;
+// The error against the exact field falls at the rate of the orders under h refinement (an
+// L2 error of order h^p: a factor near 2^p per halving), falls with the order p on a fixed
+// mesh, and falls with the radial order on a fine mesh down to the error of the finite
+// elements, reached from radial order 2 on. The radial functions carry the r^(-1/2) decay of a
+// cylindrical wave: without it the error stayed near 3 per cent whatever the refinement.
+TEST(Scatter, ErrorConvergesUnderRefinementAndRadialOrder) {
+    const struct {
+        const char* cells;
+        const char* order;
+        double factor;  // least fall from the case before
+    } hp[] = {{"1 1", "22", 0}, {"2 2", "22", 3.0}, {"4 4", "22", 3.0}, {"2 2", "33", 0}, {"2 2", "44", 3.0}};
+    double last = 0;
+    for (const auto& c : hp) {
+        const Measures m = run(c.order, "4 1 1", 0, c.cells);
+        ASSERT_EQ(m.status, 0) << c.cells << " " << c.order;
+        if (c.factor > 0) {
+            EXPECT_LT(m.error * c.factor, last) << c.cells << " " << c.order << ": " << m.error;
+        }
         last = m.error;
     }
-    EXPECT_LT(last, 0.04);
-    last = 1e9;
-    for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "4 1 1"}) {
-        const Measures m = run("44", ninf);
+    EXPECT_LT(last, 1e-3) << "2 x 2 cells of order 4";
+
+    // Radial order on 2 x 2 cells of order 4: each of 0, 1, 2 gains a factor 5 or more, then
+    // the error of the finite elements remains.
+    std::vector<double> e;
+    for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "6 1 1"}) {
+        const Measures m = run("44", ninf, 0, "2 2");
         ASSERT_EQ(m.status, 0) << ninf;
-        EXPECT_LT(m.error, 0.75 * last) << ninf;
-        last = m.error;
+        e.push_back(m.error);
     }
+    EXPECT_LT(5 * e[1], e[0]);
+    EXPECT_LT(5 * e[2], e[1]);
+    EXPECT_NEAR(e[3], e[2], 0.2 * e[2]);
+    EXPECT_LT(e[3], 5e-4);
+
+    // At radial order 1 the ring's own error dominates; it falls as the ring moves out (the
+    // annulus then has cells of the same size).
+    const Measures near = run("44", "1 1 1", 0, "2 2", "1.5"), far = run("44", "1 1 1", 0, "4 4", "2.5");
+    ASSERT_EQ(near.status, 0);
+    ASSERT_EQ(far.status, 0);
+    EXPECT_LT(2 * far.error, near.error) << far.error << " " << near.error;
 }
 
 TEST(Scatter, BrokenRingElementSolvesAgain) {
@@ -274,6 +308,36 @@ TEST(Scatter, BrokenRingElementSolvesAgain) {
         EXPECT_LT(m.ptrace, 1e-12 * m.scale);
         EXPECT_LT(m.error, 0.5);
     }
+}
+
+// A conductor next to the ring would turn its outgoing wave into an incoming one: refused.
+TEST(Scatter, LossyMediumNextToTheRingIsRefused) {
+    std::string out;
+    const Measures m = run("22", "2 1 1", 0, "1 1", "1.5", &out);
+    EXPECT_EQ(m.status, 1);
+    EXPECT_NE(out.find("next to the ring has conductivity"), std::string::npos) << out;
+    EXPECT_NE(out.find("MUST BE LOSSLESS"), std::string::npos) << out;
+}
+
+// The table of errors under h, p, radial order and ring radius (not part of the suite).
+TEST(Scatter, DISABLED_Table) {
+    const char* radii[] = {"1.5", "2.5"};
+    for (const char* R : radii) {
+        for (const char* cells : {"1 1", "2 2", "4 4"})
+            for (const char* order : {"22", "33", "44"}) {
+                const Measures m = run(order, "4 1 1", 0, cells, R);
+                std::printf("R %s cells %s order %s ninf 4: error %.4e trace %.2e\n", R, cells, order, m.error, m.trace);
+            }
+        for (const char* ninf : {"0 1 1", "1 1 1", "2 1 1", "3 1 1", "4 1 1", "6 1 1", "8 1 1"}) {
+            const Measures m = run("44", ninf, 0, "2 2", R);
+            std::printf("R %s cells 2 2 order 44 ninf %s: error %.4e\n", R, ninf, m.error);
+        }
+    }
+    for (const char* cells : {"2 2", "4 4"})
+        for (const char* R : radii) {
+            const Measures m = run("44", "1 1 1", 0, cells, R);
+            std::printf("R %s cells %s order 44 ninf 1: error %.4e\n", R, cells, m.error);
+        }
 }
 
 }  // namespace

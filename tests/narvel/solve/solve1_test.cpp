@@ -282,6 +282,39 @@ TEST_F(SolveTest, HangingNodesAreLeftAloneAndASecondSolveAgrees) {
     EXPECT_TRUE(rt::units().is_open(21));
 }
 
+// The work array comes zeroed without a fill: after the heap has held garbage of the work
+// array's size, and with a work array fifty times larger than the elimination uses, the solution is the same
+// to the last bit.
+TEST_F(SolveTest, WorkArraySizeAndAFormerGarbageHeapDoNotChangeTheSolution) {
+    HpMesh hp(40, 400);
+    mixed_interface(hp);
+    hp.build_nodes(meshfix::NodeOrders::uniform(3));
+    auto& ds = narvel::data_structure2D;
+    std::vector<std::vector<zc>> reference;
+    for (const int mfrsol : {400000, 20000000}) {
+        SCOPED_TRACE(mfrsol);
+        reset();
+        materials();
+        narvel::comega.OMEGA = 1.3;
+        narvel::cexactem.IPROB = 7;
+        stest::set_flags(hp, bottom_dirichlet);
+        stest::mark_dirichlet();
+        stest::fill_zdofs({}, zc(0, 0));
+        narvel::frsolmod.MFRSOL = mfrsol;
+        {
+            std::vector<zc> garbage(400000, zc(std::nan(""), 7.0));
+            ASSERT_TRUE(std::isnan(garbage.back().real()));
+        }
+        ASSERT_EQ(solve(), -1);
+        std::vector<std::vector<zc>> got;
+        for (int k = 1; k <= ds.NRNODS; ++k)
+            got.emplace_back(ds.NODES(k).zdofs.data(), ds.NODES(k).zdofs.data() + ds.NODES(k).zdofs.cols());
+        if (reference.empty()) reference = got;
+        else EXPECT_EQ(got, reference);
+        EXPECT_TRUE(narvel::frsolmod.ZWORKFRS.empty());
+    }
+}
+
 // preout and solin1: a destination vector of length 0 is recorded without using room, and
 // codes come back exactly, also above 2^24 where a single-precision float would change them.
 TEST(SolveCallBacks, DestinationVectorsComeBackExactly) {

@@ -1,0 +1,492 @@
+// The side rules of the flow problem's boundary integrals, the characteristic decomposition of
+// the normal flux against difference quotients, the forwarding of the symmetrising matrix and
+// the empty boundary term of the projections.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "bostra/commons/bound_blocks.hpp"
+#include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/coeff_services.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/usertg2/usertg2.hpp"
+#include "bostra/commons/cbound.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/elem_blocks.hpp"
+#include "bostra/commons/elem_services.hpp"
+#include "support/bostra_blocks.hpp"
+#include "support/bostra_mesh.hpp"
+#include "support/flow_state.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
+#include "runtime/units.hpp"
+#include "bostra/commons/bound_blocks.hpp"
+
+namespace {
+
+using Vec4 = std::array<double, 4>;
+using Mat4 = rt::Arr2<double, 4, 4>;
+
+struct SideRule {
+    rt::Arr1<double, 10> X, W;
+    int n = -1;
+};
+
+SideRule side_rule(int NORDS, int KINDS, int boint) {
+    bostra::cnst();
+    bostra::cboint.IBOINT = boint;
+    SideRule r;
+    r.X.fill(7);
+    r.W.fill(7);
+    bostra::bointg(NORDS, KINDS, r.X.view(), r.W.view(), r.n);
+    bostra::cboint = {};
+    return r;
+}
+
+double integrate(const SideRule& r, int power) {
+    double s = 0;
+    for (int i = 1; i <= r.n; ++i) s += r.W(i) * std::pow(r.X(i), power);
+    return s;
+}
+
+double exact_moment(int power) { return power % 2 ? 0.0 : 2.0 / (power + 1); }
+
+// Gauss rules of n points integrate degree 2n - 1 exactly, Lobatto rules degree 2n - 3; the
+// Lobatto rules hold the two end points.
+TEST(Bointg, KindChoosesGaussOrLobattoAndTheFlagDropsAPoint) {
+    struct Case {
+        int NORDS, KINDS, boint, n;
+        bool lobatto;
+    };
+    const Case cases[] = {{3, 5, 0, 4, false}, {3, 5, 1, 4, false}, {3, 2, 0, 4, true}, {3, 2, 1, 3, true},
+                          {1, 1, 0, 2, true},  {8, 4, 0, 9, true},  {2, 0, 0, 3, false}, {1, 3, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "NORDS " << c.NORDS << " KINDS " << c.KINDS << " cboint " << c.boint);
+        const SideRule r = side_rule(c.NORDS, c.KINDS, c.boint);
+        ASSERT_EQ(r.n, c.n);
+        const int exact_degree = c.lobatto ? 2 * c.n - 3 : 2 * c.n - 1;
+        for (int p = 0; p <= exact_degree; ++p) EXPECT_NEAR(integrate(r, p), exact_moment(p), 1e-14) << p;
+        if (c.lobatto) {
+            EXPECT_EQ(r.X(1), -1.0);
+            EXPECT_EQ(r.X(c.n), 1.0);
+        } else {
+            EXPECT_GT(r.X(1), -1.0);
+        }
+    }
+}
+
+// The one-point side rule still measures the side: the integral of 1 over a side is its length.
+TEST(Bointg, OnePointSideRuleMeasuresTheSide) {
+    const SideRule r = side_rule(1, 2, 1);
+    ASSERT_EQ(r.n, 1);
+    EXPECT_EQ(r.X(1), 0.0);
+    const double half_length = 1.75;  // a side of length 3.5 on [-1, 1]
+    EXPECT_DOUBLE_EQ(r.W(1) * half_length, 3.5);
+}
+
+// The normal flux of the conservative state U, from its own formulas.
+Vec4 normal_flux(const Vec4& U, double nx, double ny) {
+    const double g = bostra::cmat1.W(1);
+    const double rho = U[0], u = U[1] / rho, v = U[2] / rho;
+    const double p = (g - 1) * (U[3] - rho * (u * u + v * v) / 2);
+    const double un = u * nx + v * ny;
+    return {rho * un, U[1] * un + p * nx, U[2] * un + p * ny, (U[3] + p) * un};
+}
+
+TEST(Eigen, DecompositionGivesTheNormalFluxJacobianAndTheIdentity) {
+    test::set_gas(0.8);
+    std::mt19937 gen(74);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int trial = 0; trial < 20; ++trial) {
+        const double rho = 1.5 + d(gen), u = 2 * d(gen), v = 2 * d(gen), p = 1.2 + d(gen);
+        const double a = 3.2 * d(gen), nx = std::cos(a), ny = std::sin(a);
+        const Vec4 U = test::conservative(rho, u, v, p);
+        rt::Arr1<double, 4> W, EIGV;
+        W(1) = rho, W(2) = u, W(3) = v, W(4) = p;
+        Mat4 L, R;
+        bostra::eigen(W.view(), nx, ny, EIGV.view(), L.view(), R.view());
+        const double c = std::sqrt(bostra::cmat1.W(1) * p / rho), un = u * nx + v * ny;
+        EXPECT_NEAR(EIGV(1), un - c, 1e-14);
+        EXPECT_NEAR(EIGV(2), un, 1e-14);
+        EXPECT_NEAR(EIGV(4), un + c, 1e-14);
+        for (int j = 1; j <= 4; ++j) {
+            Vec4 up = U, um = U;
+            const double h = 1e-6 * std::max(1.0, std::fabs(U[j - 1]));
+            up[j - 1] += h;
+            um[j - 1] -= h;
+            const Vec4 fp = normal_flux(up, nx, ny), fm = normal_flux(um, nx, ny);
+            for (int i = 1; i <= 4; ++i) {
+                double jac = 0, id = 0;
+                for (int k = 1; k <= 4; ++k) {
+                    jac += R(k, i) * EIGV(k) * L(k, j);
+                    id += R(k, i) * L(k, j);
+                }
+                EXPECT_NEAR(jac, (fp[i - 1] - fm[i - 1]) / (2 * h), 1e-6) << trial << " " << i << j;
+                EXPECT_NEAR(id, i == j ? 1.0 : 0.0, 1e-12) << trial << " " << i << j;
+            }
+        }
+    }
+}
+
+TEST(Symmetr, InstalledHookForwardsToSymmetre) {
+    test::set_gas(0.8);
+    bostra::install_flow_problem();
+    const Vec4 U = test::conservative(1.2, 0.3, -0.4, 0.9);
+    rt::Arr1<double, 4> CV, CX, CY;
+    for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = 0.1 * i, CY(i) = -0.2 * i;
+    Mat4 S, S2, S3, E, E2, E3;
+    bostra::coeff_services().symmetr(CV.view(), CX.view(), CY.view(), S.view(), S2.view(), S3.view());
+    bostra::symmetre(CV.view(), CX.view(), CY.view(), E.view(), E2.view(), E3.view());
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_EQ(S(i, j), E(i, j));
+            EXPECT_EQ(S2(i, j), E2(i, j));
+            EXPECT_EQ(S3(i, j), E3(i, j));
+        }
+    EXPECT_TRUE(bostra::coeff_services().bointg.installed());
+}
+
+TEST(Bcoeff4, ClearsEveryArrayOverTheEquations) {
+    bostra::ceqsys.NREQNS = 4;
+    Mat4 ATT, BT, PT, C;
+    rt::Arr1<double, 4> GT, G;
+    for (Mat4* m : {&ATT, &BT, &PT, &C}) m->fill(7);
+    GT.fill(7);
+    G.fill(7);
+    bostra::bcoeff4(1, 4, 1, 1, 0, 0, 1, 0, 0, 1, ATT.view(), BT.view(), PT.view(), C.view(), GT.view(), G.view());
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(GT(i), 0);
+        EXPECT_EQ(G(i), 0);
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(ATT(i, j) + BT(i, j) + PT(i, j) + C(i, j), 0);
+    }
+    bostra::ceqsys = {};
+}
+
+// The wall term at a point of side 1 of the unit square: the old solution is the constant U
+// (one function of value 1), so the artificial viscosity, which needs a gradient, adds nothing.
+struct WallTerm {
+    Mat4 ATT, BT, PT, C;
+    rt::Arr1<double, 4> GT, G;
+};
+
+constexpr double kWallEps = 1.0e-3, kWallDt = 0.1;
+
+WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2) {
+    test::reset_bostra_blocks();
+    auto mesh = test::BostraMesh::rectangle(1, 1);
+    mesh.hand_over();
+    // Side 4 has the kind of side 1: the boundary goes on round the corner at xi = -1.
+    for (int b = 1; b <= 4; ++b) bostra::cbound.IBOUND(b) = 10 + b;
+    bostra::cbound.IBOUND(4) = bostra::cbound.IBOUND(1);
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cpreso.NDOF = 1;
+    for (int i = 1; i <= 4; ++i) bostra::cpreso.UELOLD(1, i) = U[i - 1];
+    bostra::cbelem.IS = 1;
+    bostra::cbelem.XI = XI;
+    bostra::cbelem.ETA = -1;
+    bostra::cbelem.PHI(1) = 1;
+    bostra::cpenal.EPSPENAL = kWallEps;
+    bostra::ctime_.DT = kWallDt;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::cartvisr.VISCOEFF = 1;
+    bostra::celsize.H = 0.5;
+    WallTerm w;
+    for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+    w.GT.fill(7);
+    w.G.fill(7);
+    bostra::bcwalle(1, 4, 11, NRBND, XI, 0, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                    w.GT.view(), w.G.view());
+    return w;
+}
+
+void expect_zero_second_order(const WallTerm& w) {
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(w.GT(i), 0);
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(std::fabs(w.ATT(i, j)) + std::fabs(w.BT(i, j)) + std::fabs(w.PT(i, j)), 0);
+    }
+}
+
+// Inviscid flow (REYNOLD = 1.0E8 included): only the normal momentum is penalised, and the load
+// is the explicit flux through the wall at the old state.
+TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldFlux) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const double nx = 0, ny = -1;  // side 1 of the unit square
+    const WallTerm w = wall_term(U, 0.3, nx, ny);
+    expect_zero_second_order(w);
+    const Vec4 f = normal_flux(U, nx, ny);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
+        for (int j = 1; j <= 4; ++j) {
+            const double m[4] = {0, nx, ny, 0};
+            EXPECT_NEAR(w.C(i, j), m[i - 1] * m[j - 1] / kWallEps, 1e-9) << i << j;
+        }
+    }
+}
+
+// At the start of side 1, where side 4 carries the same kind, the wall uses the averaged
+// normal of the corner, (-1, -1)/sqrt(2), not the side's own.
+TEST(Bcwalle, CornerOfOneWallUsesTheAveragedNormal) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const WallTerm w = wall_term(U, -1.0, 0, -1);
+    const double r = std::sqrt(0.5);
+    EXPECT_NEAR(w.C(2, 2), 0.5 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(2, 3), 0.5 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(3, 3), 0.5 / kWallEps, 1e-9);
+    const Vec4 f = normal_flux(U, -r, -r);
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
+}
+
+// Viscous flow: both momentum components are penalised, and the energy row holds the total
+// energy at that of gas at rest at the wall temperature at the new density; the other rows'
+// loads stay the explicit flux.
+TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
+    test::set_gas(0.8, 1000, 300, 450);
+    const double TWALL = 450.0 / 300.0, Tf = bostra::cmat21.W(2);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    const WallTerm w = wall_term(U, 0.3, 0, -1, 3);
+    expect_zero_second_order(w);
+    // The row applied to the state (rho, 0, 0, rho TWALL / Tf) of the same density is its load.
+    const Vec4 target = {U[0], 0, 0, U[0] * TWALL / Tf};
+    double row = 0;
+    for (int j = 1; j <= 4; ++j) row += w.C(4, j) * target[j - 1];
+    EXPECT_NEAR(row, w.G(4), 1e-9 * std::fabs(w.G(4)));
+    EXPECT_NEAR(w.C(4, 4), 1 / kWallEps, 1e-9);
+    EXPECT_EQ(w.C(4, 2), 0);
+    EXPECT_EQ(w.C(4, 3), 0);
+    EXPECT_NEAR(w.C(2, 2), 1 / kWallEps, 1e-9);
+    EXPECT_NEAR(w.C(3, 3), 1 / kWallEps, 1e-9);
+    EXPECT_EQ(w.C(2, 3), 0);
+    EXPECT_EQ(w.C(1, 1), 0);
+    const Vec4 f = normal_flux(U, 0, -1);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
+}
+
+// The open-boundary term at a point where the old solution is the constant U and the new one
+// UNEW (one function of value 1).
+WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double ALPHA) {
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cpreso.NDOF = 1;
+    for (int i = 1; i <= 4; ++i) bostra::cpreso.UELOLD(1, i) = U[i - 1], bostra::cpreso.uelnew(1, i) = UNEW[i - 1];
+    bostra::cbelem.IS = 2;
+    bostra::cbelem.PHI(1) = 1;
+    bostra::ctime_.DT = kWallDt;
+    bostra::ctgal2.ALPHA = ALPHA;
+    bostra::ctgal2.TGA1 = (1 - ALPHA) * kWallDt * kWallDt / 2;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::celsize.H = 0.5;
+    WallTerm w;
+    for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+    w.GT.fill(7);
+    w.G.fill(7);
+    bostra::bcopene(1, 4, 1, 1, 1, 0.5, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                    w.GT.view(), w.G.view());
+    return w;
+}
+
+Vec4 free_stream() {
+    rt::Arr1<double, 4> U, DX, DY;
+    bostra::inflovec(1, 0.5, U.view(), DX.view(), DY.view());
+    return {U(1), U(2), U(3), U(4)};
+}
+
+// At the free stream the boundary reproduces the flux: C U - G = DT n.F(U) for subsonic flow
+// and at supersonic inflow (where C and G carry the 1/EPSOPEN penalty), in or out.
+TEST(Bcopene, FreeStreamGivesBackTheNormalFlux) {
+    struct Case {
+        double RMACH, nx, ny;
+    };
+    for (const Case& c : {Case{0.8, -1, 0}, Case{0.8, 1, 0}, Case{0.8, 0.6, -0.8}, Case{2.0, -1, 0}, Case{2.0, -0.8, 0.6}}) {
+        SCOPED_TRACE(::testing::Message() << "Mach " << c.RMACH << " normal " << c.nx << " " << c.ny);
+        test::set_gas(c.RMACH, 1.0e8);
+        const Vec4 U = free_stream();
+        const WallTerm w = open_term(U, U, c.nx, c.ny, 0.5);
+        expect_zero_second_order(w);
+        const Vec4 f = normal_flux(U, c.nx, c.ny);
+        double scale = 1;
+        for (int i = 1; i <= 4; ++i) scale = std::max(scale, std::fabs(w.G(i)));
+        for (int i = 1; i <= 4; ++i) {
+            double cu = 0;
+            for (int j = 1; j <= 4; ++j) cu += w.C(i, j) * U[j - 1];
+            EXPECT_NEAR(cu - w.G(i), kWallDt * f[i - 1], 1e-13 * scale + 1e-14) << i;
+        }
+    }
+}
+
+// Supersonic outflow: every wave is outgoing, so C is ALPHA DT/2 times the normal flux
+// Jacobian and, the flux being homogeneous of degree one (A U = F), G = (ALPHA/2 - 1) DT n.F at
+// any state; the free stream does not enter.
+TEST(Bcopene, SupersonicOutflowTakesOutgoingWeightsOnly) {
+    test::set_gas(2.0, 1.0e8);
+    const double ALPHA = 0.6, nx = 0.8, ny = 0.6;
+    const Vec4 U = test::conservative(0.7, 1.9, 1.2, 0.25);
+    const WallTerm w = open_term(U, U, nx, ny, ALPHA);
+    const Vec4 f = normal_flux(U, nx, ny);
+    for (int j = 1; j <= 4; ++j) {
+        Vec4 up = U, um = U;
+        const double h = 1e-6;
+        up[j - 1] += h;
+        um[j - 1] -= h;
+        const Vec4 fp = normal_flux(up, nx, ny), fm = normal_flux(um, nx, ny);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(w.C(i, j), ALPHA * kWallDt / 2 * (fp[i - 1] - fm[i - 1]) / (2 * h), 1e-8) << i << j;
+    }
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), (ALPHA / 2 - 1) * kWallDt * f[i - 1], 1e-12) << i;
+}
+
+// The old-minus-new term: TGA1 (U - UNEW)/DT added to G when ALPHA is not 1; skipped at ALPHA = 1.
+TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
+    test::set_gas(0.8, 1.0e8);
+    const Vec4 U = test::conservative(1.1, 0.9, 0.1, 0.8);
+    const Vec4 UNEW = test::conservative(1.0, 0.8, 0.2, 0.85);
+    for (double ALPHA : {0.5, 1.0}) {
+        const WallTerm same = open_term(U, U, -1, 0, ALPHA);
+        const WallTerm other = open_term(U, UNEW, -1, 0, ALPHA);
+        const double TGA1 = (1 - ALPHA) * kWallDt * kWallDt / 2;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(other.G(i) - same.G(i), TGA1 * (U[i - 1] - UNEW[i - 1]) / kWallDt, 1e-14) << ALPHA << " " << i;
+    }
+}
+
+// The interior coefficients of the flow at the point the symmetry tests use: a linear state
+// of three functions, so the coefficients carry gradients.
+struct Interior {
+    Mat4 A11, A12, A21, A22, B1, B2, D1, D2, C;
+    rt::Arr1<double, 4> RH, RHX, RHY;
+};
+
+void symmetry_point() {
+    test::set_gas(0.8, 500);
+    bostra::cpreso = {};
+    bostra::cbelem = {};
+    bostra::cmelem = {};
+    bostra::ceqsys.NREQNS = 4;
+    bostra::cpreso.NDOF = 3;
+    const Vec4 U0 = test::conservative(1.2, 0.5, 0.1, 0.9);
+    for (int i = 1; i <= 4; ++i) {
+        bostra::cpreso.UELOLD(1, i) = U0[i - 1];
+        bostra::cpreso.UELOLD(2, i) = 0.05 * i;
+        bostra::cpreso.UELOLD(3, i) = -0.03 * i;
+    }
+    bostra::cbelem.PHI(1) = 1, bostra::cbelem.PHI(2) = 0.2, bostra::cbelem.PHI(3) = -0.1;
+    bostra::cbelem.PHIX(2) = 1;
+    bostra::cbelem.PHIY(3) = 1;
+    bostra::ctime_.DT = kWallDt;
+    bostra::ctgal2 = {0.5, kWallDt * kWallDt / 2, 0.5 * kWallDt * kWallDt / 2};
+    bostra::ctime2.DTSTEP = kWallDt;
+    bostra::ctime2.BETA = 0.5;
+    bostra::cartvis.IVISCFL = 1;
+    bostra::cartvisr.VISCOEFF = 1;
+    bostra::celsize.H = 0.5;
+    bostra::celsize1 = {0.5, 0, 0, 0.5};
+    bostra::celsize2 = {2, 0, 0, 2};
+}
+
+Interior interior_at(double XA, double YA) {
+    Interior k;
+    for (int l = 1; l <= 3; ++l) {
+        bostra::cmelem.PHI(l) = bostra::cbelem.PHI(l);
+        bostra::cmelem.PHIX(l) = bostra::cbelem.PHIX(l);
+        bostra::cmelem.PHIY(l) = bostra::cbelem.PHIY(l);
+    }
+    bostra::mcoeffe(4, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
+                    k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+    return k;
+}
+
+// Symmetry lines: C and G the normal parts of the interior first-order terms, PT minus the
+// normal-tangential part of the second-order terms (not for number 5), the normal-momentum
+// penalty for number 4 only; the banner names the variant of the first call, once per run.
+TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
+    test::Project p("case1");
+    rt::TerminalRedirect term;
+    bostra::cbndrun = {};
+    bostra::control.ICONTROL = 1;
+    const double nx = 0.6, ny = -0.8, XA = 0.3, YA = 0.7;
+    for (int NRBND : {6, 4, 5, 6}) {
+        SCOPED_TRACE(NRBND);
+        symmetry_point();
+        const Interior k = interior_at(XA, YA);
+        bool any_pt = false;
+        WallTerm w;
+        for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+        w.GT.fill(7);
+        w.G.fill(7);
+        bostra::bcoeff(1, 4, 1, NRBND, XA, YA, nx, ny, -ny, nx, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                       w.GT.view(), w.G.view());
+        EXPECT_EQ(bostra::cmelem.XI, XA);
+        EXPECT_EQ(bostra::cmelem.ETA, YA);
+        const double m[4] = {0, nx, ny, 0};
+        const double t[2] = {-ny, nx};
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_EQ(w.GT(i), 0);
+            EXPECT_NEAR(w.G(i), -nx * k.RHX(i) - ny * k.RHY(i), 1e-14);
+            for (int j = 1; j <= 4; ++j) {
+                EXPECT_EQ(w.ATT(i, j), 0);
+                EXPECT_EQ(w.BT(i, j), 0);
+                const double ntA = nx * (k.A11(i, j) * t[0] + k.A12(i, j) * t[1]) +
+                                   ny * (k.A21(i, j) * t[0] + k.A22(i, j) * t[1]);
+                EXPECT_NEAR(w.PT(i, j), NRBND == 5 ? 0.0 : -ntA, 1e-12);
+                any_pt = any_pt || ntA != 0;
+                const double penal = NRBND == 4 ? m[i - 1] * m[j - 1] / 1.0e-7 : 0.0;
+                EXPECT_NEAR(w.C(i, j), -nx * k.D1(i, j) - ny * k.D2(i, j) + penal, 1e-12 * (1 + std::fabs(penal)));
+            }
+        }
+        EXPECT_TRUE(any_pt);
+    }
+    const std::string out = term.output();
+    EXPECT_TRUE(test::has(out, "(BOUNDARY 6)")) << out;
+    EXPECT_FALSE(test::has(out, "(BOUNDARY 5)")) << out;
+    EXPECT_EQ(out.find("SYMMETRY LINES"), out.rfind("SYMMETRY LINES")) << out;
+    bostra::cbndrun = {};
+    bostra::control = {};
+}
+
+// The dispatch: the projections and unknown boundary numbers give no term; the two wall
+// numbers give the same one.
+TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
+    test::set_gas(0.8, 1000);
+    const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
+    for (int ICONTROL : {1, 2, 3, 0})
+        for (int NRBND : {1, 2, 3, 4, 5, 6, 7, 0}) {
+            const bool none = ICONTROL == 2 || ICONTROL == 3 || NRBND == 7 || NRBND == 0;
+            if (!none) continue;
+            SCOPED_TRACE(::testing::Message() << "ICONTROL " << ICONTROL << " NRBND " << NRBND);
+            wall_term(U, 0.3, 0, -1);  // a state at the point
+            bostra::ceqsys.NREQNS = 4;
+            bostra::control.ICONTROL = ICONTROL;
+            WallTerm w;
+            for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
+            w.GT.fill(7);
+            w.G.fill(7);
+            bostra::bcoeff(1, 4, 2, NRBND, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
+                           w.GT.view(), w.G.view());
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_EQ(w.GT(i), 0);
+                EXPECT_EQ(w.G(i), 0);
+                for (int j = 1; j <= 4; ++j)
+                    EXPECT_EQ(std::fabs(w.ATT(i, j)) + std::fabs(w.BT(i, j)) + std::fabs(w.PT(i, j)) + std::fabs(w.C(i, j)), 0);
+            }
+        }
+    bostra::control = {};
+    WallTerm by[2];
+    for (int n : {2, 3}) {
+        wall_term(U, 0.3, 0, -1);
+        WallTerm& w = by[n - 2];
+        bostra::bcoeff(1, 4, 5, n, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(),
+                       w.G.view());
+    }
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(by[0].G(i), by[1].G(i));
+        for (int j = 1; j <= 4; ++j) EXPECT_EQ(by[0].C(i, j), by[1].C(i, j));
+    }
+    EXPECT_NE(by[0].C(4, 4), 0);
+}
+
+}  // namespace
