@@ -96,7 +96,9 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
             }
         } else {
             rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
-            if (a.bare_number_answers) rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
+            // Where the question will be asked again, say how to answer it.
+            if (a.bare_number_answers && *a.unit != *a.fatal_unit)
+                rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
         }
         if (*a.unit == *a.fatal_unit) {
             if (a.fatal_message.empty()) rt::fail_in(stop_name);

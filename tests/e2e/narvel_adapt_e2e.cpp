@@ -186,7 +186,7 @@ TEST(NarvelAdapt, RingElementsAreNeverMarked) {
     EXPECT_GT(expected_marks(s[0]).size(), want.size());
 }
 
-// A rectangle of 60 x 50 squares (3000 elements) with the zero field is estimated; broken
+// A rectangle of 60 x 50 squares (3000 elements) whose solution is zero is estimated; broken
 // once more (3001) it is refused with the message and a pause, and nothing is estimated.
 TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     test::TempDir dir;
@@ -195,7 +195,7 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     edit_input("4 2 32", "60 50 11");
     // The display answer and the REFINE menu's commands come from "files/debug".
     test::write_file("files/debug", "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
     EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",

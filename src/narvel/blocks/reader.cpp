@@ -131,7 +131,12 @@ namespace {
 // The field as the user wrote it, for a refusal.
 std::string field_shown(int IPOS) {
     if (IPOS < 1 || IPOS > kMaxCardFields) return "(nothing)";
-    if (iodati.ITYPE(IPOS) == ffld::kNumber) return rt::fmt::free(iodatr.VALUE(IPOS)).substr(1);
+    if (iodati.ITYPE(IPOS) == ffld::kNumber) {
+        const double v = iodatr.VALUE(IPOS);
+        // A whole number as the user typed it; others in the free form.
+        if (v == std::trunc(v) && std::abs(v) < 1.0e15) return std::to_string(static_cast<long long>(v));
+        return rt::fmt::free(v).substr(1);
+    }
     const std::string w(iodatc.WORD(IPOS).trimmed());
     return w.empty() ? "(nothing)" : w;
 }

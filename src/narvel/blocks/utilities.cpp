@@ -27,7 +27,9 @@ void refuse_input(int unit, std::string_view what, std::string_view problem) {
 }
 
 void answer_again(std::string_view what, const rt::ReadResult& r) {
-    if (r.stat == rt::IoStat::eof) rt::fail_read(rt::kTerminalIn, what, r);
+    // The end of the terminal's input, or a terminal that cannot be read at all (a line that
+    // never ends), cannot be answered again.
+    if (r.stat == rt::IoStat::eof || rt::units().unreadable(rt::kTerminalIn)) rt::fail_read(rt::kTerminalIn, what, r);
     rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
     rt::term_write(" ANSWER AGAIN");
 }

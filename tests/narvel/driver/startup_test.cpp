@@ -48,9 +48,9 @@ struct NarvelState {
 };
 
 // The subsystem routines that ran, in order: the mesh display and the refinement menu by their
-// opening lines, the adaptive step by its display question, the contour map and the
-// three-dimensional map by their range lines after "COMPONENT =", the others by their "not
-// built yet" lines.
+// opening lines, the adaptive step by its display question (or its refusal without a
+// solution), the contour map and the three-dimensional map by their range lines after
+// "COMPONENT =", the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
@@ -65,7 +65,8 @@ std::vector<std::string> routines_run(const std::string& out) {
             r.push_back("mesh");
             continue;
         }
-        if (line.find("DISPLAY ERROR, IWS=0/1 ?") != std::string::npos) {
+        if (line.find("DISPLAY ERROR, IWS=0/1 ?") != std::string::npos ||
+            line.find("ADAPT: THERE IS NO SOLUTION YET") != std::string::npos) {
             r.push_back("adapt");
             continue;
         }
