@@ -119,13 +119,18 @@ void adapt_mark(int NRELES) {
 
 void adapt_refine() {
     auto& a = cadapt;
-    for (int i = 1; i <= a.IREF; ++i) {
-        const int NEL = a.LISTRE(i);
-        rt::term_write(rt::fmt::free("NEL=", NEL));
-        // The 1-irregularity rule breaks larger neighbours first: a marked element may be
-        // broken already.
-        if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);
-    }
+    // The breaks of the step are done together, or none of them when the tables lack room.
+    int need = 0;
+    for (int i = 1; i <= a.IREF; ++i) need += records_of_break(a.LISTRE(i));
+    refinement_step("ADAPT", need, [&a] {
+        for (int i = 1; i <= a.IREF; ++i) {
+            const int NEL = a.LISTRE(i);
+            rt::term_write(rt::fmt::free("NEL=", NEL));
+            // The 1-irregularity rule breaks larger neighbours first: a marked element may be
+            // broken already.
+            if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);
+        }
+    });
 }
 
 }  // namespace narvel

@@ -98,7 +98,11 @@ void err_index(int K, double E0, int nsides, rt::Arr2<double, 2, 4>& ERR_INDEX) 
     }
 }
 
-// One pass after the solve. False when the admissible error has been reached.
+// The breaks and enrichments of a pass for its first IREF listed elements.
+void hp_changes(int IREF);
+
+// One pass after the solve. False when the admissible error has been reached, or when the
+// tables have no room for the pass's changes.
 bool pass() {
     Chpmesh& m = chpmesh;
     auto& ds = data_structure2D;
@@ -166,7 +170,15 @@ bool pass() {
         if (R > m.REFIND) break;
     }
 
-    // Breaks first, then the enrichments of the elements still unbroken.
+    // Breaks first, then the enrichments of the elements still unbroken; the pass is one step,
+    // and a pass the tables have no room for ends the passes.
+    int need = 0;
+    for (int i = 1; i <= IREF; ++i)
+        if (cerr_est.ref_flag(i) == 1) need += records_of_break(cerr_est.NELIST(i));
+    return refinement_step("HPMESH", need, [IREF] { hp_changes(IREF); });
+}
+
+void hp_changes(int IREF) {
     for (int i = 1; i <= IREF; ++i) {
         const int K = cerr_est.NELIST(i);
         if (cerr_est.ref_flag(i) == 1 && el(K).kindrf == 0) refine4(K);
@@ -184,7 +196,6 @@ bool pass() {
             enrich(K, 10 * (NORDH + 1) + (NORDV + 1));
         }
     }
-    return true;
 }
 
 }  // namespace

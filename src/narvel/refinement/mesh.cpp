@@ -2,6 +2,7 @@
 #include <cmath>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
@@ -72,11 +73,15 @@ void ref_glo() {
     rt::term_write(rt::fmt::free("MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES=", n));
     write_list(n);
     rt::halt_any(" MESH: type a line to refine them");
-    for (int i = 1; i <= n; ++i) {
-        const int nel = cmeshlist.LIST(i);
-        rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
-        if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
-    }
+    int need = 0;
+    for (int i = 1; i <= n; ++i) need += records_of_break(cmeshlist.LIST(i));
+    refinement_step("MESH", need, [n] {
+        for (int i = 1; i <= n; ++i) {
+            const int nel = cmeshlist.LIST(i);
+            rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
+            if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
+        }
+    });
 }
 
 // Reads one value of the list from the terminal. A value that cannot be read refuses the list
@@ -92,6 +97,8 @@ bool read_value(rt::ListIn& in, const char* what, int& v) {
 
 void skipped(int N) { rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED")); }
 
+void ref_list_run(int NR);
+
 void ref_list() {
     rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
     rt::units().flush_all();
@@ -105,7 +112,18 @@ void ref_list() {
     }
     for (int i = 1; i <= NR; ++i)
         if (!read_value(in, "the list of elements", cmeshlist.LIST(i))) return;
-    // Enrichments first, then breaks.
+    // Enrichments first, then breaks; the whole list is one step.
+    int need = 0;
+    std::vector<char> counted(static_cast<std::size_t>(data_structure2D.MAXELES) + 1, 0);
+    for (int i = 1; i <= NR; ++i)
+        if (const int N = cmeshlist.LIST(i); N > 0 && active_element(N) && !counted[static_cast<std::size_t>(N)]) {
+            counted[static_cast<std::size_t>(N)] = 1;
+            need += records_of_break(N);
+        }
+    refinement_step("MESH", need, [NR] { ref_list_run(NR); });
+}
+
+void ref_list_run(int NR) {
     for (int i = 1; i <= NR; ++i) {
         const int entry = cmeshlist.LIST(i);
         if (entry >= 0) continue;
@@ -187,19 +205,20 @@ void mesh() {
             rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
             continue;
         }
+        // Each command is one step: done whole, or refused with the mesh as it was.
         switch (code) {
-            case kRefine: refine4(NEL); break;
+            case kRefine: refinement_step("MESH", records_of_break(NEL), [&] { refine4(NEL); }); break;
             case kRefineHV:
                 if (data_structure2D.ELEMS(NEL).type == "trian") {
                     rt::term_write(rt::fmt::free("ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!"));
                 } else {
                     rt::term_write(rt::fmt::free("MESH: refine, nel,iref=", NEL, kind));
-                    refine(NEL, kind);
+                    refinement_step("MESH", records_of_break(NEL, true), [&] { refine(NEL, kind); });
                 }
                 break;
             case kRefGlo: ref_glo(); break;
             case kRefList: ref_list(); break;
-            case kEnrich: enrich(NEL, order); break;
+            case kEnrich: refinement_step("MESH", 0, [&] { enrich(NEL, order); }); break;
             default: break;
         }
     }
