@@ -130,12 +130,16 @@ TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
     }
 }
 
-// DISPLAY names the test's server while the object lives.
+// DISPLAY names the test's server (or is unset) while the object lives.
 class DisplayEnv {
 public:
+    // An empty DISPLAY is no DISPLAY at all.
     explicit DisplayEnv(const std::string& display) {
         if (const char* d = std::getenv("DISPLAY")) old_ = d;
-        setenv("DISPLAY", display.c_str(), 1);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
     }
     ~DisplayEnv() {
         if (old_)
@@ -234,6 +238,37 @@ TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     alarm(0);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "Graphics closed"})) << r.out;
+}
+
+// Without a display (DISPLAY unset, or naming a display that is not there) and without
+// "T4014", every picture says what to do and the keyword loop goes on: SOLVE still runs, and
+// the run ends with status 1 since the pictures asked for were not drawn.
+TEST(NarvelDisplay, NoDisplaySaysWhatToDoAndTheLoopGoesOn) {
+    int free_display = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) ++free_display;
+    const std::string absent = ":" + std::to_string(free_display);
+    struct Case {
+        std::string display;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"", " NO DISPLAY: DISPLAY IS NOT SET, THE PICTURE CANNOT BE DRAWN\n"},
+        {absent, " NO DISPLAY: UNABLE TO OPEN DISPLAY '" + absent + "', THE PICTURE CANNOT BE DRAWN\n"},
+    };
+    const std::string what = " SET DISPLAY TO AN X DISPLAY, OR CREATE AN EMPTY FILE T4014 TO DRAW TO POSTSCRIPT FILES ONLY\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        DisplayEnv env(c.display);
+        test::TempDir dir;
+        square_example(false);
+        test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nMESH\nTWODIM\nTRIDIM\nSOLVE\nADAPT\nEND\n", {}, 60);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(test::count_of(r.out, c.first + what), 4) << r.out;  // MESH, TWODIM, TRIDIM, ADAPT's map
+        EXPECT_TRUE(test::in_order(r.out, {c.first, "NRELES,IREF="})) << r.out;  // solved, then estimated
+        EXPECT_FALSE(test::has(r.out + r.err, "unable to open display")) << r.err;
+    }
 }
 
 }  // namespace

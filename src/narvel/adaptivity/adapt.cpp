@@ -80,7 +80,7 @@ void adapt() {
     rt::term_write(rt::fmt::free("DISPLAY ERROR, IWS=0/1 ?"));
     int IWS = 0;
     ffld::readi("IWS", IWS);
-    if (IWS == 1) diserr(rt::fvec<const double>(a.ERRTOT.data(), NRELES));
+    if (IWS == 1 && screen_ready()) diserr(rt::fvec<const double>(a.ERRTOT.data(), NRELES));
 
     // 4 to 6. Threshold and marking.
     adapt_mark(NRELES);
