@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -268,6 +269,60 @@ TEST(NarvelDisplay, NoDisplaySaysWhatToDoAndTheLoopGoesOn) {
         EXPECT_EQ(test::count_of(r.out, c.first + what), 4) << r.out;  // MESH, TWODIM, TRIDIM, ADAPT's map
         EXPECT_TRUE(test::in_order(r.out, {c.first, "NRELES,IREF="})) << r.out;  // solved, then estimated
         EXPECT_FALSE(test::has(r.out + r.err, "unable to open display")) << r.err;
+    }
+}
+
+// Every display, the estimator and ADAPT at the largest orders the elements take (7 on
+// triangles, 5 on quadrilaterals), headless, for the field E = (1 + i/2)(x, -y) of problem 5:
+// the maps show Re E1 = x over the figure, the estimates are finite, and the breaks are refused
+// at these orders with their message.
+TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
+    struct Case {
+        const char* example;
+        std::vector<std::pair<std::string, std::string>> edits;  // line starts of files/input
+        double xmax;                                             // of the figure; x from 0
+    };
+    const Case cases[] = {
+        {"narvel-square", {{"2 3             triangle 1", "2 7"}, {"2 3             triangle 2", "2 7"}}, 1.0},
+        {"narvel-strip", {{"4 2 32 ", "4 2 55"}}, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        test::TempDir dir;
+        fs::copy(kExamples / c.example, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string input = test::read_file("files/input");
+        for (const auto& [line, replacement] : c.edits) {
+            const std::size_t at = input.find("\n" + line);
+            ASSERT_NE(at, std::string::npos) << line;
+            input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
+        }
+        test::write_file("files/input", input);
+        test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
+        const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nMESH\nTWODIM\nTRIDIM\nADAPT\nEND\nEND\n",
+                                         {}, 120);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(test::has(r.out, "HOLDS")) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n", "MAPCNC:",
+                                           "MAPC3D:", "***IN ROUTINE DISERR***", "DISERR:", " NRELES,IREF= 8 "}))
+            << r.out;
+        const std::regex range(R"((MAPCNC|MAPC3D):\n FMIN,FMAX=\s*(\S+)\s+(\S+))");
+        int maps = 0;
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), range); it != std::sregex_iterator(); ++it) {
+            ++maps;
+            EXPECT_NEAR(std::stod((*it)[2]), 0.0, 1e-8) << (*it)[1];
+            EXPECT_NEAR(std::stod((*it)[3]), c.xmax, 1e-8) << (*it)[1];
+        }
+        EXPECT_EQ(maps, 2);
+        const std::regex estimate(R"( NEL,ERROR=\s*\d+\s+(\S+)\n)");
+        int estimates = 0;
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), estimate); it != std::sregex_iterator(); ++it) {
+            ++estimates;
+            EXPECT_TRUE(std::isfinite(std::stod((*it)[1])));
+        }
+        EXPECT_EQ(estimates, 8);
+        EXPECT_EQ(test::count_of(r.out, "HAS AN ORDER ABOVE 4 AND IS NOT BROKEN - REQUEST ABANDONED"),
+                  test::count_of(r.out, " NEL= "));
     }
 }
 
