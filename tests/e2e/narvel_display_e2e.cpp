@@ -195,7 +195,7 @@ public:
 
 // narvel as a child on a private X server: MESH opens the window "Trevan", draws the mesh in
 // the screen palette and waits; the picture is read back from another connection while it
-// waits, and a click releases it.
+// waits, and a click releases it. Its PostScript page is the one a run without X writes.
 TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     alarm(150);
     test::Xvfb server;
@@ -204,7 +204,7 @@ TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     test::TempDir dir;
     square_example(false);
     auto run = std::async(std::launch::async,
-                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH\nEND\n", {}, 90); });
+                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH,LASER=page\nEND\n", {}, 90); });
     Remote w(server.display());
     ASSERT_TRUE(w.connected());
     ASSERT_TRUE(w.find("Trevan", std::chrono::seconds(60)));
@@ -239,6 +239,15 @@ TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     alarm(0);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "Graphics closed"})) << r.out;
+
+    // The page written with the window is the page written without X (the marker "T4014").
+    const std::string with_x = test::read_file("PAGE");
+    EXPECT_NE(with_x.find("%%BoundingBox: 50 30 626 750"), std::string::npos);
+    test::TempDir headless;
+    square_example(true);
+    const test::RunResult h = test::run_program(test::narvel_exe(), "4.0\n5\nMESH,LASER=page\nEND\n", {}, 90);
+    EXPECT_EQ(h.status, 0) << h.out << h.err;
+    EXPECT_EQ(test::read_file("PAGE"), with_x);
 }
 
 // Without a display (DISPLAY unset, or naming a display that is not there) and without
