@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window)
+[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session)
 "$top/scripts/setup.sh"
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
