@@ -8,8 +8,10 @@
 //   SOLVE) and every answer they ask for.
 // A session touches every block of the program, so each one runs in a child process that
 // starts from the program's fresh state; a sanitizer report, a failed bounds check, a crash
-// or a session that does not end within seconds in the child is a finding of the parent.
+// or a session that does not end within seconds of processor time in the child is a finding
+// of the parent.
 #include <sanitizer/common_interface_defs.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +38,9 @@ namespace {
 
 // The child's status when a sanitizer ends it.
 constexpr int kSanitizerStatus = 77;
-// Seconds a session may take.
-constexpr unsigned kSessionSeconds = 8;
+// Processor seconds a session may take (a session of the examples takes about 2 in this
+// build; the limit is on processor time so that a loaded machine does not make a finding).
+constexpr rlim_t kSessionSeconds = 20;
 
 std::string read_text(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -63,7 +66,11 @@ bool prepare(const std::string& example, std::string_view debug) {
 
 [[noreturn]] void session(const std::string& terminal) {
     __sanitizer_set_death_callback([] { _exit(kSanitizerStatus); });
-    alarm(kSessionSeconds);
+    // The fuzzer's own signal handlers stay with the parent.
+    std::signal(SIGALRM, SIG_DFL);
+    std::signal(SIGXCPU, SIG_DFL);
+    const rlimit cpu{kSessionSeconds, kSessionSeconds + 5};
+    setrlimit(RLIMIT_CPU, &cpu);
     if (chdir("session") != 0) _exit(0);
     // The program's own output goes nowhere; its standard error (and a sanitizer's report)
     // to a file the parent shows.
@@ -105,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!died) return 0;
     const std::string report = read_text("session/stderr.txt");
     std::fprintf(stderr, "narvel session %s (%s):\n%s\n",
-                 WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "did not end" : "failed",
+                 WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "failed",
                  WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "sanitizer report", report.c_str());
     std::abort();
 }

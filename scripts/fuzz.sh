@@ -29,7 +29,10 @@ mkdir -p "$dir/findings"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout=10 -rss_limit_mb=2048 \
+  # A whole narvel session runs seconds; its child limits its own processor time.
+  limit=10
+  [ "$t" = narvel_session ] && limit=60
+  "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout="$limit" -rss_limit_mb=2048 \
       -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" "$top/fuzz/corpus/$t" \
       > "$dir/$t.log" 2>&1 &
   pids+=($!)

@@ -116,6 +116,7 @@ TEST(Student, KeywordChoices) {
         // adaptive step's display question finds its answer on the same cards.
         test::TempDir dir;
         test::write_file("files/debug", "END,IWS=0\nEND,IWS=0\n");
+        test::write_file("T4014", "");  // headless: the pictures need no display
         NarvelState st;
         narvel::initffld();
         rt::TerminalRedirect term(c.input);
@@ -143,6 +144,8 @@ TEST(Student, MenuAndTerminalInput) {
 }
 
 TEST(Student, ChoiceIsKeptBetweenCalls) {
+    test::TempDir dir;
+    test::write_file("T4014", "");
     NarvelState st;
     {
         rt::TerminalRedirect term("TRIDIM\nEND\n");
