@@ -1,6 +1,7 @@
 // narvel's keyword loop after start-up: a whole session of a shipped example (headless, with
 // "T4014") driven by the input. The input is
-//   the example's name (square, strip, ring, scatter, lshape, exact, refine, annulus)
+//   the example's name (square, strip, ring, scatter, lshape, exact, refine, annulus; any
+//   other first line picks one of them by its bytes, so that every input runs a session)
 //   the cards of "files/debug" (the breakpoint answer, the REFINE menu's commands, ADAPT's
 //   display answer, ...), up to a line "===="
 //   the terminal: OMEGA, the problem number, the angle and the ring answers, then the
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -49,12 +51,22 @@ std::string read_text(const fs::path& p) {
     return s.str();
 }
 
+constexpr const char* kExamples[] = {"square", "strip", "ring", "scatter", "lshape", "exact", "refine", "annulus"};
+
+// The example a first line names, or the one its bytes pick.
+std::string example_of(std::string_view line) {
+    unsigned sum = 0;
+    for (const char* e : kExamples)
+        if (line == e) return e;
+    for (char c : line) sum += static_cast<unsigned char>(c);
+    return kExamples[sum % (sizeof kExamples / sizeof kExamples[0])];
+}
+
 // The session's working directory: the example's files/input, an empty "T4014" and the
-// input's files/debug. False when the example does not exist.
+// input's files/debug. False when the example's file cannot be read.
 bool prepare(const std::string& example, std::string_view debug) {
     const fs::path from = fs::path(FE2D_SOURCE_DIR) / "examples" / ("narvel-" + example) / "files" / "input";
-    if (example.empty() || example.find_first_of("/.") != std::string::npos || !fs::is_regular_file(from))
-        return false;
+    if (!fs::is_regular_file(from)) return false;
     std::error_code ec;
     fs::remove_all("session", ec);
     fs::create_directories("session/files");
@@ -90,10 +102,9 @@ bool prepare(const std::string& example, std::string_view debug) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_workdir();
     const std::string_view text = fuzz::as_text(data, size);
-    const std::size_t eol = text.find('\n');
-    if (eol == std::string_view::npos) return 0;
-    const std::string example(text.substr(0, eol));
-    std::string_view rest = text.substr(eol + 1);
+    const std::size_t eol = std::min(text.find('\n'), text.size());
+    const std::string example = example_of(text.substr(0, eol));
+    std::string_view rest = text.substr(std::min(eol + 1, text.size()));
     std::string_view debug = "NRBREAKS=0\n";
     if (const std::size_t sep = rest.find("====\n"); sep != std::string_view::npos) {
         debug = rest.substr(0, sep);
