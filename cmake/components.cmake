@@ -70,9 +70,18 @@ endfunction()
 # With FE2D_FAST_TESTS (the default) its own sources compile at -O1 without debug
 # information outside Debug builds: the code under test keeps the build's optimisation, and
 # the test sources, mostly assertions and fixtures, compile in about half the time.
+# With FE2D_UNITY_TESTS (the default) its sources compile in batches of up to 8 files, as the
+# libraries do: GoogleTest's and the fixtures' headers are read once per batch. So the
+# file-local names of the test files of one program must differ from one another.
 function(fe2d_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  # GCC takes a test source inside a batch for a header and then warns of every test class
+  # built on a fixture of an anonymous namespace; within one program that is harmless.
+  if(FE2D_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(FE2D_FAST_TESTS)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g0>)
   endif()

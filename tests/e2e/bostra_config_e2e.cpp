@@ -12,6 +12,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_config_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -190,3 +194,5 @@ TEST(BostraConfig, MenuModeOpensItsWindowBeforeTheProjectPrompt) {
     EXPECT_FALSE(has(r.out, "PROJECT_NAME")) << r.out;
     EXPECT_FALSE(fs::exists("decks/case1.out"));
 }
+
+}  // namespace bostra_config_e2e

@@ -9,6 +9,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_elements_e2e {
+
 namespace {
 
 using test::has;
@@ -177,3 +181,5 @@ TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
 }
 
 }  // namespace
+
+}  // namespace bostra_elements_e2e

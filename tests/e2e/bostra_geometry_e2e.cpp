@@ -8,6 +8,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_geometry_e2e {
+
 namespace {
 
 using test::has;
@@ -265,3 +269,5 @@ TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
 }
 
 }  // namespace
+
+}  // namespace bostra_geometry_e2e

@@ -8,6 +8,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_menus_e2e {
+
 namespace {
 
 using test::count_of;
@@ -112,3 +116,5 @@ TEST(BostraMenus, DatabaseThenEndKeepsTheProject) {
     EXPECT_FALSE(has(r.out, "NO PROJECT HAS BEEN DEFINED"));
     EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\n");
 }
+
+}  // namespace bostra_menus_e2e

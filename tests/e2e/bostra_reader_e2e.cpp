@@ -7,6 +7,10 @@
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_reader_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,3 +99,5 @@ TEST(BostraReader, ProjectPromptRefusesEndBeforeAnyProject) {
 }
 
 }  // namespace
+
+}  // namespace bostra_reader_e2e

@@ -9,6 +9,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_solve_e2e {
+
 namespace {
 
 using test::count_of;
@@ -60,3 +64,5 @@ TEST(BostraSolve, ReplayFromEitherLevelUnwindsToTheMainMenu) {
 }
 
 }  // namespace
+
+}  // namespace bostra_solve_e2e

@@ -11,6 +11,10 @@
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_start_e2e {
+
 namespace fs = std::filesystem;
 
 using test::BostraDir;
@@ -152,3 +156,5 @@ TEST(BostraStart, DecksThatOpenTheirOwnProjectAgainDoNotGoRound) {
     EXPECT_EQ(r.out.find("WAS READ ALREADY"), std::string::npos) << r.out;
     EXPECT_EQ(test::read_file("decks/a.out"), "STANDARD\nEND\n");
 }
+
+}  // namespace bostra_start_e2e

@@ -23,6 +23,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bostra_window_e2e {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -186,3 +190,5 @@ TEST(BostraWindow, WithoutADisplayMenuModeEndsAndCommandModeNeedsNone) {
 }
 
 }  // namespace
+
+}  // namespace bostra_window_e2e

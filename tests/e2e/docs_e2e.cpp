@@ -28,6 +28,10 @@
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace docs_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +304,5 @@ TEST(DocsE2E, PicturesScriptMakesThePicturesThePagesShow) {
 }
 
 }  // namespace
+
+}  // namespace docs_e2e

@@ -12,17 +12,22 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace endless_input_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test::in_order;
+using test::kExamples;
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::in_order;
 
 // A run is given this long; each must end well within it.
 constexpr int kTimeoutSeconds = 30;
@@ -150,3 +155,5 @@ TEST(EndlessInput, AScriptOfCardsThatNeverAnswerIsGivenUp) {
 }
 
 }  // namespace
+
+}  // namespace endless_input_e2e

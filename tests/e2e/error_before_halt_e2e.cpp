@@ -12,6 +12,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace error_before_halt_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,3 +67,5 @@ TEST(ErrorBeforeHalt, TheMessageIsShownFirstThenTheHalt) {
 }
 
 }  // namespace
+
+}  // namespace error_before_halt_e2e

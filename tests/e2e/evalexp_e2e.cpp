@@ -9,6 +9,10 @@
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace evalexp_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,3 +111,5 @@ TEST(EvalexpE2E, LongLinesAreRefusedAndLongQueriesShowTheirValue) {
     EXPECT_TRUE(has(r.out, "\n" + query.substr(1) + "\n =     26.0000\n")) << r.out;
     EXPECT_FALSE(has(test::read_file("decks/case1.out"), "+1.+1.")) << test::read_file("decks/case1.out");
 }
+
+}  // namespace evalexp_e2e

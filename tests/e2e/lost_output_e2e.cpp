@@ -8,15 +8,20 @@
 #include <string>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace lost_output_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::kExamples;
 
 std::string message(const std::string& what, int err) {
     return " *** UNABLE TO WRITE " + what + ": " + std::strerror(err) + "\n";
@@ -81,3 +86,5 @@ TEST(LostOutput, NarvelsOutputFileBeyondTheFileSizeLimit) {
     EXPECT_EQ(test::count_of(r.err, message("FILE files/output", EFBIG)), 1) << r.err;
     EXPECT_EQ(test::count_of(r.err, "UNABLE TO WRITE"), 1) << r.err;
 }
+
+}  // namespace lost_output_e2e

@@ -12,22 +12,24 @@
 #include <utility>
 #include <vector>
 
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_adapt_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::kExamples;
+using test::example;
+using test::edit_input;
 
 // The shipped example NAME in the working directory, headless; its answers.
-std::string example(const std::string& name) {
-    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    test::write_file("T4014", "");
-    return test::read_file("answers.txt");
-}
 
 // The answers of the display question of each ADAPT, which come from "files/debug".
 void display_answers(const std::vector<int>& iws) {
@@ -37,13 +39,6 @@ void display_answers(const std::vector<int>& iws) {
 }
 
 // Replaces the line of "files/input" that starts with LINE_START.
-void edit_input(const std::string& line_start, const std::string& replacement) {
-    std::string input = test::read_file("files/input");
-    const std::size_t at = input.find("\n" + line_start);
-    ASSERT_NE(at, std::string::npos) << line_start;
-    input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
-    test::write_file("files/input", input);
-}
 
 // One ADAPT step as printed: the element numbers and errors, NRELES and IREF, the elements
 // named for refinement.
@@ -295,3 +290,5 @@ TEST(NarvelAdapt, ErrorMapThroughItsCard) {
 }
 
 }  // namespace
+
+}  // namespace narvel_adapt_e2e

@@ -22,6 +22,7 @@
 #include "graph_interf/xvfb.hpp"
 #include "narvel/graphics/map_picture.hpp"
 #include "support/ghostscript.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -30,14 +31,18 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_display_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
 
+using test::kExamples;
+
 using Clock = std::chrono::steady_clock;
 using test::P2;
-
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
 
 // The shipped square example in the working directory, with or without its marker "T4014".
 void square_example(bool headless) {
@@ -336,3 +341,5 @@ TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
 }
 
 }  // namespace
+
+}  // namespace narvel_display_e2e

@@ -8,16 +8,21 @@
 #include <vector>
 
 #include "support/text_search.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_mesh_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test::in_order;
+using test::kExamples;
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::in_order;
 
 // The working directory of a shipped example: its files, and its terminal answers returned.
 std::string copy_example(const std::string& name) {
@@ -268,3 +273,5 @@ TEST(NarvelMesh, FaultyMeshSection) {
 }
 
 }  // namespace
+
+}  // namespace narvel_mesh_e2e

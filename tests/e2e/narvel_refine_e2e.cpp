@@ -7,19 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_refine_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test::kExamples;
+
 using test::count_of;
 using test::has;
 using test::in_order;
-
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
 
 // The shipped example NAME in the current directory, headless, with room for CAPACITY (its
 // line "MAXNODS MAXELES MAXEQNS NREQNS") and the menu commands DEBUG after the breakpoint
@@ -154,3 +159,5 @@ TEST(NarvelRefine, OrderChangesTheRoutinesCannotMakeStop) {
 }
 
 }  // namespace
+
+}  // namespace narvel_refine_e2e

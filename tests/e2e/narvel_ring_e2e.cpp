@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_ring_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
-
-std::string example(const std::string& name) {
-    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    test::write_file("T4014", "");
-    return test::read_file("answers.txt");
-}
+using test::kExamples;
+using test::example;
 
 // Replaces every line that starts with LINE_START.
 void edit_input(const std::string& line_start, const std::string& replacement) {
@@ -147,3 +147,5 @@ TEST(NarvelRing, ScatterExample) {
 }
 
 }  // namespace
+
+}  // namespace narvel_ring_e2e

@@ -10,30 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_solve_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::kExamples;
+using test::example;
+using test::edit_input;
 
 // The shipped example NAME in the working directory, headless; its answers.
-std::string example(const std::string& name) {
-    fs::copy(kExamples / name, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    test::write_file("T4014", "");
-    return test::read_file("answers.txt");
-}
-
-void edit_input(const std::string& line_start, const std::string& replacement) {
-    std::string input = test::read_file("files/input");
-    const std::size_t at = input.find("\n" + line_start);
-    ASSERT_NE(at, std::string::npos) << line_start;
-    input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
-    test::write_file("files/input", input);
-}
 
 TEST(NarvelSolve, ShippedExamplesSolve) {
     for (const char* name : {"narvel-square", "narvel-strip"}) {
@@ -130,3 +124,5 @@ TEST(NarvelSolve, RefusedSolves) {
 }
 
 }  // namespace
+
+}  // namespace narvel_solve_e2e

@@ -9,6 +9,10 @@
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_start_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -246,3 +250,5 @@ TEST(NarvelStart, UnusableScriptsAndFiles) {
         EXPECT_EQ(r.out.find("PAUSE - type anything"), std::string::npos) << r.out;
     }
 }
+
+}  // namespace narvel_start_e2e

@@ -17,6 +17,10 @@
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace narvel_tridim_e2e {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,3 +122,5 @@ TEST(NarvelTridim, SolvedExampleDrawnIntoAPostScriptFile) {
 }
 
 }  // namespace
+
+}  // namespace narvel_tridim_e2e

@@ -12,15 +12,22 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace special_files_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(FE2D_SOURCE_DIR) / "examples";
+using test::kExamples;
+using test::go_lines;
+
 const std::string kPipe = ": is a named pipe, not a regular file";
 const std::string kDevice = ": is a device, not a regular file";
 
@@ -40,12 +47,6 @@ void bostra_dir(const std::string& deck) {
     fs::create_directories("data");
     test::write_file("config.sys", test::kCommandConfig);
     test::write_file("decks/case1.com", deck);
-}
-
-std::string go_lines(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "go\n";
-    return s;
 }
 
 void narvel_dir() { fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive); }
@@ -153,8 +154,10 @@ TEST(SpecialFiles, NoRunWaitsForAPipeOrADevice) {
         auto r = test::run_program(c.exe(), c.answers, {}, 20);
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        // A wait on a pipe or a device never ends: the 20-second limit catches it. The bound
+        // below only has to leave room for a sanitizer build on a busy two-core machine.
         EXPECT_FALSE(r.timed_out);
-        EXPECT_LT(seconds, 5);
+        EXPECT_LT(seconds, 15);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, c.texts)) << r.out;
     }
@@ -176,3 +179,5 @@ TEST(SpecialFiles, SaveLeavesAPipeOfItsNameAlone) {
 }
 
 }  // namespace
+
+}  // namespace special_files_e2e

@@ -9,23 +9,24 @@
 #include <string>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
+
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace survived_failures_e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test::go_lines;
+
 const std::string kStorage = "STANDARD\nHEAT\nSTORAGE\n";
 // The deck leaves STORAGE and the problem menus; the last END, at the main menu, is typed at
 // the terminal, where the end of the session is shown.
 const std::string kLeave = "END\nEND\nEND\n";
-
-std::string go_lines(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "go\n";
-    return s;
-}
 
 struct Case {
     const char* name;
@@ -76,3 +77,5 @@ TEST(SurvivedFailures, TheSessionGoesOnAndTheRunEndsWithStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace survived_failures_e2e

@@ -58,7 +58,7 @@ struct ElementBlocks : ::testing::Test {
     }
 };
 
-int at(int I, int J) { return bostra::frame::find(I, J); }
+int frame_at(int I, int J) { return bostra::frame::find(I, J); }
 
 // The row of element NEL, positions 1 to 9.
 std::array<int, 9> row(int NEL) {
@@ -69,7 +69,7 @@ std::array<int, 9> row(int NEL) {
 
 // The row of a LINEAR element with origin (I, J) and steps S, T.
 std::array<int, 9> linear(int I, int J, int S = 1, int T = 1) {
-    return {at(I, J), at(I + S, J), at(I + S, J + T), at(I, J + T), 0, 0, 0, 0, 0};
+    return {frame_at(I, J), frame_at(I + S, J), frame_at(I + S, J + T), frame_at(I, J + T), 0, 0, 0, 0, 0};
 }
 
 TEST_F(ElementBlocks, LoopedCardsNumberTheirElementsAlongTheInnerLoop) {
@@ -128,12 +128,12 @@ TEST_F(ElementBlocks, QuadraticElementsNameNinePositionsAndAMissingMiddleNodeIsZ
     bostra::cnodix = {};
     for (int s = 1; s <= bostra::kMaxGeneratorNodes; ++s)
         if (cnodet.INOD(s) == 4 && cnodet.JNOD(s) == 2) cnodet.INOD(s) = 40;
-    ASSERT_EQ(at(4, 2), 0);
+    ASSERT_EQ(frame_at(4, 2), 0);
     relem("ILOOP=2\nQUADR,1,1\n");
     ASSERT_EQ(ccon.NGELEM, 2);
-    EXPECT_EQ(row(1), (std::array<int, 9>{at(1, 1), at(3, 1), at(3, 3), at(1, 3), at(2, 1), at(3, 2), at(2, 3), at(1, 2),
-                                           at(2, 2)}));
-    EXPECT_EQ(row(2), (std::array<int, 9>{at(3, 1), at(5, 1), at(5, 3), at(3, 3), at(4, 1), at(5, 2), at(4, 3), at(3, 2), 0}));
+    EXPECT_EQ(row(1), (std::array<int, 9>{frame_at(1, 1), frame_at(3, 1), frame_at(3, 3), frame_at(1, 3), frame_at(2, 1), frame_at(3, 2), frame_at(2, 3), frame_at(1, 2),
+                                           frame_at(2, 2)}));
+    EXPECT_EQ(row(2), (std::array<int, 9>{frame_at(3, 1), frame_at(5, 1), frame_at(5, 3), frame_at(3, 3), frame_at(4, 1), frame_at(5, 2), frame_at(4, 3), frame_at(3, 2), 0}));
     EXPECT_EQ(ccon2.NPEL(1), 9);
     EXPECT_EQ(ccon.NODPEL, 0);  // the END card was being recognised
 }
@@ -296,7 +296,7 @@ TEST_F(ElementBlocks, ElementsOverRandomConvexGridBlocksTileTheBlockCounterClock
         }
         // The corners as the nodes hold them (the typed digits).
         for (std::size_t k = 0; k < 4; ++k) {
-            const int n = at(k == 0 || k == 3 ? 1 : 9, k < 2 ? 1 : 7);
+            const int n = frame_at(k == 0 || k == 3 ? 1 : 9, k < 2 ? 1 : 7);
             c[k] = {cnodet.XNOD(n), cnodet.YNOD(n)};
         }
         relem(quadr ? "ILOOP=4\nJLOOP=3\nQUADR,1,1\n" : "ILOOP=8\nJLOOP=6\nLINEAR,1,1\n");
@@ -309,8 +309,8 @@ TEST_F(ElementBlocks, ElementsOverRandomConvexGridBlocksTileTheBlockCounterClock
                 const int i = 1 + a * s, j = 1 + b * s;
                 const auto r = row(++nel);
                 if (quadr)
-                    EXPECT_EQ(r, (std::array<int, 9>{at(i, j), at(i + 2, j), at(i + 2, j + 2), at(i, j + 2), at(i + 1, j),
-                                                     at(i + 2, j + 1), at(i + 1, j + 2), at(i, j + 1), at(i + 1, j + 1)}));
+                    EXPECT_EQ(r, (std::array<int, 9>{frame_at(i, j), frame_at(i + 2, j), frame_at(i + 2, j + 2), frame_at(i, j + 2), frame_at(i + 1, j),
+                                                     frame_at(i + 2, j + 1), frame_at(i + 1, j + 2), frame_at(i, j + 1), frame_at(i + 1, j + 1)}));
                 else
                     EXPECT_EQ(r, linear(i, j));
                 std::array<std::array<double, 2>, 4> v{};

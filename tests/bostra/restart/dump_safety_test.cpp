@@ -26,7 +26,7 @@ namespace {
 using namespace bostra;  // NOLINT: the blocks by their names
 using test::has;
 
-constexpr int kText = 1, kBinary = 0;
+constexpr int kSafetyText = 1, kSafetyBinary = 0;
 
 struct DumpSafety : ::testing::Test {
     std::unique_ptr<test::Project> project;
@@ -91,9 +91,9 @@ long first_nickname_item() {
 }
 
 TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
-    ASSERT_TRUE(save("data/GOOD", kBinary));
-    ASSERT_TRUE(save("data/GOODTXT", kText));
-    ASSERT_TRUE(save("data/BEFORE", kBinary));
+    ASSERT_TRUE(save("data/GOOD", kSafetyBinary));
+    ASSERT_TRUE(save("data/GOODTXT", kSafetyText));
+    ASSERT_TRUE(save("data/BEFORE", kSafetyBinary));
     const std::string good = test::read_file("data/GOOD"), txt = test::read_file("data/GOODTXT");
     const std::string before = test::read_file("data/BEFORE");
     ASSERT_GT(good.size(), 2048u * 20);
@@ -114,66 +114,66 @@ TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
         std::function<std::string()> file;  // nullptr: no file at all
         const char* message;
     } cases[] = {
-        {"missing file", kBinary, nullptr, "CANNOT OPEN"},
-        {"empty file", kBinary, [] { return std::string(); }, "the file ends within record 1"},
-        {"empty text file", kText, [] { return std::string(); }, "the file ends within record 1"},
-        {"cut in the header", kBinary, [&] { return cut(good, 40); }, "the file ends within record 1"},
-        {"cut at a record end", kBinary, [&] { return cut(good, 2048 * 7); }, "the file ends within record 8"},
-        {"cut mid-record", kBinary, [&] { return cut(good, 2048 * 19 + 1001); }, "the file ends within record 20"},
-        {"cut in part 12", kBinary, [&] { return cut(good, static_cast<std::size_t>(8 * (nick + 40))); }, "the file ends"},
-        {"last bytes cut", kBinary, [&] { return cut(good, good.size() - 3); }, "the file ends"},
-        {"text cut mid-line", kText, [&] { return cut(txt, line * 64 * 3 + 30); }, "the file ends within record 4"},
-        {"text cut at a line end", kText, [&] { return cut(txt, line * 100); }, "the file ends within record 2"},
-        {"text cut mid-number", kText, [&] { return cut(txt, line * 64 * 5 + 1 + 22 + 10); }, "the file ends within record 6"},
-        {"random bytes", kBinary, [&] { return noise; }, "RECOVER REFUSED"},
-        {"random bytes as text", kText, [&] { return noise; }, "RECOVER REFUSED"},
-        {"unformatted read as text", kText, [&] { return good; }, "not a number"},
-        {"text read unformatted", kBinary, [&] { return txt; }, "does not begin as a dump does"},
-        {"H1 changed", kText, [&] { return h1; }, "does not begin as a dump does"},
-        {"600 initial elements", kBinary, [&] { return with_item(good, 3, 600); }, "TOO BIG DATA FOR YOUR SYSTEM"},
-        {"ninth limit above ICOLU", kBinary, [&] { return with_item(good, 9, 8001); }, "TOO BIG DATA FOR YOUR SYSTEM"},
-        {"negative count", kBinary, [&] { return with_item(good, 4, -1); }, "header item 4 is negative"},
-        {"node above 8000 in part 12", kBinary, [&] { return with_item(good, nick, 800101); }, "names node 8001"},
-        {"negative location link", kBinary, [&] { return with_item(good, link, -3); }, "a next location = -3"},
-        {"first location outside the table", kBinary,
+        {"missing file", kSafetyBinary, nullptr, "CANNOT OPEN"},
+        {"empty file", kSafetyBinary, [] { return std::string(); }, "the file ends within record 1"},
+        {"empty text file", kSafetyText, [] { return std::string(); }, "the file ends within record 1"},
+        {"cut in the header", kSafetyBinary, [&] { return cut(good, 40); }, "the file ends within record 1"},
+        {"cut at a record end", kSafetyBinary, [&] { return cut(good, 2048 * 7); }, "the file ends within record 8"},
+        {"cut mid-record", kSafetyBinary, [&] { return cut(good, 2048 * 19 + 1001); }, "the file ends within record 20"},
+        {"cut in part 12", kSafetyBinary, [&] { return cut(good, static_cast<std::size_t>(8 * (nick + 40))); }, "the file ends"},
+        {"last bytes cut", kSafetyBinary, [&] { return cut(good, good.size() - 3); }, "the file ends"},
+        {"text cut mid-line", kSafetyText, [&] { return cut(txt, line * 64 * 3 + 30); }, "the file ends within record 4"},
+        {"text cut at a line end", kSafetyText, [&] { return cut(txt, line * 100); }, "the file ends within record 2"},
+        {"text cut mid-number", kSafetyText, [&] { return cut(txt, line * 64 * 5 + 1 + 22 + 10); }, "the file ends within record 6"},
+        {"random bytes", kSafetyBinary, [&] { return noise; }, "RECOVER REFUSED"},
+        {"random bytes as text", kSafetyText, [&] { return noise; }, "RECOVER REFUSED"},
+        {"unformatted read as text", kSafetyText, [&] { return good; }, "not a number"},
+        {"text read unformatted", kSafetyBinary, [&] { return txt; }, "does not begin as a dump does"},
+        {"H1 changed", kSafetyText, [&] { return h1; }, "does not begin as a dump does"},
+        {"600 initial elements", kSafetyBinary, [&] { return with_item(good, 3, 600); }, "TOO BIG DATA FOR YOUR SYSTEM"},
+        {"ninth limit above ICOLU", kSafetyBinary, [&] { return with_item(good, 9, 8001); }, "TOO BIG DATA FOR YOUR SYSTEM"},
+        {"negative count", kSafetyBinary, [&] { return with_item(good, 4, -1); }, "header item 4 is negative"},
+        {"node above 8000 in part 12", kSafetyBinary, [&] { return with_item(good, nick, 800101); }, "names node 8001"},
+        {"negative location link", kSafetyBinary, [&] { return with_item(good, link, -3); }, "a next location = -3"},
+        {"first location outside the table", kSafetyBinary,
          [&] { return with_item(good, nick - 8000, 8001); }, "a first location = 8001"},
-        {"family word outside the table", kBinary,
+        {"family word outside the table", kSafetyBinary,
          [&] { return with_item(good, 10 + 2 + 2 + 16 + 1 + 5 + cdata.nrelin + 1, 99999); },
          "the father of a family = 99999"},
-        {"NRELEM not what the tree holds", kBinary,
+        {"NRELEM not what the tree holds", kSafetyBinary,
          [&] { return with_item(good, 10 + 2 + 2 + 16 + 1 + 1, cdata.NRELEM + 1); }, "active elements, not NRELEM"},
-        {"a loop in the tree", kBinary,
+        {"a loop in the tree", kSafetyBinary,
          [&] {
              // The first-born son of son 1 of family 1 made family 1 itself.
              return with_item(good, 10 + 2 + 2 + 16 + 1 + 5 + cdata.nrelin + 2, cdata.nrelin + 1);
          },
          "family 1 is met twice"},
-        {"an integer far too large", kBinary, [&] { return with_item(good, 11, 1e300); }, "is not an integer of a dump"},
-        {"not a number where an integer goes", kBinary, [&] { return with_item(good, 12, std::nan("")); },
+        {"an integer far too large", kSafetyBinary, [&] { return with_item(good, 11, 1e300); }, "is not an integer of a dump"},
+        {"not a number where an integer goes", kSafetyBinary, [&] { return with_item(good, 12, std::nan("")); },
          "is not an integer of a dump"},
         // Values that no data base holds, and bytes after the last record.
-        {"TIME not a number", kBinary, [&] { return with_item(good, kTimeItem, std::nan("")); },
+        {"TIME not a number", kSafetyBinary, [&] { return with_item(good, kTimeItem, std::nan("")); },
          "TIME is not a finite number"},
-        {"DT infinite", kBinary, [&] { return with_item(good, kDtItem, -HUGE_VAL); }, "DT is not a finite number"},
-        {"TIME infinite, text", kText, [&] { return with_text_item(txt, kTimeItem, HUGE_VAL); },
+        {"DT infinite", kSafetyBinary, [&] { return with_item(good, kDtItem, -HUGE_VAL); }, "DT is not a finite number"},
+        {"TIME infinite, text", kSafetyText, [&] { return with_text_item(txt, kTimeItem, HUGE_VAL); },
          "TIME is not a finite number"},
-        {"DT not a number, text", kText, [&] { return with_text_item(txt, kDtItem, std::nan("")); },
+        {"DT not a number, text", kSafetyText, [&] { return with_text_item(txt, kDtItem, std::nan("")); },
          "DT is not a finite number"},
-        {"a coordinate not a number", kBinary, [&] { return with_item(good, nick + 9, std::nan("")); },
+        {"a coordinate not a number", kSafetyBinary, [&] { return with_item(good, nick + 9, std::nan("")); },
          "a node coordinate is not a finite number"},
-        {"one byte after the last record", kBinary, [&] { return good + '\0'; }, "the file goes on after its last record"},
-        {"a record after the last", kBinary, [&] { return good + good.substr(0, 2048); },
+        {"one byte after the last record", kSafetyBinary, [&] { return good + '\0'; }, "the file goes on after its last record"},
+        {"a record after the last", kSafetyBinary, [&] { return good + good.substr(0, 2048); },
          "the file goes on after its last record"},
-        {"the dump twice", kBinary, [&] { return good + good; }, "the file goes on after its last record"},
-        {"a line after the last record", kText, [&] { return txt + txt.substr(0, line); },
+        {"the dump twice", kSafetyBinary, [&] { return good + good; }, "the file goes on after its last record"},
+        {"a line after the last record", kSafetyText, [&] { return txt + txt.substr(0, line); },
          "the file goes on after its last record"},
-        {"an empty line after the last record", kText, [&] { return txt + "\n"; },
+        {"an empty line after the last record", kSafetyText, [&] { return txt + "\n"; },
          "the file goes on after its last record"},
         // Locations: a node's chain that meets a location twice, a first free location that a
         // node holds, a location beyond the solution arrays.
-        {"a location met twice", kBinary, [&] { return with_item(good, link, cnode.NADRES(celem.nick(1, 1) / 100)); },
+        {"a location met twice", kSafetyBinary, [&] { return with_item(good, link, cnode.NADRES(celem.nick(1, 1) / 100)); },
          "is met twice"},
-        {"NPDOF in use", kBinary, [&] { return with_item(good, nick - 8000 - 3, cnode.NADRES(celem.nick(1, 1) / 100)); },
+        {"NPDOF in use", kSafetyBinary, [&] { return with_item(good, nick - 8000 - 3, cnode.NADRES(celem.nick(1, 1) / 100)); },
          "the first free location NPDOF"},
     };
     const auto snap = test::snapshot();
@@ -190,7 +190,7 @@ TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
         }
         EXPECT_FALSE(rt::units().is_open(ffld::cinout.IDUMP));
         EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
-        ASSERT_TRUE(save("data/AFTER", kBinary));
+        ASSERT_TRUE(save("data/AFTER", kSafetyBinary));
         EXPECT_TRUE(test::read_file("data/AFTER") == before);
     }
     // No output was lost, but the run remembers the refusals: it will end with status 1.
@@ -200,14 +200,14 @@ TEST_F(DumpSafety, RecoverRefusesEveryBadFileAndChangesNothing) {
 
 // The five header limits past the first are refused like the initial elements.
 TEST_F(DumpSafety, EveryHeaderLimitIsChecked) {
-    ASSERT_TRUE(save("data/GOOD", kBinary));
+    ASSERT_TRUE(save("data/GOOD", kSafetyBinary));
     const std::string good = test::read_file("data/GOOD");
     const auto snap = test::snapshot();
     const double over[] = {32001, 8001, 501, 7751, 501, 8001, 8001, 160001, 8001, 51};
     for (int h = 1; h <= 10; ++h) {
         SCOPED_TRACE(h);
         test::write_file("data/X", with_item(good, h, over[h - 1]));
-        EXPECT_FALSE(recover("data/X", kBinary));
+        EXPECT_FALSE(recover("data/X", kSafetyBinary));
         EXPECT_TRUE(has(said(), "TOO BIG DATA FOR YOUR SYSTEM"));
         EXPECT_EQ(test::differences(*snap, *test::snapshot()), "");
     }
@@ -217,7 +217,7 @@ TEST_F(DumpSafety, EveryHeaderLimitIsChecked) {
 // nothing in memory and names the file in its message; the session goes on, but the run will
 // end with status 1.
 TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
-    ASSERT_TRUE(save("data/OLD", kBinary));
+    ASSERT_TRUE(save("data/OLD", kSafetyBinary));
     const std::string old = test::read_file("data/OLD");
     std::filesystem::create_directories("data/DIR/inside");
     const auto snap = test::snapshot();
@@ -229,11 +229,11 @@ TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
         const char* message;
     };
     const Case cases[] = {
-        {"no data folder", "nodata/OLD", kBinary, 0, "CANNOT CREATE nodata/OLD.tmp"},
-        {"file-size limit", "data/OLD", kBinary, 64 * 1024, "could not be"},
-        {"file-size limit, text", "data/OLD", kText, 64 * 1024, "could not be"},
-        {"file-size limit in the last record", "data/OLD", kBinary, old.size() - 100, "could not be"},
-        {"the target is a folder", "data/DIR", kBinary, 0, "data/DIR is a directory; IT IS LEFT AS IT WAS"},
+        {"no data folder", "nodata/OLD", kSafetyBinary, 0, "CANNOT CREATE nodata/OLD.tmp"},
+        {"file-size limit", "data/OLD", kSafetyBinary, 64 * 1024, "could not be"},
+        {"file-size limit, text", "data/OLD", kSafetyText, 64 * 1024, "could not be"},
+        {"file-size limit in the last record", "data/OLD", kSafetyBinary, old.size() - 100, "could not be"},
+        {"the target is a folder", "data/DIR", kSafetyBinary, 0, "data/DIR is a directory; IT IS LEFT AS IT WAS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +263,7 @@ TEST_F(DumpSafety, ASaveThatFailsKeepsTheEarlierFile) {
     EXPECT_TRUE(rt::crunfail.FAILED);
     // The next SAVE succeeds and replaces the file.
     ctime_.TIME += 1;
-    ASSERT_TRUE(save("data/OLD", kBinary));
+    ASSERT_TRUE(save("data/OLD", kSafetyBinary));
     EXPECT_FALSE(test::read_file("data/OLD") == old);
 }
 

@@ -14,6 +14,10 @@
 #include "runtime/ftext.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace bcelemem_test {
+
 namespace {
 
 using itest::D2;
@@ -347,3 +351,5 @@ TEST_F(Bcelemem, MaterialPassOnQuadrilateralsWithARefinedNeighbour) {
 }
 
 }  // namespace
+
+}  // namespace bcelemem_test

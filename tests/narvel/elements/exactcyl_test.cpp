@@ -22,6 +22,10 @@
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace exactcyl_test {
+
 namespace {
 
 using zc = std::complex<double>;
@@ -244,3 +248,5 @@ TEST_F(Exactcyl, CancelsTheIncidentWaveOnTheCylinder) {
 }
 
 }  // namespace
+
+}  // namespace exactcyl_test

@@ -28,6 +28,10 @@
 #include "support/shapeem.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace interp_test {
+
 namespace {
 
 using zc = std::complex<double>;
@@ -520,3 +524,5 @@ TEST_F(Interp, TraceFollowsTheSteps) {
 }
 
 }  // namespace
+
+}  // namespace interp_test

@@ -16,6 +16,10 @@
 #include "support/shapeem.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace melemem_test {
+
 namespace {
 
 using itest::D2;
@@ -600,3 +604,5 @@ TEST_F(Melemem, FullTracesAtTheLargestOrders) {
 }
 
 }  // namespace
+
+}  // namespace melemem_test

@@ -9,6 +9,10 @@
 #include "narvel/blocks/reader.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace dumps_test {
+
 using gentest::E;
 using gentest::has;
 using gentest::N;
@@ -312,3 +316,5 @@ TEST(Dump, ResultIsNotInOperation) {
 }
 
 }  // namespace
+
+}  // namespace dumps_test

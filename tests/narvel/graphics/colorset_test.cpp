@@ -6,6 +6,10 @@
 
 #include "narvel/graphics/graphics_fixture.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace colorset_test {
+
 namespace {
 
 using narvel::coltab;
@@ -178,3 +182,5 @@ TEST_F(Colours, PlotColourNumbers) {
 }
 
 }  // namespace
+
+}  // namespace colorset_test

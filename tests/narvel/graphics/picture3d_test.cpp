@@ -14,6 +14,10 @@
 #include "support/ghostscript.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace picture3d_test {
+
 namespace {
 
 using narvel::gscale2;
@@ -515,3 +519,5 @@ TEST_F(Toolkit, TheHardwareKindOpensNothingButLaysThePictureOut) {
 }
 
 }  // namespace
+
+}  // namespace picture3d_test

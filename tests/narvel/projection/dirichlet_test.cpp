@@ -22,6 +22,10 @@
 #include "narvel/blocks/profile.hpp"
 #include "support/narvel_dir.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace dirichlet_test {
+
 using projtest::has;
 using projtest::kPi;
 using projtest::run;
@@ -288,3 +292,5 @@ TEST_F(Dirichlet, TracesWhenItsSwitchIsOn) {
 }
 
 }  // namespace
+
+}  // namespace dirichlet_test

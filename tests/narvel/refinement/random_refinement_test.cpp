@@ -25,6 +25,10 @@
 #include "support/text_search.hpp"
 #include "support/stop_status.hpp"
 
+// The file's own namespace keeps its helpers apart from those of the other files of the
+// program, which compile together.
+namespace random_refinement_test {
+
 namespace {
 
 using namespace refinefix;
@@ -299,3 +303,5 @@ TEST(RandomRefinement, AdaptSkipsAnElementBrokenEarlierInItsLoop) {
 }
 
 }  // namespace
+
+}  // namespace random_refinement_test
