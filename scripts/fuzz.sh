@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window)
+[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session)
 "$top/scripts/setup.sh"
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
@@ -29,7 +29,10 @@ mkdir -p "$dir/findings"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout=10 -rss_limit_mb=2048 \
+  # A whole narvel session runs seconds; its child limits its own processor time.
+  limit=10
+  [ "$t" = narvel_session ] && limit=60
+  "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout="$limit" -rss_limit_mb=2048 \
       -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" "$top/fuzz/corpus/$t" \
       > "$dir/$t.log" 2>&1 &
   pids+=($!)

@@ -86,6 +86,8 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
         }
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
+        // A card of one number, where the program takes it, answers NAME.
+        if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
         if (nhits >= 1 && nhits <= 10) {
             if (std::optional<std::string> echo = take(next, who)) {
                 rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + *echo);
@@ -94,6 +96,9 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
             }
         } else {
             rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
+            // Where the question will be asked again, say how to answer it.
+            if (a.bare_number_answers && *a.unit != *a.fatal_unit)
+                rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
         }
         if (*a.unit == *a.fatal_unit) {
             if (a.fatal_message.empty()) rt::fail_in(stop_name);

@@ -2,7 +2,14 @@
 // intensities of the call ignored, and the position of the next mouse-button press.
 #pragma once
 
+#include <string>
+
 namespace xg {
+
+// Whether the display the window would be opened on (DISPLAY) can be reached now: it is
+// opened and closed again. NAME gets the display's name as X names it (empty when DISPLAY is
+// not set).
+bool display_reachable(std::string& name);
 
 // Colour INDEX becomes the drawing colour, as xgsetcol does; the intensities are ignored.
 void xgsendcol(const int& index, const int& ir, const int& ib, const int& ig);

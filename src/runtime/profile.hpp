@@ -52,6 +52,7 @@ struct Profile {
         const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run
         std::string_view fatal_message;    // written (after the routine's name) before that end
         bool repeated_name_stops = false;  // a name more than 10 times on a card ends the run (else reported)
+        bool bare_number_answers = false;  // a card of one number answers the value asked for
         bool readi0_talks = false;         // readi0 echoes its value and asks again for a non-number
     } answers;
 

@@ -181,7 +181,7 @@ TEST(NarvelAdapt, RingElementsAreNeverMarked) {
     EXPECT_GT(expected_marks(s[0]).size(), want.size());
 }
 
-// A rectangle of 60 x 50 squares (3000 elements) with the zero field is estimated; broken
+// A rectangle of 60 x 50 squares (3000 elements) whose solution is zero is estimated; broken
 // once more (3001) it is refused with the message and a pause, and nothing is estimated.
 TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     test::TempDir dir;
@@ -190,13 +190,68 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     edit_input("4 2 32", "60 50 11");
     // The display answer and the REFINE menu's commands come from "files/debug".
     test::write_file("files/debug", "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
     EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",
                                        " ADAPT: type a line to go on\n"}))
         << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_EQ(test::count_of(r.out, "DISPLAY ERROR, IWS=0/1 ?"), 1);
+}
+
+// Tables too small for a refinement step: the step is refused before it starts (too few
+// element records for the marked elements) or undone when the node table fills half way; the
+// message names the table, and the next ADAPT finds the same mesh and solution (the same
+// estimates). With room enough the same step refines.
+TEST(NarvelAdapt, AStepWithoutRoomIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* tables;  // MAXNODS MAXELES
+        const char* table;   // named by the refusal; empty: the step is done
+    };
+    const Case cases[] = {
+        {"1000 50", "MAXELES = 50 ELEMENT RECORDS ARE TOO FEW"},  // 8 quadrilaterals marked, 42 free
+        {"80 100", "MAXNODS = 80 NODES ARE TOO FEW"},             // nodes run out half way
+        {"2000 400", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tables);
+        test::TempDir dir;
+        example("narvel-strip");
+        edit_input("100 50 1 1", std::string(c.tables) + " 1 1");
+        display_answers({0, 0});
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nADAPT\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(test::has(r.out, "TOO MANY ELEMENTS")) << r.out;
+        EXPECT_FALSE(test::has(r.out, "NO ROOM FOR A NEW NODE")) << r.out;
+        const std::vector<Step> s = adapt_steps(r.out);
+        ASSERT_EQ(s.size(), 2u) << r.out;
+        EXPECT_EQ(s[0].nreles, 8);
+        EXPECT_EQ(s[0].iref, 8);
+        if (*c.table) {
+            const std::string refusal = std::string(" ADAPT: NO ROOM FOR THIS REFINEMENT: ") + c.table + "\n";
+            EXPECT_EQ(test::count_of(r.out, refusal), 2) << r.out;
+            EXPECT_EQ(test::count_of(r.out, " ADAPT: REFINEMENT REFUSED, THE MESH AND THE SOLUTION ARE KEPT; RAISE "), 2);
+            EXPECT_EQ(s[1].errors, s[0].errors);
+        } else {
+            EXPECT_FALSE(test::has(r.out, "NO ROOM")) << r.out;
+            EXPECT_GT(s[1].nreles, 8);
+        }
+    }
+}
+
+// The refinement menu's commands are refused the same way, and the menu goes on.
+TEST(NarvelAdapt, MenuCommandsWithoutRoomAreRefused) {
+    test::TempDir dir;
+    example("narvel-strip");
+    edit_input("100 50 1 1", "1000 13 1 1");  // 8 initial quadrilaterals, 5 records free
+    test::write_file("files/debug", "NRBREAKS=0\nREFINE,1\nREF-GLO\nREFINEH,1\nEND\nIWS=0\n");
+    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nREFINE\nok\nSOLVE\nADAPT\nEND\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string refusal = " MESH: NO ROOM FOR THIS REFINEMENT: MAXELES = 13 ELEMENT RECORDS ARE TOO FEW\n";
+    EXPECT_TRUE(test::in_order(r.out, {refusal, refusal, " MESH: refine, nel,iref= 1 1\n", " LEAVING MESH...\n",
+                                       " NRELES,IREF= 9 "}))
+        << r.out;
+    EXPECT_EQ(test::count_of(r.out, "NO ROOM FOR THIS REFINEMENT"), 3) << r.out;  // and ADAPT's
 }
 
 // One element and no interior side: the numbers printed are finite (the jump indicator is 0,

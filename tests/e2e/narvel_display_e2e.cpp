@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -90,11 +91,10 @@ TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
     test::TempDir dir;
     square_example(true);
     // Problem 5, then the pictures; the second MESH names a file that exists, and the next
-    // card of the current input ("files/debug") names another.
-    test::write_file("files/debug", test::read_file("files/debug") + "LASER=mesh2\n");
+    // card of the terminal names another.
     const auto r = test::run_program(test::narvel_exe(),
                                      "4.0\n5\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=colour\n"
-                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nEND\n",
+                                     "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nLASER=mesh2\nEND\n",
                                      {}, 120);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n",
@@ -136,12 +136,16 @@ TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
     }
 }
 
-// DISPLAY names the test's server while the object lives.
+// DISPLAY names the test's server (or is unset) while the object lives.
 class DisplayEnv {
 public:
+    // An empty DISPLAY is no DISPLAY at all.
     explicit DisplayEnv(const std::string& display) {
         if (const char* d = std::getenv("DISPLAY")) old_ = d;
-        setenv("DISPLAY", display.c_str(), 1);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
     }
     ~DisplayEnv() {
         if (old_)
@@ -196,7 +200,7 @@ public:
 
 // narvel as a child on a private X server: MESH opens the window "Trevan", draws the mesh in
 // the screen palette and waits; the picture is read back from another connection while it
-// waits, and a click releases it.
+// waits, and a click releases it. Its PostScript page is the one a run without X writes.
 TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     alarm(150);
     test::Xvfb server;
@@ -205,7 +209,7 @@ TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     test::TempDir dir;
     square_example(false);
     auto run = std::async(std::launch::async,
-                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH\nEND\n", {}, 90); });
+                          [] { return test::run_program(test::narvel_exe(), "4.0\n5\nMESH,LASER=page\nEND\n", {}, 90); });
     Remote w(server.display());
     ASSERT_TRUE(w.connected());
     ASSERT_TRUE(w.find("Trevan", std::chrono::seconds(60)));
@@ -240,6 +244,100 @@ TEST(NarvelDisplay, MeshOnTheWindowOfAChildReleasedByAClick) {
     alarm(0);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "Graphics closed"})) << r.out;
+
+    // The page written with the window is the page written without X (the marker "T4014").
+    const std::string with_x = test::read_file("PAGE");
+    EXPECT_NE(with_x.find("%%BoundingBox: 50 30 626 750"), std::string::npos);
+    test::TempDir headless;
+    square_example(true);
+    const test::RunResult h = test::run_program(test::narvel_exe(), "4.0\n5\nMESH,LASER=page\nEND\n", {}, 90);
+    EXPECT_EQ(h.status, 0) << h.out << h.err;
+    EXPECT_EQ(test::read_file("PAGE"), with_x);
+}
+
+// Without a display (DISPLAY unset, or naming a display that is not there) and without
+// "T4014", every picture says what to do and the keyword loop goes on: SOLVE still runs, and
+// the run ends with status 1 since the pictures asked for were not drawn.
+TEST(NarvelDisplay, NoDisplaySaysWhatToDoAndTheLoopGoesOn) {
+    int free_display = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) ++free_display;
+    const std::string absent = ":" + std::to_string(free_display);
+    struct Case {
+        std::string display;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"", " NO DISPLAY: DISPLAY IS NOT SET, THE PICTURE CANNOT BE DRAWN\n"},
+        {absent, " NO DISPLAY: UNABLE TO OPEN DISPLAY '" + absent + "', THE PICTURE CANNOT BE DRAWN\n"},
+    };
+    const std::string what = " SET DISPLAY TO AN X DISPLAY, OR CREATE AN EMPTY FILE T4014 TO DRAW TO POSTSCRIPT FILES ONLY\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        DisplayEnv env(c.display);
+        test::TempDir dir;
+        square_example(false);
+        test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nMESH\nTWODIM\nTRIDIM\nSOLVE\nADAPT\nEND\n", {}, 60);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(test::count_of(r.out, c.first + what), 4) << r.out;  // MESH, TWODIM, TRIDIM, ADAPT's map
+        EXPECT_TRUE(test::in_order(r.out, {c.first, "NRELES,IREF="})) << r.out;  // solved, then estimated
+        EXPECT_FALSE(test::has(r.out + r.err, "unable to open display")) << r.err;
+    }
+}
+
+// Every display, the estimator and ADAPT at the largest orders the elements take (7 on
+// triangles, 5 on quadrilaterals), headless, for the field E = (1 + i/2)(x, -y) of problem 5:
+// the maps show Re E1 = x over the figure, the estimates are finite, and the breaks are refused
+// at these orders with their message.
+TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
+    struct Case {
+        const char* example;
+        std::vector<std::pair<std::string, std::string>> edits;  // line starts of files/input
+        double xmax;                                             // of the figure; x from 0
+    };
+    const Case cases[] = {
+        {"narvel-square", {{"2 3             triangle 1", "2 7"}, {"2 3             triangle 2", "2 7"}}, 1.0},
+        {"narvel-strip", {{"4 2 32 ", "4 2 55"}}, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        test::TempDir dir;
+        fs::copy(kExamples / c.example, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string input = test::read_file("files/input");
+        for (const auto& [line, replacement] : c.edits) {
+            const std::size_t at = input.find("\n" + line);
+            ASSERT_NE(at, std::string::npos) << line;
+            input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
+        }
+        test::write_file("files/input", input);
+        test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
+        const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nMESH\nTWODIM\nTRIDIM\nADAPT\nEND\nEND\n",
+                                         {}, 120);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(test::has(r.out, "HOLDS")) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n", "MAPCNC:",
+                                           "MAPC3D:", "***IN ROUTINE DISERR***", "DISERR:", " NRELES,IREF= 8 "}))
+            << r.out;
+        const std::regex range(R"((MAPCNC|MAPC3D):\n FMIN,FMAX=\s*(\S+)\s+(\S+))");
+        int maps = 0;
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), range); it != std::sregex_iterator(); ++it) {
+            ++maps;
+            EXPECT_NEAR(std::stod((*it)[2]), 0.0, 1e-8) << (*it)[1];
+            EXPECT_NEAR(std::stod((*it)[3]), c.xmax, 1e-8) << (*it)[1];
+        }
+        EXPECT_EQ(maps, 2);
+        const std::regex estimate(R"( NEL,ERROR=\s*\d+\s+(\S+)\n)");
+        int estimates = 0;
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), estimate); it != std::sregex_iterator(); ++it) {
+            ++estimates;
+            EXPECT_TRUE(std::isfinite(std::stod((*it)[1])));
+        }
+        EXPECT_EQ(estimates, 8);
+        EXPECT_EQ(test::count_of(r.out, "HAS AN ORDER ABOVE 4 AND IS NOT BROKEN - REQUEST ABANDONED"),
+                  test::count_of(r.out, " NEL= "));
+    }
 }
 
 }  // namespace

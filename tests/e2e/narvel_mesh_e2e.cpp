@@ -172,6 +172,16 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
         // The strip mirrored at the y axis: its sides run clockwise.
         {"narvel-strip", {{"2.0 0.0", "-2.0 0.0"}, {"2.0 1.0", "-2.0 1.0"}}, "",
          " INCONSISTENCY IN GEOMETRY DATA !\n RECTANGLE = 1\n AREA = -2.0: ITS SIDES RUN CLOCKWISE (A MIRRORED FIGURE)\n"},
+        // Sides that do not run end to end: out of order, or a curve given the other way.
+        {"narvel-strip", {{"1 2 3 4         edges", "1 3 2 4"}}, "",
+         " INCONSISTENCY IN GEOMETRY DATA !\n RECTANGLE = 1\n SIDES 1 AND 2 DO NOT JOIN: SIDE 1 ENDS AT POINT 2, SIDE 2 "
+         "BEGINS AT POINT 3\n"},
+        {"narvel-strip", {{"3 4\n1\n12", "4 3"}}, "",
+         " INCONSISTENCY IN GEOMETRY DATA !\n RECTANGLE = 1\n SIDES 2 AND 3 DO NOT JOIN: SIDE 2 ENDS AT POINT 3, SIDE 3 "
+         "BEGINS AT POINT 4\n"},
+        {"narvel-square", {{"5 3 4", "5 4 3"}}, "",
+         " INCONSISTENCY IN GEOMETRY DATA !\n TRIANGLE = 2\n SIDES 1 AND 2 DO NOT JOIN: SIDE 1 ENDS AT POINT 3, SIDE 2 "
+         "BEGINS AT POINT 4\n"},
         // Point 3 of the square on the line of points 1 and 2.
         {"narvel-square", {{"1.0 1.0", "2.0 0.0"}}, "",
          " INCONSISTENCY IN GEOMETRY DATA !\n TRIANGLE = 1\n AREA = 0.0: THE FIGURE HAS NO AREA\n"},
@@ -181,8 +191,9 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          " HP2GEN: RECTANGLE 1: BOUNDARY CONDITIONS FLAG 2322: SIDE 3 HAS FLAG 3, WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9\n"},
         {"narvel-annulus", {{"0               order flag", "2"}}, "",
          "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
+        // Refused and asked again; the terminal then runs out.
         {"narvel-strip", {{"0               order flag", "0"}}, "-4.0\nEND\n",
-         " exinit: OMEGA = -4.0\n*** ERROR IN the terminal's answer (OMEGA): OMEGA = -4.0, MUST BE 0 OR ABOVE\n"},
+         "*** OMEGA = -4.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n"},
         // Orders one above the largest that the element routines accept.
         {"narvel-square", {{"2 3             triangle 1", "2 8"}}, "",
          " HP2GEN: TRIANGLE 1: ORDER 8 OF THE MIDDLE NODE IS ABOVE 7, THE LARGEST ORDER OF A TRIANGLE\n"},

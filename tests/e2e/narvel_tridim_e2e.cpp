@@ -39,16 +39,19 @@ TEST(NarvelTridim, SolvedExampleDrawnIntoAPostScriptFile) {
         << r.out;
 
     // The file: Ghostscript reads it without a word, and its marks lie inside the bounding
-    // box it declares (36 36 518 756).
+    // box it declares (50 30 626 750), the page of the 600 by 480 window.
     const test::GsRun g = test::gs_nullpage("TRI");
     EXPECT_EQ(g.status, 0) << g.out << g.err;
     EXPECT_EQ(g.err, "");
     const auto box = test::gs_bbox("TRI");
     ASSERT_TRUE(box.has_value());
-    EXPECT_GE(box->x1, 36);
-    EXPECT_GE(box->y1, 36);
-    EXPECT_LE(box->x2, 518);
-    EXPECT_LE(box->y2, 756);
+    EXPECT_NE(test::read_file("TRI").find("%%BoundingBox: 50 30 626 750\n"), std::string::npos);
+    EXPECT_GE(box->x1, 50);
+    EXPECT_GE(box->y1, 30);
+    EXPECT_LE(box->x2, 626);
+    EXPECT_LE(box->y2, 750);
+    // Not a speck: the picture fills most of the page's width.
+    EXPECT_GT(box->x2 - box->x1, 300);
 
     // The view from (1, 2, 3) of the plane x over [0, 1]^2 (range 0 to 1, heights 0.7 x).
     const double XD = 1, YD = 2, ZD = 3, S = static_cast<double>(0.7f);

@@ -49,7 +49,11 @@ void adapt() {
     auto& a = cadapt;
     const int NRELES = data_structure2D.NRELES;
 
-    // 1. Capacity.
+    // 1. A solution to estimate, and the capacity.
+    if (csolution.SOLVED == 0) {
+        rt::term_write("ADAPT: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS ESTIMATED OR REFINED");
+        return;
+    }
     if (NRELES > kMaxAdapt) {
         rt::term_write(rt::fmt::free("ADAPT: MAXERR too small"));
         plain_pause();
@@ -76,7 +80,7 @@ void adapt() {
     rt::term_write(rt::fmt::free("DISPLAY ERROR, IWS=0/1 ?"));
     int IWS = 0;
     ffld::readi("IWS", IWS);
-    if (IWS == 1) diserr(rt::fvec<const double>(a.ERRTOT.data(), NRELES));
+    if (IWS == 1 && screen_ready()) diserr(rt::fvec<const double>(a.ERRTOT.data(), NRELES));
 
     // 4 to 6. Threshold and marking.
     adapt_mark(NRELES);
@@ -115,13 +119,18 @@ void adapt_mark(int NRELES) {
 
 void adapt_refine() {
     auto& a = cadapt;
-    for (int i = 1; i <= a.IREF; ++i) {
-        const int NEL = a.LISTRE(i);
-        rt::term_write(rt::fmt::free("NEL=", NEL));
-        // The 1-irregularity rule breaks larger neighbours first: a marked element may be
-        // broken already.
-        if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);
-    }
+    // The breaks of the step are done together, or none of them when the tables lack room.
+    int need = 0;
+    for (int i = 1; i <= a.IREF; ++i) need += records_of_break(a.LISTRE(i));
+    refinement_step("ADAPT", need, [&a] {
+        for (int i = 1; i <= a.IREF; ++i) {
+            const int NEL = a.LISTRE(i);
+            rt::term_write(rt::fmt::free("NEL=", NEL));
+            // The 1-irregularity rule breaks larger neighbours first: a marked element may be
+            // broken already.
+            if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);
+        }
+    });
 }
 
 }  // namespace narvel

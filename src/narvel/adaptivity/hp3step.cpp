@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/blocks/blocks.hpp"
@@ -84,7 +85,7 @@ void each_active(F&& f) {
 
 int read_int(std::string_view what) {
     int v = 0;
-    rt::read_or_stop(rt::kTerminalIn, what, v);
+    ask_terminal(what, v);
     return v;
 }
 

@@ -38,13 +38,11 @@ void show_menu() {
     rt::term_write(fmt::free("QUIT                  : QUIT     "));
 }
 
-// The field after keyword NAME on the current card, when the card holds NAME.
-bool option(std::string_view NAME, double& VALUE) {
-    int NHITS = 0, NEXT = 0;
+// True when the current card holds keyword NAME; NEXT is then the field after it.
+bool keyword(std::string_view NAME, int& NEXT) {
+    int NHITS = 0;
     ffld::findop(NAME, NHITS, NEXT);
-    if (NHITS == 0) return false;
-    VALUE = rfldata(NEXT);
-    return true;
+    return NHITS > 0;
 }
 
 // The menu until G (true) or QUIT (false).
@@ -57,14 +55,16 @@ bool menu() {
             int IN = cdebug.ITERM;
             ffldin(IN, cdebug.IOUT, 0, IERR);
         }
-        double v = 0;
-        if (option("REFIND", v)) m.REFIND = v;
-        if (option("ADMERR", v)) m.ADMERR = v;
-        if (option("HPIND", v)) m.HPIND = v;
-        // NP truncated to an integer (held within the integers).
-        if (option("NP", v)) m.NP = static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-        if (option("QUIT", v)) return false;
-        if (option("G", v)) return true;
+        // A refused value leaves the settings as they were and shows the menu again.
+        Chpmesh t = m;
+        int NEXT = 0;
+        if (keyword("REFIND", NEXT) && !option_real("REFIND", NEXT, t.REFIND)) continue;
+        if (keyword("ADMERR", NEXT) && !option_real("ADMERR", NEXT, t.ADMERR)) continue;
+        if (keyword("HPIND", NEXT) && !option_real("HPIND", NEXT, t.HPIND)) continue;
+        if (keyword("NP", NEXT) && !option_int("NP", NEXT, -2147483647, 2147483647, t.NP)) continue;
+        m = t;
+        if (keyword("QUIT", NEXT)) return false;
+        if (keyword("G", NEXT)) return true;
     }
 }
 
@@ -98,7 +98,11 @@ void err_index(int K, double E0, int nsides, rt::Arr2<double, 2, 4>& ERR_INDEX) 
     }
 }
 
-// One pass after the solve. False when the admissible error has been reached.
+// The breaks and enrichments of a pass for its first IREF listed elements.
+void hp_changes(int IREF);
+
+// One pass after the solve. False when the admissible error has been reached, or when the
+// tables have no room for the pass's changes.
 bool pass() {
     Chpmesh& m = chpmesh;
     auto& ds = data_structure2D;
@@ -166,7 +170,15 @@ bool pass() {
         if (R > m.REFIND) break;
     }
 
-    // Breaks first, then the enrichments of the elements still unbroken.
+    // Breaks first, then the enrichments of the elements still unbroken; the pass is one step,
+    // and a pass the tables have no room for ends the passes.
+    int need = 0;
+    for (int i = 1; i <= IREF; ++i)
+        if (cerr_est.ref_flag(i) == 1) need += records_of_break(cerr_est.NELIST(i));
+    return refinement_step("HPMESH", need, [IREF] { hp_changes(IREF); });
+}
+
+void hp_changes(int IREF) {
     for (int i = 1; i <= IREF; ++i) {
         const int K = cerr_est.NELIST(i);
         if (cerr_est.ref_flag(i) == 1 && el(K).kindrf == 0) refine4(K);
@@ -184,7 +196,6 @@ bool pass() {
             enrich(K, 10 * (NORDH + 1) + (NORDV + 1));
         }
     }
-    return true;
 }
 
 }  // namespace

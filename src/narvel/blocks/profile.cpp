@@ -28,6 +28,7 @@ rt::Profile profile() {
     a.script = cards::kDebugUnit;
     a.echo = &cards::cdebug.IOUT;
     a.routine_in_messages = true;
+    a.bare_number_answers = true;
     a.fatal_unit = &cinout.NIN;
     a.fatal_message = "ERRROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;

@@ -1,11 +1,14 @@
 // narvel's card reader (ffldin), the opening of "files/debug" and the field queries.
 #include "narvel/blocks/reader.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
+#include "runtime/format.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -65,7 +68,19 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
         if (!rt::units().is_open(IN)) end_of_input(IN, rt::IoStat::eof);
-        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) end_of_input(IN, s);
+        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) {
+            // The user is at the terminal: when the script of answers runs out, the answers
+            // come from there.
+            if (s == rt::IoStat::eof && IN == kDebugUnit && cdebug.ITERM != kDebugUnit) {
+                if (cdebug.IN == kDebugUnit) {
+                    rt::term_write("ffldin: END OF files/debug - THE ANSWERS NOW COME FROM THE TERMINAL");
+                    cdebug.IN = cdebug.ITERM;
+                }
+                IN = cdebug.ITERM;
+                continue;
+            }
+            end_of_input(IN, s);
+        }
         ++iodati.NLINE;
         if (!raw.empty() && raw[0] == '%') continue;
         // A card is never cut: a line whose useful part goes beyond column 80 is refused.
@@ -110,5 +125,66 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
 int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
+
+namespace {
+
+// The field as the user wrote it, for a refusal.
+std::string field_shown(int IPOS) {
+    if (IPOS < 1 || IPOS > kMaxCardFields) return "(nothing)";
+    if (iodati.ITYPE(IPOS) == ffld::kNumber) {
+        const double v = iodatr.VALUE(IPOS);
+        // A whole number as the user typed it; others in the free form.
+        if (v == std::trunc(v) && std::abs(v) < 1.0e15) return std::to_string(static_cast<long long>(v));
+        return rt::fmt::free(v).substr(1);
+    }
+    const std::string w(iodatc.WORD(IPOS).trimmed());
+    return w.empty() ? "(nothing)" : w;
+}
+
+bool refuse_option(std::string_view NAME, int IPOS, const std::string& takes) {
+    rt::term_write(" " + std::string(NAME) + " = " + field_shown(IPOS) + " REFUSED: " + takes);
+    return false;
+}
+
+// A whole number, or a refusal that says what the option takes.
+bool whole_field(std::string_view NAME, int IPOS, const std::string& takes, double& v) {
+    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
+        return refuse_option(NAME, IPOS, "NOT A NUMBER, " + takes);
+    v = rfldata(IPOS);
+    if (v != std::trunc(v)) return refuse_option(NAME, IPOS, "NOT AN INTEGER, " + takes);
+    return true;
+}
+
+std::string int_range(int LO, int HI) { return "AN INTEGER FROM " + std::to_string(LO) + " TO " + std::to_string(HI); }
+
+}  // namespace
+
+bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
+    double v = 0;
+    const std::string takes = int_range(LO, HI);
+    if (!whole_field(NAME, IPOS, takes, v)) return false;
+    if (v < LO || v > HI) return refuse_option(NAME, IPOS, "OUT OF RANGE, " + takes);
+    VALUE = static_cast<int>(v);
+    return true;
+}
+
+bool option_int_clamped(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
+    double v = 0;
+    if (!whole_field(NAME, IPOS, int_range(LO, HI), v)) return false;
+    VALUE = static_cast<int>(std::clamp(v, static_cast<double>(LO), static_cast<double>(HI)));
+    if (v != VALUE)
+        rt::term_write(" " + std::string(NAME) + " " +
+                       (std::abs(v) < 1.0e9 ? std::to_string(static_cast<long long>(v)) : field_shown(IPOS)) +
+                       " OUT OF RANGE " + std::to_string(LO) +
+                       " TO " + std::to_string(HI) + ", TAKEN AS " + std::to_string(VALUE));
+    return true;
+}
+
+bool option_real(std::string_view NAME, int IPOS, double& VALUE) {
+    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
+        return refuse_option(NAME, IPOS, "NOT A NUMBER, A NUMBER IS NEEDED");
+    VALUE = rfldata(IPOS);
+    return true;
+}
 
 }  // namespace narvel

@@ -3,6 +3,8 @@
 // narvel's card blocks, which ffld keeps (ffld/narvel_cards.hpp).
 #pragma once
 
+#include <string_view>
+
 #include "ffld/narvel_cards.hpp"
 
 namespace narvel {
@@ -27,5 +29,16 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 // The value and the type of field IPOS of the current card.
 double rfldata(int IPOS);
 int midtype(int IPOS);
+
+// Field IPOS as the value of option NAME, checked. The integer form takes a whole number from
+// LO to HI; the real form any finite number. A field that is not a number, not an integer or
+// out of range is refused with a line naming the option and what it takes (false; VALUE is
+// left as it was).
+bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE);
+bool option_real(std::string_view NAME, int IPOS, double& VALUE);
+
+// As option_int, clamping a whole number outside LO..HI into the range with the line
+// "NAME n OUT OF RANGE LO TO HI, TAKEN AS m" instead of refusing it.
+bool option_int_clamped(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE);
 
 }  // namespace narvel

@@ -46,6 +46,8 @@ void student() {
         for (int k = 1; k <= 6; ++k)
             if (on_card(kKeywords[k - 1])) st.ICHOICE = k;
         if (on_card("END")) return;
+        // A picture without a screen says what to do and the loop goes on.
+        if (st.ICHOICE >= 1 && st.ICHOICE <= 3 && !screen_ready()) continue;
         switch (st.ICHOICE) {
             case 1: meshdisp(); break;
             case 2: mapcnc(); break;

@@ -12,6 +12,8 @@ struct Comega {
     double OMEGA = 0;
 };
 inline Comega comega;
+// The largest frequency accepted.
+inline constexpr double kMaxOmega = 1.0e6;
 
 // The materials of the figures: conductivity, permittivity and permeability of figure f of
 // kind k (1 triangle figures, 2 rectangle figures; 3 and 4 reserved).

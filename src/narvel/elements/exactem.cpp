@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "gutil/trace.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/infinite_services.hpp"
@@ -109,7 +110,7 @@ void choose_problem() {
     rt::term_write(rt::fmt::free("  dipole,cyl,cylq 4"));
     for (;;) {
         int answer = 0;
-        rt::read_or_stop(rt::kTerminalIn, "the problem number", answer);
+        ask_terminal("the problem number", answer);
         if (answer >= 1 && answer <= 9) {
             cexactem.IPROB = answer;
             return;

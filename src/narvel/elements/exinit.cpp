@@ -12,11 +12,10 @@ namespace narvel {
 
 void exinit() {
     rt::term_write("exinit: SET FREQUENCY OMEGA ");
-    rt::read_or_stop(rt::kTerminalIn, "OMEGA", comega.OMEGA);
+    // 0 is the static case; a negative frequency has no meaning, and above the bound the
+    // element matrices (OMEGA squared times the mass) leave the range of the numbers.
+    comega.OMEGA = ask_number("OMEGA", 0.0, kMaxOmega);
     rt::term_write(rt::fmt::free("exinit: OMEGA = ", comega.OMEGA));
-    // 0 is the static case; a negative or unbounded frequency has no meaning.
-    if (!(comega.OMEGA >= 0.0) || !std::isfinite(comega.OMEGA))
-        refuse_input(rt::kTerminalIn, "OMEGA", "OMEGA = " + rt::fmt::real(comega.OMEGA) + ", MUST BE 0 OR ABOVE");
 }
 
 }  // namespace narvel

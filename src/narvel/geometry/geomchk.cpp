@@ -252,9 +252,24 @@ void check_shapes() {
         for (int t = 1; t <= count; ++t) {
             const int it = tri ? cgeom.TRIANPTR(1, t) : cgeom.RECTAPTR(1, t);
             const int label = IG(it);
+            const std::string who = free(tri ? "TRIANGLE = " : "RECTANGLE = ", t);
+            // The sides run end to end around the figure: side k ends where side k + 1 begins
+            // (a curve runs from its first to its second endpoint, a negative side the other
+            // way). Sides out of order would give a figure map that folds over itself.
+            auto end_point = [&](int k, bool last) {
+                const int NC = IG(it + k);
+                const int ic = cgeom.CURVEPTR(1, iabs(NC));
+                return IG(ic + ((NC > 0) == last ? 2 : 1));
+            };
+            for (int k = 1; k <= nsides; ++k) {
+                const int next = k % nsides + 1;
+                const int p = end_point(k, true), q = end_point(next, false);
+                if (p != q)
+                    inconsistent({who, free("SIDES", k, " AND", next, " DO NOT JOIN: SIDE", k, " ENDS AT POINT", p,
+                                            ", SIDE", next, " BEGINS AT POINT", q)});
+            }
             V3 XV[4];
             figure_corners(it, nsides, XV);
-            const std::string who = free(tri ? "TRIANGLE = " : "RECTANGLE = ", t);
             for (int k = 0; k < nsides; ++k) {
                 const V3& a = XV[k];
                 const V3& b = XV[(k + 1) % nsides];

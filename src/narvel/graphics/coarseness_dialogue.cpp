@@ -1,4 +1,5 @@
 // The coarseness dialogue: the subdivision of the figures that the pictures draw.
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "runtime/format.hpp"
@@ -11,7 +12,7 @@ void coarseness_dialogue(int& R) {
     rt::term_write(rt::fmt::free("SET NEW DEGREE OF COARSENESS FOR OVALS."));
     rt::term_write(rt::fmt::free("MUST BE BETWEEN 1 AND 4"));
     rt::term_write(rt::fmt::free("CURRENT VALUE IS ", R));
-    rt::read_or_stop(rt::kTerminalIn, "the degree of coarseness", R);
+    ask_terminal("the degree of coarseness", R);
     if (R > 4) {
         rt::term_write(rt::fmt::free("HAVE CHANGED TO 4"));
         R = 4;

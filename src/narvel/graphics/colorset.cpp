@@ -7,6 +7,7 @@
 
 #include "graph_interf/xg.hpp"
 #include "gutil/utils.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/units.hpp"
@@ -53,7 +54,7 @@ void hardware() {
     for (int i = 1; i <= 10; ++i) word(i) = static_cast<int>(kHardware[static_cast<std::size_t>(i - 1)]);
     rt::term_write("POSTSCRIPT ? (0-no/1-yes)");
     int answer = 0;
-    rt::read_or_stop(rt::kTerminalIn, "the answer to POSTSCRIPT ?", answer);
+    ask_terminal("the answer to POSTSCRIPT ?", answer);
     if (answer == 1) {
         for (int j = 1; j <= kRampPositions; ++j)
             word(10 + j) = static_cast<int>(kHardware[static_cast<std::size_t>((j + 72) / 24 - 1)]);

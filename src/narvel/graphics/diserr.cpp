@@ -45,13 +45,13 @@ void diserr(rt::fvec<const double> VAL) {
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("MIN,MAX="));
     rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
-    // One card from the terminal, read again while it has a field error.
-    int ierr = 0;
-    do {
+    // One card from the terminal, read again while it has a field error or a refused option.
+    Request r;
+    for (int ierr = 1; ierr != 0;) {
         int in = cdebug.ITERM;
         ffldin(in, cdebug.IOUT, 0, ierr);
-    } while (ierr == 1);
-    const Request r = map_options::read(cdiserr);
+        if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
+    }
     const gutil::Trace tr("diserr", kDiserrRout);
     const auto& nodcor = constraint_services().nodcor;
 

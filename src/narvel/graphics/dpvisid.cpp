@@ -19,7 +19,7 @@ void dpvisid(int IDISP) {
     int IEDGE = 0;
     if (NUMLEV >= 1) {
         rt::term_write(rt::fmt::free("DISPLAY EDGES ?  (1/0)"));
-        rt::read_or_stop(rt::kTerminalIn, "the answer to DISPLAY EDGES ?", IEDGE);
+        ask_terminal("the answer to DISPLAY EDGES ?", IEDGE);
     }
     auto& g = gscale2.W;
     const auto& m = graphmod;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gutil/trace.hpp"
+#include "narvel/elements/integrals.hpp"
 #include "narvel/services/constraint_services.hpp"
 #include "narvel/shapes/shape.hpp"
 #include "runtime/farray.hpp"
@@ -95,7 +96,7 @@ struct Cframe {
     rt::Arr2<double, 4, 10> XYL;
     std::array<double, 2> XI{};
     std::array<double, 2> XYC{};
-    rt::Arr1<std::complex<double>, 96> ZSOL;
+    rt::Arr1<std::complex<double>, kMaxElementDofs> ZSOL;  // E then P dofs of an element
     rt::Arr1<int, 17> NCOLORS;
     rt::Arr1<double, 260> FN;
     rt::Arr1<double, kMaxShapeFunctions> VSHAP;

@@ -1,4 +1,5 @@
 // The entry of the geometry picture and its dispatch by the dimension of the model.
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"
@@ -12,7 +13,7 @@ void graphg() {
     rt::term_write(rt::fmt::free("PLEASE SELECT KIND OF WINDOW FOR GRAPHICS"));
     rt::term_write(rt::fmt::free("1-Hardware, 2-B&W, 3-Gray16, 4-Gray256, 5-Color16, 6-Color256"));
     int KIND = 0;
-    rt::read_or_stop(rt::kTerminalIn, "the kind of window", KIND);
+    ask_terminal("the kind of window", KIND);
     // The piece lists live as long as the picture.
     const GraphmodLists lists;
     initwin(KIND);

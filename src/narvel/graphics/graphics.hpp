@@ -5,6 +5,11 @@
 
 namespace narvel {
 
+// Whether a picture can be drawn now: a window or the raster is in use, the marker file
+// "T4014" asks for the raster, or the display can be reached. Otherwise says what to do (set
+// DISPLAY, or create "T4014" to draw to PostScript files only) and returns false.
+bool screen_ready();
+
 // The mesh (keyword MESH).
 void meshdisp();
 // A contour map of one solution component (keyword TWODIM); options from the current card.

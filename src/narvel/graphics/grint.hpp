@@ -1,6 +1,6 @@
 // The window layer: up to ten numbered windows (0..9), each a viewport on the screen (the X
-// window "Trevan", or a 4000 by 3000 raster when the marker file "T4014" exists, on which
-// nothing is drawn), on an auxiliary device, or on the PostScript page; a screen window can
+// window "Trevan", or a raster of the window's size when the marker file "T4014" exists, on
+// which nothing is drawn), on an auxiliary device, or on the PostScript page; a screen window can
 // in addition echo its figures into the PostScript file. The drawing primitives send each
 // figure to every device of the current window.
 //
@@ -43,9 +43,13 @@ inline constexpr int kWarnFillSize = 2;
 inline constexpr int kMaxPolygon = 65;   // vertices of one polygon
 inline constexpr int kMaxText = 99;      // characters of one screen text
 
-// Raster mode screen size.
-inline constexpr int kRasterWidth = 4000;
-inline constexpr int kRasterHeight = 3000;
+// The X window the screen device opens (its width is the echo's 10 inches).
+inline constexpr int kWindowWidth = 600;
+inline constexpr int kWindowHeight = 480;
+// Raster mode screen size: the raster stands in for the window, so that its PostScript echo
+// is the same page as the window's (a larger raster would shrink the echo to a corner).
+inline constexpr int kRasterWidth = kWindowWidth;
+inline constexpr int kRasterHeight = kWindowHeight;
 
 // One value per window, indexed by the window number 0..9.
 template <class T>

@@ -10,6 +10,8 @@
 
 #include "ffld/readers.hpp"
 #include "narvel/blocks/reader.hpp"
+#include "narvel/elements/elements.hpp"
+#include "narvel/infinite_data/infelm.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -33,38 +35,71 @@ inline bool option(std::string_view NAME, int& NEXT) {
     return NHITS > 0;
 }
 
-inline int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+// The quantity numbers that the point evaluation knows.
+inline bool known_component(int c) {
+    const int m = c < 0 ? -c : c;
+    return (m >= 1 && m <= 3) || c == 4 || c == 5 || m == 6 || m == 7 || c == 8;
+}
 
-// Reads the card's options into the settings S and returns the one-picture options; prints
-// the component, a clamped LEVEL and the zoom window.
+// Option "COMP" from field NEXT: a known quantity number, else refused with what it takes.
+inline bool component(int NEXT, int& ICOMPO) {
+    int c = 0;
+    if (!option_int("COMP", NEXT, -7, 8, c)) return false;
+    if (!known_component(c)) {
+        rt::term_write(rt::fmt::free("COMP =", c, " REFUSED: NOT A QUANTITY, ONE OF 1 2 3 -1 -2 -3 4 5 6 7 -6 -7 8"));
+        return false;
+    }
+    // The cylinder field lives in the exterior medium of the ring of infinite elements.
+    if ((c == 4 || c == 5) && !(comega.OMEGA * std::sqrt(rinfelm.XMIU * rinfelm.EPSILON) > 0.0)) {
+        rt::term_write(rt::fmt::free("COMP =", c, " REFUSED: THE CYLINDER FIELD NEEDS THE RING OF INFINITE ELEMENTS"));
+        return false;
+    }
+    ICOMPO = c;
+    return true;
+}
+
+// Option "ZOO": four numbers, the window xmin, xmax, ymin, ymax.
+inline bool zoom_window(int NEXT, double& x1, double& x2, double& y1, double& y2) {
+    return option_real("ZOO xmin", NEXT, x1) && option_real("ZOO xmax", NEXT + 1, x2) &&
+           option_real("ZOO ymin", NEXT + 2, y1) && option_real("ZOO ymax", NEXT + 3, y2);
+}
+
+// Reads the card's options into the settings S and the one-picture options R; prints the
+// component, a clamped LEVEL and the zoom window. An option whose value is refused leaves S
+// and R as they were and returns false: the picture is not drawn.
 template <class Settings>
-Request read(Settings& s) {
+bool read(Settings& S, Request& R) {
+    Settings s = S;
     Request r;
     int NEXT = 0;
-    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
+    if (option("COMP", NEXT) && !component(NEXT, s.ICOMPO)) return false;
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
     rt::term_write(" ");
-    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
+    if (option("DIVISION", NEXT) && !option_int_clamped("DIVISION", NEXT, 0, 5, s.NDIV)) return false;
     if (option("MONO", NEXT)) s.MONO = 1;
     if (option("COLOR", NEXT)) s.MONO = 0;
-    if (option("LEVEL", NEXT)) {
-        const int want = truncated(rfldata(NEXT));
-        // Fewer than one band divides the range by zero; more than the level table holds
-        // would run past it.
-        s.NLEVEL = std::clamp(want, 1, kMaxLevels);
-        if (s.NLEVEL != want) rt::term_write(rt::fmt::free("LEVEL", want, " OUT OF RANGE 1 TO 259, TAKEN AS", s.NLEVEL));
+    // Fewer than one band divides the range by zero; more than the level table holds would
+    // run past it.
+    if (option("LEVEL", NEXT) && !option_int_clamped("LEVEL", NEXT, 1, kMaxLevels, s.NLEVEL)) return false;
+    if (option("MIN", NEXT)) {
+        if (!option_real("MIN", NEXT, r.FMIN)) return false;
+        r.has_min = true;
     }
-    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
-    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
+    if (option("MAX", NEXT)) {
+        if (!option_real("MAX", NEXT, r.FMAX)) return false;
+        r.has_max = true;
+    }
     if (option("ZOO", NEXT)) {
+        if (!zoom_window(NEXT, r.x1, r.x2, r.y1, r.y2)) return false;
         r.zoom = true;
-        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
     }
     if (option("GRID", NEXT)) s.IGRID = 1;
     if (option("NOGRID", NEXT)) s.IGRID = 0;
-    return r;
+    S = s;
+    R = r;
+    return true;
 }
 
 // False when the element lies outside the zoom window (its first three vertices decide).

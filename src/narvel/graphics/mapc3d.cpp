@@ -13,7 +13,9 @@
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/map3d.hpp"
+#include "narvel/graphics/map_options.hpp"
 #include "narvel/graphics/plot.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -33,8 +35,6 @@ bool option(std::string_view NAME, int& NEXT) {
     return NHITS > 0;
 }
 
-int truncated(double v) { return static_cast<int>(std::trunc(v)); }
-
 // The options of one picture.
 struct Mapc3dRequest {
     bool has_min = false, has_max = false, zoom = false, nosort = false;
@@ -42,31 +42,44 @@ struct Mapc3dRequest {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
-Mapc3dRequest read_options() {
-    auto& s = cmapc3d;
+// The card's options into the kept settings and R; a refused value leaves both as they were
+// and returns false (the picture is not drawn).
+bool read_options(Mapc3dRequest& R) {
+    auto s = cmapc3d;
     Mapc3dRequest r;
     int NEXT = 0;
-    if (option("MIN", NEXT)) r.has_min = true, r.FMIN = rfldata(NEXT);
-    if (option("MAX", NEXT)) r.has_max = true, r.FMAX = rfldata(NEXT);
+    if (option("MIN", NEXT)) {
+        if (!option_real("MIN", NEXT, r.FMIN)) return false;
+        r.has_min = true;
+    }
+    if (option("MAX", NEXT)) {
+        if (!option_real("MAX", NEXT, r.FMAX)) return false;
+        r.has_max = true;
+    }
     if (option("ZOO", NEXT)) {
+        if (!map_options::zoom_window(NEXT, r.x1, r.x2, r.y1, r.y2)) return false;
         r.zoom = true;
-        r.x1 = rfldata(NEXT), r.x2 = rfldata(NEXT + 1), r.y1 = rfldata(NEXT + 2), r.y2 = rfldata(NEXT + 3);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
     }
-    if (option("COMP", NEXT)) s.ICOMPO = truncated(rfldata(NEXT));
+    if (option("COMP", NEXT) && !map_options::component(NEXT, s.ICOMPO)) return false;
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
     rt::term_write(" ");
-    if (option("DIVISION", NEXT)) s.NDIV = std::clamp(truncated(rfldata(NEXT)), 0, 5);
+    if (option("DIVISION", NEXT) && !option_int_clamped("DIVISION", NEXT, 0, 5, s.NDIV)) return false;
     // Looked up, without effect on this picture.
     option("MONO", NEXT);
     option("COLOR", NEXT);
-    if (option("EYE", NEXT)) s.XD = rfldata(NEXT), s.YD = rfldata(NEXT + 1), s.ZD = rfldata(NEXT + 2);
+    if (option("EYE", NEXT) && !(option_real("EYE x", NEXT, s.XD) && option_real("EYE y", NEXT + 1, s.YD) &&
+                                 option_real("EYE z", NEXT + 2, s.ZD)))
+        return false;
     // A view straight from above or below has no horizontal direction to sort by.
     if (s.XD * s.XD + s.YD * s.YD == 0.0) s.XD = s.YD = s.ZD = 1.0;
-    if (option("FILL", NEXT)) s.ICOLOR = truncated(rfldata(NEXT));
+    // The colour and the one after it (polygons seen from below) in the colour table.
+    if (option("FILL", NEXT) && !option_int("FILL", NEXT, 0, kPrintColours - 2, s.ICOLOR)) return false;
     r.nosort = option("NOSORT", NEXT);
-    return r;
+    cmapc3d = s;
+    R = r;
+    return true;
 }
 
 // True when the first NV vertices of XNOD lie in the zoom rectangle widened by 1.0E-8.
@@ -136,7 +149,8 @@ void mapc3d() {
     auto& s = cmapc3d;
     auto& c = cframe;
     auto& st = cxnelem;
-    const Mapc3dRequest r = read_options();
+    Mapc3dRequest r;
+    if (!read_options(r)) return;
     const gutil::Trace tr("mapc3d", kMapc3dRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;

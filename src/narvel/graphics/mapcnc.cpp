@@ -56,7 +56,8 @@ void evaluate(int NEL, bool tri, int NSUB, double DXI, const gutil::Trace& tr) {
 void mapcnc() {
     auto& s = cmapcnc;
     auto& c = cframe;
-    const Request r = map_options::read(cmapcnc);
+    Request r;
+    if (!map_options::read(cmapcnc, r)) return;
     const gutil::Trace tr("mapcnc", kMapcncRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;

@@ -1,6 +1,7 @@
 // The picture of a plane model: the lines of its curves, and its menu.
 #include <algorithm>
 
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
@@ -81,7 +82,7 @@ void object2() {
         say("3 - RESCALE THE IMAGE");
         say("4 - DISPLAY THE WHOLE OBJECT");
         int option = 0;
-        rt::read_or_stop(rt::kTerminalIn, "the option", option);
+        ask_terminal("the option", option);
         switch (option) {
             case 0: return;
             case 1: coarseness_dialogue(st.R); break;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "ffld/messages.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"
@@ -17,7 +18,7 @@ void object3_say(const char* line) { rt::term_write(rt::fmt::free(line)); }
 
 int ask_int(const char* what) {
     int v = 0;
-    rt::read_or_stop(rt::kTerminalIn, what, v);
+    ask_terminal(what, v);
     return v;
 }
 
@@ -34,7 +35,7 @@ void observer_dialogue() {
     object3_say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
     rt::term_write(rt::fmt::free("ITS CURRENT COORDINATES ARE ", G(3), G(1), G(2)));
     double x = 0.0, y = 0.0, z = 0.0;
-    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the projection plane", x, y, z);
+    ask_terminal("the vector normal to the projection plane", x, y, z);
     if (x == 0.0 && y == 0.0 && z == 0.0) {
         object3_say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
     } else {
@@ -56,11 +57,11 @@ void section_dialogue() {
     rt::term_write(rt::fmt::free("Z - ", g(kGsBox + 2), g(kGsBox + 3)));
     object3_say("SET COORDINATES OF A VECTOR");
     object3_say("NORMAL TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + 2), g(kGsSection),
+    ask_terminal("the vector normal to the section plane", g(kGsSection + 2), g(kGsSection),
                      g(kGsSection + 1));
     object3_say("SET COORDINATES OF A POINT");
     object3_say("BELONGING TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(3), XCL(1), XCL(2));
+    ask_terminal("the point of the section plane", XCL(3), XCL(1), XCL(2));
     g(kGsSection + 3) = -(g(kGsSection) * XCL(1) + g(kGsSection + 1) * XCL(2) + g(kGsSection + 2) * XCL(3));
 }
 

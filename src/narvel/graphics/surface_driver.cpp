@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ffld/messages.hpp"
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/picture3d.hpp"
@@ -21,7 +22,7 @@ void surface_driver_say(const char* line) { rt::term_write(rt::fmt::free(line));
 
 int surface_driver_ask_int(const char* what) {
     int v = 0;
-    rt::read_or_stop(rt::kTerminalIn, what, v);
+    ask_terminal(what, v);
     return v;
 }
 
@@ -101,7 +102,7 @@ void surface_driver_observer_dialogue() {
     surface_driver_say("SET NEW VECTOR NORMAL TO THE PROJECTION PLANE");
     rt::term_write(rt::fmt::free("ITS CURRENT COORDINATES ARE ", G(3), G(1), G(2)));
     double x = 0.0, y = 0.0, z = 0.0;
-    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the projection plane", x, y, z);
+    ask_terminal("the vector normal to the projection plane", x, y, z);
     if (x == 0.0 && y == 0.0 && z == 0.0) {
         surface_driver_say("THE VECTOR MUST NOT BE ZERO, THE PREVIOUS ONE IS KEPT");
     } else {
@@ -133,11 +134,11 @@ void surface_driver_section_dialogue() {
     rt::term_write(rt::fmt::free("Z - ", lo(iz), hi(iz)));
     surface_driver_say("SET COORDINATES OF A VECTOR");
     surface_driver_say("NORMAL TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the vector normal to the section plane", g(kGsSection + ix - 1),
+    ask_terminal("the vector normal to the section plane", g(kGsSection + ix - 1),
                      g(kGsSection + iy - 1), g(kGsSection + iz - 1));
     surface_driver_say("SET COORDINATES OF A POINT");
     surface_driver_say("BELONGING TO THE SECTION PLANE");
-    rt::read_or_stop(rt::kTerminalIn, "the point of the section plane", XCL(ix), XCL(iy), XCL(iz));
+    ask_terminal("the point of the section plane", XCL(ix), XCL(iy), XCL(iz));
     g(kGsSection + 3) = -(g(kGsSection) * XCL(1) + g(kGsSection + 1) * XCL(2) + g(kGsSection + 2) * XCL(3));
 }
 

@@ -45,7 +45,8 @@ void wvgrph() {
     }
     const std::string name = rt::fpad("Trevan", 80);
     const std::string geometry_option = rt::fpad("-geometry", 80);
-    const std::string geometry = rt::fpad("=600x480", 80);
+    const std::string geometry =
+        rt::fpad("=" + std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight), 80);
     const std::string unused = rt::fpad("", 80);
     xg::xgopw(3, name, geometry_option, geometry, unused, unused, unused);
     // The first event of the new window (its exposure), then whatever came with it.

@@ -62,10 +62,13 @@ void wvopps() {
         if (!rt::units().open(kPsUnit, spec)) {
             rt::term_write(" File " + name.str() + " exists !!");
             rt::term_write(" I will not overwrite it !!");
-            // The name is taken from the next card of the current input; its end ends the run.
+            // The user chooses another name: the next card of the terminal (LASER=name, or a
+            // card without LASER to give up the file); its end ends the run.
+            rt::term_write(" ANOTHER NAME, LASER=name ?");
             int ierr = 0;
             do {
-                ffldin(cdebug.IN, cdebug.IOUT, 25, ierr);
+                int in = cdebug.ITERM;
+                ffldin(in, cdebug.IOUT, 25, ierr);
             } while (ierr == 1);
             continue;
         }

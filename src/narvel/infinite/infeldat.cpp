@@ -215,7 +215,7 @@ void infeldat() {
         rt::term_write("... Ninf,Xmiu,Epsilon = ? ");
         long NINF = 0;
         double XMIU = 0, EPSILON = 0;
-        rt::read_or_stop(rt::kTerminalIn, "Ninf,Xmiu,Epsilon", NINF, XMIU, EPSILON);
+        ask_terminal("Ninf,Xmiu,Epsilon", NINF, XMIU, EPSILON);
         const auto faults = answer_faults(NINF, XMIU, EPSILON, F);
         if (faults.empty()) {
             infelm.NINF = static_cast<int>(NINF);

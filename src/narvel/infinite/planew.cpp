@@ -2,6 +2,7 @@
 #include <cmath>
 #include <complex>
 
+#include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/infinite_services.hpp"
 #include "narvel/infinite/infinite.hpp"
@@ -19,8 +20,7 @@ void planew(double X, double Y, std::complex<double>& ZH, std::complex<double>& 
     auto& run = cinfrun;
     if (run.IFIRST != 100) {
         rt::term_write("set direction of propagation, 0<angle<360 deg");
-        double degrees = 0;
-        rt::read_or_stop(rt::kTerminalIn, "the direction of propagation", degrees);
+        const double degrees = ask_number("the direction of propagation", 0.0, 360.0);
         run.ANGLE = degrees / 180 * kPiDegrees32;
         run.IFIRST = 100;
     }

@@ -82,6 +82,13 @@ struct Node {
     Owned2<std::complex<double>> zdofs;  // MAXEQNS x NDOF solution coefficients
 };
 
+// Whether the nodes hold a solution of the problem: set by SOLVE when its solution is finite,
+// kept by refinements (they carry the solution over), cleared when none is held.
+struct Csolution {
+    int SOLVED = 0;
+};
+inline Csolution csolution;
+
 struct DataStructure2D {
     rt::Vec1<Element> ELEMS;
     rt::Vec1<Node> NODES;

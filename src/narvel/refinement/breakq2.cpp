@@ -91,7 +91,7 @@ void breakq2(int NEL, int KIND) {
     // 6, 7. Two records from the free list; the tree.
     std::array<int, 2> NOSON{};
     for (int s = 0; s < 2; ++s) {
-        if (ds.NPELES == 0) rt::fail_run(K.message);
+        if (ds.NPELES == 0) no_room("MAXELES", K.message);
         NOSON[static_cast<std::size_t>(s)] = ds.NPELES;
         ds.NPELES = ds.ELEMS(ds.NPELES).nfather;
     }

@@ -87,7 +87,7 @@ void breakt4(int NEL) {
     ++ds.NRFMT4S;
     std::array<int, 4> NOSON{};
     for (int s = 0; s < 4; ++s) {
-        if (ds.NPELES == 0) rt::fail_run(" BREAKT4: TOO MANY ELEMENTS !!!");
+        if (ds.NPELES == 0) no_room("MAXELES", " BREAKT4: TOO MANY ELEMENTS !!!");
         NOSON[static_cast<std::size_t>(s)] = ds.NPELES;
         ds.NPELES = ds.ELEMS(ds.NPELES).nfather;
     }

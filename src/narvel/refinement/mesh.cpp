@@ -2,6 +2,7 @@
 #include <cmath>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
@@ -34,19 +35,6 @@ void show_menu() {
 
 // Field 1 of narvel's card against a keyword, as 8-character words.
 bool field_is(const char* key) { return iodatc.WORD(1) == rt::Text8(key); }
-
-// A numeric field as an element number or order (truncated; out-of-range values are clamped,
-// so that they are refused as numbers rather than overflowing).
-int field_int(int i) {
-    const double v = rfldata(i);
-    if (!std::isfinite(v)) return 0;
-    const double t = std::trunc(v);
-    if (t > INT_MAX) return INT_MAX;
-    if (t < INT_MIN) return INT_MIN;
-    return static_cast<int>(t);
-}
-
-bool numeric(int i) { return midtype(i) == ffld::kNumber; }
 
 // An element record in use that has not been broken.
 bool active_element(int NEL) {
@@ -85,34 +73,57 @@ void ref_glo() {
     rt::term_write(rt::fmt::free("MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES=", n));
     write_list(n);
     rt::halt_any(" MESH: type a line to refine them");
-    for (int i = 1; i <= n; ++i) {
-        const int nel = cmeshlist.LIST(i);
-        rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
-        if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
-    }
+    int need = 0;
+    for (int i = 1; i <= n; ++i) need += records_of_break(cmeshlist.LIST(i));
+    refinement_step("MESH", need, [n] {
+        for (int i = 1; i <= n; ++i) {
+            const int nel = cmeshlist.LIST(i);
+            rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
+            if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
+        }
+    });
 }
 
-// Reads one value of the list from the terminal; the run ends on a value that cannot be read.
-void read_value(rt::ListIn& in, const char* what, int& v) {
+// Reads one value of the list from the terminal. A value that cannot be read refuses the list
+// (false, with the message; the menu comes back); the end of the terminal's input ends the run.
+bool read_value(rt::ListIn& in, const char* what, int& v) {
     const rt::ReadResult r = in.get(v);
-    if (!r) rt::fail_read(rt::kTerminalIn, what, r);
+    if (r) return true;
+    if (r.stat == rt::IoStat::eof) rt::fail_read(rt::kTerminalIn, what, r);
+    rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
+    rt::term_write("MESH: THE LIST IS REFUSED, NOTHING CHANGED");
+    return false;
 }
 
 void skipped(int N) { rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED")); }
+
+void ref_list_run(int NR);
 
 void ref_list() {
     rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
     rt::units().flush_all();
     rt::ListIn in(rt::kTerminalIn);
     int NR = 0;
-    read_value(in, "NR", NR);
+    if (!read_value(in, "NR", NR)) return;
     if (NR < 1 || NR > kMeshListSize) {
         rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
         rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
         return;
     }
-    for (int i = 1; i <= NR; ++i) read_value(in, "the list of elements", cmeshlist.LIST(i));
-    // Enrichments first, then breaks.
+    for (int i = 1; i <= NR; ++i)
+        if (!read_value(in, "the list of elements", cmeshlist.LIST(i))) return;
+    // Enrichments first, then breaks; the whole list is one step.
+    int need = 0;
+    std::vector<char> counted(static_cast<std::size_t>(data_structure2D.MAXELES) + 1, 0);
+    for (int i = 1; i <= NR; ++i)
+        if (const int N = cmeshlist.LIST(i); N > 0 && active_element(N) && !counted[static_cast<std::size_t>(N)]) {
+            counted[static_cast<std::size_t>(N)] = 1;
+            need += records_of_break(N);
+        }
+    refinement_step("MESH", need, [NR] { ref_list_run(NR); });
+}
+
+void ref_list_run(int NR) {
     for (int i = 1; i <= NR; ++i) {
         const int entry = cmeshlist.LIST(i);
         if (entry >= 0) continue;
@@ -165,25 +176,23 @@ void mesh() {
 
         // 5. The command; a card with no command repeats the last one.
         if (field_is("REFINE") || field_is("REFINEH") || field_is("REFINEV")) {
-            if (!numeric(2)) {
+            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL)) {
                 rt::term_write(rt::fmt::free("***NEL UNREDIBLE***"));
                 continue;
             }
             code = field_is("REFINE") ? kRefine : kRefineHV;
             kind = field_is("REFINEV") ? 2 : 1;
-            NEL = field_int(2);
         } else if (field_is("REF-GLO")) {
             code = kRefGlo;
         } else if (field_is("REF-LIST")) {
             code = kRefList;
         } else if (field_is("ENRICH")) {
-            if (!numeric(2) || !numeric(3)) {
+            // ORDER: the order of a triangle, or horizontal and vertical digits of a quadrilateral.
+            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL) || !option_int("ORDER", 3, 1, 99, order)) {
                 rt::term_write(rt::fmt::free("***NEL,ORDER UNREDIBLE***"));
                 continue;
             }
             code = kEnrich;
-            NEL = field_int(2);
-            order = field_int(3);
         } else if (field_is("END")) {
             rt::term_write(rt::fmt::free("LEAVING MESH..."));
             return;
@@ -196,19 +205,20 @@ void mesh() {
             rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
             continue;
         }
+        // Each command is one step: done whole, or refused with the mesh as it was.
         switch (code) {
-            case kRefine: refine4(NEL); break;
+            case kRefine: refinement_step("MESH", records_of_break(NEL), [&] { refine4(NEL); }); break;
             case kRefineHV:
                 if (data_structure2D.ELEMS(NEL).type == "trian") {
                     rt::term_write(rt::fmt::free("ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!"));
                 } else {
                     rt::term_write(rt::fmt::free("MESH: refine, nel,iref=", NEL, kind));
-                    refine(NEL, kind);
+                    refinement_step("MESH", records_of_break(NEL, true), [&] { refine(NEL, kind); });
                 }
                 break;
             case kRefGlo: ref_glo(); break;
             case kRefList: ref_list(); break;
-            case kEnrich: enrich(NEL, order); break;
+            case kEnrich: refinement_step("MESH", 0, [&] { enrich(NEL, order); }); break;
             default: break;
         }
     }

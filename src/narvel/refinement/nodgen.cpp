@@ -43,7 +43,7 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double
     NOD = ds.NPNODS;
     ++ds.NRNODS;
     if (NOD == 0) {
-        rt::fail_run(rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
+        no_room("MAXNODS", rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
     }
     Node& node = ds.NODES(NOD);
     ds.NPNODS = node.order;

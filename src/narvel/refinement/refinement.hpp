@@ -12,6 +12,7 @@
 
 #include <complex>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -63,6 +64,40 @@ struct Cmeshlist {
     rt::Arr1<int, 5> NORDER;
 };
 inline Cmeshlist cmeshlist;
+
+// ---- Room for a refinement step ---------------------------------------------------------------
+
+// A refinement step (a menu command, the breaks of an adaptive step) either completes or leaves
+// the mesh and its solution as they were: the tables are checked before it starts, and a step
+// that still runs out of element records (MAXELES) or node slots (MAXNODS) half way is undone.
+// While a step runs (GUARDS > 0), the breaks and nodgen report a full table by throwing
+// NoRoom instead of ending the run. Run state; tests reset the block.
+struct Crefroom {
+    int GUARDS = 0;
+};
+inline Crefroom crefroom;
+
+struct NoRoom {
+    const char* table;  // "MAXELES" or "MAXNODS"
+};
+
+// A full table met by a break or by nodgen: throws NoRoom inside a step, else writes MESSAGE
+// and ends the run.
+[[noreturn]] void no_room(const char* table, const std::string& message);
+
+// Free element records and free node slots of the mesh tables.
+int free_elements();
+int free_nodes();
+
+// Runs STEP as one refinement step of WHO ("MESH", "ADAPT", ...) that needs at least NEED_ELEMS
+// element records. Too few free records refuse it before it starts; a table that fills during
+// it restores the mesh and the solution. Either refusal writes a message naming MAXELES or
+// MAXNODS and returns false.
+bool refinement_step(std::string_view WHO, int NEED_ELEMS, const std::function<void()>& STEP);
+
+// Element records that breaking active element NEL takes at least (REFINE: 4 for a triangle,
+// 6 for a quadrilateral; a one-way break of a quadrilateral: 2).
+int records_of_break(int NEL, bool one_way = false);
 
 // ---- Refinement under the 1-irregularity rule --------------------------------------------------
 

@@ -3,6 +3,7 @@
 // store the solution.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <new>
@@ -134,6 +135,24 @@ int nickname(int NOD, int NDOF, bool PGROUP) {
                                     " DOFS: THIS MESH CANNOT BE SOLVED")});
     return NOD * kNicmul + NDOF + (PGROUP ? kPOffset : 0);
 }
+
+namespace {
+
+// The first node in use with a solution coefficient that is not finite, or 0.
+int first_non_finite_node() {
+    auto& ds = data_structure2D;
+    for (int NOD = 1; NOD <= ds.MAXNODS && NOD <= ds.NODES.size(); ++NOD) {
+        const Node& n = ds.NODES(NOD);
+        if (n.type.blank()) continue;
+        const auto& z = n.zdofs;
+        for (int j = 1; j <= z.cols(); ++j)
+            for (int i = 1; i <= z.rows(); ++i)
+                if (!std::isfinite(z(i, j).real()) || !std::isfinite(z(i, j).imag())) return NOD;
+    }
+    return 0;
+}
+
+}  // namespace
 
 void solve1() {
     if (solve_hooks.clock) solve_hooks.clock(true);
@@ -298,6 +317,17 @@ void solve1() {
             alloc_stop(rt::fmt::free("sth NOT deallocated i1-5 = ", i1, i2, i3, i4, i5));
     }
     if (solve_hooks.clock) solve_hooks.clock(false);
+
+    // 11. A solution that is not finite is no solution: it is reported, the pictures and
+    // ADAPT are refused it, and the run's status says so.
+    csolution.SOLVED = 0;
+    if (const int NOD = first_non_finite_node(); NOD != 0) {
+        rt::term_write(rt::fmt::free("SOLVE1: THE SOLUTION IS NOT FINITE AT NODE", NOD));
+        rt::term_write("SOLVE1: CHECK OMEGA AND THE MATERIALS; THERE IS NO SOLUTION TO SHOW OR ADAPT TO");
+        rt::note_failure();
+        return;
+    }
+    csolution.SOLVED = 1;
 }
 
 }  // namespace narvel

@@ -48,7 +48,9 @@ void four_elements(HpMesh& hp) {
 
 class Adapt : public etest::Estimator {
 protected:
+    // One ADAPT on the fixture's nodes, which hold a solution.
     std::string run(const std::string& terminal) {
+        narvel::csolution.SOLVED = 1;
         rt::TerminalRedirect term(terminal);
         EXPECT_EQ(test::stop_status([] { narvel::adapt(); }), -1);
         return term.output();

@@ -48,9 +48,9 @@ struct NarvelState {
 };
 
 // The subsystem routines that ran, in order: the mesh display and the refinement menu by their
-// opening lines, the adaptive step by its display question, the contour map and the
-// three-dimensional map by their range lines after "COMPONENT =", the others by their "not
-// built yet" lines.
+// opening lines, the adaptive step by its display question (or its refusal without a
+// solution), the contour map and the three-dimensional map by their range lines after
+// "COMPONENT =", the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
@@ -65,7 +65,8 @@ std::vector<std::string> routines_run(const std::string& out) {
             r.push_back("mesh");
             continue;
         }
-        if (line.find("DISPLAY ERROR, IWS=0/1 ?") != std::string::npos) {
+        if (line.find("DISPLAY ERROR, IWS=0/1 ?") != std::string::npos ||
+            line.find("ADAPT: THERE IS NO SOLUTION YET") != std::string::npos) {
             r.push_back("adapt");
             continue;
         }
@@ -115,6 +116,7 @@ TEST(Student, KeywordChoices) {
         // adaptive step's display question finds its answer on the same cards.
         test::TempDir dir;
         test::write_file("files/debug", "END,IWS=0\nEND,IWS=0\n");
+        test::write_file("T4014", "");  // headless: the pictures need no display
         NarvelState st;
         narvel::initffld();
         rt::TerminalRedirect term(c.input);
@@ -142,6 +144,8 @@ TEST(Student, MenuAndTerminalInput) {
 }
 
 TEST(Student, ChoiceIsKeptBetweenCalls) {
+    test::TempDir dir;
+    test::write_file("T4014", "");
     NarvelState st;
     {
         rt::TerminalRedirect term("TRIDIM\nEND\n");

@@ -31,22 +31,33 @@ TEST(Exinit, ReadsOmegaFromTheTerminal) {
     }
 }
 
-TEST(Exinit, BadOrMissingAnswerEndsTheRun) {
+// A wrong answer is refused and asked again; the end of the terminal's input ends the run.
+TEST(Exinit, BadAnswerIsAskedAgainAndMissingAnswerEndsTheRun) {
     struct Case {
         const char* input;
         const char* message;
     };
     const Case cases[] = {
-        {"", "*** END OF TERMINAL INPUT WHILE READING OMEGA\n"},
-        {"fast\n", "*** ERROR READING the terminal (OMEGA)"},
-        {"-1.5\n", " exinit: OMEGA = -1.5\n*** ERROR IN the terminal's answer (OMEGA): OMEGA = -1.5, MUST BE 0 OR ABOVE\n"},
-        {"-1e-300\n", "OMEGA = -1.0E-300, MUST BE 0 OR ABOVE\n"},
+        {"fast\n2\n", "*** ERROR READING the terminal (OMEGA)"},
+        {"-1.5\n2\n", "*** OMEGA = -1.5 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n"},
+        {"-1e-300\n2\n", "*** OMEGA = -1.0E-300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
+        {"1e300\n2\n", "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
+        narvel::comega = {};
         rt::TerminalRedirect term(c.input);
-        EXPECT_EQ(test::stop_status(narvel::exinit), 1);
+        narvel::exinit();
+        EXPECT_EQ(narvel::comega.OMEGA, 2.0);
         EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_NE(term.output().find(" exinit: OMEGA = 2.0\n"), std::string::npos) << term.output();
+    }
+    for (const char* input : {"", "fast\n", "-1\n"}) {
+        SCOPED_TRACE(input);
+        rt::TerminalRedirect term(input);
+        EXPECT_EQ(test::stop_status(narvel::exinit), 1);
+        EXPECT_NE(term.output().find("*** END OF TERMINAL INPUT WHILE READING OMEGA\n"), std::string::npos)
+            << term.output();
     }
 }
 

@@ -618,11 +618,12 @@ TEST(Geomdat, UnusableDataIsRefused) {
         m.link();
         cases.push_back({"zero length", m, " CURVE = 1\n ITS ENDPOINTS COINCIDE\n"});
     }
-    {  // side 1 begins where side 2 begins: the sides do not join up and side 1 has no length
+    {  // side 1 begins where side 2 begins: the sides do not join up
         Model m = square();
         m.triangles[0].edges = {1, -4, -5};
         m.link();
-        cases.push_back({"zero-length side", m, " TRIANGLE = 1\n SIDE 1 HAS ZERO LENGTH\n"});
+        cases.push_back({"sides that do not join", m,
+                         " TRIANGLE = 1\n SIDES 1 AND 2 DO NOT JOIN: SIDE 1 ENDS AT POINT 2, SIDE 2 BEGINS AT POINT 1\n"});
     }
     {  // an octant whose corners are on one line
         Model m;

@@ -93,16 +93,17 @@ struct Picture {
     }
 };
 
-// The PostScript echo of the raster (10/4000 inch per device unit on a landscape page whose
-// drawing origin is at page point (50, 750)) rendered at 400 dpi: one pixel per device unit.
+// The PostScript echo of the raster, the page of the 600-unit X window (10/600 inch per device
+// unit on a landscape page whose drawing origin is at page point (50, 750)), rendered at
+// 60 dpi: one pixel per device unit.
 inline Picture raster_echo_picture(const Page& page) {
     return Picture{[&page](int X, int Y) {
-        const double k = 400.0 / 72.0;
+        const double k = 60.0 / 72.0;
         return page.pixel(static_cast<int>(std::floor(50 * k + Y + 0.5)), static_cast<int>(std::floor(50 * k + X + 0.5)));
     }};
 }
-// The page size that holds the raster echo's picture at 400 dpi.
-inline constexpr int kEchoPageWidth = 140, kEchoPageHeight = 800, kEchoDpi = 400;
+// The page size (points) that holds the raster echo's picture, and the resolution.
+inline constexpr int kEchoPageWidth = 640, kEchoPageHeight = 800, kEchoDpi = 60;
 
 // The world-to-device map of the picture (IXOF + s x, IYOF + s y).
 struct Scale {

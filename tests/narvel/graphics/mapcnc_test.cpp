@@ -99,7 +99,7 @@ TEST_F(Mapcnc, OptionsAndKeptSettings) {
         {"TWODIM,MONO,COLOR,GRID,NOGRID", 1, 0, 0, 14, 0, 0, 4},  // colour, no grid
         {"TWODIM,MIN=1,MAX=2", 1, 0, 0, 14, 0, 1, 2},
         {"TWODIM,GRID", 1, 0, 0, 14, 1, 0, 4},                    // MIN and MAX gone
-        {"TWODIM,COMP", 0, 0, 0, 14, 1, -4, 0},                   // the empty field: 0
+        {"TWODIM,COMP", 1, 0, 0, 14, 1, 0, 4},                    // refused, nothing drawn
     };
     for (const auto& c : cases) {
         twodim(c.card);

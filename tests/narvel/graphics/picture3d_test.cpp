@@ -488,14 +488,15 @@ TEST_F(Toolkit, InitwinAndSelwinOnTheRaster) {
     // initwin echoes nothing: no file yet.
     EXPECT_FALSE(std::filesystem::exists("PIC1"));
 
-    // selwin takes the 640 the raster gives, with the echo into the file of the card.
+    // selwin asks 640 and is held to the raster's 600, as on the X window, with the echo into
+    // the file of the card.
     narvel::selwin();
     EXPECT_EQ(narvel::wvglob1.KIND(1), narvel::kKindScreen);
     EXPECT_EQ(narvel::wvglob1.IPOST(1), 1);
-    const std::array<double, 5> later{640, 480, 24, 568, 432};
+    const std::array<double, 5> later{600, 480, 24, 528, 432};
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(narvel::gwind2.W(k), later[static_cast<std::size_t>(k - 1)]) << k;
-    EXPECT_EQ(narvel::gwind1.W(3), 640);
-    EXPECT_EQ(narvel::gwind1.W(6), 640);
+    EXPECT_EQ(narvel::gwind1.W(3), 600);
+    EXPECT_EQ(narvel::gwind1.W(6), 600);
     EXPECT_EQ(narvel::gwind1.W(7), 480);
     narvel::click_prompt();
     EXPECT_TRUE(std::filesystem::exists("PIC1"));

@@ -70,7 +70,9 @@ protected:
         term.feed(answers);
         test::WindowClicker clicker(server.display());
         EXPECT_TRUE(clicker.connected());
-        return test::stop_status([] { narvel::graphg(); });
+        const int status = test::stop_status([] { narvel::graphg(); });
+        if (status != -1) ADD_FAILURE() << "the run stopped:\n" << term.output();
+        return status;
     }
 
     // The window's pixels after the run, and whether the pixel at window point P, or one of its
@@ -149,7 +151,7 @@ TEST_F(PictureX, APlaneModelShowsItsCurvesInsideThePictureArea) {
     const Case cases[] = {
         {5, "5\n0\n", 4, 7, {0, 255, 0}, false},         // coltab word 8 of kind 5
         {2, "2\n0\n", 4, 1, {0, 0, 0}, false},           // kind 2: the foreground
-        {5, "5\n1\n4\n0\n", 16, 7, {0, 255, 0}, true},  // the finest ovals
+        {5, "5\n1\n4\nLASER=PLANE3B\n0\n", 16, 7, {0, 255, 0}, true},  // the finest ovals
     };
     auto m = test::square_and_annulus();
     test::load_model(m);
@@ -158,8 +160,7 @@ TEST_F(PictureX, APlaneModelShowsItsCurvesInsideThePictureArea) {
         SCOPED_TRACE(c.answers);
         const std::string file = "PLANE" + std::to_string(++n);
         card("GEOM,LASER=" + file);
-        // A redraw meets the file of the first picture: the next name comes from files/debug.
-        debug_cards("LASER=" + file + "B\n");
+        // A redraw meets the file of the first picture: the next name comes from the terminal.
         ASSERT_EQ(run(c.answers), -1);
         grab();
         const unsigned long k = colour(c.colour);
@@ -350,8 +351,7 @@ TEST_F(SpaceX, TheFacesTurnedToTheObserverInTheColoursOfTheirClasses) {
 
 TEST_F(SpaceX, AFaceNextToAHiddenBlock) {
     card("GEOM,LASER=space2");
-    debug_cards("LASER=space3\n");
-    ASSERT_EQ(run("5\n\n8\n0\n1\n22\n0\n0\n"), -1);
+    ASSERT_EQ(run("5\n\n8\n0\n1\n22\nLASER=space3\n0\n0\n"), -1);
     grab();
     EXPECT_EQ(rgb(colour(8)), (std::array<int, 3>{191, 255, 0}));
     const std::vector<Listed> listed{{1, 5}, {4, 2}, {3, 8}};
@@ -361,8 +361,7 @@ TEST_F(SpaceX, AFaceNextToAHiddenBlock) {
 
 TEST_F(SpaceX, ASectionPlaneRemovesThePiecesOnItsPositiveSide) {
     card("GEOM,LASER=space4");
-    debug_cards("LASER=space5\n");
-    ASSERT_EQ(run("5\n\n5\n1 0 0\n1 0 0\n0\n0\n"), -1);
+    ASSERT_EQ(run("5\n\n5\n1 0 0\n1 0 0\nLASER=space5\n0\n0\n"), -1);
     grab();
     expect_space_picture({1, 1, 1}, {{1, 5}, {4, 2}});
     expect_print_colours("SPACE5", {1, 1, 1}, {{1, 5}, {4, 2}}, {7, 9, 10});
@@ -371,8 +370,7 @@ TEST_F(SpaceX, ASectionPlaneRemovesThePiecesOnItsPositiveSide) {
 TEST_F(SpaceX, OptionSevenDrawsEveryCurveAndTheBlockNumbers) {
     // Seen from (1, 2, 3), rescaled, the block centres do not fall on an edge.
     card("GEOM,LASER=space6");
-    debug_cards("LASER=space7\nLASER=space8\n");
-    ASSERT_EQ(run("5\n\n1\n1 2 3\n0\n7\n0\n"), -1);
+    ASSERT_EQ(run("5\n\n1\n1 2 3\nLASER=space7\n0\n7\nLASER=space8\n0\n"), -1);
     grab();
     const test::Frame fr({1, 2, 3});
     rule = extent_rule(fr);

@@ -36,8 +36,10 @@ const std::vector<std::string> kPageClip{" initclip",         "     0.0     0.0 
 class PostScript : public test::GraphicsTest {
 protected:
     // A 10 by 8 inch window on the page, as window 0, the file named by CARD.
-    void page(const std::string& text = "MESH,LASER=plot1") {
+    // RETRY: the terminal's cards after it (the answers when the file exists).
+    void page(const std::string& text = "MESH,LASER=plot1", const std::string& retry = "") {
         card(text);
+        if (!retry.empty()) term.feed(retry);
         std::array<int, 4> v{0, 0, 0, 0};
         narvel::openwind(narvel::kKindPage, v, 0);
         // The window's clip items reach the file: the buffer starts empty.
@@ -330,10 +332,10 @@ TEST_F(PostScript, CardsThatNameNoFile) {
 
 TEST_F(PostScript, AnExistingFileIsNeverOverwritten) {
     test::write_file("PLOT1", "keep me\n");
-    debug_cards("LASER=plot2\n");
-    page();
+    debug_cards("LASER=plot3\n");  // never read: the new name comes from the terminal
+    page("MESH,LASER=plot1", "LASER=plot2\n");
     EXPECT_EQ(out(), " WVOPPS: laser = PLOT1     \n File PLOT1      exists !!\n I will not overwrite it !!\n"
-                     " WVOPPS: laser = PLOT2     \n PostScript send to PLOT2     \n");
+                     " ANOTHER NAME, LASER=name ?\n WVOPPS: laser = PLOT2     \n PostScript send to PLOT2     \n");
     narvel::wvpsdl(0, 0, 1, 1, 1);
     close();
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
@@ -346,9 +348,9 @@ TEST_F(PostScript, AnExistingFileIsNeverOverwritten) {
 
 TEST_F(PostScript, ACardWithoutLaserGivesUpTheFile) {
     test::write_file("PLOT1", "keep me\n");
-    debug_cards("MESH\n");
-    page();
-    EXPECT_EQ(out(), " WVOPPS: laser = PLOT1     \n File PLOT1      exists !!\n I will not overwrite it !!\n");
+    page("MESH,LASER=plot1", "MESH\n");
+    EXPECT_EQ(out(), " WVOPPS: laser = PLOT1     \n File PLOT1      exists !!\n I will not overwrite it !!\n"
+                     " ANOTHER NAME, LASER=name ?\n");
     narvel::wvpsdl(0, 0, 1, 1, 1);
     close();
     EXPECT_EQ(out(), "");
@@ -360,7 +362,7 @@ TEST_F(PostScript, TheEndOfTheRetryCardsEndsTheRun) {
     test::write_file("PLOT2", "");
     debug_cards("LASER=plot2\n");
     EXPECT_EQ(test::stop_status([&] { page(); }), 1);
-    EXPECT_NE(out().find(" I will not overwrite it !!\nffldin: END OF INPUT FILE files/debug - RUN ENDED\n"),
+    EXPECT_NE(out().find(" I will not overwrite it !!\n ANOTHER NAME, LASER=name ?\n *** END OF TERMINAL INPUT - RUN ENDED ***\n"),
               std::string::npos);
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
     EXPECT_EQ(test::read_file("PLOT2"), "");

@@ -127,9 +127,8 @@ TEST_F(SurfaceDriver, HidingElements) {
 // elements (order 1, also the first legend box) covers the legend box alone.
 TEST_F(SurfaceDriver, APictureWithoutPiecesShowsItsLegend) {
     card("GRAPH,LASER=FULL");
-    // The redraw meets the first picture's file: the next name comes from files/debug.
-    debug_cards("LASER=EMPTY\n");
-    EXPECT_EQ(order_picture("8\n0\n0\nx\n0\n"), -1);
+    // The redraw meets the first picture's file: the next name comes from the terminal.
+    EXPECT_EQ(order_picture("8\n0\n0\nx\nLASER=EMPTY\n0\n"), -1);
     EXPECT_EQ(gparams.NPIECE, 0);
     const auto& W = narvel::coltab.W;
     const int c = W(3);

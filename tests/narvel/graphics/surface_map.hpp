@@ -52,7 +52,7 @@ inline std::vector<Figure> figures_of(const std::string& text) {
         if (l.size() > 2 && (l.back() == 'n' || l.back() == 'd' || l.back() == 'c') && l[l.size() - 2] == ' ' &&
             l.find('/') == std::string::npos && (in >> a >> b >> w)) {
             if (w == "n") cur = Figure{};
-            cur.pts.push_back({a / 0.18, b / 0.18});
+            cur.pts.push_back({a / 1.2, b / 1.2});  // 72 x 10/600 points per device unit
         } else if (l.size() > 3 && l.compare(l.size() - 3, 3, " rf") == 0 && (in >> a >> b >> c)) {
             cur.fill = true;
             cur.colour = {static_cast<int>(std::lround(a * 255)), static_cast<int>(std::lround(b * 255)),

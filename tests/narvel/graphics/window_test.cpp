@@ -43,10 +43,10 @@ TEST_F(Headless, ViewportsTakenOnEachDevice) {
         std::array<int, 4> asked, taken;
     };
     const Case cases[] = {
-        {0, {0, 0, 0, 0}, {0, 0, 4000, 3000}},        // the whole raster
-        {0, {0, 0, 5000, 600}, {0, 0, 4000, 600}},    // held within the raster
+        {0, {0, 0, 0, 0}, {0, 0, 600, 480}},          // the whole raster, the window's size
+        {0, {0, 0, 5000, 400}, {0, 0, 600, 400}},     // held within the raster
         {0, {100, -5, 300, 200}, {100, 0, 300, 200}}, // a negative corner taken as 0
-        {0, {0, 0, 0, 99}, {0, 0, 4000, 3000}},       // x2 = 0: the height asked is ignored
+        {0, {0, 0, 0, 99}, {0, 0, 600, 480}},         // x2 = 0: the height asked is ignored
         {2, {0, 0, 0, 0}, {0, 0, 10, 8}},             // the whole page
         {2, {1, 2, 20, 3}, {1, 2, 10, 3}},            // held within 10 by 8 inches
         {1, {0, 0, 50, 50}, {0, 0, 0, 0}},            // the auxiliary device has no size
@@ -64,8 +64,8 @@ TEST_F(Headless, ViewportsTakenOnEachDevice) {
     }
     // The raster: no X connection was made, and the screen has the raster's size.
     EXPECT_EQ(narvel::rastcom.MODE, narvel::kModeRaster);
-    EXPECT_EQ(narvel::wvscrn.NXSCR, 4000);
-    EXPECT_EQ(narvel::wvscrn.NYSCR, 3000);
+    EXPECT_EQ(narvel::wvscrn.NXSCR, 600);
+    EXPECT_EQ(narvel::wvscrn.NYSCR, 480);
     EXPECT_EQ(xg::glue.dpy, nullptr);
     // Nothing is drawn and nothing waits.
     open(0, {0, 0, 0, 0}, 1);
@@ -185,11 +185,12 @@ TEST_F(Headless, ClearingFillsTheViewportInDeviceUnitsAndKeepsTheScaling) {
     EXPECT_EQ(r.page.at(300, 80), test::kWhite);
 }
 
-TEST_F(Headless, TheRasterEchoIsTenOver4000InchPerPoint) {
+// The raster's echo is the page of the X window: 10/600 inch per point.
+TEST_F(Headless, TheRasterEchoIsTenOver600InchPerPoint) {
     card("MESH,LASER=ras");
     open(0, {0, 0, 0, 0}, 1);
     narvel::setpost(1);
-    narvel::drawline(400, 800, 3600, 2400, 4);
+    narvel::drawline(60, 120, 540, 360, 4);
     narvel::closwind(1);
     EXPECT_EQ(out(), " WVOPPS: laser = RAS       \n PostScript send to RAS       \n"
                      " PostScript file closed\n Graphics closed\n");
@@ -302,7 +303,7 @@ TEST_F(Headless, ReinitialisingForgetsTheWindowsButNotTheirScales) {
     EXPECT_EQ(wvglob1.NPOST, 0);
     EXPECT_EQ(wvglob1.NSCRN, 0);
     EXPECT_EQ(wvglob1.ICUR, 2);
-    EXPECT_EQ(wvglob2.SX(1), 2000.0f);
+    EXPECT_EQ(wvglob2.SX(1), 300.0f);
     EXPECT_EQ(wvglob1.ISCAL(1), 1);
 }
 

@@ -93,7 +93,7 @@ TEST_F(PlaneWave, DirectionAskedOnce) {
 
 TEST_F(PlaneWave, FieldOfRandomDirections) {
     std::mt19937 gen(31);
-    std::uniform_real_distribution<double> angle(-400.0, 400.0), point(-5.0, 5.0), omega(0.1, 8.0);
+    std::uniform_real_distribution<double> angle(0.0, 360.0), point(-5.0, 5.0), omega(0.1, 8.0);
     for (int k = 0; k < 40; ++k) {
         narvel::cinfrun = {};
         const std::string answer = std::to_string(angle(gen));

@@ -227,6 +227,7 @@ void estimator_setup() {
 void adapt_step(std::string& what) {
     what = "ADAPT with " + std::to_string(narvel::data_structure2D.NRELES) + " elements";
     rt::TerminalRedirect term("IWS=0\n");
+    narvel::csolution.SOLVED = 1;
     const int status = test::stop_status([] { narvel::adapt(); });
     ASSERT_EQ(status, -1) << term.output();
     EXPECT_TRUE(test::has(term.output(), " NRELES,IREF=")) << term.output();

@@ -1,0 +1,19 @@
+// Whether a display can be reached before a window is asked for.
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "graph_interf/xg_additions.hpp"
+
+namespace xg {
+
+bool display_reachable(std::string& name) {
+    const char* shown = XDisplayName(nullptr);
+    name = shown != nullptr ? shown : "";
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return false;
+    XCloseDisplay(dpy);
+    return true;
+}
+
+}  // namespace xg
