@@ -30,42 +30,6 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-class Items {
-public:
-    Items(const std::vector<double>& v, bool text, std::string& faults) : v_(v), text_(text), faults_(faults) {}
-    double next() {
-        if (pos_ >= v_.size()) {
-            if (!past_) faults_ += "the file ends before the parts do\n";
-            past_ = true;
-            return 0;
-        }
-        return v_[pos_++];
-    }
-    void integer(long want, const std::string& what) {
-        const double v = next();
-        if (v != static_cast<double>(want))
-            faults_ += what + ": file " + std::to_string(v) + ", memory " + std::to_string(want) + "\n";
-    }
-    void real(double want, const std::string& what) {
-        const double v = next();
-        const bool same = text_ ? std::fabs(v - want) <= 1e-13 * std::fabs(want)
-                                : std::memcmp(&v, &want, sizeof v) == 0;
-        if (!same) {
-            char b[160];
-            std::snprintf(b, sizeof b, ": file %.17g, memory %.17g\n", v, want);
-            faults_ += what + b;
-        }
-    }
-    long used() const { return static_cast<long>(pos_); }
-
-private:
-    const std::vector<double>& v_;
-    bool text_;
-    std::string& faults_;
-    std::size_t pos_ = 0;
-    bool past_ = false;
-};
-
 // The active elements in tree order with their nickname rows, from the tree's description:
 // initial elements in increasing number; an element is active when its first-born-son entry
 // is 0; son 1 of family F is nrelin + 2F - 1 and keeps its father's row, son 2 takes row
@@ -124,7 +88,7 @@ DumpItems read_dump_items(const std::string& path, bool text) {
 
 DumpReport check_dump(const std::vector<double>& items, bool text) {
     DumpReport rep;
-    Items in(items, text, rep.faults);
+    ItemCursor in(items, text, rep.faults);
     // Part 1.
     const long header[10] = {32000, 8000, 500, 7750, 500, 8000, 8000, 160000, 8000, 50};
     for (int h = 0; h < 10; ++h) in.integer(header[h], "header item " + std::to_string(h + 1));

@@ -15,6 +15,7 @@
 
 #include "bostra/dbase21/dbase21.hpp"
 #include "dump_fixture.hpp"
+#include "dump_test_fixture.hpp"
 #include "dump_reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
@@ -31,20 +32,7 @@ using test::has;
 
 constexpr int kText = 1, kBinary = 0;
 
-struct Dump : ::testing::Test {
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-    void SetUp() override {
-        project = std::make_unique<test::Project>("case1");
-        term = std::make_unique<rt::TerminalRedirect>();
-        test::reset_bostra_blocks();
-        test::reset_dump_blocks();
-        ceqsys.MAXNREQNS = 4;
-    }
-    void TearDown() override {
-        term.reset();
-        project.reset();
-    }
+struct Dump : test::DumpTest {
     static bool save(const std::string& name, int form) {
         ciunfor.IUNFOR = form;
         return dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
@@ -52,11 +40,6 @@ struct Dump : ::testing::Test {
     static bool recover(const std::string& name, int form) {
         ciunfor.IUNFOR = form;
         return dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
-    }
-    std::string said() {
-        const std::string s = term->output();
-        term->clear_output();
-        return s;
     }
 };
 

@@ -1,6 +1,8 @@
 // The tests' checker of flow dumps: the item table, element blocks and node parts.
 #include "flow_dump_reader.hpp"
 
+#include "dump_reader.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,45 +15,12 @@
 
 namespace test {
 
-namespace {
-
 using namespace bostra;  // NOLINT: the blocks by their names, as the table names them
-
-struct FlowItems {
-    const std::vector<double>& v;
-    bool text;
-    std::string& faults;
-    std::size_t pos = 0;
-    double next() {
-        if (pos >= v.size()) {
-            if (pos == v.size()) faults += "the file ends before the items do\n";
-            ++pos;
-            return 0;
-        }
-        return v[pos++];
-    }
-    void integer(long want, const std::string& what) {
-        const double got = next();
-        if (got != static_cast<double>(want))
-            faults += what + ": file " + std::to_string(got) + ", memory " + std::to_string(want) + "\n";
-    }
-    void real(double want, const std::string& what) {
-        const double got = next();
-        const bool same = text ? std::fabs(got - want) <= 1e-13 * std::fabs(want) : std::memcmp(&got, &want, sizeof got) == 0;
-        if (!same) {
-            char b[120];
-            std::snprintf(b, sizeof b, ": file %.17g, memory %.17g\n", got, want);
-            faults += what + b;
-        }
-    }
-};
-
-}  // namespace
 
 FlowDumpReport check_flow_dump(const std::vector<double>& items, bool text, rt::fmat<const double> UOLD,
                                rt::fmat<const double> UNEW) {
     FlowDumpReport r;
-    FlowItems in{items, text, r.faults};
+    ItemCursor in(items, text, r.faults);
     in.integer(7750, "MAXTRE");
     in.integer(8000, "MAXNOD");
     in.integer(ceqsys.NREQNS, "NREQNS");
@@ -102,13 +71,14 @@ FlowDumpReport check_flow_dump(const std::vector<double>& items, bool text, rt::
             }
         }
     }
-    r.used = static_cast<long>(in.pos);
-    for (std::size_t i = in.pos; i < items.size(); ++i)
+    r.used = in.used();
+    const auto used = static_cast<std::size_t>(r.used);
+    for (std::size_t i = used; i < items.size(); ++i)
         if (items[i] != 0.0) {
             r.faults += "item " + std::to_string(i + 1) + " after the last is not zero\n";
             break;
         }
-    const std::size_t records = (in.pos + 255) / 256 + (in.pos % 256 == 0 ? 1 : 0);
+    const std::size_t records = (used + 255) / 256 + (used % 256 == 0 ? 1 : 0);
     if (items.size() != 256 * records) r.faults += "the file holds " + std::to_string(items.size()) + " items\n";
     return r;
 }

@@ -15,6 +15,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/usertg1/flowdump.hpp"
 #include "dump_fixture.hpp"
+#include "dump_test_fixture.hpp"
 #include "dump_reader.hpp"
 #include "flow_dump_reader.hpp"
 #include "runtime/units.hpp"
@@ -30,20 +31,7 @@ constexpr int kText = 1, kBinary = 0;
 const char* const kWarning = "   *** WARNING ***  NEW VERSION OF DUMPIN !!!";
 const char* const kTooLarge = " THE STORED DATA TOO LARGE - STOP IN DUMPIN";
 
-struct FlowDump : ::testing::Test {
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-    void SetUp() override {
-        project = std::make_unique<test::Project>("case1");
-        term = std::make_unique<rt::TerminalRedirect>();
-        test::reset_bostra_blocks();
-        test::reset_dump_blocks();
-        ceqsys.MAXNREQNS = 4;
-    }
-    void TearDown() override {
-        term.reset();
-        project.reset();
-    }
+struct FlowDump : test::DumpTest {
     static void out(const std::string& name, int form) {
         ciunfor.IUNFOR = form;
         dumpout3(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
@@ -51,11 +39,6 @@ struct FlowDump : ::testing::Test {
     static void in(const std::string& name, int form, int ICU = kMaxDofs) {
         ciunfor.IUNFOR = form;
         dumpin3(cuold.UOLD.view(), cunew.UNEW.view(), ICU, name);
-    }
-    std::string said() {
-        const std::string s = term->output();
-        term->clear_output();
-        return s;
     }
 };
 
