@@ -19,34 +19,17 @@ namespace {
 using stest::HpMesh;
 using stest::Pt;
 using stest::zc;
-
-bool near(double a, double b) { return std::abs(a - b) < 1e-12; }
-
-// The sides on y = 0 Dirichlet sides, the rest of the boundary natural.
-int bottom_dirichlet(Pt a, Pt b) { return near(a.y, 0) && near(b.y, 0) ? 1 : 2; }
+using stest::bottom_dirichlet;
+using stest::mixed_hanging;
+using stest::near;
+using stest::parallelograms_hanging;
+using stest::triangles_hanging;
 
 // Meshes with hanging vertices; figure 2 is the second material where a case asks for one.
 struct MeshCase {
     const char* name;
     void (*build)(HpMesh&);
 };
-void triangles_hanging(HpMesh& hp) {
-    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
-    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
-    hp.refine(A, 4);
-}
-void parallelograms_hanging(HpMesh& hp) {
-    const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
-    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 1);
-    hp.refine(P, 1);
-}
-void mixed_hanging(HpMesh& hp) {
-    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
-    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
-    const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2);
-    hp.refine(A, 4);
-    hp.refine(C, 1);
-}
 const MeshCase kMeshes[] = {{"triangles, a hanging vertex", triangles_hanging},
                             {"parallelograms, a hanging vertex", parallelograms_hanging},
                             {"triangles and squares, hanging vertices", mixed_hanging}};

@@ -14,11 +14,11 @@ namespace {
 using stest::HpMesh;
 using stest::Pt;
 using stest::zc;
-
-bool near(double a, double b) { return std::abs(a - b) < 1e-12; }
-
-// The sides on y = 0 Dirichlet sides, the rest of the boundary natural.
-int bottom_dirichlet(Pt a, Pt b) { return near(a.y, 0) && near(b.y, 0) ? 1 : 2; }
+using stest::bottom_dirichlet;
+using stest::mixed_hanging;
+using stest::near;
+using stest::parallelograms_hanging;
+using stest::triangles_hanging;
 
 // The meshes of the tests, built into HP. Figures: 1 triangles of material (1, 1), 2 the
 // second material.
@@ -27,33 +27,16 @@ struct MeshCase {
     std::function<void(HpMesh&)> build;
 };
 
-void triangles_hanging(HpMesh& hp) {
-    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
-    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
-    hp.refine(A, 4);
-}
 void triangles_interface(HpMesh& hp) {
     const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
     hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 2);
     hp.refine(A, 4);
 }
-void parallelograms_hanging(HpMesh& hp) {
-    const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
-    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 1);
-    hp.refine(P, 1);
-}
-void mixed_interface(HpMesh& hp) {
-    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
-    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
-    const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2);
-    hp.refine(A, 4);
-    hp.refine(C, 1);
-}
 
 const MeshCase kMeshes[] = {{"straight triangles, a hanging vertex", triangles_hanging},
                             {"parallelograms, a hanging vertex", parallelograms_hanging},
                             {"triangles across a material interface", triangles_interface},
-                            {"triangles and squares across an interface, hanging vertices", mixed_interface}};
+                            {"triangles and squares across an interface, hanging vertices", mixed_hanging}};
 
 class SolveTest : public stest::Solve {
 protected:
@@ -341,7 +324,7 @@ TEST_F(SolveTest, HangingNodesAreLeftAloneAndASecondSolveAgrees) {
 // to the last bit.
 TEST_F(SolveTest, WorkArraySizeAndAFormerGarbageHeapDoNotChangeTheSolution) {
     HpMesh hp(40, 400);
-    mixed_interface(hp);
+    mixed_hanging(hp);
     hp.build_nodes(meshfix::NodeOrders::uniform(3));
     auto& ds = narvel::data_structure2D;
     std::vector<std::vector<zc>> reference;

@@ -314,4 +314,29 @@ inline std::set<int> actual_nodes() {
     return r;
 }
 
+// Sides and meshes that several solve tests use.
+inline bool near(double a, double b) { return std::abs(a - b) < 1e-12; }
+
+// The sides on y = 0 Dirichlet sides, the rest of the boundary natural.
+inline int bottom_dirichlet(Pt a, Pt b) { return near(a.y, 0) && near(b.y, 0) ? 1 : 2; }
+
+// Meshes with hanging vertices; figure 2 (material 2) holds the square of the mixed mesh.
+inline void triangles_hanging(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    hp.refine(A, 4);
+}
+inline void parallelograms_hanging(HpMesh& hp) {
+    const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
+    hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 1);
+    hp.refine(P, 1);
+}
+inline void mixed_hanging(HpMesh& hp) {
+    const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
+    hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
+    const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2);
+    hp.refine(A, 4);
+    hp.refine(C, 1);
+}
+
 }  // namespace stest
