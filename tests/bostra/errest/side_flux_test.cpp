@@ -230,6 +230,17 @@ TEST_F(SideFluxTest, MomentsAndLoadsOfTheNormalFlux) {
         }
         for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(F[i], want[i], 1e-12) << i + 1;
         EXPECT_EQ(F[4 * NDOF], 7.0);
+        // The last point stays in cbelem: on sides 3 and 4 bcelem01 ends near the side's second
+        // vertex (master coordinate -1), bcelem0 at the end of the master coordinate (+1).
+        for (const int IS : {3, 4}) {
+            rt::Arr2<double, 2, 20> G;
+            bostra::bcelem01(5, IS, 0, 0, G.view(), 20);
+            EXPECT_LT(IS == 3 ? bostra::cbelem.XI : bostra::cbelem.ETA, -0.5) << IS;
+            const std::array<int, 1> one = {IS};
+            std::vector<double> H(F.size());
+            bostra::bcelem0(5, rt::fvec<const int>(one.data(), 1), 1, rt::fvec<double>(H.data(), static_cast<long>(H.size())), 60);
+            EXPECT_GT(IS == 3 ? bostra::cbelem.XI : bostra::cbelem.ETA, 0.5) << IS;
+        }
         for (int k = 1; k <= 4; ++k)
             for (int v = 1; v <= 4; ++v) {
                 const int prev = (v + 2) % 4 + 1;  // the side that ends at vertex v
@@ -278,6 +289,7 @@ TEST_F(SideFluxTest, WeightedLoadsOfTheEnrichedFunctions) {
                              IN3.view(), NSF.view(), 40, IERR);
             ASSERT_EQ(IERR, bostra::kFluxDone);
             EXPECT_FALSE(test::has(term.output(), "BCELEMP0: in3="));
+            if (NEL == 5) EXPECT_GT(bostra::cbelem.ETA, 0.5);  // side 4 last, run along eta
             for (int IS = 1; IS <= 4; ++IS) {
                 EXPECT_EQ(NSF(IS), 3);
                 EXPECT_EQ((std::array<int, 3>{IN3(1, IS), IN3(2, IS), IN3(3, IS)}),
