@@ -5,8 +5,6 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem_point.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
 #include "gutil/trace.hpp"
@@ -15,20 +13,12 @@ namespace bostra {
 
 void bcelem0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::fvec<double> F, int /*NC*/) {
     const gutil::Trace t("bcelem0", "BCELEM0");
-    cpreso.NEL = NEL;
-    flux_gather(NEL);
-    const FluxOrders O = flux_orders(NEL);
+    const FluxOrders O = flux_load(NEL, t);
     const int NDOF = O.NDOF, NRQ = ceqsys.NREQNS;
-    cpreso.NDOF = NDOF;
-    t.value("NEL", NEL).value("NDOF", NDOF).matrix("UELNEW", std::as_const(cpreso.uelnew).view(), 1, NDOF, 1, NRQ);
-    t.array("IDG", O.IDG);
-
     for (int i = 1; i <= NRQ * NDOF; ++i) F(i) = 0.0;
     rt::Arr2<double, 2, 9> XNOD;
-    nodcor(NEL, XNOD.view());
     rt::Arr1<int, 8> KINDBC;
-    decod2(NEL, 4, KINDBC.view());
-    t.matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 9).array("KINDBC", KINDBC);
+    flux_sides(NEL, XNOD, KINDBC, t);
 
     const auto XN = std::as_const(XNOD).view();
     const rt::fvec<const int> IDG = std::as_const(O.IDG).view();
@@ -47,22 +37,16 @@ void bcelem0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::fvec<double> F, 
         for (int IINT = 1; IINT <= IGA; ++IINT) {
             double xi = 0, eta = 0;
             flux_point_master(IS, XILOC(IINT), xi, eta);
-            cbelem.IINT = IINT;
-            cbelem.XI = xi;
-            cbelem.ETA = eta;
-            double XS = 0, YS = 0, DETJ = 0;
-            elem_point(IDG, NDOF, XN, xi, eta, XS, YS, DETJ, cbelem.PHI.view(), cbelem.PHIX.view(), cbelem.PHIY.view());
-            double TX = 0, TY = 0, DS = 0, ANX = 0, ANY = 0;
-            flux_frame(IS, TX, TY, DS, ANX, ANY);
+            const FluxSidePoint P = flux_side_point(IS, IINT, xi, eta, IDG, NDOF, XN);
             for (int j = 1; j <= NSF; ++j) VV(j) = cbelem.PHI(IN(j));
-            bcoeff0(NEL, ANX, ANY, TX, TY, FLUXN.view(), XS, YS);
+            bcoeff0(NEL, P.ANX, P.ANY, P.TX, P.TY, FLUXN.view(), P.X, P.Y);
             if (t) {
-                t.value("IINT", IINT).value("XS", XS).value("YS", YS);
+                t.value("IINT", IINT).value("XS", P.X).value("YS", P.Y);
                 t.array("VX", cbelem.PHIX, 1, NDOF).array("VY", cbelem.PHIY, 1, NDOF);
-                t.value("TX", TX).value("TY", TY).array("FLUXN", FLUXN, 1, NRQ).array("VV", VV, 1, NSF);
+                t.value("TX", P.TX).value("TY", P.TY).array("FLUXN", FLUXN, 1, NRQ).array("VV", VV, 1, NSF);
             }
             for (int k = 1; k <= NRQ; ++k) {
-                const double G = WALOC(IINT) * FLUXN(k) * DS;
+                const double G = WALOC(IINT) * FLUXN(k) * P.DS;
                 for (int j = 1; j <= NSF; ++j) F((k - 1) * NDOF + IN(j)) += VV(j) * G;
             }
         }

@@ -5,8 +5,6 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem_point.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
 #include "gutil/trace.hpp"
@@ -17,21 +15,13 @@ namespace bostra {
 
 void bcelem01(int NEL, int IS, int IDOM, int IFUN, rt::fmat<double> F, int /*NC*/) {
     const gutil::Trace t("bcelem01", "BCELEM01");
-    cpreso.NEL = NEL;
     cbelem.IS = IS;
-    flux_gather(NEL);
-    const FluxOrders O = flux_orders(NEL);
+    const FluxOrders O = flux_load(NEL, t);
     const int NDOF = O.NDOF, NRQ = ceqsys.NREQNS;
-    cpreso.NDOF = NDOF;
-    t.value("NEL", NEL).value("NDOF", NDOF).matrix("UELNEW", std::as_const(cpreso.uelnew).view(), 1, NDOF, 1, NRQ);
-    t.array("IDG", O.IDG);
-
     for (int k = 1; k <= NRQ; ++k) F(1, k) = F(2, k) = 0.0;
     rt::Arr2<double, 2, 9> XNOD;
-    nodcor(NEL, XNOD.view());
     rt::Arr1<int, 8> KINDBC;
-    decod2(NEL, 4, KINDBC.view());
-    t.matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 9).array("KINDBC", KINDBC);
+    flux_sides(NEL, XNOD, KINDBC, t);
     if (KINDBC(IS) != 0) return;
 
     rt::Arr1<double, kFluxPoints> XILOC, WALOC;
@@ -46,16 +36,10 @@ void bcelem01(int NEL, int IS, int IDOM, int IFUN, rt::fmat<double> F, int /*NC*
         const double t1 = flux_half(IDOM, XILOC(IINT)), t2 = flux_half(IFUN, XILOC(IINT));
         double xi = 0, eta = 0;
         flux_point_ccw(IS, t1, xi, eta);
-        cbelem.IINT = IINT;
-        cbelem.XI = xi;
-        cbelem.ETA = eta;
-        double XS = 0, YS = 0, DETJ = 0;
-        elem_point(IDG, NDOF, XN, xi, eta, XS, YS, DETJ, cbelem.PHI.view(), cbelem.PHIX.view(), cbelem.PHIY.view());
-        double TX = 0, TY = 0, DS = 0, ANX = 0, ANY = 0;
-        flux_frame(IS, TX, TY, DS, ANX, ANY);
+        const FluxSidePoint P = flux_side_point(IS, IINT, xi, eta, IDG, NDOF, XN);
         const double F1 = (1 - t2) / 2, F2 = (1 + t2) / 2;
-        bcoeff0(NEL, ANX, ANY, TX, TY, FLUXN.view(), XS, YS);
-        const double FAC = DS * half;
+        bcoeff0(NEL, P.ANX, P.ANY, P.TX, P.TY, FLUXN.view(), P.X, P.Y);
+        const double FAC = P.DS * half;
         for (int k = 1; k <= NRQ; ++k) {
             const double G = WALOC(IINT) * FLUXN(k) * FAC;
             F(1, k) += F1 * G;
@@ -63,9 +47,9 @@ void bcelem01(int NEL, int IS, int IDOM, int IFUN, rt::fmat<double> F, int /*NC*
         }
         if (t) {
             rt::term_write(rt::fmt::free("DURING SIDE IS, at IINT=", IS, IINT));
-            t.value("IINT", IINT).value("XS", XS).value("YS", YS);
+            t.value("IINT", IINT).value("XS", P.X).value("YS", P.Y);
             t.array("VX", cbelem.PHIX, 1, NDOF).array("VY", cbelem.PHIY, 1, NDOF).array("V", cbelem.PHI, 1, NDOF);
-            t.value("TX", TX).value("TY", TY).array("FLUXN", FLUXN, 1, NRQ).value("F1", F1).value("F2", F2);
+            t.value("TX", P.TX).value("TY", P.TY).array("FLUXN", FLUXN, 1, NRQ).value("F1", F1).value("F2", F2);
             t.matrix("RHS", rt::fmat<const double>(F), 1, 2, 1, NRQ);
         }
     }

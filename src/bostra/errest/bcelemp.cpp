@@ -5,8 +5,6 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/elem_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem_point.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
 #include "gutil/trace.hpp"
@@ -41,12 +39,10 @@ void bcelemp(int NEL, int NC, rt::fmat<double> YK, rt::fvec<double> PH, int& IER
         IERR = kFluxAbandoned;
         return;
     }
-    rt::Arr2<double, 2, 9> XNOD;
-    nodcor(NEL, XNOD.view());
-    rt::Arr1<int, 8> KINDBC;
-    decod2(NEL, 4, KINDBC.view());
     t1.array("IDG0", O.IDG0).value("NRDOFEXT", N);
-    t1.matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 9).array("KINDBC", KINDBC);
+    rt::Arr2<double, 2, 9> XNOD;
+    rt::Arr1<int, 8> KINDBC;
+    flux_sides(NEL, XNOD, KINDBC, t1);
 
     const auto XN = std::as_const(XNOD).view();
     const rt::fvec<const int> IDG = std::as_const(O.IDG).view(), IDG0 = std::as_const(O.IDG0).view();
@@ -66,22 +62,17 @@ void bcelemp(int NEL, int NC, rt::fmat<double> YK, rt::fvec<double> PH, int& IER
         for (int IINT = 1; IINT <= IGA; ++IINT) {
             double xi = 0, eta = 0;
             flux_point_master(IS, XILOC(IINT), xi, eta);
-            cbelem.IINT = IINT;
-            cbelem.XI = xi;
-            cbelem.ETA = eta;
-            double X = 0, Y = 0, DETJ = 0;
-            elem_point(IDG, NDOF, XN, xi, eta, X, Y, DETJ, cbelem.PHI.view(), cbelem.PHIX.view(), cbelem.PHIY.view());
+            const FluxSidePoint P = flux_side_point(IS, IINT, xi, eta, IDG, NDOF, XN);
             flux_enriched(IDG0, N, xi, eta, VE.view(), VXE.view(), VYE.view());
             t2.array("VXE", VXE, 1, N).array("VYE", VYE, 1, N);
-            double TX = 0, TY = 0, DS = 0, ANX = 0, ANY = 0;
-            flux_frame(IS, TX, TY, DS, ANX, ANY);
+            const double TX = P.TX, TY = P.TY;
             t2.value("TX", TX).value("TY", TY);
             for (int j = 1; j <= NSF; ++j) {
                 VV(j) = VE(IN(j));
                 VT(j) = TX * VXE(IN(j)) + TY * VYE(IN(j));
             }
             t2.array("VV", VV, 1, NSF);
-            hooks.bcoeff(NEL, kMxeqns, KINDBC(IS), KINDBC(4 + IS), X, Y, ANX, ANY, TX, TY, k.ATT.view(), k.BT.view(),
+            hooks.bcoeff(NEL, kMxeqns, KINDBC(IS), KINDBC(4 + IS), P.X, P.Y, P.ANX, P.ANY, TX, TY, k.ATT.view(), k.BT.view(),
                          k.PT.view(), k.C.view(), k.GT.view(), k.G.view());
             t2.matrix("ATT", std::as_const(k.ATT).view(), 1, NRQ, 1, NRQ)
                 .matrix("BT", std::as_const(k.BT).view(), 1, NRQ, 1, NRQ)
@@ -90,7 +81,7 @@ void bcelemp(int NEL, int NC, rt::fmat<double> YK, rt::fvec<double> PH, int& IER
                 .array("GT", k.GT, 1, NRQ)
                 .array("G", k.G, 1, NRQ);
 
-            const double WD = WALOC(IINT) * DS;
+            const double WD = WALOC(IINT) * P.DS;
             for (int e = 1; e <= NRQ; ++e) {
                 const int r0 = (e - 1) * N;
                 for (int l = 1; l <= NRQ; ++l) {

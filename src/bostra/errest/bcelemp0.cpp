@@ -9,7 +9,6 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/commons/errest_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
@@ -49,10 +48,8 @@ void bcelemp0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::farr4<const dou
 
     for (int i = 1; i <= NRQ * N; ++i) F(i) = 0.0;
     rt::Arr2<double, 2, 9> XNOD;
-    nodcor(NEL, XNOD.view());
     rt::Arr1<int, 8> KINDBC;
-    decod2(NEL, 4, KINDBC.view());
-    t.matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 9).array("KINDBC", KINDBC);
+    flux_sides(NEL, XNOD, KINDBC, t);
 
     const auto XN = std::as_const(XNOD).view();
     const rt::fvec<const int> IDG0 = std::as_const(O.IDG0).view();

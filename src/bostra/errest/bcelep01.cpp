@@ -8,9 +8,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/commons/errest_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
-#include "bostra/elem/elem_point.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
 #include "gutil/trace.hpp"
@@ -50,12 +48,10 @@ void bcelep01(int NEL, int IS, rt::farr4<const double> W, int IDOM, int IFUN, rt
     const long clear = RHSIDE.size() < 0 ? long{NRQ} * N : std::min<long>(RHSIDE.size(), long{NRQ} * N);
     for (long i = 1; i <= clear; ++i) RHSIDE(i) = 0.0;
 
-    rt::Arr2<double, 2, 9> XNOD;
-    nodcor(NEL, XNOD.view());
-    rt::Arr1<int, 8> KINDBC;
-    decod2(NEL, 4, KINDBC.view());
     t.array("IDG", O.IDG0).value("NRDOF", N);
-    t.matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 9).array("KINDBC", KINDBC);
+    rt::Arr2<double, 2, 9> XNOD;
+    rt::Arr1<int, 8> KINDBC;
+    flux_sides(NEL, XNOD, KINDBC, t);
 
     rt::Arr1<double, kFluxPoints> XILOC, WALOC;
     const int IGA = flux_rule("BCELEP01", ciflower.IFLOWER == 1 ? ORD - 1 : ORD, 0, XILOC.view(), WALOC.view());
@@ -79,20 +75,14 @@ void bcelep01(int NEL, int IS, rt::farr4<const double> W, int IDOM, int IFUN, rt
         const double TT = flux_half(IDOM, XILOC(IINT)), T = flux_half(IFUN, XILOC(IINT));
         double xi = 0, eta = 0;
         flux_point_ccw(IS, TT, xi, eta);
-        cbelem.IINT = IINT;
-        cbelem.XI = xi;
-        cbelem.ETA = eta;
-        double X = 0, Y = 0, DETJ = 0;
-        elem_point(IDG, NDOF, XN, xi, eta, X, Y, DETJ, cbelem.PHI.view(), cbelem.PHIX.view(), cbelem.PHIY.view());
-        double TX = 0, TY = 0, DS = 0, ANX = 0, ANY = 0;
-        flux_frame(IS, TX, TY, DS, ANX, ANY);
-        t.value("TX", TX).value("TY", TY);
-        bcoeff0(NEL, ANX, ANY, TX, TY, FLUXN.view(), X, Y);
+        const FluxSidePoint P = flux_side_point(IS, IINT, xi, eta, IDG, NDOF, XN);
+        t.value("TX", P.TX).value("TY", P.TY);
+        bcoeff0(NEL, P.ANX, P.ANY, P.TX, P.TY, FLUXN.view(), P.X, P.Y);
         shape1(ORD, T, PHI.view());
         t.array("FLUXN", FLUXN, 1, NRQ).array("VSHAP", PHI, 1, NS);
         for (int k = 1; k <= NRQ; ++k) AVEF(k) = PHI(1) * W(IV, IS, J1, k) + PHI(2) * W(IV, IS, J2, k);
         t.array("AVEF", AVEF, 1, NRQ);
-        const double DSF = DS * half;
+        const double DSF = P.DS * half;
         for (int k = 1; k <= NRQ; ++k) {
             const double g = WALOC(IINT) * FLUXN(k) * AVEF(k) * DSF;
             for (int j = 1; j <= NS; ++j) RHSIDE((k - 1) * NS + j) += PHI(j) * g;

@@ -9,7 +9,10 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/elem/elem_point.hpp"
+#include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
@@ -43,6 +46,34 @@ void flux_gather(int NEL) {
         solelm(NEL, cpreso.NDOF, cpreso.LOC.view(), cpreso.UELOLD.view().col(k), cuold.UOLD.view().col(k));
         solelm(NEL, cpreso.NDOF, cpreso.LOC.view(), cpreso.uelnew.view().col(k), cunew.UNEW.view().col(k));
     }
+}
+
+FluxOrders flux_load(int NEL, const gutil::Trace& t) {
+    cpreso.NEL = NEL;
+    flux_gather(NEL);
+    const FluxOrders O = flux_orders(NEL);
+    cpreso.NDOF = O.NDOF;
+    t.value("NEL", NEL).value("NDOF", O.NDOF);
+    t.matrix("UELNEW", rt::fmat<const double>(cpreso.uelnew.view()), 1, O.NDOF, 1, ceqsys.NREQNS).array("IDG", O.IDG);
+    return O;
+}
+
+void flux_sides(int NEL, rt::Arr2<double, 2, 9>& XNOD, rt::Arr1<int, 8>& KINDBC, const gutil::Trace& t) {
+    nodcor(NEL, XNOD.view());
+    decod2(NEL, 4, KINDBC.view());
+    t.matrix("XY", rt::fmat<const double>(XNOD.view()), 1, 2, 1, 9).array("KINDBC", KINDBC);
+}
+
+FluxSidePoint flux_side_point(int IS, int IINT, double xi, double eta, rt::fvec<const int> IDG, int NDOF,
+                              rt::fmat<const double> XN) {
+    cbelem.IINT = IINT;
+    cbelem.XI = xi;
+    cbelem.ETA = eta;
+    FluxSidePoint P;
+    double DETJ = 0;
+    elem_point(IDG, NDOF, XN, xi, eta, P.X, P.Y, DETJ, cbelem.PHI.view(), cbelem.PHIX.view(), cbelem.PHIY.view());
+    flux_frame(IS, P.TX, P.TY, P.DS, P.ANX, P.ANY);
+    return P;
 }
 
 int flux_side_list(rt::fvec<const int> ORD, int IS, rt::Arr1<int, kFluxSideList>& IN) {

@@ -7,6 +7,10 @@
 
 #include "runtime/farray.hpp"
 
+namespace gutil {
+class Trace;
+}
+
 namespace bostra {
 
 // The largest side list: two vertices and the functions of a side of order 9.
@@ -42,6 +46,23 @@ void flux_gather(int NEL);
 // The side list of side IS for the orders ORD: IN(1) = IS, IN(2) = the next vertex, then the
 // functions of the side. Returns its length NSF = ORD(4 + IS) + 1.
 int flux_side_list(rt::fvec<const int> ORD, int IS, rt::Arr1<int, kFluxSideList>& IN);
+
+// Element NEL loaded for the flux integrals of its own functions: cpreso's NEL, its
+// coefficients and own count; traced as NEL, NDOF, UELNEW, IDG. Returns its orders.
+FluxOrders flux_load(int NEL, const gutil::Trace& t);
+
+// The node coordinates XNOD of NEL and the boundary codes KINDBC of its four sides (nodcor,
+// decod2), traced as XY and KINDBC.
+void flux_sides(int NEL, rt::Arr2<double, 2, 9>& XNOD, rt::Arr1<int, 8>& KINDBC, const gutil::Trace& t);
+
+// The point (xi, eta), number IINT, of a side integral: placed in cbelem with the NDOF own
+// functions of the orders IDG (XN the node coordinates), the point (X, Y) and the frame of
+// side IS there (flux_frame).
+struct FluxSidePoint {
+    double X = 0, Y = 0, TX = 0, TY = 0, DS = 0, ANX = 0, ANY = 0;
+};
+FluxSidePoint flux_side_point(int IS, int IINT, double xi, double eta, rt::fvec<const int> IDG, int NDOF,
+                              rt::fmat<const double> XN);
 
 // The master point of side coordinate t on side IS: counter-clockwise (side 3 (-t, 1), side 4
 // (-1, -t)) or along the master coordinate (side 3 (t, 1), side 4 (-1, t)).

@@ -289,7 +289,9 @@ TEST_F(SideFluxTest, WeightedLoadsOfTheEnrichedFunctions) {
                              IN3.view(), NSF.view(), 40, IERR);
             ASSERT_EQ(IERR, bostra::kFluxDone);
             EXPECT_FALSE(test::has(term.output(), "BCELEMP0: in3="));
-            if (NEL == 5) EXPECT_GT(bostra::cbelem.ETA, 0.5);  // side 4 last, run along eta
+            if (NEL == 5) {
+                EXPECT_GT(bostra::cbelem.ETA, 0.5);  // side 4 last, run along eta
+            }
             for (int IS = 1; IS <= 4; ++IS) {
                 EXPECT_EQ(NSF(IS), 3);
                 EXPECT_EQ((std::array<int, 3>{IN3(1, IS), IN3(2, IS), IN3(3, IS)}),
