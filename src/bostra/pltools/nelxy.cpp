@@ -15,11 +15,15 @@ void nelxy(double X, double Y, int& NEL) {
     const std::array<double, 2> P{X, Y};
     rt::Arr2<double, 2, 4> V;
     for (int i = 1; i <= cdata.nrelin; ++i) {
-        for (int k = 1; k <= 4; ++k) {
+        bool known = true;  // an element whose vertices were never handed over holds no point
+        for (int k = 1; k <= 4 && known; ++k) {
             const int node = celem0.NICK0(k, i) / 100;
+            known = node >= 1 && node <= kMaxNodes;
+            if (!known) break;
             V(1, k) = cnode.XNODE(1, node);
             V(2, k) = cnode.XNODE(2, node);
         }
+        if (!known) continue;
         int IN = 0;
         point2(std::as_const(V).view(), P, 4, IN);
         if (IN != 1) continue;

@@ -35,13 +35,17 @@ void quadr_walk(rt::fvec<const double> X, rt::fvec<const double> Y, rt::fvec<con
     bool INSIDE = FLO <= F(1) && F(1) < FHI;
     int KD = 0, KU = 0;
     double PX = 0, PY = 0;
+    // The points where the boundary leaves the band downward; slot 1 may be taken over by the
+    // last one, so that SEG needs room for its NSEG pieces only.
+    double DOWN[4][2] = {};
     auto cross = [&](int I, int J, double LEVEL) {
         quadr_cross(X, Y, F, I, J, LEVEL, PX, PY);
         quadr_append(POLY, NP, PX, PY);
     };
     auto down = [&] {  // the boundary leaves the band through FLO at the last point
         ++KD;
-        if (SEG) (*SEG)(1, KD) = PX, (*SEG)(2, KD) = PY;
+        DOWN[KD][0] = PX;
+        DOWN[KD][1] = PY;
     };
     for (int I = 1; I <= 4; ++I) {
         const int J = I % 4 + 1;
@@ -77,10 +81,12 @@ void quadr_walk(rt::fvec<const double> X, rt::fvec<const double> Y, rt::fvec<con
                 cross(I, J, FHI);
         }
     }
-    if (SEG && KD > KU) {
-        (*SEG)(1, 1) = (*SEG)(1, KD);
-        (*SEG)(2, 1) = (*SEG)(2, KD);
-    }
+    if (SEG)
+        for (int k = 1; k <= KU; ++k) {
+            const int from = k == 1 && KD > KU ? KD : k;
+            (*SEG)(1, k) = DOWN[from][0];
+            (*SEG)(2, k) = DOWN[from][1];
+        }
     NSEG = KU;
 }
 
