@@ -28,7 +28,7 @@ void inter1(int NDOF, rt::fvec<const int> NDOFN, rt::fvec<const double> DOF, rt:
 // NOUT = 2^LEVEL (1 for LEVEL <= 0). U holds component c of the solution in column c.
 // ICOMP, with NC = |ICOMP| mod 100:
 //   -99 .. -1   component NC (0 when NC is beyond the problem's NREQNS components);
-//   1 .. 100    the user variable NC at the global point (evalexp::userf);
+//   1 .. 100    the user variable ICOMP at the global point (evalexp::userf);
 //   0, <= -100  the derived quantity NC at the master point (elem_services().userfn);
 //   > 100       the derived quantity NC at the NG x NG Gauss points, NG = the element's largest
 //               side order + 1 - IRED (1 to 10): with IGAUSS = 0 VAL holds these values and

@@ -96,8 +96,8 @@ void usfnxy(int NEL, rt::fmat<const double> U, int LEVEL, int ICOMP, int IGAUSS,
                 continue;
             }
             usfnxy_point(e, XYc, XI, ETA, X(i, j), Y(i, j), C, CX, CY);
-            if (ICOMP >= 1 && ICOMP <= 100)
-                VAL(i, j) = evalexp::userf(NEL, X(i, j), Y(i, j), C.view(), CX.view(), CY.view(), NC);
+            if (ICOMP >= 1 && ICOMP <= 100)  // the user variable of that number (100 too)
+                VAL(i, j) = evalexp::userf(NEL, X(i, j), Y(i, j), C.view(), CX.view(), CY.view(), ICOMP);
             else
                 VAL(i, j) = elem_services().userfn(NEL, XI, ETA, C.view(), CX.view(), CY.view(), NC);
         }

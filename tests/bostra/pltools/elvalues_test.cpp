@@ -258,6 +258,18 @@ TEST_F(ElementValues, ComponentsBeyondTheEquationsGiveZero) {
     }
 }
 
+// Code 100 asks the evaluator for variable 100 (not variable 0): with fewer variables the
+// evaluator refuses it and ends the run.
+TEST_F(ElementValues, CodeHundredIsTheUserVariableHundred) {
+    test::LibraryBubbles library;
+    auto mesh = test::BostraMesh::rectangle(1, 1, {1, 1});
+    mesh.hand_over();
+    test::reset_evaluator();
+    rt::TerminalRedirect term;
+    EXPECT_EQ(test::stop_status([] { grid_of(1, 100, 1); }), 1);
+    EXPECT_TRUE(test::has(term.output(), "STOP 6666")) << term.output();
+}
+
 // Smoothed Gauss values (codes above 100): a quantity quadratic in the master coordinates comes
 // back on the grid to round-off, whatever the number of Gauss points (3 to 9 a direction). The
 // weights 1 / d^6 of grid points near a Gauss point make the fit's normal equations stiff on
