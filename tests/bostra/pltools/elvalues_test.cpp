@@ -183,11 +183,13 @@ TEST_F(ElementValues, GridsOfFieldsOfTheElementSpace) {
                         ASSERT_NEAR(d.VAL(i, j), f.at(x, y, 1, 0), dtol);
                     }
             }
-            // The user variable X, and the master point handed to the derived quantities.
-            const Values vx = grid_of(NEL, 2, 1), xi = grid_of(NEL, -113, 1), eta = grid_of(NEL, -114, 1);
+            // The user variables X and Y, and the master point handed to the derived quantities.
+            const Values vx = grid_of(NEL, 2, 1), vy = grid_of(NEL, 3, 1);
+            const Values xi = grid_of(NEL, -113, 1), eta = grid_of(NEL, -114, 1);
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) {
                     EXPECT_NEAR(vx.VAL(i, j), vx.X(i, j), 1e-14);
+                    EXPECT_NEAR(vy.VAL(i, j), vy.Y(i, j), 1e-14);
                     EXPECT_EQ(xi.VAL(i, j), -1 + (i - 1));
                     EXPECT_EQ(eta.VAL(i, j), -1 + (j - 1));
                 }
