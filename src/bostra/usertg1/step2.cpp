@@ -6,6 +6,7 @@
 #include "bostra/commons/step_blocks.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/submesh/submesh.hpp"
+#include "bostra/usertg1/flow_post.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -75,6 +76,7 @@ void install_flow_services() {
         rt::term_write(" DISERR1: THE ERROR DISPLAY IS NOT BUILT YET");
     };
     fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
+    install_post_stand_ins();
 }
 
 }  // namespace bostra
