@@ -19,6 +19,7 @@
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/commons/pltmap_blocks.hpp"
 #include "bostra/commons/pltools_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/mgtools/mgtools.hpp"
 #include "bostra/pltmap/pltmap.hpp"
