@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/commons/cerrest.hpp"
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
@@ -433,6 +434,77 @@ TEST_F(Maps, FlowServicesDrawTheMaps) {
     bostra::flow_services().mapcnc(unew(), -1);
     EXPECT_GT(count("mfill"), 0);
     bostra::flow_services() = {};
+}
+
+// The map on the displaced mesh: MIN and MAX exactly, also while resetting; the drawn
+// points moved by the kept factor (0.01, times f at each SCALE=f) times the displacement.
+TEST_F(Maps, DisplacedMapAndOutline) {
+    // Field x in component 1; displacement (y, 0) in components 2 and 3.
+    auto mesh = test::BostraMesh::rectangle(1, 1);
+    mesh.hand_over();
+    test::set_field(mesh, cunew.UNEW.view().col(1), [](double x, double) { return x; });
+    test::set_field(mesh, cunew.UNEW.view().col(2), [](double, double y) { return y; });
+    const auto draw = [&](const std::string& line) {
+        bostra::cplotrec.calls.clear();
+        test::parse_card(line);
+        bostra::mapcsd(unew().col(1), unew().col(2), unew().col(3));
+    };
+    draw("DISPLAC,MIN=0.25,MAX=0.75,LEVEL=2,RESET,DIVISION=0,MONO");
+    // MONO: the contour lines of the levels 0.25 and 0.5 of the field x, on the element sheared
+    // to (x + 0.01 y, y): one piece each from y = 0 to y = 1 along x = level + 0.01 y.
+    const double f = static_cast<double>(0.01F);
+    int found = 0;
+    for (const auto& a : args_of("mline")) {
+        for (double level : {0.25, 0.5})
+            if (std::abs(a[0] - (level + f * a[1])) < 1e-9 && std::abs(a[2] - (level + f * a[3])) < 1e-9 &&
+                a[1] != a[3])
+                ++found;
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(bostra::cmapcsd.s.fminl, 0.25);
+    EXPECT_EQ(bostra::cmapcsd.s.fmaxl, 0.75);
+    draw("DISPLAC,SCALE=3,DIVISION=0");
+    draw("DISPLAC,SCALE=2,DIVISION=0");
+    EXPECT_DOUBLE_EQ(bostra::cmapcsd.s.factor, 6 * f);
+
+    // The outline of the displaced mesh, and with MESH=ON the undisplaced one too.
+    bostra::cplotrec.calls.clear();
+    test::parse_card("OUTLINE,SCALE=0.5");
+    bostra::mapcnd(unew().col(2), unew().col(3));
+    auto outlines = args_of("mpline");
+    ASSERT_EQ(outlines.size(), 1u);
+    test::parse_card("OUTLINE,MESH=ON");
+    bostra::cplotrec.calls.clear();
+    bostra::mapcnd(unew().col(2), unew().col(3));
+    EXPECT_EQ(args_of("mpline").size(), 2u);
+    EXPECT_EQ(bostra::cdefor.SCALE, static_cast<double>(0.02F));
+}
+
+// The element error map: each element filled in the colour of the band holding its error, the
+// legend's range and global error.
+TEST_F(Maps, ElementErrorMap) {
+    auto mesh = test::BostraMesh::rectangle(3, 1);
+    mesh.hand_over();
+    const std::vector<double> err{0.5, 2.5, 4.5};
+    for (int k = 1; k <= 3; ++k) bostra::cerrest.ERREST(bostra::kMaxElements + k) = err[static_cast<std::size_t>(k - 1)];
+    bostra::cestdisp = {};
+    bostra::cestdisr = {};
+    bostra::cerrhist = {};
+    bostra::cerrhist.HIST(1002) = -1;
+    bostra::cestdisp.IEST(3) = 5;
+    bostra::cestdisr.EST(1) = 0;
+    bostra::mapcne();
+    const auto fills = args_of("mfill");
+    ASSERT_EQ(fills.size(), 3u);
+    // Levels 0 .. 5 in 5 bands of 1: bands 1, 3, 5.
+    EXPECT_EQ(fills[0][1], 1);
+    EXPECT_EQ(fills[1][1], 3);
+    EXPECT_EQ(fills[2][1], 5);
+    EXPECT_EQ(std::string(bostra::credraw.TITLE.trimmed()), "ERROR ESTIMATE");
+    bool global = false;
+    for (const auto& c : bostra::cplotrec.calls) global |= c.name == "mtext" && c.text.find("GLOBAL=") != std::string::npos;
+    EXPECT_TRUE(global);
+    EXPECT_EQ(bostra::cestdisp.IEST(1), 100);
 }
 
 }  // namespace maps_test
