@@ -99,6 +99,11 @@ int postldem_component(int ICASE) {
     }
 }
 
+// A component plot before any component was chosen in this call.
+void postldem_no_quantity(int ICASE) {
+    rt::term_write(rt::fmt::free("COMP = ", ICASE, " NAMES NO QUANTITY: NOTHING DRAWN"));
+}
+
 // One drawing of the kinds with a quantity: 1 perspective, 2 contour map, 3 profile.
 void postldem_plot(int ITY, rt::fmat<const double> U, int ICODE) {
     auto& fs = flow_services();
@@ -128,7 +133,7 @@ void postldem_quantity(const PostldemState& S, rt::fmat<const double> UOLD, rt::
         return;
     }
     if (S.ICOMP == 0) {
-        rt::term_write(rt::fmt::free("COMP = ", S.ICASE, " NAMES NO QUANTITY: NOTHING DRAWN"));
+        postldem_no_quantity(S.ICASE);
         return;
     }
     const int k = S.ICOMP;
@@ -165,7 +170,7 @@ bool postldem_draw(PostldemState& S, rt::fmat<double> UOLD, rt::fmat<double> UNE
         case kDrplot: fs.drplot(); break;
         case kProfile2:
             if (S.ICOMP == 0)
-                rt::term_write(rt::fmt::free("COMP = ", S.ICASE, " NAMES NO QUANTITY: NOTHING DRAWN"));
+                postldem_no_quantity(S.ICASE);
             else
                 fs.drprof2(UOLD, UNEW, -S.ICOMP);
             break;

@@ -15,6 +15,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
 
@@ -253,6 +254,7 @@ TEST(Solexact, ValuesAndDerivatives) {
 }
 
 TEST(Enrich2, SaysSoAndPauses) {
+    test::reset_ffld_blocks();  // the program's pause
     {
         rt::TerminalRedirect term("anything\n");
         bostra::enrich2();
