@@ -5,7 +5,6 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/step_blocks.hpp"
 #include "bostra/intfcfs/solve1.hpp"
-#include "bostra/pltmap/pltmap.hpp"
 #include "bostra/submesh/submesh.hpp"
 #include "bostra/usertg1/flow_post.hpp"
 #include "bostra/usertg1/step.hpp"
@@ -83,7 +82,6 @@ void install_flow_services() {
     };
     fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
     install_post_stand_ins();
-    install_pltmap_flow_services();
 }
 
 }  // namespace bostra
