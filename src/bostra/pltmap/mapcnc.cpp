@@ -106,24 +106,7 @@ void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
     int izoom = 0;
     double zx1 = 0, zy1 = 0, zx2 = 0, zy2 = 0;
     if (map_option("ZOOM", next) && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
-    if (first) s.ifcol = machine.MACHINE == 1 ? 1 : 0;
-    if (map_option("COLOR", next)) s.ifcol = 1;
-    if (map_option("MONO", next)) s.ifcol = 0;
-    double v = 0;
-    if (first) s.nsubel = map_default_division();
-    if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
-    const int kept_levels = s.nlevel;
-    s.nlevel = map_levels();
-    const bool haslevel = map_option("LEVEL", next);
-    double vmin = 0, vmax = 0;
-    const bool hasmin = map_number("MIN", vmin), hasmax = map_number("MAX", vmax);
-    const bool rangefree = !hasmin && !hasmax;
-    if (hasmin) s.fminl = vmin;
-    if (hasmax) s.fmaxl = vmax;
-    if (first) {
-        if (!hasmin) s.fminl = 1.0E10;
-        if (!hasmax) s.fmaxl = -1.0E10;
-    }
+    const MapRange range = map_range_options(s, first);
     if (map_option_is("GRID", "ON")) s.imesh = 1;
     if (map_option_is("GRID", "OFF")) s.imesh = 0;
     map_elset();
@@ -178,19 +161,7 @@ void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
     if (tr) mapcnc_mark("MAPCNC 2...", tr, IFCASE);
 
     // Level range.
-    bool following = false;  // the range was taken from this map's data
-    if (izoom != 1) {
-        if (map_option("NO-RESET", next)) s.ireset = 0;
-        if (rangefree && (s.ireset == 1 || first)) {
-            s.fminl = s.fmin;
-            s.fmaxl = s.fmax;
-            s.ireset = 1;
-            following = true;
-        }
-        // One end given on the first map: the other one from the data.
-        if (first && hasmin && !hasmax) s.fmaxl = s.fmax;
-        if (first && hasmax && !hasmin) s.fminl = s.fmin;
-    }
+    const bool following = izoom != 1 && map_follow(s, first, range);
     s.irout = 100;
 
     ffld::ffldou(0, 5, "MIN= " + rt::fmt::E(s.fmin, 12, 4) + " MAX= " + rt::fmt::E(s.fmax, 12, 4));
@@ -201,16 +172,8 @@ void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
     cxmin = {XMIN, XMAX, YMIN, YMAX};
 
     // Levels.
-    map_open_range(s.fminl, s.fmaxl);
-    // A range taken from the data is rounded; a kept range keeps its rounded levels (unless
-    // the card asks for another number of bands), so that kept colours mean the same values.
-    if (rangefree && (following || first)) {
-        int n = s.nlevel;
-        opscal(s.fminl, s.fmaxl, n);
-        s.nlevel = std::clamp(n, 1, kMapcncMaxLevels - 1);
-    } else if (rangefree && !haslevel) {
-        s.nlevel = kept_levels;
-    }
+    // A kept range keeps its rounded bands, so that kept colours mean the same values.
+    map_round(s, first, following, range, kMapcncMaxLevels - 1);
     std::array<double, kMapcncMaxLevels> lev{};
     const rt::fvec<double> LEV(lev.data(), s.nlevel + 1);
     map_level_table(s.fminl, s.fmaxl, s.nlevel, LEV);

@@ -60,9 +60,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
     int next = 0, izoom = 0;
     double zx1 = 0, zy1 = 0, zx2 = 0, zy2 = 0;
     if (map_option("ZOOM", next) && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
-    if (first) s.ifcol = machine.MACHINE == 1 ? 1 : 0;
-    if (map_option("COLOR", next)) s.ifcol = 1;
-    if (map_option("MONO", next)) s.ifcol = 0;
+    const MapRange range = map_range_options(s, first);
     double v = 0;
     // The displacement factor is kept: 0.01 at first, times f at every SCALE=f.
     if (first) s.factor = static_cast<double>(0.01F);
@@ -71,20 +69,6 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
             s.factor *= v;
         else
             s.factor = static_cast<double>(0.01F);
-    }
-    if (first) s.nsubel = map_default_division();
-    if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
-    const int kept_levels = s.nlevel;
-    s.nlevel = map_levels();
-    const bool haslevel = map_option("LEVEL", next);
-    double vmin = 0, vmax = 0;
-    const bool hasmin = map_number("MIN", vmin), hasmax = map_number("MAX", vmax);
-    const bool rangefree = !hasmin && !hasmax;
-    if (hasmin) s.fminl = vmin;
-    if (hasmax) s.fmaxl = vmax;
-    if (first) {
-        if (!hasmin) s.fminl = 1.0E10;
-        if (!hasmax) s.fmaxl = -1.0E10;
     }
     if (map_option_is("MESH", "ON")) s.imesh = 1;
     if (map_option_is("MESH", "OFF")) s.imesh = 0;
@@ -127,15 +111,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
     if (izoom != 1) {
         s.fmin = fmin;
         s.fmax = fmax;
-        if (map_option("NO-RESET", next)) s.ireset = 0;
-        if (rangefree && (s.ireset == 1 || first)) {
-            s.fminl = s.fmin;
-            s.fmaxl = s.fmax;
-            s.ireset = 1;
-            following = true;
-        }
-        if (first && hasmin && !hasmax) s.fmaxl = s.fmax;
-        if (first && hasmax && !hasmin) s.fminl = s.fmin;
+        following = map_follow(s, first, range);
     } else {
         XMIN = std::min(zx1, zx2), XMAX = std::max(zx1, zx2);
         YMIN = std::min(zy1, zy2), YMAX = std::max(zy1, zy2);
@@ -146,14 +122,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
     map_widen(YMIN, YMAX, static_cast<double>(1.1F));
     cxmin = {XMIN, XMAX, YMIN, YMAX};
 
-    map_open_range(s.fminl, s.fmaxl);
-    if (rangefree && (following || first)) {
-        int n = s.nlevel;
-        opscal(s.fminl, s.fmaxl, n);
-        s.nlevel = std::clamp(n, 1, kMapcsdMaxLevels - 1);
-    } else if (rangefree && !haslevel) {
-        s.nlevel = kept_levels;
-    }
+    map_round(s, first, following, range, kMapcsdMaxLevels - 1);
     std::array<double, kMapcsdMaxLevels> lev{};
     const rt::fvec<double> LEV(lev.data(), s.nlevel + 1);
     map_level_table(s.fminl, s.fmaxl, s.nlevel, LEV);

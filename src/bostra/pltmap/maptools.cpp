@@ -1,7 +1,9 @@
 // What the maps share: their options, the element set, the default subdivision, the widened
 // window and the set line of the legend.
+#include <algorithm>
 #include <string>
 
+#include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/pltools_blocks.hpp"
@@ -89,6 +91,56 @@ int map_levels() {
         return kMaptoolsDefaultLevels;
     }
     return n;
+}
+
+MapRange map_range_options(MapSettings& S, bool FIRST) {
+    MapRange r;
+    int next = 0;
+    if (FIRST) S.ifcol = machine.MACHINE == 1 ? 1 : 0;
+    if (map_option("COLOR", next)) S.ifcol = 1;
+    if (map_option("MONO", next)) S.ifcol = 0;
+    double v = 0;
+    if (FIRST) S.nsubel = map_default_division();
+    if (map_number("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
+    r.kept_levels = S.nlevel;
+    S.nlevel = map_levels();
+    r.haslevel = map_option("LEVEL", next);
+    double vmin = 0, vmax = 0;
+    r.hasmin = map_number("MIN", vmin);
+    r.hasmax = map_number("MAX", vmax);
+    if (r.hasmin) S.fminl = vmin;
+    if (r.hasmax) S.fmaxl = vmax;
+    if (FIRST) {
+        if (!r.hasmin) S.fminl = 1.0E10;
+        if (!r.hasmax) S.fmaxl = -1.0E10;
+    }
+    return r;
+}
+
+bool map_follow(MapSettings& S, bool FIRST, const MapRange& R) {
+    int next = 0;
+    bool following = false;
+    if (map_option("NO-RESET", next)) S.ireset = 0;
+    if (R.free() && (S.ireset == 1 || FIRST)) {
+        S.fminl = S.fmin;
+        S.fmaxl = S.fmax;
+        S.ireset = 1;
+        following = true;
+    }
+    if (FIRST && R.hasmin && !R.hasmax) S.fmaxl = S.fmax;
+    if (FIRST && R.hasmax && !R.hasmin) S.fminl = S.fmin;
+    return following;
+}
+
+void map_round(MapSettings& S, bool FIRST, bool FOLLOWING, const MapRange& R, int MAXLEV) {
+    map_open_range(S.fminl, S.fmaxl);
+    if (R.free() && (FOLLOWING || FIRST)) {
+        int n = S.nlevel;
+        opscal(S.fminl, S.fmaxl, n);
+        S.nlevel = std::clamp(n, 1, MAXLEV);
+    } else if (R.free() && !R.haslevel) {
+        S.nlevel = R.kept_levels;
+    }
 }
 
 }  // namespace bostra

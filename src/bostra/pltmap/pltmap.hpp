@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "bostra/commons/pltmap_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -55,6 +56,20 @@ void map_widen(double& XMIN, double& XMAX, double FACTOR);
 void map_set_legend();
 // Reads LEVEL=n; a value outside 1..17 is reported and 13 taken.
 int map_levels();
+// What the card says of the colours, subdivision and levels of a map (COLOR, MONO, DIVISION,
+// LEVEL, MIN, MAX), read into S; on the first map the defaults are set first.
+struct MapRange {
+    bool hasmin = false, hasmax = false, haslevel = false;
+    int kept_levels = 0;  // the bands of the previous map
+    bool free() const { return !hasmin && !hasmax; }
+};
+MapRange map_range_options(MapSettings& S, bool FIRST);
+// After the extents pass of an unzoomed map: NO-RESET, and the range from the data when it
+// follows them (returns true then); one end given on the first map takes the other from them.
+bool map_follow(MapSettings& S, bool FIRST, const MapRange& R);
+// The number of bands: a range from the data is rounded (opscal, at most MAXLEV bands); a
+// kept range keeps its bands unless the card gives LEVEL.
+void map_round(MapSettings& S, bool FIRST, bool FOLLOWING, const MapRange& R, int MAXLEV);
 // The level table LEV(1..NLEVEL+1) of NLEVEL equal bands between FMINL and FMAXL.
 void map_level_table(double FMINL, double FMAXL, int NLEVEL, rt::fvec<double> LEV);
 // Opens a level range of no width a little about its value.
