@@ -112,7 +112,7 @@ void mapcne() {
         int NROW = 0;
         findno(NEL, NROW);
         // The outline from vertex 1: straight sides by their end vertex, others traced.
-        int NP = 1, NQ = 0;
+        int NP = 1, NQ = 1;
         POLY(1, 1) = XY(1, 1);
         POLY(2, 1) = XY(2, 1);
         for (int side = 1; side <= 4; ++side) {
