@@ -314,6 +314,40 @@ TEST(BostraFlow, DumpConversionsEndTheRunNamingTheDriver) {
     EXPECT_TRUE(test::read_file("TAPE2") == text) << "the round trip changed the dump";
 }
 
+TEST(BostraFlow, RestartBranchesThatLeaveTheLoop) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    struct Case {
+        const char* what;
+        std::string cards;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::string restart = head(0, 1) + kStepParameters;
+    const Case cases[] = {
+        // Both dumps side by side: the menu once, then the end of the run.
+        {"two dumps", head(4, 1) + "END\n" + kLeave, 0, {" IANS = 1\n", " END.......................................exit\n"}},
+        // The refinement in a box and the boundary-layer adaptation are not part of this build:
+        // their entries end the run naming themselves.
+        {"refinement in a box", restart + "IREFIN=1\n", 1,
+         {" IREFIN = 1\n", "SERVICE NOT INSTALLED: bostra::flow_services().testep4"}},
+        {"boundary-layer adaptation", restart + "IREFIN=0\nEND\nIADAPT=2\n", 1,
+         {" type @\n IADAPT = 2\n", "SERVICE NOT INSTALLED: bostra::flow_services().adaptb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run(kMesh + c.cards);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, c.said)) << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+        EXPECT_FALSE(has(r.out, "SET EPSCON"));
+        if (c.status == 0) {
+            EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
+        }
+        fs::remove("decks/ramp.err");
+    }
+}
+
 TEST(BostraFlow, BreakpointNamesAreReadOnlyWhenAskedFor) {
     test::BostraDir dir(kConfig);
     // One name: the loop of the breakpoints takes over (G without a switch is refused there,
