@@ -240,7 +240,7 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
             int nhits = 0, next = 0;
             ffld::findop("NEL", nhits, next);
             if (nhits > 0) {
-                const int NEL = menu::int_value(next);
+                const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
                 rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
                 rt::Arr1<int, 1> LISTRE;
                 LISTRE(1) = NEL;
