@@ -400,6 +400,7 @@ TEST(BostraFlow, EndOfInputInTheDialogueEndsTheRun) {
         const auto r = run(deck);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_FALSE(r.timed_out);
+        EXPECT_TRUE(has(r.out, "END OF TERMINAL INPUT - RUN ENDED")) << r.out;
     }
 }
 
