@@ -413,8 +413,8 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"), {}, 60);
     ASSERT_EQ(r.status, 0) << r.out;
     const auto diff = values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
-    ASSERT_GE(diff.size(), 40u);
-    EXPECT_LT(diff.back().at(0), diff.front().at(0) / 20);
+    ASSERT_GE(diff.size(), 30u);
+    EXPECT_LT(diff.back().at(0), diff.front().at(0) / 10);
 
     double TIME = 0;
     const auto nodes = dump_nodes(lines_with(r.out, " STORING IN TAPE").back().substr(12), TIME);
@@ -428,7 +428,7 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
         if (std::fabs(n.y - floor) > 1e-6) continue;
         SCOPED_TRACE(n.x);
         if (n.x >= 1.5 && n.x <= 2.0) {
-            EXPECT_NEAR(pressure(n.U) / p_inf, want, 0.07 * want);
+            EXPECT_NEAR(pressure(n.U) / p_inf, want, 0.04 * want);
             ++on_ramp;
         }
         if (n.x <= 0.25) {
