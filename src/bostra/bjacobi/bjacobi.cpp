@@ -182,6 +182,9 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                     double DLOG = 0;
                     usol(A, rt::fmat<const double>(s.RH.data(), NDOFTOT, 1), rt::fmat<double>(s.UNEWP.data(), NDOFTOT, 1),
                          s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 1, 1, IERR);
+                    kBjacobiHeading(t0, "AFTER TRIAGULARIZATION:");
+                    t0.full.matrix("XK", rt::fmat<const double>(A), 1, NDOFTOT, 1, NDOFTOT);
+                    t0.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
                     for (int r = 1; r <= NDOFINTOT; ++r) {
                         double* col = w.XKRHUIJ.data() + static_cast<long>(r - 1) * NDOFTOT;
                         usol(A, rt::fmat<const double>(col, NDOFTOT, 1), rt::fmat<double>(s.UNEWP1.data(), NDOFTOT, 1),

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "support/dense_ref.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace bjacobi_test {
 
@@ -336,6 +338,77 @@ TEST_F(Bjacobi, TooManyUnknownsInAPatch) {
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([&] { sweep(U1, U2, 1, 1, 1); }), 1);
     EXPECT_EQ(term.output(), " BJACOBI: NDOFTOT TOO BIG " + std::to_string(4 * nodes.size()) + " 208\n NELINIT= 1\n");
+}
+
+}  // namespace bjacobi_test
+
+namespace bjacobi_test {
+
+// The sweep's traces: BJACOBI0 shows every stage of the factorisation pass (or, at -k, the
+// number and load of patch k only), BJACOBI1 the later sweeps with the additive update;
+// BJACOBI2 has a switch and shows nothing.
+TEST_F(Bjacobi, TracesOfTheFactorisationPassAndTheLaterSweeps) {
+    test::Project proj("case1", "IWS=0\n");
+    Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
+    make_problem(p, 2, 3, 1, false, 2, 2);
+    if (HasFailure()) return;
+    auto& d = gutil::cdbg1;
+    d.NRBREAKS = 3;
+    d.LPRNAME(1) = rt::Text8("BJACOBI0");
+    d.LPRNAME(2) = rt::Text8("BJACOBI1");
+    d.LPRNAME(3) = rt::Text8("BJACOBI2");
+    auto& sw = gutil::cdbg.IPRINT;
+    sw(13) = 1;
+    sw(15) = 1;
+    auto U1 = vec(), U2 = vec();
+    for (int k = 1; k <= 8000; ++k) U1[k - 1] = 0.001 * k;
+    rt::TerminalRedirect term;
+    sweep(U1, U2, 1, 1, 1);
+    std::string out = term.output();
+    EXPECT_TRUE(test::in_order(out, {"BJACOBI0:NREQNS", "BJACOBI0:NRCORN", "BJACOBI0:NDOFTOT", "BJACOBI0:NDOFINTO",
+                                     "BJACOBI0:XK", "BJACOBI0:RH", "BJACOBI0:XKRHUIJ", " AFTER TRIAGULARIZATION:\n",
+                                     "BJACOBI0:XK", "BJACOBI0:UNEWP", " AFTER MULTIPLYING XKINV * XKRHUIJ\n",
+                                     "BJACOBI0:XKRHUIJ", " U2 BEFORE CALLING SOLRECOV...\n", "BJACOBI0:U2",
+                                     "BJACOBI0:UIJ", "BJACOBI0:UNEWP1", "BJACOBI0:IFGS", "BJACOBI0:UNEWP",
+                                     " U2 AFTER CALLING SOLSTORE...\n", "BJACOBI0:U2"}))
+        << out.substr(0, 3000);
+    EXPECT_TRUE(test::in_order(out, {" INITIALIZE DBGPRINT  BJACOBI0 1\n", " INITIALIZE DBGPRINT  BJACOBI1 2\n",
+                                     " INITIALIZE DBGPRINT  BJACOBI2 3\n"}));
+    EXPECT_EQ(out.find("BJACOBI1:"), std::string::npos);
+    EXPECT_EQ(out.find("BJACOBI2:"), std::string::npos);
+    EXPECT_EQ(out.find("RECOVERED"), std::string::npos);
+
+    // Patch 2 only: its number and its load, nothing else.
+    sw(13) = -2;
+    term.clear_output();
+    sweep(U1, U2, 1, 1, 1);
+    out = term.output();
+    std::istringstream lines(out);
+    int nrcorn = 0, rh = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("BJACOBI0:NRCORN") != std::string::npos) {
+            ++nrcorn;
+            EXPECT_NE(line.find("= 2"), std::string::npos) << line;
+        } else if (line.find("BJACOBI0:RH") != std::string::npos) {
+            ++rh;
+        } else {
+            EXPECT_EQ(line.find("BJACOBI"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(nrcorn, 1);
+    EXPECT_GT(rh, 0);
+
+    // A later additive sweep under BJACOBI1.
+    sw(13) = 0;
+    sw(14) = 1;
+    term.clear_output();
+    sweep(U1, U2, 0, 1, 0);
+    out = term.output();
+    EXPECT_TRUE(test::in_order(out, {"BJACOBI1:NRCORN", "BJACOBI1:UNEWP", " U2 BEFORE CALLING SOLRECOV...\n",
+                                     "BJACOBI1:IFGS", " RECOVERED...\n", "BJACOBI1:UNEWP1", " TO BE ADDAD...\n",
+                                     "BJACOBI1:UNEWP", " U2 AFTER CALLING SOLSTORE...\n"}))
+        << out.substr(0, 3000);
+    EXPECT_EQ(out.find("BJACOBI0"), std::string::npos);
 }
 
 }  // namespace bjacobi_test
