@@ -5,17 +5,20 @@
 //   uniform: 11 x 11 initial squares split into four 0 to 3 times (121 to 7,744 elements;
 //            7,744 fill 7,921 of the data base's 8,000 nodes and locations);
 //   local:   8 x 8 initial squares refined towards one corner, level after level.
-// Systems: NREQNS 1 and 4; subdomains K2 x L2 per initial element with K2 = L2 in {1, 2, 4}
+// Systems: NREQNS 1 and 4; subdomains of K2 x L2 elements (at most an initial element), K2 = L2
+// in {1, 2, 4}
 // (a patch that outgrows the sweep's capacities is reported as such).
 //
 // Per mesh: the frontal solve (solve1): time, its work array and the bytes of its tapes; per
-// subdomain size: the time of submesh0; GMRES (the driver's own routine, with the sweep timed
-// apart): cycles, sweeps, the factorisation pass, the time per later sweep, the whole solve;
+// subdomain size: the time of submesh0; the factorisation pass (best of three) and a later
+// sweep (best of five) on their own; GMRES (the driver's own routine with the sweep solve2
+// gives it): cycles, sweeps, the whole solve and its largest difference to the frontal solution;
 // its memory: the factor stream (in the buffer and on the file), the Krylov basis in use, the
 // element store and the patch arrays. Each solve runs in a child process, so that its peak
 // resident size above the mesh's is its own. Then the log-log slopes of the factorisation
-// pass and of a sweep against the number of elements (uniform series), the memory of both on
-// the largest mesh, and the mesh size beyond which the iterative solve is faster.
+// pass and of a sweep against the number of elements (uniform series, from the mesh whose
+// initial elements hold K2 x L2 elements, so that the patches keep their size), the memory of
+// both on the largest mesh, and the mesh size from which the iterative solve is faster.
 //
 //   iterative_bench [largest number of uniform splits, default 3]
 #include <sys/resource.h>
@@ -124,6 +127,7 @@ long written_bytes() {
 }
 
 std::vector<double> frontal_solution;
+std::string frontal_why;  // the last line of the frontal solver's failure
 
 void frontal(Outcome& o) {
     bostra::cunew = {};
@@ -142,20 +146,30 @@ void iterative(Outcome& o) {
     const int LMAX = bostra::gmres_last_location();
     int MVECT = 0, ICOLV = 0;
     bostra::gmres_sizes(LMAX, NRQ, MVECT, ICOLV);
+    // The factorisation pass (best of three) and a later sweep (best of five), on their own.
+    {
+        std::vector<double> A(static_cast<std::size_t>(bostra::kMaxDofs) * 4, 1.0), B(A.size());
+        const rt::fmat<double> U1(A.data(), bostra::kMaxDofs, 4), U2(B.data(), bostra::kMaxDofs, 4);
+        int SWEEPS = 0, NW = 0;
+        o.factor = o.sweep = 1e300;
+        for (int k = 0; k < 3; ++k) {
+            const double t0 = now();
+            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 1, 1, 0, 1, 1, 0, SWEEPS, NW);
+            o.factor = std::min(o.factor, now() - t0);
+        }
+        // The buffer's words in use and the file's bytes (NW + 1 full records once it spills).
+        o.stream = NW > 0 ? kLenbuf : bostra::cbuff3.IPOS - 1;
+        o.file = NW > 0 ? (static_cast<long>(NW) + 1) * kLenbuf * 8 : 0;
+        for (int k = 0; k < 5; ++k) {
+            const double t0 = now();
+            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 0, 0, 0, 1, 1, 0, SWEEPS, NW);
+            o.sweep = std::min(o.sweep, now() - t0);
+        }
+    }
     const bostra::GmresSweep sweep = [&o](rt::fmat<double> U1, rt::fmat<double> U2, int IFIRST, int INHOM, int& NW) {
         int SWEEPS = 0;
-        const double t0 = now();
         bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, IFIRST, INHOM, 0, 1, 1, 0, SWEEPS, NW);
-        const double t = now() - t0;
-        if (IFIRST == 1) {
-            o.factor = t;
-            // The buffer's words in use and the file's bytes (NW + 1 full records once it spills).
-            o.stream = NW > 0 ? kLenbuf : bostra::cbuff3.IPOS - 1;
-            o.file = NW > 0 ? (static_cast<long>(NW) + 1) * kLenbuf * 8 : 0;
-        } else {
-            o.sweep += t;
-            o.sweeps += 1;
-        }
+        o.sweeps += 1;
     };
     double ERROR = 0, RATE = 0;
     int NWRITE = 0;
@@ -163,11 +177,10 @@ void iterative(Outcome& o) {
     bostra::gmres(bostra::cunew.UNEW.view(), bostra::cwrksp.WRKSP.view(), ICOLV, MVECT, sweep, 20, 1e-10, 1, ERROR,
                   RATE, o.ICONV, o.cycles, NWRITE);
     o.seconds = now() - t0;
-    o.sweep /= std::max(o.sweeps, 1);
-    o.sweeps += 1;  // the factorisation pass sweeps too
     o.krylov = static_cast<long>(MVECT + 1) * LMAX * NRQ;
     double d = 0, s = 0;
     std::size_t i = 0;
+    if (frontal_solution.empty()) return;
     bostra::walk_locations([&](int L) {
         for (int c = 1; c <= NRQ; ++c, ++i) {
             d = std::max(d, std::fabs(bostra::cunew.UNEW(L, c) - frontal_solution[i]));
@@ -185,7 +198,10 @@ bool keep_frontal_solution() {
         try {
             bostra::solve1(2);
         } catch (const rt::RunStop&) {
-            std::printf("frontal solve stopped:\n%s\n", quiet.output().substr(0, 2000).c_str());
+            // The line with the solver's error code.
+            const std::string out = quiet.output();
+            const std::size_t at = out.find("IERR=");
+            frontal_why = at == std::string::npos ? "stopped" : out.substr(out.rfind('\n', at) + 2, out.find('\n', at) - out.rfind('\n', at) - 2);
             surfs::close_all_tapes();
             return false;
         }
@@ -200,8 +216,8 @@ bool keep_frontal_solution() {
 }
 
 struct Point {
-    int NRQ, K2, elements;
-    double factor, sweep, frontal, iterative;
+    int NRQ, K2, level, elements;
+    double factor, sweep, frontal, iterative;  // frontal: 1e300 when it found no solution
 };
 std::vector<Point> uniform_points;
 
@@ -217,11 +233,17 @@ double slope(const std::vector<std::pair<double, double>>& xy) {
 void run_mesh(const char* series, int level) {
     for (int NRQ : {1, 4}) {
         bostra::ceqsys.NREQNS = NRQ;
-        if (!keep_frontal_solution()) continue;
-        const Outcome f = in_child(frontal);
+        const bool frontal_ok = keep_frontal_solution();
+        if (!frontal_ok) frontal_solution.clear();
+        const Outcome f = frontal_ok ? in_child(frontal) : Outcome{};
         const long frontal_bytes = static_cast<long>(bostra::kWorkWords) * 8 + f.tapes;
-        std::printf("%-8s %3d %7d %6d %2d | frontal %8.3f s %9.2f MB %8.1f MB peak\n", series, level,
-                    bostra::cdata.NRELEM, bostra::cdata.NRNODE, NRQ, f.seconds, frontal_bytes / 1e6, f.extra_kb / 1e3);
+        if (frontal_ok)
+            std::printf("%-8s %3d %7d %6d %2d | frontal %8.3f s %9.2f MB %8.1f MB peak\n", series, level,
+                        bostra::cdata.NRELEM, bostra::cdata.NRNODE, NRQ, f.seconds, frontal_bytes / 1e6,
+                        f.extra_kb / 1e3);
+        else
+            std::printf("%-8s %3d %7d %6d %2d | frontal: no solution (%s)\n", series, level, bostra::cdata.NRELEM,
+                        bostra::cdata.NRNODE, NRQ, frontal_why.c_str());
         for (int K2 : {1, 2, 4}) {
             double tsub = 0;
             {
@@ -252,8 +274,9 @@ void run_mesh(const char* series, int level) {
                         "", K2, tsub, o.cycles, o.sweeps, o.ICONV, o.factor, o.sweep, o.seconds, o.stream * 8 / 1e6,
                         o.file / 1e6, o.krylov * 8 / 1e6, iter_bytes / 1e6, o.extra_kb / 1e3, o.error);
             if (series[0] == 'u')
-                uniform_points.push_back({NRQ, K2, bostra::cdata.NRELEM, o.factor, o.sweep, f.seconds, o.seconds + tsub});
-            if (bostra::cdata.NRNODE > 7000)
+                uniform_points.push_back({NRQ, K2, level, bostra::cdata.NRELEM, o.factor, o.sweep,
+                                          frontal_ok ? f.seconds : 1e300, o.seconds + tsub});
+            if (bostra::cdata.NRNODE > 7000 && frontal_ok)
                 std::printf("%44s largest mesh: iterative %8.2f MB against frontal %8.2f MB\n", "", iter_bytes / 1e6,
                             frontal_bytes / 1e6);
         }
@@ -301,12 +324,14 @@ int main(int argc, char** argv) {
         run_mesh("local", levels);
     }
 
-    std::printf("\nlog-log slopes against elements (uniform series):\n");
+    // A subdomain spans at most K2 x L2 elements of its initial element: the patches keep their
+    // size from the mesh on whose initial elements 2^level >= K2.
+    std::printf("\nlog-log slopes against elements (uniform series, meshes with patches of full size):\n");
     for (int NRQ : {1, 4})
         for (int K2 : {1, 2, 4}) {
             std::vector<std::pair<double, double>> fac, swp;
             for (const Point& p : uniform_points)
-                if (p.NRQ == NRQ && p.K2 == K2 && p.elements >= 400) {
+                if (p.NRQ == NRQ && p.K2 == K2 && (1 << p.level) >= K2) {
                     fac.emplace_back(p.elements, p.factor);
                     swp.emplace_back(p.elements, p.sweep);
                 }
