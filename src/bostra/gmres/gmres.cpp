@@ -49,6 +49,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
     rt::term_write(fmt::free("ENTERING GMRES..."));
     ICONV = 0;
     ITER = 0;
+    NWRITE = 0;
     if (MVECT > kGmresMaxVect) rt::fail_run(fmt::free("GMRES: TOO LARGE MVECT - STOP"));
     const int NREQNS = ceqsys.NREQNS;
     if (MVECT < 1 || static_cast<long>(MVECT + 1) * ICOLV * NREQNS > W.size())
@@ -66,12 +67,12 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
 
     GmresState s;
     double BETA0 = 0, BETAPREV = 0;
-    int unused = 0;
+    int NWLATER = 0;  // later applications spill nothing
     for (;;) {
         ITER += 1;
         s.H = {};
         // Residual of the iterate: BJ(U) - U.
-        SWEEP(U, V(1), ITER == 1 ? 1 : 0, 1, ITER == 1 ? NWRITE : unused);
+        SWEEP(U, V(1), ITER == 1 ? 1 : 0, 1, ITER == 1 ? NWRITE : NWLATER);
         show(fmt::free("AFTER FIRST JACOBI:"), V(1), "V1");
         saxpyds(V(1), U, 1, -1);
         show(fmt::free("AFTER FIRST SAXPY:"), V(1), "V1");
@@ -100,7 +101,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         s.G(1) = BETA;
         for (int j = 1; j <= MVECT; ++j) {
             const rt::fmat<double> Vj = V(j), Vn = V(j + 1);
-            SWEEP(Vj, Vn, 0, 0, unused);
+            SWEEP(Vj, Vn, 0, 0, NWLATER);
             show(fmt::free("AFTER  JACOBI: J = ", j), Vn, "V");
             saxpyds(Vn, Vj, -1, 1);
             show(fmt::free("AFTER SAXPY:"), Vn, "V");
