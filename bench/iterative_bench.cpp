@@ -5,7 +5,8 @@
 //   uniform: 11 x 11 initial squares split into four 0 to 3 times (121 to 7,744 elements;
 //            7,744 fill 7,921 of the data base's 8,000 nodes and locations);
 //   local:   8 x 8 initial squares refined towards one corner, level after level.
-// Systems: NREQNS 1 and 4; subdomains of K2 x L2 elements (at most an initial element), K2 = L2
+// Systems: NREQNS 1 and 4 of the test element; the flow step's (four equations, inviscid,
+// Lapidus viscosity, a free stream with a bump) on the uniform meshes of 484 and more elements; subdomains of K2 x L2 elements (at most an initial element), K2 = L2
 // in {1, 2, 4}
 // (a patch that outgrows the sweep's capacities is reported as such).
 //
@@ -48,6 +49,10 @@
 #include "bostra/submesh/submesh.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/usertg1/step.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "flow_case.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/project.hpp"
@@ -127,10 +132,19 @@ long written_bytes() {
 }
 
 std::vector<double> frontal_solution;
+bool flow_system = false;  // the flow step's system: the solves start from UOLD, on which it depends
+
+// The start of a solve: zero, or the old state for the flow step.
+void start_vector() {
+    if (flow_system)
+        bostra::cunew.UNEW = bostra::cuold.UOLD;
+    else
+        bostra::cunew = {};
+}
 std::string frontal_why;  // the last line of the frontal solver's failure
 
 void frontal(Outcome& o) {
-    bostra::cunew = {};
+    start_vector();
     const long w0 = written_bytes();
     const double t0 = now();
     bostra::solve1(2);
@@ -141,7 +155,7 @@ void frontal(Outcome& o) {
 }
 
 void iterative(Outcome& o) {
-    bostra::cunew = {};
+    start_vector();
     const int NRQ = bostra::ceqsys.NREQNS;
     const int LMAX = bostra::gmres_last_location();
     int MVECT = 0, ICOLV = 0;
@@ -192,7 +206,7 @@ void iterative(Outcome& o) {
 
 bool keep_frontal_solution() {
     // The frontal solve once more in this process, for the comparison.
-    bostra::cunew = {};
+    start_vector();
     {
         rt::TerminalRedirect quiet;
         try {
@@ -232,6 +246,7 @@ double slope(const std::vector<std::pair<double, double>>& xy) {
 
 void run_mesh(const char* series, int level) {
     for (int NRQ : {1, 4}) {
+        if (flow_system && NRQ != 4) continue;
         bostra::ceqsys.NREQNS = NRQ;
         const bool frontal_ok = keep_frontal_solution();
         if (!frontal_ok) frontal_solution.clear();
@@ -326,6 +341,34 @@ int main(int argc, char** argv) {
 
     // A subdomain spans at most K2 x L2 elements of its initial element: the patches keep their
     // size from the mesh on whose initial elements 2^level >= K2.
+    // The flow step's system (inviscid, Lapidus viscosity) on the uniform meshes: the step's
+    // weights and the copy of the state as a step makes them, then the two solves.
+    {
+        rt::TerminalRedirect quiet;
+        bostra::cnst();
+        bostra::cnsti();
+        bostra::cnsti1d();
+    }
+    bostra::install_elem_services();
+    bostra::install_flow_problem();
+    flow_system = true;
+    for (int splits = 1; splits <= max_splits; ++splits) {
+        bench::flow_reset(1.0e8, 1);
+        auto mesh = test::BostraMesh::rectangle(11, 11, {0, 0});
+        mesh.hand_over(test::maps::stretched(1.0 / 11, 1.0 / 11));
+        for (int s = 0; s < splits; ++s) {
+            std::vector<std::pair<int, int>> cuts;
+            for (int e : mesh.active()) cuts.emplace_back(e, 4);
+            mesh.split_all(cuts);
+        }
+        bench::flow_set_state();
+        {
+            rt::TerminalRedirect quiet;
+            bostra::step2(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 3, 0);
+        }
+        run_mesh("flow", splits);
+    }
+
     std::printf("\nlog-log slopes against elements (uniform series, meshes with patches of full size):\n");
     for (int NRQ : {1, 4})
         for (int K2 : {1, 2, 4}) {
