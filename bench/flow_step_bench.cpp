@@ -41,6 +41,7 @@
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "runtime/units.hpp"
+#include "flow_case.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
 #include "surfs/tapes.hpp"
@@ -48,57 +49,6 @@
 namespace {
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// A fresh data base and the flow problem's blocks.
-void reset(double REYNOLD, int IVISCFL) {
-    bostra::cdata = {};
-    bostra::cpoint = {};
-    bostra::celem = {};
-    bostra::ctree = {};
-    bostra::cneig = {};
-    bostra::cnode = {};
-    bostra::cnu = {};
-    bostra::cbound = {};
-    test::set_gas(0.5, REYNOLD);
-    bostra::ctime_ = {};
-    bostra::ctime_.DT = 0.01;
-    bostra::ctime2 = {0, 0.5, 0.5, 0, 0};
-    bostra::ctgal2 = {0.5, 0, 0};
-    bostra::csupg = {};
-    bostra::csupgr = {};
-    bostra::cartvis = {IVISCFL};
-    bostra::cartvisr = {1.0};
-    bostra::ctip = {};
-    bostra::cshockr = {};
-    bostra::cpenal = {1.0e-4, 0};
-    bostra::control = {1};
-    bostra::ceqsys.NREQNS = 4;
-    bostra::ceqsys.MAXNREQNS = 4;
-}
-
-// Free stream with a smooth bump, at the vertices (higher coefficients 0) of both arrays.
-void set_state() {
-    const double p0 = 1 / (test::kGamma * 0.25);
-    std::vector<char> seen(bostra::kMaxNodes + 1, 0);
-    for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = 0;
-    int NEL = 0;
-    for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
-        NEL = bostra::nelcon(NEL);
-        int row = 0;
-        bostra::findno(NEL, row);
-        for (int j = 1; j <= 4; ++j) {
-            const int node = bostra::celem.nick(j, row) / 100;
-            if (node < 1 || seen[static_cast<std::size_t>(node)]) continue;
-            seen[static_cast<std::size_t>(node)] = 1;
-            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
-            const double b = 0.2 * std::exp(-8 * ((x - 0.4) * (x - 0.4) + (y - 0.5) * (y - 0.5)));
-            const auto U = test::conservative(1 + b, 1 - b, 0.5 * b, p0 * (1 + b));
-            const int L = bostra::cnode.NADRES(node);
-            for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)];
-        }
-    }
-}
 
 double element_walk(double seconds) {
     auto& X = bostra::cxkyk;
@@ -145,10 +95,10 @@ int main(int argc, char** argv) {
     for (int P = 1; P <= 3; ++P)
         for (double RE : {1.0e8, 100.0})
             for (int IV : {1, 7}) {
-                reset(RE, IV);
+                bench::flow_reset(RE, IV);
                 auto mesh = test::BostraMesh::rectangle(10, 10, P == 1 ? test::MeshOrders{0, 0} : test::MeshOrders{P, P});
                 mesh.hand_over(test::maps::stretched(0.1, 0.1));
-                set_state();
+                bench::flow_set_state();
                 double us = 0;
                 {
                     rt::TerminalRedirect quiet;
@@ -171,7 +121,7 @@ int main(int argc, char** argv) {
     };
     for (int N0 : {16, 22})
         for (int splits = 0; splits <= 2; ++splits) {
-            reset(1.0e8, 1);
+            bench::flow_reset(1.0e8, 1);
             auto mesh = test::BostraMesh::rectangle(N0, N0, {0, 0});
             mesh.hand_over(test::maps::stretched(1.0 / N0, 1.0 / N0));
             for (int s = 0; s < splits; ++s) {
@@ -179,7 +129,7 @@ int main(int argc, char** argv) {
                 for (int e : mesh.active()) cuts.emplace_back(e, 4);
                 mesh.split_all(cuts);
             }
-            set_state();
+            bench::flow_set_state();
             double best_step = 1e300, best_asm = 0, best_test = 1e300;
             for (int s = 0; s < nsteps; ++s) {
                 cassembly = {};
