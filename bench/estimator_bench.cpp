@@ -39,7 +39,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/estimator_hooks.hpp"
-#include "support/flow_state.hpp"
+#include "flow_case.hpp"
 
 namespace {
 
@@ -63,16 +63,9 @@ bool room(int p) {
 
 // The mesh of order P with about TARGET elements (fewer when the tables fill up).
 void build(int P, int TARGET) {
-    bostra::cdata = {};
-    bostra::cpoint = {};
-    bostra::celem = {};
-    bostra::ctree = {};
-    bostra::cneig = {};
-    bostra::cnode = {};
-    bostra::cnu = {};
+    bench::empty_dbase();
     bostra::cside = {};
     bostra::cdec = {};
-    bostra::cbound = {};
     auto mesh = test::BostraMesh::rectangle(5, 5, {.side = 0, .interior = 0}, {5, 6, 7, 8});
     mesh.hand_over();
     bostra::cdec.IDEC = 1;
@@ -90,47 +83,6 @@ void build(int P, int TARGET) {
             ++made;
         }
         if (made == 0 || !room(P)) break;
-    }
-}
-
-// The flow problem's blocks: a free stream at Mach 0.5.
-void flow_blocks() {
-    test::set_gas(0.5, 1000);
-    bostra::ctime_ = {};
-    bostra::ctime_.DT = 0.01;
-    bostra::ctime2 = {0, 0.5, 0.5, 0, 0};
-    bostra::ctgal2 = {0.5, 0, 0};
-    bostra::csupg = {};
-    bostra::csupgr = {};
-    bostra::cartvis = {0};
-    bostra::cartvisr = {1.0};
-    bostra::ctip = {};
-    bostra::cshockr = {};
-    bostra::cpenal = {1.0e-4, 0};
-    bostra::control = {1};
-    bostra::csymet.ISYM = 0;
-}
-
-// Free stream with a smooth bump at the vertices of both arrays, 0 at the other locations.
-void flow_state() {
-    const double p0 = 1 / (test::kGamma * 0.25);
-    for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = 0;
-    for (int NEL : actives()) {
-        int row = 0;
-        bostra::findno(NEL, row);
-        for (int j = 1; j <= 4; ++j) {
-            const int node = bostra::celem.nick(j, row) / 100;
-            if (node < 1) continue;
-            const double x = bostra::cnode.XNODE(1, node) / 5, y = bostra::cnode.XNODE(2, node) / 5;
-            const double b = 0.2 * std::exp(-8 * ((x - 0.4) * (x - 0.4) + (y - 0.5) * (y - 0.5)));
-            const auto U = test::conservative(1 + b, 1 - b, 0.5 * b, p0 * (1 + b));
-            const int L = bostra::cnode.NADRES(node);
-            for (int k = 1; k <= 4; ++k) {
-                bostra::cuold.UOLD(L, k) = U[static_cast<std::size_t>(k - 1)];
-                bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)] * (1 + 0.01 * std::sin(7 * x + 3 * y));
-            }
-        }
     }
 }
 
@@ -162,16 +114,7 @@ double time_errestbj(int REPEATS) {
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    bostra::install_profile();
-    {
-        rt::TerminalRedirect quiet;
-        bostra::cnst();
-        bostra::cnsti();
-        bostra::cnsti1d();
-    }
-    bostra::install_dbase_services();
-    bostra::install_constrained_services();
-    bostra::install_elem_services();
+    bench::flow_start();
     test::EstimatorProblem model;
 
     std::printf("%5s %8s %7s %12s %12s\n", "order", "elements", "NRDOF", "model us/el", "flow us/el");
@@ -196,9 +139,9 @@ int main(int argc, char** argv) {
             const double m = time_errestbj(repeats);
 
             bostra::install_flow_problem();
-            flow_blocks();
-            bostra::ceqsys.MAXNREQNS = 4;
-            flow_state();
+            bench::flow_blocks(1000, 0);
+            bostra::csymet.ISYM = 0;
+            bench::flow_state(5, 0.01);
             const double f = time_errestbj(repeats);
 
             const double t[2] = {m, f};
