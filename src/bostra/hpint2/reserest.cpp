@@ -77,7 +77,11 @@ void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW,
     if (symmetric)
         for (int i = 1; i <= N; ++i) L.RHSC(i) = L.RHS(i);
 
-    linalg::gausse(L.A.view(), L.RHS.view(), L.FIERR.view(), N);
+    // Elimination without pivoting; the last pivot is tested too, so that a singular local
+    // problem stops the run instead of giving an error that is not a number.
+    linalg::tri(L.A.view(), N);
+    if (N > 0 && std::fabs(L.A(N, N)) < linalg::kTriSmallPivot) linalg::tri_small_pivot(N, L.A(N, N));
+    linalg::rhsub(std::as_const(L.A).view(), L.FIERR.view(), L.RHS.view(), N);
     t.array("FIERR", std::as_const(L.FIERR).view(), 1, N);
 
     cboint.IBOINT = 1;

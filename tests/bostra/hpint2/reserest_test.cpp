@@ -194,23 +194,31 @@ TEST_F(Reserest, NegativeAndZeroSums) {
     }
 }
 
-// A local matrix with a vanishing pivot stops the run in the elimination, status 1.
+// A local matrix with a vanishing pivot stops the run in the elimination, status 1: a problem
+// without coefficients (the first pivot), and one with boundary mass only, whose single bubble
+// has no terms (the last pivot alone).
 TEST_F(Reserest, ASingularLocalProblemStops) {
-    auto mesh = test::BostraMesh::rectangle(1, 1, {.side = 1, .interior = 1}, {5, 6, 7, 8});
-    mesh.hand_over();
-    bostra::ceqsys.NREQNS = 1;
-    bostra::ceqsys.MAXNREQNS = 1;
-    problem.kappa = 0;
-    problem.cmat = {};
-    test::TempDir dir;
-    ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
-    rt::TerminalRedirect term;
-    double ERROR = 0;
-    EXPECT_EQ(test::stop_status([&] { bostra::reserest(1, uold(), unew(), 8000, ERROR); }), 1);
-    EXPECT_TRUE(test::has(term.output(), " REDUCTION FAILED DUE TO SMALL PIVOT")) << term.output();
-    rt::units().close(ffld::cinout.IERRL);
-    const std::string listing = test::read_file("err.lst");
-    EXPECT_TRUE(test::has(listing, "TRI")) << listing;
+    for (const double buu : {0.0, 1.0}) {
+        SCOPED_TRACE(buu);
+        SetUp();
+        auto mesh = test::BostraMesh::rectangle(1, 1, {.side = 1, .interior = 1}, {5, 6, 7, 8});
+        mesh.hand_over();
+        bostra::ceqsys.NREQNS = 1;
+        bostra::ceqsys.MAXNREQNS = 1;
+        problem.kappa = 0;
+        problem.cmat = {};
+        problem.buu = buu;
+        test::TempDir dir;
+        ASSERT_TRUE(rt::units().open(ffld::cinout.IERRL, {"err.lst"}));
+        rt::TerminalRedirect term;
+        double ERROR = 0;
+        EXPECT_EQ(test::stop_status([&] { bostra::reserest(1, uold(), unew(), 8000, ERROR); }), 1);
+        EXPECT_TRUE(test::has(term.output(), " REDUCTION FAILED DUE TO SMALL PIVOT")) << term.output();
+        EXPECT_TRUE(test::has(term.output(), buu == 0 ? "EQUATION NO.    1" : "EQUATION NO.    5")) << term.output();
+        rt::units().close(ffld::cinout.IERRL);
+        const std::string listing = test::read_file("err.lst");
+        EXPECT_TRUE(test::has(listing, "TRI")) << listing;
+    }
 }
 
 }  // namespace
