@@ -10,7 +10,7 @@
 // time per element must stay flat as the mesh grows (every element's local problem is its own:
 // nothing should walk the mesh per element).
 //
-//   estimator_bench [repeats, default 3]
+//   estimator_bench [least repeats, default 3]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -98,10 +98,12 @@ void model_state() {
     }
 }
 
-// Microseconds per element of errestbj, the best of REPEATS.
+// Microseconds per element of errestbj, the best of at least REPEATS runs and of as many as
+// half a second allows (small meshes get many runs, so that a busy machine shows less).
 double time_errestbj(int REPEATS) {
     double best = 1e300;
-    for (int r = 0; r < REPEATS; ++r) {
+    const double start = now();
+    for (int r = 0; r < REPEATS || now() - start < 0.5; ++r) {
         rt::TerminalRedirect quiet;
         const double t0 = now();
         bostra::errestbj(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::cwrksp.WRKSP.view());
