@@ -51,6 +51,9 @@ inline void reset_bostra_blocks() {
     bostra::clsrbuf = {};
     bostra::ciascii = {};
     bostra::clegend = {};
+    bostra::cgraph = {};
+    bostra::cdefor = {};
+    bostra::cdefor2 = {};
     bostra::iwindo = {};
     bostra::mstack = {};
     bostra::cmenu2 = {};

@@ -1,8 +1,9 @@
 // What the mesh data base and the SOLVE module reach of the element library: its table of
 // constraint coefficients (crrr), the flow solver's time-step block (ctime), the element
-// matrix entries (melem, bcelem) and the value hooks of new and changed nodes (user1..user5,
-// user7). The element library fills the table and installs its routines at start-up; tests
-// install an element of their own.
+// matrix entries (melem, bcelem), the value hooks of new and changed nodes (user1..user5,
+// user7) and the derived quantities of the plots (userfn). The element library fills the
+// table and installs its routines at start-up (userfn: the flow solver); tests install an
+// element of their own.
 #pragma once
 
 #include "runtime/farray.hpp"
@@ -69,10 +70,16 @@ struct ElemServices {
     // half) and N2 (the second) around the middle vertex NM, when a cut side is made whole.
     rt::Service<void(int NM, int N1, int N2, int NDOF, rt::fvec<double> W, rt::fvec<const double> U)> user7{
         "bostra::elem_services().user7"};
+    // userfn: the derived quantity ICASE of the solution at the master point (XI, ETA) of element
+    // NEL, from its values U and their x and y derivatives UX, UY (the flow's quantities of the
+    // plots; the flow solver installs it).
+    rt::Service<double(int NEL, double XI, double ETA, rt::fvec<const double> U, rt::fvec<const double> UX,
+                       rt::fvec<const double> UY, int ICASE)>
+        userfn{"bostra::elem_services().userfn"};
 
     template <class F>
     void each(F&& f) {
-        f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5), f(user7);
+        f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5), f(user7), f(userfn);
     }
 };
 inline ElemServices celmlib_services;

@@ -238,6 +238,7 @@ void install_flow_problem() {
     coeff_services().bointg = bointg;
     coeff_services().bcoeff = bcoeff;
     coeff_services().symmetr = symmetr;
+    elem_services().userfn = userfn;
     install_flow_services();
 }
 

@@ -22,7 +22,10 @@ TEST(ElemServices, IntegralsWithoutTheProblemsHooksEndTheRunNamingThem) {
     bostra::elem_services() = {};
     bostra::coeff_services() = {};
     bostra::install_elem_services();
-    bostra::elem_services().each([](auto& entry) { EXPECT_TRUE(entry.installed()) << entry.name(); });
+    // Every entry but the flow's derived quantities, which the flow solver installs.
+    bostra::elem_services().each([](auto& entry) {
+        EXPECT_EQ(entry.installed(), &entry != static_cast<void*>(&bostra::elem_services().userfn)) << entry.name();
+    });
     bostra::ceqsys.NREQNS = 1;
     rt::Arr1<int, 9> IDG;
     IDG.fill(1);
