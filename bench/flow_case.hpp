@@ -1,26 +1,43 @@
-// The flow problem of the flow-step benchmarks: fresh data base and flow blocks (order-1
-// step weights, inviscid or viscous, the chosen artificial viscosity), and a free stream with a
-// smooth bump at the vertices of both solution arrays.
+// The flow problem of bostra's benchmarks: the start-up tables and services, the flow blocks of
+// a free stream at Mach 0.5, and a smooth state away from it on the mesh of the data base.
 #pragma once
 
 #include <cmath>
-#include <vector>
 
-#include "bostra/commons/bound_blocks.hpp"
 #include "bostra/commons/cbound.hpp"
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flowcoef_blocks.hpp"
+#include "bostra/commons/profile.hpp"
 #include "bostra/commons/step_blocks.hpp"
+#include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/elem/elem.hpp"
+#include "bostra/usertg2/usertg2.hpp"
+#include "runtime/units.hpp"
 #include "support/flow_state.hpp"
 
 namespace bench {
 
-// A fresh data base and the flow problem's blocks.
-inline void flow_reset(double REYNOLD, int IVISCFL) {
+// The profile, the element library's tables (their banner discarded) and the services of the
+// data base, the constrained element and the element library.
+inline void flow_start() {
+    bostra::install_profile();
+    {
+        rt::TerminalRedirect quiet;
+        bostra::cnst();
+        bostra::cnsti();
+        bostra::cnsti1d();
+    }
+    bostra::install_dbase_services();
+    bostra::install_constrained_services();
+    bostra::install_elem_services();
+}
+
+// An empty data base.
+inline void empty_dbase() {
     bostra::cdata = {};
     bostra::cpoint = {};
     bostra::celem = {};
@@ -29,6 +46,11 @@ inline void flow_reset(double REYNOLD, int IVISCFL) {
     bostra::cnode = {};
     bostra::cnu = {};
     bostra::cbound = {};
+}
+
+// The flow blocks: Reynolds number REYNOLD, artificial viscosity model IVISCFL, DT 0.01, the
+// flow step's coefficients and four equations.
+inline void flow_blocks(double REYNOLD, int IVISCFL) {
     test::set_gas(0.5, REYNOLD);
     bostra::ctime_ = {};
     bostra::ctime_.DT = 0.01;
@@ -46,8 +68,10 @@ inline void flow_reset(double REYNOLD, int IVISCFL) {
     bostra::ceqsys.MAXNREQNS = 4;
 }
 
-// Free stream with a smooth bump, at the vertices (higher coefficients 0) of both arrays.
-inline void flow_set_state() {
+// Free stream with a smooth bump about (0.4, 0.5) of the coordinates divided by SCALE, at the
+// vertices of both arrays (every other location 0); UNEW is the state times
+// 1 + PERTURB sin(7 x + 3 y).
+inline void flow_state(double SCALE = 1, double PERTURB = 0) {
     const double p0 = 1 / (test::kGamma * 0.25);
     std::vector<char> seen(bostra::kMaxNodes + 1, 0);
     for (int L = 1; L <= bostra::kMaxDofs; ++L)
@@ -61,11 +85,15 @@ inline void flow_set_state() {
             const int node = bostra::celem.nick(j, row) / 100;
             if (node < 1 || seen[static_cast<std::size_t>(node)]) continue;
             seen[static_cast<std::size_t>(node)] = 1;
-            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
+            const double x = bostra::cnode.XNODE(1, node) / SCALE, y = bostra::cnode.XNODE(2, node) / SCALE;
             const double b = 0.2 * std::exp(-8 * ((x - 0.4) * (x - 0.4) + (y - 0.5) * (y - 0.5)));
             const auto U = test::conservative(1 + b, 1 - b, 0.5 * b, p0 * (1 + b));
             const int L = bostra::cnode.NADRES(node);
-            for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)];
+            const double f = 1 + PERTURB * std::sin(7 * x + 3 * y);
+            for (int k = 1; k <= 4; ++k) {
+                bostra::cuold.UOLD(L, k) = U[static_cast<std::size_t>(k - 1)];
+                bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)] * f;
+            }
         }
     }
 }

@@ -41,14 +41,23 @@
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "runtime/units.hpp"
-#include "flow_case.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
+#include "flow_case.hpp"
 #include "surfs/tapes.hpp"
 
 namespace {
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A fresh data base and the flow problem's blocks.
+void reset(double REYNOLD, int IVISCFL) {
+    bench::empty_dbase();
+    bench::flow_blocks(REYNOLD, IVISCFL);
+}
+
+// Free stream with a smooth bump, at the vertices (higher coefficients 0) of both arrays.
+void set_state() { bench::flow_state(); }
 
 double element_walk(double seconds) {
     auto& X = bostra::cxkyk;
@@ -78,16 +87,7 @@ Cassembly cassembly;
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
     const int nsteps = argc > 2 ? std::atoi(argv[2]) : 3;
-    bostra::install_profile();
-    {
-        rt::TerminalRedirect quiet;
-        bostra::cnst();
-        bostra::cnsti();
-        bostra::cnsti1d();
-    }
-    bostra::install_dbase_services();
-    bostra::install_constrained_services();
-    bostra::install_elem_services();
+    bench::flow_start();
     bostra::install_flow_problem();
 
     std::printf("Flow element matrix and load through melmcon, 10 x 10 mesh\n");
@@ -95,10 +95,10 @@ int main(int argc, char** argv) {
     for (int P = 1; P <= 3; ++P)
         for (double RE : {1.0e8, 100.0})
             for (int IV : {1, 7}) {
-                bench::flow_reset(RE, IV);
+                reset(RE, IV);
                 auto mesh = test::BostraMesh::rectangle(10, 10, P == 1 ? test::MeshOrders{0, 0} : test::MeshOrders{P, P});
                 mesh.hand_over(test::maps::stretched(0.1, 0.1));
-                bench::flow_set_state();
+                set_state();
                 double us = 0;
                 {
                     rt::TerminalRedirect quiet;
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     };
     for (int N0 : {16, 22})
         for (int splits = 0; splits <= 2; ++splits) {
-            bench::flow_reset(1.0e8, 1);
+            reset(1.0e8, 1);
             auto mesh = test::BostraMesh::rectangle(N0, N0, {0, 0});
             mesh.hand_over(test::maps::stretched(1.0 / N0, 1.0 / N0));
             for (int s = 0; s < splits; ++s) {
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                 for (int e : mesh.active()) cuts.emplace_back(e, 4);
                 mesh.split_all(cuts);
             }
-            bench::flow_set_state();
+            set_state();
             double best_step = 1e300, best_asm = 0, best_test = 1e300;
             for (int s = 0; s < nsteps; ++s) {
                 cassembly = {};

@@ -353,7 +353,8 @@ int main(int argc, char** argv) {
     bostra::install_flow_problem();
     flow_system = true;
     for (int splits = 1; splits <= max_splits; ++splits) {
-        bench::flow_reset(1.0e8, 1);
+        bench::empty_dbase();
+        bench::flow_blocks(1.0e8, 1);
         auto mesh = test::BostraMesh::rectangle(11, 11, {0, 0});
         mesh.hand_over(test::maps::stretched(1.0 / 11, 1.0 / 11));
         for (int s = 0; s < splits; ++s) {
@@ -361,7 +362,7 @@ int main(int argc, char** argv) {
             for (int e : mesh.active()) cuts.emplace_back(e, 4);
             mesh.split_all(cuts);
         }
-        bench::flow_set_state();
+        bench::flow_state();
         {
             rt::TerminalRedirect quiet;
             bostra::step2(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 3, 0);
