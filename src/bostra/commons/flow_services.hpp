@@ -32,6 +32,14 @@ struct FlowServices {
     // 1..nrelin of unit IUNIT and only reads them.
     rt::Service<void(int IUNIT)> diserr2{"bostra::flow_services().diserr2"};
 
+    // The older flow post-processing menu on both solutions; returns when its menu is ended.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> postldem{"bostra::flow_services().postldem"};
+    // The older adaptation step of the flow run: changes the mesh, carries both solutions.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> adapth{"bostra::flow_services().adapth"};
+    // Manual refinement, enrichment and unrefinement in a box; returns when told to.
+    rt::Service<void()> testep4{"bostra::flow_services().testep4"};
+    // Boundary-layer adaptation from the wall shear and heat flux; carries both solutions.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> adaptb{"bostra::flow_services().adaptb"};
     // The plots of the flow post-processing menu. Each reads its options from the current line.
     // ICODE -k draws solution component k, -(100 + ICASE) the derived flow quantity ICASE.
     // Perspective surface, contour map, profile along an element chain (of one array, and of
@@ -58,6 +66,7 @@ struct FlowServices {
         f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2);
         f(mapc3dwr), f(mapcnc), f(drprof), f(drprof2), f(mapvec), f(drplot), f(dumpprof), f(meshwr), f(postproc),
             f(errestbj);
+        f(postldem), f(adapth), f(testep4), f(adaptb);
     }
 };
 inline FlowServices cflow_services;

@@ -45,7 +45,8 @@ void testcon(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, double EP
 // Traced under TESTCONS.
 void testcons(rt::fmat<const double> UNEW, double& DIFFSTRESS, double& STRESSMAX);
 
-// The stand-ins of the flow run's services (flow_services()) until their owners install theirs.
+// The flow run's services (flow_services()): the subdomain generator, the iterative solver, the
+// staleness query, and stand-ins of the displays until their owners install theirs.
 void install_flow_services();
 
 }  // namespace bostra

@@ -1,9 +1,10 @@
-// step2: one Taylor-Galerkin step of the flow run, and the stand-ins of the flow services.
+// step2: one Taylor-Galerkin step of the flow run, and the entries of the flow services.
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/step_blocks.hpp"
+#include "bostra/gmres/gmres.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/submesh/submesh.hpp"
 #include "bostra/usertg1/flow_post.hpp"
@@ -72,9 +73,7 @@ void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMR
 void install_flow_services() {
     auto& fs = flow_services();
     fs.submesh0 = submesh0;
-    fs.solve2 = [](int, int, int, double, int, double&, int&, int&, int&) {
-        rt::fail_run(" SOLVE2: THE ITERATIVE SOLVER IS NOT BUILT YET");
-    };
+    fs.solve2 = solve2;
     fs.subdomains_stale = subdomains_stale;
     fs.diserr = [](rt::fvec<const double>) { rt::term_write(" DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"); };
     fs.diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {

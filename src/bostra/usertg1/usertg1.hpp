@@ -9,6 +9,16 @@ namespace bostra {
 // EXECUTE of the module menu: the flow solver on the old and the new solution.
 void execute(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
+// The flow run's dialogue, its starts and restarts from the flow dumps, and its blocks of time
+// steps on UOLD and UNEW (cuold's and cunew's arrays). Returns when the answer to "MORE
+// ITERATIONS" is 0; the branches that store a mesh or convert the dumps end the run (status 0),
+// and so does ADAPTH chosen after a block.
+void navsto1_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// The older driver of the same dialogue, with the older post-processing menu and adaptation
+// step of flow_services(); no command reaches it.
+void navsto1(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
 // The post-processing menu of the flow run: plots of the old or the new solution, their
 // difference, derived flow quantities, the mesh module and error displays, until SOLVE,
 // ADAPTH or END. IADAPT = 1 when ADAPTH was chosen, else 0. The leading dimension ICU is the
