@@ -43,6 +43,7 @@
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
+#include "flow_case.hpp"
 #include "surfs/tapes.hpp"
 
 namespace {
@@ -51,54 +52,12 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 // A fresh data base and the flow problem's blocks.
 void reset(double REYNOLD, int IVISCFL) {
-    bostra::cdata = {};
-    bostra::cpoint = {};
-    bostra::celem = {};
-    bostra::ctree = {};
-    bostra::cneig = {};
-    bostra::cnode = {};
-    bostra::cnu = {};
-    bostra::cbound = {};
-    test::set_gas(0.5, REYNOLD);
-    bostra::ctime_ = {};
-    bostra::ctime_.DT = 0.01;
-    bostra::ctime2 = {0, 0.5, 0.5, 0, 0};
-    bostra::ctgal2 = {0.5, 0, 0};
-    bostra::csupg = {};
-    bostra::csupgr = {};
-    bostra::cartvis = {IVISCFL};
-    bostra::cartvisr = {1.0};
-    bostra::ctip = {};
-    bostra::cshockr = {};
-    bostra::cpenal = {1.0e-4, 0};
-    bostra::control = {1};
-    bostra::ceqsys.NREQNS = 4;
-    bostra::ceqsys.MAXNREQNS = 4;
+    bench::empty_dbase();
+    bench::flow_blocks(REYNOLD, IVISCFL);
 }
 
 // Free stream with a smooth bump, at the vertices (higher coefficients 0) of both arrays.
-void set_state() {
-    const double p0 = 1 / (test::kGamma * 0.25);
-    std::vector<char> seen(bostra::kMaxNodes + 1, 0);
-    for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = 0;
-    int NEL = 0;
-    for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
-        NEL = bostra::nelcon(NEL);
-        int row = 0;
-        bostra::findno(NEL, row);
-        for (int j = 1; j <= 4; ++j) {
-            const int node = bostra::celem.nick(j, row) / 100;
-            if (node < 1 || seen[static_cast<std::size_t>(node)]) continue;
-            seen[static_cast<std::size_t>(node)] = 1;
-            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
-            const double b = 0.2 * std::exp(-8 * ((x - 0.4) * (x - 0.4) + (y - 0.5) * (y - 0.5)));
-            const auto U = test::conservative(1 + b, 1 - b, 0.5 * b, p0 * (1 + b));
-            const int L = bostra::cnode.NADRES(node);
-            for (int k = 1; k <= 4; ++k) bostra::cuold.UOLD(L, k) = bostra::cunew.UNEW(L, k) = U[static_cast<std::size_t>(k - 1)];
-        }
-    }
-}
+void set_state() { bench::flow_state(); }
 
 double element_walk(double seconds) {
     auto& X = bostra::cxkyk;
@@ -128,16 +87,7 @@ Cassembly cassembly;
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
     const int nsteps = argc > 2 ? std::atoi(argv[2]) : 3;
-    bostra::install_profile();
-    {
-        rt::TerminalRedirect quiet;
-        bostra::cnst();
-        bostra::cnsti();
-        bostra::cnsti1d();
-    }
-    bostra::install_dbase_services();
-    bostra::install_constrained_services();
-    bostra::install_elem_services();
+    bench::flow_start();
     bostra::install_flow_problem();
 
     std::printf("Flow element matrix and load through melmcon, 10 x 10 mesh\n");

@@ -16,6 +16,7 @@
 #include "bostra/commons/coeff_services.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
 #include "bostra/independ/plot.hpp"
@@ -75,6 +76,7 @@ const std::vector<Table>& tables() {
         {"elem_services", [] { check_table(bostra::elem_services()); }},
         {"coeff_services", [] { check_table(bostra::coeff_services()); }},
         {"flow_services", [] { check_table(bostra::flow_services()); }},
+        {"estimator_plot_services", [] { check_table(bostra::estimator_plot_services()); }},
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"plot_services", [] { check_table(bostra::plot_services()); }},

@@ -31,10 +31,13 @@ struct FlowServices {
     // Colour display of the subdomains of the current mesh; reads the subdomain records
     // 1..nrelin of unit IUNIT and only reads them.
     rt::Service<void(int IUNIT)> diserr2{"bostra::flow_services().diserr2"};
+    // The error of every active element of UNEW (UOLD the previous time level), into W by row.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W)> errestbj{
+        "bostra::flow_services().errestbj"};
 
     template <class F>
     void each(F&& f) {
-        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2);
+        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2), f(errestbj);
     }
 };
 inline FlowServices cflow_services;

@@ -70,4 +70,28 @@ struct Cerrconc {
 };
 inline Cerrconc cerrconc;
 
+// The local system of reserest: the matrix, the load (solved in place), its copy for the
+// symmetric form, and the local solution.
+struct Creserest {
+    rt::Arr2<double, kLocalDim, kLocalDim> A;
+    rt::Arr1<double, kLocalDim> RHS, RHSC, FIERR;
+};
+inline Creserest creserest;
+
+// Per Gauss point (IINT, IJNT) of err1 (at most 9 x 9): the physical point and DETJ, the
+// element's functions with their x and y derivatives, the measured difference with its
+// derivatives per equation, and the same multiplied by the symmetrising matrix.
+struct Cerr1 {
+    rt::Arr2<double, 9, 9> X, Y, DJAC;
+    rt::Arr3<double, 81, 9, 9> V, VX, VY;
+    rt::Arr3<double, 4, 9, 9> DU, DUX, DUY, A0DU, A0DUX, A0DUY;
+};
+inline Cerr1 cerr1;
+
+// Per equation, side point and side of err3: the difference and its symmetrised image.
+struct Cerr3 {
+    rt::Arr3<double, 4, 9, 4> DU, A0DU;
+};
+inline Cerr3 cerr3;
+
 }  // namespace bostra

@@ -76,4 +76,33 @@ void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<cons
 void errconb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<const double> FIERR, double& ERR);
 void errconc(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<const double> FIERR, double& ERR);
 
+// ---- The estimate of one element ------------------------------------------------------------
+
+// The residual error estimate ERROR (not negative) of active element NEL for the solution UNEW
+// (UOLD the previous time level; columns by component): the local problem on the element's
+// enriched space (melemb, belemb, delemb1, delemb2) solved by elimination without pivoting;
+// with ISYM 1 the root of the solution's energy, otherwise the root of the error form (errcon,
+// after the element is loaded again). cboint is 1 while the error is evaluated, 0 otherwise.
+// Leaves the current-element blocks describing the last element loaded.
+void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int LDIM, double& ERROR);
+
+// The root of the error sum ERROR of element NEL: a negative sum writes
+// "*** NEGATIVE ERROR IN NEL ***" with the value and NEL and gives the root of its magnitude.
+double error_root(int NEL, double ERROR);
+
+// ---- The norm of a solution difference ----------------------------------------------------------
+
+// The norm ERROR on element NEL of UC - UB in the problem's form with the symmetrising matrix of
+// UA (the error form of the estimator, on the element's own functions): the interior integral
+// at 1 + max(1, mid-side orders) Gauss points each way, then err2 and err3, then the root (as
+// error_root). The point values stay in cerr1 and cerr3. The arrays have the solution arrays'
+// layout.
+void err1(int NEL, rt::fmat<const double> UA, rt::fmat<const double> UB, rt::fmat<const double> UC, int LDIM,
+          double& ERROR);
+// A further term not made: writes "FAKE ERR2..." and holds at the operator pause.
+void err2(rt::fvec<const int> IDG, rt::fmat<const double> XNOD, rt::fmat<const double> UEL2, double& ERROR);
+// Subtracts the convective side terms of the sides with a neighbour (in cpreso's element, of
+// orders IDG and nodes XNOD, UEL2 the coefficients of the subtracted solution).
+void err3(rt::fvec<const int> IDG, rt::fmat<const double> XNOD, rt::fmat<const double> UEL2, double& ERROR);
+
 }  // namespace bostra

@@ -16,6 +16,7 @@
 #include "bostra/mgtools/mgtools.hpp"
 #include "bostra/pltools/pltools.hpp"
 #include "bostra/standard/standard.hpp"
+#include "bostra/usertg0/usertg0.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/window/menu_table.hpp"
 #include "bostra/window/window.hpp"
@@ -62,6 +63,7 @@ void inithp() {
     install_constrained_services();
     install_elem_services();
     install_flow_problem();
+    install_usertg0_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();

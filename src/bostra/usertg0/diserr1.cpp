@@ -1,0 +1,271 @@
+// diserr1: the colour display of an adaptation decision on the mesh.
+#include <algorithm>
+#include <cmath>
+
+#include "bostra/commons/config_blocks.hpp"
+#include "bostra/commons/csetf.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
+#include "bostra/commons/estimator_plot_services.hpp"
+#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/usertg0_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/independ/plot.hpp"
+#include "bostra/mgtools/mgtools.hpp"
+#include "bostra/usertg0/usertg0.hpp"
+#include "ffld/card.hpp"
+#include "ffld/readers.hpp"
+#include "gutil/trace.hpp"
+#include "runtime/format.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+using Diserr1Nodes = rt::Arr2<double, 2, 9>;
+
+// The field after the option NAME of the current card when NAME is there; 0 otherwise.
+int diserr1_option(const char* NAME) {
+    int n = 0, next = 0;
+    ffld::findop(NAME, n, next);
+    return n > 0 ? next : 0;
+}
+
+// The number in field I of the current card, or DEFAULT when there is none.
+double diserr1_number(int I, double DEFAULT) {
+    if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
+    return ffld::iodata.VALUE(I);
+}
+
+// What one call draws with: the zoom box, the stretch, the artificial layout.
+struct Diserr1View {
+    double X1 = -1.0e10, X2 = 1.0e10, Y1 = -1.0e10, Y2 = 1.0e10, TOL = 0;
+    bool stretch = false;
+    double C = 1, S = 0, YMULT = 1;
+    bool art = false;
+    int NART = 0;
+
+    bool in_set(int NEL) const {
+        if (csetf.ISETC == 1) return true;
+        int IN = 0;
+        findst(NEL, IN);
+        return IN == 1;
+    }
+
+    // The element's place in the artificial layout (1 .. NART), 0 when it is not laid out.
+    int art_position(int NEL) const {
+        for (int k = 1; k <= NART; ++k)
+            if (cdiserr1w.LIST(k) == NEL) return k;
+        return 0;
+    }
+
+    // The nine nodes of element NEL, or of the K-th laid-out element with ART.
+    void nodes(int NEL, int K, Diserr1Nodes& XY) const {
+        if (!art) {
+            nodcor(NEL, XY.view());
+            return;
+        }
+        const auto& W2 = cdiserr1w.W2;
+        const int o = 8 * (K - 1);
+        // The corners come in the order 1, 2, 4, 3.
+        const int corner[4] = {0, 2, 6, 4};
+        for (int v = 1; v <= 4; ++v) {
+            XY(1, v) = W2(o + corner[v - 1] + 1);
+            XY(2, v) = W2(o + corner[v - 1] + 2);
+        }
+        for (int i = 1; i <= 2; ++i) {
+            for (int s = 1; s <= 4; ++s) XY(i, 4 + s) = (XY(i, s) + XY(i, s % 4 + 1)) / 2;
+            XY(i, 9) = (XY(i, 1) + XY(i, 2) + XY(i, 3) + XY(i, 4)) / 4;
+        }
+    }
+
+    bool inside(const Diserr1Nodes& XY) const {
+        return !(XY(1, 1) < X1 - TOL || XY(1, 2) > X2 + TOL || XY(2, 1) < Y1 - TOL || XY(2, 3) > Y2 + TOL);
+    }
+
+    void stretched(Diserr1Nodes& XY) const {
+        if (!stretch) return;
+        for (int k = 1; k <= 9; ++k) {
+            const double x = XY(1, k), y = XY(2, k);
+            const double a = x * C + y * S, b = (y * C - x * S) * YMULT;
+            XY(1, k) = a * C - b * S;
+            XY(2, k) = a * S + b * C;
+        }
+    }
+};
+
+// The colour of a refinement entry's kind.
+int diserr1_kind_colour(int KIND) {
+    switch (KIND) {
+        case 0: return 7;
+        case 1: return 2;
+        case 2: return 4;
+        default: return 0;
+    }
+}
+
+// Fills (or, on a monochrome display, numbers) element NEL's outline in colour ICOL and draws it.
+void diserr1_draw(int NEL, const Diserr1Nodes& XY, int ICOL) {
+    auto& p = estimator_plot_services();
+    rt::Arr1<int, 9> NICK;
+    int NROW = 0;
+    findno(NEL, NROW);
+    for (int k = 1; k <= 9; ++k) NICK(k) = celem.nick(k, NROW);
+    rt::Arr2<double, 2, 40> OUT;
+    rt::Arr2<double, 2, 10> WORK;
+    int NQ = 1;
+    OUT(1, NQ) = XY(1, 1);
+    OUT(2, NQ) = XY(2, 1);
+    ++NQ;
+    for (int i = 1; i <= 4; ++i) {
+        const int order = std::abs(NICK(4 + i)) % 100;
+        if (order <= 1) {
+            const int v = i % 4 + 1;
+            OUT(1, NQ) = XY(1, v);
+            OUT(2, NQ) = XY(2, v);
+            ++NQ;
+        } else {
+            int NP = 0;
+            p.quaint(i, std::as_const(XY).view(), NP, NQ, 1.0, WORK.view(), OUT.view());
+        }
+    }
+    const int NP = NQ - 1;
+    OUT(1, NP) = XY(1, 1);
+    OUT(2, NP) = XY(2, 1);
+    const auto out = std::as_const(OUT).view();
+    if (machine.MACHINE == 1) {
+        p.mfill(NP - 1, out, ICOL);
+    } else {
+        mtcolor(1);
+        p.mmove(XY(1, 9), XY(2, 9));
+        p.mnum(ICOL);
+    }
+    int IC = 0;
+    p.mpline(NP, out, IC);
+}
+
+}  // namespace
+
+void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, int NRE) {
+    const gutil::Trace t("diserr1", "DISERR1");
+    t.value("NRE", NRE).value("NUN", NUN);
+    t.array("LISTRUN", LISTRUN, 1, NUN).array("LISTRE", LISTRE, 1, NRE);
+    auto& st = cdiserr1;
+    Diserr1View w;
+
+    const int LEVEL = static_cast<int>(diserr1_number(diserr1_option("LEVEL"), 13));
+    csetf.ISETC = 1;
+    if (const int f = diserr1_option("ELSET")) {
+        int MODE = kSetLookup;
+        fset(f, MODE);
+    }
+    if (const int f = diserr1_option("YMULT")) {
+        st.IYMULT = 1;
+        st.YMULT = diserr1_number(f, st.YMULT);
+    }
+    if (const int f = diserr1_option("TG")) st.TG = diserr1_number(f, st.TG);
+    if (diserr1_option("ART")) st.IART = 1;
+    if (diserr1_option("NOART")) st.IART = 0;
+    if (const int f = diserr1_option("ZOOM")) {
+        w.X1 = diserr1_number(f, w.X1);
+        w.X2 = diserr1_number(f + 1, w.X2);
+        w.Y1 = diserr1_number(f + 2, w.Y1);
+        w.Y2 = diserr1_number(f + 3, w.Y2);
+        rt::term_write(rt::fmt::free("ZOOMING WITH: ", w.X1, w.X2, w.Y1, w.Y2));
+        w.TOL = 1.0e-6 * std::max(std::fabs(w.X2 - w.X1), std::fabs(w.Y2 - w.Y1));
+    }
+    if (st.IYMULT == 1) {
+        w.stretch = true;
+        w.YMULT = st.YMULT;
+        w.C = 1 / std::sqrt(1 + st.TG * st.TG);
+        w.S = st.TG * w.C;
+    }
+    if (st.IART == 1) {
+        w.art = true;
+        auto& a = cdiserr1w;
+        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), w.NART);
+    }
+
+    // The window round the elements of the set that pass the zoom test.
+    double XMIN = 1.0e10, XMAX = -1.0e10, YMIN = 1.0e10, YMAX = -1.0e10;
+    Diserr1Nodes XY;
+    auto each_in_set = [&](auto&& f) {
+        int NEL = 0, K = 0;
+        for (int IEL = 1; IEL <= cdata.NRELEM; ++IEL) {
+            NEL = nelcon(NEL);
+            if (!w.in_set(NEL)) continue;
+            ++K;
+            if (w.art && K > w.NART) continue;
+            w.nodes(NEL, K, XY);
+            if (!w.inside(XY)) continue;
+            w.stretched(XY);
+            f(NEL);
+        }
+    };
+    each_in_set([&](int) {
+        for (int k = 1; k <= 9; ++k) {
+            XMIN = std::min(XMIN, XY(1, k));
+            XMAX = std::max(XMAX, XY(1, k));
+            YMIN = std::min(YMIN, XY(2, k));
+            YMAX = std::max(YMAX, XY(2, k));
+        }
+    });
+    const double F = 1.100000023841858;
+    const double XC = (XMIN + XMAX) / 2, XH = (XMAX - XMIN) / 2;
+    const double YC = (YMIN + YMAX) / 2, YH = (YMAX - YMIN) / 2;
+    cxmin = {XC - F * XH, XC + F * XH, YC - F * YH, YC + F * YH};
+    cscale.MODE = 1;
+    claser.IDEV(3) = LEVEL;
+    auto& p = estimator_plot_services();
+    p.start1();
+    colormap(2);
+
+    // Pass 1: the set.
+    each_in_set([&](int NEL) { diserr1_draw(NEL, XY, 1); });
+
+    // Element NEL of a list in colour ICOL, when it is in the set (and laid out) and passes the zoom.
+    auto draw_listed = [&](int NEL, int ICOL) {
+        if (NEL <= 0 || !w.in_set(NEL)) return;
+        int K = 0;
+        if (w.art && (K = w.art_position(NEL)) == 0) return;
+        w.nodes(NEL, K, XY);
+        if (!w.inside(XY)) return;
+        w.stretched(XY);
+        diserr1_draw(NEL, XY, ICOL);
+    };
+    // Pass 2: the refinements.
+    for (int i = 1; i <= NRE; ++i) {
+        const int NEL = LISTRE(i) / 100;
+        draw_listed(NEL, diserr1_kind_colour(LISTRE(i) - 100 * NEL));
+    }
+    // Pass 3: the families to unrefine.
+    for (int i = 1; i <= NUN; ++i) {
+        const int FATHER = std::abs(LISTRUN(i));
+        int NFS = 0;
+        if (FATHER > 0) findfs(FATHER, NFS);
+        if (NFS <= 0) continue;
+        rt::Arr1<int, 4> NSONS;
+        int N = 0;
+        if (LISTRUN(i) > 0) {
+            for (int son = NFS; son <= NFS + 1; ++son) {
+                int G = 0;
+                findfs(son, G);
+                if (G <= 0) continue;
+                NSONS(++N) = G;
+                NSONS(++N) = G + 1;
+            }
+        } else {
+            NSONS(++N) = NFS;
+            NSONS(++N) = NFS + 1;
+        }
+        t.array("NSONS", std::as_const(NSONS).view(), 1, N);
+        const int ICOL = LISTRUN(i) > 0 ? 12 : 16;
+        for (int k = 1; k <= N; ++k) {
+            t.value("IEL", NSONS(k));
+            draw_listed(NSONS(k), ICOL);
+        }
+    }
+    p.endpl();
+}
+
+}  // namespace bostra

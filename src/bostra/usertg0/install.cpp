@@ -1,0 +1,51 @@
+// The estimation driver and the error display in the flow run's services, and stand-ins for the
+// plot entries that are not there yet.
+#include "bostra/commons/estimator_plot_services.hpp"
+#include "bostra/commons/flow_services.hpp"
+#include "bostra/usertg0/usertg0.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+void install_usertg0_services() {
+    auto& fs = flow_services();
+    fs.errestbj = errestbj;
+    fs.diserr1 = diserr1;
+
+    // A display without the plot layer says so once, at its start, and draws nothing.
+    auto& p = estimator_plot_services();
+    if (!p.start1.installed()) p.start1 = [] { rt::term_write(" START1: PLOTTING IS NOT BUILT YET"); };
+    if (!p.endpl.installed()) p.endpl = [] {};
+    if (!p.mfill.installed()) p.mfill = [](int, rt::fmat<const double>, int) {};
+    if (!p.mpline.installed()) p.mpline = [](int, rt::fmat<const double>, int& IC) { IC = 0; };
+    if (!p.mmove.installed()) p.mmove = [](double, double) {};
+    if (!p.mnum.installed()) p.mnum = [](int) {};
+    // Without the plot helpers a side is traced by its two vertices.
+    if (!p.quaint.installed())
+        p.quaint = [](int ISIDE, rt::fmat<const double> XY, int& NP, int& NQ, double DIR, rt::fmat<double> POLY,
+                      rt::fmat<double> EDGE) {
+            const int a = ISIDE, b = ISIDE % 4 + 1;
+            const int from = DIR >= 0 ? a : b, to = DIR >= 0 ? b : a;
+            for (const int v : {from, to}) {
+                ++NP;
+                POLY(1, NP) = XY(1, v);
+                POLY(2, NP) = XY(2, v);
+                if (DIR >= 0 && NP != 1) {
+                    EDGE(1, NQ) = XY(1, v);
+                    EDGE(2, NQ) = XY(2, v);
+                    ++NQ;
+                }
+            }
+        };
+    if (!p.artcoord.installed())
+        p.artcoord = [](rt::fvec<double>, int, rt::fvec<double>, int, rt::fvec<int>, int&) {
+            rt::fail_run(" ARTCOORD: ARTIFICIAL COORDINATES ARE NOT BUILT YET");
+        };
+    if (!p.errind.installed())
+        p.errind = [](int, double&, rt::fmat<const double>) {
+            rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
+        };
+}
+
+}  // namespace bostra
