@@ -35,9 +35,12 @@ struct FlowServices {
     rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W)> errestbj{
         "bostra::flow_services().errestbj"};
 
+    // The flow post-processing menu over the old and new solutions.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> postldem{"bostra::flow_services().postldem"};
     template <class F>
     void each(F&& f) {
         f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2), f(errestbj);
+        f(postldem);
     }
 };
 inline FlowServices cflow_services;
