@@ -2,6 +2,7 @@
 // plot entries that are not there yet.
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/pltools/bands.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -21,23 +22,7 @@ void install_usertg0_services() {
     if (!p.mpline.installed()) p.mpline = [](int, rt::fmat<const double>, int& IC) { IC = 0; };
     if (!p.mmove.installed()) p.mmove = [](double, double) {};
     if (!p.mnum.installed()) p.mnum = [](int) {};
-    // Without the plot helpers a side is traced by its two vertices.
-    if (!p.quaint.installed())
-        p.quaint = [](int ISIDE, rt::fmat<const double> XY, int& NP, int& NQ, double DIR, rt::fmat<double> POLY,
-                      rt::fmat<double> EDGE) {
-            const int a = ISIDE, b = ISIDE % 4 + 1;
-            const int from = DIR >= 0 ? a : b, to = DIR >= 0 ? b : a;
-            for (const int v : {from, to}) {
-                ++NP;
-                POLY(1, NP) = XY(1, v);
-                POLY(2, NP) = XY(2, v);
-                if (DIR >= 0 && NP != 1) {
-                    EDGE(1, NQ) = XY(1, v);
-                    EDGE(2, NQ) = XY(2, v);
-                    ++NQ;
-                }
-            }
-        };
+    if (!p.quaint.installed()) p.quaint = quaint;
     if (!p.artcoord.installed())
         p.artcoord = [](rt::fvec<double>, int, rt::fvec<double>, int, rt::fvec<int>, int&) {
             rt::fail_run(" ARTCOORD: ARTIFICIAL COORDINATES ARE NOT BUILT YET");
