@@ -7,7 +7,6 @@
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/errest_blocks.hpp"
 #include "bostra/commons/flow_blocks.hpp"
-#include "bostra/constrn2/constrn2.hpp"
 #include "bostra/errest/errest.hpp"
 #include "bostra/errest/flux_element.hpp"
 #include "ffld/readers.hpp"
@@ -49,15 +48,9 @@ void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
     int NRCORN = 0;
     const int NRQ = ceqsys.NREQNS;
 
-    int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
-    rt::Arr1<int, 2> LCORN;
-    rt::Arr1<int, 81> LFREE;
-    rt::Arr1<int, 8> L1, L2;
-    rt::Arr1<int, 9> NICK, IDGS;
-    infelm(NEL, KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1, L2.view(), NC2, NICK.view(),
-           IDGS.view());
+    FluxRecord C = flux_record(NEL);
     rt::Arr1<int, 4> NDPAT;
-    for (int IV = 1; IV <= 4; ++IV) NDPAT(IV) = NICK(IV) / 100;
+    for (int IV = 1; IV <= 4; ++IV) NDPAT(IV) = C.NICK(IV) / 100;
     const int NUMNDPAT = 4;
     if (t) {
         rt::Arr1<int, kEquifluxSlots> LNOD0, LOC0;
@@ -186,8 +179,8 @@ void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
             for (int IS = 1; IS <= 4; ++IS) {
                 rt::Arr1<double, 4> U, UC;
                 for (int IV = 1; IV <= 4; ++IV) U(IV) = FAC(K, IS, IV, k);
-                solelm0(std::as_const(U).view(), 4, KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1,
-                        L2.view(), NC2, UC.view());
+                solelm0(std::as_const(U).view(), 4, C.KCONS, C.LCORN.view(), C.LH1, C.LH2, C.LFREE.view(), C.NFR,
+                        C.L1.view(), C.NC1, C.L2.view(), C.NC2, UC.view());
                 for (int IV = 1; IV <= 4; ++IV) FSPLIT(K, IS, IV, k) = UC(IV);
             }
 }

@@ -153,23 +153,23 @@ int flux_facing(const rt::Arr2<int, 2, 4>& NEIG, int NEL) {
     return 0;
 }
 
+FluxRecord flux_record(int NEL) {
+    FluxRecord C;
+    infelm(NEL, C.KCONS, C.LCORN.view(), C.LH1, C.LH2, C.LFREE.view(), C.NFR, C.L1.view(), C.NC1, C.L2.view(), C.NC2,
+           C.NICK.view(), C.IDGS.view());
+    return C;
+}
+
 void flux_condense(int NEL, const rt::Arr2<double, 4, 4>& FV, int IVERT, rt::fvec<double> R) {
-    int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
-    rt::Arr1<int, 2> LCORN;
-    rt::Arr1<int, 81> LFREE;
-    rt::Arr1<int, 8> L1, L2;
-    rt::Arr1<int, 9> NICK, IDGS;
-    infelm(NEL, KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1, L2.view(), NC2, NICK.view(),
-           IDGS.view());
+    FluxRecord C = flux_record(NEL);
     for (int k = 1; k <= ceqsys.NREQNS; ++k) {
         cpreso.NDOF = 4;
         rt::Arr1<double, 4> F, FC;
         for (int v = 1; v <= 4; ++v) F(v) = FV(v, k);
         const rt::fvec<const double> CF = std::as_const(F).view();
-        if (KCONS < 3)
-            elmcon0(4, CF, FC.view(), KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1, L2.view(), NC2);
-        else
-            elmcon20(4, CF, FC.view(), KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1, L2.view(), NC2);
+        const auto map = C.KCONS < 3 ? elmcon0 : elmcon20;
+        map(4, CF, FC.view(), C.KCONS, C.LCORN.view(), C.LH1, C.LH2, C.LFREE.view(), C.NFR, C.L1.view(), C.NC1,
+            C.L2.view(), C.NC2);
         R(k) = FC(IVERT);
     }
 }

@@ -94,6 +94,16 @@ void flux_neig(int NEL, rt::Arr2<int, 2, 4>& NEIG);
 // none has.
 int flux_facing(const rt::Arr2<int, 2, 4>& NEIG, int NEL);
 
+// The constraint record, modified nicknames and orders of element NEL (infelm).
+struct FluxRecord {
+    int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
+    rt::Arr1<int, 2> LCORN;
+    rt::Arr1<int, 81> LFREE;
+    rt::Arr1<int, 8> L1, L2;
+    rt::Arr1<int, 9> NICK, IDGS;
+};
+FluxRecord flux_record(int NEL);
+
 // The value at vertex IVERT of the four vertex values FV(·, k) of element NEL after the
 // transposed vertex constraint mapping of its constraint record, for each equation k; NDOF of
 // cpreso becomes 4.

@@ -4,7 +4,6 @@
 
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/errest/errest.hpp"
@@ -51,13 +50,9 @@ void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
 
     rt::Arr2<double, 2, 9> XNOD;
     nodcor(NEL0, XNOD.view());
-    int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
-    rt::Arr1<int, 2> LCORN;
-    rt::Arr1<int, 81> LFREE;
-    rt::Arr1<int, 8> L1, L2;
-    rt::Arr1<int, 9> NICK, IDEGR;
-    infelm(NEL0, KCONS, LCORN.view(), LH1, LH2, LFREE.view(), NFR, L1.view(), NC1, L2.view(), NC2, NICK.view(),
-           IDEGR.view());
+    FluxRecord C = flux_record(NEL0);
+    const rt::Arr1<int, 9>& NICK = C.NICK;
+    rt::Arr1<int, 9>& IDEGR = C.IDGS;
     for (int i = 1; i <= 9; ++i)
         if (IDEGR(i) < 1) IDEGR(i) = 1;
     const int NDOF = (IDEGR(9) - 1) * (IDEGR(9) - 1) + IDEGR(5) + IDEGR(6) + IDEGR(7) + IDEGR(8);

@@ -65,6 +65,19 @@ struct EquilibrationTest : test::FluxTest {
     }
 };
 
+// The local problem of NEL for the split factors FSPLIT, in the driver's arrays.
+struct Local {
+    rt::Arr2<double, 40, 40> XK;
+    rt::Arr1<double, 40> RH;
+    rt::Arr1<int, 4> NSF;
+    rt::Arr2<int, 11, 4> INLIST;
+    int NRDOFEXT = 0, IERR = -1;
+    void run(int NEL, const rt::Arr4<double, 2, 4, 4, 4>& FSPLIT) {
+        bostra::residu1(NEL, rt::farr4<const double>(FSPLIT.data(), 2, 4, 4, 4), XK.view(), RH.view(), 40, NRDOFEXT,
+                        NSF.view(), INLIST.view(), IERR);
+    }
+};
+
 // Dense Gaussian elimination with partial pivoting, written out for the checks.
 std::vector<double> dense_solve(std::vector<std::vector<double>> A, std::vector<double> b) {
     const std::size_t n = b.size();
@@ -237,15 +250,12 @@ TEST_F(EquilibrationTest, EstimateIsTheEnergyOfTheLocalSolution) {
                     EXPECT_TRUE(f == 0 || std::abs(f - 0.5) <= 0.4 + 1e-15) << f;
                 }
         bostra::ciflower.IFLOWER = 1;
-        rt::Arr2<double, 40, 40> XK;
-        rt::Arr1<double, 40> RH;
-        rt::Arr1<int, 4> NSF;
-        rt::Arr2<int, 11, 4> INLIST;
-        int NRDOFEXT = 0;
-        bostra::residu1(NEL, rt::farr4<const double>(FSPLIT.data(), 2, 4, 4, 4), XK.view(), RH.view(), 40, NRDOFEXT,
-                        NSF.view(), INLIST.view(), IERR);
-        ASSERT_EQ(IERR, bostra::kFluxDone);
-        ASSERT_EQ(NRDOFEXT, 9);
+        Local L;
+        L.run(NEL, FSPLIT);
+        ASSERT_EQ(L.IERR, bostra::kFluxDone);
+        ASSERT_EQ(L.NRDOFEXT, 9);
+        const auto& XK = L.XK;
+        const auto& RH = L.RH;
         const std::size_t n = 18;
         std::vector<std::vector<double>> A(n, std::vector<double>(n));
         std::vector<double> b(n);
@@ -287,14 +297,11 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
                 for (int IS = 1; IS <= 4; ++IS)
                     for (int J = 1; J <= 4; ++J)
                         FSPLIT(m, IS, J, 1) = fill == 0 ? 0.0 : fill == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
-            rt::Arr2<double, 40, 40> XK;
-            rt::Arr1<double, 40> RH;
-            rt::Arr1<int, 4> NSF;
-            rt::Arr2<int, 11, 4> INLIST;
-            int NRDOFEXT = 0, IERR = -1;
-            bostra::residu1(5, rt::farr4<const double>(FSPLIT.data(), 2, 4, 4, 4), XK.view(), RH.view(), 40, NRDOFEXT,
-                            NSF.view(), INLIST.view(), IERR);
-            ASSERT_EQ(IERR, bostra::kFluxDone);
+            Local L;
+            L.run(5, FSPLIT);
+            ASSERT_EQ(L.IERR, bostra::kFluxDone);
+            const int NRDOFEXT = L.NRDOFEXT;
+            const auto& RH = L.RH;
             if (fill == 0) {
                 first.assign(RH.data(), RH.data() + NRDOFEXT);
                 continue;
@@ -454,15 +461,9 @@ TEST_F(EquilibrationTest, DamagedNeighbourTableSkipsTheSide) {
     }
     {
         rt::TerminalRedirect term("go\n");
-        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
-        rt::Arr2<double, 40, 40> XK;
-        rt::Arr1<double, 40> RH;
-        rt::Arr1<int, 4> NSF;
-        rt::Arr2<int, 11, 4> INLIST;
-        int NRDOFEXT = 0, IERR = -1;
-        bostra::residu1(5, rt::farr4<const double>(FSPLIT.data(), 2, 4, 4, 4), XK.view(), RH.view(), 40, NRDOFEXT,
-                        NSF.view(), INLIST.view(), IERR);
-        EXPECT_EQ(IERR, bostra::kFluxDone);
+        Local L;
+        L.run(5, rt::Arr4<double, 2, 4, 4, 4>{});
+        EXPECT_EQ(L.IERR, bostra::kFluxDone);
         const std::string out = term.output();
         EXPECT_TRUE(test::has(out, "RESIDU1: side not found...")) << out;
         EXPECT_TRUE(test::has(out, "NEL=")) << out;
