@@ -9,6 +9,7 @@
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -92,6 +93,11 @@ void sstop(int ISTOP, std::string_view NAME) {
     to_listing("");
     to_listing(kRunCompleted);
     rt::stop_run(rt::kStatusOk, "run completed");
+}
+
+void sstop_done(std::string_view NAME) {
+    if (auto report = rt::profile().closing_report) report(NAME);
+    rt::stop_run(rt::kStatusOk, "run ended in " + std::string(NAME));
 }
 
 void error_(std::string_view NAME) {

@@ -37,6 +37,10 @@ void errout(int NUM, std::string_view NAME);
 // closing lines are the program's closing report); ISTOP < 0 "core trap" (status 1).
 [[noreturn]] void sstop(int ISTOP, std::string_view NAME);
 
+// The closing lines of code 0 (a termination in routine NAME) for a run that ends there after
+// doing what it was asked (a stored mesh, a converted dump): the run ends with status 0.
+[[noreturn]] void sstop_done(std::string_view NAME);
+
 // The closing lines of a run terminated in routine NAME, in the error listing when it is open
 // (bostra's closing report).
 void report_termination(std::string_view NAME);

@@ -198,6 +198,19 @@ void readr_above(std::string_view NAME, double& VAL, double LOW) {
     });
 }
 
+void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH) {
+    read_named(NAME, "READI", 25, [&](int next, const std::string& who) -> std::optional<std::string> {
+        const int v = to_int(card_value(next));
+        if (v < LOW || v > HIGH) {
+            rt::term_write(who + std::string(NAME) + " = " + std::to_string(v) + " IS NOT ONE OF " + std::to_string(LOW) +
+                           " .. " + std::to_string(HIGH));
+            return std::nullopt;
+        }
+        IVAL = v;
+        return std::to_string(IVAL);
+    });
+}
+
 void readc(std::string_view NAME, std::string& WORD) {
     read_named(NAME, "READC", 0, [&](int next, const std::string&) -> std::optional<std::string> {
         WORD = rt::fpad(card_word(next).view(), WORD.size());

@@ -22,6 +22,9 @@ void readr(std::string_view NAME, double& VAL);
 // refused with "NAME = value IS TOO SMALL: IT MUST BE ABOVE LOW" and answered as a missing NAME
 // is (the terminal is asked again, a deck run ends in READR); VAL keeps its value meanwhile.
 void readr_above(std::string_view NAME, double& VAL, double LOW);
+// readi for a value that must lie in LOW..HIGH: another value is refused with "NAME = value IS
+// NOT ONE OF LOW .. HIGH" and answered as a missing NAME is; IVAL keeps its value meanwhile.
+void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH);
 // WORD keeps its length: the 8-character word is blank-padded to it or cut.
 void readc(std::string_view NAME, std::string& WORD);
 template <std::size_t N>

@@ -33,14 +33,13 @@ test::RunResult run_at_terminal(const std::string& typed) { return test::run_pro
 TEST(BostraMenus, StandardProblemsReachTheirPlaceholders) {
     test::BostraDir dir(kConfig);
     auto r = run_at_terminal(
-        "STANDARD\nELASTICITY\nPARAMS\np\nBCONDS\np\nADAPT\np\nGEOMETRY\nEND\nSOLVE\nEND\nSTORAGE\nEND\nEXECUTE\nPOST\n"
+        "STANDARD\nELASTICITY\nPARAMS\np\nBCONDS\np\nADAPT\np\nGEOMETRY\nEND\nSOLVE\nEND\nSTORAGE\nEND\nPOST\n"
         "END\n"
         "HEAT\nPARAMS\np\nBCONDS\np\nEND\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string pause = "\npause - type anything\n";
     EXPECT_TRUE(test::in_order(r.out, {"IN fake SETPARAM1" + pause, "IN fake SETBCS1" + pause, "IN FAKE ADAPT" + pause,
                                "CURRENT OPTIONS ARE:\n \n   NODES      GENERATE A BLOCK OF NODES\n",
-                               " EXECUTE: THE FLOW SOLVER IS NOT BUILT YET",
                                " POST: POST-PROCESSING IS NOT BUILT YET", "IN fake SETPARAM2" + pause,
                                "IN fake SETBCS2" + pause, " QORN END OF SESSION"}));
     EXPECT_EQ(test::read_file("decks/deck.out"),

@@ -96,6 +96,16 @@ TEST(Messages, StopsWriteTheirClosingLinesAndStatus) {
                   "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n       TERMINATION OCCURED IN ROUTINE--FFLDIN  \n");
     }
     {
+        // A run that ends after doing what it was asked: the lines of code 0, status 0.
+        test::Project p;
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { ffld::sstop_done("NAVSTO1"); }), 0);
+        rt::units().flush_all();
+        EXPECT_EQ(test::read_file("decks/case1.err"),
+                  "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n       TERMINATION OCCURED IN ROUTINE--NAVSTO1 \n");
+        EXPECT_EQ(term.output(), "");
+    }
+    {
         test::Project p;
         rt::TerminalRedirect term;
         EXPECT_EQ(stop_status([] { ffld::sstop(-1, "X"); }), 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ffld/readers.hpp"
 #include "support/project.hpp"
@@ -89,6 +90,28 @@ TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
     EXPECT_EQ(v, 2.0);
     EXPECT_NE(term2.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
     EXPECT_NE(term2.output().find(" CFL = 2.0"), std::string::npos);
+}
+
+TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
+    test::Project p("case1", "ISUPG=5\n");
+    rt::TerminalRedirect term;
+    int v = 3;
+    EXPECT_EQ(stop_status([&] { ffld::readi_range("ISUPG", v, 0, 4); }), 1);
+    EXPECT_TRUE(test::has(term.output(), "ISUPG = 5 IS NOT ONE OF 0 .. 4")) << term.output();
+    EXPECT_EQ(v, 3);
+    rt::units().flush_all();
+    EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READI"));
+
+    // At the terminal: both ends of the range are taken, a value beyond either is asked again.
+    for (const auto& [typed, want] : {std::pair{"ISUPG=-1\nISUPG=0\n", 0}, std::pair{"ISUPG=5\nISUPG=4\n", 4}}) {
+        test::Project q("case2", "");
+        rt::TerminalRedirect term2(typed);
+        cinout.IN = cinout.ITERM;
+        ffld::readi_range("ISUPG", v, 0, 4);
+        EXPECT_EQ(v, want);
+        EXPECT_EQ(test::count_of(term2.output(), "IS NOT ONE OF 0 .. 4"), 1) << term2.output();
+        EXPECT_TRUE(test::has(term2.output(), " ISUPG = " + std::to_string(want)));
+    }
 }
 
 // An include file whose cards go on without the name asked for is given up after 1000 of them

@@ -329,7 +329,16 @@ void TestElement::install() {
         gauss_rule(points > 0 ? points : pmax + 2, gx, gw);
         const int NRQ = bostra::ceqsys.NREQNS;
         const auto n = static_cast<std::size_t>(NDOF);
-        std::vector<double> M(n * n, 0.0), S(n * n, 0.0), FM(4 * n, 0.0), FS(4 * n, 0.0);
+        // With h_scaled, the diffusion and convection of a step of length h, h the longest of
+        // the four straight distances between consecutive vertices.
+        double h = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            h = std::max(h, std::hypot(X[(k + 1) % 4][0] - X[k][0], X[(k + 1) % 4][1] - X[k][1]));
+        const double ks = h_scaled ? stiff * h * h : stiff;
+        const double kc = h_scaled ? h : 1.0;
+        const double bx = kc * convection[0], by = kc * convection[1];
+        std::vector<double> M(n * n, 0.0), S(n * n, 0.0), C(n * n, 0.0), FM(4 * n, 0.0), FS(4 * n, 0.0),
+            FC(4 * n, 0.0);
         std::vector<double> phi, dxi, deta, px(n), py(n);
         for (std::size_t a = 0; a < gx.size(); ++a)
             for (std::size_t b = 0; b < gx.size(); ++b) {
@@ -346,6 +355,7 @@ void TestElement::install() {
                     for (std::size_t i = 0; i < n; ++i) {
                         M[i + j * n] += w * phi[i] * phi[j];
                         S[i + j * n] += w * (px[i] * px[j] + py[i] * py[j]);
+                        C[i + j * n] += w * (bx * px[j] + by * py[j]) * phi[i];
                     }
                 if (field && !from_old) {
                     const auto xy = map_point(X, xi, eta);
@@ -356,17 +366,19 @@ void TestElement::install() {
                         for (std::size_t i = 0; i < n; ++i) {
                             FM[o + i] += w * g * phi[i];
                             FS[o + i] += w * (dgx * px[i] + dgy * py[i]);
+                            FC[o + i] += w * (bx * dgx + by * dgy) * phi[i];
                         }
                     }
                 }
             }
+        auto op = [&](std::size_t i, std::size_t j) { return mass * M[i + j * n] + ks * S[i + j * n] + C[i + j * n]; };
         for (int o = 1; o <= NRQ; ++o)
             for (int t = 1; t <= NRQ; ++t) {
                 const double c = coupling[static_cast<std::size_t>(o - 1)][static_cast<std::size_t>(t - 1)];
                 for (std::size_t j = 0; j < n; ++j)
                     for (std::size_t i = 0; i < n; ++i)
                         XK((o - 1) * NDOF + static_cast<int>(i) + 1, (t - 1) * NDOF + static_cast<int>(j) + 1) =
-                            c * (mass * M[i + j * n] + stiff * S[i + j * n]);
+                            c * op(i, j);
             }
         for (int o = 1; o <= NRQ; ++o)
             for (std::size_t i = 0; i < n; ++i) {
@@ -376,10 +388,9 @@ void TestElement::install() {
                     const std::size_t ot = static_cast<std::size_t>(t - 1) * n;
                     if (from_old) {
                         for (std::size_t j = 0; j < n; ++j)
-                            r += c * (mass * M[i + j * n] + stiff * S[i + j * n]) *
-                                 bostra::cpreso.UELOLD(static_cast<int>(j) + 1, t);
+                            r += c * op(i, j) * bostra::cpreso.UELOLD(static_cast<int>(j) + 1, t);
                     } else {
-                        r += c * (mass * FM[ot + i] + stiff * FS[ot + i]);
+                        r += c * (mass * FM[ot + i] + ks * FS[ot + i] + FC[ot + i]);
                     }
                 }
                 RH((o - 1) * NDOF + static_cast<int>(i) + 1) = r;
@@ -430,6 +441,21 @@ void TestElement::install() {
                 }
             }
         }
+    };
+}
+
+void step_element(TestElement& e) {
+    e.mass = 1.0;
+    e.stiff = 0.5;
+    e.convection = {0.3, 0.2};
+    e.h_scaled = true;
+    e.penalty = 0.0;
+    e.from_old = false;
+    e.coupling = {{{1.0, 0.3, 0.0, 0.1}, {-0.2, 1.0, 0.2, 0.0}, {0.0, -0.1, 1.0, 0.25}, {0.15, 0.0, -0.2, 1.0}}};
+    e.field = [](int t, double x, double y, double& v, double& vx, double& vy) {
+        v = std::sin(x + t * y) + 0.5;
+        vx = std::cos(x + t * y);
+        vy = t * std::cos(x + t * y);
     };
 }
 

@@ -18,11 +18,12 @@
 // computed by collocation. LibraryBubbles (below) switches to the element library's own
 // functions and table.
 //
-// The element matrix of NREQNS equations is C (mass M + stiffness S), block (o, t) =
-// C(o, t) (mass * M + stiff * S), M the L2 products and S the Laplace (gradient) products of
-// the element's functions. The load of equation o is the same operator applied to a field:
-// either a function g_t(x, y) with its gradient (field), or the element's vector of the old
-// solution from cpreso (from_old). A field of the element space is so reproduced exactly by
+// The element matrix of NREQNS equations is C (mass M + stiffness S + convection B), block
+// (o, t) = C(o, t) (mass * M + stiff * S + B), M the L2 products, S the Laplace (gradient)
+// products and B the convection products (b . grad phi_j) phi_i of the element's functions.
+// The load of equation o is the same operator applied to a field: either a function g_t(x, y)
+// with its gradient (field), or the element's vector of the old solution from cpreso
+// (from_old). A field of the element space is so reproduced exactly by
 // the solve. bcelem adds, on each boundary side (from decod2), penalty * the side's L2 products
 // in every diagonal block, with the matching load of the field.
 #pragma once
@@ -91,6 +92,11 @@ struct TestElement {
     double mass = 1.0;
     double stiff = 0.0;
     double penalty = 0.0;
+    // b: the convection products (b . grad phi_j) phi_i join mass and stiffness (unsymmetric).
+    std::array<double, 2> convection{0.0, 0.0};
+    // A step of length h, h the element's longest vertex-to-vertex side: the convection times h
+    // and the stiffness times h^2 (a diffusion of stiff * h over the step).
+    bool h_scaled = false;
     std::array<std::array<double, 4>, 4> coupling{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     // g_t at (x, y) for equation t (1-based): value and gradient. Unset: no field.
     std::function<void(int t, double x, double y, double& g, double& gx, double& gy)> field;
@@ -102,6 +108,11 @@ struct TestElement {
 
     void install();
 };
+
+// The unsymmetric step-like element of the iterative solver's tests and benchmark: mass plus,
+// over a step of length h, a diffusion of h / 2 and a convection (0.3, 0.2); up to four
+// equations coupled unsymmetrically; the load of a smooth field.
+void step_element(TestElement& e);
 
 // The orders of the element's own functions, from its nickname row: vertices 1; a mid-side or
 // interior position its node's order, the larger side's order p on a constrained half side

@@ -9,6 +9,7 @@
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/dbutil2/node_walk.hpp"
 #include "bostra/submesh/submesh.hpp"
+#include "gutil/dbg.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -38,29 +39,62 @@ int kBjacobiRead1() {
     return a;
 }
 
+// The traces of a patch: FULL prints everything (switch 1), PATCH its number and load only
+// (switch 1, or minus the patch's number); LROWS rows of U2 are shown.
+struct BjacobiTraces {
+    gutil::Trace full;
+    gutil::Trace patch;
+    int LROWS;
+};
+
+// The traces of patch K under NAME (registered by ROUTINE).
+BjacobiTraces kBjacobiTraces(std::string_view ROUTINE, std::string_view NAME, int K) {
+    const int sw = gutil::cdbg.IPRINT(gutil::dbgslot(ROUTINE, NAME) + 12);
+    BjacobiTraces t{gutil::Trace::when(NAME, sw == 1), gutil::Trace::when(NAME, sw == 1 || (K != 0 && sw == -K)), 0};
+    if (t.full) walk_locations([&t](int L) { t.LROWS = std::max(t.LROWS, L); });
+    return t;
+}
+
+void kBjacobiHeading(const BjacobiTraces& t, std::string_view line) {
+    if (t.full) rt::term_write(rt::fmt::free(line));
+}
+
 // Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, csolve21.XKRHUIJ).
-void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, int NDOFTOT, int NDOFINTOT, int INHOM, int IFGS) {
+void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, int NDOFTOT, int NDOFINTOT, int INHOM, int IFGS,
+                   const BjacobiTraces& t) {
     const Bjpatch& P = cbjrun.patch;
     auto& s = csolve2;
     auto& w = csolve21;
+    const int NREQNS = ceqsys.NREQNS;
+    kBjacobiHeading(t, "U2 BEFORE CALLING SOLRECOV...");
+    t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
     if (IFGS == 0)
         solrecov(w.UIJ, P.INNOD, P.NRNODIN, U1);
     else
         solrecov(w.UIJ, P.INNOD, P.NRNODIN, U2);
+    t.full.array("UIJ", w.UIJ, 1, NDOFINTOT);
     const rt::fmat<const double> W(w.XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT);
     for (int r = 1; r <= NDOFTOT; ++r) {
         double sum = 0;
         for (int j = 1; j <= NDOFINTOT; ++j) sum += w.UIJ(j) * W(r, j);
         s.UNEWP1(r) = sum;
     }
+    t.full.array("UNEWP1", s.UNEWP1, 1, NDOFTOT);
     for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) = INHOM == 1 ? s.UNEWP1(r) + s.UNEWP(r) : s.UNEWP1(r);
+    t.full.value("IFGS", IFGS).array("UNEWP", s.UNEWP, 1, NDOFTOT);
     if (IFGS == 1) {
         solstore(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     } else {
         solrecov(s.UNEWP1, P.IANOD, P.NRNODAC, U1);
+        kBjacobiHeading(t, "RECOVERED...");
+        t.full.array("UNEWP1", s.UNEWP1, 1, NDOFTOT);
         for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) -= s.UNEWP1(r);
+        kBjacobiHeading(t, "TO BE ADDAD...");
+        t.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
         solstor2(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     }
+    kBjacobiHeading(t, "U2 AFTER CALLING SOLSTORE...");
+    t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
 }
 
 }  // namespace
@@ -83,6 +117,11 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     auto& s = csolve2;
     auto& w = csolve21;
     Bjpatch& P = cbjrun.patch;
+    // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
+    // switch and traces nothing.
+    (void)gutil::dbgslot("bjacobi0", "BJACOBI0");
+    (void)gutil::dbgslot("bjacobi1", "BJACOBI1");
+    (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
     scopybj(U1, U2);
 
     if (IFIRST == 1) {
@@ -128,27 +167,40 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 if (NDOFINTOT > kBjMaxDofIn)
                     rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
                 asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
-                const gutil::Trace t0("BJACOBI", "BJACOBI0", cbjrun.NRCORN);
-                t0.value("NRCORN", cbjrun.NRCORN).array("RH", rt::fvec<const double>(s.RH), 1, NDOFTOT);
+                const BjacobiTraces t0 = kBjacobiTraces("bjacobi0", "BJACOBI0", cbjrun.NRCORN);
+                const int LDP = NDOFTOT > 0 ? NDOFTOT : 1;
+                t0.full.value("NREQNS", NREQNS);
+                t0.patch.value("NRCORN", cbjrun.NRCORN);
+                t0.full.value("NDOFTOT", NDOFTOT).value("NDOFINTOT", NDOFINTOT);
+                t0.full.matrix("XK", rt::fmat<const double>(s.XK.data(), LDP, NDOFTOT), 1, NDOFTOT, 1, NDOFTOT);
+                t0.patch.array("RH", rt::fvec<const double>(s.RH), 1, NDOFTOT);
+                t0.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), LDP, NDOFINTOT), 1, NDOFTOT, 1,
+                               NDOFINTOT);
                 if (NDOFTOT > 0) {
                     const rt::fmat<double> A(s.XK.data(), NDOFTOT, NDOFTOT);
                     int ISIGN = 0, IERR = 0;
                     double DLOG = 0;
                     usol(A, rt::fmat<const double>(s.RH.data(), NDOFTOT, 1), rt::fmat<double>(s.UNEWP.data(), NDOFTOT, 1),
                          s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 1, 1, IERR);
+                    kBjacobiHeading(t0, "AFTER TRIAGULARIZATION:");
+                    t0.full.matrix("XK", rt::fmat<const double>(A), 1, NDOFTOT, 1, NDOFTOT);
+                    t0.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
                     for (int r = 1; r <= NDOFINTOT; ++r) {
                         double* col = w.XKRHUIJ.data() + static_cast<long>(r - 1) * NDOFTOT;
                         usol(A, rt::fmat<const double>(col, NDOFTOT, 1), rt::fmat<double>(s.UNEWP1.data(), NDOFTOT, 1),
                              s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 0, 1, IERR);
                         for (int i = 1; i <= NDOFTOT; ++i) col[i - 1] = s.UNEWP1(i);
                     }
+                    kBjacobiHeading(t0, "AFTER MULTIPLYING XKINV * XKRHUIJ");
+                    t0.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), LDP, NDOFINTOT), 1, NDOFTOT, 1,
+                                   NDOFINTOT);
                 }
                 kBjacobiWrite1(NDOFTOT);
                 kBjacobiWrite1(NDOFINTOT);
                 awrbuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
                 const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
                 awrbuf2p(rt::fvec<const double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
-                kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS);
+                kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS, t0);
             }
         }
         if (cbjrun.NRCORN != csubact.NRCORN)
@@ -177,9 +229,14 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
             arebuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
             const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
             arebuf2p(rt::fvec<double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
-            const gutil::Trace t1("BJACOBI", "BJACOBI1", k);
-            t1.value("NRCORN", k).array("UNEWP", rt::fvec<const double>(s.UNEWP), 1, NDOFTOT);
-            kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS);
+            const BjacobiTraces t1 = kBjacobiTraces("bjacobi1", "BJACOBI1", k);
+            t1.full.value("NREQNS", NREQNS);
+            t1.patch.value("NRCORN", k);
+            t1.full.value("NDOFTOT", NDOFTOT).value("NDOFINTOT", NDOFINTOT);
+            t1.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
+            t1.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT), 1,
+                           NDOFTOT, 1, NDOFINTOT);
+            kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS, t1);
         }
         if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
     }

@@ -31,16 +31,42 @@ struct FlowServices {
     // Colour display of the subdomains of the current mesh; reads the subdomain records
     // 1..nrelin of unit IUNIT and only reads them.
     rt::Service<void(int IUNIT)> diserr2{"bostra::flow_services().diserr2"};
-    // The error of every active element of UNEW (UOLD the previous time level), into W by row.
+
+    // The older flow post-processing menu on both solutions; returns when its menu is ended.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> postldem{"bostra::flow_services().postldem"};
+    // The older adaptation step of the flow run: changes the mesh, carries both solutions.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> adapth{"bostra::flow_services().adapth"};
+    // Manual refinement, enrichment and unrefinement in a box; returns when told to.
+    rt::Service<void()> testep4{"bostra::flow_services().testep4"};
+    // Boundary-layer adaptation from the wall shear and heat flux; carries both solutions.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> adaptb{"bostra::flow_services().adaptb"};
+    // The plots of the flow post-processing menu. Each reads its options from the current line.
+    // ICODE -k draws solution component k, -(100 + ICASE) the derived flow quantity ICASE.
+    // Perspective surface, contour map, profile along an element chain (of one array, and of
+    // both), vector plot, the profile values written to a file, x-y curves from the curve file.
+    rt::Service<void(rt::fmat<const double> U, int ICODE)> mapc3dwr{"bostra::flow_services().mapc3dwr"};
+    rt::Service<void(rt::fmat<const double> U, int ICODE)> mapcnc{"bostra::flow_services().mapcnc"};
+    rt::Service<void(rt::fmat<const double> U, int ICODE)> drprof{"bostra::flow_services().drprof"};
+    rt::Service<void(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int ICODE)> drprof2{
+        "bostra::flow_services().drprof2"};
+    rt::Service<void(rt::fmat<const double> U)> mapvec{"bostra::flow_services().mapvec"};
+    rt::Service<void()> drplot{"bostra::flow_services().drplot"};
+    rt::Service<void(rt::fmat<const double> U, int ICODE)> dumpprof{"bostra::flow_services().dumpprof"};
+    // The mesh module of the flow run (display, picking, refinement); it may request a replay.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> meshwr{"bostra::flow_services().meshwr"};
+    // The step constants of the adaptation, and the per-element indicator array POST.
+    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> POST)> postproc{
+        "bostra::flow_services().postproc"};
+    // The residual error estimate of every active element, stored at W(row of the element).
     rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W)> errestbj{
         "bostra::flow_services().errestbj"};
 
-    // The flow post-processing menu over the old and new solutions.
-    rt::Service<void(rt::fmat<double> UOLD, rt::fmat<double> UNEW)> postldem{"bostra::flow_services().postldem"};
     template <class F>
     void each(F&& f) {
-        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2), f(errestbj);
-        f(postldem);
+        f(submesh0), f(solve2), f(subdomains_stale), f(diserr), f(diserr1), f(diserr2);
+        f(mapc3dwr), f(mapcnc), f(drprof), f(drprof2), f(mapvec), f(drplot), f(dumpprof), f(meshwr), f(postproc),
+            f(errestbj);
+        f(postldem), f(adapth), f(testep4), f(adaptb);
     }
 };
 inline FlowServices cflow_services;

@@ -16,7 +16,6 @@ void cusmen() {
     for (std::string_view item : kItems) cmenu.STAGE(++n) = item;
     decrip(n);
     menu_table_check();
-    cmenu.NMENU = 100;
 }
 
 }  // namespace bostra

@@ -1,10 +1,8 @@
-// execute: the flow solver (not built yet).
+// execute: the EXECUTE command of the module menu, the flow run.
 #include "bostra/usertg1/usertg1.hpp"
-#include "runtime/units.hpp"
 
 namespace bostra {
 
-// The flow solver is not part of this build yet.
-void execute(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) { rt::term_write(" EXECUTE: THE FLOW SOLVER IS NOT BUILT YET"); }
+void execute(rt::fmat<double> UOLD, rt::fmat<double> UNEW) { navsto1_stud(UOLD, UNEW); }
 
 }  // namespace bostra

@@ -16,6 +16,10 @@ namespace bostra {
 // UOLD and UNEW are cuold's and cunew's arrays.
 void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMRESEPS);
 
+// The step constants of DT, BETA and ALPHA: DTSTEP = DT, DTBETA = DT BETA, DTBETA1 = DT BETA1,
+// DTSQ2 = DT^2/2, TGA = DTSQ2 ALPHA, TGA1 = DTSQ2 (1 - ALPHA).
+void set_step_constants();
+
 // The global time step DTMAX for the state USOL under the Courant number CFL: the smallest
 // CFL min(DL1/EIGMAX1, DL2/EIGMAX2) over the Gauss points of the active elements (1.0E30 for a
 // mesh without one). Traced under TIMESTEP (with the local Courant numbers and streamline
@@ -41,7 +45,8 @@ void testcon(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, double EP
 // Traced under TESTCONS.
 void testcons(rt::fmat<const double> UNEW, double& DIFFSTRESS, double& STRESSMAX);
 
-// The stand-ins of the flow run's services (flow_services()) until their owners install theirs.
+// The flow run's services (flow_services()): the subdomain generator, the iterative solver, the
+// staleness query, and stand-ins of the displays until their owners install theirs.
 void install_flow_services();
 
 }  // namespace bostra

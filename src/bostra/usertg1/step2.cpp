@@ -1,11 +1,13 @@
-// step2: one Taylor-Galerkin step of the flow run, and the stand-ins of the flow services.
+// step2: one Taylor-Galerkin step of the flow run, and the entries of the flow services.
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/step_blocks.hpp"
+#include "bostra/gmres/gmres.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/submesh/submesh.hpp"
+#include "bostra/usertg1/flow_post.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -34,9 +36,7 @@ void step2_subdomains() {
 
 }  // namespace
 
-void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMRESEPS) {
-    cstep2.ISTEPS += 1;
-
+void set_step_constants() {
     auto& t = ctime_;
     ctime2.DTSTEP = t.DT;
     ctime2.DTBETA = ctime2.DTSTEP * ctime2.BETA;
@@ -44,12 +44,19 @@ void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMR
     t.DTSQ2 = t.DT * t.DT / 2;
     ctgal2.TGA = t.DTSQ2 * ctgal2.ALPHA;
     ctgal2.TGA1 = t.DTSQ2 * (1 - ctgal2.ALPHA);
+}
+
+void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMRESEPS) {
+    cstep2.ISTEPS += 1;
+
+    set_step_constants();
 
     ceqsys.NREQNS = 4;
     scopyds(UNEW, UOLD, 1, 2, 3, 4);
     control.ICONTROL = 1;
 
     // The flow time advances with the step, so that the output and the dumps show it.
+    auto& t = ctime_;
     t.TIME += t.DT;
     rt::term_write(rt::fmt::free("THE EULER STEP. TIME = ", t.TIME));
 
@@ -66,15 +73,14 @@ void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMR
 void install_flow_services() {
     auto& fs = flow_services();
     fs.submesh0 = submesh0;
-    fs.solve2 = [](int, int, int, double, int, double&, int&, int&, int&) {
-        rt::fail_run(" SOLVE2: THE ITERATIVE SOLVER IS NOT BUILT YET");
-    };
+    fs.solve2 = solve2;
     fs.subdomains_stale = subdomains_stale;
     fs.diserr = [](rt::fvec<const double>) { rt::term_write(" DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"); };
     fs.diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
         rt::term_write(" DISERR1: THE ERROR DISPLAY IS NOT BUILT YET");
     };
     fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
+    install_post_stand_ins();
 }
 
 }  // namespace bostra

@@ -9,8 +9,28 @@ namespace bostra {
 // EXECUTE of the module menu: the flow solver on the old and the new solution.
 void execute(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
-// Registers menu 65, the mesh menu of the customised problems, and closes the table of
-// pre-defined menus at 100 menus.
+// The flow run's dialogue, its starts and restarts from the flow dumps, and its blocks of time
+// steps on UOLD and UNEW (cuold's and cunew's arrays). Returns when the answer to "MORE
+// ITERATIONS" is 0; the branches that store a mesh or convert the dumps end the run (status 0),
+// and so does ADAPTH chosen after a block.
+void navsto1_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// The older driver of the same dialogue, with the older post-processing menu and adaptation
+// step of flow_services(); no command reaches it.
+void navsto1(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// The post-processing menu of the flow run: plots of the old or the new solution, their
+// difference, derived flow quantities, the mesh module and error displays, until SOLVE,
+// ADAPTH or END. IADAPT = 1 when ADAPTH was chosen, else 0. The leading dimension ICU is the
+// arrays'. quenby links its own version (same declaration).
+void postldem_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT);
+
+// One h-adaptation of the flow mesh: vertex repair, error estimate, unrefinement, refinement,
+// smoothing, then the post-processing menu on the new mesh. quenby links its own version.
+void adapth_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
+// Registers menu 65, the mesh menu of the customised problems, after the other pre-defined
+// menus; NMENU stays the number of menus built, so no menu beyond the last one exists.
 void cusmen();
 
 // Asks the flow parameters, one card each, and fills cmat2, cmat21, cshock, cshockr and, when

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,17 +31,17 @@
 #include "bjacobi_fixture.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/bostra_patch_system.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/dense_ref.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
+#include "support/text_search.hpp"
 
 namespace bjacobi_test {
 
 using bostra::cbjrun;
 using bostra::ceqsys;
-
-constexpr int kLd = bostra::kMaxDofs;
 
 struct Bjacobi : ::testing::Test {
     void SetUp() override { test::reset_bjacobi(200000); }
@@ -51,67 +52,14 @@ struct Bjacobi : ::testing::Test {
     }
 };
 
-// The global system of the current mesh, assembled from the constrained element matrices:
-// unknowns numbered (location, component) over the chains of the unconstrained nodes.
-struct Global {
-    std::map<std::pair<int, int>, int> index;
-    std::vector<std::pair<int, int>> unknown;
-    std::vector<std::vector<double>> K;
-    std::vector<double> f;
-    int n() const { return static_cast<int>(unknown.size()); }
-};
+using Global = test::GlobalSystem;
+using test::assemble_global;
 
-Global assemble_global() {
-    Global g;
-    const int NRQ = ceqsys.NREQNS;
-    bostra::walk_locations([&](int L) {
-        for (int c = 1; c <= NRQ; ++c) {
-            g.index[{L, c}] = static_cast<int>(g.unknown.size());
-            g.unknown.push_back({L, c});
-        }
-    });
-    const int n = g.n();
-    g.K.assign(n, std::vector<double>(n, 0.0));
-    g.f.assign(n, 0.0);
-    rt::Arr2<double, 81, 81> XK, W1;
-    rt::Arr1<double, 81> RH, W2;
-    int NEL = 0;
-    for (int e = 1; e <= bostra::cdata.NRELEM; ++e) {
-        NEL = bostra::nelcon(NEL);
-        rt::Arr1<int, 9> nick;
-        bostra::infnick(NEL, nick);
-        std::vector<int> locs;
-        for (int k = 1; k <= 9; ++k) {
-            const int node = nick(k) / 100, cnt = nick(k) % 100;
-            int L = node > 0 ? bostra::cnode.NADRES(node) : 0;
-            for (int d = 0; d < cnt; ++d, L = bostra::cnu.NU(L)) locs.push_back(L);
-        }
-        const int nd = static_cast<int>(locs.size());
-        bostra::melmcon(NEL, 81, XK.view(), RH, 81, W1.view(), W2);
-        for (int ic = 1; ic <= NRQ; ++ic)
-            for (int a = 0; a < nd; ++a) {
-                const int r = g.index.at({locs[a], ic});
-                g.f[r] += RH((ic - 1) * nd + a + 1);
-                for (int jc = 1; jc <= NRQ; ++jc)
-                    for (int b = 0; b < nd; ++b)
-                        g.K[r][g.index.at({locs[b], jc})] += XK((ic - 1) * nd + a + 1, (jc - 1) * nd + b + 1);
-            }
-    }
-    return g;
-}
-
-// An order-1 mesh of nx x ny squares refined at random, the test element on it (unsymmetric
+// An order-1 mesh of 2 x 2 squares refined at random, the test element on it (unsymmetric
 // coupling unless SYM), NRQ equations, and its subdomains K2 x L2.
-struct Problem {
-    test::BostraMesh mesh;
-    test::TestElement elem;
-};
+using Problem = test::PatchProblem;
 
-void make_problem(Problem& p, int nx, int ny, int refinements, unsigned seed, int NRQ, bool sym, int K2, int L2) {
-    p.mesh.hand_over();
-    std::mt19937 rng(seed);
-    p.mesh.refine_randomly(rng, refinements);
-    ceqsys.NREQNS = NRQ;
+void make_problem(Problem& p, int refinements, unsigned seed, int NRQ, bool sym, int K2, int L2) {
     bostra::csymet.ISYM = sym ? 1 : 2;
     p.elem.mass = 1.0;
     p.elem.stiff = 0.5;
@@ -124,27 +72,17 @@ void make_problem(Problem& p, int nx, int ny, int refinements, unsigned seed, in
         vx = std::cos(x + t * y);
         vy = t * std::cos(x + t * y);
     };
-    p.elem.install();
-    (void)nx, (void)ny;
-    rt::TerminalRedirect term;
     try {
-        bostra::submesh0(K2, L2);
+        test::make_patch_problem(p, refinements, seed, NRQ, K2, L2);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
 }
 
-std::vector<double> vec() { return std::vector<double>(static_cast<std::size_t>(kLd) * 4, 0.0); }
-rt::fmat<double> mat(std::vector<double>& v) { return rt::fmat<double>(v.data(), kLd, 4); }
-
-void put(const Global& g, const std::vector<double>& x, std::vector<double>& U) {
-    for (int i = 0; i < g.n(); ++i) U[(g.unknown[i].first - 1) + (g.unknown[i].second - 1) * kLd] = x[i];
-}
-std::vector<double> get(const Global& g, const std::vector<double>& U) {
-    std::vector<double> x(g.n());
-    for (int i = 0; i < g.n(); ++i) x[i] = U[(g.unknown[i].first - 1) + (g.unknown[i].second - 1) * kLd];
-    return x;
-}
+std::vector<double> vec() { return test::global_vector(); }
+rt::fmat<double> mat(std::vector<double>& v) { return test::global_view(v); }
+void put(const Global& g, const std::vector<double>& x, std::vector<double>& U) { test::put_unknowns(g, x, U); }
+std::vector<double> get(const Global& g, const std::vector<double>& U) { return test::get_unknowns(g, U); }
 
 int sweep(std::vector<double>& U1, std::vector<double>& U2, int IFIRST, int INHOM, int IFGS, int ICOPY = 0,
           int NSWEEP = 1) {
@@ -173,7 +111,7 @@ TEST_F(Bjacobi, PatchRowsAreGlobalRows) {
         SetUp();
         test::Project proj("case1", "IWS=0\n");
         Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
-        make_problem(p, 2, 2, 6, c.seed, c.NRQ, false, c.K2, c.L2);
+        make_problem(p, 6, c.seed, c.NRQ, false, c.K2, c.L2);
         if (HasFailure()) return;
         const Global g = assemble_global();
         int IFOUND = 0;
@@ -248,7 +186,7 @@ TEST_F(Bjacobi, SolutionIsAFixedPointAndTheLinearPartIsLinear) {
             SetUp();
             test::Project proj("case1", "IWS=0\n");
             Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
-            make_problem(p, 2, 2, 6, c.seed, c.NRQ, false, c.K2, c.L2);
+            make_problem(p, 6, c.seed, c.NRQ, false, c.K2, c.L2);
             if (HasFailure()) return;
             const Global g = assemble_global();
             const auto x = test::dense_solve<double>(g.n(), [&](int i, int j) { return g.K[i][j]; }, g.f);
@@ -296,7 +234,7 @@ TEST_F(Bjacobi, SolutionIsAFixedPointAndTheLinearPartIsLinear) {
 TEST_F(Bjacobi, SweepsConvergeAndSpilledStreamsMatch) {
     test::Project proj("case1", "IWS=0\n");
     Problem p{test::BostraMesh::rectangle(3, 2, {1, 0}), {}};
-    make_problem(p, 3, 2, 8, 21, 2, true, 2, 2);
+    make_problem(p, 8, 21, 2, true, 2, 2);
     const Global g = assemble_global();
     const auto x = test::dense_solve<double>(g.n(), [&](int i, int j) { return g.K[i][j]; }, g.f);
 
@@ -343,7 +281,7 @@ TEST_F(Bjacobi, SweepsConvergeAndSpilledStreamsMatch) {
 TEST_F(Bjacobi, ElementMatricesOncePerPass) {
     test::Project proj("case1", "IWS=0\n");
     Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
-    make_problem(p, 2, 2, 4, 3, 1, false, 2, 2);
+    make_problem(p, 4, 3, 1, false, 2, 2);
     if (HasFailure()) return;
     auto U1 = vec(), U2 = vec();
     rt::TerminalRedirect term;
@@ -400,6 +338,77 @@ TEST_F(Bjacobi, TooManyUnknownsInAPatch) {
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([&] { sweep(U1, U2, 1, 1, 1); }), 1);
     EXPECT_EQ(term.output(), " BJACOBI: NDOFTOT TOO BIG " + std::to_string(4 * nodes.size()) + " 208\n NELINIT= 1\n");
+}
+
+}  // namespace bjacobi_test
+
+namespace bjacobi_test {
+
+// The sweep's traces: BJACOBI0 shows every stage of the factorisation pass (or, at -k, the
+// number and load of patch k only), BJACOBI1 the later sweeps with the additive update;
+// BJACOBI2 has a switch and shows nothing.
+TEST_F(Bjacobi, TracesOfTheFactorisationPassAndTheLaterSweeps) {
+    test::Project proj("case1", "IWS=0\n");
+    Problem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
+    make_problem(p, 2, 3, 1, false, 2, 2);
+    if (HasFailure()) return;
+    auto& d = gutil::cdbg1;
+    d.NRBREAKS = 3;
+    d.LPRNAME(1) = rt::Text8("BJACOBI0");
+    d.LPRNAME(2) = rt::Text8("BJACOBI1");
+    d.LPRNAME(3) = rt::Text8("BJACOBI2");
+    auto& sw = gutil::cdbg.IPRINT;
+    sw(13) = 1;
+    sw(15) = 1;
+    auto U1 = vec(), U2 = vec();
+    for (int k = 1; k <= 8000; ++k) U1[k - 1] = 0.001 * k;
+    rt::TerminalRedirect term;
+    sweep(U1, U2, 1, 1, 1);
+    std::string out = term.output();
+    EXPECT_TRUE(test::in_order(out, {"BJACOBI0:NREQNS", "BJACOBI0:NRCORN", "BJACOBI0:NDOFTOT", "BJACOBI0:NDOFINTO",
+                                     "BJACOBI0:XK", "BJACOBI0:RH", "BJACOBI0:XKRHUIJ", " AFTER TRIAGULARIZATION:\n",
+                                     "BJACOBI0:XK", "BJACOBI0:UNEWP", " AFTER MULTIPLYING XKINV * XKRHUIJ\n",
+                                     "BJACOBI0:XKRHUIJ", " U2 BEFORE CALLING SOLRECOV...\n", "BJACOBI0:U2",
+                                     "BJACOBI0:UIJ", "BJACOBI0:UNEWP1", "BJACOBI0:IFGS", "BJACOBI0:UNEWP",
+                                     " U2 AFTER CALLING SOLSTORE...\n", "BJACOBI0:U2"}))
+        << out.substr(0, 3000);
+    EXPECT_TRUE(test::in_order(out, {" INITIALIZE DBGPRINT  BJACOBI0 1\n", " INITIALIZE DBGPRINT  BJACOBI1 2\n",
+                                     " INITIALIZE DBGPRINT  BJACOBI2 3\n"}));
+    EXPECT_EQ(out.find("BJACOBI1:"), std::string::npos);
+    EXPECT_EQ(out.find("BJACOBI2:"), std::string::npos);
+    EXPECT_EQ(out.find("RECOVERED"), std::string::npos);
+
+    // Patch 2 only: its number and its load, nothing else.
+    sw(13) = -2;
+    term.clear_output();
+    sweep(U1, U2, 1, 1, 1);
+    out = term.output();
+    std::istringstream lines(out);
+    int nrcorn = 0, rh = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("BJACOBI0:NRCORN") != std::string::npos) {
+            ++nrcorn;
+            EXPECT_NE(line.find("= 2"), std::string::npos) << line;
+        } else if (line.find("BJACOBI0:RH") != std::string::npos) {
+            ++rh;
+        } else {
+            EXPECT_EQ(line.find("BJACOBI"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(nrcorn, 1);
+    EXPECT_GT(rh, 0);
+
+    // A later additive sweep under BJACOBI1.
+    sw(13) = 0;
+    sw(14) = 1;
+    term.clear_output();
+    sweep(U1, U2, 0, 1, 0);
+    out = term.output();
+    EXPECT_TRUE(test::in_order(out, {"BJACOBI1:NRCORN", "BJACOBI1:UNEWP", " U2 BEFORE CALLING SOLRECOV...\n",
+                                     "BJACOBI1:IFGS", " RECOVERED...\n", "BJACOBI1:UNEWP1", " TO BE ADDAD...\n",
+                                     "BJACOBI1:UNEWP", " U2 AFTER CALLING SOLSTORE...\n"}))
+        << out.substr(0, 3000);
+    EXPECT_EQ(out.find("BJACOBI0"), std::string::npos);
 }
 
 }  // namespace bjacobi_test

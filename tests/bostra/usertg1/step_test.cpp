@@ -23,8 +23,10 @@
 #include "bostra/commons/bound_blocks.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/commons/step_blocks.hpp"
+#include "bostra/bjutil/bjutil.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/submesh/submesh.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "bostra/usertg1/usertg1.hpp"
@@ -34,6 +36,7 @@
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
+#include "support/dense_ref.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
@@ -521,17 +524,38 @@ TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
 
 // ---- The solvers of the step ----
 
-// The subdomains are made by the real generator; with the stand-in of the iterative solver
-// the run then ends naming it.
-TEST_F(FlowStep, IterativeStepWithoutTheSolverStopsNamingIt) {
+// The iterative step on an order-1 mesh with hanging vertices: the real generator makes the
+// subdomains, GMRES over the block-Jacobi sweep converges, and the new state is the frontal
+// step's to the accuracy asked.
+TEST_F(FlowStep, IterativeStepMatchesTheFrontalStep) {
     test::Project p("case1", "K2=2\nL2=2\nIWS=0\n");
-    auto mesh = test::BostraMesh::rectangle(1, 1, {0, 0});
-    mesh.hand_over();
-    rt::TerminalRedirect term;
-    EXPECT_EQ(test::stop_status([] { steps(1, 2); }), 1);
-    EXPECT_TRUE(test::in_order(term.output(), {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...", "CALL SUBMESH1...",
-                                                "CALL SUBMESH5...", "SOLVE2"}))
-        << term.output();
+    std::array<std::vector<double>, 2> change;
+    for (int ISOLVER : {1, 2}) {
+        SCOPED_TRACE(ISOLVER);
+        SetUp();
+        bostra::cbuff31.LENBUF = 100000;
+        auto mesh = test::BostraMesh::rectangle(2, 2, {0, 0});
+        mesh.hand_over();
+        ASSERT_TRUE(mesh.split4(1));
+        ASSERT_TRUE(mesh.split4(mesh.active().front()));
+        set_vertex_state([](double x, double y) {
+            return test::conservative(1 + 0.2 * std::exp(-4 * ((x - 1) * (x - 1) + (y - 1) * (y - 1))), 0.8, 0.1, 1.5);
+        });
+        rt::TerminalRedirect term;
+        steps(1, ISOLVER);
+        for (const Location& l : locations())
+            for (int k = 1; k <= 4; ++k)
+                change[static_cast<std::size_t>(ISOLVER - 1)].push_back(cunew.UNEW(l.L, k) - cuold.UOLD(l.L, k));
+        if (ISOLVER == 2) {
+            EXPECT_TRUE(test::in_order(term.output(), {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...",
+                                                       " CALL SUBMESH5...", " CALLING GMRES...IFGS= 1",
+                                                       " ICONV  = 1\n"}))
+                << term.output();
+        }
+        rt::units().close(bostra::kSubdomainUnit);
+        rt::units().close(bostra::kFactorUnit);
+    }
+    EXPECT_LT(test::rel_diff(change[1], change[0]), 1e-6);
 }
 
 // The subdomains are made on the first iterative step, again only when the mesh changed since,

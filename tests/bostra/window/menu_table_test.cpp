@@ -53,7 +53,7 @@ TEST_F(MenuTable, SixtyFourMenusThenTheMeshMenuOfTheCustomisedProblems) {
     EXPECT_EQ(items(64)[0], "COORDS");
 
     bostra::cusmen();
-    EXPECT_EQ(cmenu.NMENU, 100);
+    EXPECT_EQ(cmenu.NMENU, 65);
     EXPECT_EQ(cmenu.IFIRST(65), total + 1);
     EXPECT_EQ(cmenu.IFIRST(66), 0);
     EXPECT_EQ(items(65), items(16));
@@ -90,11 +90,11 @@ TEST_F(MenuTable, AnAllBlankItemCountsOne) {
     EXPECT_EQ(cmenu.IFIRST(2), 0);
 }
 
-TEST_F(MenuTable, ATableBeyondFiveHundredItemsIsReportedAndClosedAtOneHundred) {
+TEST_F(MenuTable, ATableBeyondFiveHundredItemsIsReportedAndKeepsItsMenus) {
     cmenu.NMENU = 1;
     cmenu.NTOTAL = 490;
     bostra::cusmen();
-    EXPECT_EQ(cmenu.NMENU, 100);
+    EXPECT_EQ(cmenu.NMENU, 2);
     EXPECT_EQ(cmenu.NTOTAL, 501);
     const std::string out = term.output();
     EXPECT_NE(out.find(" TOO MANY PRE-DEFINED MENUS OR MENU ITEMS!\nFAKE HELP...\n HELP - type go to continue, anything "

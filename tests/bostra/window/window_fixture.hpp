@@ -32,7 +32,7 @@ inline void reset_window_blocks() {
     bostra::install_window_services();
 }
 
-// The menu table of a run without customised problems: menus 1 to 65, NMENU 100.
+// The menu table of a run without customised problems: menus 1 to 65, NMENU 65.
 inline void build_menu_table() {
     rt::TerminalRedirect quiet;
     bostra::blkmen();

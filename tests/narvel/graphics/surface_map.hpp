@@ -274,11 +274,17 @@ inline double box_dist(P2 d, const std::array<P2, 8>& c) {
     return best;
 }
 
-// D lies inside the polygon Q whatever the sense of its corners.
-inline bool inside_any_sense(P2 d, std::vector<P2> q) {
+// D lies inside the polygon Q whatever the sense of its corners. Q is walked backwards in
+// place, with the arithmetic of inside() on the reversed corners: this runs for every square
+// of a picture, and a reversed copy each time made the checks as slow as an allocator.
+inline bool inside_any_sense(P2 d, const std::vector<P2>& q) {
     if (inside(d, q)) return true;
-    std::reverse(q.begin(), q.end());
-    return inside(d, q);
+    const std::size_t n = q.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const P2 a = q[n - 1 - i], b = q[n - 1 - (i + 1) % n];
+        if ((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x) < 0) return false;
+    }
+    return true;
 }
 
 // The twelve frame edges are black within one device unit of the lines joining the corners.

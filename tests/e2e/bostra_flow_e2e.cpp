@@ -1,0 +1,443 @@
+// The flow run as a user meets it: EXECUTE of a customised four-equation problem on a small
+// supersonic ramp built by GEOMETRY in the project deck, its dialogue, its blocks of steps and
+// the flow dumps, its restarts, its dump conversions and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/bostra_dir.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+namespace bostra_flow_e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::count_of;
+using test::has;
+
+const std::string kConfig =
+    "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
+    "FLOW                                    compressible flow, four equations\n"
+    "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+
+// A channel [0, 4] x [0, 1] whose floor rises from x = 2 to y = 0.5 at x = 4: 4 x 2 elements
+// before the corner and 4 x 2 after it; the floor is a wall (boundary 4, slip with a penalty),
+// the rest is open (boundary 1).
+const std::string kMesh =
+    "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,3\n0,0,2,0,2,1,0,1\nPOINT=4,IJ=1,1,5,3,REGION=2\n"
+    "2,0,4,0.5,4,1,2,1\nEND\nEND\nELEMENT\nILOOP=4\nJLOOP=2\nLINEAR,1,1,REGION=1\nLINEAR,1,1,REGION=2\nEND\n"
+    "BOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1,5,1\nREGION=2\nIJ=1,1,5,1\nBOUNDARY=1\nIJ=5,1,5,3\nIJ=1,3,5,3\n"
+    "REGION=1\nIJ=1,3,5,3\nIJ=1,1,1,3\nEND\nEND\n";
+
+// The cards of the dialogue up to the restart or fresh-start choice.
+std::string head(int IUNFOR, int IANS, const std::string& breakpoints = "NRBREAKS=0\n") {
+    return "EXECUTE\n" + breakpoints + "IUNFOR=" + std::to_string(IUNFOR) +
+           "\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\n"
+           "IANS=" + std::to_string(IANS) + "\n";
+}
+
+const std::string kStepParameters =
+    "ALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\nASUPG=0\nCFL=0.5\nNOPENAL=0\nEPSPENAL=0.001\n";
+
+std::string loop(int MAXTIME, const std::string& EPSCON = "1E-6") {
+    return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=" + EPSCON + "\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\n";
+}
+
+// A fresh start of MAXTIME steps, the menu ended at once, and no more steps.
+std::string fresh(int IUNFOR, int MAXTIME, const std::string& EPSCON = "1E-6") {
+    return head(IUNFOR, 0) + "INIREF=0\n" + kStepParameters + "END\n" + loop(MAXTIME, EPSCON) + "END\nMAXTIME=0\n";
+}
+
+const std::string kLeave = "END\nEND\nEND\n";
+
+// Runs bostra on project "ramp" whose deck is DECK; TYPED follows the project name at the
+// terminal.
+test::RunResult run(const std::string& deck, const std::string& typed = "") {
+    test::write_file("decks/ramp.com", deck);
+    return test::run_program(test::bostra_exe(), "ramp\n" + typed, {}, 30);
+}
+
+std::vector<std::string> lines_with(const std::string& out, const std::string& start) {
+    std::vector<std::string> got;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(start, 0) == 0) got.push_back(l);
+    return got;
+}
+
+// The numbers printed after TEXT on each line that begins with it.
+std::vector<std::vector<double>> values_after(const std::string& out, const std::string& text) {
+    std::vector<std::vector<double>> got;
+    for (const std::string& l : lines_with(out, text)) {
+        std::istringstream in(l.substr(text.size()));
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        got.push_back(v);
+    }
+    return got;
+}
+
+std::string bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The fresh start's dialogue in the order the user meets it.
+const std::string kFreshTranscript =
+    "set NRBREAKS =? \n NRBREAKS = 0\nlist breakpoint names: LPRNAME = ?\n set IUNFOR = ?\n IUNFOR = 1\n"
+    " SPECIFY THE PROBLEM (CHAR*7):\n SET: PROBLEM=?\n PROBLEM = RAMP\n"
+    " set REYNOLD=?, RMACH=?, THETAINF=?, THETABOD=?\n REYNOLD = 1.0E+10\n RMACH = 2.0\n THETAINF = 1.0\n"
+    " THETABOD = 1.0\n IMPINGING SHOCK ? IMPSHOCK = 0/1\n IMPSHOCK = 0\n ITIP = 0\n"
+    " SET BUFFER LENGTH, LENBUF=?\n LENBUF = 10000\n PROCEED - 0,  DUMPIN - 1, IANS=?\n IANS = 0\n"
+    " INTRODUCE INITIAL REFINEMENTS ? ( INIREF=1 -YES )\n INIREF = 0\n";
+const std::string kStepTranscript =
+    " SET: ALPHA=?\n ALPHA = 0.5\n SET: BETA =?\n BETA = 0.5\n"
+    " SET ARTIFICIAL VISCOSITY FLAG: IVISCFL=1/2)\n IVISCFL = 1\n"
+    " SET COEFFICIENT OF ART VISCOSITY: VISCOEFF=?\n VISCOEFF = 0.5\n SET ISUPG=0/1)\n ISUPG = 0\n"
+    " SET ASUPG=?)\n ASUPG = 0.0\n SET CFL = ?\n CFL = 0.5\n SET NOPENAL=0/1\n SET EPSPENAL=?\n NOPENAL = 0\n"
+    " EPSPENAL = 0.001\n";
+const std::string kLoopTranscript =
+    " SET EPSCON=?\n EPSCON = 1.0E+10\n FRONTAL OR JACOBI, OR JACOBI-LINEAR\n ISOLVER= (1/2)\n ISOLVER = 1\n"
+    " ACCURACY GMRESEPS=?\n GMRESEPS = 1.0E-06\n AVERAGING IAVE=(1-YES)\n IAVE = 0\n";
+
+// The time step of the free stream at Mach 2 on the 0.5 x 0.5 squares before the corner:
+// CFL h / (u + c) with u = 1, c = 1/2 (the skewed elements after it allow more).
+constexpr double kDtFresh = 0.5 * 0.5 / 1.5;
+
+// The nodes of a text flow dump (walked by the dump's table of items): x, y and the new state
+// at the node's first location.
+struct DumpNode {
+    double x, y;
+    std::array<double, 4> U;
+};
+
+std::vector<DumpNode> dump_nodes(const std::string& path, double& TIME) {
+    std::istringstream in(test::read_file(path));
+    std::vector<double> items;
+    for (double v; in >> v;) items.push_back(v);
+    std::size_t at = 0;
+    auto take = [&](std::size_t n) {
+        if (at + n > items.size()) throw std::runtime_error("the dump ends too soon");
+        at += n;
+        return &items[at - n];
+    };
+    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+    const double* head = take(6);
+    const int MAXTRE = whole(head[0]), MAXNOD = whole(head[1]);
+    TIME = head[4];
+    take(17);
+    const double* counts = take(5);
+    const int NRELEM = whole(counts[0]), nrelin = whole(counts[1]);
+    take(static_cast<std::size_t>(nrelin + 5 * MAXTRE + 4 * nrelin + 3));
+    const double* NADRES = take(static_cast<std::size_t>(MAXNOD));
+    std::map<int, DumpNode> nodes;
+    for (int e = 0; e < NRELEM; ++e) {
+        const double* nicks = take(10);
+        for (int k = 0; k < 9; ++k) {
+            const int node = whole(nicks[k]) / 100;
+            if (node <= 0 || nodes.count(node)) continue;
+            const double* xy = take(2);
+            if (whole(NADRES[node - 1]) == 0) continue;
+            const double* first = take(8);
+            nodes[node] = {xy[0], xy[1], {first[1], first[3], first[5], first[7]}};
+            while (whole(*take(1)) != 0) take(8);
+        }
+    }
+    std::vector<DumpNode> out;
+    for (const auto& [n, d] : nodes) out.push_back(d);
+    return out;
+}
+
+constexpr double kGamma = 1.399999976158142;
+
+double pressure(const std::array<double, 4>& U) { return (kGamma - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0])); }
+
+// p2/p1 across the weak oblique shock that turns a stream of Mach number M by THETA: the shock
+// angle from the theta-beta-M relation by bisection, then the normal-shock pressure ratio.
+double oblique_shock_pressure_ratio(double M, double THETA) {
+    auto turn = [&](double b) {
+        const double s = std::pow(M * std::sin(b), 2);
+        return std::atan(2 / std::tan(b) * (s - 1) / (M * M * (kGamma + std::cos(2 * b)) + 2));
+    };
+    double lo = std::asin(1 / M), hi = 60 * std::numbers::pi / 180;
+    for (int i = 0; i < 100; ++i) {
+        const double mid = (lo + hi) / 2;
+        (turn(mid) < THETA ? lo : hi) = mid;
+    }
+    return 1 + 2 * kGamma / (kGamma + 1) * (std::pow(M * std::sin(lo), 2) - 1);
+}
+
+}  // namespace
+
+TEST(BostraFlow, FreshStartAsksInOrderAndRunsBlocksOfSteps) {
+    test::BostraDir dir(kConfig);
+    // Three steps, then blocks of 2, -1 (one step) and 0 (back to the module menu). EPSCON is
+    // so large that every step is reported converged, which must not end the block.
+    const auto r = run(kMesh + head(1, 0) + "INIREF=0\n" + kStepParameters + "END\n" + loop(3, "1E10") +
+                       "END\nMAXTIME=2\nEND\nMAXTIME=-1\nEND\nMAXTIME=0\n" + kLeave);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {kFreshTranscript + kStepTranscript + " DTNEW=",
+                                       " type @\n MAXTIME = 3\n" + kLoopTranscript + " " + std::string(53, '-') +
+                                           "\n\n\n" + std::string(31, ' ') + "RAMP   \n\n\n TIME STEP NUMBER = 1\n"}))
+        << r.out;
+    const auto dt = values_after(r.out, " DTNEW=");
+    ASSERT_EQ(dt.size(), 1u);
+    EXPECT_NEAR(dt[0].at(0), kDtFresh, 1e-12);
+
+    std::vector<std::string> numbers;
+    for (const auto& v : values_after(r.out, " TIME STEP NUMBER = ")) numbers.push_back(std::to_string(int(v.at(0))));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "1", "2", "1"}));
+    EXPECT_EQ(lines_with(r.out, " STORING IN TAPE"),
+              (std::vector<std::string>{" STORING IN TAPE2", " STORING IN TAPE1", " STORING IN TAPE2", " STORING IN TAPE1",
+                                        " STORING IN TAPE2", " STORING IN TAPE1"}));
+    EXPECT_EQ(count_of(r.out, " PROBLEM CONVERGED, DIFFMAX,NOTIMEST= "), 6);
+    EXPECT_EQ(count_of(r.out, " MORE ITERATIONS ? (maxtime=?)"), 3);
+    // The time starts at 0 and advances by DT every step.
+    const auto times = values_after(r.out, " THE EULER STEP. TIME = ");
+    ASSERT_EQ(times.size(), 6u);
+    for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(times[k].at(0), (k + 1) * kDtFresh, 1e-12);
+    // Text dumps (IUNFOR 1).
+    EXPECT_TRUE(has(test::read_file("TAPE1").substr(0, 200), "E")) << "TAPE1 is not text";
+    EXPECT_TRUE(fs::exists("TAPE2"));
+}
+
+TEST(BostraFlow, MaxtimeZeroGoesToTheMenuAndAdaptationNeedsARestart) {
+    test::BostraDir dir(kConfig);
+    // ADAPTH before any step is refused and waits for a line at the terminal; MAXTIME 0 runs no
+    // step; ADAPTH after the block stops the run with the advice to restart.
+    const auto r = run(kMesh + head(1, 0) + "INIREF=0\n" + kStepParameters + "ADAPTH\nEND\n" + loop(0) + "ADAPTH\n" +
+                           kLeave,
+                       "any line\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" you cannot adapt: must SOLVE first!", "pause - type anything", " type @",
+                                       " IAVE = 0\n",
+                                       " \n" + std::string(46, '~') +
+                                           "\nSTOP. For adaptivity you must restart program!\n"
+                                           "Use then:  deck_r  (instead of deck).\n" +
+                                           std::string(46, '_') + "\n \n"}))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+    EXPECT_FALSE(has(r.out, "MORE ITERATIONS"));
+    EXPECT_FALSE(has(test::read_file("decks/ramp.err"), "RUN TERMINATED"));
+}
+
+TEST(BostraFlow, RestartContinuesFromTape1WithItsTimeAndStep) {
+    test::BostraDir dir(kConfig);
+    // Two steps: TAPE2 holds the first, TAPE1 the second (TIME = 2 DT).
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    const std::string tape1 = bytes("TAPE1");
+
+    struct Case {
+        int IUPDT;
+        int dt_lines;  // "DTOLD=" lines: once before the steps, or before each of them
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(c.IUPDT);
+        test::write_file("TAPE1", tape1);
+        const auto r = run(kMesh + head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=" +
+                           std::to_string(c.IUPDT) + "\n" + loop(2) + "END\nMAXTIME=0\n" + kLeave);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" IANS = 1\n", "\n INITIAL CONVERGENCE TEST...\n DIFFMAX,DIFFTOT,NELNUM =",
+                                           "\n DIFFSTRESS, STRESSMAX = ", "\n" + kStepTranscript +
+                                               " INTRODUCE EXTRA REFINEMENTS ALONG THE WALL ? \n IREFIN= (1-YES)\n"
+                                               " IREFIN = 0\n",
+                                           " type @\n IADAPT = 0\n type @\n IUPDT = " + std::to_string(c.IUPDT) + "\n",
+                                           " MAXTIME = 2\n SET EPSCON=?"}))
+            << r.out;
+        // The two arrays of the dump differ by the second step's change: the test sees it.
+        const auto first = values_after(r.out, " DIFFMAX,DIFFTOT,NELNUM =");
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_GT(first[0].at(0), 0);
+        EXPECT_EQ(count_of(r.out, " DTOLD="), c.dt_lines);
+        const auto times = values_after(r.out, " THE EULER STEP. TIME = ");
+        const auto steps = values_after(r.out, " DT, DTOLD =");
+        ASSERT_EQ(times.size(), 2u);
+        ASSERT_EQ(steps.size(), 2u);
+        // The time goes on from the dumped 2 DT with the step in force.
+        EXPECT_NEAR(times[0].at(0), 2 * kDtFresh + steps[0].at(0), 1e-12);
+        EXPECT_NEAR(times[1].at(0), times[0].at(0) + steps[1].at(0), 1e-12);
+        if (c.IUPDT == 0) {
+            EXPECT_NEAR(steps[0].at(0), kDtFresh, 1e-15);
+        }
+        if (c.IUPDT == 1) {
+            const auto dtnew = values_after(r.out, " DTNEW=");
+            ASSERT_EQ(dtnew.size(), 1u);
+            EXPECT_EQ(steps[0].at(0), dtnew[0].at(0));
+            EXPECT_EQ(steps[1].at(0), dtnew[0].at(0));
+        }
+        // The first step of the run writes TAPE2.
+        EXPECT_EQ(lines_with(r.out, " STORING IN TAPE"),
+                  (std::vector<std::string>{" STORING IN TAPE2", " STORING IN TAPE1"}));
+    }
+}
+
+TEST(BostraFlow, DumpConversionsEndTheRunNamingTheDriver) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    const std::string direct = bytes("TAPE1");
+    ASSERT_FALSE(direct.empty());
+
+    // Direct access to text, the text back to direct access and that to text again: the two
+    // texts agree (the text keeps 14 digits, and the first reading numbers the locations afresh).
+    const std::string convert_to_text = kMesh + head(2, 1) + kStepParameters + kLeave;
+    auto r = run(convert_to_text);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" IANS = 1\n", "\n dumping out...\n"})) << r.out;
+    EXPECT_FALSE(has(r.out, "SET: ALPHA=?"));
+    EXPECT_TRUE(test::in_order(test::read_file("decks/ramp.err"),
+                               {"*** RUN TERMINATED WITHOUT COMPLETION ***", "TERMINATION OCCURED IN ROUTINE--NAVSTO1"}));
+    const std::string text = test::read_file("TAPE2");
+    EXPECT_TRUE(has(text.substr(0, 200), "0.33333333333333E+00")) << text.substr(0, 200);
+
+    test::write_file("TAPE1", text);
+    fs::remove("TAPE2");
+    r = run(kMesh + head(1, 1) + kStepParameters + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, " dumping out...\n"));
+    EXPECT_EQ(bytes("TAPE2").size(), direct.size());
+
+    fs::rename("TAPE2", "TAPE1");
+    EXPECT_EQ(run(convert_to_text).status, 0);
+    EXPECT_TRUE(test::read_file("TAPE2") == text) << "the round trip changed the dump";
+}
+
+TEST(BostraFlow, RestartBranchesThatLeaveTheLoop) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    struct Case {
+        const char* what;
+        std::string cards;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::string restart = head(0, 1) + kStepParameters;
+    const Case cases[] = {
+        // Both dumps side by side: the menu once, then the end of the run.
+        {"two dumps", head(4, 1) + "END\n" + kLeave, 0, {" IANS = 1\n", " END.......................................exit\n"}},
+        // The refinement in a box and the boundary-layer adaptation are not part of this build:
+        // their entries end the run naming themselves.
+        {"refinement in a box", restart + "IREFIN=1\n", 1,
+         {" IREFIN = 1\n", "SERVICE NOT INSTALLED: bostra::flow_services().testep4"}},
+        {"boundary-layer adaptation", restart + "IREFIN=0\nEND\nIADAPT=2\n", 1,
+         {" type @\n IADAPT = 2\n", "SERVICE NOT INSTALLED: bostra::flow_services().adaptb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = run(kMesh + c.cards);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, c.said)) << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+        EXPECT_FALSE(has(r.out, "SET EPSCON"));
+        if (c.status == 0) {
+            EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
+        }
+        fs::remove("decks/ramp.err");
+    }
+}
+
+TEST(BostraFlow, BreakpointNamesAreReadOnlyWhenAskedFor) {
+    test::BostraDir dir(kConfig);
+    // One name: the loop of the breakpoints takes over (G without a switch is refused there,
+    // STOP ends the run).
+    const auto r = run(kMesh + head(1, 0, "NRBREAKS=1\nLPRNAME=TESTCON\nG\nSTOP\n"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {"list breakpoint names: LPRNAME = ?\n LPRNAME = TESTCON\n SET BREAKPOINTS\n",
+                                       " EXECUTE :NRBREAKS", "*** WARNING -  NO BREAKPOINTS ***"}))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "set IUNFOR"));
+}
+
+TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // a card of the good deck and its replacement
+        const char* message;
+        const char* routine;
+    };
+    const Case cases[] = {
+        {"integer keyword missing", "IUNFOR=1", "IUNFOX=1", "MISSING DATA, NAME: IUNFOR", "READI"},
+        {"real keyword missing", "ALPHA=0.5", "ALPHX=0.5", "MISSING DATA, NAME: ALPHA", "READR"},
+        {"upwind choice out of range", "ISUPG=0", "ISUPG=7", "ISUPG = 7 IS NOT ONE OF 0 .. 4", "READI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BostraDir dir(kConfig);
+        std::string deck = kMesh + fresh(1, 1) + kLeave;
+        deck.replace(deck.find(c.from), c.from.size(), c.to);
+        const auto r = run(deck);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), std::string("TERMINATION OCCURED IN ROUTINE--") + c.routine));
+    }
+    // At the terminal the refused value is asked again.
+    test::BostraDir dir(kConfig);
+    std::string deck = kMesh + fresh(1, 1) + kLeave;
+    deck.replace(deck.find("ISUPG=0\n"), 8, "@\n");
+    const auto r = run(deck, "ISUPG=7\nISUPG=2\n@\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {"ISUPG = 7 IS NOT ONE OF 0 .. 4", " ISUPG = 2\n SET ASUPG=?)", "TIME STEP NUMBER = 1"}))
+        << r.out;
+}
+
+TEST(BostraFlow, EndOfInputInTheDialogueEndsTheRun) {
+    test::BostraDir dir(kConfig);
+    for (const std::string& deck : {kMesh + head(1, 0), kMesh + head(1, 0) + "INIREF=0\n" + kStepParameters + "END\n" +
+                                                             loop(1) + "END\n"}) {
+        const auto r = run(deck);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_TRUE(has(r.out, "END OF TERMINAL INPUT - RUN ENDED")) << r.out;
+    }
+}
+
+// The shipped example: a Mach 2 stream over a 10 degree ramp. The state settles and the
+// pressure on the ramp behind the corner approaches the oblique-shock value.
+TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
+    test::TempDir dir;
+    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data"}) fs::create_directories(d);
+    const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"), {}, 60);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto diff = values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
+    ASSERT_GE(diff.size(), 30u);
+    EXPECT_LT(diff.back().at(0), diff.front().at(0) / 10);
+
+    double TIME = 0;
+    const auto nodes = dump_nodes(lines_with(r.out, " STORING IN TAPE").back().substr(12), TIME);
+    EXPECT_NEAR(TIME, diff.size() * values_after(r.out, " DTNEW=").at(0).at(0), 1e-9);
+    const double THETA = 10 * std::numbers::pi / 180, p_inf = 1 / (kGamma * 4);
+    const double want = oblique_shock_pressure_ratio(2, THETA);
+    EXPECT_NEAR(want, 1.7066, 1e-4);
+    int on_ramp = 0, upstream = 0;
+    for (const DumpNode& n : nodes) {
+        const double floor = n.x <= 1 ? 0 : (n.x - 1) * std::tan(THETA);
+        if (std::fabs(n.y - floor) > 1e-6) continue;
+        SCOPED_TRACE(n.x);
+        if (n.x >= 1.5 && n.x <= 2.0) {
+            EXPECT_NEAR(pressure(n.U) / p_inf, want, 0.04 * want);
+            ++on_ramp;
+        }
+        if (n.x <= 0.25) {
+            EXPECT_NEAR(pressure(n.U) / p_inf, 1, 0.1);
+            ++upstream;
+        }
+    }
+    EXPECT_EQ(on_ramp, 3);
+    EXPECT_EQ(upstream, 2);
+}
+
+}  // namespace bostra_flow_e2e
