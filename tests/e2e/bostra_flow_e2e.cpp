@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -345,6 +346,36 @@ TEST(BostraFlow, RestartBranchesThatLeaveTheLoop) {
             EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
         }
         fs::remove("decks/ramp.err");
+    }
+}
+
+// The shipped example, a few steps, then a contour map and a vector plot from the menu after
+// the block, each written to a file of the print folder: both render, and each draws on the page.
+TEST(BostraFlow, ShippedExampleDrawsItsMapAndVectorsIntoFiles) {
+    test::TempDir dir;
+    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
+    std::string deck = test::read_file("decks/flow.com");
+    const auto swap = [&deck](const std::string& from, const std::string& to) {
+        const auto at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.replace(at, from.size(), to);
+    };
+    swap("MAXTIME=30\n", "MAXTIME=3\n");
+    swap("IAVE=0\nEND\n", "IAVE=0\nTWODIM,LASER=A\nVECTOR,LASER=B\nEND\n");
+    test::write_file("decks/flow.com", deck);
+    const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"), {}, 60);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, " STORING IN TAPE"), 3) << r.out;
+    for (const char* name : {"print/a", "print/b"}) {
+        SCOPED_TRACE(name);
+        std::string err;
+        const test::Page page = test::gs_render(name, 650, 800, 72, &err);
+        ASSERT_GT(page.width, 0) << err;
+        int dark = 0;
+        for (int py = 0; py < page.height; ++py)
+            for (int px = 0; px < page.width; ++px) dark += page.pixel(px, py)[0] < 128;
+        EXPECT_GT(dark, 1000);
     }
 }
 
