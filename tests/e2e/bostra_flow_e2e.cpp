@@ -3,6 +3,7 @@
 // the flow dumps, its restarts, its dump conversions and the ways it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <array>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
@@ -282,6 +284,101 @@ TEST(BostraFlow, RestartContinuesFromTape1WithItsTimeAndStep) {
         // The first step of the run writes TAPE2.
         EXPECT_EQ(lines_with(r.out, " STORING IN TAPE"),
                   (std::vector<std::string>{" STORING IN TAPE2", " STORING IN TAPE1"}));
+    }
+}
+
+namespace {
+
+// The ramp with two elements refined through MESH: element 6 inside the channel and element 4
+// on the wall before the corner, so that hanging nodes lie inside, on the wall and next to
+// the corner.
+std::string refined_mesh() {
+    std::string deck = kMesh;
+    deck.resize(deck.size() - 4);  // the GEOMETRY's END
+    return deck + "MESH\nREFINE,6\nREFINE,4\nEND\nEND\n";
+}
+
+// The numbers of a text flow dump in their order.
+std::vector<double> dump_items(const std::string& path) {
+    std::istringstream in(test::read_file(path));
+    std::vector<double> items;
+    for (double v; in >> v;) items.push_back(v);
+    return items;
+}
+
+}  // namespace
+
+TEST(BostraFlow, IterativeSolverOnARefinedMeshMatchesTheFrontalOne) {
+    test::BostraDir dir(kConfig);
+    const std::string mesh = refined_mesh();
+    // Three steps of the fresh start with text dumps; K2, L2 and the display question of the
+    // subdomain generator follow the first iterative step's prompt.
+    auto deck = [&](int ISOLVER, const std::string& GMRESEPS, int LENBUF, const std::string& subdomains) {
+        std::string cards = head(1, 0);
+        cards.replace(cards.find("LENBUF=10000"), 12, "LENBUF=" + std::to_string(LENBUF));
+        return mesh + cards + "INIREF=0\n" + kStepParameters + "END\nMAXTIME=3\nEPSCON=1E-6\nISOLVER=" +
+               std::to_string(ISOLVER) + "\nGMRESEPS=" + GMRESEPS + "\nIAVE=0\n" + subdomains + "END\nMAXTIME=0\n" +
+               kLeave;
+    };
+    const auto frontal = run(deck(1, "1E-6", 10000, ""));
+    ASSERT_EQ(frontal.status, 0) << frontal.out;
+    EXPECT_FALSE(has(frontal.out, "CALLING GMRES"));
+    const std::vector<double> want1 = dump_items("TAPE1"), want2 = dump_items("TAPE2");
+    // The dump's element counts: 16 initial elements, each refinement adds three.
+    ASSERT_GT(want1.size(), 25u);
+    EXPECT_EQ(want1[23], 22);
+    EXPECT_EQ(want1[24], 16);
+
+    struct Case {
+        double EPS;
+        int K2, L2, LENBUF;
+        bool spills;  // the factor stream outgrows the buffer and goes through the scratch file
+    };
+    for (const Case c : {Case{1e-4, 1, 1, 10000, false}, Case{1e-9, 1, 1, 10000, false}, Case{1e-9, 2, 1, 1000, true}}) {
+        SCOPED_TRACE(testing::Message() << "EPS " << c.EPS << " K2 " << c.K2 << " L2 " << c.L2 << " LENBUF " << c.LENBUF);
+        fs::remove("TAPE1");
+        fs::remove("TAPE2");
+        std::ostringstream eps;
+        eps << c.EPS;
+        const auto r = run(deck(2, eps.str(), c.LENBUF,
+                                "K2=" + std::to_string(c.K2) + "\nL2=" + std::to_string(c.L2) + "\nIWS=0\n"));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" ISOLVER = 2\n", " TIME STEP NUMBER = 1\n",
+                                           " STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...\n K2 = " +
+                                               std::to_string(c.K2) + "\n L2 = " + std::to_string(c.L2) + "\n",
+                                           "CALLING GMRES...IFGS= 1\n", " TIME STEP NUMBER = 3\n"}))
+            << r.out;
+        // The subdomains are generated once, every step converges.
+        EXPECT_EQ(count_of(r.out, "GENERATE COARSE GRID"), 1);
+        EXPECT_EQ(count_of(r.out, "CALLING GMRES...IFGS= 1\n"), 3);
+        EXPECT_EQ(count_of(r.out, "\n ICONV  = 1\n"), 3) << r.out;
+        // Each solve ends with a residual within EPS of its starting one (the first cycle's
+        // BETA), and the sum of those bounds the change a solve can leave behind.
+        std::vector<double> start;
+        for (const auto& v : values_after(r.out, " ITER,BETA,RATE = "))
+            if (v.at(0) == 1) start.push_back(v.at(1));
+        const auto error = values_after(r.out, " ERROR  = ");
+        ASSERT_EQ(start.size(), 3u);
+        ASSERT_EQ(error.size(), 3u);
+        double sum = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_GT(start[k], 0);
+            EXPECT_LE(error[k].at(0), c.EPS * start[k]);
+            sum += start[k];
+        }
+        for (const auto& v : values_after(r.out, " NWRITE = ")) EXPECT_EQ(v.at(0) > 0, c.spills);
+        // The solutions of all three steps (TAPE2 holds the first and third, TAPE1 the second)
+        // agree with the frontal ones to the solver's accuracy: the sweep contracts by its
+        // RATE (about 1/4 here), so (I - M)^-1 amplifies the residual little; 10 allows for that,
+        // for the norms and for the steps' errors carried into the next.
+        const double tol = 10 * c.EPS * sum;
+        for (const auto& [name, want] : {std::pair{"TAPE1", &want1}, std::pair{"TAPE2", &want2}}) {
+            const std::vector<double> got = dump_items(name);
+            ASSERT_EQ(got.size(), want->size()) << name;
+            double worst = 0;
+            for (std::size_t k = 0; k < got.size(); ++k) worst = std::max(worst, std::fabs(got[k] - (*want)[k]));
+            EXPECT_LE(worst, tol) << name;
+        }
     }
 }
 
