@@ -60,4 +60,58 @@ void ludapb(CMat B, int N, int NC, Mat UL, double& D1, double& D2, int& IER);
 // Solves A x = B with the factor of ludapb; B is unchanged.
 void luelpb(CMat UL, CVec B, int N, int NC, Vec X);
 
+// --- LU with partial pivoting, dense and banded -------------------------------------------
+
+// Smallest pivot magnitude the decompositions accept (single-precision constants, widened),
+// narvel's gdecomp threshold, and the starting value of gdecompb's minimum pivot.
+inline constexpr double kGdecompSmallPivot = static_cast<double>(1.0e-20f);  // 9.999999682655225e-21
+inline constexpr double kGdecompSmallPivotNarvel = 1.0e-32;
+inline constexpr double kGdecompbPivmin = static_cast<double>(1.0e20f);  // 1.0000000200408773e20
+
+// Dense LU with partial pivoting in place: the strict lower triangle gets the multipliers, the
+// upper triangle U; IPVT(i), i < N, the pivot row of step i. Interchanges touch only the columns
+// not yet eliminated. A pivot below the threshold (the last one included) ends the run with
+// "SMALL PIVOT = " and its value (narvel: "SMALL PIVOT,k,vm = " with the step and the value).
+void gdecomp(Mat A, int N, rt::fvec<int> IPVT);
+
+// B := L^-1 P B with the factors of gdecomp.
+void linvpx(CMat A, Vec B, int N, rt::fvec<const int> IPVT);
+
+// B := U^-1 B with the factors of gdecomp.
+void uinvx(CMat A, Vec B, int N);
+
+// Band storage. A band matrix of order N with lower bandwidth IQ and upper bandwidth IP is kept
+// column by column in A(NC, N) with room for the fill-in of partial pivoting: the factor U has
+// upper bandwidth IP + IQ, so the storage holds IP + IQ upper diagonals (the IQ beyond the
+// matrix's own zero on entry) and NC >= min(2 IQ + IP + 1, N). Entry (I, J) lives in row
+// ind(I, J, IQ, IP + IQ, N) of column J. Every banded kernel below takes the matrix's own IQ
+// and IP and reaches A through ind, so every access is range-checked.
+
+// Storage row of band entry (I, J) for lower bandwidth IQ and upper bandwidth IP; an entry
+// outside the band or the matrix ends the run.
+int ind(int I, int J, int IQ, int IP, int N);
+
+// Storage row of entry (I, J) of a band matrix kept for gdecompb (upper bandwidth widened).
+inline int indb(int I, int J, int IQ, int IP, int N) { return ind(I, J, IQ, IP + IQ, N); }
+
+// Banded LU with partial pivoting in place (NC is the view's leading dimension). Writes
+// "PROCESSING ROW K=" for each step and, at the end, "MINIMUM PIVOT = " with the smallest
+// pivot and |A(N, N)|. A pivot below the threshold ends the run with "SMALL PIVOT = ".
+void gdecompb(Mat A, int N, int IQ, int IP, rt::fvec<int> IPVT);
+
+// B := L^-1 B with the band factors, no interchanges.
+void linvxb(CMat A, Vec B, int IQ, int IP, int N);
+
+// B := L^-1 P B with the factors of gdecompb.
+void linvpxb(CMat A, Vec B, int IQ, int IP, int N, rt::fvec<const int> IPVT);
+
+// The steps 1..NI of linvpxb only.
+void linvpxib(CMat A, Vec B, int N, int NI, int IQ, int IP, rt::fvec<const int> IPVT);
+
+// B := U^-1 B with the factors of gdecompb.
+void uinvxb(CMat A, Vec B, int IQ, int IP, int N);
+
+// B := B U^-1 for the row vector B, i.e. solves U^T x = B, with the factors of gdecompb.
+void xuinvb(CMat A, Vec B, int N, int IQ, int IP);
+
 }  // namespace linalg

@@ -59,6 +59,9 @@ struct Profile {
     // Messages of the dense solvers.
     struct Pivots {
         bool decomp_names_column = false;  // "K,PIVOT=" K |p| rather than "PIVOT=" |p|
+        // gdecomp's small pivot: below 1e-32 (double) with "SMALL PIVOT,k,vm = " k pivot,
+        // rather than below 1e-20 (single) with "SMALL PIVOT = " pivot.
+        bool gdecomp_double = false;
         // tri's small pivot: TITLE, ROW, the row number (I5), PIVOT, the pivot (E10.3); on one
         // line, or after a blank line with the title on a line of its own.
         bool tri_separate_lines = false;

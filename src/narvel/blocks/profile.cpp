@@ -35,6 +35,7 @@ rt::Profile profile() {
     a.readi0_talks = true;
 
     p.pivots.decomp_names_column = true;
+    p.pivots.gdecomp_double = true;
     p.pivots.tri_separate_lines = true;
     p.pivots.tri_title = " reduction failed due to small pivot";
     p.pivots.tri_row = " equation no.";
