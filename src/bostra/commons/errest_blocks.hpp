@@ -10,4 +10,12 @@ struct Ciflower {
 };
 inline Ciflower ciflower;
 
+// The largest admitted deviation of a split factor from 0.5, asked at the first estimate of a
+// run (ASKED 1 from then on).
+struct Calphamx {
+    double ALPHAMX = 0;
+    int ASKED = 0;
+};
+inline Calphamx calphamx;
+
 }  // namespace bostra

@@ -22,6 +22,9 @@ namespace bostra {
 // space larger than the shape-function tables hold).
 inline constexpr int kFluxDone = 0;
 inline constexpr int kFluxAbandoned = 1;
+// A side or a patch element left out because the neighbour tables do not show the two elements
+// facing each other.
+inline constexpr int kFluxSkipped = 2;
 
 // ---- Vertex constraint mappings ---------------------------------------------------------
 
@@ -109,5 +112,61 @@ void bcelem0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::fvec<double> F, 
 // kFluxAbandoned, nothing written.
 void bcelemp0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::farr4<const double> W, rt::fvec<double> F,
               rt::fmat<int> IN3, rt::fvec<int> NSF, int NC, int& IERR);
+
+// ---- Flux jumps and residuals of the equilibration --------------------------------------
+
+// fluxjump: the jump FJUMP(NREQNS) of the normal flux across side IS of NEL1, which faces NEL2,
+// tested with the vertex function of vertex IVERT of NEL1 (after the transposed constraint
+// mapping): NEL1's own flux straight plus NEL2's crossed. When no side of NEL2 faces NEL1:
+// "FLUXJUMP: wrong isn !!!", a pause, then FJUMP = 0 and IERR = kFluxSkipped.
+void fluxjump(int NEL1, int NEL2, int IS, int IVERT, rt::fvec<double> FJUMP, int& IERR);
+
+// residual: the residual R(NREQNS) of element NEL0's new solution (load minus operator applied,
+// with the domain-boundary terms) tested with the vertex function of vertex IVERT, plus half of
+// its own normal flux and minus half of each neighbour's on every interior side. A side whose
+// neighbour does not face NEL0 is left out after "RESIDUAL: side not found...,nel0,neln=" and a
+// pause; an element with more than 30 rows is refused after "RESIDUAL: NC TOO SMALL..." and a
+// pause (R = 0, IERR = kFluxAbandoned).
+void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR);
+
+// residu1: the local problem of NEL on its enriched space: XK (leading dimension NC) the
+// symmetrised operator, RH the residual of the current solution plus the equilibrated fluxes
+// of the interior sides, split by FSPLIT(2, 4, 4, NREQNS); NRDOFEXT the enriched count. NSF and
+// INLIST are not written. A neighbour that does not face NEL: "RESIDU1: side not found...",
+// the element and the neighbour's list, a pause, and the side is left out. More rows than NC
+// (or than the 40 of the work arrays): "RESIDU1: NC TOO SMALL...", a pause, IERR =
+// kFluxAbandoned.
+void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::fvec<double> RH, int NC,
+             int& NRDOFEXT, rt::fvec<int> NSF, rt::fmat<int> INLIST, int& IERR);
+
+// ---- Equilibration over node patches and the estimate --------------------------------------
+
+// findpat_err: the patch of the elements that hold node NOD0 among their first MAXELNOD node
+// positions, searched from NEL over three rings of neighbours: NREL0, NELS0(MAXR) (NEL first),
+// the nodes LNODS and counts LOCS (MAXNICEL x MAXR; negative where the node fails the KIND
+// test: a node passes when it is NOD0), and the numberings of the positive (IANOD, IALOC,
+// NRNODAC, NDOFAC) and negative nodes (INNOD, INLOC, NRNODIN, NDOFIN). The limits stop the run
+// with "FINDPAT: ..." messages. A first ring that overflows MAXR returns NREL0 > MAXR with
+// NELS0 full and nothing else done.
+void findpat_err(int NOD0, int NEL, int MAXELNOD, int MAXNICEL, int MAXR, int& NREL0, rt::fvec<int> NELS0,
+                 rt::fmat<int> LNODS, rt::fmat<int> LOCS, int KIND, rt::fvec<int> IANOD, int MAXIANO0, int& NRNODAC,
+                 rt::fmat<int> IALOC, rt::fvec<int> INNOD, int MAXINNO0, int& NRNODIN, rt::fmat<int> INLOC,
+                 int& NDOFAC, int& NDOFIN);
+
+// equiflux: the split factors FSPLIT(2, 4, 4, 4) of NEL's sides from the balance of the
+// residuals and flux jumps over the patch of each of NEL's vertex nodes. A patch of more than
+// 30 elements ("EQUIX: MAXR TOO SMALL: " and a pause) abandons the element (IERR =
+// kFluxAbandoned); a patch element without a vertex at the centre ("EQUI: wrong ivert !!!" and
+// a pause) is left out of its patch.
+void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR);
+
+// errest: the equilibrated-flux estimate ERROR of element NEL, sqrt(FI^T XK FI) with XK FI =
+// RH of its local problem. ALPHAMX (calphamx) is asked once per run. An element that the
+// estimator has to give up gets ERROR = 0 and a line naming it.
+void errest(int NEL, double& ERROR);
+
+// test: the interactive check of the estimator: solve, estimate chosen elements and then all,
+// show the errors; never returns.
+[[noreturn]] void test();
 
 }  // namespace bostra

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "bostra/commons/ceqsys.hpp"
 #include "bostra/commons/coeff_services.hpp"
@@ -12,6 +14,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/elem/elem_point.hpp"
+#include "bostra/errest/errest.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
@@ -134,6 +137,40 @@ void flux_enriched(rt::fvec<const int> IDG0, int N, double xi, double eta, rt::f
     for (int i = 1; i <= N; ++i) {
         VXE(i) = DXI(i) * celsize2.XIX + DETA(i) * celsize2.ETAX;
         VYE(i) = DXI(i) * celsize2.XIY + DETA(i) * celsize2.ETAY;
+    }
+}
+
+void flux_neig(int NEL, rt::Arr2<int, 2, 4>& NEIG) {
+    rt::Arr1<int, 8> A;
+    neigbr(NEL, A.view());
+    for (int IS = 1; IS <= 4; ++IS)
+        for (int K = 1; K <= 2; ++K) NEIG(K, IS) = std::abs(A(IS + 4 * (K - 1)));
+}
+
+int flux_facing(const rt::Arr2<int, 2, 4>& NEIG, int NEL) {
+    for (int ISN = 1; ISN <= 4; ++ISN)
+        if (NEIG(1, ISN) == NEL || NEIG(2, ISN) == NEL) return ISN;
+    return 0;
+}
+
+FluxRecord flux_record(int NEL) {
+    FluxRecord C;
+    infelm(NEL, C.KCONS, C.LCORN.view(), C.LH1, C.LH2, C.LFREE.view(), C.NFR, C.L1.view(), C.NC1, C.L2.view(), C.NC2,
+           C.NICK.view(), C.IDGS.view());
+    return C;
+}
+
+void flux_condense(int NEL, const rt::Arr2<double, 4, 4>& FV, int IVERT, rt::fvec<double> R) {
+    FluxRecord C = flux_record(NEL);
+    for (int k = 1; k <= ceqsys.NREQNS; ++k) {
+        cpreso.NDOF = 4;
+        rt::Arr1<double, 4> F, FC;
+        for (int v = 1; v <= 4; ++v) F(v) = FV(v, k);
+        const rt::fvec<const double> CF = std::as_const(F).view();
+        const auto map = C.KCONS < 3 ? elmcon0 : elmcon20;
+        map(4, CF, FC.view(), C.KCONS, C.LCORN.view(), C.LH1, C.LH2, C.LFREE.view(), C.NFR, C.L1.view(), C.NC1,
+            C.L2.view(), C.NC2);
+        R(k) = FC(IVERT);
     }
 }
 

@@ -86,6 +86,29 @@ int flux_rule(std::string_view NAME, int ORDER, int KIND, rt::fvec<double> XI, r
 void flux_enriched(rt::fvec<const int> IDG0, int N, double xi, double eta, rt::fvec<double> VE, rt::fvec<double> VXE,
                    rt::fvec<double> VYE);
 
+// The neighbours of element NEL as NEIG(K, IS): the absolute values of entry IS + 4 (K - 1) of
+// its neighbour list (neigbr).
+void flux_neig(int NEL, rt::Arr2<int, 2, 4>& NEIG);
+
+// The first side ISN of an element with the neighbours NEIG that has NEL across it; 0 when
+// none has.
+int flux_facing(const rt::Arr2<int, 2, 4>& NEIG, int NEL);
+
+// The constraint record, modified nicknames and orders of element NEL (infelm).
+struct FluxRecord {
+    int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
+    rt::Arr1<int, 2> LCORN;
+    rt::Arr1<int, 81> LFREE;
+    rt::Arr1<int, 8> L1, L2;
+    rt::Arr1<int, 9> NICK, IDGS;
+};
+FluxRecord flux_record(int NEL);
+
+// The value at vertex IVERT of the four vertex values FV(·, k) of element NEL after the
+// transposed vertex constraint mapping of its constraint record, for each equation k; NDOF of
+// cpreso becomes 4.
+void flux_condense(int NEL, const rt::Arr2<double, 4, 4>& FV, int IVERT, rt::fvec<double> R);
+
 // The operator pause: the run goes on when the user answers go.
 void flux_pause();
 

@@ -14,6 +14,7 @@
 #include "bostra/independ/plot.hpp"
 #include "bostra/main/mode.hpp"
 #include "bostra/mgtools/mgtools.hpp"
+#include "bostra/pltmap/pltmap.hpp"
 #include "bostra/pltools/pltools.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg0/usertg0.hpp"
@@ -63,6 +64,7 @@ void inithp() {
     install_constrained_services();
     install_elem_services();
     install_flow_problem();
+    install_pltmap_flow_services();
     install_usertg0_services();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };

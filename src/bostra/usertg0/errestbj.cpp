@@ -6,6 +6,7 @@
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/usertg0_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/errest/errest.hpp"
 #include "bostra/hpint2/hpint2.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/format.hpp"
@@ -27,10 +28,6 @@ void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W) 
 
     const int METHOD = cerrestbj.METHOD;
     if (METHOD == 3) rt::fail_run(rt::fmt::free("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!"));
-    if (METHOD == 4) {
-        rt::term_write(" ERRESTBJ: THE EQUILIBRATED-FLUX ESTIMATOR IS NOT BUILT YET");
-        return;
-    }
     const int LDIM = static_cast<int>(UNEW.ld());
     const rt::fmat<const double> UO = UOLD, UN = UNEW;
     int NEL = 0;
@@ -41,6 +38,8 @@ void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W) 
         double ERROR = 0;
         if (METHOD == 1)
             estimator_plot_services().errind(NEL, ERROR, UN);
+        else if (METHOD == 4)
+            errest(NEL, ERROR);
         else
             reserest(NEL, UO, UN, LDIM, ERROR);
         rt::term_write(rt::fmt::free("iel,error = ", IEL, ERROR));

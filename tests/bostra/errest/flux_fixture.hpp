@@ -39,6 +39,7 @@ struct FluxTest : ::testing::Test {
         bostra::coeff_services() = {};
         bostra::cboint = {};
         bostra::ciflower = {};
+        bostra::calphamx = {};
         fill_crrr();
         problem = {};
         problem.install();

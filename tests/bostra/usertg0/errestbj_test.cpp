@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bostra/commons/elem_services.hpp"
+#include "bostra/commons/errest_blocks.hpp"
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/usertg0_blocks.hpp"
@@ -19,6 +20,7 @@
 #include "bostra/hpint2/estimator_fixture.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/usertg0/usertg0.hpp"
+#include "ffld/units.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
@@ -123,8 +125,8 @@ TEST_F(Errestbj, ErrorsByRowLinesByLoopPositionAndTheTimeConstants) {
     EXPECT_FALSE(test::has(term.output(), "NEGATIVE"));
 }
 
-// The other methods: 1 asks the indicator per element, 3 stops before the loop, 4 says it is
-// not there; a stand-in indicator stops naming itself.
+// The other methods: 1 asks the indicator per element, 3 stops before the loop, 4 estimates
+// with the equilibrated fluxes; a stand-in indicator stops naming itself.
 TEST_F(Errestbj, Methods) {
     auto mesh = test::BostraMesh::rectangle(2, 1, {.side = 1, .interior = 1});
     mesh.hand_over();
@@ -153,12 +155,17 @@ TEST_F(Errestbj, Methods) {
         EXPECT_FALSE(test::has(term.output(), "iel,error"));
     }
     {
+        // The equilibrated-flux estimate of every element, ALPHAMX asked once.
         bostra::cerrestbj.METHOD = 4;
         bostra::cwrksp = {};
-        rt::TerminalRedirect term;
+        bostra::calphamx = {};
+        bostra::install_constrained_services();
+        ffld::cinout.IN = ffld::cinout.ITERM;
+        rt::TerminalRedirect term("ALPHAMX=1\n");
         bostra::errestbj(uold(), unew(), errors());
-        EXPECT_TRUE(test::has(term.output(), "NOT BUILT YET")) << term.output();
-        EXPECT_EQ(bostra::cwrksp.WRKSP(1), 0.0);
+        EXPECT_TRUE(test::has(term.output(), "SET ALPHAMX=?")) << term.output();
+        EXPECT_EQ(loop_lines(term.output()).size(), 2u) << term.output();
+        EXPECT_EQ(bostra::calphamx.ALPHAMX, 1.0);
     }
     {
         bostra::cerrestbj.METHOD = 1;

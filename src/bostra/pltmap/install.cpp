@@ -1,0 +1,14 @@
+// The maps the flow run's post-processing menu draws.
+#include "bostra/commons/flow_services.hpp"
+#include "bostra/pltmap/pltmap.hpp"
+
+namespace bostra {
+
+void install_pltmap_flow_services() {
+    auto& fs = flow_services();
+    fs.mapcnc = [](rt::fmat<const double> U, int ICODE) { mapcnc(U, static_cast<int>(U.ld()), ICODE); };
+    // The arrows of the momentum: components 2 and 3.
+    fs.mapvec = [](rt::fmat<const double> U) { mapvec(U.col(2), U.col(3)); };
+}
+
+}  // namespace bostra
