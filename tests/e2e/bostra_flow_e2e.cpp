@@ -1,11 +1,14 @@
 // The flow run as a user meets it: EXECUTE of a customised four-equation problem on a small
 // supersonic ramp built by GEOMETRY in the project deck, its dialogue, its blocks of steps and
-// the flow dumps, its restarts, its dump conversions and the ways it ends.
+// the flow dumps, its restarts, its dump conversions, the adaptation of a restarted run and the
+// ways it ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -96,6 +99,33 @@ std::vector<std::vector<double>> values_after(const std::string& out, const std:
 std::string bytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The number of active elements in a direct-access flow dump: its 24th item (after the six
+// words of the head and the seventeen of the problem).
+int dump_element_count(const std::string& path) {
+    const std::string b = bytes(path);
+    double v = 0;
+    if (b.size() < 24 * sizeof v) throw std::runtime_error(path + " is too short");
+    std::memcpy(&v, b.data() + 23 * sizeof v, sizeof v);
+    return static_cast<int>(std::lround(v));
+}
+
+// The cards of a restart that chooses ADAPTH in the post-processing menu, shows no errors and
+// no lists, leaves the menu of the new mesh and answers STORE (1 stores the mesh and ends the
+// run).
+std::string adapt(int STORE) {
+    return head(0, 1) + kStepParameters + "IREFIN=0\nADAPTH\n0\n0\nEND\n" + std::to_string(STORE) + "\n";
+}
+
+// The element errors of the adaptation, by element.
+std::map<int, double> element_errors(const std::string& out) {
+    std::map<int, double> got;
+    for (const auto& v : values_after(out, " iel,error = ")) {
+        if (v.size() != 2) throw std::runtime_error("an error line without two numbers");
+        got[static_cast<int>(v[0])] = v[1];
+    }
+    return got;
 }
 
 // The fresh start's dialogue in the order the user meets it.
@@ -530,6 +560,78 @@ TEST(BostraFlow, EndOfInputInTheDialogueEndsTheRun) {
         EXPECT_FALSE(r.timed_out);
         EXPECT_TRUE(has(r.out, "END OF TERMINAL INPUT - RUN ENDED")) << r.out;
     }
+}
+
+TEST(BostraFlow, AdaptationOfARestartStoresTheNewMeshThatTheNextRestartReads) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    ASSERT_EQ(dump_element_count("TAPE1"), 16);
+
+    auto r = run(kMesh + adapt(1));
+    ASSERT_EQ(r.status, 0) << r.out;
+    // One error per active element, each element once.
+    const auto errors = element_errors(r.out);
+    EXPECT_EQ(count_of(r.out, " iel,error = "), 16);
+    EXPECT_EQ(errors.size(), 16u);
+    EXPECT_TRUE(test::in_order(r.out, {" ADAPTH............................h-adapt mesh", " CORRECTING NEGATIVE PRESSURES...",
+                                       " CORRECTING COMPETED...", " iel,error = ", " ESTIMATION FOR EULER STEP COMPLETED\n"
+                                       " DISPLAY ERRORS ? 0/1\n", " ELEMENTS TO BE UNREFINED = 0\n",
+                                       " ELEMENTS TO BE REFINED, IREFI,IREFH,IREFV=  ",
+                                       " DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1\n", " ELEMENTS TO BE SMOOTHED = 0\n",
+                                       " S E E   F I N A L   M E S H ...", " END.......................................exit\n"
+                                       " STORE NEW MESH? 0/1\n STORING IN TAPE1\n"}))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+    EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
+
+    // Refined: the elements above 5 % of the largest error once the largest is replaced by the
+    // second largest. Each splits into four on this mesh of one level.
+    std::vector<double> sorted;
+    for (const auto& [iel, e] : errors) sorted.push_back(e);
+    std::sort(sorted.begin(), sorted.end());
+    const double ERRMAX = sorted[sorted.size() - 2];
+    sorted.back() = ERRMAX;
+    const int refined =
+        static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [&](double e) { return e > 0.05 * ERRMAX; }));
+    ASSERT_GT(refined, 0);
+    ASSERT_LT(refined, 16);
+    const auto said = values_after(r.out, " ELEMENTS TO BE REFINED, IREFI,IREFH,IREFV=  ");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].at(0), refined);
+    EXPECT_EQ(dump_element_count("TAPE1"), 16 + 3 * refined);
+
+    // The next restart reads the new mesh: the estimator walks all its elements, and the flow
+    // goes on with a step on it when the mesh is not stored again.
+    r = run(kMesh + adapt(0) + "IUPDT=0\n" + loop(1) + "END\nMAXTIME=0\n" + kLeave);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(element_errors(r.out).size(), static_cast<std::size_t>(16 + 3 * refined));
+    EXPECT_TRUE(test::in_order(r.out, {" ESTIMATION FOR EULER STEP COMPLETED", " STORE NEW MESH? 0/1\n",
+                                       " TIME STEP NUMBER = 1\n", " STORING IN TAPE2\n"}))
+        << r.out;
+    EXPECT_FALSE(has(r.out, " STORING IN TAPE1"));
+}
+
+TEST(BostraFlow, UniformStreamInAStraightChannelHasNoErrorToEstimate) {
+    // A channel [0, 2] x [0, 1] of 4 x 2 elements, walls (boundary 4) below and above, open
+    // (boundary 1) at both ends: the free stream along the walls is a steady solution.
+    const std::string channel =
+        "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,3\n0,0,2,0,2,1,0,1\nEND\nEND\nELEMENT\nILOOP=4\n"
+        "JLOOP=2\nLINEAR,1,1,REGION=1\nEND\nBOUNDARY\nBOUNDARY=4\nIJ=1,1,5,1\nIJ=1,3,5,3\nBOUNDARY=1\nIJ=5,1,5,3\n"
+        "IJ=1,1,1,3\nEND\nEND\n";
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(channel + fresh(0, 2) + kLeave).status, 0);
+    const auto r = run(channel + adapt(1));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto errors = element_errors(r.out);
+    EXPECT_EQ(errors.size(), 8u);
+    EXPECT_EQ(count_of(r.out, " iel,error = "), 8);
+    // The state is of order 1 (density 1, velocity 1, total energy near 1).
+    for (const auto& [iel, e] : errors) {
+        SCOPED_TRACE(iel);
+        EXPECT_GE(e, 0);
+        EXPECT_LT(e, 1e-8);
+    }
+    EXPECT_TRUE(has(r.out, " STORE NEW MESH? 0/1\n STORING IN TAPE1\n")) << r.out;
 }
 
 // The shipped example: a Mach 2 stream over a 10 degree ramp. The state settles and the

@@ -32,6 +32,11 @@ struct AdapthDialogue {
 // then shows the new mesh in the post-processing menu.
 void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialogue& D);
 
+// The first part of an h-adaptation step: refreshes the step constants of DT, BETA and ALPHA
+// (as a time step does) for the error estimators that follow. Its directional indicator step,
+// which would fill POST (by row of celem), is switched off: UOLD, UNEW and POST are unchanged.
+void postproc(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> POST);
+
 // Capacities of the adaptation's lists.
 inline constexpr int kMaxUnrefine = 1000;  // families to unrefine (LISTRUN)
 inline constexpr int kMaxRefine = 4000;    // elements to refine (LISTRE)
@@ -81,7 +86,7 @@ void sswapds(rt::fmat<double> U, int I1, int I2, int I3, int I4);
 void statist(rt::fvec<const double> VAL, double& A1, double& A2);
 
 // The stand-ins of the post-processing services of flow_services(): a display says that it is
-// not built yet and returns; dumpprof, meshwr, postproc and errestbj end the run naming
+// not built yet and returns; dumpprof, meshwr and errestbj end the run naming
 // themselves.
 void install_post_stand_ins();
 

@@ -32,7 +32,6 @@ void install_post_stand_ins() {
     fs.drplot = [] { post_stand_in_display("DRPLOT"); };
     fs.dumpprof = [](rt::fmat<const double>, int) { post_stand_in_missing("DUMPPROF"); };
     fs.meshwr = [](rt::fmat<double>, rt::fmat<double>) { post_stand_in_missing("MESHWR"); };
-    fs.postproc = [](rt::fmat<double>, rt::fmat<double>, rt::fvec<double>) { post_stand_in_missing("POSTPROC"); };
     fs.errestbj = [](rt::fmat<double>, rt::fmat<double>, rt::fvec<double>) { post_stand_in_missing("ERRESTBJ"); };
 }
 
