@@ -472,3 +472,54 @@ TEST_F(EquilibrationTest, DamagedNeighbourTableSkipsTheSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A patch element whose vertex record lost the centre node (it sits at a side position only):
+// the element is reported, the run pauses, and the patch is balanced without it; the other
+// patches and NEL's own factors are unaffected.
+TEST_F(EquilibrationTest, PatchElementWithoutTheCentreVertexIsLeftOut) {
+    const auto mesh = mesh_of(3, 3, 1, 1);
+    rt::Arr1<int, 27> LNOD, LOC;
+    bostra::nickbj(5, LNOD.view(), LOC.view(), 27);
+    const int NOD0 = LNOD(3);
+    // The element of the patch of NOD0 that is not across a side of 5.
+    const auto N5 = mesh.neighbours(5);
+    int DIAG = 0;
+    for (const int NEL : mesh.active()) {
+        if (NEL == 5 || std::find(N5.begin(), N5.end(), NEL) != N5.end()) continue;
+        bostra::nickbj(NEL, LNOD.view(), LOC.view(), 27);
+        for (int v = 1; v <= 4; ++v)
+            if (LNOD(v) == NOD0) DIAG = NEL;
+    }
+    ASSERT_GT(DIAG, 0);
+    // Its record swaps the centre's vertex position with a side position.
+    auto original = bostra::dbase_services().infnick;
+    bostra::dbase_services().infnick = [original, DIAG, NOD0](int NEL, rt::fvec<int> NICK) {
+        original(NEL, NICK);
+        if (NEL != DIAG) return;
+        for (int v = 1; v <= 4; ++v)
+            if (NICK(v) / 100 == NOD0) std::swap(NICK(v), NICK(5));
+    };
+    bostra::calphamx.ALPHAMX = 3;
+    rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+    int IERR = -1;
+    {
+        rt::TerminalRedirect term("go\n");
+        bostra::equiflux(5, FSPLIT.view(), IERR);
+        const std::string out = term.output();
+        ASSERT_TRUE(test::has(out, "EQUI: wrong ivert !!!")) << out;
+        EXPECT_EQ(out.find("EQUI: wrong ivert !!!"), out.rfind("EQUI: wrong ivert !!!")) << out;
+    }
+    ASSERT_EQ(IERR, bostra::kFluxDone);
+    // The field is exact: no residual, no jump, so every factor of an inner side is 0.5.
+    for (int IS = 1; IS <= 4; ++IS)
+        for (const int IV : {IS, IS % 4 + 1})
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(FSPLIT(1, IS, IV, k), N5[static_cast<std::size_t>(IS - 1)] > 0 ? 0.5 : 0.0) << IS << " " << IV;
+    // Any answer but go ends the run at the pause.
+    rt::TerminalRedirect term("stop\n");
+    EXPECT_EQ(test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); }), 1);
+}
+
+}  // namespace
