@@ -147,6 +147,42 @@ TEST_F(FluxBalanceTest, FactorsBalanceThePatch) {
     }
 }
 
+// The clipping bound is inclusive: with ALPHAMX equal to the largest deviation |A - 0.5| of
+// NEL's factors every factor is kept; one step below it that factor falls back to 0.5 and
+// the others stay.
+TEST_F(FluxBalanceTest, FactorAtTheClippingBoundIsKept) {
+    const auto mesh = solved(0);
+    const auto factors = [](double ALPHAMX) {
+        bostra::calphamx = {ALPHAMX, 1};
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        int IERR = -1;
+        bostra::equiflux(5, FSPLIT.view(), IERR);
+        EXPECT_EQ(IERR, bostra::kFluxDone);
+        return FSPLIT;
+    };
+    const auto free = factors(1.0e6);
+    double dmax = 0;
+    int inner = 0;
+    for (int IS = 1; IS <= 4; ++IS)
+        for (int IV = 1; IV <= 4; ++IV) {
+            const double f = free(1, IS, IV, 1);
+            if (f == 0) continue;
+            ++inner;
+            if (std::abs(f - 0.5) > dmax) dmax = std::abs(f - 0.5);
+        }
+    ASSERT_GT(inner, 4);
+    ASSERT_GT(dmax, 1e-3);
+    const auto kept = factors(dmax);
+    const auto clipped = factors(std::nextafter(dmax, 0.0));
+    for (int IS = 1; IS <= 4; ++IS)
+        for (int IV = 1; IV <= 4; ++IV) {
+            const double f = free(1, IS, IV, 1);
+            EXPECT_EQ(kept(1, IS, IV, 1), f) << IS << " " << IV;
+            const bool largest = f != 0 && std::abs(f - 0.5) == dmax;
+            EXPECT_EQ(clipped(1, IS, IV, 1), largest ? 0.5 : f) << IS << " " << IV;
+        }
+}
+
 // The check driver: NEL = 0 goes on to the loop over every element, IWS = 1 shows the table,
 // IWS = 0 starts the cycle again (post-processing, solve); the end of the input ends the run
 // with status 1.
