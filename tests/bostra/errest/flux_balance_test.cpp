@@ -5,6 +5,7 @@
 // factors make every patch element's residual and jumps balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/errest/flux_element.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "ffld/units.hpp"
 #include "flux_fixture.hpp"
@@ -145,6 +147,53 @@ TEST_F(FluxBalanceTest, FactorsBalanceThePatch) {
         }
         for (double b : bal) EXPECT_NEAR(b, 0, 1e-9 * big) << "vertex " << v;
     }
+}
+
+// The same balance with hanging nodes, for every vertex node of the mesh with an element split
+// in four: every patch element without constrained sides, its factors from its own equiflux
+// (which then are the raw factors), toward each neighbour in the patch, two small ones
+// included.
+TEST_F(FluxBalanceTest, FactorsBalanceHangingNodePatches) {
+    const auto mesh = solved(5);
+    bostra::calphamx = {1.0e6, 1};
+    int checked = 0, pairs_of_two = 0;
+    std::vector<int> nodes;
+    for (const int NEL : mesh.active()) {
+        rt::Arr1<int, 27> LNOD, LOC;
+        bostra::nickbj(NEL, LNOD.view(), LOC.view(), 27);
+        for (int v = 1; v <= 4; ++v) {
+            const int NOD0 = LNOD(v);
+            if (NOD0 <= 0 || std::find(nodes.begin(), nodes.end(), NOD0) != nodes.end()) continue;
+            nodes.push_back(NOD0);
+            const Patch P = patch(NOD0, NEL);
+            double big = 0;
+            for (std::size_t i = 0; i < P.els.size(); ++i) big = std::max(big, std::abs(res(P.els[i], P.ivert[i])));
+            if (big < 1e-9) continue;  // a node of the boundary's essential conditions
+            for (std::size_t i = 0; i < P.els.size(); ++i) {
+                const int NELI = P.els[i], IV = P.ivert[i];
+                if (bostra::flux_record(NELI).KCONS != 0) continue;
+                rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+                int IERR = 0;
+                bostra::equiflux(NELI, FSPLIT.view(), IERR);
+                ASSERT_EQ(IERR, bostra::kFluxDone);
+                double b = res(NELI, IV);
+                const auto N = mesh.neighbours(NELI);
+                for (int IS = 1; IS <= 4; ++IS)
+                    for (int K = 1; K <= 2; ++K) {
+                        const int NEL2 = N[static_cast<std::size_t>(IS - 1 + 4 * (K - 1))];
+                        if (NEL2 <= 0 || std::find(P.els.begin(), P.els.end(), NEL2) == P.els.end()) continue;
+                        if (K == 2) ++pairs_of_two;
+                        rt::Arr1<double, 4> FJ;
+                        bostra::fluxjump(NELI, NEL2, IS, IV, FJ.view(), IERR);
+                        b += FJ(1) * (0.5 - FSPLIT(K, IS, IV, 1));
+                    }
+                EXPECT_NEAR(b, 0, 1e-9 * big) << "node " << NOD0 << " element " << NELI;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 16);
+    EXPECT_GT(pairs_of_two, 0);
 }
 
 // The clipping bound is inclusive: with ALPHAMX equal to the largest deviation |A - 0.5| of
