@@ -9,9 +9,13 @@
 #include <utility>
 
 #include "bostra/userbj/userbj.hpp"
+#include "gutil/dbg.hpp"
 #include "runtime/farray.hpp"
+#include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/project.hpp"
+#include "support/text_search.hpp"
 
 namespace actcoord_test {
 
@@ -162,6 +166,24 @@ TEST_F(Actcoord, ResultCornersAreVertexNodesOnRefinedMeshes) {
         }
     }
     EXPECT_GT(moved, 0);  // the meshes have hanging corners
+}
+
+// Traced for one element: NEL and the grid under IXY, for that element only.
+TEST_F(Actcoord, TraceShowsTheElementAndItsGrid) {
+    test::Project p("case1", "");
+    auto m = test::BostraMesh::rectangle(2, 1);
+    m.hand_over();
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "ACTCOORD";
+    gutil::cdbg.IPRINT(13) = -2;
+    rt::TerminalRedirect term;
+    run(m, 1);
+    EXPECT_EQ(term.output().find("ACTCOORD:"), std::string::npos) << term.output();
+    run(m, 2);
+    EXPECT_TRUE(test::in_order(term.output(), {"ACTCOORD:NEL            = 2", "ACTCOORD:IXY     ( 1, 1)= 1024", "ACTCOORD:IXY     ( 2, 9)= 1024"})) << term.output();
+    gutil::cdbg1 = {};
+    gutil::cdbg = {};
 }
 
 }  // namespace actcoord_test
