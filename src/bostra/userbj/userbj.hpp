@@ -19,4 +19,10 @@ void bjacoer();
 void cg();
 void globstif();
 
+// IXYG(c, i, j): coordinate c of the node position (i, j) of element NEL's 3 x 3 node grid
+// (the local nodes at LN(i, j)), from its corners IXYE(c, i, j) on the subdomain grid. A hanging
+// corner is moved one side length away from its partner corner, to the far end of the bigger
+// neighbour's side; then the four corners are also copied to the positions i, j = 1, 2.
+void actcoord(int NEL, rt::farr3<const int> IXYE, rt::farr3<int> IXYG);
+
 }  // namespace bostra
