@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
 #include "bostra/usertg1/flowdump.hpp"
 #include "dump_fixture.hpp"
 #include "dump_test_fixture.hpp"
@@ -57,20 +58,12 @@ test::BostraMesh flow_state(std::uint32_t seed) {
 // the four components of U (UOLD when OLD, else UNEW).
 std::map<int, std::vector<double>> node_values(bool old) {
     std::map<int, std::vector<double>> m;
-    int NEL = 0;
-    for (int n = 1; n <= cdata.NRELEM; ++n) {
-        NEL = nelcon(NEL);
-        int row = 0;
-        findno(NEL, row);
-        for (int k = 1; k <= 9; ++k) {
-            const int node = celem.nick(k, row) / 100;
-            if (node <= 0 || m.count(node)) continue;
-            auto& v = m[node];
-            v = {cnode.XNODE(1, node), cnode.XNODE(2, node)};
-            for (int L = cnode.NADRES(node); L != 0; L = cnu.NU(L))
-                for (int c = 1; c <= 4; ++c) v.push_back(old ? cuold.UOLD(L, c) : cunew.UNEW(L, c));
-        }
-    }
+    walk_nodes([&](int node) {
+        auto& v = m[node];
+        v = {cnode.XNODE(1, node), cnode.XNODE(2, node)};
+        for (int L = cnode.NADRES(node); L != 0; L = cnu.NU(L))
+            for (int c = 1; c <= 4; ++c) v.push_back(old ? cuold.UOLD(L, c) : cunew.UNEW(L, c));
+    });
     return m;
 }
 
