@@ -16,13 +16,13 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
 #include "bostra/elem/elem_point.hpp"
 #include "bostra/errest/step3.hpp"
 #include "bostra/hpint2/estimator_point.hpp"
 #include "bostra/hpint2/hpint2.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/mgtools/mgtools.hpp"
-#include "bostra/usertg1/step.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
@@ -232,11 +232,22 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     rt::term_write(rt::fmt::free("READ ERRORS:"));
     if (!step3_read_estimates(step3_file_name(), *T)) return;
 
-    set_step_constants();
+    // The constants of the step's operator from DT, BETA and ALPHA.
+    const double DT = ctime_.DT;
+    ctime2.DTSTEP = DT;
+    ctime2.DTBETA = DT * ctime2.BETA;
+    ctime2.DTBETA1 = DT * ctime2.BETA1;
+    ctime_.DTSQ2 = DT * DT / 2;
+    ctgal2.TGA = ctgal2.ALPHA * ctime_.DTSQ2;
+    ctgal2.TGA1 = (1 - ctgal2.ALPHA) * ctime_.DTSQ2;
     ceqsys.NREQNS = 4;
     // The post-processing menu takes the new solution as its first array.
     fs.postldem(UNEW, UOLD);
-    scopyds(UNEW, cuold2.UOLD2.view(), 1, 2, 3, 4);
+    // The new solution of before the stage, at every location of the active nodes.
+    const rt::fmat<const double> U = UNEW;
+    walk_locations([&U](int L) {
+        for (int k = 1; k <= kMxeqns; ++k) cuold2.UOLD2(L, k) = U(L, k);
+    });
 
     control.ICONTROL = 1;
     rt::term_write(rt::fmt::free("THE EULER STEP. TIME = ", ctime_.TIME));
