@@ -87,7 +87,10 @@ bool kDrplotRead(const DrplotSettings& S, int& NCURV, std::array<DrplotCurve, kM
             rt::ListIn in(kDrplotUnit);
             for (int i = 1; i <= cv.N; ++i) {
                 double v = 0;
-                if (!in.get(v)) return fail(which + (pass == 1 ? ": TOO FEW ORDINATES" : ": TOO FEW ABSCISSAE"));
+                const rt::ReadResult r = in.get(v);
+                const std::string what = pass == 1 ? " ORDINATES" : " ABSCISSAE";
+                if (r.stat == rt::IoStat::eof) return fail(which + ": TOO FEW" + what);
+                if (!r) return fail(which + ": UNREADABLE" + what);
                 (pass == 1 ? cxyplot.A : cxyplot.B)(c, i) = v;
             }
         }
