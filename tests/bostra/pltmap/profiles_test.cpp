@@ -420,6 +420,69 @@ TEST_F(Profiles, BadProfilesDrawNothing) {
     }
 }
 
+// PROFILE= selects a profile by name or number; an unknown one is reported and profile 1
+// drawn, as the profile table's selection does.
+TEST_F(Profiles, ProfileChosenOnTheCard) {
+    mesh_with(2, 1, [](double x, double) { return x; });
+    test::make_profile("LOWER", {{1, 1}, {2, 1}});
+    test::parse_card("PROFILE=UPPER");
+    int mode = bostra::kSetCreate;
+    bostra::fprof(2, mode);
+    bostra::addprof(2, 3);
+    ASSERT_EQ(bostra::cprofi.IPROFC, 2);
+    struct Case {
+        std::string card;
+        int segments;
+        std::string said;
+    };
+    for (const Case& c : {Case{"PLOT,NOSCALE,PROFILE=LOWER", 32, ""},
+                          Case{"PLOT,NOSCALE,PROFILE=2", 16, ""},
+                          Case{"PLOT,NOSCALE,PROFILE=NONE", 32, "** UNKNOWN PROFILE **"},
+                          Case{"PLOT,NOSCALE,PROFILE=21", 32, "** INVALID PROFILE  NUMBER **"}}) {
+        SCOPED_TRACE(c.card);
+        term->clear_output();
+        term->feed("go\n");
+        plot(c.card);
+        EXPECT_EQ(curve().size(), static_cast<std::size_t>(c.segments));
+        if (!c.said.empty()) {
+            EXPECT_TRUE(said(c.said)) << term->output();
+        }
+    }
+}
+
+// Both profile plots trace under the one breakpoint name DRPROF, with their progress notes:
+// one after each element, one after each entry (the first entry holds two elements).
+TEST_F(Profiles, BothPlotsTraceUnderOneName) {
+    auto mesh = mesh_with(2, 1, [](double x, double) { return x; });
+    ASSERT_TRUE(mesh.split(1, 2));
+    test::set_field(mesh, cunew.UNEW.view().col(1), [](double x, double) { return x; });
+    test::make_profile("", {{1, 1}, {2, 1}});
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = rt::Text8("DRPROF");
+    gutil::cdbg.IPRINT(13) = 1;
+    for (const bool two : {false, true}) {
+        term->clear_output();
+        test::parse_card("PLOT");
+        if (two)
+            bostra::drprof2(unew(), unew(), bostra::kMaxDofs, -1);
+        else
+            bostra::drprof(unew(), bostra::kMaxDofs, -1);
+        const std::string out = term->output();
+        EXPECT_TRUE(test::in_order(out, {"IFCASE", " USFNXY SUCCESSFUL...\n", " USFNXY SUCCESSFUL...\n", "KPMAX",
+                                         " AFTER 780...\n", " AFTER 780...\n", " AFTER 779...\n",
+                                         " BEFORE WRITING PARAMETERS...\n"}))
+            << out;
+        EXPECT_EQ(test::count_of(out, " AFTER 780..."), 3);
+        EXPECT_EQ(test::count_of(out, " AFTER 779..."), 2);
+    }
+    gutil::cdbg1.NRBREAKS = 0;
+    gutil::cdbg.IPRINT(13) = 0;
+    term->clear_output();
+    test::parse_card("PLOT");
+    bostra::drprof(unew(), bostra::kMaxDofs, -1);
+    EXPECT_FALSE(said("AFTER 780"));
+}
+
 // The flow run's services reach the plots.
 TEST_F(Profiles, InstalledInTheFlowServices) {
     mesh_with(1, 1, [](double x, double) { return x; });
