@@ -4,6 +4,7 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
 #include "bostra/usertg0/adapth.hpp"
+#include "bostra/usertg0/dumpprof.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -34,6 +35,8 @@ void install_usertg0_services() {
         };
 
     fs.adapth = adapth;
+    // The profile dump.
+    fs.dumpprof = [](rt::fmat<const double> U, int ICODE) { dumpprof(U, static_cast<int>(U.ld()), ICODE); };
 }
 
 }  // namespace bostra
