@@ -1,7 +1,6 @@
 // Test support: the filled polygons and the drawn segments of a PostScript plot file of the
 // plot layer, read from its path records (points in page units before the prolog's move to
-// (50, 50)), and the way back from page units to the world points of the plot (block lscale
-// of the last plot).
+// (50, 50)), and the way back from page units to the world points of a plot.
 #pragma once
 
 #include <array>
@@ -10,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "bostra/commons/plot_blocks.hpp"
 
 namespace test {
 
@@ -70,10 +67,11 @@ inline PsPaths ps_paths(const std::string& file) {
     return out;
 }
 
-// The world point of the last plot at page point (PX, PY) of the file's records.
-inline std::array<double, 2> world_of_page(double PX, double PY) {
-    const auto& s = bostra::lscale;
-    return {(PY - s.OX) / s.SX, (550 - PX - s.OY) / s.SY};
+// The world point at page point (PX, PY) of the file's records, for the page scaling S of the
+// plot (bostra's lscale: origin OX, OY and scales SX, SY).
+template <class Scale>
+std::array<double, 2> world_of_page(double PX, double PY, const Scale& S) {
+    return {(PY - S.OX) / S.SX, (550 - PX - S.OY) / S.SY};
 }
 
 }  // namespace test

@@ -187,7 +187,7 @@ TEST_F(Surface, FirstPlotCellsLieOnTheGridsFarthestFirst) {
     const double tol = 0.01;  // world units of the file's tenths of a point
     for (const auto& cell : cells) {
         std::vector<Point> xy;
-        for (const auto& p : cell.points) xy.push_back(v.back(test::world_of_page(p[0], p[1]), C, 1, 2, 0));
+        for (const auto& p : cell.points) xy.push_back(v.back(test::world_of_page(p[0], p[1], bostra::lscale), C, 1, 2, 0));
         // Corners (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1) of a grid of spacing 1/2.
         const double i = std::round(2 * xy[0][0]), j = std::round(2 * xy[0][1]);
         const std::array<Point, 4> want{Point{i / 2, j / 2}, Point{(i + 1) / 2, j / 2}, Point{(i + 1) / 2, (j + 1) / 2},
