@@ -312,4 +312,47 @@ TEST_F(Surface, BoxHeights) {
     EXPECT_DOUBLE_EQ(bostra::cmapc3d.s.fmaxl, 1);
 }
 
+// A ridge along y seen across it from low above the near side: the far slope lies wholly
+// behind the near one. On the rendered page the lines of the far slope's cells are covered
+// by the near slope's white cells, and they show through when the cells are not filled.
+TEST_F(Surface, NearSlopeHidesTheFarOne) {
+    mesh_with(2, 1, [](double x, double) { return 1 - std::abs(x - 1); });
+    const View v(1, 0, 0.3);
+    const double C = 0.7 * 2 / 1;
+    // The far slope's lines of constant x (x = 1/4, 1/2, 3/4) between its lines of constant y,
+    // where no line of the near slope passes within three pixels (at 144 dpi).
+    std::vector<Point> probes;
+    for (double x : {0.25, 0.5, 0.75})
+        for (double y : {0.125, 0.375, 0.625, 0.875}) probes.push_back(v.project(x, y, C * x));
+    const auto pixel_of = [](Point P) {
+        const auto& s = bostra::lscale;
+        return Point{(50 + s.OX + P[0] * s.SX) * 2, (50 + 550 - (s.OY + P[1] * s.SY)) * 2};  // page y, page x
+    };
+    const auto darkest = [](const test::Page& page, Point p) {
+        int d = 255;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) d = std::min(d, page.at((p[1] + dx) / 2, (p[0] + dy) / 2)[0]);
+        return d;
+    };
+    std::vector<int> seen_on, seen_off;
+    for (const char* fill : {"ON", "OFF"}) {
+        bostra::cmapc3d = {};
+        plot(std::string("TRIDIM,DIVISION=2,EYE=1,0,0.3,LASER=H1,FILL=") + fill);
+        const test::Page page = test::gs_render("print/h1", 650, 800, 144);
+        ASSERT_GT(page.width, 0);
+        for (const Point& P : probes) {
+            bool clear = true;
+            for (double x = 1; x <= 2; x += 0.25) {
+                const Point near = pixel_of(v.project(x, 0, C * (2 - x)));
+                clear = clear && std::abs(near[1] - pixel_of(P)[1]) > 3;
+            }
+            if (!clear) continue;
+            (std::string(fill) == "ON" ? seen_on : seen_off).push_back(darkest(page, pixel_of(P)));
+        }
+    }
+    ASSERT_GE(seen_on.size(), 6u);
+    for (int d : seen_on) EXPECT_EQ(d, 255);
+    for (int d : seen_off) EXPECT_LT(d, 128);
+}
+
 }  // namespace mapc3d_test
