@@ -2,6 +2,7 @@
 // surface plot's artificial layout.
 #pragma once
 
+#include "bostra/commons/artcoord_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -33,14 +34,8 @@ struct Cmapc3dwr {
 };
 inline Cmapc3dwr cmapc3dwr;
 
-// The work areas of the flow surface plot's artificial layout: the placed vertices W1 (2 x
-// 1500), the element corners W2 (8 x 1500) and the laid-out elements. Kept apart from cwrksp,
-// whose words hold the indicators and errors of the adaptation.
-struct Cmapc3dww {
-    rt::Arr1<double, 2 * 1500> W1;
-    rt::Arr1<double, 8 * 1500> W2;
-    rt::Arr1<int, 1500> LIST;
-};
+// The work areas of the flow surface plot's artificial layout.
+struct Cmapc3dww : ArtcoordWork {};
 inline Cmapc3dww cmapc3dww;
 
 }  // namespace bostra
