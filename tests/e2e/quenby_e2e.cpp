@@ -21,6 +21,7 @@
 #include "support/bostra_dir.hpp"
 #include "support/plot_file.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
 
@@ -97,24 +98,6 @@ std::vector<std::vector<double>> values_after(const std::string& out, const std:
 
 // ---- The window of plots typed at the terminal ----
 
-// DISPLAY names the test's server while the object lives.
-class DisplayEnv {
-public:
-    explicit DisplayEnv(const std::string& display) {
-        if (const char* d = std::getenv("DISPLAY")) old_ = d;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayEnv() {
-        if (old_)
-            setenv("DISPLAY", old_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 // A run of a program under the test's X server, whose top-level windows another client
 // watches: "C" when one is created, "K" when that client sends one key press to it (once a
 // window has been mapped for a moment), "D" when one is destroyed.
@@ -185,19 +168,27 @@ WatchedRun run_watched(const std::string& display, const std::string& exe, const
     return w;
 }
 
+// The test's X server, named by DISPLAY, and a bound on the test's time while it runs.
+struct XServer {
+    test::Xvfb server;
+    std::string error = server.start("1024x768x24");
+    test::ScopedEnv env{"DISPLAY", server.display()};
+    XServer() { alarm(170); }
+    ~XServer() { alarm(0); }
+    bool started() const { return error.empty(); }
+};
+
 // Two contour maps typed at the terminal in the post-processing menu of a fresh start.
 const std::string kTwoTypedPlots = "TWODIM,ICASE=5\nTWODIM,ICASE=8\nEND\n" + kNoStepsAndLeave;
 
 TEST(QuenbyWindow, EachTypedPlotHasAWindowOfItsOwnWhereBostraKeepsOneToTheEnd) {
-    alarm(170);
-    test::Xvfb server;
-    ASSERT_EQ(server.start("1024x768x24"), "");
-    DisplayEnv env(server.display());
+    XServer x;
+    ASSERT_TRUE(x.started()) << x.error;
     test::BostraDir dir(kConfig);
     // The deck hands the menu to the terminal.
     const std::string deck = kFreshToMenu + "@\n";
 
-    const WatchedRun q = run_watched(server.display(), test::quenby_exe(), deck, kTwoTypedPlots);
+    const WatchedRun q = run_watched(x.server.display(), test::quenby_exe(), deck, kTwoTypedPlots);
     EXPECT_EQ(q.r.status, 0) << q.r.out << q.r.err;
     EXPECT_FALSE(q.r.timed_out);
     // Each plot opens its window, waits for the key and closes it before the next plot; the end
@@ -207,7 +198,7 @@ TEST(QuenbyWindow, EachTypedPlotHasAWindowOfItsOwnWhereBostraKeepsOneToTheEnd) {
     EXPECT_EQ(count_of(q.r.out, "MAPCNC 7..."), 2) << q.r.out;
     EXPECT_TRUE(has(q.r.out, " QORN END OF SESSION")) << q.r.out;
 
-    const WatchedRun b = run_watched(server.display(), test::bostra_exe(), deck, kTwoTypedPlots);
+    const WatchedRun b = run_watched(x.server.display(), test::bostra_exe(), deck, kTwoTypedPlots);
     EXPECT_EQ(b.r.status, 0) << b.r.out << b.r.err;
     EXPECT_FALSE(b.r.timed_out);
     // One window for both plots, closed after one key at the end of the session.
@@ -216,32 +207,16 @@ TEST(QuenbyWindow, EachTypedPlotHasAWindowOfItsOwnWhereBostraKeepsOneToTheEnd) {
     EXPECT_TRUE(test::in_order(b.r.out, {"MAPCNC 7...", " endpl: do not close window", "MAPCNC 7...",
                                          " endpl: do not close window", " QORN END OF SESSION"}))
         << b.r.out;
-    alarm(0);
 }
 
 // ---- The title block ----
 
-// UNAME is unset while the object lives.
-class NoUname {
-public:
-    NoUname() {
-        if (const char* u = std::getenv("UNAME")) old_ = u;
-        unsetenv("UNAME");
-    }
-    ~NoUname() {
-        if (old_) setenv("UNAME", old_->c_str(), 1);
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(QuenbyTitle, APlotFromTheDeckHasNoStampAndNeedsNoUserName) {
     test::BostraDir dir(kConfig);
     fs::create_directories("print");
-    NoUname no_uname;
+    test::ScopedEnv no_uname("UNAME", std::nullopt);
     // No display either: plots read from the deck draw no screen picture.
-    DisplayEnv env(test::unused_display());
+    test::ScopedEnv env("DISPLAY", test::unused_display());
     const std::string deck = kFreshToMenu + "TWODIM,ICASE=8,LASER=MAP\nEND\n" + kNoStepsAndLeave;
 
     const auto q = run(test::quenby_exe(), deck);
@@ -362,16 +337,14 @@ TEST(QuenbyFlow, TheMenuListingEndsAtAdapthInQuenbyAndEndLeavesTheMenuInBoth) {
 }
 
 TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
-    alarm(170);
     // An error display shown at the terminal goes to the screen.
-    test::Xvfb server;
-    ASSERT_EQ(server.start("1024x768x24"), "");
-    DisplayEnv env(server.display());
+    XServer x;
+    ASSERT_TRUE(x.started()) << x.error;
     test::BostraDir dir(kConfig);
     two_steps();
     // The deck hands the display questions to the terminal, where the run ends storing the mesh.
     const std::string deck = kRestartToMenu + "ADAPTH\n@\n";
-    const WatchedRun q = run_watched(server.display(), test::quenby_exe(), deck, "1\nIWS=1\nIWS=0\nIWS=0\nEND\nIWS=1\n");
+    const WatchedRun q = run_watched(x.server.display(), test::quenby_exe(), deck, "1\nIWS=1\nIWS=0\nIWS=0\nEND\nIWS=1\n");
     EXPECT_EQ(q.r.status, 0) << q.r.out;
     EXPECT_TRUE(test::in_order(q.r.out, {" DISPLAY ERRORS ? (IWS = 0/1)\n", "MISSING DATA, NAME: IWS", " IWS = 1\n",
                                          " DISPLAY ERRORS ? (IWS = 0/1)\n", " IWS = 0\n",
@@ -382,14 +355,13 @@ TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
 
     // bostra takes the bare numbers, and passes over a named field without a word.
     two_steps();
-    const WatchedRun b = run_watched(server.display(), test::bostra_exe(), deck, "IWS=1\n1\n0\n0\nEND\n1\n");
+    const WatchedRun b = run_watched(x.server.display(), test::bostra_exe(), deck, "IWS=1\n1\n0\n0\nEND\n1\n");
     EXPECT_EQ(b.r.status, 0) << b.r.out;
     EXPECT_TRUE(test::in_order(b.r.out, {" DISPLAY ERRORS ? 0/1\n", " DISPLAY ERRORS ? 0/1\n",
                                          " DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1\n", " STORE NEW MESH? 0/1\n STORING IN TAPE1\n"}))
         << b.r.out;
     EXPECT_EQ(count_of(b.r.out, " DISPLAY ERRORS ? 0/1\n"), 2) << b.r.out;
     EXPECT_FALSE(has(b.r.out, "MISSING DATA")) << b.r.out;
-    alarm(0);
 }
 
 }  // namespace
