@@ -10,7 +10,9 @@ namespace bostra {
 // time-step constants from DT, BETA and ALPHA, takes NREQNS 4 for the flow step (ICONTROL 1),
 // then for each active element in tree order the estimate of cerrestbj's method and the line
 // "iel,error = " with the loop position and the error. Words of W at other rows keep their
-// values. Method 3 ends the run ("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!").
+// values. Method 3 ends the run ("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!"). quenby links its
+// own version, whose line is "nrelem,iel,nel,error = " with the active elements, the loop
+// position, the element and the error.
 void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W);
 
 // The colour display of an adaptation decision: every element of the current set in colour 1,
