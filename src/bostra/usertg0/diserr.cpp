@@ -164,7 +164,9 @@ void diserr(rt::fvec<const double> E) {
     // 4. The range.
     if (map_option("RESET", next)) st.IRESET = 1;
     if (map_option("NO-RESET", next)) st.IRESET = 0;
-    if (automatic && st.IRESET == 1) st.FMINL = VMIN, st.FMAXL = VMAX;
+    // The range follows the values unless MIN, MAX or NO-RESET keep it.
+    const bool follow = automatic && st.IRESET == 1;
+    if (follow) st.FMINL = VMIN, st.FMAXL = VMAX;
     // An end given alone on the first display takes the other from the values.
     if (st.FMINL == 1.0e10) st.FMINL = VMIN;
     if (st.FMAXL == -1.0e10) st.FMAXL = VMAX;
@@ -177,7 +179,7 @@ void diserr(rt::fvec<const double> E) {
     display_window(XMIN, XMAX, YMIN, YMAX, F);
 
     // 7. The band table.
-    if (automatic) opscal(st.FMINL, st.FMAXL, st.NLEVEL);
+    if (follow) opscal(st.FMINL, st.FMAXL, st.NLEVEL);
     st.NLEVEL = std::clamp(st.NLEVEL, 1, kDiserrLevelRoom - 1);
     rt::Arr1<double, kDiserrLevelRoom> LEV;
     map_level_table(st.FMINL, st.FMAXL, st.NLEVEL, LEV.view());

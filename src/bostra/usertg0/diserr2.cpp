@@ -89,8 +89,11 @@ void diserr2(int IUNIT) {
                 const int patch = P / 10;
                 if (P % 10 != 1 || patch < 1 || patch > R->NRSUBT) continue;
                 Diserr2Box box;
-                for (int e = R->IPELSUB(patch); e < R->IPELSUB(patch) + R->NRELSUB(patch); ++e) {
+                const int first = std::max(R->IPELSUB(patch), 1);
+                const int last = std::min(R->IPELSUB(patch) + R->NRELSUB(patch) - 1, R->NRELEMI);
+                for (int e = first; e <= last; ++e) {
                     const int NEL = R->LELSUB(e);
+                    if (NEL < 1) continue;
                     if (!map_used(NEL)) {
                         outside = true;
                         break;
