@@ -75,7 +75,8 @@ bool flow_post_offered(int ITY, int ICASE) {
 }
 
 // ICASE=n of the current line. A quantity that the plot kind does not offer is refused with a
-// message, and the quantity of before the line is kept.
+// message, and the quantity of before the line is kept; when the plot kind does not offer that
+// one either, the message says that nothing is drawn.
 void flow_post_quantity(FlowPostState& S, int BEFORE) {
     int nhits = 0, next = 0;
     ffld::findop("ICASE", nhits, next);
@@ -87,18 +88,19 @@ void flow_post_quantity(FlowPostState& S, int BEFORE) {
             rt::term_write(rt::fmt::free("ICASE =", n, " IS NO QUANTITY: ICASE =", S.ICASE, " KEPT"));
     }
     if (flow_post_offered(S.ITY, S.ICASE)) return;
-    rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: ICASE =", BEFORE, " KEPT"));
-    S.ICASE = BEFORE;
+    if (flow_post_offered(S.ITY, BEFORE)) {
+        rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: ICASE =", BEFORE, " KEPT"));
+        S.ICASE = BEFORE;
+    } else {
+        rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"));
+    }
 }
 
 // The drawing of the current settings. False when the menu must return (a replay requested
 // meanwhile).
 bool flow_post_draw(const FlowPostState& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     auto& fs = flow_services();
-    if (!flow_post_offered(S.ITY, S.ICASE)) {
-        rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"));
-        return true;
-    }
+    if (!flow_post_offered(S.ITY, S.ICASE)) return true;
     const int k = flow_component(S.ICASE);
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
     switch (S.ITY) {
