@@ -11,6 +11,8 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/menu.hpp"
 #include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
@@ -110,6 +112,31 @@ bool flow_line_element() {
     LISTRE(1) = NEL;
     flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
     return true;
+}
+
+FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP) {
+    if (menu::read(MENU) != 0) return FlowMenuLine::reread;
+    if (menu::field1("@") && flow_switch_input()) return FlowMenuLine::reread;
+    if (menu::field1("SWITCH")) {
+        rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
+        rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
+        SWAP();
+        return FlowMenuLine::relist;
+    }
+    if (menu::field1("?")) {
+        ffld::help(HELP);
+        return FlowMenuLine::relist;
+    }
+    if (menu::field1("END")) {
+        ffld::iodati.INDENT -= 3;
+        menu::log();
+        return FlowMenuLine::end;
+    }
+    if (menu::field1("H")) {
+        ffld::history();
+        return menu::unwinding() ? FlowMenuLine::replay : FlowMenuLine::relist;
+    }
+    return FlowMenuLine::other;
 }
 
 bool flow_switch_input() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -57,6 +58,20 @@ int flow_line_solution(int IWHAT);
 // NEL=n on the current line: writes " DISPLAY NEL = " n and shows the element error display
 // with element n marked for refinement (diserr1 of flow_services()). False without NEL.
 bool flow_line_element();
+
+// What a menu line of the commands both menus share asks of the menu.
+enum class FlowMenuLine {
+    other,    // none of them: the line names plots and options
+    reread,   // read the next line without the listing (a rejected line, "@")
+    relist,   // done: list the menu again
+    end,      // END: the menu depth is lowered again and the line logged; return
+    replay,   // a replay of the command history was started: return at once
+};
+
+// Reads the next line of the menu (help topic HELP, menu number MENU of the reader) and carries
+// out the commands both menus share: "@", SWITCH (writes its two warnings and calls SWAP, which
+// interchanges the solutions), "?", END and H.
+FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP);
 
 // "@" in field 1: the input moves between the terminal and the command deck, and
 // " *** READING SWITCHED ***" is written. False, changing nothing, when the current input is

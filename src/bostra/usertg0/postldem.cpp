@@ -133,36 +133,12 @@ void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     bool listing = true;
     for (;;) {
         if (listing)
-            for (std::string_view line : kFlowPostListing) rt::term_write(rt::fmt::free(line));
+            for (std::string_view text : kFlowPostListing) rt::term_write(rt::fmt::free(text));
         listing = true;
-        if (menu::read(0) != 0) {
-            listing = false;
-            continue;
-        }
-        if (menu::field1("@") && flow_switch_input()) {
-            listing = false;
-            continue;
-        }
-        if (menu::field1("SWITCH")) {
-            rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
-            rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
-            transfer(UOLD, UNEW);
-            continue;
-        }
-        if (menu::field1("?")) {
-            ffld::help(kFlowPostHelp);
-            continue;
-        }
-        if (menu::field1("END")) {
-            ffld::iodati.INDENT -= 3;
-            menu::log();
-            return;
-        }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
-            continue;
-        }
+        const FlowMenuLine line = flow_menu_line(0, kFlowPostHelp, [&] { transfer(UOLD, UNEW); });
+        if (line == FlowMenuLine::reread) listing = false;
+        if (line == FlowMenuLine::end || line == FlowMenuLine::replay) return;
+        if (line != FlowMenuLine::other) continue;
         const int before = S.ICASE;
         S.ITY = flow_line_kind(S.ITY);
         if (flow_line_element()) continue;

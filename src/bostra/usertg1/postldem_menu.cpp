@@ -135,38 +135,13 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
     for (;;) {
         if (listing) postldem_listing(D);
         listing = true;
-        if (menu::read(kPostldemMenu) != 0) {
-            listing = false;
-            continue;
-        }
-        if (menu::field1("@") && flow_switch_input()) {
-            listing = false;
-            continue;
-        }
-        if (menu::field1("SWITCH")) {
-            rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
-            rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
-            transfer(UOLD, UNEW);
-            continue;
-        }
-        if (menu::field1("?")) {
-            ffld::help(kPostldemMenu);
-            continue;
-        }
-        if (menu::field1("END")) {
-            ffld::iodati.INDENT -= 3;
-            menu::log();
+        const FlowMenuLine line = flow_menu_line(kPostldemMenu, kPostldemMenu, [&] { transfer(UOLD, UNEW); });
+        if (line == FlowMenuLine::reread) listing = false;
+        if (line == FlowMenuLine::end || line == FlowMenuLine::replay) {
             IADAPT = 0;
             return;
         }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) {
-                IADAPT = 0;
-                return;
-            }
-            continue;
-        }
+        if (line != FlowMenuLine::other) continue;
         S.ITY = flow_line_kind(S.ITY);
         if (flow_line_element()) continue;
         S.IWHAT = flow_line_solution(S.IWHAT);

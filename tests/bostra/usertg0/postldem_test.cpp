@@ -17,6 +17,7 @@
 #include "runtime/stop.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/flow_post_fakes.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
@@ -29,62 +30,20 @@ using bostra::cuold;
 rt::fmat<double> uold() { return cuold.UOLD.view(); }
 rt::fmat<double> unew() { return cunew.UNEW.view(); }
 
-const char* array_name(rt::fmat<const double> U) {
-    if (U.data() == cuold.UOLD.view().data()) return "UOLD";
-    if (U.data() == cunew.UNEW.view().data()) return "UNEW";
-    return "OTHER";
-}
-
-// Distinct values at every location, different in the two arrays.
-void fill_states() {
-    for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int k = 1; k <= 4; ++k) {
-            cuold.UOLD(L, k) = 0.1 * L + k / 7.0;
-            cunew.UNEW(L, k) = 1000.0 / (L + k) + 0.3 * k;
-        }
-}
-
 struct PostRun {
     int status = 0;
     std::string terminal, log;
 };
 
 struct FlowPost : ::testing::Test {
-    std::vector<std::string> calls;  // each plot: its name, array, code and the title
-    std::vector<double> captured;    // column k of the array the last component plot got
-
-    void record(const char* name, rt::fmat<const double> U, int ICODE) {
-        std::ostringstream s;
-        s << name << " " << array_name(U) << " " << ICODE << " " << ffld::ctitle.TITLE.trimmed();
-        calls.push_back(s.str());
-        captured.clear();
-        if (ICODE < 0 && ICODE >= -4)
-            for (long L = 1; L <= U.ld(); ++L) captured.push_back(U(L, -ICODE));
-    }
+    test::FlowPostFakes fakes;
+    std::vector<std::string>& calls = fakes.calls;  // each plot: its name, array, code and title
+    std::vector<double>& captured = fakes.captured;
 
     void SetUp() override {
         test::reset_bostra_blocks();
-        auto& fs = bostra::flow_services();
-        fs = {};
-        fs.mapc3dwr = [this](rt::fmat<const double> U, int c) { record("mapc3dwr", U, c); };
-        fs.mapcnc = [this](rt::fmat<const double> U, int c) { record("mapcnc", U, c); };
-        fs.drprof = [this](rt::fmat<const double> U, int c) { record("drprof", U, c); };
-        fs.dumpprof = [this](rt::fmat<const double> U, int c) { record("dumpprof", U, c); };
-        fs.drprof2 = [this](rt::fmat<const double> A, rt::fmat<const double> B, int c) {
-            calls.push_back(std::string("drprof2 ") + array_name(A) + " " + array_name(B) + " " + std::to_string(c));
-        };
-        fs.mapvec = [this](rt::fmat<const double> U) { calls.push_back(std::string("mapvec ") + array_name(U)); };
-        fs.drplot = [this] { calls.push_back("drplot"); };
-        fs.meshwr = [this](rt::fmat<double> A, rt::fmat<double> B) {
-            calls.push_back(std::string("meshwr ") + array_name(A) + " " + array_name(B) + " " +
-                            std::string(ffld::ctitle.TITLE.trimmed()));
-        };
-        fs.diserr1 = [this](rt::fvec<const int>, int NUN, rt::fvec<const int> RE, int NRE) {
-            std::ostringstream s;
-            s << "diserr1 " << NUN << " " << NRE;
-            for (int i = 1; i <= NRE; ++i) s << " " << RE(i);
-            calls.push_back(s.str());
-        };
+        fakes.titles = true;
+        fakes.install();
     }
     void TearDown() override { bostra::flow_services() = {}; }
 
@@ -95,7 +54,7 @@ struct FlowPost : ::testing::Test {
         ffld::cinout.IN = ffld::cinout.ITERM;
         auto mesh = test::BostraMesh::rectangle(2, 1);
         mesh.hand_over();
-        fill_states();
+        test::fill_flow_states();
         bostra::ceqsys.NREQNS = 2;
         ffld::iodati.INDENT = 1;
         test::parse_card("POST");
@@ -235,7 +194,7 @@ TEST_F(FlowPost, DifferenceAndSwitch) {
     PostRun r = run("NEWSOL-OLDSOL,ICASE=11,TRIDIM\nEND\n");
     ASSERT_EQ(calls, std::vector<std::string>{"mapc3dwr OTHER -4 TOTAL ENERGY"});
     const auto after_old = cuold.UOLD, after_new = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     EXPECT_TRUE(after_new == cunew.UNEW);
     EXPECT_TRUE(after_old == cuold.UOLD);
     for (int L = 1; L <= bostra::kMaxDofs; ++L)
@@ -252,11 +211,11 @@ TEST_F(FlowPost, DifferenceAndSwitch) {
     EXPECT_TRUE(test::in_order(r.terminal, {" *** INTERCHANGING UNEW & UOLD ***\n",
                                             " *** BE SURE YOU WANT THAT !!! ***\n"}));
     const auto swapped_new = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     EXPECT_EQ(swapped_new(1, 1), cuold.UOLD(1, 1));
     r = run("SWITCH,TWODIM\nSWITCH\nEND\n");
     const auto old2 = cuold.UOLD, new2 = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     EXPECT_TRUE(old2 == cuold.UOLD);
     EXPECT_TRUE(new2 == cunew.UNEW);
 }
