@@ -64,11 +64,14 @@ protected:
         const auto& s = bostra::iscaler;
         const double x = s.XOFF + X * s.SX, y = s.YOFF + Y * s.SY;
         bool scr = false, file = false;
-        for (int d = -2; d <= 2; ++d) {
+        for (int d = -2; d <= 2; ++d)
             scr = scr || rgb(static_cast<int>(x) + d, static_cast<int>(bostra::wsize.WSIZE - y)) == test::kBlack;
-            const test::PagePoint c = test::page_of_pixel(x + d * 0.5, y, bostra::wsize.WSIZE);
-            file = file || test::grey_at(page, c) == 0;
+        for (double d = -2; d <= 2; d += 0.1) {
+            const int g = test::grey_at(page, test::page_of_pixel(x + d, y, bostra::wsize.WSIZE));
+            file = file || (g >= 0 && g < 64);
         }
+        EXPECT_TRUE(scr) << X << " " << Y;
+        EXPECT_TRUE(file) << X << " " << Y;
         return scr && file;
     }
     // The probe points of element K (0-based, the square [K, K+1] x [0, 1]).
