@@ -15,7 +15,9 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/mgtools/mgtools.hpp"
+#include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/submesh/submesh.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
@@ -23,6 +25,7 @@
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
+#include "bostra/submesh/submesh_fixture.hpp"
 
 namespace diserr2_test {
 
@@ -171,6 +174,58 @@ TEST_F(Diserr2, MissingPrcIsAskedFor) {
     const std::string out = show("LEVEL=3\nPRC=0.2\n");
     EXPECT_TRUE(test::has(out, "MISSING DATA, NAME: ")) << out;
     EXPECT_EQ(lines.size(), 7u);
+}
+
+// On the file of the subdomain generator, shown from its prompt: every line drawn is the
+// outline of an element of the mesh or a patch box shrunk inside the mesh, and every element
+// is outlined.
+TEST(Diserr2Generated, TheGeneratorsFile) {
+    test::reset_submesh();
+    test::Project p("case1", "IWS=1\nPRC=0.05\nIWS=0\n");
+    rt::TerminalRedirect term;
+    auto mesh = test::BostraMesh::rectangle(2, 1, {1, 0});
+    mesh.hand_over();
+    auto& s = bostra::estimator_plot_services();
+    s = {};
+    std::vector<Points> lines;
+    s.start1 = [] {};
+    s.endpl = [] {};
+    s.quaint = bostra::quaint;
+    s.mpline = [&](int N, rt::fmat<const double> XY, int& IC) {
+        IC = 0;
+        Points q;
+        for (int i = 1; i <= N; ++i) q.push_back({XY(1, i), XY(2, i)});
+        lines.push_back(q);
+    };
+    bostra::flow_services().diserr2 = bostra::diserr2;
+    bostra::submesh0(1, 1);
+    const std::string out = term.output();
+    EXPECT_TRUE(test::in_order(out, {" CALLING DISERR2...? IWS=0/1\n", " DISERR2: PRC=?\n", " CALL SUBMESH5...\n"}))
+        << out;
+    std::vector<int> outlined(3, 0);
+    for (const Points& q : lines) {
+        ASSERT_EQ(q.size(), 5u);
+        bool element = false;
+        for (int e = 0; e < 2; ++e)
+            if (q == Points{{e + 0.0, 0}, {e + 1.0, 0}, {e + 1.0, 1}, {e + 0.0, 1}, {e + 0.0, 0}}) {
+                element = true;
+                ++outlined[static_cast<std::size_t>(e)];
+            }
+        if (element) continue;
+        for (const auto& pt : q) {
+            EXPECT_GT(pt[0], 0);
+            EXPECT_LT(pt[0], 2);
+            EXPECT_GT(pt[1], 0);
+            EXPECT_LT(pt[1], 1);
+        }
+        ++outlined[2];
+    }
+    EXPECT_GE(outlined[0], 1);
+    EXPECT_GE(outlined[1], 1);
+    EXPECT_GE(outlined[2], 1);
+    bostra::estimator_plot_services() = {};
+    bostra::flow_services() = {};
+    test::reset_submesh();
 }
 
 }  // namespace diserr2_test
