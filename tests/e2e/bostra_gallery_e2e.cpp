@@ -28,7 +28,8 @@ TEST(BostraGallery, EveryPictureOfTheDeckRenders) {
     deck.replace(at, 11, "MAXTIME=3\n");
     test::write_file("decks/gallery.com", deck);
 
-    const auto r = test::run_program(test::bostra_exe(), "gallery\n", {}, 60);
+    // The project's name, and answers for the halts a plot may make after it draws.
+    const auto r = test::run_program(test::bostra_exe(), "gallery\ngo\ngo\ngo\ngo\n", {}, 60);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 3) << r.out;
     for (const char* name : {"pressure", "mach", "vectors", "wall", "xyplot", "flowmesh"}) {
