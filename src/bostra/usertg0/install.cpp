@@ -1,7 +1,9 @@
-// The estimation driver and the error display in the flow run's services, and stand-ins for the
-// plot entries that are not there yet.
+// The estimation driver, the element displays and the flow post-processor in the flow run's
+// services; the plot layer in the displays' services, and stand-ins for the entries that are
+// not there yet.
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/independ/plot.hpp"
 #include "bostra/pltools/bands.hpp"
 #include "bostra/usertg0/adapth.hpp"
 #include "bostra/usertg0/dumpprof.hpp"
@@ -16,15 +18,18 @@ void install_usertg0_services() {
     auto& fs = flow_services();
     fs.errestbj = errestbj;
     fs.diserr1 = diserr1;
+    fs.diserr = diserr;
+    fs.diserr2 = diserr2;
+    fs.postldem = postldem;
 
-    // A display without the plot layer says so once, at its start, and draws nothing.
+    // The displays draw with the plot layer.
     auto& p = estimator_plot_services();
-    if (!p.start1.installed()) p.start1 = [] { rt::term_write(" START1: PLOTTING IS NOT BUILT YET"); };
-    if (!p.endpl.installed()) p.endpl = [] {};
-    if (!p.mfill.installed()) p.mfill = [](int, rt::fmat<const double>, int) {};
-    if (!p.mpline.installed()) p.mpline = [](int, rt::fmat<const double>, int& IC) { IC = 0; };
-    if (!p.mmove.installed()) p.mmove = [](double, double) {};
-    if (!p.mnum.installed()) p.mnum = [](int) {};
+    if (!p.start1.installed()) p.start1 = start1;
+    if (!p.endpl.installed()) p.endpl = endpl;
+    if (!p.mfill.installed()) p.mfill = mfill;
+    if (!p.mpline.installed()) p.mpline = mpline;
+    if (!p.mmove.installed()) p.mmove = mmove;
+    if (!p.mnum.installed()) p.mnum = mnum;
     if (!p.quaint.installed()) p.quaint = quaint;
     if (!p.errind.installed())
         p.errind = [](int, double&, rt::fmat<const double>) {

@@ -27,4 +27,28 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
 // estimator_plot_services() that nobody has installed.
 void install_usertg0_services();
 
+// The colour display of one value per element, E(row of the element in celem), read only:
+// each element of the current set painted in the colour of its band (its band number on a
+// monochrome display) and outlined, the colour scale, the title block, and the legend with the
+// extremes, the root of the sum of squares and the degrees of freedom. Options of the current
+// card: COLOR, MONO, LEVEL=n (1 to 49), MIN=, MAX=, RESET, NO-RESET, ELSET=, YMULT=f,
+// YMULTL=p, TG=t, ART, NOART (all kept for later displays, cdiserr), REDUCE=r,
+// ZOO=x1,x2,y1,y2 and ELEMENT (this display only). Without an element to show it says so and
+// draws nothing.
+void diserr(rt::fvec<const double> E);
+
+// The subdomains on the subdomain file IUNIT (records 1 .. nrelin, only read): asks
+// "DISERR2: PRC=?", then outlines the elements of every patch and draws the patch's box shrunk
+// by PRC times the window's height on each side. Options of the card of PRC: LEVEL=, ELSET=,
+// ZOO=x1,x2,y1,y2, REDUCE=r, for this display only.
+void diserr2(int IUNIT);
+
+// The flow post-processor on the old and new solutions UOLD and UNEW (ld() rows, 4 columns):
+// reads command lines until END (or a replay) and hands each to one plot of flow_services():
+// the plot kind (TRIDIM, TWODIM, PROFILE, MESH, VECTOR, DUMPPROF, DRPLOT, PROFILE2), the
+// solution (OLDSOL, NEWSOL, NEWSOL-OLDSOL) and the quantity ICASE= (1 to 13; a profile also 14
+// to 18) stay from line to line; NEL=n shows the error display with element n marked, SWITCH
+// interchanges the solutions, "@" moves the input between the terminal and the deck.
+void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+
 }  // namespace bostra
