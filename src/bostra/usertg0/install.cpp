@@ -3,6 +3,7 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/usertg0/flow_tools.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -27,10 +28,12 @@ void install_usertg0_services() {
         p.artcoord = [](rt::fvec<double>, int, rt::fvec<double>, int, rt::fvec<int>, int&) {
             rt::fail_run(" ARTCOORD: ARTIFICIAL COORDINATES ARE NOT BUILT YET");
         };
-    if (!p.errind.installed())
-        p.errind = [](int, double&, rt::fmat<const double>) {
-            rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
-        };
+
+    // The flow run's hand-driven tools and the density indicator.
+    fs.adaptb = adaptb;
+    fs.testep4 = testep4;
+    fs.postproc = postproc;
+    p.errind = [](int NEL, double& ERROR, rt::fmat<const double> UNEW) { errind(NEL, ERROR, UNEW); };
 }
 
 }  // namespace bostra
