@@ -6,8 +6,9 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flow_services.hpp"
-#include "bostra/usertg1/flow_post.hpp"
-#include "bostra/usertg1/step.hpp"
+#include "bostra/usertg0/flow_tools.hpp"
+#include "bostra/usertg0/usertg0.hpp"
+#include "runtime/units.hpp"
 
 namespace postproc_test {
 
@@ -16,7 +17,8 @@ struct PostprocCase {
 };
 
 // Stale constants of an earlier step are replaced by those of DT, BETA and ALPHA; the arrays
-// handed over keep every value. The flow services hold the same routine once installed.
+// handed over keep every value and nothing is asked or written. The flow services hold the
+// same routine once installed.
 TEST(Postproc, RefreshesTheStepConstantsAndLeavesTheArrays) {
     constexpr int LDIM = 6;
     for (const bool through_services : {false, true}) {
@@ -37,12 +39,15 @@ TEST(Postproc, RefreshesTheStepConstantsAndLeavesTheArrays) {
             rt::fmat<double> UOLD(old_store.data(), LDIM, 4), UNEW(new_store.data(), LDIM, 4);
             rt::fvec<double> POST(post.data(), static_cast<long>(post.size()));
 
+            rt::TerminalRedirect term;
             if (through_services) {
-                bostra::install_flow_services();
+                bostra::flow_services() = {};
+                bostra::install_usertg0_services();
                 bostra::flow_services().postproc(UOLD, UNEW, POST);
             } else {
                 bostra::postproc(UOLD, UNEW, POST);
             }
+            EXPECT_EQ(term.output(), "");
 
             const double DTSQ2 = c.DT * c.DT / 2;
             EXPECT_DOUBLE_EQ(bostra::ctime2.DTSTEP, c.DT);
