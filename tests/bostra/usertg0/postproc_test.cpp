@@ -1,6 +1,9 @@
 // postproc: the step constants of the adaptation step, and nothing else touched.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bostra/commons/elem_services.hpp"
@@ -9,6 +12,9 @@
 #include "bostra/usertg0/flow_tools.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/units.hpp"
+#include "bostra/commons/post_blocks.hpp"
+#include "support/flow_tools_fixture.hpp"
+#include "support/text_search.hpp"
 
 namespace postproc_test {
 
@@ -66,3 +72,100 @@ TEST(Postproc, RefreshesTheStepConstantsAndLeavesTheArrays) {
 }
 
 }  // namespace postproc_test
+
+namespace postproc_step_test {
+
+// The projections as a fake solver writes them: the vertex values of the gradients of
+// f = A x^2 + C y^2 (columns 1, 2) and g = P x^2 + Q y^2 (columns 3, 4), so that on unit squares
+// the direction ratios are C^2/A^2 and Q^2/P^2.
+struct Projection {
+    double A, C, P, Q;
+};
+
+struct PostprocStep : test::FlowToolTest {
+    std::vector<Projection> projections;
+    std::vector<std::pair<int, int>> grids;
+    std::vector<std::string> displays;
+    int solves = 0;
+    void SetUp() override {
+        test::FlowToolTest::SetUp();
+        auto& fs = bostra::flow_services();
+        fs.submesh0 = [this](int K2, int L2) { grids.emplace_back(K2, L2); };
+        fs.solve2 = [this](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double&, int&, int&, int&) {
+            EXPECT_EQ(IACCEL, 2);
+            EXPECT_EQ(IFGS, 1);
+            EXPECT_EQ(MAXIT, 20);
+            EXPECT_EQ(EPS, 1.000000013351432e-10);
+            EXPECT_EQ(IPRINT, 1);
+            EXPECT_EQ(bostra::ceqsys.NREQNS, 4);
+            EXPECT_EQ(bostra::control.ICONTROL, solves == 0 ? 2 : 3);
+            const Projection p = projections.at(static_cast<std::size_t>(solves++));
+            for (int NEL : test::flow_actives())
+                for (int j = 1; j <= 4; ++j) {
+                    const int node = bostra::celem.nick(j, test::flow_row(NEL)) / 100;
+                    const int L = bostra::cnode.NADRES(node);
+                    const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
+                    bostra::cunew.UNEW(L, 1) = 2 * p.A * x;
+                    bostra::cunew.UNEW(L, 2) = 2 * p.C * y;
+                    bostra::cunew.UNEW(L, 3) = 2 * p.P * x;
+                    bostra::cunew.UNEW(L, 4) = 2 * p.Q * y;
+                }
+        };
+        fs.diserr = [this](rt::fvec<const double> W) {
+            displays.push_back(W.data() == bostra::cpost.POST.view().data() ? "cpost" : "?");
+        };
+    }
+};
+
+// With the step switched on: the coarse grid, the two projections and displays in order, the
+// ratios combined over both passes into ln(VAL)/1.386 (0 where the fields disagree, or where the
+// second pass turns the first's direction), UNEW the flow state again on return, and a display
+// only for the answer 1.
+TEST_F(PostprocStep, TheTwoPassesCombineTheirRatios) {
+    struct Case {
+        const char* what;
+        Projection first, second;
+        double want;  // ln of the combined ratio
+    };
+    const double ln4 = 1.3860000371932983;
+    for (const Case& c : {Case{"agree", {1, 2, 1, 3}, {1, 4, 1, 2.5}, std::log(4.0) / ln4},
+                          Case{"agree below 1", {2, 1, 3, 1}, {2.5, 1, 2, 1}, std::log(1 / 4.0) / ln4},
+                          Case{"first pass disagrees", {1, 2, 3, 1}, {1, 4, 1, 2.5}, 0},
+                          Case{"second pass disagrees", {1, 2, 1, 3}, {1, 4, 3, 1}, 0},
+                          Case{"turned", {1, 2, 1, 3}, {2, 1, 3, 1}, 0}}) {
+        SCOPED_TRACE(c.what);
+        linear(2, 1, {1, 1, 1, 1});
+        test::set_flow([](double x, double y) { return test::conservative(1 + 0.1 * x, 0.3, 0.1 * y, 0.8); });
+        const auto flow = bostra::cunew;
+        bostra::cpost = {};
+        for (int i = 1; i <= 10; ++i) bostra::cpost.POST(i) = -9;
+        projections = {c.first, c.second};
+        solves = 0;
+        grids.clear();
+        displays.clear();
+        bostra::cpostproc.ISTEP = 1;
+        bostra::cindrun = {};
+        const auto r = run("K2=2\nL2=4\nIWS=2\nIWS=1\nIWS=0\nIWS=3\n", [] {
+            bostra::postproc(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::cpost.POST.view());
+        });
+        ASSERT_EQ(r.status, -1) << r.terminal;
+        EXPECT_TRUE(test::in_order(
+            r.terminal, {" STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4...\n", " LOOK AT UNEW, ICASE=5,9,10,11\n",
+                         " ***********************\n", " COMPUTING INDICATORS...\n", " DIRIND BASED ON 1/2 DERIVATIVES",
+                         " DISPLAY INDICATORS, IWS= ?\n", " DISPLAY INDICATORS, IWS= ?\n",
+                         " LOOK AT UNEW, ICASE=5,9,10,11\n", " COMPUTING INDICATORS...\n",
+                         " DISPLAY INDICATORS, IWS= ?\n"}));
+        EXPECT_EQ(grids, (std::vector<std::pair<int, int>>{{2, 4}}));
+        EXPECT_EQ(solves, 2);
+        EXPECT_EQ(displays, (std::vector<std::string>{"cpost"}));
+        EXPECT_EQ(calls, (std::vector<std::string>{"postldem", "postldem"}));
+        for (int NEL : {1, 2}) EXPECT_NEAR(bostra::cpost.POST(NEL), c.want, 1e-12) << NEL;
+        EXPECT_EQ(bostra::cpost.POST(3), -9);
+        for (int L = 1; L <= 40; ++L)
+            for (int k = 1; k <= 4; ++k) ASSERT_EQ(bostra::cunew.UNEW(L, k), flow.UNEW(L, k)) << L << " " << k;
+        EXPECT_EQ(bostra::control.ICONTROL, 3);
+        EXPECT_EQ(bostra::ceqsys.NREQNS, 4);
+    }
+}
+
+}  // namespace postproc_step_test
