@@ -14,6 +14,12 @@
 #include "runtime/units.hpp"
 #include "bostra/commons/post_blocks.hpp"
 #include "support/flow_tools_fixture.hpp"
+#include "bostra/bjacobi/bjacobi_fixture.hpp"
+#include "bostra/bjutil/bjutil.hpp"
+#include "bostra/commons/coeff_services.hpp"
+#include "bostra/submesh/submesh.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "support/dense_ref.hpp"
 #include "support/text_search.hpp"
 
 namespace postproc_test {
@@ -169,3 +175,106 @@ TEST_F(PostprocStep, TheTwoPassesCombineTheirRatios) {
 }
 
 }  // namespace postproc_step_test
+
+namespace postproc_solve_test {
+
+// The first projection of the step with the iterative solver on the flow problem's projection
+// coefficients: the vertex values of UNEW are the L2 projections of m_x, m_y, n_x, n_y of the
+// bilinear state, the solution of the mass-matrix system assembled here by a 3 x 3 Gauss rule
+// and solved densely.
+TEST(PostprocSolve, TheFirstProjectionIsTheMassMatrixSolution) {
+    test::reset_bjacobi(200000);
+    test::Project proj("case1", "");
+    {
+        rt::TerminalRedirect quiet;
+        bostra::cnst();
+    }
+    bostra::cindrun = {};
+    bostra::cpostproc = {};
+    bostra::cdec = {};
+    bostra::cdec.IDEC = 1;
+    bostra::coeff_services() = {};
+    bostra::install_elem_services();
+    bostra::install_flow_problem();
+    test::set_gas(0.5, 1.0e8);
+    bostra::ctime_ = {};
+    bostra::ctime_.DT = 0.02;
+    bostra::ctime2 = {0, 0.5, 0.5, 0, 0};
+    bostra::ctgal2 = {0.5, 0, 0};
+    bostra::control = {1};
+    bostra::ceqsys.NREQNS = 4;
+    bostra::ceqsys.MAXNREQNS = 4;
+    auto mesh = test::BostraMesh::rectangle(2, 2, {.side = 0, .interior = 0}, {1, 1, 1, 1});
+    mesh.hand_over();
+
+    auto mf = [](double x, double y) { return 0.3 * x * y + 0.2 * x * x; };
+    auto nf = [](double x, double y) { return 0.1 * x - 0.4 * y * y + 0.05 * x * y; };
+    test::set_flow([&](double x, double y) { return std::array<double, 4>{1, mf(x, y), nf(x, y), 5}; });
+    const auto flow = bostra::cunew;
+
+    std::vector<std::array<double, 4>> projected;  // at the nine vertices, row by row
+    auto& fs = bostra::flow_services();
+    fs.postldem = [&](rt::fmat<double>, rt::fmat<double> U) {
+        if (!projected.empty()) return;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) {
+                const int L = bostra::cnode.NADRES(mesh.vertex_node(i, j));
+                projected.push_back({U(L, 1), U(L, 2), U(L, 3), U(L, 4)});
+            }
+    };
+    fs.diserr = [](rt::fvec<const double>) {};
+    bostra::cpostproc.ISTEP = 1;
+    rt::TerminalRedirect term("K2=1\nL2=1\nIWS=0\nIWS=1\nIWS=0\nIWS=0\n");
+    const int status = test::stop_status(
+        [] { bostra::postproc(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::cpost.POST.view()); });
+    rt::units().close(bostra::kSubdomainUnit);
+    rt::units().close(bostra::kFactorUnit);
+    ASSERT_EQ(status, -1) << term.output();
+    EXPECT_TRUE(test::in_order(term.output(), {" CALLING GMRES...IFGS= 1\n", " ICONV  = 1\n"})) << term.output();
+    ASSERT_EQ(projected.size(), 9u);
+
+    // The reference: vertex (i, j) is unknown 3 j + i.
+    const double gp[3] = {0.5 - std::sqrt(0.15), 0.5, 0.5 + std::sqrt(0.15)}, gw[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    std::vector<double> M(81, 0.0);
+    std::vector<std::vector<double>> b(4, std::vector<double>(9, 0.0));
+    for (int ey = 0; ey < 2; ++ey)
+        for (int ex = 0; ex < 2; ++ex)
+            for (int qx = 0; qx < 3; ++qx)
+                for (int qy = 0; qy < 3; ++qy) {
+                    const double s = gp[qx], t = gp[qy], w = gw[qx] * gw[qy];
+                    double phi[4], dx[4], dy[4], idx[4];
+                    double g[4] = {0, 0, 0, 0};
+                    for (int v = 0; v < 4; ++v) {
+                        const int a = v % 2, c = v / 2;
+                        const double fs_ = a ? s : 1 - s, ft = c ? t : 1 - t;
+                        phi[v] = fs_ * ft;
+                        dx[v] = (a ? 1 : -1) * ft;
+                        dy[v] = fs_ * (c ? 1 : -1);
+                        idx[v] = 3 * (ey + c) + ex + a;
+                        const double X = ex + a, Y = ey + c;
+                        g[0] += mf(X, Y) * dx[v];
+                        g[1] += mf(X, Y) * dy[v];
+                        g[2] += nf(X, Y) * dx[v];
+                        g[3] += nf(X, Y) * dy[v];
+                    }
+                    for (int v = 0; v < 4; ++v) {
+                        const auto I = static_cast<std::size_t>(idx[v]);
+                        for (int u = 0; u < 4; ++u) M[I * 9 + static_cast<std::size_t>(idx[u])] += phi[v] * phi[u] * w;
+                        for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(k)][I] += phi[v] * g[k] * w;
+                    }
+                }
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto x = test::dense_solve<double>(
+            9, [&](int i, int j) { return M[static_cast<std::size_t>(i * 9 + j)]; }, b[static_cast<std::size_t>(k)]);
+        for (std::size_t n = 0; n < 9; ++n) EXPECT_NEAR(projected[n][static_cast<std::size_t>(k)], x[n], 1e-8) << n;
+    }
+    // The flow state again on return.
+    for (int L = 1; L <= 40; ++L)
+        for (int k = 1; k <= 4; ++k) ASSERT_EQ(bostra::cunew.UNEW(L, k), flow.UNEW(L, k)) << L << " " << k;
+    bostra::flow_services() = {};
+    bostra::coeff_services() = {};
+    bostra::elem_services() = {};
+}
+
+}  // namespace postproc_solve_test
