@@ -5,6 +5,7 @@
 #include "bostra/pltools/bands.hpp"
 #include "bostra/usertg0/flow_tools.hpp"
 #include "bostra/usertg0/usertg0.hpp"
+#include "bostra/usertg1/usertg1.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -33,6 +34,13 @@ void install_usertg0_services() {
     fs.adaptb = adaptb;
     fs.testep4 = testep4;
     fs.postproc = postproc;
+    // The tools look at the mesh and the flow in the post-processing menu; until the older menu
+    // is there, the flow run's own menu stands in for it (both end on END).
+    if (!fs.postldem.installed())
+        fs.postldem = [](rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
+            int IADAPT = 0;
+            postldem_stud(UOLD, UNEW, IADAPT);
+        };
     p.errind = [](int NEL, double& ERROR, rt::fmat<const double> UNEW) { errind(NEL, ERROR, UNEW); };
 }
 
