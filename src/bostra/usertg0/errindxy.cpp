@@ -20,8 +20,7 @@ void errindxy(int NEL, double& ERR, double& ERR1, double& ERR2, rt::fmat<const d
             IndicatorPoint P;
             indicator_point(E, indicator_abscissa(E, i), indicator_abscissa(E, j), P);
             rt::Arr1<double, 4> C, CX, CY;
-            solevalu(4, cpreso.NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(P.PHI).view(),
-                     std::as_const(P.PHIX).view(), std::as_const(P.PHIY).view(), C.view(), CX.view(), CY.view());
+            indicator_state(P, cpreso.NDOF, std::as_const(cpreso.UELOLD).view(), C.view(), CX.view(), CY.view());
             const double rho = C(1), m = C(2), n = C(3);
             const double q2 = (m * m + n * n) / (2 * rho * rho);
             const double Ex = CX(4) - (n * CX(3) + m * CX(2)) / rho + CX(1) * q2;

@@ -46,8 +46,7 @@ void inddir(int NEL, rt::fvec<double> ERR1, rt::fvec<double> ERR2, rt::fmat<cons
             IndicatorPoint P;
             indicator_point(E, indicator_abscissa(E, i), indicator_abscissa(E, j), P);
             rt::Arr1<double, 4> C, CX, CY;
-            solevalu(4, cpreso.NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(P.PHI).view(),
-                     std::as_const(P.PHIX).view(), std::as_const(P.PHIY).view(), C.view(), CX.view(), CY.view());
+            indicator_state(P, cpreso.NDOF, std::as_const(cpreso.UELOLD).view(), C.view(), CX.view(), CY.view());
             const double w = P.DET * indicator_weight(E, i, j);
             const double a1 = inddir_form(CX(1), CY(1), CX(2), CY(2), P.T1);
             const double b1 = inddir_form(CX(1), CY(1), CX(2), CY(2), P.T2);

@@ -74,14 +74,11 @@ void indicat(int NEL, rt::fmat<double> V, rt::fmat<const double> U3, rt::fmat<co
                 CX(k) = THETA * C5X(k) + (1 - THETA) * C4X(k);
                 CY(k) = THETA * C5Y(k) + (1 - THETA) * C4Y(k);
             }
-            convert(std::as_const(C).view(), W.view());
-            const double rho = W(1), u = W(2), v = W(3), p = W(4);
+            const IndicatorGradients G = indicator_gradients(std::as_const(C).view(), std::as_const(CX).view(),
+                                                             std::as_const(CY).view(), W.view());
+            const double rho = G.rho, u = G.u, v = G.v, p = G.p;
             const double m = C(2), n = C(3), e = C(4);
-            const double rx = CX(1), ry = CY(1);
-            const double ux = (CX(2) - rx * u) / rho, uy = (CY(2) - ry * u) / rho;
-            const double vx = (CX(3) - rx * v) / rho, vy = (CY(3) - ry * v) / rho;
-            const double px = g1 * (CX(4) - (n * vx + CX(2) * u + m * ux + CX(3) * v) / 2);
-            const double py = g1 * (CY(4) - (n * vy + CY(2) * u + m * uy + CY(3) * v) / 2);
+            const double rx = G.rx, ry = G.ry, ux = G.ux, uy = G.uy, vx = G.vx, vy = G.vy, px = G.px, py = G.py;
             const double EPS = p / (g1 * rho);
             double RMU = 0, RLAM = 0;
             getvisc(cmat21.W(2) * EPS, RMU, RLAM);

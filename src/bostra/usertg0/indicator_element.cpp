@@ -10,7 +10,9 @@
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
+#include "bostra/commons/flow_blocks.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/usertg2/usertg2.hpp"
 #include "gutil/utils.hpp"
 
 namespace bostra {
@@ -58,5 +60,30 @@ void indicator_point(const IndicatorElement& E, double XI, double ETA, Indicator
 
 double indicator_weight(const IndicatorElement& E, int I, int J) { return cint.WG2(I, J, E.NINT); }
 double indicator_abscissa(const IndicatorElement& E, int I) { return cint.XG(I, E.NINT); }
+
+void indicator_state(const IndicatorPoint& P, int NDOF, rt::fmat<const double> UEL, rt::fvec<double> C,
+                     rt::fvec<double> CX, rt::fvec<double> CY) {
+    solevalu(4, NDOF, UEL, P.PHI.view(), P.PHIX.view(), P.PHIY.view(), C, CX, CY);
+}
+
+IndicatorGradients indicator_gradients(rt::fvec<const double> C, rt::fvec<const double> CX,
+                                       rt::fvec<const double> CY, rt::fvec<double> W) {
+    convert(C, W);
+    IndicatorGradients G;
+    G.rho = W(1);
+    G.u = W(2);
+    G.v = W(3);
+    G.p = W(4);
+    const double g1 = cmat1.W(2), m = C(2), n = C(3);
+    G.rx = CX(1);
+    G.ry = CY(1);
+    G.ux = (CX(2) - G.rx * G.u) / G.rho;
+    G.uy = (CY(2) - G.ry * G.u) / G.rho;
+    G.vx = (CX(3) - G.rx * G.v) / G.rho;
+    G.vy = (CY(3) - G.ry * G.v) / G.rho;
+    G.px = g1 * (CX(4) - (n * G.vx + CX(2) * G.u + m * G.ux + CX(3) * G.v) / 2);
+    G.py = g1 * (CY(4) - (n * G.vy + CY(2) * G.u + m * G.uy + CY(3) * G.v) / 2);
+    return G;
+}
 
 }  // namespace bostra

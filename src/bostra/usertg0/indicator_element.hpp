@@ -40,4 +40,17 @@ double indicator_weight(const IndicatorElement& E, int I, int J);
 // The Gauss abscissa I of the element's rule.
 double indicator_abscissa(const IndicatorElement& E, int I);
 
+// The state of the element values UEL (NDOF rows, 4 columns) and its x, y derivatives at P.
+void indicator_state(const IndicatorPoint& P, int NDOF, rt::fmat<const double> UEL, rt::fvec<double> C,
+                     rt::fvec<double> CX, rt::fvec<double> CY);
+
+// The primitive state of C (through convert, into W) and the derivatives of density, velocity
+// and pressure from those of C.
+struct IndicatorGradients {
+    double rho = 0, u = 0, v = 0, p = 0;
+    double rx = 0, ry = 0, ux = 0, uy = 0, vx = 0, vy = 0, px = 0, py = 0;
+};
+IndicatorGradients indicator_gradients(rt::fvec<const double> C, rt::fvec<const double> CX,
+                                       rt::fvec<const double> CY, rt::fvec<double> W);
+
 }  // namespace bostra

@@ -58,17 +58,13 @@ void indicators(int NEL, rt::fvec<double> VAL, rt::fmat<const double> UA, rt::fm
     celsize2 = {P.XIX, P.XIY, P.ETAX, P.ETAY};
     rt::Arr1<double, 4> CA, CB, CBX, CBY, W;
     soleval1(4, NDOF, std::as_const(cpreso.uelnew).view(), std::as_const(P.PHI).view(), CA.view());
-    solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(P.PHI).view(), std::as_const(P.PHIX).view(),
-             std::as_const(P.PHIY).view(), CB.view(), CBX.view(), CBY.view());
-    convert(std::as_const(CB).view(), W.view());
+    indicator_state(P, NDOF, std::as_const(cpreso.UELOLD).view(), CB.view(), CBX.view(), CBY.view());
+    const IndicatorGradients G = indicator_gradients(std::as_const(CB).view(), std::as_const(CBX).view(),
+                                                     std::as_const(CBY).view(), W.view());
     const double g = cmat1.W(1), g1 = cmat1.W(2);
-    const double rho = W(1), u = W(2), v = W(3), p = W(4);
+    const double rho = G.rho, u = G.u, v = G.v, p = G.p;
     const double m = CB(2), n = CB(3), e = CB(4);
-    const double rx = CBX(1), ry = CBY(1);
-    const double ux = (CBX(2) - rx * u) / rho, uy = (CBY(2) - ry * u) / rho;
-    const double vx = (CBX(3) - rx * v) / rho, vy = (CBY(3) - ry * v) / rho;
-    const double px = g1 * (CBX(4) - (n * vx + CBX(2) * u + m * ux + CBX(3) * v) / 2);
-    const double py = g1 * (CBY(4) - (n * vy + CBY(2) * u + m * uy + CBY(3) * v) / 2);
+    const double rx = G.rx, ry = G.ry, ux = G.ux, uy = G.uy, vx = G.vx, vy = G.vy, px = G.px, py = G.py;
     t.array("CVECTNEW", CA.view()).array("CVECTOLD", CB.view()).array("UVECTOLD", W.view());
     t.array("CVECTXOL", CBX.view()).array("CVECTYOL", CBY.view()).value("PX", px).value("PY", py);
 
