@@ -162,6 +162,19 @@ TEST_F(Testep4, UnrefinementRestoresTheFathersOfTheBox) {
     EXPECT_EQ(flow_first_son(1), 0);
 }
 
+// More than 100 fathers to restore in one unrefinement ends the run.
+TEST_F(Testep4, TooManyFathersEndTheRun) {
+    auto m = mesh(11, 10);
+    std::vector<std::pair<int, int>> cuts;
+    for (int e = 1; e <= 110; ++e) cuts.push_back({e, 1});
+    ASSERT_EQ(m.split_all(cuts), 110);
+    const auto r = box("IACT=6\nKEEP\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(test::count_of(r.terminal, "ADDED FATHER..."), 101);
+    EXPECT_TRUE(test::has(r.terminal, "TESTEP4: TOO BIG NUNREF - STOP"));
+    EXPECT_EQ(bostra::cdata.NRELEM, 220);
+}
+
 // Enrichment and its reverse, with the unriching lines.
 TEST_F(Testep4, UnrichingWritesItsLines) {
     mesh(2, 1);
