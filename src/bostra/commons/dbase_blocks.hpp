@@ -122,7 +122,8 @@ struct Cunew {
 };
 inline Cunew cunew;
 
-// A third solution of the same layout, kept beside the two (the test step's copy of UNEW).
+// A third solution array of the same layout: the test step and the two-grid indicator step
+// keep their copy of the new solution there.
 struct Cuold2 {
     rt::Arr2<double, kMaxDofs, kMaxEquations> UOLD2;
 };

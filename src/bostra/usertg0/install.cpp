@@ -1,6 +1,5 @@
 // The estimation driver, the element displays and the flow post-processor in the flow run's
-// services; the plot layer in the displays' services, and stand-ins for the entries that are
-// not there yet.
+// services; the plot layer, the artificial layout and the indicator in the displays' services.
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/independ/plot.hpp"
@@ -8,6 +7,7 @@
 #include "bostra/usertg0/adapth.hpp"
 #include "bostra/usertg0/dumpprof.hpp"
 #include "bostra/usertg0/artcoord.hpp"
+#include "bostra/usertg0/flow_tools.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -31,10 +31,6 @@ void install_usertg0_services() {
     if (!p.mmove.installed()) p.mmove = mmove;
     if (!p.mnum.installed()) p.mnum = mnum;
     if (!p.quaint.installed()) p.quaint = quaint;
-    if (!p.errind.installed())
-        p.errind = [](int, double&, rt::fmat<const double>) {
-            rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
-        };
 
     fs.adapth = adapth;
     // The profile dump.
@@ -42,6 +38,12 @@ void install_usertg0_services() {
     // The artificial layout of element sets, and the flow solution's surface.
     p.artcoord = artcoord;
     fs.mapc3dwr = [](rt::fmat<const double> U, int ICODE) { mapc3dwr(U, static_cast<int>(U.ld()), ICODE); };
+
+    // The flow run's hand-driven tools and the density indicator.
+    fs.adaptb = adaptb;
+    fs.testep4 = testep4;
+    fs.postproc = postproc;
+    p.errind = [](int NEL, double& ERROR, rt::fmat<const double> UNEW) { errind(NEL, ERROR, UNEW); };
 }
 
 }  // namespace bostra

@@ -23,8 +23,10 @@ void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W);
 // TG, the stretch and ART are kept for later calls (cdiserr1).
 void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, int NRE);
 
-// Installs errestbj and diserr1 into the flow run's services, and stand-ins for the entries of
-// estimator_plot_services() that nobody has installed.
+// Installs errestbj, diserr1, adaptb, testep4 and postproc into the flow run's services (with the
+// flow run's own post-processing menu in place of the older one while that is missing), errind
+// into estimator_plot_services(), and stand-ins for the entries of estimator_plot_services()
+// that nobody has installed.
 void install_usertg0_services();
 
 // The colour display of one value per element, E(row of the element in celem), read only:
