@@ -28,19 +28,17 @@ struct Cgraphd {
 };
 inline Cgraphd cgraphd;
 
-// The generator's grid plot (graphm) and node plot (graphn): the first-call mark, the zoom
-// switch and the drawn area; INONUM the node plot's label mode (0 none, 1 the (i, j) indices,
+// The generator's grid plot (graphm) and node plot (graphn): each its first-call mark, its zoom
+// switch and its drawn area; INONUM the node plot's label mode (0 none, 1 the (i, j) indices,
 // 2 the region numbers).
-struct Cgraphm {
+struct GeneratorPlotState {
     int irout = 0;
     int izoom = 0;
     double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
 };
+struct Cgraphm : GeneratorPlotState {};
 inline Cgraphm cgraphm;
-struct Cgraphn {
-    int irout = 0;
-    int izoom = 0;
-    double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
+struct Cgraphn : GeneratorPlotState {
     int inonum = 0;
 };
 inline Cgraphn cgraphn;

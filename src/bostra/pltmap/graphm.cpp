@@ -127,8 +127,7 @@ void graphm_boundary_legend() {
 }
 
 // ZOOM (from the second call on) and RESET of the current card for a generator plot's state.
-template <class State>
-void graphm_zoom(State& S, bool FIRST) {
+void graphm_zoom(GeneratorPlotState& S, bool FIRST) {
     int next = 0;
     if (FIRST) S.izoom = 0;
     if (map_option("ZOOM", next) && !FIRST) {

@@ -127,7 +127,20 @@ void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat
 // LEVEL n of the current card for the mesh plots: 13 without it; a value outside 1..259 is
 // reported and 13 taken.
 int graph_levels();
-// The legend line "D.O.F=" with the number of degree-of-freedom locations.
-void graph_dof_legend();
+// The room of a mesh plot's level table: LEV(1..kGraphLevels + 1).
+inline constexpr int kGraphLevels = 263;
+// The levels of a mesh plot's contour lines: FMIN..FMAX rounded by opscal into about NLEVEL
+// steps (NLEVEL becomes their number, at most kGraphLevels), LEV(1..NLEVEL + 1) the levels.
+void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> LEV);
+// Opens a mesh plot of the area XMIN..XMAX, YMIN..YMAX: the window cxmin (the area widened
+// by 1.1 about its centre), scale mode 0, start1, colour map 1 with eight grey levels, the key
+// of the order colours, the title "MESH", clipping on.
+void graph_open(double XMIN, double XMAX, double YMIN, double YMAX);
+// The numbers of element NEL at its points XY(1..2, 1..9): with IELEM 1 the element number at
+// the middle, with INODE 1 the number of each node whose order is positive.
+void graph_labels(int NEL, rt::fmat<const double> XY, int INODE, int IELEM);
+// Closes a mesh plot: clipping off, the legend lines "D.O.F=" (the degree-of-freedom
+// locations) and of the current set, the legend, endpl.
+void graph_close();
 
 }  // namespace bostra

@@ -406,4 +406,43 @@ TEST_F(Graph, DeformedMeshEntryReportsAndTheRunGoesOn) {
     EXPECT_TRUE(rt::crunfail.FAILED);
 }
 
+// Rendered: each uniform element in the grey of its order's colour (1 - (order - 1) / 7), a
+// mixed element's side bands and core in the greys of their orders, the outlines black.
+TEST_F(Graph, RenderedGreysOfTheOrders) {
+    auto mesh = test::BostraMesh::rectangle(3, 1, {2, 2});
+    mesh.hand_over();
+    // Element 2 all of order 3; element 3 sides of order 2 around a core of order 4.
+    const int row2 = mesh.row(2), row3 = mesh.row(3);
+    for (int k = 5; k <= 9; ++k) bostra::celem.nick(k, row2) = bostra::celem.nick(k, row2) / 100 * 100 + 3;
+    bostra::celem.nick(9, row3) = bostra::celem.nick(9, row3) / 100 * 100 + 4;
+    plot("PLOT,LASER=ORDERS");
+    ASSERT_TRUE(test::renders("print/orders"));
+    const test::Page page = test::gs_render("print/orders", 650, 800, 144);
+    ASSERT_GT(page.width, 0);
+    const auto grey_of = [](int order) { return 255 * (1 - (order - 1) / 7.0); };
+    const auto at = [&](double x, double y) {
+        const auto& sc = bostra::iscaler;
+        return test::grey_at(page, test::page_of_pixel(sc.XOFF + x * sc.SX, sc.YOFF + y * sc.SY, bostra::wsize.WSIZE));
+    };
+    struct Probe {
+        double x, y;
+        int order;  // 0: an outline, black
+    };
+    for (const Probe& p : std::vector<Probe>{{0.5, 0.5, 2},
+                                             {0.1, 0.9, 2},
+                                             {1.5, 0.5, 3},
+                                             {1.1, 0.2, 3},
+                                             {2.5, 0.5, 4},   // the core of element 3
+                                             {2.5, 0.1, 2},   // its band along side 1
+                                             {2.9, 0.6, 2},   // along side 2
+                                             {1.0, 0.5, 0},   // the side between elements 1 and 2
+                                             {2.0, 0.3, 0}}) {
+        const int g = at(p.x, p.y);
+        if (p.order == 0)
+            EXPECT_LT(g, 60) << p.x << " " << p.y;
+        else
+            EXPECT_NEAR(g, grey_of(p.order), 3) << p.x << " " << p.y;
+    }
+}
+
 }  // namespace graph_test
