@@ -135,6 +135,21 @@ void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat
     map_draw_cells(X, Y, F, N, LEV, NLEVEL, 0, 0, inner.view(), 0);
 }
 
+bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX) {
+    int next = 0;
+    if (FIRST) IZOOM = 0;
+    if (map_option("ZOOM", next) && !FIRST) {
+        int iz = 0;
+        getzoom(XMIN, YMIN, XMAX, YMAX, iz);
+        if (XMIN > XMAX) std::swap(XMIN, XMAX);
+        if (YMIN > YMAX) std::swap(YMIN, YMAX);
+        IZOOM = 1;
+    }
+    if (!map_option("RESET", next)) return false;
+    IZOOM = 0;
+    return true;
+}
+
 int graph_levels() {
     double v = 0;
     if (!map_number("LEVEL", v)) return kGraphDefaultLevels;
@@ -193,23 +208,13 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
     auto& s = cgraph1;
     cgraph.IGRAPH = 1;
     const bool first = s.irout != 100;
-    if (first) s.izoom = 0;
 
     // Options.
-    int next = 0;
-    if (map_option("ZOOM", next) && !first) {
-        int iz = 0;
-        getzoom(s.xminl, s.yminl, s.xmaxl, s.ymaxl, iz);
-        s.izoom = 1;
-    }
+    if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
     double v = 0;
     if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     int nlevel = graph_levels();
-    if (map_option("RESET", next)) {
-        s.izoom = 0;
-        ICOMP = 0;
-    }
 
     int nused = 0;
     graph_each([&](int) { ++nused; });

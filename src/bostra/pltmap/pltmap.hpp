@@ -124,6 +124,11 @@ void graph_element(int NEL, rt::fmat<const double> XY);
 // The contour lines of the levels LEV(1..NLEVEL) across the N x N cells of the grids X, Y, F.
 void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat<const double> F, int N,
                     rt::fvec<const double> LEV, int NLEVEL);
+// ZOOM and RESET of the current card for a mesh plot's kept window: from the second plot of the
+// run on (FIRST false), ZOOM reads a window with getzoom into XMIN..YMAX (ordered) and sets
+// IZOOM to 1, also when getzoom could not read one (the last window stays); RESET sets IZOOM
+// to 0. Returns whether RESET was given.
+bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX);
 // LEVEL n of the current card for the mesh plots: 13 without it; a value outside 1..259 is
 // reported and 13 taken.
 int graph_levels();

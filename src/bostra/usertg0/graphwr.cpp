@@ -102,23 +102,14 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
     auto& s = cgraphwr;
     cgraph.IGRAPH = 1;
     const bool first = s.irout != 100;
-    if (first) s.izoom = 0;
 
     // Options.
     int next = 0;
-    if (map_option("ZOOM", next) && !first) {
-        int iz = 0;
-        getzoom(s.xminl, s.yminl, s.xmaxl, s.ymaxl, iz);
-        s.izoom = 1;
-    }
+    if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
     double v = 0;
     if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     int nlevel = graph_levels();
-    if (map_option("RESET", next)) {
-        s.izoom = 0;
-        ICOMP = 0;
-    }
     if (map_option("YMULT", next)) {
         s.IYMULT = 1;
         s.YMULT = graphwr_number(next, s.YMULT);

@@ -125,6 +125,10 @@ TEST_F(Graph, ZoomStaysUntilResetWhichClearsTheComponent) {
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
     plot("PLOT");
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
+    // Corners given the other way round make the same window.
+    plot("PLOT,ZOOM,1.9,1.9,0.1,0.1");
+    EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);
+    EXPECT_EQ(graph_calls("mpline").size(), 4u);
 
     term->feed("go\n");
     plot("PLOT,ZOOM,1,A");
