@@ -27,6 +27,7 @@
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 
 namespace graph_test {
@@ -35,13 +36,7 @@ using bostra::cunew;
 
 rt::fmat<const double> graph_unew() { return std::as_const(cunew).UNEW.view(); }
 
-// The calls of one name recorded from the plot layer.
-std::vector<bostra::PlotCall> graph_calls(const std::string& name) {
-    std::vector<bostra::PlotCall> out;
-    for (const auto& c : bostra::cplotrec.calls)
-        if (c.name == name) out.push_back(c);
-    return out;
-}
+std::vector<bostra::PlotCall> graph_calls(const std::string& name) { return test::plot_calls(name); }
 
 // The world point of a page point of the last plot's file.
 std::array<double, 2> graph_world(const std::array<double, 2>& p) {
@@ -56,37 +51,14 @@ bool graph_legend(const std::string& text) {
     return false;
 }
 
-class Graph : public ::testing::Test {
+class Graph : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
     int icomp = 0;
 
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cgraph1 = {};
         bostra::cgraphd = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
     // Draws the mesh plot for the card LINE with the labels INODE, IELEM and the component icomp.
     void plot(const std::string& line, int INODE = 0, int IELEM = 0) {

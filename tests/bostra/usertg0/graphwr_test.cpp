@@ -25,6 +25,7 @@
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 
 namespace graphwr_test {
@@ -43,12 +44,7 @@ std::vector<double> graphwr_number_colours() {
     return out;
 }
 
-std::vector<bostra::PlotCall> graphwr_calls(const std::string& name) {
-    std::vector<bostra::PlotCall> out;
-    for (const auto& c : bostra::cplotrec.calls)
-        if (c.name == name) out.push_back(c);
-    return out;
-}
+std::vector<bostra::PlotCall> graphwr_calls(const std::string& name) { return test::plot_calls(name); }
 
 // The numbers written and where: each mnum after the text position of the mmovet before it.
 std::multimap<int, Where> graphwr_numbers() {
@@ -60,38 +56,20 @@ std::multimap<int, Where> graphwr_numbers() {
     return out;
 }
 
-class FlowMeshPlot : public ::testing::Test {
+class FlowMeshPlot : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
     int icomp = 0;
     int art_calls = 0;
 
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cgraphwr = {};
         bostra::cgraphwrw = {};
-        bostra::cident = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
         bostra::estimator_plot_services() = {};
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
     }
     void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
         bostra::estimator_plot_services() = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
+        BostraPlots::TearDown();
     }
     void plot(const std::string& line, int NODLAB = 0, int ELELAB = 0) {
         bostra::cplotrec.calls.clear();
