@@ -279,4 +279,15 @@ TEST_F(GeneratorPlots, NodePlotKeepsItsLabelModeAndZoom) {
     EXPECT_DOUBLE_EQ(bostra::cxmin.XMIN, 2 - f);
 }
 
+
+// Nothing generated yet: each plot says so and draws nothing.
+TEST_F(GeneratorPlots, NothingGeneratedNothingDrawn) {
+    term->feed("go\ngo\n");
+    grid(1, "PLOT");
+    EXPECT_NE(term->output().find("** NO ELEMENT TO DRAW: NO PLOT **"), std::string::npos);
+    nodes(0, "PLOT");
+    EXPECT_NE(term->output().find("** NO NODE TO DRAW: NO PLOT **"), std::string::npos);
+    EXPECT_TRUE(bostra::cplotrec.calls.empty());
+}
+
 }  // namespace graphm_test
