@@ -279,7 +279,6 @@ TEST_F(GeneratorPlots, NodePlotKeepsItsLabelModeAndZoom) {
     EXPECT_DOUBLE_EQ(bostra::cxmin.XMIN, 2 - f);
 }
 
-
 // Nothing generated yet: each plot says so and draws nothing.
 TEST_F(GeneratorPlots, NothingGeneratedNothingDrawn) {
     term->feed("go\ngo\n");
