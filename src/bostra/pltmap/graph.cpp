@@ -167,7 +167,10 @@ void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> L
     map_level_table(FMIN, FMAX, NLEVEL, LEV);
 }
 
-void graph_open(double XMIN, double XMAX, double YMIN, double YMAX) {
+void graph_open(MeshPlotState& S, int ICOMP, int& NLEVEL, rt::fvec<double> LEV) {
+    S.irout = 100;
+    if (ICOMP != 0) graph_level_table(S.fmin, S.fmax, NLEVEL, LEV);
+    double XMIN = S.xminl, XMAX = S.xmaxl, YMIN = S.yminl, YMAX = S.ymaxl;
     map_widen(XMIN, XMAX, static_cast<double>(1.1F));
     map_widen(YMIN, YMAX, static_cast<double>(1.1F));
     cxmin = {XMIN, XMAX, YMIN, YMAX};
@@ -249,13 +252,9 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
         graph_range(U, ICOMP, s.nsubel, g, s.fmin, s.fmax);
         s.hasf = 1;
     }
-    s.irout = 100;
-
     std::array<double, kGraphLevels + 1> lev{};
-    if (ICOMP != 0) graph_level_table(s.fmin, s.fmax, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
+    graph_open(s, ICOMP, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
     const rt::fvec<const double> LEV(lev.data(), nlevel + 1);
-
-    graph_open(s.xminl, s.xmaxl, s.yminl, s.ymaxl);
 
     graph_each([&](int NEL) {
         nodcor(NEL, g.XY.view());

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "bostra/commons/graph_blocks.hpp"
 #include "bostra/commons/pltmap_blocks.hpp"
 #include "runtime/farray.hpp"
 
@@ -137,10 +138,11 @@ inline constexpr int kGraphLevels = 263;
 // The levels of a mesh plot's contour lines: FMIN..FMAX rounded by opscal into about NLEVEL
 // steps (NLEVEL becomes their number, at most kGraphLevels), LEV(1..NLEVEL + 1) the levels.
 void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> LEV);
-// Opens a mesh plot of the area XMIN..XMAX, YMIN..YMAX: the window cxmin (the area widened
-// by 1.1 about its centre), scale mode 0, start1, colour map 1 with eight grey levels, the key
-// of the order colours, the title "MESH", clipping on.
-void graph_open(double XMIN, double XMAX, double YMIN, double YMAX);
+// Opens a mesh plot of state S: marks its first plot done; for a component (ICOMP not 0) the
+// level table over S's range (graph_level_table, LEV of kGraphLevels + 1 entries); the window
+// cxmin (S's area widened by 1.1 about its centre), scale mode 0, start1, colour map 1 with
+// eight grey levels, the key of the order colours, the title "MESH", clipping on.
+void graph_open(MeshPlotState& S, int ICOMP, int& NLEVEL, rt::fvec<double> LEV);
 // The numbers of element NEL at its points XY(1..2, 1..9): with IELEM 1 the element number at
 // the middle, with INODE 1 the number of each node whose order is positive.
 void graph_labels(int NEL, rt::fmat<const double> XY, int INODE, int IELEM);

@@ -192,13 +192,9 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
         range(s.fmin, s.fmax);
         s.hasf = 1;
     }
-    s.irout = 100;
-
     std::array<double, kGraphLevels + 1> lev{};
-    if (ICOMP != 0) graph_level_table(s.fmin, s.fmax, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
+    graph_open(s, ICOMP, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
     const rt::fvec<const double> LEV(lev.data(), nlevel + 1);
-
-    graph_open(s.xminl, s.xmaxl, s.yminl, s.ymaxl);
 
     each_drawn([&](int NEL) {
         const auto xy = std::as_const(g.XY).view();
