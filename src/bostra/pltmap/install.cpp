@@ -1,5 +1,7 @@
-// The maps the flow run's post-processing menu draws.
+// The maps the flow run's post-processing menu draws, and the mesh plots the generator and the
+// MESH level draw.
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/pltmap/pltmap.hpp"
 #include "bostra/pltmap/profiles.hpp"
 
@@ -22,6 +24,13 @@ void install_profile_flow_services() {
         drprof2(UOLD, UNEW, static_cast<int>(UNEW.ld()), ICODE);
     };
     fs.drplot = drplot;
+}
+
+void install_pltmap_plot_services() {
+    auto& p = plot_services();
+    p.graph = graph;
+    p.graphm = graphm;
+    p.graphn = graphn;
 }
 
 }  // namespace bostra

@@ -1,6 +1,7 @@
 // diserr1: the colour display of an adaptation decision on the mesh.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"

@@ -13,6 +13,7 @@
 #include "bostra/independ/plot.hpp"
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/pltmap/pltmap.hpp"
+#include "bostra/usertg0/art_nodes.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -20,20 +21,7 @@
 
 namespace bostra {
 
-void display_art_nodes(int K, DisplayNodes& XY) {
-    const auto& W2 = cdiserr1w.W2;
-    const int o = 8 * (K - 1);
-    // The corners come in the order 1, 2, 4, 3.
-    const int corner[4] = {0, 2, 6, 4};
-    for (int v = 1; v <= 4; ++v) {
-        XY(1, v) = W2(o + corner[v - 1] + 1);
-        XY(2, v) = W2(o + corner[v - 1] + 2);
-    }
-    for (int i = 1; i <= 2; ++i) {
-        for (int s = 1; s <= 4; ++s) XY(i, 4 + s) = (XY(i, s) + XY(i, s % 4 + 1)) / 2;
-        XY(i, 9) = (XY(i, 1) + XY(i, 2) + XY(i, 3) + XY(i, 4)) / 4;
-    }
-}
+void display_art_nodes(int K, DisplayNodes& XY) { art_nodes(std::as_const(cdiserr1w.W2).view(), K, XY.view()); }
 
 bool DisplayZoom::inside(const DisplayNodes& XY) const {
     if (!on) return true;
