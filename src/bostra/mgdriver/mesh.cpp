@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kMeshMenu = 16;
 constexpr int kMeshTopic = 16;
-constexpr int kLabelMenu = 6;
-constexpr int kLabelTopic = 6;
 constexpr int kMaxPicks = 50;
 // The stress quantities of the ELASTICITY problem, as component codes.
 constexpr int kElasticityProblem = 1;
@@ -299,22 +297,7 @@ bool mesh_elset(MeshLevel& L) {
 
 // The PLOT line and its label line.
 void mesh_plot(MeshLevel& L) {
-    int nodes = 0, elements = 0;
-    for (;;) {
-        if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
-        menu::read(kLabelMenu);
-        const menu::Common c = menu::help_or_history(kLabelTopic);
-        if (c == menu::Common::replay) return;
-        if (c == menu::Common::other) break;
-    }
-    csetf.ISETC = 1;
-    if (const int f = option("ELSET"); f != 0) {
-        int m = kSetLookup;
-        fset(f, m);
-    }
-    if (option("NODE") != 0) nodes = 1;
-    if (option("ELEMENT") != 0) elements = 1;
-    plot_services().graph(1, nodes, elements, L.UNEW, L.ICOLU, L.icomp);
+    meshops::label_plot([&L](int NODES, int ELEMENTS) { plot_services().graph(1, NODES, ELEMENTS, L.UNEW, L.ICOLU, L.icomp); });
 }
 
 // The options of an operation line: the set, GLOBAL, the boundary. False after an error.

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "bostra/commons/cbcons.hpp"
+#include "bostra/commons/csetf.hpp"
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/menu.hpp"
 #include "bostra/commons/solve_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "bostra/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/utils.hpp"
@@ -177,6 +180,24 @@ void enrich_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
         ffld::ffldou(153, 2, rt::fmt::A(" WARNING: ", 10) + rt::fmt::I(lowered, 4) + rt::fmt::A(" ELEMENTS", 9));
         ffld::ffldou(0, 5, " HAD TO BE DECREASED TO EIGHTH ORDER");
     }
+}
+
+bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
+    constexpr int kLabelMenu = 6;
+    for (;;) {
+        if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
+        menu::read(kLabelMenu);
+        const menu::Common c = menu::help_or_history(kLabelMenu);
+        if (c == menu::Common::replay) return true;
+        if (c == menu::Common::other) break;
+    }
+    csetf.ISETC = 1;
+    if (const int f = option("ELSET"); f != 0) {
+        int m = kSetLookup;
+        fset(f, m);
+    }
+    DRAW(option("NODE") != 0 ? 1 : 0, option("ELEMENT") != 0 ? 1 : 0);
+    return false;
 }
 
 void action_listing() {

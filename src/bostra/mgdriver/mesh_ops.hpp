@@ -3,6 +3,7 @@
 // the options that choose many elements, and the bulk forms of REFINE, UNREFINE and ENRICH.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -64,6 +65,11 @@ bool boundary_option(int& NBOUND, int& BULK);
 void refine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU);
 void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU);
 void enrich_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, int K, int IABS);
+
+// The label line of a PLOT that asks for labels (menu and help topic 6): ELEMENT asks for the
+// element numbers, NODE for the node numbers, ELSET= chooses the set (set 1 without it); then
+// DRAW(NODES, ELEMENTS). True when a replay was requested there (nothing is drawn).
+bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW);
 
 // The COMMAND-mode listing of the mesh menus' actions.
 void action_listing();

@@ -3,6 +3,7 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -13,6 +14,7 @@ void install_usertg0_services() {
     auto& fs = flow_services();
     fs.errestbj = errestbj;
     fs.diserr1 = diserr1;
+    fs.meshwr = meshwr;
 
     // A display without the plot layer says so once, at its start, and draws nothing.
     auto& p = estimator_plot_services();
