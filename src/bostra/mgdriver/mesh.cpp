@@ -155,7 +155,7 @@ bool mesh_unrefine(MeshLevel& L) {
     else if (meshops::field_empty(2) && mesh_picking())
         mesh_pick_father(nel);
     if (L.bulk == 1) {
-        meshops::unrefine_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU);
+        meshops::unrefine_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU, false);
         mesh_refresh(L);
         menu::log();
         L.done = 1;

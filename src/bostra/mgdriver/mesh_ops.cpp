@@ -134,28 +134,33 @@ void refine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
     }
 }
 
-void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
-    const int n = work_list();
-    bool failed = false, succeeded = false;
+void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, bool ALL_LEVELS) {
+    bool failed = false, merged = false;
     do {
-        failed = succeeded = false;
-        for (int i = 1; i <= n; ++i) {
-            const int e = work(i);
-            if (e == 0) continue;
-            int ret = 0;
-            unrefel(e, NBOUND, UOLD, UNEW, ICOLU, ret);
-            if (ret == kUnrefNeighbour || ret == kUnrefSon) {
-                failed = true;
-            } else if (ret == kElsetDone || ret == kUnrefOrdersChanged) {
-                succeeded = true;
-                // The sons the merge took out of the mesh are offered no more.
-                for (int j = 1; j <= n; ++j)
-                    if (work(j) != 0 && !active(work(j))) work(j) = 0;
-            } else {
-                work(i) = 0;
+        const int n = work_list();
+        merged = false;
+        bool succeeded = false;
+        do {
+            failed = succeeded = false;
+            for (int i = 1; i <= n; ++i) {
+                const int e = work(i);
+                if (e == 0) continue;
+                int ret = 0;
+                unrefel(e, NBOUND, UOLD, UNEW, ICOLU, ret);
+                if (ret == kUnrefNeighbour || ret == kUnrefSon) {
+                    failed = true;
+                } else if (ret == kElsetDone || ret == kUnrefOrdersChanged) {
+                    succeeded = merged = true;
+                    // The sons the merge took out of the mesh are offered no more.
+                    for (int j = 1; j <= n; ++j)
+                        if (work(j) != 0 && !active(work(j))) work(j) = 0;
+                } else {
+                    work(i) = 0;
+                }
             }
-        }
-    } while (failed && succeeded);
+        } while (failed && succeeded);
+        // Every merge removes a family, so the rounds end.
+    } while (ALL_LEVELS && merged);
     if (failed) ffld::ffldou(0, 5, " WARNING: ELEMENTS COULD NOT BE UNREFINED");
 }
 

@@ -59,11 +59,12 @@ bool boundary_option(int& NBOUND, int& BULK);
 
 // The bulk forms over every active element (of the current set, on boundary NBOUND when it is
 // not 0). refine_all refines; unrefine_all takes refinements back pass after pass while a pass
-// both merged and was refused, never offering an element a merge removed, and warns when
-// refusals remain; enrich_all sets the order K (IABS 1) or adds K, logs the line and reports
+// both merged and was refused, never offering an element a merge removed, with ALL_LEVELS
+// starts over on the elements the merges left active as long as a round merged anything, and
+// warns when refusals remain; enrich_all sets the order K (IABS 1) or adds K, logs the line and reports
 // the elements unchanged, raised to first or lowered to eighth order.
 void refine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU);
-void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU);
+void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, bool ALL_LEVELS);
 void enrich_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, int K, int IABS);
 
 // The label line of a PLOT that asks for labels (menu and help topic 6): ELEMENT asks for the

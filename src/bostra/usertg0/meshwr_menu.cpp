@@ -202,7 +202,7 @@ void meshwr_unrefine(Meshwr& M) {
     else if (meshops::field_empty(2) && meshwr_picking())
         nel = meshwr_picked_father();
     if (M.IGLOB == 1) {
-        meshops::unrefine_all(M.IBOUND, M.UOLD, M.UNEW, M.ICOLU);
+        meshops::unrefine_all(M.IBOUND, M.UOLD, M.UNEW, M.ICOLU, true);
         meshwr_redraw(M);
         menu::log();
         return;
