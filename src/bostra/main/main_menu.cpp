@@ -58,7 +58,7 @@ void inithp() {
     wsize.WSIZE = 750;
     ffld::unitno();
     install_generator_services();
-    install_plot_placeholder();
+    install_pltmap_plot_services();
     install_window_services();
     install_pltools_services();
     install_dbase_services();

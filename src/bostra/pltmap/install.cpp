@@ -1,5 +1,7 @@
-// The maps the flow run's post-processing menu draws.
+// The maps the flow run's post-processing menu draws, and the mesh plots the generator and the
+// MESH level draw.
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/pltmap/pltmap.hpp"
 
 namespace bostra {
@@ -9,6 +11,13 @@ void install_pltmap_flow_services() {
     fs.mapcnc = [](rt::fmat<const double> U, int ICODE) { mapcnc(U, static_cast<int>(U.ld()), ICODE); };
     // The arrows of the momentum: components 2 and 3.
     fs.mapvec = [](rt::fmat<const double> U) { mapvec(U.col(2), U.col(3)); };
+}
+
+void install_pltmap_plot_services() {
+    auto& p = plot_services();
+    p.graph = graph;
+    p.graphm = graphm;
+    p.graphn = graphn;
 }
 
 }  // namespace bostra
