@@ -3,6 +3,7 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/usertg0/dumpprof.hpp"
 #include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
@@ -33,6 +34,9 @@ void install_usertg0_services() {
         p.errind = [](int, double&, rt::fmat<const double>) {
             rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
         };
+
+    // The profile dump.
+    fs.dumpprof = [](rt::fmat<const double> U, int ICODE) { dumpprof(U, static_cast<int>(U.ld()), ICODE); };
 }
 
 }  // namespace bostra
