@@ -3,6 +3,7 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/usertg0/artcoord.hpp"
 #include "bostra/usertg0/dumpprof.hpp"
 #include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
@@ -26,10 +27,6 @@ void install_usertg0_services() {
     if (!p.mmove.installed()) p.mmove = [](double, double) {};
     if (!p.mnum.installed()) p.mnum = [](int) {};
     if (!p.quaint.installed()) p.quaint = quaint;
-    if (!p.artcoord.installed())
-        p.artcoord = [](rt::fvec<double>, int, rt::fvec<double>, int, rt::fvec<int>, int&) {
-            rt::fail_run(" ARTCOORD: ARTIFICIAL COORDINATES ARE NOT BUILT YET");
-        };
     if (!p.errind.installed())
         p.errind = [](int, double&, rt::fmat<const double>) {
             rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
@@ -37,6 +34,10 @@ void install_usertg0_services() {
 
     // The profile dump.
     fs.dumpprof = [](rt::fmat<const double> U, int ICODE) { dumpprof(U, static_cast<int>(U.ld()), ICODE); };
+
+    // The artificial layout of element sets, and the flow solution's surface.
+    p.artcoord = artcoord;
+    fs.mapc3dwr = [](rt::fmat<const double> U, int ICODE) { mapc3dwr(U, static_cast<int>(U.ld()), ICODE); };
 }
 
 }  // namespace bostra
