@@ -1,7 +1,6 @@
-// The plots that the POST module and the flow mesh menu draw and that live in the plot folders:
-// the three-dimensional view, the displacement plot of the mesh and the flow mesh plot. Their
-// owners install them; install_post_placeholders (bostra/post) puts a stand-in that says the plot
-// is not there into every entry nobody installed; tests install fakes.
+// The plots that the POST module and the flow mesh menu draw: the three-dimensional view, the
+// displacement plot of the mesh and the flow mesh plot. Their owners install them at start-up
+// (install_pltmap_flow_services, install_usertg0_services); tests install fakes.
 #pragma once
 
 #include "runtime/farray.hpp"

@@ -16,7 +16,6 @@
 #include "bostra/mgtools/mgtools.hpp"
 #include "bostra/pltmap/pltmap.hpp"
 #include "bostra/pltools/pltools.hpp"
-#include "bostra/post/post.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "bostra/usertg1/usertg1.hpp"
@@ -67,7 +66,6 @@ void inithp() {
     install_flow_problem();
     install_pltmap_flow_services();
     install_usertg0_services();
-    install_post_placeholders();
     evalexp::install_services();
     evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
     cnst();

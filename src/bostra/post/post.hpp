@@ -36,8 +36,4 @@ void posterr(int& ICH, rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 // Whether the current problem has stresses: ELASTICITY, or a customised problem named DEFORM.
 bool post_stress_problem();
 
-// Installs stand-ins for the plots of post_services() that nobody installed: each writes one
-// line saying the plot is not built yet and returns.
-void install_post_placeholders();
-
 }  // namespace bostra

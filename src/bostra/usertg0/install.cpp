@@ -2,9 +2,11 @@
 // plot entries that are not there yet.
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/commons/post_services.hpp"
 #include "bostra/pltools/bands.hpp"
 #include "bostra/usertg0/artcoord.hpp"
 #include "bostra/usertg0/dumpprof.hpp"
+#include "bostra/usertg0/graphwr.hpp"
 #include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
@@ -17,6 +19,7 @@ void install_usertg0_services() {
     fs.errestbj = errestbj;
     fs.diserr1 = diserr1;
     fs.meshwr = meshwr;
+    post_services().graphwr = graphwr;
 
     // A display without the plot layer says so once, at its start, and draws nothing.
     auto& p = estimator_plot_services();
