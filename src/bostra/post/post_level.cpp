@@ -44,8 +44,12 @@ bool title_option() {
     int hits = 0, next = 0;
     ffld::findop("TITLE", hits, next);
     if (hits == 0 || next > ffld::iodati.NFIELD || ffld::iodati.ITYPE(next) != ffld::kWord) return false;
-    // A longer word is in the title already, whole.
-    if (ffld::ctitle.LTITLE == 0) ffld::ctitle.TITLE.put(1, ffld::iodatc.WORD(next).view());
+    // A longer word is in the title already, whole; a longer word of another field (a keyword
+    // such as COMPONENT) does not make the title.
+    const rt::Text8& word = ffld::iodatc.WORD(next);
+    if (ffld::ctitle.LTITLE > 8 && ffld::ctitle.TITLE.sub(1, 8) == word.view()) return true;
+    ffld::ctitle.TITLE.clear();
+    ffld::ctitle.TITLE.put(1, word.view());
     return true;
 }
 

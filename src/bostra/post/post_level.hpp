@@ -23,8 +23,8 @@ bool plot_level(int MENU, const std::function<void()>& DRAW);
 // ends it (" ATTEMPTING TO PLOT ...").
 void warn_not_current(std::string_view LAST);
 
-// TITLE= followed by a word: the title is that word (its first 8 characters, unless the reader
-// put a longer word whole into the title). False when the line has no such option.
+// TITLE= followed by a word: the title is that word (whole when the reader put the longer word
+// into the title). False when the line has no such option.
 bool title_option();
 
 // The 1-based position in KEYS of the keyword found last on the line (by field), 0 when none of
