@@ -66,48 +66,9 @@ bool mesh_have_list(const MeshLevel& L) {
     return false;
 }
 
-// What to do with entry NEL of a pick list of COUNT entries: change it, skip it (a taken-back
-// pick; with SKIP a refined element of a longer list), or end the list here (after the
-// message).
-enum class MeshEntry { change, skip, stop };
-
-MeshEntry mesh_entry(int NEL, int COUNT, bool SKIP) {
-    if (NEL == 0) return MeshEntry::skip;
-    int first = 0;
-    const meshops::Element s = meshops::element(NEL, first);
-    if (s == meshops::Element::missing) {
-        meshops::no_element();
-        return MeshEntry::stop;
-    }
-    if (s == meshops::Element::refined) {
-        if (SKIP && COUNT > 1) return MeshEntry::skip;
-        meshops::already_refined(first);
-        return MeshEntry::stop;
-    }
-    return MeshEntry::change;
-}
-
-// The pick list of REFINE and ENRICH: the element typed in field 2, or (field 2 empty, MENU
-// mode at the terminal) those picked.
+// The pick list of REFINE and ENRICH.
 void mesh_pick_list(MeshLevel& L, bool ENRICH) {
-    L.picks(1) = 0;
-    if (meshops::number(2)) {
-        L.picks(1) = 1;
-        L.picks(2) = meshops::int_value(2);
-    } else if (meshops::field_empty(2) && mesh_picking()) {
-        if (ENRICH) {
-            int choice = 0;
-            vinq03(L.picks.view(), choice);
-            if (choice >= 1 && choice <= 8) {
-                L.order = choice;
-                L.mode = 1;
-                L.have_order = true;
-            }
-        } else {
-            vinq01(L.picks.view());
-        }
-        if (L.picks(1) > kMaxPicks) L.picks(1) = kMaxPicks;
-    }
+    meshops::pick_list(L.picks.view(), mesh_picking(), ENRICH, L.order, L.mode, L.have_order);
 }
 
 // REFINE. False after an error (the rest of the line is dropped).
@@ -124,9 +85,9 @@ bool mesh_refine(MeshLevel& L) {
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        const MeshEntry m = mesh_entry(e, count, true);
-        if (m == MeshEntry::stop) return false;
-        if (m == MeshEntry::skip) continue;
+        const meshops::Entry m = meshops::entry(e, count, true);
+        if (m == meshops::Entry::stop) return false;
+        if (m == meshops::Entry::skip) continue;
         refine(e, L.UOLD, L.UNEW, L.ICOLU);
         scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
         meshops::changed();
@@ -192,29 +153,7 @@ bool mesh_unrefine(MeshLevel& L) {
 // ENRICH. False after an error.
 bool mesh_enrich(MeshLevel& L) {
     mesh_pick_list(L, true);
-    if (const int f = option("ORDER"); f != 0) {
-        if (!meshops::number(f)) {
-            ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
-            return false;
-        }
-        L.order = meshops::int_value(f);
-        L.mode = 1;
-        L.have_order = true;
-    }
-    if (const int f = option("INCREMENT"); f != 0) {
-        if (!meshops::number(f)) {
-            ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
-            return false;
-        }
-        L.order = meshops::int_value(f);
-        L.mode = 0;
-        L.have_order = true;
-    }
-    // No order given yet in this call: there is nothing to set.
-    if (!L.have_order) {
-        ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
-        return false;
-    }
+    if (!meshops::order_options(L.order, L.mode, L.have_order)) return false;
     if (L.bulk == 1) {
         meshops::enrich_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU, L.order, L.mode);
         mesh_refresh(L);
@@ -225,9 +164,9 @@ bool mesh_enrich(MeshLevel& L) {
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        const MeshEntry m = mesh_entry(e, count, false);
-        if (m == MeshEntry::stop) return false;
-        if (m == MeshEntry::skip) continue;
+        const meshops::Entry m = meshops::entry(e, count, false);
+        if (m == meshops::Entry::stop) return false;
+        if (m == meshops::Entry::skip) continue;
         const int p = meshops::order_of(e);
         int q = L.mode == 1 ? L.order : p + L.order;
         if (q == p) {

@@ -12,6 +12,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "bostra/mgtools/mgtools.hpp"
+#include "bostra/window/window.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/utils.hpp"
@@ -96,6 +97,72 @@ int order_of(int NEL) {
     gutil::decode(celem.nick(9, row), node, order);
     order = std::abs(order);
     return order < 1 ? 1 : order;
+}
+
+Entry entry(int NEL, int COUNT, bool SKIP) {
+    if (NEL == 0) return Entry::skip;
+    int first = 0;
+    const Element s = element(NEL, first);
+    if (s == Element::missing) {
+        no_element();
+        return Entry::stop;
+    }
+    if (s == Element::refined) {
+        if (SKIP && COUNT > 1) return Entry::skip;
+        already_refined(first);
+        return Entry::stop;
+    }
+    return Entry::change;
+}
+
+void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE, bool& HAVE) {
+    constexpr int kMostPicks = 50;
+    PICKS(1) = 0;
+    if (number(2)) {
+        PICKS(1) = 1;
+        PICKS(2) = int_value(2);
+    } else if (field_empty(2) && PICKING) {
+        if (ORDERS) {
+            int choice = 0;
+            vinq03(PICKS, choice);
+            if (choice >= 1 && choice <= 8) {
+                K = choice;
+                MODE = 1;
+                HAVE = true;
+            }
+        } else {
+            vinq01(PICKS);
+        }
+        if (PICKS(1) > kMostPicks) PICKS(1) = kMostPicks;
+        if (PICKS(1) < 0) PICKS(1) = 0;
+    }
+}
+
+bool order_options(int& K, int& MODE, bool& HAVE) {
+    if (const int f = option("ORDER"); f != 0) {
+        if (!number(f)) {
+            ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
+            return false;
+        }
+        K = int_value(f);
+        MODE = 1;
+        HAVE = true;
+    }
+    if (const int f = option("INCREMENT"); f != 0) {
+        if (!number(f)) {
+            ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
+            return false;
+        }
+        K = int_value(f);
+        MODE = 0;
+        HAVE = true;
+    }
+    // Nothing has said what order to give.
+    if (!HAVE) {
+        ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
+        return false;
+    }
+    return true;
 }
 
 int& work(int I) { return ciwork.IWORK(kPrefrontWords + I); }

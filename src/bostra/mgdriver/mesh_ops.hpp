@@ -44,6 +44,21 @@ bool field_empty(int I);
 // The value of field I truncated toward zero.
 int int_value(int I);
 
+// What to do with entry NEL of a list of COUNT elements to refine or enrich: change it, skip
+// it (a taken-back pick, 0; with SKIP a refined element of a longer list), or end the list
+// there after the message (no such element; a refined element).
+enum class Entry { change, skip, stop };
+Entry entry(int NEL, int COUNT, bool SKIP);
+
+// The list of a single-element line into PICKS (PICKS(1) the count, at most 50): the number in
+// field 2, or, with PICKING and field 2 empty, the elements picked in the window; with ORDERS
+// the pick starts with an order box: an order 1 to 8 picked there becomes K, MODE 1, HAVE true.
+void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE, bool& HAVE);
+
+// ORDER= (MODE 1) and INCREMENT= (MODE 0, which wins) of an ENRICH line into K, HAVE true.
+// False after the message when the value is no number, or when nothing has given an order yet.
+bool order_options(int& K, int& MODE, bool& HAVE);
+
 // The order of element NEL: that of its interior node, 0 counting as 1.
 int order_of(int NEL);
 

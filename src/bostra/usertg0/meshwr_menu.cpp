@@ -1,5 +1,6 @@
 // meshwr_menu: the flow mesh menu both programs share, and the two ways its PLOT draws.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "bostra/commons/ceqsys.hpp"
@@ -60,29 +61,9 @@ void meshwr_listing() {
     if (!menu_mode()) meshops::action_listing();
 }
 
-// The elements of a single-element line: the number in field 2, or (field 2 empty, MENU mode
-// at the terminal) the picked ones; with ORDERS the pick starts with an order box, which
-// becomes KORD.
+// The elements of a single-element line; with ORDERS the pick starts with an order box.
 void meshwr_pick_list(Meshwr& M, bool ORDERS) {
-    M.picks(1) = 0;
-    if (meshops::number(2)) {
-        M.picks(1) = 1;
-        M.picks(2) = meshops::int_value(2);
-    } else if (meshops::field_empty(2) && meshwr_picking()) {
-        if (ORDERS) {
-            int choice = 0;
-            vinq03(M.picks.view(), choice);
-            if (choice >= 1 && choice <= 8) {
-                M.KORD = choice;
-                M.IABS = 1;
-                M.have_order = true;
-            }
-        } else {
-            vinq01(M.picks.view());
-        }
-        if (M.picks(1) > kMeshwrPicks) M.picks(1) = kMeshwrPicks;
-        if (M.picks(1) < 0) M.picks(1) = 0;
-    }
+    meshops::pick_list(M.picks.view(), meshwr_picking(), ORDERS, M.KORD, M.IABS, M.have_order);
 }
 
 // COMPONENT= on the line. False after an unknown name (the next line is read without the
@@ -132,6 +113,24 @@ bool meshwr_scope(Meshwr& M) {
     return meshops::boundary_option(M.IBOUND, M.IGLOB);
 }
 
+// CHANGE for every element of the pick list that may be changed (SKIP: a refined element of a
+// longer list is passed over); false when the list is empty or an element ends it (after the
+// message), the elements before it changed.
+bool meshwr_each_pick(Meshwr& M, bool SKIP, const std::function<void(int)>& CHANGE) {
+    const int count = M.picks(1);
+    if (count == 0) {
+        meshops::unreadable_element();
+        return false;
+    }
+    for (int i = 1; i <= count; ++i) {
+        const int e = M.picks(i + 1);
+        const meshops::Entry m = meshops::entry(e, count, SKIP);
+        if (m == meshops::Entry::stop) return false;
+        if (m == meshops::Entry::change) CHANGE(e);
+    }
+    return true;
+}
+
 // REFINE (DIR 0), REFINEX (1) and REFINEY (2).
 void meshwr_refine(Meshwr& M, int DIR) {
     meshwr_pick_list(M, false);
@@ -141,34 +140,17 @@ void meshwr_refine(Meshwr& M, int DIR) {
         meshwr_redraw(M);
         return;
     }
-    const int count = M.picks(1);
-    if (count == 0) {
-        meshops::unreadable_element();
+    if (!meshwr_each_pick(M, true, [&M, DIR](int e) {
+            if (DIR == 0) {
+                refine(e, M.UOLD, M.UNEW, M.ICOLU);
+                scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
+            } else {
+                refinexy(e, DIR, M.UOLD, M.UNEW, M.ICOLU);
+                scroll(13, rt::fmt::A(DIR == 1 ? "REFINEX, " : "REFINEY, ", 9) + rt::fmt::I(e, 4));
+            }
+            meshops::changed();
+        }))
         return;
-    }
-    for (int i = 1; i <= count; ++i) {
-        const int e = M.picks(i + 1);
-        if (e == 0) continue;
-        int first = 0;
-        const meshops::Element s = meshops::element(e, first);
-        if (s == meshops::Element::missing) {
-            meshops::no_element();
-            return;
-        }
-        if (s == meshops::Element::refined) {
-            if (count > 1) continue;
-            meshops::already_refined(first);
-            return;
-        }
-        if (DIR == 0) {
-            refine(e, M.UOLD, M.UNEW, M.ICOLU);
-            scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
-        } else {
-            refinexy(e, DIR, M.UOLD, M.UNEW, M.ICOLU);
-            scroll(13, rt::fmt::A(DIR == 1 ? "REFINEX, " : "REFINEY, ", 9) + rt::fmt::I(e, 4));
-        }
-        meshops::changed();
-    }
     meshwr_redraw(M);
 }
 
@@ -246,78 +228,43 @@ std::string meshwr_kord(int KORD) {
     return two.find('*') == std::string::npos ? two : std::to_string(KORD);
 }
 
-void meshwr_enrich(Meshwr& M) {
-    meshwr_pick_list(M, true);
-    if (const int f = meshops::option("ORDER"); f != 0) {
-        if (!meshops::number(f)) {
-            ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
-            return;
-        }
-        M.IABS = 1;
-        M.KORD = meshops::int_value(f);
-        M.have_order = true;
-    }
-    if (const int f = meshops::option("INCREMENT"); f != 0) {
-        if (!meshops::number(f)) {
-            ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
-            return;
-        }
-        M.IABS = 0;
-        M.KORD = meshops::int_value(f);
-        M.have_order = true;
-    }
-    // Nothing in this visit has said what order to give.
-    if (!M.have_order) {
-        ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
+// ENRICH of element NEL to KORD (IABS 1) or by KORD: below first order it gets first, above the
+// largest five-digit code eighth; the line goes to the command line as typed.
+void meshwr_enrich_one(Meshwr& M, int e) {
+    const int ip = meshops::order_of(e);
+    const long long wanted = M.IABS == 1 ? M.KORD : static_cast<long long>(ip) + M.KORD;
+    if (wanted == ip) {
+        meshops::same_order(e);
         return;
     }
+    int neword = static_cast<int>(wanted);
+    if (wanted < 1) {
+        neword = 1;
+        meshops::request_impossible(e, true);
+    } else if (wanted > kMeshwrLargestCode) {
+        neword = 8;
+        meshops::request_impossible(e, false);
+    }
+    if (neword > ip)
+        enrich(e, neword, M.UOLD, M.UNEW, M.ICOLU);
+    else if (neword < ip)
+        unrich(e, neword, M.UOLD, M.UNEW, M.ICOLU);
+    meshops::changed();
+    const std::string line = rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) +
+                             rt::fmt::A(M.IABS == 1 ? ",ORDER=" : ",INCREMENT=", M.IABS == 1 ? 7 : 11) +
+                             meshwr_kord(M.KORD);
+    scroll(static_cast<int>(line.size()), line);
+}
+
+void meshwr_enrich(Meshwr& M) {
+    meshwr_pick_list(M, true);
+    if (!meshops::order_options(M.KORD, M.IABS, M.have_order)) return;
     if (M.IGLOB == 1) {
         meshops::enrich_all(M.IBOUND, M.UOLD, M.UNEW, M.ICOLU, M.KORD, M.IABS);
         meshwr_redraw(M);
         return;
     }
-    const int count = M.picks(1);
-    if (count == 0) {
-        meshops::unreadable_element();
-        return;
-    }
-    for (int i = 1; i <= count; ++i) {
-        const int e = M.picks(i + 1);
-        if (e == 0) continue;
-        int first = 0;
-        const meshops::Element s = meshops::element(e, first);
-        if (s == meshops::Element::missing) {
-            meshops::no_element();
-            return;
-        }
-        if (s == meshops::Element::refined) {
-            meshops::already_refined(first);
-            return;
-        }
-        const int ip = meshops::order_of(e);
-        const long long wanted = M.IABS == 1 ? M.KORD : static_cast<long long>(ip) + M.KORD;
-        if (wanted == ip) {
-            meshops::same_order(e);
-            continue;
-        }
-        int neword = static_cast<int>(wanted);
-        if (wanted < 1) {
-            neword = 1;
-            meshops::request_impossible(e, true);
-        } else if (wanted > kMeshwrLargestCode) {
-            neword = 8;
-            meshops::request_impossible(e, false);
-        }
-        if (neword > ip)
-            enrich(e, neword, M.UOLD, M.UNEW, M.ICOLU);
-        else if (neword < ip)
-            unrich(e, neword, M.UOLD, M.UNEW, M.ICOLU);
-        meshops::changed();
-        const std::string line = rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) +
-                                 rt::fmt::A(M.IABS == 1 ? ",ORDER=" : ",INCREMENT=", M.IABS == 1 ? 7 : 11) +
-                                 meshwr_kord(M.KORD);
-        scroll(static_cast<int>(line.size()), line);
-    }
+    if (!meshwr_each_pick(M, false, [&M](int e) { meshwr_enrich_one(M, e); })) return;
     meshwr_redraw(M);
 }
 

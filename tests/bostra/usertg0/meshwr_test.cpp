@@ -262,13 +262,15 @@ TEST_F(MeshwrMenu, EnrichSetsOrAddsTheOrder) {
     // go below first order; the increment is kept for a line that gives none.
     const MeshwrRun r = run(
         "ENRICH,3\ngo\nENRICH,7,ORDER=3\nENRICH,7,ORDER=3\ngo\nENRICH,2,ORDER=2\nENRICH,2,INCREMENT=-5\ngo\n"
-        "ENRICH,9,INCREMENT=1\nENRICH,10\nENRICH,4,ORDER=X\ngo\nENRICH,4,INCREMENT=Y\ngo\nEND\n");
+        "ENRICH,9,INCREMENT=1\nENRICH,10\nENRICH,4,ORDER=X\ngo\nENRICH,4,INCREMENT=Y\ngo\nENRICH,5,ORDER=23322\nEND\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_EQ(order_of(3), 0);
     EXPECT_EQ(order_of(7), 3);
     EXPECT_EQ(order_of(2), 0);  // first order: no interior node
     EXPECT_EQ(order_of(9), 2);
     EXPECT_EQ(order_of(10), 2);
+    // A five-digit code: an order for each side and the interior.
+    EXPECT_EQ(order_of(5), 2);
     EXPECT_EQ(test::check_dbase({.area = 12.0, .side_orders = true}), "");
     EXPECT_EQ(meshwr_fields_kept(), "");
     EXPECT_EQ(r.listing,
@@ -278,7 +280,7 @@ TEST_F(MeshwrMenu, EnrichSetsOrAddsTheOrder) {
     EXPECT_TRUE(test::has(r.terminal, "ELEMENT    2 IS ASSIGNED FIRST ORDER\n")) << r.terminal;
     EXPECT_EQ(r.log,
               "MESH\n   ENRICH,7,ORDER=3\n   ENRICH,2,ORDER=2\n   ENRICH,2,INCREMENT=-5\n   ENRICH,9,INCREMENT=1\n"
-              "   ENRICH,10,INCREMENT=1\nEND\n");
+              "   ENRICH,10,INCREMENT=1\n   ENRICH,5,ORDER=23322\nEND\n");
 }
 
 TEST_F(MeshwrMenu, EnrichOfARefinedElementAndInBulk) {
