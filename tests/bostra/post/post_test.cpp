@@ -16,6 +16,7 @@
 #include "bostra/post/post.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
+#include "ffld/services.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/evaluator.hpp"
 #include "support/project.hpp"
@@ -59,6 +60,7 @@ struct PostModule : ::testing::Test {
     // The problem NPROB (1 ELASTICITY, 2 HEAT), with a current solution unless CURRENT is false.
     int nprob = 2;
     bool current = true;
+    int mode = 0;  // 1: MENU mode
     void problem(int NPROB, bool CURRENT = true) {
         nprob = NPROB;
         current = CURRENT;
@@ -70,6 +72,7 @@ struct PostModule : ::testing::Test {
         test::Project p("case1", deck);
         if (deck.empty()) ffld::cinout.IN = ffld::cinout.ITERM;
         bostra::cmode.NPROB = bostra::cmode.IPROB = nprob;
+        bostra::cmode.MODE = mode;
         bostra::ceqsys.NREQNS = nprob == 1 ? 2 : 1;
         bostra::ceqsys.MAXNREQNS = nprob == 1 ? 4 : 2;
         bostra::cflags.IFLAG(1) = current ? 1 : 0;
@@ -195,6 +198,25 @@ TEST_F(PostModule, ErrorChoiceWaitsForTheOperator) {
     const PostRun r = run("ERROR\nEND\n", "x\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_TRUE(test::has(r.terminal, "IN FAKE PICKEST\n")) << r.terminal;
+}
+
+// In MENU mode a line no choice takes is an error, not a listing; DEFAULT is passed over.
+TEST_F(PostModule, UnknownLinesInMenuMode) {
+    problem(2);
+    auto& w = ffld::window_services();
+    const auto saved = w;
+    w.menu_mode = [] { return true; };
+    w.message = [](int, std::string_view, bool) {};
+    w.xghelp = [](std::string_view, int) {};
+    w.ring_add = [](std::string_view) {};
+    w.show_logged = [](bool) {};
+    w.drmenu = [](int) {};
+    mode = 1;
+    const PostRun r = run("FOO\nDEFAULT\nSOLUTION\nOLDSOL\nEND\nEND\n", "go\ngo\ngo\ngo\n");
+    w = saved;
+    EXPECT_EQ(r.status, -1) << r.terminal;
+    EXPECT_FALSE(test::has(r.terminal, "VALID OPTIONS")) << r.terminal;
+    EXPECT_EQ(r.listing, "*** UNKNOWN OPTION ***\n*** UNKNOWN OPTION ***\n");
 }
 
 // A replay request at any depth returns through every level at once, logging nothing more.
