@@ -7,17 +7,25 @@
 
 namespace bostra {
 
-// The mesh plot: 100 once the first plot of the run was drawn, the zoom switch and the drawn
-// area before the margin, the subdivision exponent, and the value range of the last unzoomed
-// plot with a component (HASF 1 once there is one), over which a zoomed plot spreads its levels.
-struct Cgraph1 {
+// What the mesh and grid plots keep of their window: 100 once the first plot of the run was
+// drawn, the zoom switch and the drawn area before the margin.
+struct PlotWindowState {
     int irout = 0;
     int izoom = 0;
     double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
+};
+
+// What the mesh plots of the data base keep besides: the subdivision exponent, and the value
+// range of the last unzoomed plot with a component (HASF 1 once there is one), over which a
+// zoomed plot spreads its levels.
+struct MeshPlotState : PlotWindowState {
     int nsubel = 3;
     double fmin = 1.0E10, fmax = -1.0E10;
     int hasf = 0;
 };
+
+// The mesh plot (graph).
+struct Cgraph1 : MeshPlotState {};
 inline Cgraph1 cgraph1;
 
 // The deformed-mesh display: 100 after its first call, and whether the undeformed mesh is drawn
@@ -28,38 +36,22 @@ struct Cgraphd {
 };
 inline Cgraphd cgraphd;
 
-// The generator's grid plot (graphm) and node plot (graphn): the first-call mark, the zoom
-// switch and the drawn area; INONUM the node plot's label mode (0 none, 1 the (i, j) indices,
-// 2 the region numbers).
-struct Cgraphm {
-    int irout = 0;
-    int izoom = 0;
-    double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
-};
+// The generator's grid plot (graphm) and node plot (graphn); INONUM the node plot's label mode
+// (0 none, 1 the (i, j) indices, 2 the region numbers).
+struct Cgraphm : PlotWindowState {};
 inline Cgraphm cgraphm;
-struct Cgraphn {
-    int irout = 0;
-    int izoom = 0;
-    double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
+struct Cgraphn : PlotWindowState {
     int inonum = 0;
 };
 inline Cgraphn cgraphn;
 
-// The flow mesh plot: the first-call mark, the zoom switch and the window of the last unzoomed
-// plot or ZOOM, the subdivision exponent, the stretch (TG its slope, IYMULT its switch, YMULT
-// its factor), the artificial-coordinates switch, and the value range of the last unzoomed
-// plot with a component.
-struct Cgraphwr {
-    int irout = 0;
-    int izoom = 0;
-    double xminl = 0, yminl = 0, xmaxl = 0, ymaxl = 0;
-    int nsubel = 3;
+// The flow mesh plot (graphwr), with its stretch (TG the slope of its direction, IYMULT its
+// switch, YMULT its factor) and the switch of the artificial coordinates.
+struct Cgraphwr : MeshPlotState {
     double TG = 0;
     int IYMULT = 0;
     double YMULT = 1;
     int IART = 0;
-    double fmin = 1.0E10, fmax = -1.0E10;
-    int hasf = 0;
 };
 inline Cgraphwr cgraphwr;
 

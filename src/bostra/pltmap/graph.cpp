@@ -29,8 +29,7 @@ namespace bostra {
 namespace {
 
 constexpr int kGraphDefaultLevels = 13;
-constexpr int kGraphLevelTable = 260;  // entries of the level table
-constexpr int kGraphLevelRoom = kGraphLevelTable + 4;  // opscal may add a step or two
+constexpr int kGraphLevelTable = 260;  // the levels LEVEL may ask for, plus one
 
 // The master points of the inner quadrilateral, halfway between the middle and the vertices.
 constexpr std::array<double, 4> kGraphInnerXi{-0.5, 0.5, 0.5, -0.5};
@@ -136,6 +135,21 @@ void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat
     map_draw_cells(X, Y, F, N, LEV, NLEVEL, 0, 0, inner.view(), 0);
 }
 
+bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX) {
+    int next = 0;
+    if (FIRST) IZOOM = 0;
+    if (map_option("ZOOM", next) && !FIRST) {
+        int iz = 0;
+        getzoom(XMIN, YMIN, XMAX, YMAX, iz);
+        if (XMIN > XMAX) std::swap(XMIN, XMAX);
+        if (YMIN > YMAX) std::swap(YMIN, YMAX);
+        IZOOM = 1;
+    }
+    if (!map_option("RESET", next)) return false;
+    IZOOM = 0;
+    return true;
+}
+
 int graph_levels() {
     double v = 0;
     if (!map_number("LEVEL", v)) return kGraphDefaultLevels;
@@ -146,29 +160,64 @@ int graph_levels() {
     return static_cast<int>(v);
 }
 
-void graph_dof_legend() { flegen("D.O.F=", static_cast<double>(static_cast<float>(cdata.nrdof))); }
+void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> LEV) {
+    map_open_range(FMIN, FMAX);
+    opscal(FMIN, FMAX, NLEVEL);
+    NLEVEL = std::clamp(NLEVEL, 1, kGraphLevels);
+    map_level_table(FMIN, FMAX, NLEVEL, LEV);
+}
+
+void graph_open(MeshPlotState& S, int ICOMP, int& NLEVEL, rt::fvec<double> LEV) {
+    S.irout = 100;
+    if (ICOMP != 0) graph_level_table(S.fmin, S.fmax, NLEVEL, LEV);
+    double XMIN = S.xminl, XMAX = S.xmaxl, YMIN = S.yminl, YMAX = S.ymaxl;
+    map_widen(XMIN, XMAX, static_cast<double>(1.1F));
+    map_widen(YMIN, YMAX, static_cast<double>(1.1F));
+    cxmin = {XMIN, XMAX, YMIN, YMAX};
+    cscale.MODE = 0;
+    start1();
+    colormap(1);
+    claser.IDEV(3) = 8;
+    gdrsca();
+    ffld::ctitle.TITLE = "MESH";
+    mdrtit();
+    clipon();
+}
+
+void graph_labels(int NEL, rt::fmat<const double> XY, int INODE, int IELEM) {
+    if (IELEM == 1) {
+        mmovet(XY(1, 9), XY(2, 9));
+        mnum(NEL);
+    }
+    if (INODE != 1) return;
+    rt::Arr1<int, 9> NODE, ORD;
+    graph_nicks(NEL, NODE.view(), ORD.view());
+    for (int k = 1; k <= 9; ++k) {
+        if (ORD(k) <= 0) continue;
+        mmovet(XY(1, k), XY(2, k));
+        mnum(NODE(k));
+    }
+}
+
+void graph_close() {
+    clipoff();
+    flegen("D.O.F=", static_cast<double>(static_cast<float>(cdata.nrdof)));
+    map_set_legend();
+    legend();
+    endpl();
+}
 
 void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*ICOLU: U's own*/, int& ICOMP) {
     auto& s = cgraph1;
     cgraph.IGRAPH = 1;
     const bool first = s.irout != 100;
-    if (first) s.izoom = 0;
 
     // Options.
-    int next = 0;
-    if (map_option("ZOOM", next) && !first) {
-        int iz = 0;
-        getzoom(s.xminl, s.yminl, s.xmaxl, s.ymaxl, iz);
-        s.izoom = 1;
-    }
+    if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
     double v = 0;
     if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     int nlevel = graph_levels();
-    if (map_option("RESET", next)) {
-        s.izoom = 0;
-        ICOMP = 0;
-    }
 
     int nused = 0;
     graph_each([&](int) { ++nused; });
@@ -203,32 +252,9 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
         graph_range(U, ICOMP, s.nsubel, g, s.fmin, s.fmax);
         s.hasf = 1;
     }
-    s.irout = 100;
-    double x1 = s.xminl, x2 = s.xmaxl, y1 = s.yminl, y2 = s.ymaxl;
-    map_widen(x1, x2, static_cast<double>(1.1F));
-    map_widen(y1, y2, static_cast<double>(1.1F));
-    cxmin = {x1, x2, y1, y2};
-
-    // The levels.
-    std::array<double, kGraphLevelRoom> lev{};
-    if (ICOMP != 0) {
-        double fminl = s.fmin, fmaxl = s.fmax;
-        map_open_range(fminl, fmaxl);
-        opscal(fminl, fmaxl, nlevel);
-        nlevel = std::clamp(nlevel, 1, kGraphLevelRoom - 1);
-        map_level_table(fminl, fmaxl, nlevel, rt::fvec<double>(lev.data(), nlevel + 1));
-    }
+    std::array<double, kGraphLevels + 1> lev{};
+    graph_open(s, ICOMP, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
     const rt::fvec<const double> LEV(lev.data(), nlevel + 1);
-
-    // The frame, the key of the order colours and the title.
-    cscale.MODE = 0;
-    start1();
-    colormap(1);
-    claser.IDEV(3) = 8;
-    gdrsca();
-    ffld::ctitle.TITLE = "MESH";
-    mdrtit();
-    clipon();
 
     graph_each([&](int NEL) {
         nodcor(NEL, g.XY.view());
@@ -255,24 +281,10 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
                 mnum(graph_colour(ORD(9)));
             }
             mtcolor(0);
-            if (IELEM == 1) {
-                mmovet(g.XY(1, 9), g.XY(2, 9));
-                mnum(NEL);
-            }
-            if (INODE == 1)
-                for (int k = 1; k <= 9; ++k) {
-                    if (ORD(k) <= 0) continue;
-                    mmovet(g.XY(1, k), g.XY(2, k));
-                    mnum(NODE(k));
-                }
+            graph_labels(NEL, std::as_const(g.XY).view(), INODE, IELEM);
         });
     }
-
-    clipoff();
-    graph_dof_legend();
-    map_set_legend();
-    legend();
-    endpl();
+    graph_close();
 }
 
 void graphd(rt::fvec<const double> /*U1*/, rt::fvec<const double> /*U2*/) {

@@ -126,19 +126,6 @@ void graphm_boundary_legend() {
         flegen("BOUNDARY=" + std::string(name.view()), kNoLegendValue);
 }
 
-// ZOOM (from the second call on) and RESET of the current card for a generator plot's state.
-template <class State>
-void graphm_zoom(State& S, bool FIRST) {
-    int next = 0;
-    if (FIRST) S.izoom = 0;
-    if (map_option("ZOOM", next) && !FIRST) {
-        int iz = 0;
-        getzoom(S.xminl, S.yminl, S.xmaxl, S.ymaxl, iz);
-        S.izoom = 1;
-    }
-    if (map_option("RESET", next)) S.izoom = 0;
-}
-
 }  // namespace
 
 void graphm(int IMODE) {
@@ -164,7 +151,7 @@ void graphm(int IMODE) {
     if (map_option("IJ", next)) mode = 1;
     if (map_option("REGION", next)) mode = 2;
     map_elset();
-    graphm_zoom(s, first);
+    graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl);
 
     int nused = 0;
     graphm_each([&](int) { ++nused; });
@@ -276,7 +263,7 @@ void graphn(int ILAB) {
     int next = 0;
     if (map_option("IJ", next)) s.inonum = 1;
     if (map_option("REGION", next)) s.inonum = 2;
-    graphm_zoom(s, first);
+    graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl);
 
     const int nnodes = std::min(ccon.NGNOD, kMaxGeneratorNodes);
     if (nnodes < 1) {

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "bostra/commons/graph_blocks.hpp"
 #include "bostra/commons/pltmap_blocks.hpp"
 #include "runtime/farray.hpp"
 
@@ -124,10 +125,29 @@ void graph_element(int NEL, rt::fmat<const double> XY);
 // The contour lines of the levels LEV(1..NLEVEL) across the N x N cells of the grids X, Y, F.
 void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat<const double> F, int N,
                     rt::fvec<const double> LEV, int NLEVEL);
+// ZOOM and RESET of the current card for a mesh plot's kept window: from the second plot of the
+// run on (FIRST false), ZOOM reads a window with getzoom into XMIN..YMAX (ordered) and sets
+// IZOOM to 1, also when getzoom could not read one (the last window stays); RESET sets IZOOM
+// to 0. Returns whether RESET was given.
+bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX);
 // LEVEL n of the current card for the mesh plots: 13 without it; a value outside 1..259 is
 // reported and 13 taken.
 int graph_levels();
-// The legend line "D.O.F=" with the number of degree-of-freedom locations.
-void graph_dof_legend();
+// The room of a mesh plot's level table: LEV(1..kGraphLevels + 1).
+inline constexpr int kGraphLevels = 263;
+// The levels of a mesh plot's contour lines: FMIN..FMAX rounded by opscal into about NLEVEL
+// steps (NLEVEL becomes their number, at most kGraphLevels), LEV(1..NLEVEL + 1) the levels.
+void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> LEV);
+// Opens a mesh plot of state S: marks its first plot done; for a component (ICOMP not 0) the
+// level table over S's range (graph_level_table, LEV of kGraphLevels + 1 entries); the window
+// cxmin (S's area widened by 1.1 about its centre), scale mode 0, start1, colour map 1 with
+// eight grey levels, the key of the order colours, the title "MESH", clipping on.
+void graph_open(MeshPlotState& S, int ICOMP, int& NLEVEL, rt::fvec<double> LEV);
+// The numbers of element NEL at its points XY(1..2, 1..9): with IELEM 1 the element number at
+// the middle, with INODE 1 the number of each node whose order is positive.
+void graph_labels(int NEL, rt::fmat<const double> XY, int INODE, int IELEM);
+// Closes a mesh plot: clipping off, the legend lines "D.O.F=" (the degree-of-freedom
+// locations) and of the current set, the legend, endpl.
+void graph_close();
 
 }  // namespace bostra

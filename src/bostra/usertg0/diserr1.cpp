@@ -1,6 +1,7 @@
 // diserr1: the colour display of an adaptation decision on the mesh.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"
@@ -11,6 +12,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/mgtools/mgtools.hpp"
+#include "bostra/usertg0/art_nodes.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
@@ -65,18 +67,7 @@ struct Diserr1View {
             nodcor(NEL, XY.view());
             return;
         }
-        const auto& W2 = cdiserr1w.W2;
-        const int o = 8 * (K - 1);
-        // The corners come in the order 1, 2, 4, 3.
-        const int corner[4] = {0, 2, 6, 4};
-        for (int v = 1; v <= 4; ++v) {
-            XY(1, v) = W2(o + corner[v - 1] + 1);
-            XY(2, v) = W2(o + corner[v - 1] + 2);
-        }
-        for (int i = 1; i <= 2; ++i) {
-            for (int s = 1; s <= 4; ++s) XY(i, 4 + s) = (XY(i, s) + XY(i, s % 4 + 1)) / 2;
-            XY(i, 9) = (XY(i, 1) + XY(i, 2) + XY(i, 3) + XY(i, 4)) / 4;
-        }
+        art_nodes(std::as_const(cdiserr1w.W2).view(), K, XY.view());
     }
 
     bool inside(const Diserr1Nodes& XY) const {

@@ -20,6 +20,7 @@
 #include "bostra/pltmap/pltmap.hpp"
 #include "bostra/pltools/elvalues.hpp"
 #include "bostra/pltools/pltools.hpp"
+#include "bostra/usertg0/art_nodes.hpp"
 #include "bostra/window/window.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -32,7 +33,6 @@ namespace bostra {
 namespace {
 
 constexpr double kGraphwrZooTolerance = 1.0e-10;
-constexpr int kGraphwrLevelRoom = 264;
 
 using GraphwrNodes = rt::Arr2<double, 2, 9>;
 
@@ -57,18 +57,7 @@ struct GraphwrPlace {
             nodcor(NEL, XY.view());
             return;
         }
-        // The corners of the layout come in the order 1, 2, 4, 3.
-        const auto& W2 = cgraphwrw.W2;
-        const int o = 8 * (K - 1);
-        const int corner[4] = {0, 2, 6, 4};
-        for (int v = 1; v <= 4; ++v) {
-            XY(1, v) = W2(o + corner[v - 1] + 1);
-            XY(2, v) = W2(o + corner[v - 1] + 2);
-        }
-        for (int i = 1; i <= 2; ++i) {
-            for (int s = 1; s <= 4; ++s) XY(i, 4 + s) = (XY(i, s) + XY(i, s % 4 + 1)) / 2;
-            XY(i, 9) = (XY(i, 1) + XY(i, 2) + XY(i, 3) + XY(i, 4)) / 4;
-        }
+        art_nodes(std::as_const(cgraphwrw.W2).view(), K, XY.view());
     }
 
     bool inside(const GraphwrNodes& XY) const {
@@ -113,23 +102,14 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
     auto& s = cgraphwr;
     cgraph.IGRAPH = 1;
     const bool first = s.irout != 100;
-    if (first) s.izoom = 0;
 
     // Options.
     int next = 0;
-    if (map_option("ZOOM", next) && !first) {
-        int iz = 0;
-        getzoom(s.xminl, s.yminl, s.xmaxl, s.ymaxl, iz);
-        s.izoom = 1;
-    }
+    if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
     double v = 0;
     if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     int nlevel = graph_levels();
-    if (map_option("RESET", next)) {
-        s.izoom = 0;
-        ICOMP = 0;
-    }
     if (map_option("YMULT", next)) {
         s.IYMULT = 1;
         s.YMULT = graphwr_number(next, s.YMULT);
@@ -212,31 +192,9 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
         range(s.fmin, s.fmax);
         s.hasf = 1;
     }
-    s.irout = 100;
-    double x1 = s.xminl, x2 = s.xmaxl, y1 = s.yminl, y2 = s.ymaxl;
-    map_widen(x1, x2, static_cast<double>(1.1F));
-    map_widen(y1, y2, static_cast<double>(1.1F));
-    cxmin = {x1, x2, y1, y2};
-
-    // The levels.
-    std::array<double, kGraphwrLevelRoom> lev{};
-    if (ICOMP != 0) {
-        double fminl = s.fmin, fmaxl = s.fmax;
-        map_open_range(fminl, fmaxl);
-        opscal(fminl, fmaxl, nlevel);
-        nlevel = std::clamp(nlevel, 1, kGraphwrLevelRoom - 1);
-        map_level_table(fminl, fmaxl, nlevel, rt::fvec<double>(lev.data(), nlevel + 1));
-    }
+    std::array<double, kGraphLevels + 1> lev{};
+    graph_open(s, ICOMP, nlevel, rt::fvec<double>(lev.data(), kGraphLevels + 1));
     const rt::fvec<const double> LEV(lev.data(), nlevel + 1);
-
-    cscale.MODE = 0;
-    start1();
-    colormap(1);
-    claser.IDEV(3) = 8;
-    gdrsca();
-    ffld::ctitle.TITLE = "MESH";
-    mdrtit();
-    clipon();
 
     each_drawn([&](int NEL) {
         const auto xy = std::as_const(g.XY).view();
@@ -255,24 +213,10 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
         each_drawn([&](int NEL) {
             graph_nicks(NEL, NODE.view(), ORD.view());
             mtcolor(machine.MACHINE == 1 ? std::max(1, std::abs(ORD(9))) : 1);
-            if (ELELAB == 1) {
-                mmovet(g.XY(1, 9), g.XY(2, 9));
-                mnum(NEL);
-            }
-            if (NODLAB == 1)
-                for (int k = 1; k <= 9; ++k) {
-                    if (ORD(k) <= 0) continue;
-                    mmovet(g.XY(1, k), g.XY(2, k));
-                    mnum(NODE(k));
-                }
+            graph_labels(NEL, std::as_const(g.XY).view(), NODLAB, ELELAB);
         });
     }
-
-    clipoff();
-    graph_dof_legend();
-    map_set_legend();
-    legend();
-    endpl();
+    graph_close();
 }
 
 }  // namespace bostra

@@ -27,6 +27,7 @@
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 
 namespace graph_test {
@@ -35,13 +36,7 @@ using bostra::cunew;
 
 rt::fmat<const double> graph_unew() { return std::as_const(cunew).UNEW.view(); }
 
-// The calls of one name recorded from the plot layer.
-std::vector<bostra::PlotCall> graph_calls(const std::string& name) {
-    std::vector<bostra::PlotCall> out;
-    for (const auto& c : bostra::cplotrec.calls)
-        if (c.name == name) out.push_back(c);
-    return out;
-}
+std::vector<bostra::PlotCall> graph_calls(const std::string& name) { return test::plot_calls(name); }
 
 // The world point of a page point of the last plot's file.
 std::array<double, 2> graph_world(const std::array<double, 2>& p) {
@@ -56,37 +51,14 @@ bool graph_legend(const std::string& text) {
     return false;
 }
 
-class Graph : public ::testing::Test {
+class Graph : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
     int icomp = 0;
 
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cgraph1 = {};
         bostra::cgraphd = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
     // Draws the mesh plot for the card LINE with the labels INODE, IELEM and the component icomp.
     void plot(const std::string& line, int INODE = 0, int IELEM = 0) {
@@ -124,6 +96,10 @@ TEST_F(Graph, ZoomStaysUntilResetWhichClearsTheComponent) {
     // The window -0.0 .. 1.99 holds nodes of the elements with a corner below 2 in x and y.
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
     plot("PLOT");
+    EXPECT_EQ(graph_calls("mpline").size(), 4u);
+    // Corners given the other way round make the same window.
+    plot("PLOT,ZOOM,1.9,1.9,0.1,0.1");
+    EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
 
     term->feed("go\n");
@@ -404,6 +380,45 @@ TEST_F(Graph, DeformedMeshEntryReportsAndTheRunGoesOn) {
     EXPECT_EQ(bostra::cdefor.SCALE, static_cast<double>(0.02F));
     EXPECT_EQ(bostra::cgraphd.imesh, 1);
     EXPECT_TRUE(rt::crunfail.FAILED);
+}
+
+// Rendered: each uniform element in the grey of its order's colour (1 - (order - 1) / 7), a
+// mixed element's side bands and core in the greys of their orders, the outlines black.
+TEST_F(Graph, RenderedGreysOfTheOrders) {
+    auto mesh = test::BostraMesh::rectangle(3, 1, {2, 2});
+    mesh.hand_over();
+    // Element 2 all of order 3; element 3 sides of order 2 around a core of order 4.
+    const int row2 = mesh.row(2), row3 = mesh.row(3);
+    for (int k = 5; k <= 9; ++k) bostra::celem.nick(k, row2) = bostra::celem.nick(k, row2) / 100 * 100 + 3;
+    bostra::celem.nick(9, row3) = bostra::celem.nick(9, row3) / 100 * 100 + 4;
+    plot("PLOT,LASER=ORDERS");
+    ASSERT_TRUE(test::renders("print/orders"));
+    const test::Page page = test::gs_render("print/orders", 650, 800, 144);
+    ASSERT_GT(page.width, 0);
+    const auto grey_of = [](int order) { return 255 * (1 - (order - 1) / 7.0); };
+    const auto at = [&](double x, double y) {
+        const auto& sc = bostra::iscaler;
+        return test::grey_at(page, test::page_of_pixel(sc.XOFF + x * sc.SX, sc.YOFF + y * sc.SY, bostra::wsize.WSIZE));
+    };
+    struct Probe {
+        double x, y;
+        int order;  // 0: an outline, black
+    };
+    for (const Probe& p : std::vector<Probe>{{0.5, 0.5, 2},
+                                             {0.1, 0.9, 2},
+                                             {1.5, 0.5, 3},
+                                             {1.1, 0.2, 3},
+                                             {2.5, 0.5, 4},   // the core of element 3
+                                             {2.5, 0.1, 2},   // its band along side 1
+                                             {2.9, 0.6, 2},   // along side 2
+                                             {1.0, 0.5, 0},   // the side between elements 1 and 2
+                                             {2.0, 0.3, 0}}) {
+        const int g = at(p.x, p.y);
+        if (p.order == 0)
+            EXPECT_LT(g, 60) << p.x << " " << p.y;
+        else
+            EXPECT_NEAR(g, grey_of(p.order), 3) << p.x << " " << p.y;
+    }
 }
 
 }  // namespace graph_test

@@ -22,16 +22,12 @@
 #include "bostra/pltmap/pltmap.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 
 namespace graphm_test {
 
-std::vector<bostra::PlotCall> graphm_calls(const std::string& name) {
-    std::vector<bostra::PlotCall> out;
-    for (const auto& c : bostra::cplotrec.calls)
-        if (c.name == name) out.push_back(c);
-    return out;
-}
+std::vector<bostra::PlotCall> graphm_calls(const std::string& name) { return test::plot_calls(name); }
 
 // The (i, j) labels drawn (texts with a comma).
 std::vector<std::string> index_labels() {
@@ -49,36 +45,16 @@ std::multiset<std::pair<double, double>> graphm_marks(int SIZE, int ICOL) {
     return out;
 }
 
-class GeneratorPlots : public ::testing::Test {
+class GeneratorPlots : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cnodix = {};
         bostra::init_node_store();
         bostra::cregion();
         bostra::cgraphm = {};
         bostra::cgraphn = {};
         bostra::cbcons2 = {};
-        bostra::cident = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
     // Node NODE at (I, J) of region 1, placed at (X, Y).
     static void node(int NODE, int I, int J, double X, double Y) {
@@ -301,6 +277,16 @@ TEST_F(GeneratorPlots, NodePlotKeepsItsLabelModeAndZoom) {
     EXPECT_DOUBLE_EQ(bostra::cxmin.XMIN, 1.5 - f * 0.5);
     nodes(0, "PLOT,RESET");
     EXPECT_DOUBLE_EQ(bostra::cxmin.XMIN, 2 - f);
+}
+
+// Nothing generated yet: each plot says so and draws nothing.
+TEST_F(GeneratorPlots, NothingGeneratedNothingDrawn) {
+    term->feed("go\ngo\n");
+    grid(1, "PLOT");
+    EXPECT_NE(term->output().find("** NO ELEMENT TO DRAW: NO PLOT **"), std::string::npos);
+    nodes(0, "PLOT");
+    EXPECT_NE(term->output().find("** NO NODE TO DRAW: NO PLOT **"), std::string::npos);
+    EXPECT_TRUE(bostra::cplotrec.calls.empty());
 }
 
 }  // namespace graphm_test

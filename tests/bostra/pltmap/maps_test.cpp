@@ -30,6 +30,7 @@
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
@@ -40,37 +41,13 @@ using bostra::cunew;
 
 rt::fmat<const double> unew() { return std::as_const(cunew).UNEW.view(); }
 
-class Maps : public ::testing::Test {
+class Maps : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cmapcnc = {};
         bostra::cmapcsd = {};
         bostra::cmapvec = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
 
     // A rectangle of NX x NY unit squares with the field F in component 1 (and G in 2).
