@@ -46,9 +46,8 @@ struct MeshwrRun {
 double meshwr_old_field(double x, double y) { return 1 + x + 2 * y; }
 double meshwr_new_field(double x, double y) { return 3 * x - y + 0.5 * x * y; }
 
-// Every vertex node of the active elements holds the values of the two fields at its place.
-std::string meshwr_fields_kept() {
-    std::ostringstream bad;
+// VISIT(location, x, y) for every vertex node of the active elements.
+void meshwr_each_vertex(const std::function<void(int, double, double)>& VISIT) {
     int nel = 0;
     for (int k = 1; k <= cdata.NRELEM; ++k) {
         nel = bostra::nelcon(nel);
@@ -58,31 +57,28 @@ std::string meshwr_fields_kept() {
             const int nick = bostra::celem.nick(v, row);
             if (nick <= 0) continue;
             const int node = nick / 100;
-            const int L = bostra::cnode.NADRES(node);
-            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
-            if (std::abs(bostra::cuold.UOLD(L, 1) - meshwr_old_field(x, y)) > 1e-12 ||
-                std::abs(bostra::cunew.UNEW(L, 1) - meshwr_new_field(x, y)) > 1e-12)
-                bad << "node " << node << " of element " << nel << "; ";
+            VISIT(bostra::cnode.NADRES(node), bostra::cnode.XNODE(1, node), bostra::cnode.XNODE(2, node));
         }
     }
+}
+
+// Every vertex node of the active elements holds the values of the two fields at its place.
+std::string meshwr_fields_kept() {
+    std::ostringstream bad;
+    meshwr_each_vertex([&bad](int L, double x, double y) {
+        if (std::abs(bostra::cuold.UOLD(L, 1) - meshwr_old_field(x, y)) > 1e-12 ||
+            std::abs(bostra::cunew.UNEW(L, 1) - meshwr_new_field(x, y)) > 1e-12)
+            bad << "location " << L << " at " << x << "," << y << "; ";
+    });
     return bad.str();
 }
 
 // Sets the two fields at the vertices (the mesh is of first order: they are the whole vectors).
 void meshwr_set_fields() {
-    int nel = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        nel = bostra::nelcon(nel);
-        int row = 0;
-        bostra::findno(nel, row);
-        for (int v = 1; v <= 4; ++v) {
-            const int node = bostra::celem.nick(v, row) / 100;
-            const int L = bostra::cnode.NADRES(node);
-            const double x = bostra::cnode.XNODE(1, node), y = bostra::cnode.XNODE(2, node);
-            bostra::cuold.UOLD(L, 1) = meshwr_old_field(x, y);
-            bostra::cunew.UNEW(L, 1) = meshwr_new_field(x, y);
-        }
-    }
+    meshwr_each_vertex([](int L, double x, double y) {
+        bostra::cuold.UOLD(L, 1) = meshwr_old_field(x, y);
+        bostra::cunew.UNEW(L, 1) = meshwr_new_field(x, y);
+    });
 }
 
 // The lines the menu passes to the command line, as the reader leaves the entering line.
