@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kVariantsTestRoutines = {
-    "start1", "endpl", "mdrtit", "errestbj", "navsto1_stud", "postldem_stud", "adapth_stud"};
+constexpr std::array<std::string_view, 8> kVariantsTestRoutines = {
+    "start1", "endpl", "mdrtit", "errestbj", "navsto1_stud", "postldem_stud", "adapth_stud", "meshwr"};
 
 // "archive: name" for every function that one of FILES defines in its text section (one run of
 // nm over all of them).

@@ -26,7 +26,7 @@ struct PsPaths {
 
 // Reads the path records of FILE: "x y n" (a new path), "x y m" (a move), "x y d" (a line to),
 // "x y c" (a line to and close), "g s" (fill the path with grey g).
-inline PsPaths ps_paths(const std::string& file) {
+inline PsPaths ps_path_records(const std::string& file) {
     PsPaths out;
     std::ifstream in(file);
     std::vector<double> nums;

@@ -2,6 +2,8 @@
 // MESH level draw.
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
+#include "bostra/commons/post_services.hpp"
+#include "bostra/pltmap/map3d.hpp"
 #include "bostra/pltmap/pltmap.hpp"
 #include "bostra/pltmap/profiles.hpp"
 
@@ -15,6 +17,11 @@ void install_pltmap_flow_services() {
 
     // The profiles and the x-y curves.
     install_profile_flow_services();
+
+    // The three-dimensional view and the displaced mesh of the POST module.
+    auto& ps = post_services();
+    ps.mapc3d = [](rt::fmat<const double> U, int ICODE) { mapc3d(U, static_cast<int>(U.ld()), ICODE); };
+    ps.graphd = graphd;
 }
 
 void install_profile_flow_services() {

@@ -8,6 +8,9 @@
 #include "bostra/usertg0/dumpprof.hpp"
 #include "bostra/usertg0/artcoord.hpp"
 #include "bostra/usertg0/flow_tools.hpp"
+#include "bostra/commons/post_services.hpp"
+#include "bostra/usertg0/graphwr.hpp"
+#include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -21,6 +24,8 @@ void install_usertg0_services() {
     fs.diserr = diserr;
     fs.diserr2 = diserr2;
     fs.postldem = postldem;
+    fs.meshwr = meshwr;
+    post_services().graphwr = graphwr;
 
     // The displays draw with the plot layer.
     auto& p = estimator_plot_services();

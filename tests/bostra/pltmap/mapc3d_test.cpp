@@ -174,7 +174,7 @@ TEST_F(Surface, FirstPlotCellsLieOnTheGridsFarthestFirst) {
     plot("TRIDIM,LASER=S1");
     EXPECT_EQ(bostra::cscale.MODE, 2);
     ASSERT_TRUE(test::renders("print/s1"));
-    const test::PsPaths ps = test::ps_paths("print/s1");
+    const test::PsPaths ps = test::ps_path_records("print/s1");
     std::vector<test::PsPolygon> cells;
     for (const auto& p : ps.fills)
         if (p.points.size() == 4 && p.grey == 1.0) cells.push_back(p);
