@@ -43,7 +43,7 @@ TEST(BostraTridim, ShippedExampleDrawsItsSurfacesIntoFiles) {
         for (int py = 0; py < page.height; ++py)
             for (int px = 0; px < page.width; ++px) dark += page.pixel(px, py)[0] < 128;
         EXPECT_GT(dark, 1000);
-        for (const auto& p : test::ps_paths(name).fills) cells[k] += p.points.size() == 4 && p.grey == 1.0;
+        for (const auto& p : test::ps_path_records(name).fills) cells[k] += p.points.size() == 4 && p.grey == 1.0;
     }
     EXPECT_GT(cells[0], 10);
     EXPECT_EQ(cells[1], 4 * cells[0]);
