@@ -105,12 +105,12 @@ TEST(BostraFlowTools, InitialRefinementInABoxStoresTheMesh) {
     test::TempDir dir;
     std::string deck = shipped_example();
     replace(deck, "INIREF=0\n",
-            "INIREF=1\nEND\nELSET=MESH\nIACT=1\nKEEP\nIXY=0\nELSET=MESH\nIACT=0\nEND\nIWS=1\n");
+            "INIREF=1\nEND\nELSET=MESH\nIACT=1\nKEEP\nIXY=0\nELSET=MESH\nIACT=0\nEND\n1\n");
     const auto r = run_deck(deck);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n", " SET IACT:\n", " IACT = 1\n", " CURRENT BOUNDS OF SUBREGION ARE:\n",
                                        " DIRECTION OF BREAKING: IXY=? (0/1/2)\n", " REFINING NEL = 1\n",
-                                       " IACT = 0\n", " STORE THE MESH ? IWS=0/1\n", " STORING IN TAPE1..."}))
+                                       " IACT = 0\n", " STORE NEW MESH? 0/1\n", " STORING IN TAPE1"}))
         << r.out;
     EXPECT_EQ(elements_in("TAPE1"), 4 * 48);
 }

@@ -13,6 +13,7 @@
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/post_services.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
 #include "bostra/post/post.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
@@ -124,6 +125,8 @@ TEST_F(PostModule, ElasticityTitlesANamedComponentAndTheVectorTitle) {
     test::reset_evaluator();
     // Components 3 and 4 of the elasticity problem; USER takes 100 off the code.
     {
+        // The definition is logged as a command line, through the window's services.
+        bostra::install_window_services();
         rt::TerminalRedirect quiet;
         evalexp::evpack("FX=X*Y");
     }

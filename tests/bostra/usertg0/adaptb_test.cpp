@@ -388,6 +388,13 @@ TEST_F(Adaptb, AnArtDisplayLeavesTheSelectionUnchanged) {
         bostra::cdiserr1w = {};
         bostra::install_usertg0_services();
         auto& p = bostra::estimator_plot_services();
+        // The display draws nothing: no window, no file.
+        p.start1 = [] {};
+        p.endpl = [] {};
+        p.mfill = [](int, rt::fmat<const double>, int) {};
+        p.mpline = [](int, rt::fmat<const double>, int& IC) { IC = 0; };
+        p.mmove = [](double, double) {};
+        p.mnum = [](int) {};
         int laid = 0;
         p.artcoord = [&](rt::fvec<double> W1, int, rt::fvec<double> W2, int, rt::fvec<int>, int& NART) {
             ++laid;

@@ -18,6 +18,7 @@
 #include "bostra/commons/post_services.hpp"
 #include "bostra/commons/solve_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
+#include "bostra/window/window.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
 #include "bostra/elem/elem.hpp"
@@ -301,6 +302,8 @@ TEST_F(MeshwrMenu, EnrichOfARefinedElementAndInBulk) {
 TEST_F(MeshwrMenu, ComponentsAndPlots) {
     test::reset_evaluator();
     {
+        // The definition is logged as a command line, through the window's services.
+        bostra::install_window_services();
         rt::TerminalRedirect quiet;
         evalexp::evpack("FX=X*Y");
     }
