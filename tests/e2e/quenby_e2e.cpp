@@ -1,7 +1,7 @@
 // quenby against bostra on the same fixtures: the window of COMMAND-mode plots typed at the
 // terminal, the title block without the user stamp, and the flow run's dialogue (the error
 // loop's trace, the store questions, the post-processing menu's listing and the adaptation
-// step's display questions).
+// step's display questions), and the labels of the flow mesh menu's plot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
