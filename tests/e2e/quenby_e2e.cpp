@@ -1,11 +1,13 @@
 // quenby against bostra on the same fixtures: the window of COMMAND-mode plots typed at the
 // terminal, the title block without the user stamp, and the flow run's dialogue (the error
 // loop's trace, the store questions, the post-processing menu's listing and the adaptation
-// step's display questions).
+// step's display questions), and the labels of the flow mesh menu's plot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graph_interf/xvfb.hpp"
@@ -362,6 +365,114 @@ TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
         << b.r.out;
     EXPECT_EQ(count_of(b.r.out, " DISPLAY ERRORS ? 0/1\n"), 2) << b.r.out;
     EXPECT_FALSE(has(b.r.out, "MISSING DATA")) << b.r.out;
+}
+
+
+// ---- The flow mesh menu's plot ----
+
+// The numbers a flow mesh plot writes over its mesh, by where they stand in the channel: the
+// text records after the mesh's clip, each at the move before it, taken back to channel
+// coordinates through the extent of the mesh's outlines (the channel [0, 2] x [0, 1]; the page
+// runs the channel's x up the page and its y across).
+std::map<std::pair<long, long>, std::set<int>> mesh_labels(const std::string& file) {
+    const std::vector<std::string> lines = test::file_lines(file);
+    std::size_t k = 0;
+    while (k < lines.size() && !has(lines[k], " clip ")) ++k;
+    // The outlines: the points of the path records up to the first text record.
+    double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+    std::size_t t = k + 1;
+    for (; t < lines.size() && !has(lines[t], "findfont") && !has(lines[t], " show"); ++t) {
+        std::istringstream in(lines[t]);
+        std::vector<std::string> tok;
+        for (std::string w; in >> w;) tok.push_back(w);
+        for (std::size_t i = 0; i + 2 < tok.size(); ++i)
+            if (tok[i + 2] == "n" || tok[i + 2] == "d" || tok[i + 2] == "c") {
+                const double x = std::stod(tok[i]), y = std::stod(tok[i + 1]);
+                xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+                i += 2;
+            }
+    }
+    std::map<std::pair<long, long>, std::set<int>> got;
+    for (; t < lines.size(); ++t) {
+        const auto open = lines[t].find("rotate (");
+        if (open == std::string::npos || has(lines[t], "D.O.F=")) continue;
+        std::istringstream at(lines[t - 1]);
+        double px = 0, py = 0;
+        at >> px >> py;
+        // In eighths of the channel's unit.
+        const double x = 2 * (py - ymin) / (ymax - ymin), y = (xmax - px) / (xmax - xmin);
+        got[{std::lround(8 * x), std::lround(8 * y)}].insert(std::stoi(lines[t].substr(open + 8)));
+    }
+    return got;
+}
+
+TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTakesThePlotOptions) {
+    test::BostraDir dir(kConfig);
+    fs::create_directories("print");
+    test::ScopedEnv env("DISPLAY", test::unused_display());
+    // Element 1 (the corner [0, 0.5] x [0, 0.5]) refined into four: its sons hang a node on the
+    // middle of each of its sides shared with elements 2 and 3.
+    const std::string deck = kFreshToMenu +
+                             "MESH\nREFINE,1\nPLOT\nELEMENT,NODE,LASER=LAB\nPLOT,DIVISION=1,LASER=ONE\nNODE,LASER=TWO\n"
+                             "PLOT\nNO-LABEL,LASER=NOL\nEND\nEND\n" +
+                             kNoStepsAndLeave;
+
+    const auto q = run(test::quenby_exe(), deck);
+    ASSERT_EQ(q.status, 0) << q.out << q.err;
+    EXPECT_FALSE(has(q.out, "UNKNOWN OPTION")) << q.out;
+    for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_TRUE(test::renders(f)) << f;
+    // The plot options come from the label line.
+    EXPECT_FALSE(fs::exists("print/one"));
+
+    // Positions in eighths: the element centres, and the corners of the elements drawn less the
+    // two hanging nodes (2, 4) and (4, 2).
+    std::map<std::pair<long, long>, int> centres;
+    for (int e = 2; e <= 8; ++e) centres[{2 + 4 * ((e - 1) / 2), 2 + 4 * ((e - 1) % 2)}] = e;
+    const std::set<std::pair<long, long>> sons = {{1, 1}, {3, 1}, {1, 3}, {3, 3}};
+    std::set<std::pair<long, long>> nodes = {{0, 2}, {2, 0}, {2, 2}};
+    for (long i = 0; i <= 16; i += 4)
+        for (long j = 0; j <= 8; j += 4) nodes.insert({i, j});
+
+    const auto lab = mesh_labels("print/lab");
+    std::set<int> node_numbers, son_numbers;
+    for (const auto& [at, numbers] : lab) {
+        SCOPED_TRACE(testing::Message() << "at " << at.first << "/8, " << at.second << "/8");
+        // A node shared by several elements carries its one number each time.
+        ASSERT_EQ(numbers.size(), 1u);
+        const int n = *numbers.begin();
+        if (centres.count(at)) {
+            EXPECT_EQ(n, centres[at]);
+        } else if (sons.count(at)) {
+            EXPECT_GT(n, 8);
+            son_numbers.insert(n);
+        } else {
+            EXPECT_TRUE(nodes.count(at)) << n;
+            node_numbers.insert(n);
+        }
+    }
+    EXPECT_EQ(lab.size(), centres.size() + sons.size() + nodes.size());
+    EXPECT_EQ(son_numbers.size(), 4u);
+    EXPECT_EQ(node_numbers.size(), nodes.size());
+
+    // NODE alone: the same node numbers where they were, and no element numbers.
+    auto two = mesh_labels("print/two");
+    for (const auto& at : nodes) {
+        EXPECT_EQ(two[at], lab.at(at)) << at.first << " " << at.second;
+        two.erase(at);
+    }
+    EXPECT_TRUE(two.empty());
+    EXPECT_TRUE(mesh_labels("print/nol").empty());
+
+    // bostra's PLOT draws at once from its own line, without labels; the label lines are
+    // lines of the menu that it does not know, each halting for an answer at the terminal.
+    fs::remove_all("print");
+    fs::create_directories("print");
+    const auto b = run(test::bostra_exe(), deck, "go\ngo\ngo\n");
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    EXPECT_EQ(count_of(b.out, "** UNKNOWN OPTION ***"), 3) << b.out;
+    EXPECT_TRUE(test::renders("print/one"));
+    EXPECT_TRUE(mesh_labels("print/one").empty());
+    for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
 }  // namespace
