@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,15 +135,21 @@ TEST_F(EquilibrationTest, ContinuousFluxHasNoJumpOnEqualAndHalfSides) {
 // Equal neighbours: the jump is the element's own moments straight plus the neighbour's
 // crossed. A field that differs between the two elements (each its own linear field) shows the
 // crossing: the vertex IVERT takes the neighbour's moment of the same physical vertex.
+// The jump and the residual's half of the neighbour's flux are also checked in closed form.
 TEST_F(EquilibrationTest, EqualNeighboursAddTheNeighboursMomentsCrossed) {
     auto mesh = test::BostraMesh::rectangle(3, 1, {.side = 1, .interior = 1});
     mesh.hand_over();
     bostra::ceqsys.NREQNS = 1;
     bostra::install_constrained_services();
+    problem.kappa = 1.3;
     // Linear on element 1 (x < 1), bilinear beyond: a kink at the common side, along which the
     // neighbour's flux varies.
-    set_mapped_field(mesh, bostra::cunew.UNEW.view().col(1),
-                     [](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y + 1.7 * std::max(0.0, x - 1.0) * y; });
+    const auto kinked = [](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y + 1.7 * std::max(0.0, x - 1.0) * y; };
+    const auto set_field = [&mesh](const std::function<double(double, double)>& f) {
+        set_mapped_field(mesh, bostra::cunew.UNEW.view().col(1), f);
+        set_mapped_field(mesh, bostra::cuold.UOLD.view().col(1), f);
+    };
+    set_field(kinked);
     const auto sides = inner_sides(mesh, 1);
     ASSERT_EQ(sides.size(), 1u);
     const auto [IS, NEL2] = sides[0];
@@ -162,6 +169,52 @@ TEST_F(EquilibrationTest, EqualNeighboursAddTheNeighboursMomentsCrossed) {
     EXPECT_NEAR(FJ(1), OWN(1, 1) + NB(2, 1), 1e-13);
     bostra::fluxjump(1, NEL2, IS, IS % 4 + 1, FJ.view(), IERR);
     EXPECT_NEAR(FJ(1), OWN(2, 1) + NB(1, 1), 1e-13);
+
+    // The common side x = 1 from vertex IS to the next, with element 1's outward normal n. The
+    // gradients are (0.9, -0.4) on element 1 and (0.9 + 1.7 y, -0.4 + 1.7 (x - 1)) on element 2,
+    // so the jump kappa (grad u1 - grad u2) . n is linear along the side and, tested with a
+    // vertex's hat function, a quadratic that Simpson's rule integrates exactly.
+    rt::Arr2<double, 2, 9> X;
+    bostra::nodcor(1, X.view());
+    const double ax = X(1, IS), ay = X(2, IS), bx = X(1, IS % 4 + 1), by = X(2, IS % 4 + 1);
+    ASSERT_EQ(ax, 1.0);
+    ASSERT_EQ(bx, 1.0);
+    const double L = std::hypot(bx - ax, by - ay), nx = (by - ay) / L, ny = -(bx - ax) / L;
+    const double kappa = problem.kappa;
+    const auto tested = [&](const std::function<double(double, double)>& g, bool at_first) {
+        double r = 0;
+        const double s[3] = {0, 0.5, 1}, w[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+        for (int q = 0; q < 3; ++q) {
+            const double hat = at_first ? 1 - s[q] : s[q];
+            r += w[q] * L * hat * g(ax + s[q] * (bx - ax), ay + s[q] * (by - ay));
+        }
+        return r;
+    };
+    const auto jump = [&](double x, double y) {
+        return kappa * ((0.9 - (0.9 + 1.7 * y)) * nx + (-0.4 - (-0.4 + 1.7 * (x - 1))) * ny);
+    };
+    for (const bool at_first : {true, false}) {
+        SCOPED_TRACE(at_first ? "first vertex" : "second vertex");
+        const int IVERT = at_first ? IS : IS % 4 + 1;
+        bostra::fluxjump(1, NEL2, IS, IVERT, FJ.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        const double want = tested(jump, at_first);
+        ASSERT_GT(std::abs(want), 0.3);
+        EXPECT_NEAR(FJ(1), want, 1e-13);
+
+        // The residual of element 1 takes half of the neighbour's flux: against the linear field
+        // (the same on element 1, no kink) it differs by half of the change of element 2's flux
+        // along n.
+        rt::Arr1<double, 4> RK, RL;
+        bostra::residual(1, IVERT, RK.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        set_field([](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y; });
+        bostra::residual(1, IVERT, RL.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        set_field(kinked);
+        const auto change = [&](double x, double y) { return kappa * (1.7 * y * nx + 1.7 * (x - 1) * ny); };
+        EXPECT_NEAR(RK(1) - RL(1), 0.5 * tested(change, at_first), 1e-13);
+    }
 }
 
 // ---- Exact data ----
