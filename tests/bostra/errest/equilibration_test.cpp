@@ -436,6 +436,43 @@ TEST_F(EquilibrationTest, PatchLimits) {
     }
 }
 
+// A vertex held by more elements than a patch has rows: every element's record holds the centre
+// node and the neighbour table fans out four new elements from each, so the search passes 30
+// elements in its third pass. The estimate of the element stops the run with the patch
+// search's message and status 1, before anything is written past the patch arrays.
+TEST_F(EquilibrationTest, PatchBeyondItsRowsStopsTheRun) {
+    const auto mesh = mesh_of(8, 5, 1, 1);
+    const int NE = 40;
+    rt::Arr1<int, 27> LNOD, LOC;
+    bostra::nickbj(1, LNOD.view(), LOC.view(), 27);
+    const int NOD0 = LNOD(1);
+    auto original = bostra::dbase_services().infnick;
+    bostra::dbase_services().infnick = [original, NOD0](int NEL, rt::fvec<int> NICK) {
+        original(NEL, NICK);
+        bool holds = false;
+        for (int p = 1; p <= 9; ++p) holds = holds || NICK(p) / 100 == NOD0;
+        if (!holds) NICK(9) = NOD0 * 100 + NICK(9) % 100;
+    };
+    // Element e is across the sides of elements 4e - 2 .. 4e + 1 (modulo 40): from element 1 the
+    // search finds 4, 16 and then more than 30 elements.
+    for (int e = 1; e <= NE; ++e)
+        for (int s = 1; s <= 4; ++s) bostra::cneig.NEIG(s, e) = ((e - 1) * 4 + s) % NE + 1;
+    bostra::calphamx = {3, 1};  // asked already
+    {
+        rt::TerminalRedirect term;
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        int IERR = -1;
+        EXPECT_EQ(test::stop_status([&] { bostra::equiflux(1, FSPLIT.view(), IERR); }), 1);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::has(out, "FINDPAT: NREL0 TOO BIG")) << out;
+        EXPECT_FALSE(test::has(out, "EQUIX")) << out;
+    }
+    rt::TerminalRedirect term;
+    double ERROR = -1;
+    EXPECT_EQ(test::stop_status([&] { bostra::errest(1, ERROR); }), 1);
+    EXPECT_TRUE(test::has(term.output(), "FINDPAT: NREL0 TOO BIG")) << term.output();
+}
+
 // ---- Damaged input ----
 
 // An element whose rows do not fit: residual, residu1 and errest say so, pause, and errest
