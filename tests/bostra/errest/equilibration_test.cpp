@@ -369,6 +369,66 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
     }
 }
 
+// ---- Inspection stops ----
+
+// With the EQUI trace on, equiflux asks NRCORN0 and halts in the breakpoint command loop after
+// each of the two lines of every vertex: eight halts for the four vertices, each answered by G;
+// one G fewer meets the end of the input and ends the run with status 1, and STOP at the first
+// halt ends it before the second line. The factors are those of the silent run.
+TEST_F(EquilibrationTest, TracedEquilibrationHaltsAtEveryVertex) {
+    const auto mesh = mesh_of(3, 3, 1, 1);
+    bostra::calphamx.ALPHAMX = 3;
+    rt::Arr4<double, 2, 4, 4, 4> QUIET;
+    int IERR = -1;
+    bostra::equiflux(5, QUIET.view(), IERR);
+    ASSERT_EQ(IERR, bostra::kFluxDone);
+
+    // A fresh registration, with EQUI the one name asked for.
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "EQUI";
+    gutil::cdbg.IPRINT(1 + 12) = 1;
+    ffld::cinout.IN = ffld::cinout.ITERM;
+    std::string answers = "NRCORN0=3\n";
+    for (int i = 0; i < 8; ++i) answers += "G\n";
+    {
+        rt::TerminalRedirect term(answers);
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        const int st = test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); });
+        ASSERT_EQ(st, -1) << term.output();
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::in_order(out, {"SET NRCORN0=?", "EQUI    :NRCORN", "EQUI    :NUMNDPAT", "EQUI    :NRCORN",
+                                         "EQUI    :NUMNDPAT", "EQUI    :NRCORN", "EQUI    :NUMNDPAT",
+                                         "EQUI    :NRCORN", "EQUI    :NUMNDPAT"}))
+            << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NRCORN"), 4) << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NUMNDPAT"), 5) << out;
+        EXPECT_FALSE(test::has(out, "END OF")) << out;
+        for (int IS = 1; IS <= 4; ++IS)
+            for (int IV = 1; IV <= 4; ++IV)
+                for (int k = 1; k <= 4; ++k) EXPECT_EQ(FSPLIT(1, IS, IV, k), QUIET(1, IS, IV, k));
+    }
+    {
+        answers.resize(answers.size() - 2);
+        rt::TerminalRedirect term(answers);
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        EXPECT_EQ(test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); }), 1);
+        EXPECT_EQ(test::count_of(term.output(), "EQUI    :NRCORN"), 4) << term.output();
+        EXPECT_TRUE(test::has(term.output(), "END OF TERMINAL INPUT")) << term.output();
+    }
+    {
+        rt::TerminalRedirect term("NRCORN0=0\nSTOP\n");
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        EXPECT_NE(test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); }), -1);
+        const std::string out = term.output();
+        // NUMNDPAT once, from the element's own lines before the vertices.
+        EXPECT_EQ(test::count_of(out, "EQUI    :NRCORN"), 1) << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NUMNDPAT"), 1) << out;
+    }
+}
+
 // ---- Patches ----
 
 // An interior vertex of a uniform mesh: its four elements, NEL first, every node of the patch
