@@ -369,6 +369,34 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
     }
 }
 
+// The same sides with the field's own data: the field solves the problem, so the equilibrated
+// side fluxes (the exact flux whatever FSPLIT holds) cancel the element's residual row by row,
+// the side functions of degree 3 and more included. A side load dropped, or a neighbour's side
+// function matched to the element's of another degree, leaves a row of the size of a flux
+// moment.
+TEST_F(EquilibrationTest, ExactDataLeavesNoLocalResidualOnSidesOfAnyOrder) {
+    for (const int S : {1, 2, 3}) {
+        SCOPED_TRACE(S);
+        SetUp();
+        const auto mesh = mesh_of(3, 3, S, S == 1 ? 1 : 2, 0, 1);
+        bostra::ciflower.IFLOWER = 1;
+        double scale = 0;
+        for (int IS = 1; IS <= 4; ++IS) scale = std::max(scale, own_scale(5, IS));
+        ASSERT_GT(scale, 1e-2);
+        for (const int fill : {0, 1, 2}) {
+            rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+            for (int m = 1; m <= 2; ++m)
+                for (int IS = 1; IS <= 4; ++IS)
+                    for (int J = 1; J <= 4; ++J)
+                        FSPLIT(m, IS, J, 1) = fill == 0 ? 0.0 : fill == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
+            Local L;
+            L.run(5, FSPLIT);
+            ASSERT_EQ(L.IERR, bostra::kFluxDone);
+            for (int i = 1; i <= L.NRDOFEXT; ++i) EXPECT_NEAR(L.RH(i), 0, 1e-12 * scale) << fill << " " << i;
+        }
+    }
+}
+
 // ---- Inspection stops ----
 
 // With the EQUI trace on, equiflux asks NRCORN0 and halts in the breakpoint command loop after
