@@ -79,6 +79,16 @@ struct Local {
     }
 };
 
+// Split factors of equation 1: FILL 0 all 0, 1 all 1, 2 different on every side and vertex.
+rt::Arr4<double, 2, 4, 4, 4> split_fill(int FILL) {
+    rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+    for (int m = 1; m <= 2; ++m)
+        for (int IS = 1; IS <= 4; ++IS)
+            for (int J = 1; J <= 4; ++J)
+                FSPLIT(m, IS, J, 1) = FILL == 0 ? 0.0 : FILL == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
+    return FSPLIT;
+}
+
 // Dense Gaussian elimination with partial pivoting, written out for the checks.
 std::vector<double> dense_solve(std::vector<std::vector<double>> A, std::vector<double> b) {
     const std::size_t n = b.size();
@@ -345,13 +355,8 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
         bostra::ciflower.IFLOWER = 1;
         std::vector<double> first;
         for (const int fill : {0, 1, 2}) {
-            rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
-            for (int m = 1; m <= 2; ++m)
-                for (int IS = 1; IS <= 4; ++IS)
-                    for (int J = 1; J <= 4; ++J)
-                        FSPLIT(m, IS, J, 1) = fill == 0 ? 0.0 : fill == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
             Local L;
-            L.run(5, FSPLIT);
+            L.run(5, split_fill(fill));
             ASSERT_EQ(L.IERR, bostra::kFluxDone);
             const int NRDOFEXT = L.NRDOFEXT;
             const auto& RH = L.RH;
@@ -384,13 +389,8 @@ TEST_F(EquilibrationTest, ExactDataLeavesNoLocalResidualOnSidesOfAnyOrder) {
         for (int IS = 1; IS <= 4; ++IS) scale = std::max(scale, own_scale(5, IS));
         ASSERT_GT(scale, 1e-2);
         for (const int fill : {0, 1, 2}) {
-            rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
-            for (int m = 1; m <= 2; ++m)
-                for (int IS = 1; IS <= 4; ++IS)
-                    for (int J = 1; J <= 4; ++J)
-                        FSPLIT(m, IS, J, 1) = fill == 0 ? 0.0 : fill == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
             Local L;
-            L.run(5, FSPLIT);
+            L.run(5, split_fill(fill));
             ASSERT_EQ(L.IERR, bostra::kFluxDone);
             for (int i = 1; i <= L.NRDOFEXT; ++i) EXPECT_NEAR(L.RH(i), 0, 1e-12 * scale) << fill << " " << i;
         }
