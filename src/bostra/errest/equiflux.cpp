@@ -73,7 +73,9 @@ void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
         if (t || NRCORN == NRCORN0) {
             NRCORN0 = 0;
             const gutil::Trace tc = gutil::Trace::when("EQUI", true);
-            tc.value("NRCORN", NRCORN).value("NUMNDPAT", NUMNDPAT);
+            // Each line waits in the breakpoint command loop: the vertex chosen by NRCORN0 is
+            // where the run halts for inspection.
+            tc.value("NRCORN", NRCORN).stop().value("NUMNDPAT", NUMNDPAT).stop();
         }
         const int NOD0 = NDPAT(IV);
         int NREL0 = 0, NRNODAC = 0, NRNODIN = 0, NDOFAC = 0, NDOFIN = 0;

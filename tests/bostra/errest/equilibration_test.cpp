@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,16 @@ struct Local {
     }
 };
 
+// Split factors of equation 1: FILL 0 all 0, 1 all 1, 2 different on every side and vertex.
+rt::Arr4<double, 2, 4, 4, 4> split_fill(int FILL) {
+    rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+    for (int m = 1; m <= 2; ++m)
+        for (int IS = 1; IS <= 4; ++IS)
+            for (int J = 1; J <= 4; ++J)
+                FSPLIT(m, IS, J, 1) = FILL == 0 ? 0.0 : FILL == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
+    return FSPLIT;
+}
+
 // Dense Gaussian elimination with partial pivoting, written out for the checks.
 std::vector<double> dense_solve(std::vector<std::vector<double>> A, std::vector<double> b) {
     const std::size_t n = b.size();
@@ -134,15 +145,21 @@ TEST_F(EquilibrationTest, ContinuousFluxHasNoJumpOnEqualAndHalfSides) {
 // Equal neighbours: the jump is the element's own moments straight plus the neighbour's
 // crossed. A field that differs between the two elements (each its own linear field) shows the
 // crossing: the vertex IVERT takes the neighbour's moment of the same physical vertex.
+// The jump and the residual's half of the neighbour's flux are also checked in closed form.
 TEST_F(EquilibrationTest, EqualNeighboursAddTheNeighboursMomentsCrossed) {
     auto mesh = test::BostraMesh::rectangle(3, 1, {.side = 1, .interior = 1});
     mesh.hand_over();
     bostra::ceqsys.NREQNS = 1;
     bostra::install_constrained_services();
+    problem.kappa = 1.3;
     // Linear on element 1 (x < 1), bilinear beyond: a kink at the common side, along which the
     // neighbour's flux varies.
-    set_mapped_field(mesh, bostra::cunew.UNEW.view().col(1),
-                     [](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y + 1.7 * std::max(0.0, x - 1.0) * y; });
+    const auto kinked = [](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y + 1.7 * std::max(0.0, x - 1.0) * y; };
+    const auto set_field = [&mesh](const std::function<double(double, double)>& f) {
+        set_mapped_field(mesh, bostra::cunew.UNEW.view().col(1), f);
+        set_mapped_field(mesh, bostra::cuold.UOLD.view().col(1), f);
+    };
+    set_field(kinked);
     const auto sides = inner_sides(mesh, 1);
     ASSERT_EQ(sides.size(), 1u);
     const auto [IS, NEL2] = sides[0];
@@ -162,6 +179,52 @@ TEST_F(EquilibrationTest, EqualNeighboursAddTheNeighboursMomentsCrossed) {
     EXPECT_NEAR(FJ(1), OWN(1, 1) + NB(2, 1), 1e-13);
     bostra::fluxjump(1, NEL2, IS, IS % 4 + 1, FJ.view(), IERR);
     EXPECT_NEAR(FJ(1), OWN(2, 1) + NB(1, 1), 1e-13);
+
+    // The common side x = 1 from vertex IS to the next, with element 1's outward normal n. The
+    // gradients are (0.9, -0.4) on element 1 and (0.9 + 1.7 y, -0.4 + 1.7 (x - 1)) on element 2,
+    // so the jump kappa (grad u1 - grad u2) . n is linear along the side and, tested with a
+    // vertex's hat function, a quadratic that Simpson's rule integrates exactly.
+    rt::Arr2<double, 2, 9> X;
+    bostra::nodcor(1, X.view());
+    const double ax = X(1, IS), ay = X(2, IS), bx = X(1, IS % 4 + 1), by = X(2, IS % 4 + 1);
+    ASSERT_EQ(ax, 1.0);
+    ASSERT_EQ(bx, 1.0);
+    const double L = std::hypot(bx - ax, by - ay), nx = (by - ay) / L, ny = -(bx - ax) / L;
+    const double kappa = problem.kappa;
+    const auto tested = [&](const std::function<double(double, double)>& g, bool at_first) {
+        double r = 0;
+        const double s[3] = {0, 0.5, 1}, w[3] = {1.0 / 6, 4.0 / 6, 1.0 / 6};
+        for (int q = 0; q < 3; ++q) {
+            const double hat = at_first ? 1 - s[q] : s[q];
+            r += w[q] * L * hat * g(ax + s[q] * (bx - ax), ay + s[q] * (by - ay));
+        }
+        return r;
+    };
+    const auto jump = [&](double x, double y) {
+        return kappa * ((0.9 - (0.9 + 1.7 * y)) * nx + (-0.4 - (-0.4 + 1.7 * (x - 1))) * ny);
+    };
+    for (const bool at_first : {true, false}) {
+        SCOPED_TRACE(at_first ? "first vertex" : "second vertex");
+        const int IVERT = at_first ? IS : IS % 4 + 1;
+        bostra::fluxjump(1, NEL2, IS, IVERT, FJ.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        const double want = tested(jump, at_first);
+        ASSERT_GT(std::abs(want), 0.3);
+        EXPECT_NEAR(FJ(1), want, 1e-13);
+
+        // The residual of element 1 takes half of the neighbour's flux: against the linear field
+        // (the same on element 1, no kink) it differs by half of the change of element 2's flux
+        // along n.
+        rt::Arr1<double, 4> RK, RL;
+        bostra::residual(1, IVERT, RK.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        set_field([](double x, double y) { return 0.2 + 0.9 * x - 0.4 * y; });
+        bostra::residual(1, IVERT, RL.view(), IERR);
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        set_field(kinked);
+        const auto change = [&](double x, double y) { return kappa * (1.7 * y * nx + 1.7 * (x - 1) * ny); };
+        EXPECT_NEAR(RK(1) - RL(1), 0.5 * tested(change, at_first), 1e-13);
+    }
 }
 
 // ---- Exact data ----
@@ -292,13 +355,8 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
         bostra::ciflower.IFLOWER = 1;
         std::vector<double> first;
         for (const int fill : {0, 1, 2}) {
-            rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
-            for (int m = 1; m <= 2; ++m)
-                for (int IS = 1; IS <= 4; ++IS)
-                    for (int J = 1; J <= 4; ++J)
-                        FSPLIT(m, IS, J, 1) = fill == 0 ? 0.0 : fill == 1 ? 1.0 : 0.3 + 0.11 * IS - 0.07 * J;
             Local L;
-            L.run(5, FSPLIT);
+            L.run(5, split_fill(fill));
             ASSERT_EQ(L.IERR, bostra::kFluxDone);
             const int NRDOFEXT = L.NRDOFEXT;
             const auto& RH = L.RH;
@@ -313,6 +371,89 @@ TEST_F(EquilibrationTest, SplitDoesNotChangeAContinuousFluxOnSidesOfAnyOrder) {
             for (int i = 1; i <= NRDOFEXT; ++i)
                 EXPECT_NEAR(RH(i), first[static_cast<std::size_t>(i - 1)], 1e-12 * std::abs(scale)) << fill << " " << i;
         }
+    }
+}
+
+// The same sides with the field's own data: the field solves the problem, so the equilibrated
+// side fluxes (the exact flux whatever FSPLIT holds) cancel the element's residual row by row,
+// the side functions of degree 3 and more included. A side load dropped, or a neighbour's side
+// function matched to the element's of another degree, leaves a row of the size of a flux
+// moment.
+TEST_F(EquilibrationTest, ExactDataLeavesNoLocalResidualOnSidesOfAnyOrder) {
+    for (const int S : {1, 2, 3}) {
+        SCOPED_TRACE(S);
+        SetUp();
+        const auto mesh = mesh_of(3, 3, S, S == 1 ? 1 : 2, 0, 1);
+        bostra::ciflower.IFLOWER = 1;
+        double scale = 0;
+        for (int IS = 1; IS <= 4; ++IS) scale = std::max(scale, own_scale(5, IS));
+        ASSERT_GT(scale, 1e-2);
+        for (const int fill : {0, 1, 2}) {
+            Local L;
+            L.run(5, split_fill(fill));
+            ASSERT_EQ(L.IERR, bostra::kFluxDone);
+            for (int i = 1; i <= L.NRDOFEXT; ++i) EXPECT_NEAR(L.RH(i), 0, 1e-12 * scale) << fill << " " << i;
+        }
+    }
+}
+
+// ---- Inspection stops ----
+
+// With the EQUI trace on, equiflux asks NRCORN0 and halts in the breakpoint command loop after
+// each of the two lines of every vertex: eight halts for the four vertices, each answered by G;
+// one G fewer meets the end of the input and ends the run with status 1, and STOP at the first
+// halt ends it before the second line. The factors are those of the silent run.
+TEST_F(EquilibrationTest, TracedEquilibrationHaltsAtEveryVertex) {
+    const auto mesh = mesh_of(3, 3, 1, 1);
+    bostra::calphamx.ALPHAMX = 3;
+    rt::Arr4<double, 2, 4, 4, 4> QUIET;
+    int IERR = -1;
+    bostra::equiflux(5, QUIET.view(), IERR);
+    ASSERT_EQ(IERR, bostra::kFluxDone);
+
+    // A fresh registration, with EQUI the one name asked for.
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "EQUI";
+    gutil::cdbg.IPRINT(1 + 12) = 1;
+    ffld::cinout.IN = ffld::cinout.ITERM;
+    std::string answers = "NRCORN0=3\n";
+    for (int i = 0; i < 8; ++i) answers += "G\n";
+    {
+        rt::TerminalRedirect term(answers);
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        const int st = test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); });
+        ASSERT_EQ(st, -1) << term.output();
+        ASSERT_EQ(IERR, bostra::kFluxDone);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::in_order(out, {"SET NRCORN0=?", "EQUI    :NRCORN", "EQUI    :NUMNDPAT", "EQUI    :NRCORN",
+                                         "EQUI    :NUMNDPAT", "EQUI    :NRCORN", "EQUI    :NUMNDPAT",
+                                         "EQUI    :NRCORN", "EQUI    :NUMNDPAT"}))
+            << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NRCORN"), 4) << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NUMNDPAT"), 5) << out;
+        EXPECT_FALSE(test::has(out, "END OF")) << out;
+        for (int IS = 1; IS <= 4; ++IS)
+            for (int IV = 1; IV <= 4; ++IV)
+                for (int k = 1; k <= 4; ++k) EXPECT_EQ(FSPLIT(1, IS, IV, k), QUIET(1, IS, IV, k));
+    }
+    {
+        answers.resize(answers.size() - 2);
+        rt::TerminalRedirect term(answers);
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        EXPECT_EQ(test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); }), 1);
+        EXPECT_EQ(test::count_of(term.output(), "EQUI    :NRCORN"), 4) << term.output();
+        EXPECT_TRUE(test::has(term.output(), "END OF TERMINAL INPUT")) << term.output();
+    }
+    {
+        rt::TerminalRedirect term("NRCORN0=0\nSTOP\n");
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        EXPECT_NE(test::stop_status([&] { bostra::equiflux(5, FSPLIT.view(), IERR); }), -1);
+        const std::string out = term.output();
+        // NUMNDPAT once, from the element's own lines before the vertices.
+        EXPECT_EQ(test::count_of(out, "EQUI    :NRCORN"), 1) << out;
+        EXPECT_EQ(test::count_of(out, "EQUI    :NUMNDPAT"), 1) << out;
     }
 }
 
@@ -381,6 +522,43 @@ TEST_F(EquilibrationTest, PatchLimits) {
             EXPECT_EQ(NELS0(1), 5);
         }
     }
+}
+
+// A vertex held by more elements than a patch has rows: every element's record holds the centre
+// node and the neighbour table fans out four new elements from each, so the search passes 30
+// elements in its third pass. The estimate of the element stops the run with the patch
+// search's message and status 1, before anything is written past the patch arrays.
+TEST_F(EquilibrationTest, PatchBeyondItsRowsStopsTheRun) {
+    const auto mesh = mesh_of(8, 5, 1, 1);
+    const int NE = 40;
+    rt::Arr1<int, 27> LNOD, LOC;
+    bostra::nickbj(1, LNOD.view(), LOC.view(), 27);
+    const int NOD0 = LNOD(1);
+    auto original = bostra::dbase_services().infnick;
+    bostra::dbase_services().infnick = [original, NOD0](int NEL, rt::fvec<int> NICK) {
+        original(NEL, NICK);
+        bool holds = false;
+        for (int p = 1; p <= 9; ++p) holds = holds || NICK(p) / 100 == NOD0;
+        if (!holds) NICK(9) = NOD0 * 100 + NICK(9) % 100;
+    };
+    // Element e is across the sides of elements 4e - 2 .. 4e + 1 (modulo 40): from element 1 the
+    // search finds 4, 16 and then more than 30 elements.
+    for (int e = 1; e <= NE; ++e)
+        for (int s = 1; s <= 4; ++s) bostra::cneig.NEIG(s, e) = ((e - 1) * 4 + s) % NE + 1;
+    bostra::calphamx = {3, 1};  // asked already
+    {
+        rt::TerminalRedirect term;
+        rt::Arr4<double, 2, 4, 4, 4> FSPLIT;
+        int IERR = -1;
+        EXPECT_EQ(test::stop_status([&] { bostra::equiflux(1, FSPLIT.view(), IERR); }), 1);
+        const std::string out = term.output();
+        EXPECT_TRUE(test::has(out, "FINDPAT: NREL0 TOO BIG")) << out;
+        EXPECT_FALSE(test::has(out, "EQUIX")) << out;
+    }
+    rt::TerminalRedirect term;
+    double ERROR = -1;
+    EXPECT_EQ(test::stop_status([&] { bostra::errest(1, ERROR); }), 1);
+    EXPECT_TRUE(test::has(term.output(), "FINDPAT: NREL0 TOO BIG")) << term.output();
 }
 
 // ---- Damaged input ----
