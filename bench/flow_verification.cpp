@@ -54,7 +54,7 @@ void print_table(const char* title, const std::vector<const char*>& names, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int largest = argc > 1 ? std::atoi(argv[1]) : 80;
+    const int largest = argc > 1 ? std::atoi(argv[1]) : 160;
     std::vector<Row> rows;
     for (int N = 20; N <= largest; N *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);

@@ -151,8 +151,11 @@ TEST(BostraFlowVerification, ShockTubeApproachesTheExactRiemannSolution) {
     EXPECT_LE(e.shock, 0.01);
     EXPECT_LE(e.contact, 0.0125);
     EXPECT_LE(e.fan, 0.01);
-    EXPECT_LE(e.p_star, 0.17);
-    EXPECT_LE(e.u_star, 0.05);
+    // The means over the middle halves of the star region's plateaus.
+    EXPECT_LE(e.rho_star_left, 0.02);
+    EXPECT_LE(e.rho_star_right, 0.01);
+    EXPECT_LE(e.p_star, 0.15);
+    EXPECT_LE(e.u_star, 0.01);
     // The flow stays one-dimensional and the closed tube keeps its mass and energy.
     EXPECT_LE(e.v_max, 1e-9);
     EXPECT_LE(e.y_spread, 1e-9);

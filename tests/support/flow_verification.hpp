@@ -73,7 +73,7 @@ struct ShockTube {
 struct ShockTubeErrors {
     double TIME = 0;
     double l1_density = 0;         // integral of |rho - exact| over the tube's length
-    double rho_star_left = 0, rho_star_right = 0, p_star = 0, u_star = 0;  // errors of the plateaus
+    double rho_star_left = 0, rho_star_right = 0, p_star = 0, u_star = 0;  // errors of the plateaus' means
     double shock = 0, contact = 0, fan = 0;  // errors of the positions
     double v_max = 0;              // largest |rho v|
     double y_spread = 0;           // largest difference of a component between the tube's walls
@@ -150,11 +150,24 @@ inline ShockTubeErrors judge_shock_tube(const ShockTube& c, const std::string& d
             }
         return std::numeric_limits<double>::quiet_NaN();
     };
-    const double mid_left = (fan_tail + contact) / 2, mid_right = (contact + shock) / 2;
-    e.rho_star_left = std::fabs(at(rho, mid_left) - R.rho_star_left);
-    e.rho_star_right = std::fabs(at(rho, mid_right) - R.rho_star_right);
-    e.p_star = std::fabs(at(p, (mid_left + mid_right) / 2) - R.p_star);
-    e.u_star = std::fabs(at(u, (mid_left + mid_right) / 2) - R.u_star);
+    // The mean of F over the middle half of [A, B] (by the trapezoidal rule on the nodal
+    // values there; the value at the middle when no node lies inside), so that the wiggles
+    // a shock leaves behind average out.
+    auto mean = [&at](const std::vector<std::pair<double, double>>& F, double A, double B) {
+        const double a = A + (B - A) / 4, b = B - (B - A) / 4;
+        std::vector<std::pair<double, double>> pts{{a, at(F, a)}};
+        for (const auto& [x, f] : F)
+            if (x > a && x < b) pts.emplace_back(x, f);
+        pts.emplace_back(b, at(F, b));
+        double sum = 0;
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k)
+            sum += (pts[k + 1].first - pts[k].first) * (pts[k].second + pts[k + 1].second) / 2;
+        return sum / (b - a);
+    };
+    e.rho_star_left = std::fabs(mean(rho, fan_tail, contact) - R.rho_star_left);
+    e.rho_star_right = std::fabs(mean(rho, contact, shock) - R.rho_star_right);
+    e.p_star = std::fabs(mean(p, fan_tail, shock) - R.p_star);
+    e.u_star = std::fabs(mean(u, fan_tail, shock) - R.u_star);
     e.shock = std::fabs(crossing(rho, (R.rho_star_right + 1) / 2, contact, 1) - shock);
     e.contact = std::fabs(crossing(rho, (R.rho_star_left + R.rho_star_right) / 2, fan_tail, shock) - contact);
     // The fan: where the density is halfway between the left state and the star state.
