@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/exact_flows.hpp"
 #include "support/flow_dump_text.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
@@ -157,21 +158,6 @@ using test::dump_nodes;
 constexpr double kGamma = 1.399999976158142;
 
 double pressure(const std::array<double, 4>& U) { return (kGamma - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0])); }
-
-// p2/p1 across the weak oblique shock that turns a stream of Mach number M by THETA: the shock
-// angle from the theta-beta-M relation by bisection, then the normal-shock pressure ratio.
-double oblique_shock_pressure_ratio(double M, double THETA) {
-    auto turn = [&](double b) {
-        const double s = std::pow(M * std::sin(b), 2);
-        return std::atan(2 / std::tan(b) * (s - 1) / (M * M * (kGamma + std::cos(2 * b)) + 2));
-    };
-    double lo = std::asin(1 / M), hi = 60 * std::numbers::pi / 180;
-    for (int i = 0; i < 100; ++i) {
-        const double mid = (lo + hi) / 2;
-        (turn(mid) < THETA ? lo : hi) = mid;
-    }
-    return 1 + 2 * kGamma / (kGamma + 1) * (std::pow(M * std::sin(lo), 2) - 1);
-}
 
 }  // namespace
 
@@ -610,7 +596,7 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     const auto nodes = dump_nodes(lines_with(r.out, " STORING IN TAPE").back().substr(12), TIME);
     EXPECT_NEAR(TIME, diff.size() * values_after(r.out, " DTNEW=").at(0).at(0), 1e-9);
     const double THETA = 10 * std::numbers::pi / 180, p_inf = 1 / (kGamma * 4);
-    const double want = oblique_shock_pressure_ratio(2, THETA);
+    const double want = test::exact::oblique_shock(2, THETA, kGamma).p_ratio;
     EXPECT_NEAR(want, 1.7066, 1e-4);
     int on_ramp = 0, upstream = 0;
     for (const DumpNode& n : nodes) {

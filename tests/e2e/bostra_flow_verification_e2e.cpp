@@ -85,9 +85,9 @@ double departure_from_free_stream(const std::vector<test::DumpNode>& nodes, doub
 
 }  // namespace
 
-// Fresh start of two steps with text dumps (the second in TAPE1), the text converted to direct access, a restart from it with
-// direct-access dumps, and that converted back to text: the stream is the same everywhere
-// after every step, and the time goes on from the dumped one.
+// Fresh start of two steps with text dumps (the second in TAPE1), the text converted to
+// direct access, a restart from it with direct-access dumps, and that converted back to text:
+// the stream is the same everywhere after every step, and the time goes on from the dumped one.
 TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEncodings) {
     test::BostraDir dir(kConfig);
     const std::string M = "2";
@@ -115,6 +115,8 @@ TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEn
     const auto changes = values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
     ASSERT_EQ(changes.size(), 2u);
     for (double d : changes) EXPECT_LE(std::fabs(d), 1e-10);
+    const auto steps = values_after(r.out, " DT, DTOLD =");
+    ASSERT_EQ(steps.size(), 2u);
 
     // The last dump (TAPE1 after the second step) back to text.
     r = run(kChannel + head(2, 1, M) + step_parameters("0.5") + kLeave);
@@ -122,7 +124,7 @@ TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEn
     double TIME2 = 0;
     nodes = test::dump_nodes("TAPE2", TIME2);
     EXPECT_EQ(nodes.size(), 27u);
-    EXPECT_GT(TIME2, TIME);
+    EXPECT_NEAR(TIME2, TIME + steps[0] + steps[1], 1e-13);
     EXPECT_LE(departure_from_free_stream(nodes, 2), 1e-12);
 }
 
