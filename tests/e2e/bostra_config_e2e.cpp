@@ -10,6 +10,7 @@
 #include "graph_interf/xvfb.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/text_search.hpp"
 
 // The file's own namespace keeps its helpers apart from those of the other files of the
@@ -22,24 +23,6 @@ namespace {
 
 using test::count_of;
 using test::has;
-
-// DISPLAY names DISPLAY while the object lives.
-class ScopedDisplay {
-public:
-    explicit ScopedDisplay(const std::string& display) {
-        if (const char* d = std::getenv("DISPLAY")) old_ = d;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~ScopedDisplay() {
-        if (!old_.empty())
-            setenv("DISPLAY", old_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::string old_;
-};
 
 // A name record: the name in columns 1 to 8, TEXT from column 41 on.
 std::string name_record(const std::string& name, const std::string& text) {
@@ -76,7 +59,7 @@ TEST(BostraConfig, RepeatedModeLinesTheLastCounts) {
         bool command;
     };
     // MENU mode opens its window on the display of the environment: here one without a server.
-    const ScopedDisplay no_server(test::unused_display());
+    const test::ScopedEnv no_server("DISPLAY", test::unused_display());
     for (const Case& c : {Case{"MODE,MENU\nDISPLAY,COLOR,NODE=HOSTA\nMODE,COMMAND\nDISPLAY,MONO\nCUSTOM,0\n", true},
                           Case{"MODE,COMMAND\nDISPLAY,MONO\nMODE,COMMAND,MENU\nCUSTOM,0\n", false}}) {
         test::BostraDir dir(c.file);
@@ -185,7 +168,7 @@ TEST(BostraConfig, ConfigurationLinesAreNeitherLoggedNorEchoed) {
 }
 
 TEST(BostraConfig, MenuModeOpensItsWindowBeforeTheProjectPrompt) {
-    const ScopedDisplay no_server(test::unused_display());
+    const test::ScopedEnv no_server("DISPLAY", test::unused_display());
     test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
     auto r = test::run_program(test::bostra_exe(), "case1\nEND\n");
     // Without an X server the run ends before the project is asked for.

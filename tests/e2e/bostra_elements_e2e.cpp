@@ -7,6 +7,7 @@
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/x_session.hpp"
 #include "support/text_search.hpp"
 
 // The file's own namespace keeps its helpers apart from those of the other files of the
@@ -153,7 +154,8 @@ namespace {
 
 TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
     test::BostraDir dir;
-    const auto r = test::run_program(
+    // The BOUNDARY level typed at the terminal draws the grid on the screen.
+    const auto r = test::run_program_on_x(
         test::bostra_exe(),
         "1\nSTANDARD\nHEAT\nGEOMETRY\nBOUNDARY\ngo\ngo\n"
         "NODES\nGRID\nPOINT=4,IJ=1,1,3,2\n0,0,2,0,2,1,0,1\nPOINT=4,IJ=1,1,3,2,REGION=2\n2,0,4,0,4,1,2,1\nEND\nEND\n"

@@ -401,12 +401,11 @@ TEST(BostraFlow, RestartBranchesThatLeaveTheLoop) {
     const Case cases[] = {
         // Both dumps side by side: the menu once, then the end of the run.
         {"two dumps", head(4, 1) + "END\n" + kLeave, 0, {" IANS = 1\n", " END.......................................exit\n"}},
-        // The refinement in a box and the boundary-layer adaptation are not part of this build:
-        // their entries end the run naming themselves.
-        {"refinement in a box", restart + "IREFIN=1\n", 1,
-         {" IREFIN = 1\n", "SERVICE NOT INSTALLED: bostra::flow_services().testep4"}},
+        // The refinement in a box and the boundary-layer adaptation with none of their answers
+        // in the deck: the run ends in their dialogue.
+        {"refinement in a box", restart + "IREFIN=1\n", 1, {" IREFIN = 1\n"}},
         {"boundary-layer adaptation", restart + "IREFIN=0\nEND\nIADAPT=2\n", 1,
-         {" type @\n IADAPT = 2\n", "SERVICE NOT INSTALLED: bostra::flow_services().adaptb"}},
+         {" type @\n IADAPT = 2\n", " MESH BEFORE RE- UNREFINEMENTS...\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

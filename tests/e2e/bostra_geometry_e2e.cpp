@@ -258,13 +258,12 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
         << log_file();
 }
 
-TEST(BostraGeometry, NotBuiltStepsSaySoAndPlotsAreNotBuiltYet) {
+TEST(BostraGeometry, AGridFileThatCannotBeReadIsReported) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nPLOT\nEND\nFILE=GRID1\ngo\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nEND\nFILE=GRID1\ngo\nFILE\n");
     // The grid file does not exist: the run goes on and ends with status 1.
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(in_order(r.out, {" GRAPHN: PLOTTING IS NOT BUILT YET\n", " GRID FILE NAME UNREADABLE\n" + kHalt}))
-        << r.out;
+    EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n" + kHalt)) << r.out;
     EXPECT_EQ(test::count_of(r.out, "GRID FILE NAME UNREADABLE"), 1);  // FILE without a name is ignored
 }
 

@@ -8,14 +8,18 @@
 #include "support/bostra_dir.hpp"
 #include "support/bostra_gridfile.hpp"
 #include "support/run_program.hpp"
+#include "support/x_session.hpp"
 #include "support/text_search.hpp"
 
 namespace {
 
 using test::has;
 
-test::RunResult gridfile_session(const std::string& typed) {
-    return test::run_program(test::bostra_exe(), "1\nSTANDARD\nHEAT\nGEOMETRY\n" + typed + "END\nEND\nEND\n");
+// With ON_X the session runs on a private X server: the BOUNDARY level typed at the terminal
+// draws the grid on the screen.
+test::RunResult gridfile_session(const std::string& typed, bool ON_X = false) {
+    const std::string input = "1\nSTANDARD\nHEAT\nGEOMETRY\n" + typed + "END\nEND\nEND\n";
+    return ON_X ? test::run_program_on_x(test::bostra_exe(), input) : test::run_program(test::bostra_exe(), input);
 }
 
 TEST(BostraGridFile, ABlockIsWrittenToTheNamedGridFile) {
@@ -24,7 +28,8 @@ TEST(BostraGridFile, ABlockIsWrittenToTheNamedGridFile) {
         "NODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,2,0,2,2,0,2\nEND\nEND\n"
         "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nEND\n"
         "BOUNDARY\nBOUNDARY=1\nIJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\nEND\n"
-        "END,GRID=Wing\n");
+        "END,GRID=Wing\n",
+        true);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, " SETCON: MAXNREQNS corrected to 4\n")) << r.out;
     ASSERT_TRUE(std::filesystem::exists("wing.grid"));

@@ -33,17 +33,19 @@ test::RunResult run_at_terminal(const std::string& typed) { return test::run_pro
 TEST(BostraMenus, StandardProblemsReachTheirPlaceholders) {
     test::BostraDir dir(kConfig);
     auto r = run_at_terminal(
-        "STANDARD\nELASTICITY\nPARAMS\np\nBCONDS\np\nADAPT\np\nGEOMETRY\nEND\nSOLVE\nEND\nSTORAGE\nEND\nPOST\n"
+        "STANDARD\nELASTICITY\nPARAMS\np\nBCONDS\np\nADAPT\np\nGEOMETRY\nEND\nSOLVE\nEND\nSTORAGE\nEND\nPOST\nFOO\nEND\n"
         "END\n"
         "HEAT\nPARAMS\np\nBCONDS\np\nEND\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string pause = "\npause - type anything\n";
     EXPECT_TRUE(test::in_order(r.out, {"IN fake SETPARAM1" + pause, "IN fake SETBCS1" + pause, "IN FAKE ADAPT" + pause,
                                "CURRENT OPTIONS ARE:\n \n   NODES      GENERATE A BLOCK OF NODES\n",
-                               " POST: POST-PROCESSING IS NOT BUILT YET", "IN fake SETPARAM2" + pause,
+                               "VALID OPTIONS ARE\n \n SOLUTION  DISPLAY SOLUTION\n MESH      DISPLAY MESH\n"
+                               " STRESSES  DISPLAY STRESSES\n",
+                               "IN fake SETPARAM2" + pause,
                                "IN fake SETBCS2" + pause, " QORN END OF SESSION"}));
     EXPECT_EQ(test::read_file("decks/deck.out"),
-              "STANDARD\nELASTICITY\n   GEOMETRY\n   END\n   SOLVE\n   END\n   STORAGE\n   END\nEND\nHEAT\nEND\nEND\n");
+              "STANDARD\nELASTICITY\n   GEOMETRY\n   END\n   SOLVE\n   END\n   STORAGE\n   END\n   POST\n   END\nEND\nHEAT\nEND\nEND\n");
 }
 
 TEST(BostraMenus, UnknownLinesGetTheLevelsList) {

@@ -16,6 +16,7 @@
 #include "graph_interf/xvfb.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/text_search.hpp"
 
 #include <X11/Xlib.h>
@@ -31,24 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Rgb = std::array<int, 3>;
-
-// DISPLAY names the test's server while the object lives.
-class DisplayEnv {
-public:
-    explicit DisplayEnv(const std::string& display) {
-        if (const char* d = std::getenv("DISPLAY")) old_ = d;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayEnv() {
-        if (old_)
-            setenv("DISPLAY", old_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 // The program's window as another client of the server sees it, with the input this test
 // sends to it. Positions are window percentages of the 450-pixel drawing size.
@@ -123,7 +106,7 @@ TEST(BostraWindow, AMenuSessionDrawnOnTheScreenAndDrivenByKeysAndClicks) {
     alarm(150);
     test::Xvfb server;
     ASSERT_EQ(server.start("1024x768x24"), "");
-    DisplayEnv env(server.display());
+    test::ScopedEnv env("DISPLAY", server.display());
     test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
     test::write_file("decks/case1.com", "");
     auto run = std::async(std::launch::async, [] { return test::run_program(test::bostra_exe(), "", {}, 90); });
@@ -175,7 +158,7 @@ TEST(BostraWindow, AMenuSessionDrawnOnTheScreenAndDrivenByKeysAndClicks) {
 TEST(BostraWindow, WithoutADisplayMenuModeEndsAndCommandModeNeedsNone) {
     // A display that no server holds: MENU mode cannot open its window.
     const std::string unused = test::unused_display();
-    DisplayEnv env(unused);
+    test::ScopedEnv env("DISPLAY", unused);
     {
         test::BostraDir dir("MODE,MENU\nDISPLAY,COLOR\nCUSTOM,0\n");
         const auto r = test::run_program(test::bostra_exe(), "case1\nEND\n");

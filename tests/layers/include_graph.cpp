@@ -159,9 +159,10 @@ std::vector<std::string> faults(const Tree& T) {
         const auto exes = T.executables.count(c) ? T.executables.at(c) : std::vector<std::string>{};
         std::string name = c;
         std::replace(name.begin(), name.end(), '/', '_');
-        // Beside its library a folder may keep NAME_own: its routines that the other program
-        // replaces with its own, linked only by the program that keeps them.
-        if (libs.size() == 2) std::erase(libs, name + "_own");
+        // Beside its executable a program folder may keep NAME_variants: the object library of
+        // the routines in which the program differs from its twin, linked only by its program
+        // and its tests.
+        if (!exes.empty()) std::erase(libs, name + "_variants");
         auto list = [](const std::vector<std::string>& v) {
             std::string s;
             for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;

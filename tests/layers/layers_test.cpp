@@ -70,9 +70,9 @@ TEST(IncludeLayers, AHealthyTreeHasNoFaults) {
     EXPECT_TRUE(T.edges.count({"prog", "prog/low"}));
     EXPECT_FALSE(T.edges.count({"prog/low", "prog/low/deep"}));
     EXPECT_EQ(layers::faults(T), std::vector<std::string>{});
-    // The routines of a folder that the other program replaces may form a library of their own.
-    EXPECT_EQ(faults_of({{"prog/low/CMakeLists.txt",
-                          "fe2d_library(prog_low SOURCES l.cpp)\nadd_library(prog_low_own OBJECT o.cpp)\n"}}),
+    // A program folder may keep the object library of the routines in which its program differs.
+    EXPECT_EQ(faults_of({{"prog/CMakeLists.txt",
+                          "add_executable(prog main.cpp)\nadd_library(prog_variants OBJECT low/o.cpp high/p.cpp)\n"}}),
               std::vector<std::string>{});
 }
 
@@ -108,6 +108,9 @@ TEST(IncludeLayers, EachBrokenRuleIsNamed) {
         {"a folder with no library",
          {{"prog/high/CMakeLists.txt", "# nothing yet\n"}},
          "src/prog/high must be one library named prog_high; it defines none"},
+        {"a component folder with a variants library",
+         {{"prog/low/CMakeLists.txt", "fe2d_library(prog_low SOURCES l.cpp)\nadd_library(prog_low_variants OBJECT o.cpp)\n"}},
+         "src/prog/low must be one library named prog_low; it defines prog_low prog_low_variants"},
         {"a program folder that also builds a library",
          {{"prog/CMakeLists.txt", "add_executable(prog main.cpp)\nfe2d_library(prog_extra SOURCES e.cpp)\n"}},
          "program folder src/prog must build one executable prog and no library; it builds prog and libraries prog_extra"},

@@ -19,6 +19,7 @@
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/generator_blocks.hpp"
+#include "bostra/commons/post_services.hpp"
 #include "bostra/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
@@ -80,6 +81,7 @@ const std::vector<Table>& tables() {
         {"menu_window_services", [] { check_table(bostra::menu_window_services()); }},
         {"generator_services", [] { check_table(bostra::generator_services()); }},
         {"plot_services", [] { check_table(bostra::plot_services()); }},
+        {"post_services", [] { check_table(bostra::post_services()); }},
         {"constraint_services", [] { check_table(narvel::constraint_services()); }},
         {"maxwell_services", [] { check_table(narvel::maxwell_services()); }},
         {"refinement_services", [] { check_table(narvel::refinement_services()); }},

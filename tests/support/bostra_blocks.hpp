@@ -67,6 +67,7 @@ inline void reset_bostra_blocks() {
     bostra::cnu = {};
     bostra::cuold = {};
     bostra::cunew = {};
+    bostra::cuold2 = {};
     bostra::icolu = {};
     bostra::csetf = {};
     bostra::cprofi = {};

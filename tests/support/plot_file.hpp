@@ -8,6 +8,7 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,67 @@ inline int grey_at(const Page& page, PagePoint p) {
     const std::array<int, 3> c = page.at(p.x, p.y);
     if (c[0] < 0 || c[0] != c[1] || c[1] != c[2]) return -1;
     return c[0];
+}
+
+// A path of a plot file: its points in page units as the file writes them (before the prolog's
+// move), whether it was closed, and the grey it was filled with (-1: not filled).
+struct PsPath {
+    std::vector<std::array<double, 2>> pts;
+    bool closed = false;
+    double grey = -1;
+};
+
+// The paths of the point records of a plot file (x y m|n|d|c), with the fills that follow them
+// ("g s"). Text records are skipped.
+inline std::vector<PsPath> ps_paths(const std::string& path) {
+    std::vector<PsPath> out;
+    PsPath cur;
+    bool open = false;
+    auto number = [](const std::string& t, double& v) {
+        std::istringstream in(t);
+        return static_cast<bool>(in >> v) && in.eof();
+    };
+    for (const std::string& line : file_lines(path)) {
+        if (line.find('(') != std::string::npos) continue;
+        std::istringstream in(line);
+        std::vector<std::string> tok;
+        for (std::string t; in >> t;) tok.push_back(t);
+        for (std::size_t i = 0; i < tok.size(); ++i) {
+            double x = 0, y = 0;
+            if (i + 2 < tok.size() && number(tok[i], x) && number(tok[i + 1], y) && tok[i + 2].size() == 1) {
+                const char l = tok[i + 2][0];
+                if (l == 'm' || l == 'n') {
+                    if (open && cur.pts.size() > 1) out.push_back(cur);
+                    cur = PsPath{};
+                    open = true;
+                }
+                if (l == 'm' || l == 'n' || l == 'd' || l == 'c') cur.pts.push_back({x, y});
+                if (l == 'c') {
+                    cur.closed = true;
+                    out.push_back(cur);
+                    cur = PsPath{};
+                    open = false;
+                }
+                i += 2;
+            } else if (i + 1 < tok.size() && number(tok[i], x) && tok[i + 1] == "s") {
+                if (!out.empty() && out.back().closed) out.back().grey = x;
+                ++i;
+            }
+        }
+    }
+    if (open && cur.pts.size() > 1) out.push_back(cur);
+    return out;
+}
+
+// The signed area of a closed path's points (the last point repeating the first or not).
+inline double ps_area(const std::vector<std::array<double, 2>>& P) {
+    double a = 0;
+    for (std::size_t i = 0; i < P.size(); ++i) {
+        const auto& p = P[i];
+        const auto& q = P[(i + 1) % P.size()];
+        a += p[0] * q[1] - q[0] * p[1];
+    }
+    return a / 2;
 }
 
 }  // namespace test

@@ -122,6 +122,13 @@ struct Cunew {
 };
 inline Cunew cunew;
 
+// A third solution array of the same layout: the test step and the two-grid indicator step
+// keep their copy of the new solution there.
+struct Cuold2 {
+    rt::Arr2<double, kMaxDofs, kMaxEquations> UOLD2;
+};
+inline Cuold2 cuold2;
+
 // Solution-state flags: 1 solution current, 2 error data present, 3 default solver (0 none,
 // 1 frontal, 3 iterative), 4 estimator defaults present, 5 iterative defaults present, 6 spare.
 struct Cflags {

@@ -139,8 +139,4 @@ struct PlotServices {
 inline PlotServices cplot_services;
 inline PlotServices& plot_services() { return cplot_services; }
 
-// Installs, where the plot layer has not installed its own, plots that write one line saying
-// plotting is not built yet and return.
-void install_plot_placeholder();
-
 }  // namespace bostra

@@ -1,6 +1,7 @@
 // The run state of the error estimation driver and of the error display.
 #pragma once
 
+#include "bostra/commons/artcoord_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -28,14 +29,9 @@ inline Cdiserr1 cdiserr1;
 
 namespace bostra {
 
-// The error display's work areas for the artificial coordinates: the placed nodes W1 (2 x
-// 1500), the corners W2 (8 x 1500) and the list of the laid-out elements. Kept apart from
-// cwrksp, whose words hold the errors and indicators the display shows.
-struct Cdiserr1w {
-    rt::Arr1<double, 2 * 1500> W1;
-    rt::Arr1<double, 8 * 1500> W2;
-    rt::Arr1<int, 1500> LIST;
-};
+// The error display's work areas for the artificial coordinates, kept apart from cwrksp,
+// whose words hold the errors and indicators the display shows.
+struct Cdiserr1w : ArtcoordWork {};
 inline Cdiserr1w cdiserr1w;
 
 }  // namespace bostra

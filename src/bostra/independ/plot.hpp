@@ -27,10 +27,12 @@ namespace bostra {
 
 // Starts a plot: reads LASER= from the current card (the PostScript device), turns the screen
 // on when the card came from the terminal, opens the window at the first such plot of a
-// COMMAND-mode run, then scales and draws the frame (setscale).
+// COMMAND-mode run, then scales and draws the frame (setscale). quenby's version opens a
+// window at every such plot.
 void start1();
 // Ends a plot: finishes and closes the PostScript file; in COMMAND mode with the screen on it
 // writes " endpl: do not close window" (the window stays open until the end of the run).
+// quenby's version closes the plot's window instead (closew).
 void endpl();
 // What every version of start1 does first: the PostScript device from LASER= (inqlsr), and
 // the screen device on when the current input is the terminal.
@@ -52,7 +54,7 @@ void setscale();
 // World points XY(1..2, 1..N) to pixels PXY(1..2, 1..N) with the scales SX and SY.
 void scaleco(int N, rt::fmat<const double> XY, rt::fmat<double> PXY);
 // At the end of a COMMAND-mode run with the window on: waits for one key or click (getcom)
-// and closes the window. In MENU mode it does nothing.
+// and closes the window. In MENU mode, or with no window open, it does nothing.
 void closew();
 // Makes colour map M current (0 the basic map with the button ramps, 1 and 2 the plot maps)
 // and loads its colours into the X colour table.

@@ -57,7 +57,7 @@ void inithp() {
     wsize.WSIZE = 750;
     ffld::unitno();
     install_generator_services();
-    install_plot_placeholder();
+    install_pltmap_plot_services();
     install_window_services();
     install_pltools_services();
     install_dbase_services();
@@ -130,6 +130,9 @@ void main_menu() {
             ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
             if (field1("END")) {
                 ffld::ffldou(20, 5, " QORN END OF SESSION");
+                // The window that COMMAND-mode plots left open waits for a key and closes
+                // (nothing happens when none is open).
+                closew();
                 rt::stop_run(rt::kStatusOk, "END");
             }
             if (field1("?")) {

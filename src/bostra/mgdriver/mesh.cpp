@@ -14,6 +14,7 @@
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "bostra/mgdriver/mesh_ops.hpp"
 #include "bostra/mgdriver/mgdriver.hpp"
 #include "bostra/mgtools/frame.hpp"
 #include "bostra/mgtools/mgtools.hpp"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int kMeshMenu = 16;
 constexpr int kMeshTopic = 16;
-constexpr int kLabelMenu = 6;
-constexpr int kLabelTopic = 6;
 constexpr int kMaxPicks = 50;
 // The stress quantities of the ELASTICITY problem, as component codes.
 constexpr int kElasticityProblem = 1;
@@ -53,125 +52,30 @@ struct MeshLevel {
 bool mesh_terminal() { return ffld::cinout.IN == ffld::cinout.ITERM; }
 bool mesh_picking() { return menu_mode() && mesh_terminal(); }
 
-void mesh_changed() {
-    cflags.IFLAG(1) = 0;
-    cflags.IFLAG(2) = 0;
-}
-
 // The plot after a change: only in MENU mode at the terminal.
 void mesh_refresh(MeshLevel& L) {
     if (mesh_picking()) plot_services().graph(0, 0, 0, L.UNEW, L.ICOLU, L.icomp);
 }
 
-// The field after the first KEY of the card; 0 when KEY is not on it.
-int mesh_option(std::string_view KEY) {
-    int hits = 0, next = 0;
-    ffld::findop(KEY, hits, next);
-    return hits > 0 ? next : 0;
-}
-
-bool mesh_field_empty(int I) { return !frame::number(I) && !frame::word(I); }
-
-// What an element number names: an active (unrefined) element, a refined one (with its first
-// son), or none.
-enum class MeshElement { active, refined, missing };
-
-MeshElement mesh_element(int NEL, int& FIRST) {
-    FIRST = 0;
-    if (NEL < 1) return MeshElement::missing;
-    if (NEL <= cdata.nrelin) {
-        FIRST = ctree.nrson(NEL);
-    } else {
-        int F = 0, K = 0;
-        faminf(NEL, F, K);
-        if (F < 1 || F > kMaxTre || ctree.family(1, F) == 0) return MeshElement::missing;
-        FIRST = ctree.family(K + 1, F);
-    }
-    return FIRST != 0 ? MeshElement::refined : MeshElement::active;
-}
-
-void mesh_no_element() { ffld::ffldou(76, 2, " SUCH AN ELEMENT DOES NOT EXIST!"); }
-
-void mesh_already_refined(int FIRST) {
-    ffld::ffldou(80, 2, "THIS ELEMENT HAS ALREADY BEEN REFINED");
-    ffld::ffldou(0, 5,
-                 rt::fmt::A("ITS SONS ARE : ", 15) + rt::fmt::I(FIRST, 4) + rt::fmt::I(FIRST + 1, 4) +
-                     rt::fmt::I(FIRST + 2, 4) + rt::fmt::I(FIRST + 3, 4));
-}
-
-void mesh_unreadable_element() { ffld::ffldou(79, 2, "*** ELEMENT NUMBER UNREADABLE ***"); }
+using meshops::option;
 
 // The pick list holds an element (else the message).
 bool mesh_have_list(const MeshLevel& L) {
     if (L.picks(1) != 0) return true;
-    mesh_unreadable_element();
+    meshops::unreadable_element();
     return false;
 }
 
-// What to do with entry NEL of a pick list of COUNT entries: change it, skip it (a taken-back
-// pick; with SKIP a refined element of a longer list), or end the list here (after the
-// message).
-enum class MeshEntry { change, skip, stop };
-
-MeshEntry mesh_entry(int NEL, int COUNT, bool SKIP) {
-    if (NEL == 0) return MeshEntry::skip;
-    int first = 0;
-    const MeshElement s = mesh_element(NEL, first);
-    if (s == MeshElement::missing) {
-        mesh_no_element();
-        return MeshEntry::stop;
-    }
-    if (s == MeshElement::refined) {
-        if (SKIP && COUNT > 1) return MeshEntry::skip;
-        mesh_already_refined(first);
-        return MeshEntry::stop;
-    }
-    return MeshEntry::change;
-}
-
-// The work list of the bulk forms: the active elements in tree order, in the last words of the
-// shared integer work array.
-int& mesh_work(int I) { return ciwork.IWORK(kPrefrontWords + I); }
-
-int mesh_work_list() {
-    const int n = cdata.NRELEM;
-    int nel = 0;
-    for (int i = 1; i <= n; ++i) mesh_work(i) = nel = nelcon(nel);
-    return n;
-}
-
-// The pick list of REFINE and ENRICH: the element typed in field 2, or (field 2 empty, MENU
-// mode at the terminal) those picked.
+// The pick list of REFINE and ENRICH.
 void mesh_pick_list(MeshLevel& L, bool ENRICH) {
-    L.picks(1) = 0;
-    if (frame::number(2)) {
-        L.picks(1) = 1;
-        L.picks(2) = menu::int_value(2);
-    } else if (mesh_field_empty(2) && mesh_picking()) {
-        if (ENRICH) {
-            int choice = 0;
-            vinq03(L.picks.view(), choice);
-            if (choice >= 1 && choice <= 8) {
-                L.order = choice;
-                L.mode = 1;
-                L.have_order = true;
-            }
-        } else {
-            vinq01(L.picks.view());
-        }
-        if (L.picks(1) > kMaxPicks) L.picks(1) = kMaxPicks;
-    }
+    meshops::pick_list(L.picks.view(), mesh_picking(), ENRICH, L.order, L.mode, L.have_order);
 }
 
 // REFINE. False after an error (the rest of the line is dropped).
 bool mesh_refine(MeshLevel& L) {
     mesh_pick_list(L, false);
     if (L.bulk == 1) {
-        const int n = mesh_work_list();
-        for (int i = 1; i <= n; ++i) {
-            int ret = 0;
-            refel(mesh_work(i), L.nbound, L.UOLD, L.UNEW, L.ICOLU, ret);
-        }
+        meshops::refine_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU);
         menu::log();
         L.done = 1;
         mesh_refresh(L);
@@ -181,22 +85,16 @@ bool mesh_refine(MeshLevel& L) {
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        const MeshEntry m = mesh_entry(e, count, true);
-        if (m == MeshEntry::stop) return false;
-        if (m == MeshEntry::skip) continue;
+        const meshops::Entry m = meshops::entry(e, count, true);
+        if (m == meshops::Entry::stop) return false;
+        if (m == meshops::Entry::skip) continue;
         refine(e, L.UOLD, L.UNEW, L.ICOLU);
         scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
-        mesh_changed();
+        meshops::changed();
         L.done = 1;
     }
     mesh_refresh(L);
     return true;
-}
-
-// Whether element NEL is still in the mesh (an initial element, or a son of a family in use).
-bool mesh_in_tree(int NEL) {
-    int first = 0;
-    return mesh_element(NEL, first) != MeshElement::missing;
 }
 
 // The element whose refinement a pick takes back: the father of the picked element's family,
@@ -213,125 +111,51 @@ void mesh_pick_father(int& NEL) {
 // UNREFINE. False after an error.
 bool mesh_unrefine(MeshLevel& L) {
     int nel = 0;
-    if (frame::number(2))
-        nel = menu::int_value(2);
-    else if (mesh_field_empty(2) && mesh_picking())
+    if (meshops::number(2))
+        nel = meshops::int_value(2);
+    else if (meshops::field_empty(2) && mesh_picking())
         mesh_pick_father(nel);
     if (L.bulk == 1) {
-        const int n = mesh_work_list();
-        bool failed = false, succeeded = false;
-        do {
-            failed = succeeded = false;
-            for (int i = 1; i <= n; ++i) {
-                const int e = mesh_work(i);
-                if (e == 0) continue;
-                int ret = 0;
-                unrefel(e, L.nbound, L.UOLD, L.UNEW, L.ICOLU, ret);
-                if (ret == kUnrefNeighbour || ret == kUnrefSon) {
-                    failed = true;
-                } else if (ret == kElsetDone || ret == kUnrefOrdersChanged) {
-                    succeeded = true;
-                    // The sons the merge took out of the mesh are offered no more.
-                    for (int j = 1; j <= n; ++j)
-                        if (mesh_work(j) != 0 && !mesh_in_tree(mesh_work(j))) mesh_work(j) = 0;
-                } else {
-                    mesh_work(i) = 0;
-                }
-            }
-        } while (failed && succeeded);
-        if (failed) ffld::ffldou(0, 5, " WARNING: ELEMENTS COULD NOT BE UNREFINED");
+        meshops::unrefine_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU, false);
         mesh_refresh(L);
         menu::log();
         L.done = 1;
         return true;
     }
     if (nel == 0) {
-        mesh_unreadable_element();
+        meshops::unreadable_element();
         return false;
     }
     int first = 0;
-    const MeshElement s = mesh_element(nel, first);
-    if (s == MeshElement::missing) {
-        mesh_no_element();
+    const meshops::Element s = meshops::element(nel, first);
+    if (s == meshops::Element::missing) {
+        meshops::no_element();
         return false;
     }
-    if (s == MeshElement::active) {
-        ffld::ffldou(82, 2, rt::fmt::A("ELEMENT ", 8) + rt::fmt::I(nel, 4) + rt::fmt::A(" HAS NOT BEEN REFINED YET!", 26));
+    if (s == meshops::Element::active) {
+        meshops::not_refined_yet(nel);
         return false;
     }
     int ier = 0, next = 0;
-    if (unrefi_checked(nel, ier, next, L.UOLD, L.UNEW, L.ICOLU)) mesh_changed();
+    if (unrefi_checked(nel, ier, next, L.UOLD, L.UNEW, L.ICOLU)) meshops::changed();
     if (ier < 0) {
-        ffld::ffldou(83, 2, "THIS ELEMENT CANNOT BE UNREFINED DUE");
-        ffld::ffldou(0, 5, "TO THE MESH REGULARITY ASSUMPTIONS");
+        meshops::cannot_unrefine();
         return false;
     }
-    mesh_changed();
-    if (ier == kUnrefOrdersChanged) {
-        ffld::ffldou(0, 5, rt::fmt::A(" WARNING! UPON UNREFINING THE ELEMENT ", 38) + rt::fmt::I(nel, 4));
-        ffld::ffldou(0, 5, " ORDERS OF CERTAIN NODES HAD TO BE CHANGED.");
-    }
+    meshops::changed();
+    if (ier == kUnrefOrdersChanged) meshops::orders_changed(nel);
     mesh_refresh(L);
     scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4));
     L.done = 1;
     return true;
 }
 
-// The order of element NEL: that of its interior node, 0 counting as 1.
-int mesh_order(int NEL) {
-    int row = 0, node = 0, order = 0;
-    findno(NEL, row);
-    gutil::decode(celem.nick(9, row), node, order);
-    return order < 1 ? 1 : order;
-}
-
 // ENRICH. False after an error.
 bool mesh_enrich(MeshLevel& L) {
     mesh_pick_list(L, true);
-    if (const int f = mesh_option("ORDER"); f != 0) {
-        if (!frame::number(f)) {
-            ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
-            return false;
-        }
-        L.order = menu::int_value(f);
-        L.mode = 1;
-        L.have_order = true;
-    }
-    if (const int f = mesh_option("INCREMENT"); f != 0) {
-        if (!frame::number(f)) {
-            ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
-            return false;
-        }
-        L.order = menu::int_value(f);
-        L.mode = 0;
-        L.have_order = true;
-    }
-    // No order given yet in this call: there is nothing to set.
-    if (!L.have_order) {
-        ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
-        return false;
-    }
+    if (!meshops::order_options(L.order, L.mode, L.have_order)) return false;
     if (L.bulk == 1) {
-        const int n = mesh_work_list();
-        int raised = 0, lowered = 0, same = 0;
-        for (int i = 1; i <= n; ++i) {
-            int ret = 0;
-            enrichel(mesh_work(i), L.nbound, L.UOLD, L.UNEW, L.ICOLU, L.order, L.mode, ret);
-            raised += ret == kEnrichelBelowOne;
-            lowered += ret == kEnrichelAboveEight;
-            same += ret == kEnrichelSameOrder;
-        }
-        menu::log();
-        if (same > 0)
-            ffld::ffldou(85, 2, rt::fmt::A(" WARNING: ", 10) + rt::fmt::I(same, 4) + rt::fmt::A(" ELEMENTS WERE UNCHANGED", 24));
-        if (raised > 0) {
-            ffld::ffldou(153, 2, rt::fmt::A(" WARNING: ", 10) + rt::fmt::I(raised, 4) + rt::fmt::A(" ELEMENTS", 9));
-            ffld::ffldou(0, 5, " HAD TO BE INCREASED TO FIRST ORDER");
-        }
-        if (lowered > 0) {
-            ffld::ffldou(153, 2, rt::fmt::A(" WARNING: ", 10) + rt::fmt::I(lowered, 4) + rt::fmt::A(" ELEMENTS", 9));
-            ffld::ffldou(0, 5, " HAD TO BE DECREASED TO EIGHTH ORDER");
-        }
+        meshops::enrich_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU, L.order, L.mode);
         mesh_refresh(L);
         L.done = 1;
         return true;
@@ -340,28 +164,25 @@ bool mesh_enrich(MeshLevel& L) {
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
-        const MeshEntry m = mesh_entry(e, count, false);
-        if (m == MeshEntry::stop) return false;
-        if (m == MeshEntry::skip) continue;
-        const int p = mesh_order(e);
+        const meshops::Entry m = meshops::entry(e, count, false);
+        if (m == meshops::Entry::stop) return false;
+        if (m == meshops::Entry::skip) continue;
+        const int p = meshops::order_of(e);
         int q = L.mode == 1 ? L.order : p + L.order;
         if (q == p) {
-            ffld::ffldou(85, 2, rt::fmt::A("*** ELEMENT ", 12) + rt::fmt::I(e, 4) + rt::fmt::A(" HAS ALREADY GOT", 16));
-            ffld::ffldou(0, 5, "*** THIS ORDER OF APPROXIMATION");
+            meshops::same_order(e);
             continue;
         }
         if (q < 1 || q > 8) {
             const bool low = q < 1;
             q = low ? 1 : 8;
-            ffld::ffldou(153, 2, "WARNING: REQUEST IMPOSSIBLE");
-            ffld::ffldou(0, 5, rt::fmt::A("ELEMENT ", 8) + rt::fmt::I(e, 4) +
-                                   (low ? rt::fmt::A(" IS ASSIGNED FIRST ORDER", 24) : rt::fmt::A(" IS ASSIGNED EIGHTH ORDER", 25)));
+            meshops::request_impossible(e, low);
         }
         if (q > p)
             enrich(e, q, L.UOLD, L.UNEW, L.ICOLU);
         else if (q < p)
             unrich(e, q, L.UOLD, L.UNEW, L.ICOLU);
-        mesh_changed();
+        meshops::changed();
         if (L.mode == 1)
             scroll(20, rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) + rt::fmt::A(",ORDER=", 7) + rt::fmt::I(L.order, 2));
         else
@@ -374,14 +195,14 @@ bool mesh_enrich(MeshLevel& L) {
 
 // COMPONENT= on the line. False when it names no component (after the message).
 bool mesh_component(MeshLevel& L) {
-    const int f = mesh_option("COMPONENT");
+    const int f = option("COMPONENT");
     if (f == 0) return true;
     if (cmode.NPROB == kElasticityProblem) {
         constexpr std::string_view kStress[4] = {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"};
         for (int k = 0; k < 4; ++k)
-            if (mesh_option(kStress[k]) != 0) L.icomp = -101 - k;
+            if (option(kStress[k]) != 0) L.icomp = -101 - k;
     }
-    if (L.icomp >= -99 && frame::word(f)) {
+    if (L.icomp >= -99 && meshops::word(f)) {
         const std::string name(ffld::iodatc.WORD(f).trimmed());
         L.icomp = evalexp::ifcompo(name, static_cast<int>(name.size()));
         if (L.icomp == 0) {
@@ -389,8 +210,8 @@ bool mesh_component(MeshLevel& L) {
             return false;
         }
     }
-    if (frame::number(f)) {
-        const int v = menu::int_value(f);
+    if (meshops::number(f)) {
+        const int v = meshops::int_value(f);
         // A solution has the components 1 to 4.
         if (v < 1 || v > kMaxEquations) {
             ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
@@ -404,7 +225,7 @@ bool mesh_component(MeshLevel& L) {
 // ELSET= on the line: its set becomes current. False when it names no set (after fset's
 // message): a line meant for a set must not act on the whole mesh.
 bool mesh_elset(MeshLevel& L) {
-    const int f = mesh_option("ELSET");
+    const int f = option("ELSET");
     if (f == 0) return true;
     int m = kSetLookup;
     fset(f, m);
@@ -415,22 +236,7 @@ bool mesh_elset(MeshLevel& L) {
 
 // The PLOT line and its label line.
 void mesh_plot(MeshLevel& L) {
-    int nodes = 0, elements = 0;
-    for (;;) {
-        if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
-        menu::read(kLabelMenu);
-        const menu::Common c = menu::help_or_history(kLabelTopic);
-        if (c == menu::Common::replay) return;
-        if (c == menu::Common::other) break;
-    }
-    csetf.ISETC = 1;
-    if (const int f = mesh_option("ELSET"); f != 0) {
-        int m = kSetLookup;
-        fset(f, m);
-    }
-    if (mesh_option("NODE") != 0) nodes = 1;
-    if (mesh_option("ELEMENT") != 0) elements = 1;
-    plot_services().graph(1, nodes, elements, L.UNEW, L.ICOLU, L.icomp);
+    meshops::label_plot([&L](int NODES, int ELEMENTS) { plot_services().graph(1, NODES, ELEMENTS, L.UNEW, L.ICOLU, L.icomp); });
 }
 
 // The options of an operation line: the set, GLOBAL, the boundary. False after an error.
@@ -439,32 +245,10 @@ bool mesh_operation_options(MeshLevel& L) {
     L.bulk = 0;
     csetf.ISETC = 1;
     if (!mesh_elset(L)) return false;
-    if (mesh_option("GLOBAL") != 0) L.bulk = 1;
-    L.nbound = 0;
-    const int f = mesh_option("BOUNDARY");
-    if (f == 0) return true;
-    if (frame::number(f)) {
-        L.nbound = menu::int_value(f);
-        L.bulk = 1;
-    } else if (frame::word(f)) {
-        const int names = cbcons.NBLINE < kMaxBoundaries ? cbcons.NBLINE : kMaxBoundaries;
-        for (int nb = 1; nb <= names; ++nb)
-            if (cbcons1.BNAME(nb) == ffld::iodatc.WORD(f)) L.nbound = nb;
-        L.bulk = 1;
-    }
-    if (L.nbound == 0) {
-        ffld::ffldou(0, 2, " BOUNDARY  UNREADABLE ");
-        return false;
-    }
-    return true;
+    if (option("GLOBAL") != 0) L.bulk = 1;
+    return meshops::boundary_option(L.nbound, L.bulk);
 }
 
-void mesh_menu() {
-    menu::list({"ACTION: ", " ", "{REFINE,UNREFINE,ENRICH} ", "      ,NEL               ELEMENT #NEL",
-                "      ,GLOBAL            ALL ELEMENTS", "       ,BOUNDARY=N         BOUNDARY N",
-                "       ,ORDER=K               ORDER K", " ", " PLOT                    PLOT MESH   ",
-                "      ,COMPONENT=C       SOLUTION C  "});
-}
 
 }  // namespace
 
@@ -481,7 +265,7 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
     for (;;) {
         if (show_menu) {
             L.bulk = 0;
-            if (!menu_mode()) mesh_menu();
+            if (!menu_mode()) meshops::action_listing();
         }
         show_menu = true;
         menu::read(kMeshMenu);

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "bostra/commons/graph_blocks.hpp"
 #include "bostra/commons/pltmap_blocks.hpp"
 #include "runtime/farray.hpp"
 
@@ -81,5 +82,72 @@ void map_open_range(double& FMINL, double& FMAXL);
 void map_draw_cells(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat<const double> F, int N,
                     rt::fvec<const double> LEV, int NLEVEL, int IFCOL, double FTOP, rt::fvec<const int> NEIG,
                     int IMESH);
+
+}  // namespace bostra
+
+namespace bostra {
+
+// ---- The mesh plots ----
+
+// The mesh of the data base: every active element of the current set filled in the colours of
+// its node orders (on a colour display) and outlined; with ICOMP not 0 the contour lines of
+// that component code (as usfnxy takes it) of U(ICOLU, *); INODE 1 the node numbers, IELEM 1
+// the element numbers. IDUM is not used. Options: ZOOM (from the second plot of the run on),
+// DIVISION n, LEVEL n, RESET (which also sets ICOMP to 0), and LASER= of the plot frame.
+void graph(int IDUM, int INODE, int IELEM, rt::fmat<const double> U, int ICOLU, int& ICOMP);
+// The deformed-mesh display of the displacements (U1, U2). Options: SCALE n (the kept scale of
+// cdefor, 0.02 at first), ELSET=set, MESH ON|OFF. It cannot draw: it reports the failure, which
+// the run remembers (the run then ends with status 1), and returns.
+void graphd(rt::fvec<const double> U1, rt::fvec<const double> U2);
+// The generator's grid: every generated element of the current set filled in colour 1 (linear)
+// or 2 (quadratic) and outlined, its nodes marked, the boundary lines marked, and labels. IMODE
+// 0 reads a line of options first (menu 61) and starts without labels; otherwise the current
+// card holds the options and the label mode starts at IMODE. Options: NODE, ELEMENT, IJ,
+// REGION, ELSET=set, ZOOM (second call on), RESET.
+void graphm(int IMODE);
+// The generator's nodes, marked, with the (i, j) or region labels of the kept label mode (ILAB
+// on the first call of the run). Options: IJ, REGION, ZOOM (second call on), RESET.
+void graphn(int ILAB);
+
+// Installs graph, graphm and graphn in the generator's plot services.
+void install_pltmap_plot_services();
+
+// ---- Shared by the mesh plots ----
+
+// The node numbers NODE(1..9) and orders ORD(1..9) of element NEL's nicknames (the order keeps
+// the sign of a constrained node's nickname; 0 where there is no node).
+void graph_nicks(int NEL, rt::fvec<int> NODE, rt::fvec<int> ORD);
+// One element of a mesh plot at the nine points XY(1..2, 1..9): on a colour display a uniform
+// element is filled in the colour of its side order, a mixed one gets a band along each side in
+// the colour of that side's order and a core in the colour of its middle node's order; the
+// outline (sides of order above 1 through quaint) is drawn in black.
+void graph_element(int NEL, rt::fmat<const double> XY);
+// The contour lines of the levels LEV(1..NLEVEL) across the N x N cells of the grids X, Y, F.
+void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat<const double> F, int N,
+                    rt::fvec<const double> LEV, int NLEVEL);
+// ZOOM and RESET of the current card for a mesh plot's kept window: from the second plot of the
+// run on (FIRST false), ZOOM reads a window with getzoom into XMIN..YMAX (ordered) and sets
+// IZOOM to 1, also when getzoom could not read one (the last window stays); RESET sets IZOOM
+// to 0. Returns whether RESET was given.
+bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX);
+// LEVEL n of the current card for the mesh plots: 13 without it; a value outside 1..259 is
+// reported and 13 taken.
+int graph_levels();
+// The room of a mesh plot's level table: LEV(1..kGraphLevels + 1).
+inline constexpr int kGraphLevels = 263;
+// The levels of a mesh plot's contour lines: FMIN..FMAX rounded by opscal into about NLEVEL
+// steps (NLEVEL becomes their number, at most kGraphLevels), LEV(1..NLEVEL + 1) the levels.
+void graph_level_table(double FMIN, double FMAX, int& NLEVEL, rt::fvec<double> LEV);
+// Opens a mesh plot of state S: marks its first plot done; for a component (ICOMP not 0) the
+// level table over S's range (graph_level_table, LEV of kGraphLevels + 1 entries); the window
+// cxmin (S's area widened by 1.1 about its centre), scale mode 0, start1, colour map 1 with
+// eight grey levels, the key of the order colours, the title "MESH", clipping on.
+void graph_open(MeshPlotState& S, int ICOMP, int& NLEVEL, rt::fvec<double> LEV);
+// The numbers of element NEL at its points XY(1..2, 1..9): with IELEM 1 the element number at
+// the middle, with INODE 1 the number of each node whose order is positive.
+void graph_labels(int NEL, rt::fmat<const double> XY, int INODE, int IELEM);
+// Closes a mesh plot: clipping off, the legend lines "D.O.F=" (the degree-of-freedom
+// locations) and of the current set, the legend, endpl.
+void graph_close();
 
 }  // namespace bostra

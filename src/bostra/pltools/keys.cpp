@@ -1,11 +1,15 @@
 // mdrsca, xdrsca, gdrsca: the colour-level key, the axes, and the key of the order colours.
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bostra/commons/plot_blocks.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/pltools/pltools.hpp"
 #include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
 
 namespace bostra {
 
@@ -27,12 +31,36 @@ void key_power(double SC, int K, int IX, int IY) {
     mtext(label, static_cast<int>(label.size()));
 }
 
-// Draws the first 8 characters of the number VALUE / SC at (IX, IY).
-void key_label(double SC, double VALUE, int IX, int IY) {
+// The label of VALUE / SC in 8 characters. The compact form of fmt is taken when it fits;
+// otherwise (9 digits, or the exponent form of a value far below the key's power) the value is
+// rounded to the most decimals that fit, trailing zeros blanked, so that the label never
+// shows a cut-off digit or a cut-off exponent.
+std::string key_text(double SC, double VALUE) {
     rt::Text80 s;
     fmt(s, SC, VALUE);
+    const std::string_view t = rt::rtrim(s.view());
+    if (t.size() <= 8) return std::string(s.view().substr(0, 8));
+    const double v = VALUE / SC;
+    for (int d = 6; d >= 0; --d) {
+        std::array<char, 64> buf{};
+        std::snprintf(buf.data(), buf.size(), "%.*f", d, v);
+        std::string r(buf.data());
+        if (r.size() > 8) continue;
+        if (std::strtod(r.c_str(), nullptr) == 0) return " 0";
+        if (d > 0)
+            while (r.back() == '0') r.pop_back();
+        if (r.back() == '.') r.pop_back();
+        return r;
+    }
+    return std::string(s.view().substr(0, 8));
+}
+
+// Draws the label of VALUE / SC at (IX, IY).
+void key_label(double SC, double VALUE, int IX, int IY) {
+    std::string s = key_text(SC, VALUE);
+    s.resize(8, ' ');
     mmovt(IX, IY);
-    mtext(s.view(), 8);
+    mtext(s, 8);
 }
 
 // Font 1, colour 0 and the frame of a key: a column at the left of the plot (COLUMN_RIGHT wide)

@@ -1,6 +1,7 @@
 // diserr1: the colour display of an adaptation decision on the mesh.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "bostra/commons/config_blocks.hpp"
 #include "bostra/commons/csetf.hpp"
@@ -11,6 +12,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/independ/plot.hpp"
 #include "bostra/mgtools/mgtools.hpp"
+#include "bostra/usertg0/element_display.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
@@ -21,8 +23,6 @@
 namespace bostra {
 
 namespace {
-
-using Diserr1Nodes = rt::Arr2<double, 2, 9>;
 
 // The field after the option NAME of the current card when NAME is there; 0 otherwise.
 int diserr1_option(const char* NAME) {
@@ -39,7 +39,7 @@ double diserr1_number(int I, double DEFAULT) {
 
 // What one call draws with: the zoom box, the stretch, the artificial layout.
 struct Diserr1View {
-    double X1 = -1.0e10, X2 = 1.0e10, Y1 = -1.0e10, Y2 = 1.0e10, TOL = 0;
+    DisplayZoom zoom;
     bool stretch = false;
     double C = 1, S = 0, YMULT = 1;
     bool art = false;
@@ -60,30 +60,16 @@ struct Diserr1View {
     }
 
     // The nine nodes of element NEL, or of the K-th laid-out element with ART.
-    void nodes(int NEL, int K, Diserr1Nodes& XY) const {
-        if (!art) {
+    void nodes(int NEL, int K, DisplayNodes& XY) const {
+        if (art)
+            display_art_nodes(K, XY);
+        else
             nodcor(NEL, XY.view());
-            return;
-        }
-        const auto& W2 = cdiserr1w.W2;
-        const int o = 8 * (K - 1);
-        // The corners come in the order 1, 2, 4, 3.
-        const int corner[4] = {0, 2, 6, 4};
-        for (int v = 1; v <= 4; ++v) {
-            XY(1, v) = W2(o + corner[v - 1] + 1);
-            XY(2, v) = W2(o + corner[v - 1] + 2);
-        }
-        for (int i = 1; i <= 2; ++i) {
-            for (int s = 1; s <= 4; ++s) XY(i, 4 + s) = (XY(i, s) + XY(i, s % 4 + 1)) / 2;
-            XY(i, 9) = (XY(i, 1) + XY(i, 2) + XY(i, 3) + XY(i, 4)) / 4;
-        }
     }
 
-    bool inside(const Diserr1Nodes& XY) const {
-        return !(XY(1, 1) < X1 - TOL || XY(1, 2) > X2 + TOL || XY(2, 1) < Y1 - TOL || XY(2, 3) > Y2 + TOL);
-    }
+    bool inside(const DisplayNodes& XY) const { return zoom.inside(XY); }
 
-    void stretched(Diserr1Nodes& XY) const {
+    void stretched(DisplayNodes& XY) const {
         if (!stretch) return;
         for (int k = 1; k <= 9; ++k) {
             const double x = XY(1, k), y = XY(2, k);
@@ -105,44 +91,7 @@ int diserr1_kind_colour(int KIND) {
 }
 
 // Fills (or, on a monochrome display, numbers) element NEL's outline in colour ICOL and draws it.
-void diserr1_draw(int NEL, const Diserr1Nodes& XY, int ICOL) {
-    auto& p = estimator_plot_services();
-    rt::Arr1<int, 9> NICK;
-    int NROW = 0;
-    findno(NEL, NROW);
-    for (int k = 1; k <= 9; ++k) NICK(k) = celem.nick(k, NROW);
-    rt::Arr2<double, 2, 40> OUT;
-    rt::Arr2<double, 2, 10> WORK;
-    int NQ = 1;
-    OUT(1, NQ) = XY(1, 1);
-    OUT(2, NQ) = XY(2, 1);
-    ++NQ;
-    for (int i = 1; i <= 4; ++i) {
-        const int order = std::abs(NICK(4 + i)) % 100;
-        if (order <= 1) {
-            const int v = i % 4 + 1;
-            OUT(1, NQ) = XY(1, v);
-            OUT(2, NQ) = XY(2, v);
-            ++NQ;
-        } else {
-            int NP = 0;
-            p.quaint(i, std::as_const(XY).view(), NP, NQ, 1.0, WORK.view(), OUT.view());
-        }
-    }
-    const int NP = NQ - 1;
-    OUT(1, NP) = XY(1, 1);
-    OUT(2, NP) = XY(2, 1);
-    const auto out = std::as_const(OUT).view();
-    if (machine.MACHINE == 1) {
-        p.mfill(NP - 1, out, ICOL);
-    } else {
-        mtcolor(1);
-        p.mmove(XY(1, 9), XY(2, 9));
-        p.mnum(ICOL);
-    }
-    int IC = 0;
-    p.mpline(NP, out, IC);
-}
+void diserr1_draw(int NEL, const DisplayNodes& XY, int ICOL) { display_element(NEL, XY, ICOL, 1); }
 
 }  // namespace
 
@@ -166,14 +115,8 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
     if (const int f = diserr1_option("TG")) st.TG = diserr1_number(f, st.TG);
     if (diserr1_option("ART")) st.IART = 1;
     if (diserr1_option("NOART")) st.IART = 0;
-    if (const int f = diserr1_option("ZOOM")) {
-        w.X1 = diserr1_number(f, w.X1);
-        w.X2 = diserr1_number(f + 1, w.X2);
-        w.Y1 = diserr1_number(f + 2, w.Y1);
-        w.Y2 = diserr1_number(f + 3, w.Y2);
-        rt::term_write(rt::fmt::free("ZOOMING WITH: ", w.X1, w.X2, w.Y1, w.Y2));
-        w.TOL = 1.0e-6 * std::max(std::fabs(w.X2 - w.X1), std::fabs(w.Y2 - w.Y1));
-    }
+    w.zoom = display_zoom("ZOOM", 0);
+    w.zoom.TOL = 1.0e-6 * std::max(std::fabs(w.zoom.X2 - w.zoom.X1), std::fabs(w.zoom.Y2 - w.zoom.Y1));
     if (st.IYMULT == 1) {
         w.stretch = true;
         w.YMULT = st.YMULT;
@@ -188,7 +131,7 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
 
     // The window round the elements of the set that pass the zoom test.
     double XMIN = 1.0e10, XMAX = -1.0e10, YMIN = 1.0e10, YMAX = -1.0e10;
-    Diserr1Nodes XY;
+    DisplayNodes XY;
     auto each_in_set = [&](auto&& f) {
         int NEL = 0, K = 0;
         for (int IEL = 1; IEL <= cdata.NRELEM; ++IEL) {
@@ -210,10 +153,7 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
             YMAX = std::max(YMAX, XY(2, k));
         }
     });
-    const double F = 1.100000023841858;
-    const double XC = (XMIN + XMAX) / 2, XH = (XMAX - XMIN) / 2;
-    const double YC = (YMIN + YMAX) / 2, YH = (YMAX - YMIN) / 2;
-    cxmin = {XC - F * XH, XC + F * XH, YC - F * YH, YC + F * YH};
+    display_window(XMIN, XMAX, YMIN, YMAX, static_cast<double>(1.1F));
     cscale.MODE = 1;
     claser.IDEV(3) = LEVEL;
     auto& p = estimator_plot_services();

@@ -1,50 +1,22 @@
-// errestbj: the error of every active element of the flow solution.
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/estimator_plot_services.hpp"
-#include "bostra/commons/flow_blocks.hpp"
-#include "bostra/commons/usertg0_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/errest/errest.hpp"
-#include "bostra/hpint2/hpint2.hpp"
+// errestbj: bostra's error of every active element of the flow solution, traced with the loop
+// count and the error.
+#include "bostra/usertg0/element_errors.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/format.hpp"
-#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
 
-void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W) {
-    // The constants of the time step's operator, which the flow coefficients read.
-    const double DT = ctime_.DT;
-    ctime2.DTSTEP = DT;
-    ctime2.DTBETA = DT * ctime2.BETA;
-    ctime2.DTBETA1 = DT * ctime2.BETA1;
-    ctime_.DTSQ2 = DT * DT / 2;
-    ctgal2.TGA = ctgal2.ALPHA * DT * DT / 2;
-    ctgal2.TGA1 = (1 - ctgal2.ALPHA) * DT * DT / 2;
-    if (control.ICONTROL == 1) ceqsys.NREQNS = 4;
+namespace {
 
-    const int METHOD = cerrestbj.METHOD;
-    if (METHOD == 3) rt::fail_run(rt::fmt::free("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!"));
-    const int LDIM = static_cast<int>(UNEW.ld());
-    const rt::fmat<const double> UO = UOLD, UN = UNEW;
-    int NEL = 0;
-    for (int IEL = 1; IEL <= cdata.NRELEM; ++IEL) {
-        NEL = nelcon(NEL);
-        int NROW = 0;
-        findno(NEL, NROW);
-        double ERROR = 0;
-        if (METHOD == 1)
-            estimator_plot_services().errind(NEL, ERROR, UN);
-        else if (METHOD == 4)
-            errest(NEL, ERROR);
-        else
-            reserest(NEL, UO, UN, LDIM, ERROR);
-        rt::term_write(rt::fmt::free("iel,error = ", IEL, ERROR));
-        W(NROW) = ERROR;
-    }
+void errestbj_trace(int /*NRELEM*/, int IEL, int /*NEL*/, double ERROR) {
+    rt::term_write(rt::fmt::free("iel,error = ", IEL, ERROR));
+}
+
+}  // namespace
+
+void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W) {
+    element_errors(UOLD, UNEW, W, errestbj_trace);
 }
 
 }  // namespace bostra

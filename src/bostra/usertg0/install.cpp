@@ -1,8 +1,16 @@
-// The estimation driver and the error display in the flow run's services, and stand-ins for the
-// plot entries that are not there yet.
+// The estimation driver, the element displays and the flow post-processor in the flow run's
+// services; the plot layer, the artificial layout and the indicator in the displays' services.
 #include "bostra/commons/estimator_plot_services.hpp"
 #include "bostra/commons/flow_services.hpp"
+#include "bostra/independ/plot.hpp"
 #include "bostra/pltools/bands.hpp"
+#include "bostra/usertg0/adapth.hpp"
+#include "bostra/usertg0/dumpprof.hpp"
+#include "bostra/usertg0/artcoord.hpp"
+#include "bostra/usertg0/flow_tools.hpp"
+#include "bostra/commons/post_services.hpp"
+#include "bostra/usertg0/graphwr.hpp"
+#include "bostra/usertg0/meshwr.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -13,24 +21,34 @@ void install_usertg0_services() {
     auto& fs = flow_services();
     fs.errestbj = errestbj;
     fs.diserr1 = diserr1;
+    fs.diserr = diserr;
+    fs.diserr2 = diserr2;
+    fs.postldem = postldem;
+    fs.meshwr = meshwr;
+    post_services().graphwr = graphwr;
 
-    // A display without the plot layer says so once, at its start, and draws nothing.
+    // The displays draw with the plot layer.
     auto& p = estimator_plot_services();
-    if (!p.start1.installed()) p.start1 = [] { rt::term_write(" START1: PLOTTING IS NOT BUILT YET"); };
-    if (!p.endpl.installed()) p.endpl = [] {};
-    if (!p.mfill.installed()) p.mfill = [](int, rt::fmat<const double>, int) {};
-    if (!p.mpline.installed()) p.mpline = [](int, rt::fmat<const double>, int& IC) { IC = 0; };
-    if (!p.mmove.installed()) p.mmove = [](double, double) {};
-    if (!p.mnum.installed()) p.mnum = [](int) {};
+    if (!p.start1.installed()) p.start1 = start1;
+    if (!p.endpl.installed()) p.endpl = endpl;
+    if (!p.mfill.installed()) p.mfill = mfill;
+    if (!p.mpline.installed()) p.mpline = mpline;
+    if (!p.mmove.installed()) p.mmove = mmove;
+    if (!p.mnum.installed()) p.mnum = mnum;
     if (!p.quaint.installed()) p.quaint = quaint;
-    if (!p.artcoord.installed())
-        p.artcoord = [](rt::fvec<double>, int, rt::fvec<double>, int, rt::fvec<int>, int&) {
-            rt::fail_run(" ARTCOORD: ARTIFICIAL COORDINATES ARE NOT BUILT YET");
-        };
-    if (!p.errind.installed())
-        p.errind = [](int, double&, rt::fmat<const double>) {
-            rt::fail_run(" ERRIND: THE ERROR INDICATOR IS NOT BUILT YET");
-        };
+
+    fs.adapth = adapth;
+    // The profile dump.
+    fs.dumpprof = [](rt::fmat<const double> U, int ICODE) { dumpprof(U, static_cast<int>(U.ld()), ICODE); };
+    // The artificial layout of element sets, and the flow solution's surface.
+    p.artcoord = artcoord;
+    fs.mapc3dwr = [](rt::fmat<const double> U, int ICODE) { mapc3dwr(U, static_cast<int>(U.ld()), ICODE); };
+
+    // The flow run's hand-driven tools and the density indicator.
+    fs.adaptb = adaptb;
+    fs.testep4 = testep4;
+    fs.postproc = postproc;
+    p.errind = [](int NEL, double& ERROR, rt::fmat<const double> UNEW) { errind(NEL, ERROR, UNEW); };
 }
 
 }  // namespace bostra

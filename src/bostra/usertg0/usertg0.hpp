@@ -10,7 +10,9 @@ namespace bostra {
 // time-step constants from DT, BETA and ALPHA, takes NREQNS 4 for the flow step (ICONTROL 1),
 // then for each active element in tree order the estimate of cerrestbj's method and the line
 // "iel,error = " with the loop position and the error. Words of W at other rows keep their
-// values. Method 3 ends the run ("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!").
+// values. Method 3 ends the run ("ERRESTBJ: NEEDS MODIFICATION - UNEW2 !!!"). quenby links its
+// own version, whose line is "nrelem,iel,nel,error = " with the active elements, the loop
+// position, the element and the error.
 void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W);
 
 // The colour display of an adaptation decision: every element of the current set in colour 1,
@@ -21,8 +23,34 @@ void errestbj(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> W);
 // TG, the stretch and ART are kept for later calls (cdiserr1).
 void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, int NRE);
 
-// Installs errestbj and diserr1 into the flow run's services, and stand-ins for the entries of
-// estimator_plot_services() that nobody has installed.
+// Installs errestbj, diserr1, adaptb, testep4 and postproc into the flow run's services (with the
+// flow run's own post-processing menu in place of the older one while that is missing), errind
+// into estimator_plot_services(), and stand-ins for the entries of estimator_plot_services()
+// that nobody has installed.
 void install_usertg0_services();
+
+// The colour display of one value per element, E(row of the element in celem), read only:
+// each element of the current set painted in the colour of its band (its band number on a
+// monochrome display) and outlined, the colour scale, the title block, and the legend with the
+// extremes, the root of the sum of squares and the degrees of freedom. Options of the current
+// card: COLOR, MONO, LEVEL=n (1 to 49), MIN=, MAX=, RESET, NO-RESET, ELSET=, YMULT=f,
+// YMULTL=p, TG=t, ART, NOART (all kept for later displays, cdiserr), REDUCE=r,
+// ZOO=x1,x2,y1,y2 and ELEMENT (this display only). Without an element to show it says so and
+// draws nothing.
+void diserr(rt::fvec<const double> E);
+
+// The subdomains on the subdomain file IUNIT (records 1 .. nrelin, only read): asks
+// "DISERR2: PRC=?", then outlines the elements of every patch and draws the patch's box shrunk
+// by PRC times the window's height on each side. Options of the card of PRC: LEVEL=, ELSET=,
+// ZOO=x1,x2,y1,y2, REDUCE=r, for this display only.
+void diserr2(int IUNIT);
+
+// The flow post-processor on the old and new solutions UOLD and UNEW (ld() rows, 4 columns):
+// reads command lines until END (or a replay) and hands each to one plot of flow_services():
+// the plot kind (TRIDIM, TWODIM, PROFILE, MESH, VECTOR, DUMPPROF, DRPLOT, PROFILE2), the
+// solution (OLDSOL, NEWSOL, NEWSOL-OLDSOL) and the quantity ICASE= (1 to 13; a profile also 14
+// to 18) stay from line to line; NEL=n shows the error display with element n marked, SWITCH
+// interchanges the solutions, "@" moves the input between the terminal and the deck.
+void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
 }  // namespace bostra

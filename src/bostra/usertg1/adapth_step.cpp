@@ -11,6 +11,7 @@
 #include "bostra/commons/post_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbase2o/dbase2o.hpp"
+#include "bostra/usertg1/adapt_passes.hpp"
 #include "bostra/usertg1/flow_post.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "ffld/messages.hpp"
@@ -35,12 +36,15 @@ constexpr long kAdapthShownAfter5 = 32000;
 
 constexpr std::string_view kAdapthPause = " PAUSE - type go to continue, anything else ends the run";
 
-// The element error array: word row of cwrksp.
+}  // namespace
+
 double& adapth_error(int NEL) {
     int NROW = 0;
     findno(NEL, NROW);
     return cwrksp.WRKSP(NROW);
 }
+
+namespace {
 
 rt::fvec<const double> adapth_words(long after) {
     return rt::fvec<const double>(std::as_const(cwrksp).WRKSP.view().data() + after, kMaxElements);
@@ -48,17 +52,8 @@ rt::fvec<const double> adapth_words(long after) {
 
 double adapth_square(double v) { return v * v; }
 
-// Every active element in nelcon order.
-template <class Visit>
-void adapth_each_active(Visit&& visit) {
-    int NEL = 0;
-    for (int k = 1, n = cdata.NRELEM; k <= n; ++k) {
-        NEL = nelcon(NEL);
-        visit(NEL);
-    }
-}
+}  // namespace
 
-// Step 5: the first row with the largest error gets the second largest error.
 void adapth_drop_largest() {
     int first = 0;
     double largest = 0;
@@ -91,6 +86,8 @@ void adapth_error_displays(const AdapthDialogue& D) {
     }
 }
 
+namespace {
+
 // Whether a family that may be unrefined must stay: a son with two neighbours across a side,
 // or a son with a mid-side or interior node of an order above 1.
 bool adapth_keeps(rt::fvec<const int> SONS, int NS) {
@@ -110,11 +107,11 @@ bool adapth_keeps(rt::fvec<const int> SONS, int NS) {
     return false;
 }
 
-// Step 8: the families whose combined error is below LIMIT, fathers of four grandsons as
-// positive, of a cut into two as negative entries.
-std::vector<int> adapth_unrefinement_list(double LIMIT) {
+}  // namespace
+
+std::vector<int> adapth_unrefinement_list(double LIMIT, int& dropped) {
     std::vector<int> LISTRUN;
-    int dropped = 0;
+    dropped = 0;
     if (cdata.NRFAM <= 0) return LISTRUN;
     int seen = 0;
     for (int L = 1; L <= kMaxTre && seen < cdata.NRFAM; ++L) {
@@ -135,13 +132,9 @@ std::vector<int> adapth_unrefinement_list(double LIMIT) {
         }
         LISTRUN.push_back(IH == 1 ? NFATH : -NFATH);
     }
-    if (dropped > 0)
-        rt::term_write(rt::fmt::free("UNREFINEMENT LIST FULL: ", dropped, " MORE FAMILIES NOT UNREFINED"));
     return LISTRUN;
 }
 
-// Step 11, one entry of LISTRUN: the family is asked again whether it may go, since an earlier
-// unrefinement may have changed its neighbourhood; a family that may no longer go pauses.
 void adapth_unrefine(int ENTRY, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     const int LDIM = static_cast<int>(UOLD.ld());
     const int NF = ENTRY < 0 ? -ENTRY : ENTRY;
@@ -178,7 +171,9 @@ void adapth_unrefine(int ENTRY, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     rt::halt_go(kAdapthPause);
 }
 
-// Step 12, one entry of LISTRE: NEL and its four new elements, each with half its error.
+namespace {
+
+// One entry of LISTRE: NEL and its four new elements, each with half its error.
 void adapth_refine(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     int NFS = 0;
     findfs(NEL, NFS);
@@ -195,8 +190,8 @@ void adapth_refine(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     }
 }
 
-// Step 13: refines the elements with two neighbours across at least three sides until none
-// is left.
+}  // namespace
+
 void adapth_smooth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     for (;;) {
         std::vector<int> LIST;
@@ -220,8 +215,6 @@ void adapth_smooth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         }
     }
 }
-
-}  // namespace
 
 void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialogue& D) {
     auto& fs = flow_services();
@@ -248,7 +241,10 @@ void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialo
     });
     rt::term_write(rt::fmt::free("erradm=", kAdapthA2 * ERRMAX));
 
-    const std::vector<int> LISTRUN = adapth_unrefinement_list(kAdapthA1 * ERRMAX);
+    int dropped = 0;
+    const std::vector<int> LISTRUN = adapth_unrefinement_list(kAdapthA1 * ERRMAX, dropped);
+    if (dropped > 0)
+        rt::term_write(rt::fmt::free("UNREFINEMENT LIST FULL: ", dropped, " MORE FAMILIES NOT UNREFINED"));
     const int NUN = static_cast<int>(LISTRUN.size());
     rt::term_write(rt::fmt::free("ELEMENTS TO BE UNREFINED = ", NUN));
 

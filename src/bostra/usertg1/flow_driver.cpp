@@ -190,10 +190,7 @@ void FlowRun::fresh_start() {
         D.menu(UOLD, UNEW);
         flow_services().testep4();
         D.menu(UOLD, UNEW);
-        flow_driver_line("STORE THE MESH ? IWS=0/1");
-        int IWS = 0;
-        ffld::readi("IWS", IWS);
-        if (IWS == 1) {
+        if (flow_driver_answer(D.store_after_initial) == 1) {
             flow_driver_line("INITIATING SOLUTION VECTOR...");
             initcon(UOLD, UNEW);
             ctime_.TIME = 0;
@@ -305,6 +302,9 @@ FlowDialogue flow_dialogue_stud() {
     d.adapt = adapth_stud;
     d.store = {"STORE NEW MESH? 0/1", ""};
     d.store_after_adaptb = {"STORE NEW MESH: IWS=(0/1)", "IWS"};
+    // The refinements in a box of a fresh start are stored on the same question as those of a
+    // restart.
+    d.store_after_initial = d.store;
     d.adapt_stop1 = "STOP. For adaptivity you must restart program!";
     d.adapt_stop2 = "Use then:  deck_r  (instead of deck).";
     return d;

@@ -24,6 +24,8 @@ struct FlowDialogue {
     // after the boundary-layer adaptation.
     FlowQuestion store;
     FlowQuestion store_after_adaptb;
+    // Whether to store the mesh after the initial refinements of a fresh start.
+    FlowQuestion store_after_initial = {"STORE THE MESH ? IWS=0/1", "IWS"};
     // The two lines of the stop when ADAPTH ended the menu after a block.
     std::string_view adapt_stop1;
     std::string_view adapt_stop2;

@@ -32,11 +32,6 @@ struct AdapthDialogue {
 // then shows the new mesh in the post-processing menu.
 void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialogue& D);
 
-// The first part of an h-adaptation step: refreshes the step constants of DT, BETA and ALPHA
-// (as a time step does) for the error estimators that follow. Its directional indicator step,
-// which would fill POST (by row of celem), is switched off: UOLD, UNEW and POST are unchanged.
-void postproc(rt::fmat<double> UOLD, rt::fmat<double> UNEW, rt::fvec<double> POST);
-
 // Capacities of the adaptation's lists.
 inline constexpr int kMaxUnrefine = 1000;  // families to unrefine (LISTRUN)
 inline constexpr int kMaxRefine = 4000;    // elements to refine (LISTRE)

@@ -5,6 +5,7 @@
 
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/usertg1/flow_post.hpp"
+#include "bostra/usertg1/step.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -33,6 +34,8 @@ void install_post_stand_ins() {
     fs.dumpprof = [](rt::fmat<const double>, int) { post_stand_in_missing("DUMPPROF"); };
     fs.meshwr = [](rt::fmat<double>, rt::fmat<double>) { post_stand_in_missing("MESHWR"); };
     fs.errestbj = [](rt::fmat<double>, rt::fmat<double>, rt::fvec<double>) { post_stand_in_missing("ERRESTBJ"); };
+    // The step constants alone, as the adaptation's first part with its indicator step off.
+    fs.postproc = [](rt::fmat<double>, rt::fmat<double>, rt::fvec<double>) { set_step_constants(); };
 }
 
 }  // namespace bostra

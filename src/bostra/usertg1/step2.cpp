@@ -81,7 +81,6 @@ void install_flow_services() {
     };
     fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
     install_post_stand_ins();
-    fs.postproc = postproc;
 }
 
 }  // namespace bostra

@@ -13,38 +13,22 @@
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/tempdir.hpp"
-#include "bostra/window/window_x_fixture.hpp"
+#include "bostra/window/mesh_pick_x_fixture.hpp"
 
 namespace mesh_x_test {
 
-// Two unit squares [0, 2] x [0, 1], element 1 on the left; world point (x, y) is pixel
-// (100 + 100 x, 100 + 100 y) from the bottom left (the plot is not drawn here).
-class MeshX : public test::MenuWindowX {
+class MeshX : public test::MeshPickX {
 protected:
     void SetUp() override {
-        MenuWindowX::SetUp();
-        mesh.hand_over();
-        bostra::ceqsys.NREQNS = 1;
-        bostra::install_elem_services();
+        MeshPickX::SetUp();
         bostra::plot_services() = {};
         bostra::plot_services().graph = [this](int IFLAG, int, int, rt::fmat<const double>, int, int&) {
             plots.push_back(IFLAG);
         };
-        bostra::iscaler.SCALE = 100;
-        bostra::iscaler.XOFF = 100;
-        bostra::iscaler.YOFF = 100;
-        bostra::iscaler.SX = bostra::iscaler.SY = 100;
-        test::parse_card("MESH");
-        ffld::iodati.CLINE(1) = rt::Text80("MESH");
-        ffld::iodati.NLINE = 1;
-        ffld::iodati.INDENT = 1;
     }
     void TearDown() override {
         bostra::plot_services() = {};
-        MenuWindowX::TearDown();
-    }
-    void click_world(double x, double y) {
-        click_pixel(static_cast<int>(100 + 100 * x), 450 - static_cast<int>(100 + 100 * y));
+        MeshPickX::TearDown();
     }
     std::string run_mesh() {
         bostra::mesh(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kMaxDofs);
@@ -52,7 +36,6 @@ protected:
         return test::read_file("decks/case1.out");
     }
 
-    test::BostraMesh mesh = test::BostraMesh::rectangle(2, 1, {.side = 0, .interior = 0});
     std::vector<int> plots;
 };
 

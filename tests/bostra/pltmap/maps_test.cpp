@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,6 +32,8 @@
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
+#include "support/plot_paths.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
@@ -40,37 +44,13 @@ using bostra::cunew;
 
 rt::fmat<const double> unew() { return std::as_const(cunew).UNEW.view(); }
 
-class Maps : public ::testing::Test {
+class Maps : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        BostraPlots::SetUp();
         bostra::cmapcnc = {};
         bostra::cmapcsd = {};
         bostra::cmapvec = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
 
     // A rectangle of NX x NY unit squares with the field F in component 1 (and G in 2).
@@ -505,6 +485,180 @@ TEST_F(Maps, ElementErrorMap) {
     for (const auto& c : bostra::cplotrec.calls) global |= c.name == "mtext" && c.text.find("GLOBAL=") != std::string::npos;
     EXPECT_TRUE(global);
     EXPECT_EQ(bostra::cestdisp.IEST(1), 100);
+}
+
+// The key's labels: each, times the power of 1000 drawn beside the key, lies within half a unit
+// of its last digit of its level; on a range taken from the data the lowest label lies at or
+// below the field's minimum and the highest at or above its maximum.
+TEST_F(Maps, KeyLabelsShowTheirLevels) {
+    struct Case {
+        const char* what;
+        std::function<double(double, double)> f;
+        std::string line;
+        bool from_data;
+    };
+    const std::vector<Case> cases{
+        {"units", [](double x, double y) { return x + 2 * y; }, "TWODIM", true},
+        {"thousandths", [](double x, double y) { return 1e-4 * (x + 2 * y); }, "TWODIM", true},
+        {"millions", [](double x, double y) { return 3e5 * (x - y) - 7; }, "TWODIM", true},
+        {"small negative", [](double x, double y) { return -2.5e-7 * (x + y) - 1e-8; }, "TWODIM", true},
+        {"across zero", [](double x, double y) { return 0.35 * (x - y) / 2; }, "TWODIM", true},
+        {"across zero, 14 bands", [](double x, double y) { return 0.35 * (x - y) / 2; },
+         "TWODIM,MIN=-0.35,MAX=0.35,LEVEL=14", false},
+        {"thirds", [](double x, double y) { return x + y; }, "TWODIM,MIN=0,MAX=4,LEVEL=6", false},
+        {"sevenths", [](double x, double y) { return x + y; }, "TWODIM,MIN=-1,MAX=3,LEVEL=7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bostra::cmapcnc = {};
+        mesh_with(2, 2, c.f);
+        map(c.line);
+        const auto& s = bostra::cmapcnc.s;
+        const int N = s.nlevel;
+        // The texts drawn after a move to the label row, and the power label.
+        std::vector<std::string> labels;
+        double power = 1;
+        const auto& calls = bostra::cplotrec.calls;
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            if (calls[i].name != "mtext" || calls[i - 1].name != "mmovt") continue;
+            const auto& at = calls[i - 1].args;
+            if (calls[i].text.rfind("10**", 0) == 0 && at[1] == 23) power = std::pow(10.0, std::stoi(calls[i].text.substr(4)));
+            if (at[1] == 19 && at[0] < 100) labels.push_back(calls[i].text);
+        }
+        const std::array<int, 5> ks{1, N / 4 + 1, N / 2 + 1, N + 1 - N / 4, N + 1};
+        ASSERT_EQ(labels.size(), ks.size());
+        std::vector<double> shown;
+        for (std::size_t i = 0; i < ks.size(); ++i) {
+            const std::string t(rt::trim(labels[i]));
+            SCOPED_TRACE("label '" + labels[i] + "'");
+            if (t.empty() || t.find_first_not_of("-+.0123456789") != std::string::npos) {
+                ADD_FAILURE() << "not a number";
+                continue;
+            }
+            const auto point = t.find('.');
+            const double unit = point == std::string::npos ? 1 : std::pow(10.0, -static_cast<double>(t.size() - point - 1));
+            const double level = s.fminl + (ks[i] - 1) * (s.fmaxl - s.fminl) / N;
+            const double v = std::stod(t);
+            EXPECT_LE(std::abs(v - level / power), unit / 2 * (1 + 1e-9)) << "level " << level;
+            shown.push_back(v * power);
+        }
+        if (c.from_data) {
+            const double tiny = 1e-9 * std::max(std::abs(s.fmin), std::abs(s.fmax));
+            EXPECT_LE(shown.front(), s.fmin + tiny);
+            EXPECT_GE(shown.back(), s.fmax - tiny);
+        }
+    }
+}
+
+// The file's fill polygons, mapped back to the world, cover the domain once, and the part
+// above the lower end of the top band once more when the data reach above the top level.
+TEST_F(Maps, FileFillsCoverTheDomain) {
+    const auto f = [](double x, double y) { return 0.9 * x + 1.7 * y + 0.13; };  // 0.13 .. 8.83
+    // The area of the 4 x 3 rectangle where f >= C.
+    const auto above = [](double C) {
+        const int n = 200000;
+        double a = 0;
+        for (int i = 0; i < n; ++i) {
+            const double x = 4 * (i + 0.5) / n;
+            a += std::clamp(3 - (C - 0.13 - 0.9 * x) / 1.7, 0.0, 3.0) * 4 / n;
+        }
+        return a;
+    };
+    struct Case {
+        std::string line;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"TWODIM,LASER=AREA,DIVISION=1", 12},
+        // Bands 0 .. 6 in steps of 1.5, then 4.5 up to the largest value once more.
+        {"TWODIM,LASER=AREA,DIVISION=1,LEVEL=4,MIN=0,MAX=6,NOSCALE", 12 - above(6) + above(4.5)},
+        {"TWODIM,LASER=AREA,DIVISION=2,LEVEL=5,MIN=0,MAX=10", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        bostra::cmapcnc = {};
+        mesh_with(4, 3, f);
+        map(c.line);
+        const test::FilePaths paths = test::file_paths("print/area");
+        // Each page coordinate is written with one decimal: a vertex moves by at most 0.05
+        // points, and the area of a polygon by at most its perimeter times that.
+        const double d = 0.05 / std::min(bostra::lscale.SX, bostra::lscale.SY);
+        double sum = 0, tol = 1e-9;
+        int fills = 0;
+        for (const auto& fill : paths.fills) {
+            // Boxes of the frame (the cleared plot area, the key) are closed on their first point.
+            const auto& f0 = fill.points.front();
+            const auto& fn = fill.points.back();
+            if (f0.x == fn.x && f0.y == fn.y) continue;
+            std::vector<test::FilePoint> w;
+            for (const auto& p : fill.points) w.push_back(test::world_of_page(p));
+            for (const auto& p : w) {
+                EXPECT_GE(p.x, -2 * d);
+                EXPECT_LE(p.x, 4 + 2 * d);
+                EXPECT_GE(p.y, -2 * d);
+                EXPECT_LE(p.y, 3 + 2 * d);
+            }
+            double perimeter = 0;
+            for (std::size_t i = 0; i < w.size(); ++i)
+                perimeter += std::hypot(w[(i + 1) % w.size()].x - w[i].x, w[(i + 1) % w.size()].y - w[i].y);
+            sum += test::polygon_area(w);
+            tol += perimeter * d * 2;
+            ++fills;
+        }
+        EXPECT_GT(fills, 12);
+        EXPECT_NEAR(sum, c.expected, tol);
+    }
+}
+
+// Arrows as the file holds them, mapped back: at every sampling point the two barbs, then the
+// shaft; the shaft runs from the point along the field, scale times its magnitude long; each
+// barb from the point 0.1 of the way from the head back to (X1 - DY/2, Y1 + DX/2) and to
+// (X1 + DY/2, Y1 - DX/2), to the head.
+TEST_F(Maps, ArrowsInTheFile) {
+    struct Case {
+        const char* what;
+        std::function<double(double, double)> u, v;
+    };
+    const std::vector<Case> cases{
+        {"uniform", [](double, double) { return 0.6; }, [](double, double) { return -0.8; }},
+        {"rotating", [](double, double y) { return -y; }, [](double x, double) { return x; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bostra::cmapvec = {};
+        mesh_with(2, 2, c.u, c.v);
+        bostra::cplotrec.calls.clear();
+        test::parse_card("VECTOR,ARROW,DIVISION,1,LASER=ARROWS");
+        bostra::mapvec(unew().col(1), unew().col(2));
+        const double s = bostra::cmapvec.scale;
+        const test::FilePaths paths = test::file_paths("print/arrows");
+        const double tol = 0.06 / std::min(bostra::lscale.SX, bostra::lscale.SY);
+        const auto near = [&](test::FilePoint p, double x, double y) {
+            return std::abs(p.x - x) < tol && std::abs(p.y - y) < tol;
+        };
+        std::vector<test::FilePaths::Segment> w;
+        for (const auto& seg : paths.segments) w.push_back({test::world_of_page(seg.a), test::world_of_page(seg.b)});
+        int arrows = 0;
+        const double c1 = static_cast<double>(0.1F);
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            const test::FilePoint a = w[i].a;
+            // Sampling points lie on the half-unit grid of the 2 x 2 mesh.
+            const double x = std::round(2 * a.x) / 2, y = std::round(2 * a.y) / 2;
+            if (!near(a, x, y) || x < 0 || x > 2 || y < 0 || y > 2) continue;
+            const double X2 = x + s * c.u(x, y), Y2 = y + s * c.v(x, y);
+            if (!near(w[i].b, X2, Y2) || std::hypot(X2 - x, Y2 - y) < 10 * tol) continue;
+            const double DX = X2 - x, DY = Y2 - y;
+            const double b1x = x - DY / 2, b1y = y + DX / 2, b2x = x + DY / 2, b2y = y - DX / 2;
+            SCOPED_TRACE(std::to_string(x) + " " + std::to_string(y));
+            EXPECT_TRUE(near(w[i - 2].a, X2 - c1 * (X2 - b1x), Y2 - c1 * (Y2 - b1y)));
+            EXPECT_TRUE(near(w[i - 2].b, X2, Y2));
+            EXPECT_TRUE(near(w[i - 1].a, X2 - c1 * (X2 - b2x), Y2 - c1 * (Y2 - b2y)));
+            EXPECT_TRUE(near(w[i - 1].b, X2, Y2));
+            ++arrows;
+        }
+        // 9 points in each of the 4 elements; the rotating field is zero at the origin.
+        EXPECT_EQ(arrows, std::string(c.what) == "uniform" ? 36 : 35);
+    }
 }
 
 }  // namespace maps_test

@@ -175,6 +175,11 @@ TEST_F(Annotation, TheLevelKeyLabelsItsLevelsWithTheirCommonPower) {
         {{-0.002, -0.0015, 0.0012, 0.0025, 0.004}, "", {"-0.002  ", "-0.0015 ", "0.0012  ", "0.0025  ", "0.004   "}},
         {{-1, -0.5, 0, 0.5, 1}, "", {" -1     ", "-0.5    ", " 0      ", "0.5     ", " 1      "}},
         {{0, 1000, 2000, 3000, 4000, 5000, 6000}, "10** 3", {" 0      ", " 1      ", " 3      ", " 5      ", " 6      "}},
+        // Nine significant characters are rounded to eight, never cut.
+        {{0, 2.0 / 3, -2.0 / 3, 4, 5}, "", {" 0      ", "0.666667", "-0.66667", " 4      ", " 5      "}},
+        // A level far below the key's power is written without an exponent.
+        {{-1.2e-6, -9e-7, 0, 4e-7, 0.5e-6}, "10** -6", {"-1.2    ", "-0.9    ", " 0      ", "0.4     ", "0.5     "}},
+        {{-1.2e-3, -9e-7, -1e-12, 4e-7, 0.5e-3}, "10** -3", {"-1.2    ", "-0.0009 ", " 0      ", "0.0004  ", "0.5     "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);

@@ -19,7 +19,9 @@
 #include "bostra/elem/elem_point.hpp"
 #include "bostra/hpint2/estimator_fixture.hpp"
 #include "bostra/intfcfs/solve1.hpp"
+#include "bostra/usertg0/flow_tools.hpp"
 #include "bostra/usertg0/usertg0.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
@@ -172,8 +174,17 @@ TEST_F(Errestbj, Methods) {
         bostra::estimator_plot_services() = {};
         bostra::install_usertg0_services();
         rt::TerminalRedirect term;
-        EXPECT_EQ(test::stop_status([&] { bostra::errestbj(uold(), unew(), errors()); }), 1);
-        EXPECT_TRUE(test::has(term.output(), "ERRIND")) << term.output();
+        EXPECT_EQ(test::stop_status([&] { bostra::errestbj(uold(), unew(), errors()); }), -1) << term.output();
+        // The installed density indicator, element by element.
+        int NEL = 0;
+        for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
+            NEL = bostra::nelcon(NEL);
+            int ROW = 0;
+            bostra::findno(NEL, ROW);
+            double E = 0;
+            bostra::errind(NEL, E, unew());
+            EXPECT_EQ(errors()(ROW), E) << NEL;
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include "bostra/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
+#include "support/bostra_adapt.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
@@ -45,75 +46,7 @@ using bostra::cuold;
 using bostra::cunew;
 using bostra::cwrksp;
 
-rt::fmat<double> uold() { return cuold.UOLD.view(); }
-rt::fmat<double> unew() { return cunew.UNEW.view(); }
-
-int row_of(int NEL) {
-    int R = 0;
-    bostra::findno(NEL, R);
-    return R;
-}
-double error_of(int NEL) { return cwrksp.WRKSP(row_of(NEL)); }
-int first_son(int NEL) {
-    int S = 0;
-    bostra::findfs(NEL, S);
-    return S;
-}
-std::vector<int> actives() {
-    std::vector<int> v;
-    int NEL = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) v.push_back(NEL = bostra::nelcon(NEL));
-    return v;
-}
-// The four elements of NEL's isotropic refinement: lower left, lower right, upper left, upper
-// right as the sons of its two sons.
-std::vector<int> grandsons(int NEL) {
-    const int S1 = first_son(NEL);
-    const int G1 = first_son(S1), G3 = first_son(S1 + 1);
-    return {G1, G1 + 1, G3, G3 + 1};
-}
-
-// The state of both arrays at a vertex at (x, y): linear in x and y, so every refinement and
-// unrefinement must keep it exactly; rho, E and the pressure positive.
-std::array<double, 4> state(double x, double y, int array) {
-    return {1 + 0.1 * x + 0.05 * y, 0.2 * x - 0.1 * array, 0.001 * y, 10 + 0.1 * x + 0.2 * array};
-}
-
-// The linear state at the vertex nodes, every other location 0.
-void set_states() {
-    cuold.UOLD = {};
-    cunew.UNEW = {};
-    for (int NEL : actives())
-        for (int j = 1; j <= 4; ++j) {
-            const int node = bostra::celem.nick(j, row_of(NEL)) / 100;
-            if (node < 1) continue;
-            const int L = cnode.NADRES(node);
-            const double x = cnode.XNODE(1, node), y = cnode.XNODE(2, node);
-            for (int k = 1; k <= 4; ++k) {
-                cuold.UOLD(L, k) = state(x, y, 0)[static_cast<std::size_t>(k - 1)];
-                cunew.UNEW(L, k) = state(x, y, 1)[static_cast<std::size_t>(k - 1)];
-            }
-        }
-}
-
-// The largest departure of the vertex values of the active elements from the linear state.
-double departure() {
-    double worst = 0;
-    for (int NEL : actives())
-        for (int j = 1; j <= 4; ++j) {
-            const int node = bostra::celem.nick(j, row_of(NEL)) / 100;
-            if (node < 1) continue;
-            const int L = cnode.NADRES(node);
-            for (int a = 0; a < 2; ++a) {
-                const auto s = state(cnode.XNODE(1, node), cnode.XNODE(2, node), a);
-                for (int k = 1; k <= 4; ++k) {
-                    const double v = a == 0 ? cuold.UOLD(L, k) : cunew.UNEW(L, k);
-                    worst = std::max(worst, std::fabs(v - s[static_cast<std::size_t>(k - 1)]));
-                }
-            }
-        }
-    return worst;
-}
+using namespace test::adapt;
 
 struct AdaptRun {
     int status = 0;
@@ -391,13 +324,7 @@ TEST_F(AdaptStep, AFamilyThatCanNoLongerGoPausesTheStep) {
 
 TEST_F(AdaptStep, MoreThanFourThousandElementsToRefineStopTheRun) {
     auto m = linear(20, 25);
-    std::vector<std::pair<int, int>> cuts;
-    for (int NEL : m.active()) cuts.emplace_back(NEL, 4);
-    m.split_all(cuts);
-    cuts.clear();
-    for (int NEL : m.active())
-        if (cuts.size() < 667) cuts.emplace_back(NEL, 4);
-    m.split_all(cuts);
+    four_thousand_and_one(m);
     ASSERT_EQ(cdata.NRELEM, 4001);
     set_states();
     estimate = [](int) { return 1.0; };

@@ -17,6 +17,7 @@
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
 #include "bostra/restart/restart.hpp"
+#include "bostra/usertg1/flow_driver.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
@@ -55,7 +56,8 @@ struct Navsto1 : ::testing::Test {
         int status;
         std::string out;
     };
-    Run run(const std::string& deck, const std::string& TAPE1 = "") {
+    // With DIALOGUE, the shared driver runs with that dialogue instead of navsto1.
+    Run run(const std::string& deck, const std::string& TAPE1 = "", const bostra::FlowDialogue* DIALOGUE = nullptr) {
         test::Project p("case1", deck);
         if (!TAPE1.empty()) test::write_file("TAPE1", TAPE1);
         gutil::cdbg = {};
@@ -77,10 +79,16 @@ struct Navsto1 : ::testing::Test {
         auto& fs = bostra::flow_services();
         fs.postldem = [this](rt::fmat<double>, rt::fmat<double>) { calls.push_back("postldem"); };
         fs.adapth = [this](rt::fmat<double>, rt::fmat<double>) { calls.push_back("adapth"); };
+        fs.testep4 = [this] { calls.push_back("testep4"); };
         test::BostraMesh::rectangle(2, 1, {0, 0}, {1, 1, 1, 1}).hand_over();
         rt::TerminalRedirect term;
         calls.clear();
-        const int status = test::stop_status([] { bostra::navsto1(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view()); });
+        const int status = test::stop_status([DIALOGUE] {
+            if (DIALOGUE != nullptr)
+                bostra::run_flow_dialogue(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), *DIALOGUE);
+            else
+                bostra::navsto1(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
+        });
         rt::units().flush_all();
         Run r{status, term.output()};
         if (TAPE1.empty()) tape1 = test::read_file("TAPE1");
@@ -117,6 +125,31 @@ TEST_F(Navsto1, AsksWithItsOwnPromptsAndCallsTheOlderMenuAndAdaptation) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {" IST = 1\n STORING IN TAPE1\n"})) << r.out;
     EXPECT_EQ(calls, (std::vector<std::string>{"postldem", "adapth"}));
+}
+
+// The refinements in a box of a fresh start are stored on the question the dialogue asks after
+// those of a restart: for bostra's a bare number, which passes over a named field; the older
+// driver keeps its own question.
+TEST_F(Navsto1, InitialRefinementsAreStoredOnTheDialoguesStoreQuestion) {
+    bostra::FlowDialogue d = bostra::flow_dialogue_stud();
+    d.menu = [](rt::fmat<double>, rt::fmat<double>) { return 0; };
+    Run r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n1\n", "", &d);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n STORE NEW MESH? 0/1\n INITIATING SOLUTION VECTOR...\n",
+                                       " STORING IN TAPE1...\n"}))
+        << r.out;
+    EXPECT_EQ(calls, (std::vector<std::string>{"testep4"}));
+    EXPECT_FALSE(tape1.empty());
+
+    // Any other answer goes on to the fresh start.
+    r = run(kHead + "IANS=0\nINIREF=1\n0\n" + kStepParameters + loop(0) + "MAXTIME=0\n", "", &d);
+    EXPECT_EQ(r.status, -1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\n SET: ALPHA=?"})) << r.out;
+
+    r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" STORE THE MESH ? IWS=0/1\n IWS = 1\n INITIATING SOLUTION VECTOR...\n"})) << r.out;
+    EXPECT_EQ(calls, (std::vector<std::string>{"postldem", "testep4", "postldem"}));
 }
 
 }  // namespace flow_driver_test

@@ -16,6 +16,7 @@
 #include "runtime/stop.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/flow_post_fakes.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
@@ -28,64 +29,20 @@ using bostra::cuold;
 rt::fmat<double> uold() { return cuold.UOLD.view(); }
 rt::fmat<double> unew() { return cunew.UNEW.view(); }
 
-const char* array_name(rt::fmat<const double> U) {
-    if (U.data() == cuold.UOLD.view().data()) return "UOLD";
-    if (U.data() == cunew.UNEW.view().data()) return "UNEW";
-    return "OTHER";
-}
-
 struct MenuRun {
     int IADAPT = -7;
     int status = 0;
     std::string terminal, log;
 };
 
-// Distinct values at every location, different in the two arrays.
-void fill_states() {
-    for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int k = 1; k <= 4; ++k) {
-            cuold.UOLD(L, k) = 0.1 * L + k / 7.0;
-            cunew.UNEW(L, k) = 1000.0 / (L + k) + 0.3 * k;
-        }
-}
-
 struct PostMenu : ::testing::Test {
-    std::vector<std::string> calls;
-    std::vector<double> captured;  // column k of the array the last component plot was given
-
-    void record(const char* name, rt::fmat<const double> U, int ICODE) {
-        std::ostringstream s;
-        s << name << " " << array_name(U) << " " << ICODE;
-        calls.push_back(s.str());
-        captured.clear();
-        if (ICODE < 0 && ICODE >= -4)
-            for (long L = 1; L <= U.ld(); ++L) captured.push_back(U(L, -ICODE));
-    }
+    test::FlowPostFakes fakes;
+    std::vector<std::string>& calls = fakes.calls;
+    std::vector<double>& captured = fakes.captured;
 
     void SetUp() override {
         test::reset_bostra_blocks();
-        auto& fs = bostra::flow_services();
-        fs = {};
-        fs.mapc3dwr = [this](rt::fmat<const double> U, int c) { record("mapc3dwr", U, c); };
-        fs.mapcnc = [this](rt::fmat<const double> U, int c) { record("mapcnc", U, c); };
-        fs.drprof = [this](rt::fmat<const double> U, int c) { record("drprof", U, c); };
-        fs.dumpprof = [this](rt::fmat<const double> U, int c) { record("dumpprof", U, c); };
-        fs.drprof2 = [this](rt::fmat<const double> A, rt::fmat<const double> B, int c) {
-            calls.push_back(std::string("drprof2 ") + array_name(A) + " " + array_name(B) + " " + std::to_string(c));
-        };
-        fs.mapvec = [this](rt::fmat<const double> U) { calls.push_back(std::string("mapvec ") + array_name(U)); };
-        fs.drplot = [this] { calls.push_back("drplot"); };
-        fs.meshwr = [this](rt::fmat<double> A, rt::fmat<double> B) {
-            calls.push_back(std::string("meshwr ") + array_name(A) + " " + array_name(B) + " title " +
-                            std::string(ffld::ctitle.TITLE.trimmed()));
-        };
-        fs.diserr1 = [this](rt::fvec<const int> RUN, int NUN, rt::fvec<const int> RE, int NRE) {
-            std::ostringstream s;
-            s << "diserr1 " << NUN << " " << NRE;
-            (void)RUN;
-            for (int i = 1; i <= NRE; ++i) s << " " << RE(i);
-            calls.push_back(s.str());
-        };
+        fakes.install();
     }
     void TearDown() override { bostra::flow_services() = {}; }
 
@@ -96,7 +53,7 @@ struct PostMenu : ::testing::Test {
         ffld::cinout.IN = ffld::cinout.ITERM;
         auto mesh = test::BostraMesh::rectangle(2, 1);
         mesh.hand_over();
-        fill_states();
+        test::fill_flow_states();
         ffld::iodati.INDENT = 1;
         test::parse_card("EXECUTE");
         ffld::iodati.CLINE(1) = rt::Text80("EXECUTE");
@@ -217,7 +174,7 @@ TEST_F(PostMenu, TheDifferenceIsDrawnFromACopyAndUnewStaysBitForBit) {
     ASSERT_EQ(calls, std::vector<std::string>{"mapcnc OTHER -2"});
     ASSERT_EQ(captured.size(), static_cast<std::size_t>(bostra::kMaxDofs));
     const auto before_old = cuold.UOLD, before_new = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     for (int L = 1; L <= bostra::kMaxDofs; ++L)
         ASSERT_EQ(captured[static_cast<std::size_t>(L - 1)], cunew.UNEW(L, 2) - cuold.UOLD(L, 2)) << L;
     EXPECT_TRUE(before_new == cunew.UNEW);
@@ -228,7 +185,7 @@ TEST_F(PostMenu, TheDifferenceIsDrawnFromACopyAndUnewStaysBitForBit) {
     r = run("TRIDIM,COMP,11,NEWSOL-OLDSOL\n");
     EXPECT_EQ(r.status, 1);
     const auto after = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     EXPECT_TRUE(after == cunew.UNEW);
 }
 
@@ -237,7 +194,7 @@ TEST_F(PostMenu, SwitchInterchangesTheArraysAndTwiceRestoresThem) {
     EXPECT_TRUE(test::in_order(r.terminal, {" *** INTERCHANGING UNEW & UOLD ***\n",
                                             " *** BE SURE YOU WANT THAT !!! ***\n"}));
     const auto swapped_old = cuold.UOLD, swapped_new = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     // The locations of the mesh's nodes changed places; the others stayed.
     int moved = 0;
     for (int L = 1; L <= bostra::kMaxDofs; ++L) {
@@ -252,7 +209,7 @@ TEST_F(PostMenu, SwitchInterchangesTheArraysAndTwiceRestoresThem) {
 
     r = run("SWITCH\nSWITCH\nSOLVE\n");
     const auto old2 = cuold.UOLD, new2 = cunew.UNEW;
-    fill_states();
+    test::fill_flow_states();
     EXPECT_TRUE(old2 == cuold.UOLD);
     EXPECT_TRUE(new2 == cunew.UNEW);
     EXPECT_EQ(test::count_of(r.terminal, " SET:####"), 3);

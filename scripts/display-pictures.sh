@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Renders the pictures of the flow example shown in README.md: bostra runs the example's deck
+# decks/gallery.com (the steps of the flow run, then the plots of its post-processing menu, each
+# with LASER=<name>) in build/runs/bostra-flow-gallery, and Ghostscript turns each PostScript
+# file print/<name> into an upright PNG of 600 pixels across, written as
+# examples/bostra-flow/<name>.png. Any picture missing or failing to render stops the script.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+src=$top/examples/bostra-flow
+names=(pressure mach vectors wall xyplot flowmesh)
+cmake -S "$top" -B "$top/build" >/dev/null
+cmake --build "$top/build" -j3 --target bostra >/dev/null
+run=$top/build/runs/bostra-flow-gallery
+rm -rf "$run"
+mkdir -p "$run"
+cp -r "$src"/. "$run"/
+rm -f "$run"/*.png
+mkdir -p "$run/decks" "$run/DECKS" "$run/data" "$run/print"
+cd "$run"
+status=0
+# The project's name, and answers for the halts a plot may make after it draws.
+printf 'gallery\ngo\ngo\ngo\ngo\n' | "$top/build/src/bostra/bostra" >gallery.log 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "bostra ended with status $status; its output is in $run/gallery.log" >&2
+  exit 1
+fi
+for name in "${names[@]}"; do
+  [ -s "print/$name" ] || { echo "print/$name was not written (see $run/gallery.log)" >&2; exit 1; }
+  # The file draws the window (133 by 100 hundredths of its height) as 733 by 550 points from
+  # (50, 50), turned by 90 degrees on a landscape page: turn it back, 600 pixels across.
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r59 -g600x451 -dFIXEDMEDIA \
+     -sOutputFile="$src/$name.png" -c "[0 -1 1 0 -50 600] concat" -f "print/$name"
+done
+for name in "${names[@]}"; do echo "written: $src/$name.png"; done

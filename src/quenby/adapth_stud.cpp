@@ -1,0 +1,28 @@
+// adapth_stud: quenby's h-adaptation step of the flow run, its display questions answered with
+// the field IWS=.
+#include "bostra/usertg1/flow_post.hpp"
+#include "bostra/usertg1/usertg1.hpp"
+#include "ffld/readers.hpp"
+
+namespace bostra {
+
+namespace {
+
+int adapth_stud_iws() {
+    int IWS = 0;
+    ffld::readi("IWS", IWS);
+    return IWS;
+}
+
+}  // namespace
+
+void adapth_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
+    adapth_step(UOLD, UNEW,
+                AdapthDialogue{.errors_prompt = "DISPLAY ERRORS ? (IWS = 0/1)",
+                               .lists_prompt = "DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)",
+                               .answer = adapth_stud_iws});
+    int IADAPT = 0;
+    postldem_stud(UOLD, UNEW, IADAPT);
+}
+
+}  // namespace bostra

@@ -1,0 +1,15 @@
+// start1: the start of a plot (quenby's: in COMMAND mode every plot typed at the terminal opens
+// a window of its own, which its endpl closes).
+#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/commons/window_blocks.hpp"
+#include "bostra/independ/plot.hpp"
+
+namespace bostra {
+
+void start1() {
+    plot_devices();
+    if (cmode.MODE == 0 && claser.IDEV(1) == 1) opwind();
+    setscale();
+}
+
+}  // namespace bostra

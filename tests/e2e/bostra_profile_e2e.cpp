@@ -1,0 +1,82 @@
+// Profiles in the flow run as a user meets them: the shipped flow example with a profile along
+// its wall, drawn into a plot file and dumped into a named file from the post-processing menu
+// after a few steps, and x-y curves drawn from data/xyplot, all from the deck.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/ghostscript.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+namespace bostra_profile_e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped example in the current folder, with the deck changed by SWAPS (from, to).
+void shipped_example(const std::vector<std::pair<std::string, std::string>>& swaps) {
+    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
+    std::string deck = test::read_file("decks/flow.com");
+    for (const auto& [from, to] : swaps) {
+        const auto at = deck.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        deck.replace(at, from.size(), to);
+    }
+    test::write_file("decks/flow.com", deck);
+}
+
+// The wall of the example: the bottom sides of the lowest four elements of the inlet block and
+// of the lowest eight of the ramp block (the blocks number their elements column by column,
+// four to a column).
+const std::string kWallProfile = "SETS\nPROFILE=WALL\nADD,1,SIDE=1,LOOP=4,STEP=4\nADD,17,SIDE=1,LOOP=8,STEP=4\nEND\nBOUNDARY\n";
+
+}  // namespace
+
+TEST(BostraProfile, WallProfilePlotDumpAndCurves) {
+    test::TempDir dir;
+    shipped_example({{"END\nBOUNDARY\n", "END\n" + kWallProfile},
+                     {"MAXTIME=30\n", "MAXTIME=2\n"},
+                     {"IAVE=0\nEND\n", "IAVE=0\nPROFILE=WALL,COMP=8,LASER=WALLP\nDUMPPROF,PROFILE=WALL,COMP=8\n"
+                                       "NFILE=WALLDUMP\nDRPLOT,LASER=XY\nEND\n"}});
+    test::write_file("data/xyplot", "2\n0\n4\n1 2 4 3\n0 1 2 3\n1\n3\n2 3 1\n0.5 1.5 2.5\n");
+    const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt") + "\n\n\n", {}, 60);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", " NFILE = WALLDUMP\n"})) << r.out;
+    // One pause after each of the two curves.
+    EXPECT_EQ(test::count_of(r.out, "pause - type anything"), 2) << r.out;
+
+    // The dump reads back: one curve of 12 x 16 + 1 points along the wall, from the inlet (a
+    // side of length 1) up the ramp (from (1, 0) to (3, 0.35265396)).
+    std::ifstream in("WALLDUMP");
+    int ncurv = 0, n = 0;
+    in >> ncurv >> n;
+    ASSERT_EQ(ncurv, 1);
+    ASSERT_EQ(n, 12 * 16 + 1);
+    std::vector<double> s(static_cast<std::size_t>(n)), v(s.size());
+    for (double& x : s) in >> x;
+    for (double& x : v) in >> x;
+    ASSERT_TRUE(in);
+    EXPECT_EQ(s.front(), 0);
+    EXPECT_NEAR(s[16], 0.25, 1e-6);
+    EXPECT_NEAR(s.back(), 1 + std::hypot(2.0, 0.35265396), 1e-5);
+    for (std::size_t k = 1; k < s.size(); ++k) EXPECT_GT(s[k], s[k - 1]);
+    for (double x : v) EXPECT_TRUE(std::isfinite(x) && x > 0);  // a pressure
+
+    for (const char* name : {"print/wallp", "print/xy"}) {
+        SCOPED_TRACE(name);
+        const test::GsRun g = test::gs_nullpage(name);
+        EXPECT_EQ(g.status, 0) << g.out << g.err;
+        EXPECT_TRUE(g.err.empty()) << g.err;
+        EXPECT_TRUE(test::gs_bbox(name).has_value());
+    }
+}
+
+}  // namespace bostra_profile_e2e

@@ -1,0 +1,369 @@
+// quenby against bostra on the same fixtures: the window of COMMAND-mode plots typed at the
+// terminal, the title block without the user stamp, and the flow run's dialogue (the error
+// loop's trace, the store questions, the post-processing menu's listing and the adaptation
+// step's display questions).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graph_interf/xvfb.hpp"
+#include "support/bostra_dir.hpp"
+#include "support/plot_file.hpp"
+#include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace quenby_e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::count_of;
+using test::has;
+
+const std::string kConfig =
+    "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
+    "FLOW                                    compressible flow, four equations\n"
+    "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+
+// A channel [0, 2] x [0, 1] of 4 x 2 elements: walls (boundary 4) below and above, open
+// (boundary 1) at both ends.
+const std::string kChannel =
+    "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,3\n0,0,2,0,2,1,0,1\nEND\nEND\nELEMENT\nILOOP=4\n"
+    "JLOOP=2\nLINEAR,1,1,REGION=1\nEND\nBOUNDARY\nBOUNDARY=4\nIJ=1,1,5,1\nIJ=1,3,5,3\nBOUNDARY=1\nIJ=5,1,5,3\n"
+    "IJ=1,1,1,3\nEND\nEND\n";
+
+std::string head(int IANS) {
+    return "EXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=CHANNEL\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\n"
+           "IMPSHOCK=0\nITIP=0\nLENBUF=10000\nIANS=" +
+           std::to_string(IANS) + "\n";
+}
+
+const std::string kStepParameters =
+    "ALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\nASUPG=0\nCFL=0.5\nNOPENAL=0\nEPSPENAL=0.001\n";
+
+std::string loop(int MAXTIME) {
+    return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\n";
+}
+
+// A fresh start up to its post-processing menu.
+const std::string kFreshToMenu = kChannel + head(0) + "INIREF=0\n" + kStepParameters;
+// After that menu: no steps, the menu again, no more steps, and the module menus left.
+const std::string kNoStepsAndLeave = loop(0) + "END\nMAXTIME=0\nEND\nEND\nEND\n";
+// A restart from TAPE1 up to its post-processing menu.
+const std::string kRestartToMenu = kChannel + head(1) + kStepParameters + "IREFIN=0\n";
+
+// Runs EXE on project "chan" whose deck is DECK; TYPED follows the project name at the terminal.
+test::RunResult run(const std::string& exe, const std::string& deck, const std::string& typed = "") {
+    test::write_file("decks/chan.com", deck);
+    return test::run_program(exe, "chan\n" + typed, {}, 60);
+}
+
+// Leaves TAPE1 with the state after two steps on the channel.
+void two_steps() {
+    const auto r = run(test::bostra_exe(), kFreshToMenu + "END\n" + loop(2) + "END\nMAXTIME=0\nEND\nEND\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(has(r.out, " STORING IN TAPE2")) << r.out;
+}
+
+// The numbers after TEXT on each line that begins with it.
+std::vector<std::vector<double>> values_after(const std::string& out, const std::string& text) {
+    std::vector<std::vector<double>> got;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind(text, 0) != 0) continue;
+        std::istringstream nums(l.substr(text.size()));
+        std::vector<double> v;
+        for (double x; nums >> x;) v.push_back(x);
+        got.push_back(v);
+    }
+    return got;
+}
+
+// ---- The window of plots typed at the terminal ----
+
+// A run of a program under the test's X server, whose top-level windows another client
+// watches: "C" when one is created, "K" when that client sends one key press to it (once a
+// window has been mapped for a moment), "D" when one is destroyed.
+struct WatchedRun {
+    test::RunResult r;
+    std::string windows;
+};
+
+WatchedRun run_watched(const std::string& display, const std::string& exe, const std::string& deck,
+                       const std::string& typed) {
+    using Clock = std::chrono::steady_clock;
+    WatchedRun w;
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) {
+        w.windows = "no display";
+        return w;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+    test::write_file("decks/chan.com", deck);
+    auto done = std::async(std::launch::async, [&] { return test::run_program(exe, "chan\n" + typed, {}, 60); });
+    std::map<Window, Clock::time_point> mapped;  // windows waiting for their key
+    std::set<Window> keyed;
+    auto events = [&] {
+        while (XPending(dpy) > 0) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == CreateNotify && e.xcreatewindow.parent == root) {
+                w.windows += "C";
+            } else if (e.type == MapNotify && e.xmap.event == root) {
+                if (!keyed.count(e.xmap.window)) mapped[e.xmap.window] = Clock::now();
+            } else if (e.type == DestroyNotify && e.xdestroywindow.event == root) {
+                w.windows += "D";
+                // The program may give its next window the same identifier.
+                mapped.erase(e.xdestroywindow.window);
+                keyed.erase(e.xdestroywindow.window);
+            }
+        }
+    };
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        events();
+        for (auto it = mapped.begin(); it != mapped.end();) {
+            // The key goes to a window that has been on the screen for a moment: a program that
+            // ends without waiting for it is gone by then.
+            if (Clock::now() - it->second < std::chrono::milliseconds(1500)) {
+                ++it;
+                continue;
+            }
+            XSetInputFocus(dpy, it->first, RevertToPointerRoot, CurrentTime);
+            const KeyCode kc = XKeysymToKeycode(dpy, XK_space);
+            XTestFakeKeyEvent(dpy, kc, True, 0);
+            XTestFakeKeyEvent(dpy, kc, False, 0);
+            XSync(dpy, False);
+            w.windows += "K";
+            keyed.insert(it->first);
+            it = mapped.erase(it);
+        }
+    }
+    w.r = done.get();
+    // A window the program left open goes with its connection.
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XSync(dpy, False);
+    events();
+    XCloseDisplay(dpy);
+    return w;
+}
+
+// The test's X server, named by DISPLAY, and a bound on the test's time while it runs.
+struct XServer {
+    test::Xvfb server;
+    std::string error = server.start("1024x768x24");
+    test::ScopedEnv env{"DISPLAY", server.display()};
+    XServer() { alarm(170); }
+    ~XServer() { alarm(0); }
+    bool started() const { return error.empty(); }
+};
+
+// Two contour maps typed at the terminal in the post-processing menu of a fresh start.
+const std::string kTwoTypedPlots = "TWODIM,ICASE=5\nTWODIM,ICASE=8\nEND\n" + kNoStepsAndLeave;
+
+TEST(QuenbyWindow, EachTypedPlotHasAWindowOfItsOwnWhereBostraKeepsOneToTheEnd) {
+    XServer x;
+    ASSERT_TRUE(x.started()) << x.error;
+    test::BostraDir dir(kConfig);
+    // The deck hands the menu to the terminal.
+    const std::string deck = kFreshToMenu + "@\n";
+
+    const WatchedRun q = run_watched(x.server.display(), test::quenby_exe(), deck, kTwoTypedPlots);
+    EXPECT_EQ(q.r.status, 0) << q.r.out << q.r.err;
+    EXPECT_FALSE(q.r.timed_out);
+    // Each plot opens its window, waits for the key and closes it before the next plot; the end
+    // of the run finds no window to close.
+    EXPECT_EQ(q.windows, "CKDCKD") << q.r.out;
+    EXPECT_FALSE(has(q.r.out, "endpl: do not close window")) << q.r.out;
+    EXPECT_EQ(count_of(q.r.out, "MAPCNC 7..."), 2) << q.r.out;
+    EXPECT_TRUE(has(q.r.out, " QORN END OF SESSION")) << q.r.out;
+
+    const WatchedRun b = run_watched(x.server.display(), test::bostra_exe(), deck, kTwoTypedPlots);
+    EXPECT_EQ(b.r.status, 0) << b.r.out << b.r.err;
+    EXPECT_FALSE(b.r.timed_out);
+    // One window for both plots, closed after one key at the end of the session.
+    EXPECT_EQ(b.windows, "CKD") << b.r.out;
+    EXPECT_EQ(count_of(b.r.out, " endpl: do not close window\n"), 2) << b.r.out;
+    EXPECT_TRUE(test::in_order(b.r.out, {"MAPCNC 7...", " endpl: do not close window", "MAPCNC 7...",
+                                         " endpl: do not close window", " QORN END OF SESSION"}))
+        << b.r.out;
+}
+
+// ---- The title block ----
+
+TEST(QuenbyTitle, APlotFromTheDeckHasNoStampAndNeedsNoUserName) {
+    test::BostraDir dir(kConfig);
+    fs::create_directories("print");
+    test::ScopedEnv no_uname("UNAME", std::nullopt);
+    // No display either: plots read from the deck draw no screen picture.
+    test::ScopedEnv env("DISPLAY", test::unused_display());
+    const std::string deck = kFreshToMenu + "TWODIM,ICASE=8,LASER=MAP\nEND\n" + kNoStepsAndLeave;
+
+    const auto q = run(test::quenby_exe(), deck);
+    ASSERT_EQ(q.status, 0) << q.out << q.err;
+    EXPECT_FALSE(has(q.out, "UNAME")) << q.out;
+    const std::vector<std::string> ql = test::file_lines("print/map");
+    EXPECT_TRUE(test::renders("print/map"));
+
+    const auto b = run(test::bostra_exe(), deck);
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    EXPECT_TRUE(has(b.out, "| please, type: export UNAME=your_surname |")) << b.out;
+    const std::vector<std::string> bl = test::file_lines("print/map");
+    EXPECT_TRUE(test::renders("print/map"));
+
+    // bostra's file is quenby's with the stamp's records inserted after the program's mark.
+    ASSERT_GT(bl.size(), ql.size());
+    std::size_t k = 0;
+    while (k < ql.size() && ql[k] == bl[k]) ++k;
+    ASSERT_GT(k, 0u);
+    EXPECT_TRUE(has(bl[k - 1] + bl[k - 2] + bl[k - 3], "( BOSTRA ) show")) << k;
+    const std::size_t extra = bl.size() - ql.size();
+    EXPECT_LE(extra, 4u);
+    EXPECT_TRUE(std::equal(ql.begin() + static_cast<long>(k), ql.end(), bl.begin() + static_cast<long>(k + extra)));
+    int texts = 0;
+    for (std::size_t i = k; i < k + extra; ++i) texts += has(bl[i], " rotate (");
+    EXPECT_EQ(texts, 1);
+}
+
+// ---- The flow run's dialogue ----
+
+TEST(QuenbyFlow, TheErrorLoopTracesTheElementCountAndNumberBesideTheSameErrors) {
+    test::BostraDir dir(kConfig);
+    two_steps();
+    const auto q = run(test::quenby_exe(), kRestartToMenu + "ADAPTH\nIWS=0\nIWS=0\nEND\nIWS=1\n");
+    ASSERT_EQ(q.status, 0) << q.out;
+    two_steps();
+    const auto b = run(test::bostra_exe(), kRestartToMenu + "ADAPTH\n0\n0\nEND\n1\n");
+    ASSERT_EQ(b.status, 0) << b.out;
+
+    const auto ql = values_after(q.out, " nrelem,iel,nel,error = ");
+    const auto bl = values_after(b.out, " iel,error = ");
+    EXPECT_FALSE(has(q.out, " iel,error = ")) << q.out;
+    EXPECT_FALSE(has(b.out, "nrelem")) << b.out;
+    ASSERT_EQ(ql.size(), 8u) << q.out;
+    ASSERT_EQ(bl.size(), 8u) << b.out;
+    std::set<int> elements;
+    for (std::size_t i = 0; i < ql.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(ql[i].size(), 4u);
+        ASSERT_EQ(bl[i].size(), 2u);
+        EXPECT_EQ(ql[i][0], 8);       // the active elements
+        EXPECT_EQ(ql[i][1], i + 1.0);  // the loop count
+        EXPECT_EQ(bl[i][0], i + 1.0);
+        elements.insert(static_cast<int>(ql[i][2]));
+        // The same estimate in the same order.
+        EXPECT_EQ(ql[i][3], bl[i][1]);
+    }
+    EXPECT_EQ(elements, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(QuenbyFlow, StoreQuestionsTakeTheNamedFieldInQuenbyAndABareNumberInBostra) {
+    test::BostraDir dir(kConfig);
+    // A bare 1 to quenby's question stops the run from the deck.
+    two_steps();
+    auto r = run(test::quenby_exe(), kRestartToMenu + "ADAPTH\nIWS=0\nIWS=0\nEND\n1\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH: IWS=(0/1)\n", "MISSING DATA, NAME: IWS"})) << r.out;
+    EXPECT_FALSE(has(r.out, "STORE NEW MESH? 0/1")) << r.out;
+    EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
+    EXPECT_TRUE(has(test::read_file("decks/chan.err"), "TERMINATION OCCURED IN ROUTINE--READI"));
+
+    // IWS=1 stores in quenby.
+    two_steps();
+    r = run(test::quenby_exe(), kRestartToMenu + "ADAPTH\nIWS=0\nIWS=0\nEND\nIWS=1\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, " STORE NEW MESH: IWS=(0/1)\n IWS = 1\n STORING IN TAPE1\n")) << r.out;
+
+    // bostra passes over the card IWS=1 and takes the next number: 0 goes on to IUPDT.
+    two_steps();
+    r = run(test::bostra_exe(), kRestartToMenu + "ADAPTH\n0\n0\nEND\nIWS=1\n0\nIUPDT=0\n" + kNoStepsAndLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, " STORE NEW MESH? 0/1\n type @\n IUPDT = 0\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
+}
+
+TEST(QuenbyFlow, AdaptationChosenAfterABlockStopsWithEachProgramsWords) {
+    test::BostraDir dir(kConfig);
+    const std::string deck = kFreshToMenu + "END\n" + loop(1) + "ADAPTH\n";
+    const std::string rule1(46, '~'), rule2(46, '_');
+    struct Case {
+        std::string exe, line1, line2;
+    };
+    for (const Case& c : {Case{test::quenby_exe(), "STOP. For adaptivity you must restart program.",
+                               "Use then:  deck_r  (instead deck)."},
+                          Case{test::bostra_exe(), "STOP. For adaptivity you must restart program!",
+                               "Use then:  deck_r  (instead of deck)."}}) {
+        const auto r = run(c.exe, deck);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, rule1 + "\n" + c.line1 + "\n" + c.line2 + "\n" + rule2 + "\n")) << r.out;
+        EXPECT_TRUE(has(r.out, " TIME STEP NUMBER = 1\n")) << r.out;
+    }
+}
+
+TEST(QuenbyFlow, TheMenuListingEndsAtAdapthInQuenbyAndEndLeavesTheMenuInBoth) {
+    test::BostraDir dir(kConfig);
+    const std::string deck = kFreshToMenu + "END\n" + kNoStepsAndLeave;
+    const std::string adapth = " ADAPTH............................h-adapt mesh\n";
+    const std::string end = " END.......................................exit\n";
+    const auto q = run(test::quenby_exe(), deck);
+    EXPECT_EQ(q.status, 0) << q.out;
+    // The menu is listed twice (before the steps and after them) and left with END each time.
+    EXPECT_EQ(count_of(q.out, adapth), 2) << q.out;
+    EXPECT_EQ(count_of(q.out, end), 0) << q.out;
+    EXPECT_TRUE(test::in_order(q.out, {adapth, " type @\n", " MORE ITERATIONS ? (maxtime=?)"})) << q.out;
+    const auto b = run(test::bostra_exe(), deck);
+    EXPECT_EQ(b.status, 0) << b.out;
+    EXPECT_EQ(count_of(b.out, adapth + end), 2) << b.out;
+}
+
+TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
+    // An error display shown at the terminal goes to the screen.
+    XServer x;
+    ASSERT_TRUE(x.started()) << x.error;
+    test::BostraDir dir(kConfig);
+    two_steps();
+    // The deck hands the display questions to the terminal, where the run ends storing the mesh.
+    const std::string deck = kRestartToMenu + "ADAPTH\n@\n";
+    const WatchedRun q = run_watched(x.server.display(), test::quenby_exe(), deck, "1\nIWS=1\nIWS=0\nIWS=0\nEND\nIWS=1\n");
+    EXPECT_EQ(q.r.status, 0) << q.r.out;
+    EXPECT_TRUE(test::in_order(q.r.out, {" DISPLAY ERRORS ? (IWS = 0/1)\n", "MISSING DATA, NAME: IWS", " IWS = 1\n",
+                                         " DISPLAY ERRORS ? (IWS = 0/1)\n", " IWS = 0\n",
+                                         " DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)\n", " IWS = 0\n",
+                                         " STORE NEW MESH: IWS=(0/1)\n", " IWS = 1\n STORING IN TAPE1\n"}))
+        << q.r.out;
+    EXPECT_EQ(count_of(q.r.out, " DISPLAY ERRORS ? (IWS = 0/1)\n"), 2) << q.r.out;
+
+    // bostra takes the bare numbers, and passes over a named field without a word.
+    two_steps();
+    const WatchedRun b = run_watched(x.server.display(), test::bostra_exe(), deck, "IWS=1\n1\n0\n0\nEND\n1\n");
+    EXPECT_EQ(b.r.status, 0) << b.r.out;
+    EXPECT_TRUE(test::in_order(b.r.out, {" DISPLAY ERRORS ? 0/1\n", " DISPLAY ERRORS ? 0/1\n",
+                                         " DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1\n", " STORE NEW MESH? 0/1\n STORING IN TAPE1\n"}))
+        << b.r.out;
+    EXPECT_EQ(count_of(b.r.out, " DISPLAY ERRORS ? 0/1\n"), 2) << b.r.out;
+    EXPECT_FALSE(has(b.r.out, "MISSING DATA")) << b.r.out;
+}
+
+}  // namespace
+
+}  // namespace quenby_e2e
