@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/exact_flows.hpp"
+#include "support/flow_dump_text.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -150,68 +152,12 @@ const std::string kLoopTranscript =
 // CFL h / (u + c) with u = 1, c = 1/2 (the skewed elements after it allow more).
 constexpr double kDtFresh = 0.5 * 0.5 / 1.5;
 
-// The nodes of a text flow dump (walked by the dump's table of items): x, y and the new state
-// at the node's first location.
-struct DumpNode {
-    double x, y;
-    std::array<double, 4> U;
-};
-
-std::vector<DumpNode> dump_nodes(const std::string& path, double& TIME) {
-    std::istringstream in(test::read_file(path));
-    std::vector<double> items;
-    for (double v; in >> v;) items.push_back(v);
-    std::size_t at = 0;
-    auto take = [&](std::size_t n) {
-        if (at + n > items.size()) throw std::runtime_error("the dump ends too soon");
-        at += n;
-        return &items[at - n];
-    };
-    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    const double* head = take(6);
-    const int MAXTRE = whole(head[0]), MAXNOD = whole(head[1]);
-    TIME = head[4];
-    take(17);
-    const double* counts = take(5);
-    const int NRELEM = whole(counts[0]), nrelin = whole(counts[1]);
-    take(static_cast<std::size_t>(nrelin + 5 * MAXTRE + 4 * nrelin + 3));
-    const double* NADRES = take(static_cast<std::size_t>(MAXNOD));
-    std::map<int, DumpNode> nodes;
-    for (int e = 0; e < NRELEM; ++e) {
-        const double* nicks = take(10);
-        for (int k = 0; k < 9; ++k) {
-            const int node = whole(nicks[k]) / 100;
-            if (node <= 0 || nodes.count(node)) continue;
-            const double* xy = take(2);
-            if (whole(NADRES[node - 1]) == 0) continue;
-            const double* first = take(8);
-            nodes[node] = {xy[0], xy[1], {first[1], first[3], first[5], first[7]}};
-            while (whole(*take(1)) != 0) take(8);
-        }
-    }
-    std::vector<DumpNode> out;
-    for (const auto& [n, d] : nodes) out.push_back(d);
-    return out;
-}
+using test::DumpNode;
+using test::dump_nodes;
 
 constexpr double kGamma = 1.399999976158142;
 
 double pressure(const std::array<double, 4>& U) { return (kGamma - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0])); }
-
-// p2/p1 across the weak oblique shock that turns a stream of Mach number M by THETA: the shock
-// angle from the theta-beta-M relation by bisection, then the normal-shock pressure ratio.
-double oblique_shock_pressure_ratio(double M, double THETA) {
-    auto turn = [&](double b) {
-        const double s = std::pow(M * std::sin(b), 2);
-        return std::atan(2 / std::tan(b) * (s - 1) / (M * M * (kGamma + std::cos(2 * b)) + 2));
-    };
-    double lo = std::asin(1 / M), hi = 60 * std::numbers::pi / 180;
-    for (int i = 0; i < 100; ++i) {
-        const double mid = (lo + hi) / 2;
-        (turn(mid) < THETA ? lo : hi) = mid;
-    }
-    return 1 + 2 * kGamma / (kGamma + 1) * (std::pow(M * std::sin(lo), 2) - 1);
-}
 
 }  // namespace
 
@@ -649,7 +595,7 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     const auto nodes = dump_nodes(lines_with(r.out, " STORING IN TAPE").back().substr(12), TIME);
     EXPECT_NEAR(TIME, diff.size() * values_after(r.out, " DTNEW=").at(0).at(0), 1e-9);
     const double THETA = 10 * std::numbers::pi / 180, p_inf = 1 / (kGamma * 4);
-    const double want = oblique_shock_pressure_ratio(2, THETA);
+    const double want = test::exact::oblique_shock(2, THETA, kGamma).p_ratio;
     EXPECT_NEAR(want, 1.7066, 1e-4);
     int on_ramp = 0, upstream = 0;
     for (const DumpNode& n : nodes) {
