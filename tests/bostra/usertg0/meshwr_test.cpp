@@ -29,6 +29,7 @@
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/bostra_saved_dump.hpp"
 #include "support/evaluator.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
@@ -376,6 +377,9 @@ TEST_F(MeshwrMenu, TheLogOfASessionRebuildsTheMesh) {
     const auto uold = bostra::cuold.UOLD;
     const auto unew = bostra::cunew.UNEW;
     const int nrelem = cdata.NRELEM;
+    const std::string text_dump = test::saved_dump(1), binary_dump = test::saved_dump(0);
+    ASSERT_NE(text_dump, "SAVE FAILED");
+    ASSERT_NE(binary_dump, "SAVE FAILED");
     // The log, less its first line (MESH) and indentation, as a deck.
     std::istringstream in(first.log);
     std::string line, deck;
@@ -393,6 +397,9 @@ TEST_F(MeshwrMenu, TheLogOfASessionRebuildsTheMesh) {
     EXPECT_TRUE(bostra::ctree.family == tree);
     EXPECT_TRUE(bostra::cuold.UOLD == uold);
     EXPECT_TRUE(bostra::cunew.UNEW == unew);
+    // A SAVE of the replayed data base writes the session's own dump, byte for byte, in both forms.
+    EXPECT_EQ(test::dump_difference(test::saved_dump(1), text_dump), "");
+    EXPECT_EQ(test::dump_difference(test::saved_dump(0), binary_dump), "");
 }
 
 }  // namespace meshwr_test

@@ -3,6 +3,7 @@
 // solutions, SWITCH, "@", NEL and END.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runtime/stop.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/bostra_saved_dump.hpp"
 #include "support/flow_post_fakes.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
@@ -48,8 +50,8 @@ struct FlowPost : ::testing::Test {
     void TearDown() override { bostra::flow_services() = {}; }
 
     // Runs the menu with the lines TYPED at the terminal and the command deck DECK, on a mesh of
-    // two elements, after the line that called it.
-    PostRun run(const std::string& typed, const std::string& deck = "") {
+    // two elements, after the line that called it; BEFORE runs just before the menu.
+    PostRun run(const std::string& typed, const std::string& deck = "", const std::function<void()>& BEFORE = {}) {
         test::Project p("case1", deck);
         ffld::cinout.IN = ffld::cinout.ITERM;
         auto mesh = test::BostraMesh::rectangle(2, 1);
@@ -63,6 +65,7 @@ struct FlowPost : ::testing::Test {
         calls.clear();
         rt::TerminalRedirect term(typed);
         PostRun r;
+        if (BEFORE) BEFORE();
         r.status = test::stop_status([&] { bostra::postldem(uold(), unew()); });
         rt::units().flush_all();
         r.terminal = term.output();
@@ -218,6 +221,34 @@ TEST_F(FlowPost, DifferenceAndSwitch) {
     test::fill_flow_states();
     EXPECT_TRUE(old2 == cuold.UOLD);
     EXPECT_TRUE(new2 == cunew.UNEW);
+}
+
+// The plots of the difference and SWITCH twice leave the data base and both solutions as they
+// were: a SAVE after the menu writes, in both forms, the very file a SAVE before it wrote.
+TEST_F(FlowPost, DumpsBeforeAndAfterAreTheSame) {
+    struct Session {
+        std::string typed;
+        std::size_t plots;  // the plots the session draws
+    };
+    const std::vector<Session> sessions = {
+        {"NEWSOL-OLDSOL,ICASE=11,TRIDIM\nICASE=5,TWODIM\nICASE=9,PROFILE\nICASE=10,TRIDIM\nICASE=1\nEND\n", 4},
+        {"SWITCH,TWODIM\nSWITCH\nEND\n", 0},
+        {"SWITCH\nNEWSOL-OLDSOL,ICASE=11,TRIDIM\nSWITCH\nEND\n", 1},
+    };
+    for (const auto& [typed, plots] : sessions) {
+        std::string text_before, binary_before;
+        const PostRun r = run(typed, "", [&] {
+            bostra::ceqsys.NREQNS = 4;  // as the flow run has it
+            text_before = test::saved_dump(1);
+            binary_before = test::saved_dump(0);
+        });
+        ASSERT_EQ(r.status, -1) << typed << r.terminal;
+        EXPECT_EQ(calls.size(), plots) << typed << r.terminal;
+        ASSERT_NE(text_before, "SAVE FAILED") << typed;
+        ASSERT_NE(binary_before, "SAVE FAILED") << typed;
+        EXPECT_EQ(test::dump_difference(test::saved_dump(1), text_before), "") << typed;
+        EXPECT_EQ(test::dump_difference(test::saved_dump(0), binary_before), "") << typed;
+    }
 }
 
 // "@" typed at the terminal reads the next line from the deck, without the listing.
