@@ -26,6 +26,7 @@
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 #include "support/ps_paths.hpp"
 #include "support/text_search.hpp"
@@ -98,35 +99,11 @@ std::vector<Seg> box_edges(const View& v, const std::array<double, 3>& eye, doub
     return out;
 }
 
-class Surface : public ::testing::Test {
+class Surface : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        test::BostraPlots::SetUp();
         bostra::cmapc3d = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
-    }
-    void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
     }
 
     static test::BostraMesh mesh_with(int NX, int NY, const Field& F) {

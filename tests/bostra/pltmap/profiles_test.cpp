@@ -32,6 +32,7 @@
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
 #include "support/profile_fixture.hpp"
+#include "support/plot_fixture.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
 
@@ -42,42 +43,21 @@ using Field = std::function<double(double, double)>;
 
 rt::fmat<const double> unew() { return std::as_const(cunew).UNEW.view(); }
 
-class Profiles : public ::testing::Test {
+class Profiles : public test::BostraPlots {
 protected:
-    std::unique_ptr<test::Project> project;
-    std::unique_ptr<rt::TerminalRedirect> term;
-
     void SetUp() override {
-        test::reset_bostra_blocks();
-        project = std::make_unique<test::Project>("case1", "");
-        std::filesystem::create_directories("print");
-        bostra::csets();
+        test::BostraPlots::SetUp();
         bostra::cprofs();
         bostra::cdrprof = {};
         bostra::cdrprof2 = {};
         bostra::cxyplot = {};
         bostra::cxyploti = {};
-        bostra::cident = {};
-        gutil::cdbg = {};
-        gutil::cdbg1 = {};
-        bostra::wsize.WSIZE = 750;
-        bostra::machine.MACHINE = 1;
-        bostra::cplotrec = {};
-        bostra::cplotrec.on = true;
         bostra::generator_services() = {};
         bostra::install_generator_services();
-        cunew = {};
-        test::fill_crrr();
-        setenv("UNAME", "tester", 1);
-        term = std::make_unique<rt::TerminalRedirect>(test::go_lines(4));
     }
     void TearDown() override {
-        term.reset();
-        bostra::cplotrec = {};
         bostra::generator_services() = {};
-        project.reset();
-        test::reset_bostra_blocks();
-        unsetenv("UNAME");
+        test::BostraPlots::TearDown();
     }
 
     static test::BostraMesh mesh_with(int NX, int NY, const Field& F) {
