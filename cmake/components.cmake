@@ -67,9 +67,10 @@ endfunction()
 
 # fe2d_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program, registered with
 # CTest. It sees the headers of what it links and the test helpers under tests/.
-# With FE2D_FAST_TESTS (the default) its own sources compile at -O1 without debug
+# With FE2D_FAST_TESTS (the default) its own sources compile at -Og without debug
 # information outside Debug builds: the code under test keeps the build's optimisation, and
-# the test sources, mostly assertions and fixtures, compile in about half the time.
+# the test sources, mostly assertions and fixtures, compile in well under half the time
+# (-Og takes about a third less than -O1 on them and runs them about as fast).
 # With FE2D_UNITY_TESTS (the default) its sources compile in batches of up to 8 files, as the
 # libraries do: GoogleTest's and the fixtures' headers are read once per batch. So the
 # file-local names of the test files of one program must differ from one another.
@@ -83,7 +84,7 @@ function(fe2d_test name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   if(FE2D_FAST_TESTS)
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<NOT:$<CONFIG:Debug>>:-g0>)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<NOT:$<CONFIG:Debug>>:-g0>)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -26,7 +26,10 @@ start=$SECONDS
 stage setup "$top/scripts/setup.sh"
 stage build "$top/scripts/build.sh" "$top/build"
 stage tests ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
-stage "sanitizer build" "$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON
+# Line tables only: the sanitizers' reports name file and line, and full debug information
+# makes this build about a third slower.
+stage "sanitizer build" "$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1
 stage "sanitizer tests" san_tests
 echo "all tests passed ($jobs jobs, $((SECONDS - start)) s):"
 printf '  %s\n' "${summary[@]}"
