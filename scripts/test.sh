@@ -26,10 +26,11 @@ start=$SECONDS
 stage setup "$top/scripts/setup.sh"
 stage build "$top/scripts/build.sh" "$top/build"
 stage tests ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
-# Line tables only: the sanitizers' reports name file and line, and full debug information
-# makes this build about a third slower.
+# The code under test at -O1 (its tests then run three to five times faster, for the same
+# checks; the test sources stay at -O0), and line tables only: the sanitizers' reports name
+# file and line, and full debug information makes this build about a third slower.
 stage "sanitizer build" "$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
 stage "sanitizer tests" san_tests
 echo "all tests passed ($jobs jobs, $((SECONDS - start)) s):"
 printf '  %s\n' "${summary[@]}"
