@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_verification_oblique.hpp"
 #include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
@@ -67,5 +68,6 @@ int main(int argc, char** argv) {
     auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);
+    if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     return status;
 }
