@@ -2,8 +2,8 @@
 // over a 10 degree ramp on meshes of 10, 20 and 40 elements per unit of length (GEOMETRY's
 // 10, broken once and twice in the box menu of the fresh start), each run to its steady
 // state at CFL 2 over the same time, with the errors of the shock angle, the pressure and
-// density ratios on the ramp, the flow direction there and the total enthalpy away from the
-// shock.
+// density ratios on the ramp, the density inside the wedge behind the shock, the flow
+// direction on the ramp and the total enthalpy away from the shock.
 #pragma once
 
 #include <chrono>
@@ -44,13 +44,13 @@ inline int run_oblique(int largest) {
                     "rho2/rho1 %.5f\n",
                     c.resolution(), e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), e.beta, e.fitted, e.p_ratio,
                     e.rho_ratio);
-        rows.push_back({c.resolution(), s, {e.beta_error, e.p_error, e.rho_error, e.flow_angle, e.enthalpy_mean, e.enthalpy_max}});
+        rows.push_back({c.resolution(), s, {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.flow_angle, e.enthalpy_mean, e.enthalpy_max}});
     }
     const auto ex = test::verify::ObliqueRamp::exact();
     std::printf("\noblique shock exact: beta %.4f degrees, p2/p1 %.5f, rho2/rho1 %.5f\n", ex.beta * 180 / std::numbers::pi, ex.p_ratio,
                 ex.rho_ratio);
     print_table("Oblique shock: errors against the exact oblique-shock relations",
-                {"beta (deg)", "p2/p1", "rho2/rho1", "flow (deg)", "H mean", "H max"}, rows);
+                {"beta (deg)", "p2/p1", "rho2/rho1", "rho wedge", "flow (deg)", "H mean", "H max"}, rows);
     return 0;
 }
 

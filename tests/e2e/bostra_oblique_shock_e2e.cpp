@@ -16,7 +16,8 @@ namespace bostra_oblique_shock_e2e {
 // The coarsest mesh (10 x 10 elements per unit of length, 120 in all) at two Courant
 // numbers, each run until DIFFMAX has fallen by more than four orders. The bounds are those
 // this mesh reaches. The density on the ramp is the poorest figure: the wall nodes carry the
-// entropy that the scheme makes at the ramp's foot, a layer a few elements thick.
+// entropy that the scheme makes at the ramp's foot, a layer a few elements thick, which the
+// density inside the wedge between the ramp and the shock shows less.
 TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
     struct Case {
         double CFL;
@@ -39,6 +40,7 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
         EXPECT_LE(e.beta_error, 3.6);  // degrees; the exact angle is 39.3 degrees
         EXPECT_LE(e.p_error, 0.023);
         EXPECT_LE(e.rho_error, 0.28);
+        EXPECT_LE(e.rho_wedge_error, 0.13);
         EXPECT_LE(e.flow_angle, 2e-4);  // degrees
         EXPECT_LE(e.enthalpy_mean, 5e-3);
         EXPECT_LE(e.enthalpy_max, 0.035);

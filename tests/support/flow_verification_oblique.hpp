@@ -108,11 +108,13 @@ struct ObliqueErrors {
     double beta = 0;                    // the fitted shock angle (degrees)
     int fitted = 0;                     // points of the mid-pressure contour in the fit
     double p_ratio = 0, rho_ratio = 0;  // means over the ramp's middle half
+    double rho_wedge = 0;               // mean density inside the wedge between ramp and shock (below)
     double flow_angle = 0;              // largest |angle of the velocity - ramp angle| there (degrees)
     double enthalpy_mean = 0, enthalpy_max = 0;  // relative departures of the total enthalpy away from the shock
     // Errors against the exact relations.
     double beta_error = 0;              // degrees
     double p_error = 0, rho_error = 0;  // relative
+    double rho_wedge_error = 0;         // relative
 };
 
 inline double oblique_pressure(const std::array<double, 4>& U) {
@@ -124,7 +126,10 @@ inline double oblique_pressure(const std::array<double, 4>& U) {
 //   crosses the mid level between the free stream and the exact ramp pressure; the points
 //   with 0.2 <= y <= 0.7 and x <= 1.05 (away from the ramp's foot, the top and the outflow)
 //   give a least-squares line x = a + b y, and beta = atan(1/b).
-// - The ratios and the flow direction: the ramp's surface nodes in its middle half.
+// - The ratios and the flow direction: the ramp's surface nodes in its middle half. The wall
+//   nodes carry the entropy the scheme makes at the ramp's foot, so the density is also
+//   taken inside the wedge between the ramp and the shock, over the nodes of the same span
+//   of x whose angle seen from the foot lies in the middle third between the two.
 // - The total enthalpy: the nodes farther than 3 h from the exact shock line through the
 //   foot; the mean of the departures (each node stands for about the same area) and the
 //   largest.
@@ -185,6 +190,15 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
     e.rho_ratio = count ? e.rho_ratio / count : nan;
     e.p_error = std::fabs(e.p_ratio - ex.p_ratio) / ex.p_ratio;
     e.rho_error = std::fabs(e.rho_ratio - ex.rho_ratio) / ex.rho_ratio;
+    count = 0;
+    for (const auto& n : nodes) {
+        const double phi = std::atan2(n.y, n.x - ObliqueRamp::FOOT), third = (ex.beta - ObliqueRamp::THETA) / 3;
+        if (n.x < a - 1e-9 || n.x > b + 1e-9 || phi < ObliqueRamp::THETA + third || phi > ex.beta - third) continue;
+        e.rho_wedge += n.U[0];
+        ++count;
+    }
+    e.rho_wedge = count ? e.rho_wedge / count : nan;
+    e.rho_wedge_error = std::fabs(e.rho_wedge - ex.rho_ratio) / ex.rho_ratio;
 
     // Total enthalpy (E + p)/rho away from the shock.
     const double sb = std::sin(ex.beta), cb = std::cos(ex.beta);

@@ -107,6 +107,7 @@ TEST(ObliqueShockJudge, MeasuresTheDeparturesOfASampledFlow) {
         EXPECT_NEAR(e.beta_error, c.beta_error, 0.3);
         EXPECT_NEAR(e.p_error, c.p_error, 1e-12);
         EXPECT_NEAR(e.rho_error, c.rho_error, 1e-12);
+        EXPECT_NEAR(e.rho_wedge_error, c.rho_error, 1e-12);
         EXPECT_NEAR(e.flow_angle, c.flow_angle, 1e-9);
         EXPECT_NEAR(e.p_ratio, c.F.P / ObliqueRamp::p_inf(), 1e-12);
     }
