@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -40,7 +41,7 @@ struct ObliqueRamp {
     double CFL = 2;
     // Blocks of steps are run with the two solutions averaged before each step (IAVE 1),
     // which damps the mode that flips sign from step to step and would keep DIFFMAX up.
-    int MAXTIME = 200;  // even: the last state is then in TAPE1
+    int MAXTIME = 200;
 
     int resolution() const { return N << REFINE; }
     double h() const { return 1.0 / resolution(); }
@@ -92,7 +93,7 @@ struct ObliqueRamp {
         return {mesh() + head(0, 0) + "INIREF=1\nEND\nELSET=MESH\n" + breaks + "IACT=0\nEND\n1\n",
                 mesh() + head(0, 1) + step_parameters() + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=1\n" + loop()};
     }
-    // The conversion of the last dump (TAPE1) into the text dump TAPE2; the run then ends.
+    // The conversion of TAPE1 into the text dump TAPE2; the run then ends.
     std::string text_deck() const { return mesh() + head(2, 1) + step_parameters(); }
 
     static std::string number(double v) {
@@ -239,8 +240,13 @@ inline ObliqueRun run_ramp(const ObliqueRamp& c, int timeout = 3600) {
     }
     std::istringstream in(run.out);
     const std::string key = " DIFFMAX,DIFF/DT,NELNUM =";
-    for (std::string l; std::getline(in, l);)
+    std::string last;
+    for (std::string l; std::getline(in, l);) {
         if (l.rfind(key, 0) == 0) run.DIFFMAX.push_back(std::stod(l.substr(key.size())));
+        if (l.rfind(" STORING IN TAPE", 0) == 0) last = l.substr(12);
+    }
+    // After an odd number of steps the last state is in TAPE2; the conversion reads TAPE1.
+    if (last == "TAPE2") std::filesystem::rename("TAPE2", "TAPE1");
     if (step(c.text_deck()).status != 0) return run;
     run.errors = judge_oblique(c, "TAPE2");
     run.ok = true;
