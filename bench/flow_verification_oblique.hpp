@@ -1,0 +1,76 @@
+// The oblique shock of the verification benchmark (case name "oblique"): a Mach 2 stream
+// over a 10 degree ramp on meshes of 10, 20 and 40 elements per unit of length (GEOMETRY's
+// 10, broken once and twice in the box menu of the fresh start), each run to its steady
+// state at CFL 2 over the same time, with the errors of the shock angle, the pressure and
+// density ratios on the ramp, the density inside the wedge behind the shock, the flow
+// direction on the ramp and the total enthalpy away from the shock (the seconds are those of
+// the run at CFL 2). Each mesh also runs at CFL 4, and the changes of the plateau are printed.
+#pragma once
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "flow_verification_table.hpp"
+#include "support/bostra_dir.hpp"
+#include "support/flow_verification.hpp"
+#include "support/flow_verification_oblique.hpp"
+
+namespace flow_bench {
+
+// The ramp on N = 10, 20, ... up to LARGEST (at most 40: the box menu lists at most 1500
+// elements, so 480 elements is the most it breaks at once); 1 when a run failed.
+inline int run_oblique(int largest) {
+    if (largest > 40) {
+        std::printf("oblique shock: meshes up to N=40 (the box menu breaks at most 1500 elements)\n");
+        largest = 40;
+    }
+    std::vector<Row> rows;
+    for (int R = 0; (10 << R) <= largest; ++R) {
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::verify::ObliqueRamp c;
+        c.REFINE = R;
+        c.MAXTIME = 20 * c.resolution();  // the same time on every mesh: DT falls with the element
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto r = test::verify::run_ramp(c);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!r.ok) {
+            std::fprintf(stderr, "oblique shock N=%d: %s\n", c.resolution(), r.failure.c_str());
+            return 1;
+        }
+        const auto& e = r.errors;
+        std::printf("oblique shock N=%d: TIME %.4f, DIFFMAX %.2e -> %.2e, beta %.4f (%d points), p2/p1 %.5f, "
+                    "rho2/rho1 %.5f\n",
+                    c.resolution(), e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), e.beta, e.fitted, e.p_ratio,
+                    e.rho_ratio);
+        // The same mesh at twice the Courant number, over the same time: the steady plateau
+        // moves only as much as the artificial viscosity, which grows with DT, moves it.
+        test::verify::ObliqueRamp c2 = c;
+        c2.CFL = 2 * c.CFL;
+        c2.MAXTIME = c.MAXTIME / 2;
+        const auto r2 = test::verify::run_ramp(c2);
+        if (!r2.ok) {
+            std::fprintf(stderr, "oblique shock N=%d CFL=%g: %s\n", c.resolution(), c2.CFL, r2.failure.c_str());
+            return 1;
+        }
+        const auto& e2 = r2.errors;
+        std::printf("oblique shock N=%d CFL %g against %g: DIFFMAX %.2e -> %.2e, plateau changes: p2/p1 %.2e, "
+                    "rho2/rho1 %.2e, rho wedge %.2e (relative), beta %.3f degrees\n",
+                    c.resolution(), c2.CFL, c.CFL, r2.DIFFMAX.front(), r2.DIFFMAX.back(),
+                    std::fabs(e2.p_ratio - e.p_ratio) / e.p_ratio, std::fabs(e2.rho_ratio - e.rho_ratio) / e.rho_ratio,
+                    std::fabs(e2.rho_wedge - e.rho_wedge) / e.rho_wedge, std::fabs(e2.beta - e.beta));
+        rows.push_back({c.resolution(), s,
+                        {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.flow_angle, e.enthalpy_mean,
+                         e.enthalpy_max}});
+    }
+    const auto ex = test::verify::ObliqueRamp::exact();
+    std::printf("\noblique shock exact: beta %.4f degrees, p2/p1 %.5f, rho2/rho1 %.5f\n",
+                ex.beta * 180 / std::numbers::pi, ex.p_ratio, ex.rho_ratio);
+    print_table("Oblique shock: errors against the exact oblique-shock relations",
+                {"beta (deg)", "p2/p1", "rho2/rho1", "rho wedge", "flow (deg)", "H mean", "H max"}, rows);
+    return 0;
+}
+
+}  // namespace flow_bench

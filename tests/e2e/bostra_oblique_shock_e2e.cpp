@@ -1,0 +1,57 @@
+// A whole flow run judged against an exact flow: a Mach 2 stream over a 10 degree ramp
+// settles behind an attached oblique shock whose angle and jump follow the oblique-shock
+// relations, and the steady state hardly depends on the time step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "support/bostra_dir.hpp"
+#include "support/flow_verification.hpp"
+#include "support/flow_verification_oblique.hpp"
+
+namespace bostra_oblique_shock_e2e {
+
+// The coarsest mesh (10 x 10 elements per unit of length, 120 in all) at two Courant
+// numbers, each run until DIFFMAX has fallen by more than four orders. The bounds are those
+// this mesh reaches. The density on the ramp is the poorest figure: the wall nodes carry the
+// entropy that the scheme makes at the ramp's foot, a layer a few elements thick, which the
+// density inside the wedge between the ramp and the shock shows less.
+TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
+    struct Case {
+        double CFL;
+        int MAXTIME;
+    };
+    const std::vector<Case> cases{{2, 150}, {4, 100}};
+    std::vector<test::verify::ObliqueErrors> got;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.CFL);
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::verify::ObliqueRamp c;
+        c.CFL = k.CFL;
+        c.MAXTIME = k.MAXTIME;
+        const auto r = test::verify::run_ramp(c, 120);
+        ASSERT_TRUE(r.ok) << r.failure;
+        ASSERT_EQ(r.DIFFMAX.size(), static_cast<std::size_t>(k.MAXTIME)) << r.out;
+        EXPECT_LT(r.DIFFMAX.back(), 1e-4 * r.DIFFMAX.front());
+        const auto& e = r.errors;
+        EXPECT_GE(e.fitted, 4);
+        EXPECT_LE(e.beta_error, 3.6);  // degrees; the exact angle is 39.3 degrees
+        EXPECT_LE(e.p_error, 0.023);
+        EXPECT_LE(e.rho_error, 0.28);
+        EXPECT_LE(e.rho_wedge_error, 0.13);
+        EXPECT_LE(e.flow_angle, 2e-4);  // degrees
+        EXPECT_LE(e.enthalpy_mean, 5e-3);
+        EXPECT_LE(e.enthalpy_max, 0.035);
+        got.push_back(e);
+    }
+    // The plateau behind the shock is nearly the same at both time steps (the artificial
+    // viscosity grows with the time step).
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_LE(std::fabs(got[0].p_ratio - got[1].p_ratio) / got[0].p_ratio, 0.002);
+    EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.012);
+    EXPECT_LE(std::fabs(got[0].beta - got[1].beta), 1.0);
+}
+
+}  // namespace bostra_oblique_shock_e2e
