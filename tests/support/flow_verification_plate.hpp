@@ -1,0 +1,219 @@
+// Test support: the viscous flat plate of the flow verification. A stream along a plate
+// [0, 1] (a no-slip wall at a fixed temperature, boundary 2) with a symmetry line ahead of it
+// (boundary 4) and open boundaries elsewhere; the boundary layer along the middle of the plate
+// is judged against the similarity solution of the compressible layer.
+//
+// The reference. With a viscosity proportional to the temperature (the linear law the flow
+// run uses below its switch to Sutherland's law) and a constant pressure across the layer, rho
+// mu is constant: the Chapman-Rubesin parameter is 1 and the Howarth-Dorodnitsyn variable
+//   eta = sqrt(U_e / (nu_e x)) * integral from 0 to y of rho / rho_e
+// turns the momentum equation into the incompressible one, f''' + f f''/2 = 0 with
+// u / U_e = f'(eta), for every Mach number and wall temperature. So, exactly in the layer's
+// approximation:
+//   - the skin friction cf = 2 tau_w / (rho_e U_e^2) satisfies cf sqrt(Re_x) = 2 f''(0);
+//   - the velocity profile is f'(eta);
+//   - the temperature theta = T / T_e solves theta'' + (Pr/2) f theta' + Pr (GAMMA - 1) M_e^2 f''^2 = 0
+//     with theta(0) = the wall temperature and theta(infinity) = 1, and the displacement
+//     thickness is delta* sqrt(Re_x) / x = lim (eta - f) + integral of (theta - 1) d eta
+//     (the second term is the compressibility correction).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/exact_flows.hpp"
+#include "support/flow_dump_text.hpp"
+#include "support/flow_verification.hpp"
+
+namespace test::verify {
+
+// The Prandtl number of the flow run (0.72 held in single precision).
+inline constexpr double kPrandtl = 0.7200000286102295;
+
+// The temperature of the similarity layer at edge Mach number MACH_E (GAMMA, Prandtl number PR):
+// theta = WALL_T + P(eta) + B phi(eta), with P the particular solution with P(0) = P'(0) = 0
+// and phi the homogeneous one with phi(0) = 0, phi'(0) = 1.
+struct PlateTemperature {
+    double theta_w = 1;       // wall temperature over the edge temperature
+    double dtheta0 = 0;       // theta'(0): 0 for the adiabatic wall
+    double excess = 0;        // integral of (theta - 1) d eta
+    std::vector<double> theta;  // at eta = k h, h that of the flat plate's table
+};
+
+// Integrates f, P and phi together along the table of FP. WALL_T < 0 asks for the adiabatic
+// wall (theta'(0) = 0).
+inline PlateTemperature plate_temperature(const exact::FlatPlate& FP, double MACH_E, double WALL_T,
+                                          double PR = kPrandtl, double GAMMA = kGamma) {
+    const double src = PR * (GAMMA - 1) * MACH_E * MACH_E;
+    using State = std::array<double, 7>;  // f, f', f'', P, P', phi, phi'
+    auto rhs = [&](const State& y) {
+        return State{y[1], y[2], -0.5 * y[0] * y[2], y[4], -0.5 * PR * y[0] * y[4] - src * y[2] * y[2], y[6],
+                     -0.5 * PR * y[0] * y[6]};
+    };
+    const double h = FP.h;
+    std::vector<State> rows{{0, 0, FP.fpp0, 0, 0, 0, 1}};
+    for (std::size_t k = 1; k < FP.table.size(); ++k) {
+        const State& y = rows.back();
+        auto add = [](const State& a, const State& b, double c) {
+            State r{};
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] = a[i] + c * b[i];
+            return r;
+        };
+        const State k1 = rhs(y), k2 = rhs(add(y, k1, h / 2)), k3 = rhs(add(y, k2, h / 2)), k4 = rhs(add(y, k3, h));
+        State next{};
+        for (std::size_t i = 0; i < next.size(); ++i) next[i] = y[i] + h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+        rows.push_back(next);
+    }
+    const State& end = rows.back();
+    PlateTemperature t;
+    // theta(infinity) = 1: WALL_T + P_inf + B phi_inf = 1.
+    if (WALL_T < 0) {
+        t.theta_w = 1 - end[3];
+        t.dtheta0 = 0;
+    } else {
+        t.theta_w = WALL_T;
+        t.dtheta0 = (1 - WALL_T - end[3]) / end[5];
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        t.theta.push_back(t.theta_w + rows[k][3] + t.dtheta0 * rows[k][5]);
+        const double w = k == 0 || k + 1 == rows.size() ? 0.5 : 1.0;
+        t.excess += w * h * (t.theta.back() - 1);
+    }
+    return t;
+}
+
+// The case: the plate [0, 1] with UPSTREAM of symmetry line ahead of it, a domain of HEIGHT;
+// N elements across the layer (the plate has N along it, the line ahead N / 4), their heights
+// growing away from the wall (the side nodes of the blocks' eight-point maps at STRETCH times
+// the height: 0.5 gives equal rows, less crowds them at the wall).
+struct FlatPlateCase {
+    int N = 8;
+    double RMACH = 2;
+    double REYNOLD = 1e4;
+    double THETAINF = 60;       // below 120: the viscosity is proportional to the temperature
+    double HEIGHT = 0.15;
+    double UPSTREAM = 0.25;
+    double STRETCH = 0.3;
+    double CFL = 1;
+    int IVISCFL = 50;           // no artificial viscosity
+    double VISCOEFF = 0;
+    double EPSPENAL = 1e-6;
+    int MAXTIME = 400;
+    // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
+    std::vector<double> stations{0.375, 0.5, 0.625};
+
+    // The wall at the adiabatic-wall temperature of the similarity layer in the free stream.
+    double wall_temperature(const exact::FlatPlate& FP) const { return plate_temperature(FP, RMACH, -1).theta_w; }
+    int ahead() const { return std::max(1, N / 4); }
+
+    std::string deck(const exact::FlatPlate& FP) const {
+        auto num = ShockTube::number;
+        const std::string nu = std::to_string(ahead()), np = std::to_string(N), ny = std::to_string(N);
+        const std::string iu = std::to_string(ahead() + 1), ip = std::to_string(N + 1), jt = std::to_string(N + 1);
+        const std::string a = num(-UPSTREAM), h = num(HEIGHT), m = num(STRETCH * HEIGHT);
+        return "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=8,IJ=1,1," + iu + "," + jt + "\n" + a + ",0,0,0,0," + h + "," + a +
+               "," + h + "\n" + num(-UPSTREAM / 2) + ",0,0," + m + "," + num(-UPSTREAM / 2) + "," + h + "," + a + "," + m +
+               "\nPOINT=8,IJ=1,1," + ip + "," + jt + ",REGION=2\n0,0,1,0,1," + h + ",0," + h + "\n0.5,0,1," + m + ",0.5," + h +
+               ",0," + m + "\nEND\nEND\nELEMENT\nILOOP=" + nu + "\nJLOOP=" + ny + "\nLINEAR,1,1,REGION=1\nILOOP=" + np +
+               "\nLINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1," + iu + ",1\nBOUNDARY=1\nIJ=1,1,1," + jt +
+               "\nIJ=1," + jt + "," + iu + "," + jt + "\nREGION=2\nIJ=1," + jt + "," + ip + "," + jt + "\nIJ=" + ip + ",1," + ip +
+               "," + jt + "\nBOUNDARY=2\nIJ=1,1," + ip + ",1\nEND\nEND\n"
+               "EXECUTE\nNRBREAKS=0\nIUNFOR=1\nPROBLEM=PLATE\nREYNOLD=" +
+               num(REYNOLD) + "\nRMACH=" + num(RMACH) + "\nTHETAINF=" + num(THETAINF) +
+               "\nTHETABOD=" + num(THETAINF * wall_temperature(FP)) +
+               "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=" +
+               std::to_string(IVISCFL) + "\nVISCOEFF=" + num(VISCOEFF) + "\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
+               "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) + "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
+               "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
+    }
+};
+
+// What the layer at the stations is judged by: the largest over the stations of each error.
+struct FlatPlateErrors {
+    double TIME = 0;
+    double cf = 0;            // |cf sqrt(Re_x) / (2 f''(0)) - 1|
+    double displacement = 0;  // |delta* / exact delta* - 1|
+    double profile = 0;       // largest |u / U_e - f'(eta)| over the column's nodes
+    double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
+    double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
+};
+
+// The state of a node in the flow run's variables: T = GAMMA (GAMMA - 1) M^2 e, e the internal
+// energy per unit mass.
+struct PlatePoint {
+    double y, rho, u, v, T;
+};
+
+inline PlatePoint plate_point(const DumpNode& n, double RMACH) {
+    const double rho = n.U[0], u = n.U[1] / rho, v = n.U[2] / rho;
+    const double e = n.U[3] / rho - (u * u + v * v) / 2;
+    return {n.y, rho, u, v, kGamma * (kGamma - 1) * RMACH * RMACH * e};
+}
+
+// Judges one column (bottom to top, the wall first, the edge of the layer at the top) at
+// distance X from the leading edge; adds the errors into E (largest so far).
+inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, double REYNOLD, double RMACH,
+                               const exact::FlatPlate& FP, FlatPlateErrors& E) {
+    const PlatePoint& edge = col.back();
+    const PlatePoint& wall = col.front();
+    // The edge state: speed of sound c = sqrt(T) / RMACH in the flow run's variables; the
+    // viscosity is T / REYNOLD.
+    const double Ue = edge.u, nue = edge.T / (edge.rho * REYNOLD), Me = Ue * RMACH / std::sqrt(edge.T);
+    const double Rex = Ue * X / nue;
+    // The wall shear from the quadratic through the first three nodes.
+    const double y1 = col[1].y - wall.y, y2 = col[2].y - wall.y;
+    const double dudy = col[1].u * y2 / (y1 * (y2 - y1)) - col[2].u * y1 / (y2 * (y2 - y1)) -
+                        wall.u * (y1 + y2) / (y1 * y2);
+    const double tau = wall.T / REYNOLD * dudy;
+    const double cf = 2 * tau / (edge.rho * Ue * Ue);
+    E.cf = std::max(E.cf, std::fabs(cf * std::sqrt(Rex) / FP.cf_sqrt_re() - 1));
+    // The profile in the similarity variable and the displacement thickness (trapezoidal rule).
+    const double scale = std::sqrt(Ue / (nue * X));
+    double eta = 0, dstar = 0;
+    for (std::size_t k = 0; k < col.size(); ++k) {
+        if (k > 0) {
+            const double dy = col[k].y - col[k - 1].y;
+            eta += scale * dy * (col[k].rho + col[k - 1].rho) / (2 * edge.rho);
+            dstar += dy * (2 - col[k].rho * col[k].u / (edge.rho * Ue) - col[k - 1].rho * col[k - 1].u / (edge.rho * Ue)) / 2;
+        }
+        E.profile = std::max(E.profile, std::fabs(col[k].u / Ue - FP.velocity(eta)));
+    }
+    const PlateTemperature th = plate_temperature(FP, Me, wall.T / edge.T);
+    const double exact = X / std::sqrt(Rex) * (FP.displacement + th.excess);
+    E.displacement = std::max(E.displacement, std::fabs(dstar / exact - 1));
+}
+
+inline FlatPlateErrors judge_flat_plate(const FlatPlateCase& c, const exact::FlatPlate& FP, const std::string& dump) {
+    FlatPlateErrors E;
+    const auto nodes = dump_nodes(dump, E.TIME);
+    const double Tw = c.wall_temperature(FP);
+    std::map<double, std::vector<PlatePoint>> columns;
+    for (const auto& n : nodes) {
+        const PlatePoint p = plate_point(n, c.RMACH);
+        if (n.y == 0 && n.x >= 0) {
+            E.wall_speed = std::max({E.wall_speed, std::fabs(p.u), std::fabs(p.v)});
+            E.wall_temperature = std::max(E.wall_temperature, std::fabs(p.T - Tw));
+        }
+        for (double X : c.stations)
+            if (std::fabs(n.x - X) < 1e-9) columns[X].push_back(p);
+    }
+    for (double X : c.stations) {
+        auto& col = columns[X];
+        std::sort(col.begin(), col.end(), [](const PlatePoint& a, const PlatePoint& b) { return a.y < b.y; });
+        if (col.size() < 3 || col.front().y != 0) {
+            E.cf = E.displacement = E.profile = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        judge_plate_column(col, X, c.REYNOLD, c.RMACH, FP, E);
+    }
+    return E;
+}
+
+}  // namespace test::verify
