@@ -2,59 +2,30 @@
 // meshes, prints its errors against the exact flow on each and the observed rates (log2 of
 // the ratio of the errors of successive meshes, each twice as fine as the one before).
 //
-//   build/bench/flow_verification [largest N]
+//   build/bench/flow_verification [largest N] [case ...]     (cases: tube; default all)
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
 #include "support/run_program.hpp"
 
+using flow_bench::last_dump;
+using flow_bench::print_table;
+using flow_bench::Row;
+
 namespace {
 
-// The last dump a run names.
-std::string last_dump(const std::string& out) {
-    std::string last;
-    std::size_t at = 0;
-    const std::string key = " STORING IN TAPE";
-    while ((at = out.find(key, at)) != std::string::npos) {
-        last = "TAPE" + out.substr(at + key.size(), 1);
-        at += key.size();
-    }
-    return last;
-}
-
-struct Row {
-    int N;
-    double seconds;
-    std::vector<double> errors;
-};
-
-void print_table(const char* title, const std::vector<const char*>& names, const std::vector<Row>& rows) {
-    std::printf("\n%s\n%6s %9s", title, "N", "seconds");
-    for (const char* n : names) std::printf(" %11s", n);
-    std::printf("\n");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::printf("%6d %9.2f", rows[r].N, rows[r].seconds);
-        for (double e : rows[r].errors) std::printf(" %11.3e", e);
-        std::printf("\n");
-        if (r == 0) continue;
-        std::printf("%6s %9s", "rate", "");
-        for (std::size_t k = 0; k < names.size(); ++k)
-            std::printf(" %11.2f", std::log2(rows[r - 1].errors[k] / rows[r].errors[k]));
-        std::printf("\n");
-    }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int largest = argc > 1 ? std::atoi(argv[1]) : 160;
+// The shock tube on N = 20, 40, ... up to LARGEST; 1 when a run failed.
+int run_tube(int largest) {
     std::vector<Row> rows;
     for (int N = 20; N <= largest; N *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
@@ -62,6 +33,7 @@ int main(int argc, char** argv) {
         c.N = N;
         c.MAXTIME = 10 * N / 20;  // the same time on every mesh: DT falls with the element
         test::write_file("decks/tube.eva", c.eval_file());
+        c.save_mesh();
         test::write_file("decks/flow.com", c.deck());
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 3600);
@@ -78,4 +50,22 @@ int main(int argc, char** argv) {
     print_table("Shock tube: errors against the exact Riemann solution",
                 {"L1 rho", "rho*L", "rho*R", "p*", "u*", "shock x", "contact x", "fan x"}, rows);
     return 0;
+}
+
+}  // namespace
+
+// Arguments: the largest N (default 160) and the names of the cases to run (default all).
+int main(int argc, char** argv) {
+    int largest = 160;
+    std::set<std::string> cases;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
+            largest = std::atoi(argv[i]);
+        else
+            cases.insert(argv[i]);
+    }
+    auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
+    int status = 0;
+    if (wanted("tube")) status |= run_tube(largest);
+    return status;
 }

@@ -134,6 +134,7 @@ TEST(BostraFlowVerification, ShockTubeApproachesTheExactRiemannSolution) {
     test::BostraDir dir(kConfig);
     const test::verify::ShockTube c;
     test::write_file("decks/tube.eva", c.eval_file());
+    c.save_mesh();
     const auto r = run(c.deck());
     ASSERT_EQ(r.status, 0) << r.out;
     const auto stored = values_after(r.out, " TIME STEP NUMBER = ");

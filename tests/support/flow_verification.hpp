@@ -16,6 +16,7 @@
 
 #include "support/exact_flows.hpp"
 #include "support/flow_dump_text.hpp"
+#include "support/flow_mesh_save.hpp"
 
 namespace test::verify {
 
@@ -34,7 +35,10 @@ inline const std::string kFlowConfig =
 struct ShockTube {
     int N = 20;
     double CFL = 0.3;
+    int IVISCFL = 1;
     double VISCOEFF = 1.0;
+    int ISUPG = 0;
+    double ASUPG = 0;
     int MAXTIME = 10;
     // The line of the jump, halfway between two columns of nodes: the integrals of the
     // nodal state are then those of the exact initial state.
@@ -46,17 +50,20 @@ struct ShockTube {
         right{1, 0, 1 / kGamma + (kGamma - 1) / 2};
     double height() const { return 1.0 / N; }
 
-    // The project deck: the mesh, then a fresh start of MAXTIME steps with text dumps.
+    // The tube as the tests' mesh builder makes it: N x 1 of its squares scaled by 1/N, every
+    // side a slip wall.
+    FlowMesh mesh() const { return {N, 1, {4, 4, 4, 4}, maps::stretched(1.0 / N, 1.0 / N), {}}; }
+    // SAVEs the tube's mesh into the project's dump in the current directory.
+    void save_mesh() const { save_flow_mesh(mesh()); }
+
+    // The project deck: the mesh RECOVERed from the project's dump (save_mesh), then a fresh
+    // start of MAXTIME steps with text dumps.
     std::string deck() const {
-        const std::string n = std::to_string(N), h = std::to_string(height());
-        return "EVAL,TUBE\nCUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1," + std::to_string(N + 1) + ",2\n0,0,1,0,1," +
-               h + ",0," + h + "\nEND\nEND\nELEMENT\nILOOP=" + n + "\nJLOOP=1\nLINEAR,1,1\nEND\nBOUNDARY\nBOUNDARY=4\nIJ=1,1," +
-               std::to_string(N + 1) + ",1\nIJ=" + std::to_string(N + 1) + ",1," + std::to_string(N + 1) + ",2\nIJ=1,2," +
-               std::to_string(N + 1) + ",2\nIJ=1,1,1,2\nEND\nEND\n"
+        return "EVAL,TUBE\nCUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() +
                "EXECUTE\nNRBREAKS=0\nIUNFOR=1\nPROBLEM=TUBE\nREYNOLD=1E10\nRMACH=1\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=1\n"
                "ASHOCK=1\nBSHOCK=0\nCSHOCK=" + number(-x0()) + "\nRO21=8\nRMACH21=1\nTHETA21=1.25\nANGLE=0\nITIP=0\nLENBUF=10000\nIANS=0\n"
-               "INIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=" +
-               std::to_string(VISCOEFF) + "\nISUPG=0\nASUPG=0\nCFL=" + std::to_string(CFL) +
+               "INIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=" + std::to_string(IVISCFL) + "\nVISCOEFF=" + number(VISCOEFF) +
+               "\nISUPG=" + std::to_string(ISUPG) + "\nASUPG=" + number(ASUPG) + "\nCFL=" + number(CFL) +
                "\nNOPENAL=0\nEPSPENAL=0.001\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
                "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
     }
