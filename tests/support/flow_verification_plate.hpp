@@ -1,7 +1,9 @@
-// Test support: the viscous flat plate of the flow verification. A stream along a plate
-// [0, 1] (a no-slip wall at a fixed temperature, boundary 2) with a symmetry line ahead of it
-// (boundary 4) and open boundaries elsewhere; the boundary layer along the middle of the plate
-// is judged against the similarity solution of the compressible layer.
+// Test support: the viscous flat plate of the flow verification. A supersonic stream along a
+// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature, boundary 2) with a symmetry
+// line ahead of it (boundary 5), open inflow and outflow (boundary 1) and a slip line above
+// (boundary 4), high enough that the weak wave from the leading edge, reflected there, meets
+// the wall behind the plate; the boundary layer along the middle of the plate is judged
+// against the similarity solution of the compressible layer.
 //
 // The reference. With a viscosity proportional to the temperature (the linear law the flow
 // run uses below its switch to Sutherland's law) and a constant pressure across the layer, rho
@@ -98,14 +100,16 @@ struct FlatPlateCase {
     double RMACH = 2;
     double REYNOLD = 1e4;
     double THETAINF = 60;       // below 120: the viscosity is proportional to the temperature
-    double HEIGHT = 0.15;
+    double HEIGHT = 0.3;
     double UPSTREAM = 0.25;
-    double STRETCH = 0.3;
+    double STRETCH = 0.25;
     double CFL = 1;
+    double ALPHA = 1;
+    int TOP = 4;
     int IVISCFL = 50;           // no artificial viscosity
     double VISCOEFF = 0;
     double EPSPENAL = 1e-6;
-    int MAXTIME = 400;
+    int MAXTIME = 800;
     // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
     std::vector<double> stations{0.375, 0.5, 0.625};
 
@@ -113,8 +117,16 @@ struct FlatPlateCase {
     double wall_temperature(const exact::FlatPlate& FP) const { return plate_temperature(FP, RMACH, -1).theta_w; }
     int ahead() const { return std::max(1, N / 4); }
 
-    std::string deck(const exact::FlatPlate& FP) const {
-        auto num = ShockTube::number;
+    // The project deck: the mesh, then a fresh start of MAXTIME steps with direct-access dumps
+    // (the last in TAPE1: MAXTIME is even), or with CONVERT the conversion of TAPE1 to the
+    // text dump TAPE2.
+    std::string deck(const exact::FlatPlate& FP, bool CONVERT = false) const {
+        // Ten digits keep the point lists within a card's length.
+        auto num = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.10g", v);
+            return std::string(b);
+        };
         const std::string nu = std::to_string(ahead()), np = std::to_string(N), ny = std::to_string(N);
         const std::string iu = std::to_string(ahead() + 1), ip = std::to_string(N + 1), jt = std::to_string(N + 1);
         const std::string a = num(-UPSTREAM), h = num(HEIGHT), m = num(STRETCH * HEIGHT);
@@ -122,16 +134,18 @@ struct FlatPlateCase {
                "," + h + "\n" + num(-UPSTREAM / 2) + ",0,0," + m + "," + num(-UPSTREAM / 2) + "," + h + "," + a + "," + m +
                "\nPOINT=8,IJ=1,1," + ip + "," + jt + ",REGION=2\n0,0,1,0,1," + h + ",0," + h + "\n0.5,0,1," + m + ",0.5," + h +
                ",0," + m + "\nEND\nEND\nELEMENT\nILOOP=" + nu + "\nJLOOP=" + ny + "\nLINEAR,1,1,REGION=1\nILOOP=" + np +
-               "\nLINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1," + iu + ",1\nBOUNDARY=1\nIJ=1,1,1," + jt +
-               "\nIJ=1," + jt + "," + iu + "," + jt + "\nREGION=2\nIJ=1," + jt + "," + ip + "," + jt + "\nIJ=" + ip + ",1," + ip +
-               "," + jt + "\nBOUNDARY=2\nIJ=1,1," + ip + ",1\nEND\nEND\n"
-               "EXECUTE\nNRBREAKS=0\nIUNFOR=1\nPROBLEM=PLATE\nREYNOLD=" +
+               "\nLINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=5\nREGION=1\nIJ=1,1," + iu + ",1\nBOUNDARY=1\nIJ=1,1,1," + jt +
+               "\nBOUNDARY=" + std::to_string(TOP) + "\nIJ=1," + jt + "," + iu + "," + jt + "\nREGION=2\nIJ=1," + jt + "," + ip + "," + jt +
+               "\nBOUNDARY=1\nIJ=" + ip + ",1," + ip + "," + jt + "\nBOUNDARY=2\nIJ=1,1," + ip + ",1\nEND\nEND\n"
+               "EXECUTE\nNRBREAKS=0\nIUNFOR=" + (CONVERT ? "2" : "0") + "\nPROBLEM=PLATE\nREYNOLD=" +
                num(REYNOLD) + "\nRMACH=" + num(RMACH) + "\nTHETAINF=" + num(THETAINF) +
                "\nTHETABOD=" + num(THETAINF * wall_temperature(FP)) +
-               "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=" +
+               "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\n" + (CONVERT ? "IANS=1\n" : "IANS=0\nINIREF=0\n") + "ALPHA=" + num(ALPHA) + "\nBETA=0.5\nIVISCFL=" +
                std::to_string(IVISCFL) + "\nVISCOEFF=" + num(VISCOEFF) + "\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
-               "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) + "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
-               "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
+               "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) +
+               (CONVERT ? "\nEND\nEND\nEND\n"
+                        : "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
+                              "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n");
     }
 };
 
@@ -157,36 +171,52 @@ inline PlatePoint plate_point(const DumpNode& n, double RMACH) {
     return {n.y, rho, u, v, kGamma * (kGamma - 1) * RMACH * RMACH * e};
 }
 
-// Judges one column (bottom to top, the wall first, the edge of the layer at the top) at
-// distance X from the leading edge; adds the errors into E (largest so far).
+// f and theta at ETA (linear between the rows of the tables).
+inline double plate_table(const exact::FlatPlate& FP, const std::vector<double>* THETA, double ETA) {
+    const double s = std::max(0.0, ETA / FP.h);
+    const auto k = std::min(static_cast<std::size_t>(s), FP.table.size() - 2);
+    const double w = s - static_cast<double>(k);
+    return THETA ? (1 - w) * (*THETA)[k] + w * (*THETA)[k + 1] : (1 - w) * FP.table[k][0] + w * FP.table[k + 1][0];
+}
+
+// The layer is judged up to this value of the similarity variable (u / U_e = 1 - 2e-7 there);
+// above it the outer flow's waves (the weak shock from the leading edge) would enter the
+// integrals.
+inline constexpr double kPlateLayerEdge = 8;
+
+// Judges one column (bottom to top, the wall first) at distance X from the leading edge
+// against the similarity layer in the free stream (density, speed and temperature 1, Mach
+// number RMACH; viscosity T / REYNOLD); adds the errors into E (largest so far).
 inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, double REYNOLD, double RMACH,
                                const exact::FlatPlate& FP, FlatPlateErrors& E) {
-    const PlatePoint& edge = col.back();
     const PlatePoint& wall = col.front();
-    // The edge state: speed of sound c = sqrt(T) / RMACH in the flow run's variables; the
-    // viscosity is T / REYNOLD.
-    const double Ue = edge.u, nue = edge.T / (edge.rho * REYNOLD), Me = Ue * RMACH / std::sqrt(edge.T);
-    const double Rex = Ue * X / nue;
+    const double Rex = REYNOLD * X;
     // The wall shear from the quadratic through the first three nodes.
     const double y1 = col[1].y - wall.y, y2 = col[2].y - wall.y;
     const double dudy = col[1].u * y2 / (y1 * (y2 - y1)) - col[2].u * y1 / (y2 * (y2 - y1)) -
                         wall.u * (y1 + y2) / (y1 * y2);
-    const double tau = wall.T / REYNOLD * dudy;
-    const double cf = 2 * tau / (edge.rho * Ue * Ue);
+    const double cf = 2 * wall.T / REYNOLD * dudy;
     E.cf = std::max(E.cf, std::fabs(cf * std::sqrt(Rex) / FP.cf_sqrt_re() - 1));
-    // The profile in the similarity variable and the displacement thickness (trapezoidal rule).
-    const double scale = std::sqrt(Ue / (nue * X));
+    // The profile in the similarity variable and the displacement thickness (trapezoidal
+    // rule), up to the first node at or above the layer's edge.
+    const double scale = std::sqrt(Rex) / X;
+    const PlateTemperature th = plate_temperature(FP, RMACH, wall.T);
     double eta = 0, dstar = 0;
     for (std::size_t k = 0; k < col.size(); ++k) {
         if (k > 0) {
             const double dy = col[k].y - col[k - 1].y;
-            eta += scale * dy * (col[k].rho + col[k - 1].rho) / (2 * edge.rho);
-            dstar += dy * (2 - col[k].rho * col[k].u / (edge.rho * Ue) - col[k - 1].rho * col[k - 1].u / (edge.rho * Ue)) / 2;
+            eta += scale * dy * (col[k].rho + col[k - 1].rho) / 2;
+            dstar += dy * (2 - col[k].rho * col[k].u - col[k - 1].rho * col[k - 1].u) / 2;
         }
-        E.profile = std::max(E.profile, std::fabs(col[k].u / Ue - FP.velocity(eta)));
+        E.profile = std::max(E.profile, std::fabs(col[k].u - FP.velocity(eta)));
+        if (eta >= kPlateLayerEdge || k + 1 == col.size()) break;
     }
-    const PlateTemperature th = plate_temperature(FP, Me, wall.T / edge.T);
-    const double exact = X / std::sqrt(Rex) * (FP.displacement + th.excess);
+    // Exact: the integral of (1 - rho u) dy is that of (theta - f') d eta over the scale.
+    double excess = 0;
+    const auto n = static_cast<std::size_t>(eta / FP.h);
+    for (std::size_t k = 0; k < n && k + 1 < th.theta.size(); ++k) excess += FP.h * ((th.theta[k] + th.theta[k + 1]) / 2 - 1);
+    excess += (eta - static_cast<double>(n) * FP.h) * (plate_table(FP, &th.theta, eta) - 1);
+    const double exact = (eta - plate_table(FP, nullptr, eta) + excess) / scale;
     E.displacement = std::max(E.displacement, std::fabs(dstar / exact - 1));
 }
 
