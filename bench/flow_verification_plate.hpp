@@ -1,5 +1,5 @@
-// The verification benchmark's flat plate: the viscous layer along a plate on meshes of N = 8,
-// 16 and 32 elements across it, each run to the same time, its errors along the middle of the
+// The verification benchmark's flat plate: the viscous layer along a plate on meshes of N x N
+// elements, N = 8, 16 and 32, each run to the same time, its errors along the middle of the
 // plate against the similarity layer.
 #pragma once
 
@@ -29,6 +29,7 @@ inline int run_plate(int largest = 32) {
         // falls as 1 / N^2.
         c.MAXTIME = c.MAXTIME * (N / 8) * (N / 8);
         const auto t0 = std::chrono::steady_clock::now();
+        c.save_mesh();
         test::write_file("decks/flow.com", c.deck(FP));
         auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 36000);
         if (r.status == 0) {

@@ -32,6 +32,7 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     test::BostraDir dir(test::verify::kFlowConfig);
     const auto FP = test::exact::flat_plate();
     const test::verify::FlatPlateCase c;
+    c.save_mesh();
     test::write_file("decks/flow.com", c.deck(FP));
     auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 300);
     ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
@@ -49,10 +50,11 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     // No slip, and the isothermal wall row at the adiabatic-wall temperature.
     EXPECT_LE(e.wall_speed, 1e-8);
     EXPECT_LE(e.wall_temperature, 1e-8);
-    // The bounds of this mesh (8 rows of elements across a layer of three of them at x = 0.5).
-    EXPECT_LE(e.cf, 0.26);
-    EXPECT_LE(e.displacement, 0.17);
-    EXPECT_LE(e.profile, 0.14);
+    // The bounds of this mesh of 8 x 8 elements (three rows of them across the layer at
+    // x = 0.5), set from its first converged run.
+    EXPECT_LE(e.cf, 0.18);
+    EXPECT_LE(e.displacement, 0.11);
+    EXPECT_LE(e.profile, 0.18);
 }
 
 }  // namespace bostra_flat_plate_e2e

@@ -1,9 +1,11 @@
 // Test support: the viscous flat plate of the flow verification. A supersonic stream along a
-// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature, boundary 2) with a symmetry
-// line ahead of it (boundary 5), open inflow and outflow (boundary 1) and a slip line above
-// (boundary 4), high enough that the weak wave from the leading edge, reflected there, meets
-// the wall behind the plate; the boundary layer along the middle of the plate is judged
-// against the similarity solution of the compressible layer.
+// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature, boundary 2) that starts at
+// the open inflow (boundary 1), with an open outflow and a slip line above (boundary 4), high
+// enough that the weak wave from the leading edge, reflected there, meets the wall behind the
+// plate's middle; the boundary layer along the middle of the plate is judged against the
+// similarity solution of the compressible layer.
+//
+// Tests that include this link test_bostra_dbase and bostra_restart (the mesh is SAVEd).
 //
 // The reference. With a viscosity proportional to the temperature (the linear law the flow
 // run uses below its switch to Sutherland's law) and a constant pressure across the layer, rho
@@ -91,57 +93,58 @@ inline PlateTemperature plate_temperature(const exact::FlatPlate& FP, double MAC
     return t;
 }
 
-// The case: the plate [0, 1] with UPSTREAM of symmetry line ahead of it, a domain of HEIGHT;
-// N elements across the layer (the plate has N along it, the line ahead N / 4), their heights
-// growing away from the wall (the side nodes of the blocks' eight-point maps at STRETCH times
-// the height: 0.5 gives equal rows, less crowds them at the wall).
+// The case: the plate [0, 1] x [0, HEIGHT] of N x N elements, their heights growing away from
+// the wall (the rows at HEIGHT (j / N)^2). Meshes up to 16 x 16 are initial elements; a finer
+// one is that mesh with every element split into four (the data base takes at most 500
+// initial elements).
 struct FlatPlateCase {
     int N = 8;
     double RMACH = 2;
     double REYNOLD = 1e4;
-    double THETAINF = 60;       // below 120: the viscosity is proportional to the temperature
+    double THETAINF = 60;  // below 120: the viscosity is proportional to the temperature
     double HEIGHT = 0.3;
-    double UPSTREAM = 0.25;
-    double STRETCH = 0.25;
     double CFL = 1;
+    // The Taylor-Galerkin weight: below 1 the step amplifies long waves (its implicit
+    // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
     double ALPHA = 1;
-    int TOP = 4;
-    int IVISCFL = 50;           // no artificial viscosity
-    double VISCOEFF = 0;
+    int IVISCFL = 50;  // no artificial viscosity: the physical one is the only one
     double EPSPENAL = 1e-6;
-    int MAXTIME = 800;
+    int MAXTIME = 800;  // to TIME 5.7 on N = 8; even, so that TAPE1 holds the last step
     // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
     std::vector<double> stations{0.375, 0.5, 0.625};
 
     // The wall at the adiabatic-wall temperature of the similarity layer in the free stream.
     double wall_temperature(const exact::FlatPlate& FP) const { return plate_temperature(FP, RMACH, -1).theta_w; }
-    int ahead() const { return std::max(1, N / 4); }
 
-    // The project deck: the mesh, then a fresh start of MAXTIME steps with direct-access dumps
-    // (the last in TAPE1: MAXTIME is even), or with CONVERT the conversion of TAPE1 to the
-    // text dump TAPE2.
+    // The mesh for the tests' builder: wall below, open inflow and outflow, a slip line above.
+    FlowMesh mesh() const {
+        const int base = std::min(N, 16);
+        FlowMesh m{base, base, {2, 1, 4, 1},
+                   maps::tensor([base](double x) { return x / base; },
+                                [base, H = HEIGHT](double y) { return H * (y / base) * (y / base); }),
+                   {}};
+        if (N > base)
+            m.REFINE = [](BostraMesh& b) {
+                std::vector<std::pair<int, int>> cuts;
+                for (int e : b.active()) cuts.emplace_back(e, 4);
+                b.split_all(cuts);
+            };
+        return m;
+    }
+    // SAVEs the mesh into the project's dump in the current directory.
+    void save_mesh() const { save_flow_mesh(mesh()); }
+
+    // The project deck: the mesh RECOVERed from the project's dump (save_mesh), then a fresh
+    // start of MAXTIME steps with direct-access dumps, or with CONVERT the conversion of the
+    // last one (TAPE1) to the text dump TAPE2.
     std::string deck(const exact::FlatPlate& FP, bool CONVERT = false) const {
-        // Ten digits keep the point lists within a card's length.
-        auto num = [](double v) {
-            char b[32];
-            std::snprintf(b, sizeof b, "%.10g", v);
-            return std::string(b);
-        };
-        const std::string nu = std::to_string(ahead()), np = std::to_string(N), ny = std::to_string(N);
-        const std::string iu = std::to_string(ahead() + 1), ip = std::to_string(N + 1), jt = std::to_string(N + 1);
-        const std::string a = num(-UPSTREAM), h = num(HEIGHT), m = num(STRETCH * HEIGHT);
-        return "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=8,IJ=1,1," + iu + "," + jt + "\n" + a + ",0,0,0,0," + h + "," + a +
-               "," + h + "\n" + num(-UPSTREAM / 2) + ",0,0," + m + "," + num(-UPSTREAM / 2) + "," + h + "," + a + "," + m +
-               "\nPOINT=8,IJ=1,1," + ip + "," + jt + ",REGION=2\n0,0,1,0,1," + h + ",0," + h + "\n0.5,0,1," + m + ",0.5," + h +
-               ",0," + m + "\nEND\nEND\nELEMENT\nILOOP=" + nu + "\nJLOOP=" + ny + "\nLINEAR,1,1,REGION=1\nILOOP=" + np +
-               "\nLINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=5\nREGION=1\nIJ=1,1," + iu + ",1\nBOUNDARY=1\nIJ=1,1,1," + jt +
-               "\nBOUNDARY=" + std::to_string(TOP) + "\nIJ=1," + jt + "," + iu + "," + jt + "\nREGION=2\nIJ=1," + jt + "," + ip + "," + jt +
-               "\nBOUNDARY=1\nIJ=" + ip + ",1," + ip + "," + jt + "\nBOUNDARY=2\nIJ=1,1," + ip + ",1\nEND\nEND\n"
+        auto num = ShockTube::number;
+        return "CUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() +
                "EXECUTE\nNRBREAKS=0\nIUNFOR=" + (CONVERT ? "2" : "0") + "\nPROBLEM=PLATE\nREYNOLD=" +
                num(REYNOLD) + "\nRMACH=" + num(RMACH) + "\nTHETAINF=" + num(THETAINF) +
                "\nTHETABOD=" + num(THETAINF * wall_temperature(FP)) +
                "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\n" + (CONVERT ? "IANS=1\n" : "IANS=0\nINIREF=0\n") + "ALPHA=" + num(ALPHA) + "\nBETA=0.5\nIVISCFL=" +
-               std::to_string(IVISCFL) + "\nVISCOEFF=" + num(VISCOEFF) + "\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
+               std::to_string(IVISCFL) + "\nVISCOEFF=0\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
                "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) +
                (CONVERT ? "\nEND\nEND\nEND\n"
                         : "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
