@@ -157,7 +157,7 @@ struct FlatPlateErrors {
     double TIME = 0;
     double cf = 0;            // |cf sqrt(Re_x) / (2 f''(0)) - 1|
     double displacement = 0;  // |delta* / exact delta* - 1|
-    double profile = 0;       // largest |u / U_e - f'(eta)| over the column's nodes
+    double profile = 0;       // largest |u / U - f'(eta)| over the layer's nodes
     double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
     double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
 };
@@ -174,7 +174,7 @@ inline PlatePoint plate_point(const DumpNode& n, double RMACH) {
     return {n.y, rho, u, v, kGamma * (kGamma - 1) * RMACH * RMACH * e};
 }
 
-// f and theta at ETA (linear between the rows of the tables).
+// THETA at ETA, or f there when THETA is null (linear between the rows of the tables).
 inline double plate_table(const exact::FlatPlate& FP, const std::vector<double>* THETA, double ETA) {
     const double s = std::max(0.0, ETA / FP.h);
     const auto k = std::min(static_cast<std::size_t>(s), FP.table.size() - 2);
