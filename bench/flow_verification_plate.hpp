@@ -45,6 +45,12 @@ inline int run_plate(int largest = 32) {
         const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
         std::printf("flat plate N=%d: %d steps, TIME %.4f, wall speed %.1e, wall temperature %.1e\n", N, c.MAXTIME,
                     e.TIME, e.wall_speed, e.wall_temperature);
+        for (double X : c.stations) {
+            test::verify::FlatPlateCase one = c;
+            one.stations = {X};
+            const auto f = test::verify::judge_flat_plate(one, FP, "TAPE2");
+            std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e\n", X, f.cf, f.displacement, f.profile);
+        }
         rows.push_back({N, s, {e.cf, e.displacement, e.profile}});
     }
     print_table("Flat plate: relative errors of cf sqrt(Re_x) and delta*, largest error of u/U (x = 0.375, 0.5, 0.625)",
