@@ -2,7 +2,8 @@
 // meshes, prints its errors against the exact flow on each and the observed rates (log2 of
 // the ratio of the errors of successive meshes, each twice as fine as the one before).
 //
-//   build/bench/flow_verification [largest N] [case ...]     (cases: tube; default all)
+//   build/bench/flow_verification [largest N] [case ...]     (cases: tube, plate; default all)
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "flow_verification_oblique.hpp"
+#include "flow_verification_plate.hpp"
 #include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
@@ -69,5 +71,6 @@ int main(int argc, char** argv) {
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
+    if (wanted("plate")) status |= flow_bench::run_plate(std::min(largest, 32));
     return status;
 }

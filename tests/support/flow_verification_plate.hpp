@@ -1,0 +1,252 @@
+// Test support: the viscous flat plate of the flow verification. A supersonic stream along a
+// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature, boundary 2) that starts at
+// the open inflow (boundary 1), with an open outflow and a slip line above (boundary 4), high
+// enough that the weak wave from the leading edge, reflected there, meets the wall behind the
+// plate's middle; the boundary layer along the middle of the plate is judged against the
+// similarity solution of the compressible layer.
+//
+// Tests that include this link test_bostra_dbase and bostra_restart (the mesh is SAVEd).
+//
+// The reference. With a viscosity proportional to the temperature (the linear law the flow
+// run uses below its switch to Sutherland's law) and a constant pressure across the layer, rho
+// mu is constant: the Chapman-Rubesin parameter is 1 and the Howarth-Dorodnitsyn variable
+//   eta = sqrt(U_e / (nu_e x)) * integral from 0 to y of rho / rho_e
+// turns the momentum equation into the incompressible one, f''' + f f''/2 = 0 with
+// u / U_e = f'(eta), for every Mach number and wall temperature. So, exactly in the layer's
+// approximation:
+//   - the skin friction cf = 2 tau_w / (rho_e U_e^2) satisfies cf sqrt(Re_x) = 2 f''(0);
+//   - the velocity profile is f'(eta);
+//   - the temperature theta = T / T_e solves theta'' + (Pr/2) f theta' + Pr (GAMMA - 1) M_e^2 f''^2 = 0
+//     with theta(0) = the wall temperature and theta(infinity) = 1, and the displacement
+//     thickness is delta* sqrt(Re_x) / x = lim (eta - f) + integral of (theta - 1) d eta
+//     (the second term is the compressibility correction).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/exact_flows.hpp"
+#include "support/flow_dump_text.hpp"
+#include "support/flow_verification.hpp"
+
+namespace test::verify {
+
+// The Prandtl number of the flow run (0.72 held in single precision).
+inline constexpr double kPrandtl = 0.7200000286102295;
+
+// The temperature of the similarity layer at edge Mach number MACH_E (GAMMA, Prandtl number PR):
+// theta = WALL_T + P(eta) + B phi(eta), with P the particular solution with P(0) = P'(0) = 0
+// and phi the homogeneous one with phi(0) = 0, phi'(0) = 1.
+struct PlateTemperature {
+    double theta_w = 1;       // wall temperature over the edge temperature
+    double dtheta0 = 0;       // theta'(0): 0 for the adiabatic wall
+    double excess = 0;        // integral of (theta - 1) d eta
+    std::vector<double> theta;  // at eta = k h, h that of the flat plate's table
+};
+
+// Integrates f, P and phi together along the table of FP. WALL_T < 0 asks for the adiabatic
+// wall (theta'(0) = 0).
+inline PlateTemperature plate_temperature(const exact::FlatPlate& FP, double MACH_E, double WALL_T,
+                                          double PR = kPrandtl, double GAMMA = kGamma) {
+    const double src = PR * (GAMMA - 1) * MACH_E * MACH_E;
+    using State = std::array<double, 7>;  // f, f', f'', P, P', phi, phi'
+    auto rhs = [&](const State& y) {
+        return State{y[1], y[2], -0.5 * y[0] * y[2], y[4], -0.5 * PR * y[0] * y[4] - src * y[2] * y[2], y[6],
+                     -0.5 * PR * y[0] * y[6]};
+    };
+    const double h = FP.h;
+    std::vector<State> rows{{0, 0, FP.fpp0, 0, 0, 0, 1}};
+    for (std::size_t k = 1; k < FP.table.size(); ++k) {
+        const State& y = rows.back();
+        auto add = [](const State& a, const State& b, double c) {
+            State r{};
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] = a[i] + c * b[i];
+            return r;
+        };
+        const State k1 = rhs(y), k2 = rhs(add(y, k1, h / 2)), k3 = rhs(add(y, k2, h / 2)), k4 = rhs(add(y, k3, h));
+        State next{};
+        for (std::size_t i = 0; i < next.size(); ++i) next[i] = y[i] + h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+        rows.push_back(next);
+    }
+    const State& end = rows.back();
+    PlateTemperature t;
+    // theta(infinity) = 1: WALL_T + P_inf + B phi_inf = 1.
+    if (WALL_T < 0) {
+        t.theta_w = 1 - end[3];
+        t.dtheta0 = 0;
+    } else {
+        t.theta_w = WALL_T;
+        t.dtheta0 = (1 - WALL_T - end[3]) / end[5];
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        t.theta.push_back(t.theta_w + rows[k][3] + t.dtheta0 * rows[k][5]);
+        const double w = k == 0 || k + 1 == rows.size() ? 0.5 : 1.0;
+        t.excess += w * h * (t.theta.back() - 1);
+    }
+    return t;
+}
+
+// The case: the plate [0, 1] x [0, HEIGHT] of N x N elements, their heights growing away from
+// the wall (the rows at HEIGHT (j / N)^2). Meshes up to 16 x 16 are initial elements; a finer
+// one is that mesh with every element split into four (the data base takes at most 500
+// initial elements).
+struct FlatPlateCase {
+    int N = 8;
+    double RMACH = 2;
+    double REYNOLD = 1e4;
+    double THETAINF = 60;  // below 120: the viscosity is proportional to the temperature
+    double HEIGHT = 0.3;
+    double CFL = 1;
+    // The Taylor-Galerkin weight: below 1 the step amplifies long waves (its implicit
+    // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
+    double ALPHA = 1;
+    int IVISCFL = 50;  // no artificial viscosity: the physical one is the only one
+    double EPSPENAL = 1e-6;
+    int MAXTIME = 800;  // to TIME 5.7 on N = 8; even, so that TAPE1 holds the last step
+    // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
+    std::vector<double> stations{0.375, 0.5, 0.625};
+
+    // The wall at the adiabatic-wall temperature of the similarity layer in the free stream.
+    double wall_temperature(const exact::FlatPlate& FP) const { return plate_temperature(FP, RMACH, -1).theta_w; }
+
+    // The mesh for the tests' builder: wall below, open inflow and outflow, a slip line above.
+    FlowMesh mesh() const {
+        const int base = std::min(N, 16);
+        FlowMesh m{base, base, {2, 1, 4, 1},
+                   maps::tensor([base](double x) { return x / base; },
+                                [base, H = HEIGHT](double y) { return H * (y / base) * (y / base); }),
+                   {}};
+        if (N > base)
+            m.REFINE = [](BostraMesh& b) {
+                std::vector<std::pair<int, int>> cuts;
+                for (int e : b.active()) cuts.emplace_back(e, 4);
+                b.split_all(cuts);
+            };
+        return m;
+    }
+    // SAVEs the mesh into the project's dump in the current directory.
+    void save_mesh() const { save_flow_mesh(mesh()); }
+
+    // The project deck: the mesh RECOVERed from the project's dump (save_mesh), then a fresh
+    // start of MAXTIME steps with direct-access dumps, or with CONVERT the conversion of the
+    // last one (TAPE1) to the text dump TAPE2.
+    std::string deck(const exact::FlatPlate& FP, bool CONVERT = false) const {
+        auto num = ShockTube::number;
+        return "CUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() +
+               "EXECUTE\nNRBREAKS=0\nIUNFOR=" + (CONVERT ? "2" : "0") + "\nPROBLEM=PLATE\nREYNOLD=" +
+               num(REYNOLD) + "\nRMACH=" + num(RMACH) + "\nTHETAINF=" + num(THETAINF) +
+               "\nTHETABOD=" + num(THETAINF * wall_temperature(FP)) +
+               "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\n" + (CONVERT ? "IANS=1\n" : "IANS=0\nINIREF=0\n") + "ALPHA=" + num(ALPHA) + "\nBETA=0.5\nIVISCFL=" +
+               std::to_string(IVISCFL) + "\nVISCOEFF=0\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
+               "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) +
+               (CONVERT ? "\nEND\nEND\nEND\n"
+                        : "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
+                              "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n");
+    }
+};
+
+// What the layer at the stations is judged by: the largest over the stations of each error.
+struct FlatPlateErrors {
+    double TIME = 0;
+    double cf = 0;            // |cf sqrt(Re_x) / (2 f''(0)) - 1|
+    double displacement = 0;  // |delta* / exact delta* - 1|
+    double profile = 0;       // largest |u / U - f'(eta)| over the layer's nodes
+    double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
+    double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
+};
+
+// The state of a node in the flow run's variables: T = GAMMA (GAMMA - 1) M^2 e, e the internal
+// energy per unit mass.
+struct PlatePoint {
+    double y, rho, u, v, T;
+};
+
+inline PlatePoint plate_point(const DumpNode& n, double RMACH) {
+    const double rho = n.U[0], u = n.U[1] / rho, v = n.U[2] / rho;
+    const double e = n.U[3] / rho - (u * u + v * v) / 2;
+    return {n.y, rho, u, v, kGamma * (kGamma - 1) * RMACH * RMACH * e};
+}
+
+// THETA at ETA, or f there when THETA is null (linear between the rows of the tables).
+inline double plate_table(const exact::FlatPlate& FP, const std::vector<double>* THETA, double ETA) {
+    const double s = std::max(0.0, ETA / FP.h);
+    const auto k = std::min(static_cast<std::size_t>(s), FP.table.size() - 2);
+    const double w = s - static_cast<double>(k);
+    return THETA ? (1 - w) * (*THETA)[k] + w * (*THETA)[k + 1] : (1 - w) * FP.table[k][0] + w * FP.table[k + 1][0];
+}
+
+// The layer is judged up to this value of the similarity variable (u / U_e = 1 - 2e-7 there);
+// above it the outer flow's waves (the weak shock from the leading edge) would enter the
+// integrals.
+inline constexpr double kPlateLayerEdge = 8;
+
+// Judges one column (bottom to top, the wall first) at distance X from the leading edge
+// against the similarity layer in the free stream (density, speed and temperature 1, Mach
+// number RMACH; viscosity T / REYNOLD); adds the errors into E (largest so far).
+inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, double REYNOLD, double RMACH,
+                               const exact::FlatPlate& FP, FlatPlateErrors& E) {
+    const PlatePoint& wall = col.front();
+    const double Rex = REYNOLD * X;
+    // The wall shear from the quadratic through the first three nodes.
+    const double y1 = col[1].y - wall.y, y2 = col[2].y - wall.y;
+    const double dudy = col[1].u * y2 / (y1 * (y2 - y1)) - col[2].u * y1 / (y2 * (y2 - y1)) -
+                        wall.u * (y1 + y2) / (y1 * y2);
+    const double cf = 2 * wall.T / REYNOLD * dudy;
+    E.cf = std::max(E.cf, std::fabs(cf * std::sqrt(Rex) / FP.cf_sqrt_re() - 1));
+    // The profile in the similarity variable and the displacement thickness (trapezoidal
+    // rule), up to the first node at or above the layer's edge.
+    const double scale = std::sqrt(Rex) / X;
+    const PlateTemperature th = plate_temperature(FP, RMACH, wall.T);
+    double eta = 0, dstar = 0;
+    for (std::size_t k = 0; k < col.size(); ++k) {
+        if (k > 0) {
+            const double dy = col[k].y - col[k - 1].y;
+            eta += scale * dy * (col[k].rho + col[k - 1].rho) / 2;
+            dstar += dy * (2 - col[k].rho * col[k].u - col[k - 1].rho * col[k - 1].u) / 2;
+        }
+        E.profile = std::max(E.profile, std::fabs(col[k].u - FP.velocity(eta)));
+        if (eta >= kPlateLayerEdge || k + 1 == col.size()) break;
+    }
+    // Exact: the integral of (1 - rho u) dy is that of (theta - f') d eta over the scale.
+    double excess = 0;
+    const auto n = static_cast<std::size_t>(eta / FP.h);
+    for (std::size_t k = 0; k < n && k + 1 < th.theta.size(); ++k) excess += FP.h * ((th.theta[k] + th.theta[k + 1]) / 2 - 1);
+    excess += (eta - static_cast<double>(n) * FP.h) * (plate_table(FP, &th.theta, eta) - 1);
+    const double exact = (eta - plate_table(FP, nullptr, eta) + excess) / scale;
+    E.displacement = std::max(E.displacement, std::fabs(dstar / exact - 1));
+}
+
+inline FlatPlateErrors judge_flat_plate(const FlatPlateCase& c, const exact::FlatPlate& FP, const std::string& dump) {
+    FlatPlateErrors E;
+    const auto nodes = dump_nodes(dump, E.TIME);
+    const double Tw = c.wall_temperature(FP);
+    std::map<double, std::vector<PlatePoint>> columns;
+    for (const auto& n : nodes) {
+        const PlatePoint p = plate_point(n, c.RMACH);
+        if (n.y == 0 && n.x >= 0) {
+            E.wall_speed = std::max({E.wall_speed, std::fabs(p.u), std::fabs(p.v)});
+            E.wall_temperature = std::max(E.wall_temperature, std::fabs(p.T - Tw));
+        }
+        for (double X : c.stations)
+            if (std::fabs(n.x - X) < 1e-9) columns[X].push_back(p);
+    }
+    for (double X : c.stations) {
+        auto& col = columns[X];
+        std::sort(col.begin(), col.end(), [](const PlatePoint& a, const PlatePoint& b) { return a.y < b.y; });
+        if (col.size() < 3 || col.front().y != 0) {
+            E.cf = E.displacement = E.profile = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        judge_plate_column(col, X, c.REYNOLD, c.RMACH, FP, E);
+    }
+    return E;
+}
+
+}  // namespace test::verify

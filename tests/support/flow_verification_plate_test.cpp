@@ -1,0 +1,92 @@
+// The flat plate's reference and judge: the temperature of the similarity layer against the
+// closed forms of unit Prandtl number, and the judge against a layer built from the
+// similarity solution itself (and the same layer disturbed).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/flow_verification_plate.hpp"
+
+namespace {
+
+using test::verify::kGamma;
+
+const test::exact::FlatPlate& blasius() {
+    static const test::exact::FlatPlate fp = test::exact::flat_plate();
+    return fp;
+}
+
+// With a Prandtl number of 1 the energy equation has Crocco's integral: theta is a quadratic
+// in f', theta = THETA_W + (1 + k - THETA_W) f' - k f'^2 with k = (GAMMA - 1) M^2 / 2, and the
+// adiabatic wall is at 1 + k.
+TEST(FlatPlateReference, TemperatureAtUnitPrandtlNumberIsCroccosIntegral) {
+    struct Case {
+        double M, theta_w;  // theta_w < 0: the adiabatic wall
+    };
+    for (const Case c : {Case{0.3, -1}, Case{2, -1}, Case{2, 1.2}, Case{3, 0.8}}) {
+        SCOPED_TRACE(testing::Message() << "M " << c.M << " theta_w " << c.theta_w);
+        const auto& fp = blasius();
+        const auto t = test::verify::plate_temperature(fp, c.M, c.theta_w, 1.0);
+        const double k = (kGamma - 1) * c.M * c.M / 2;
+        const double tw = c.theta_w < 0 ? 1 + k : c.theta_w;
+        EXPECT_NEAR(t.theta_w, tw, 1e-6);
+        double excess = 0;
+        for (std::size_t i = 0; i < fp.table.size(); i += 100) {
+            const double fp1 = fp.table[i][1];
+            EXPECT_NEAR(t.theta[i], tw + (1 + k - tw) * fp1 - k * fp1 * fp1, 1e-6);
+        }
+        for (std::size_t i = 0; i < fp.table.size(); ++i) {
+            const double fp1 = fp.table[i][1], w = i == 0 || i + 1 == fp.table.size() ? 0.5 : 1.0;
+            excess += w * fp.h * (tw + (1 + k - tw) * fp1 - k * fp1 * fp1 - 1);
+        }
+        EXPECT_NEAR(t.excess, excess, 1e-6);
+    }
+}
+
+// At the gas's Prandtl number the recovery factor of the laminar layer is close to
+// sqrt(Pr) (0.85), the same at every Mach number.
+TEST(FlatPlateReference, RecoveryFactorOfTheAdiabaticWall) {
+    for (double M : {0.3, 1.0, 2.0}) {
+        const auto t = test::verify::plate_temperature(blasius(), M, -1);
+        const double r = (t.theta_w - 1) / ((kGamma - 1) / 2 * M * M);
+        EXPECT_NEAR(r, std::sqrt(test::verify::kPrandtl), 0.005) << M;
+        EXPECT_NEAR(t.dtheta0, 0, 1e-12);
+    }
+}
+
+// A column of the exact compressible layer at x = 0.5, Re = 1e4, M = 2 (edge state 1, 1, 1):
+// y from eta by dy = theta d eta sqrt(nu x / U), rho = 1 / theta, T = theta.
+std::vector<test::verify::PlatePoint> exact_column(double X, double RE, double M, double stretch_u) {
+    const auto& fp = blasius();
+    const auto t = test::verify::plate_temperature(fp, M, -1);
+    const double scale = std::sqrt(X / RE);
+    std::vector<test::verify::PlatePoint> col;
+    double y = 0;
+    for (std::size_t i = 0; i < fp.table.size(); i += 20) {
+        if (i > 0) y += scale * fp.h * 20 * (t.theta[i] + t.theta[i - 20]) / 2;
+        double u = fp.table[i][1];
+        if (i + 20 < fp.table.size()) u *= stretch_u;  // the edge node keeps U_e = 1
+        col.push_back({y, 1 / t.theta[i], u, 0, t.theta[i]});
+    }
+    return col;
+}
+
+TEST(FlatPlateJudge, ExactLayerPassesAndADisturbedOneIsCaught) {
+    struct Case {
+        double stretch_u, cf_min, cf_max, profile_min, profile_max;
+    };
+    for (const Case c : {Case{1.0, 0, 2e-3, 0, 2e-3}, Case{1.05, 0.04, 0.06, 0.04, 0.06}}) {
+        SCOPED_TRACE(c.stretch_u);
+        test::verify::FlatPlateErrors E;
+        test::verify::judge_plate_column(exact_column(0.5, 1e4, 2, c.stretch_u), 0.5, 1e4, 2, blasius(), E);
+        EXPECT_GE(E.cf, c.cf_min);
+        EXPECT_LE(E.cf, c.cf_max);
+        EXPECT_GE(E.profile, c.profile_min);
+        EXPECT_LE(E.profile, c.profile_max);
+        if (c.stretch_u == 1.0) EXPECT_LE(E.displacement, 2e-3);
+        else EXPECT_GE(E.displacement, 0.01);
+    }
+}
+
+}  // namespace
