@@ -203,8 +203,8 @@ TEST(BostraFlowVerification, ShockTubeWithResidualViscosityApproachesTheExactRie
     EXPECT_LE(e.fan, 0.018);
     EXPECT_LE(e.dev_rho_star_left, 0.14);
     EXPECT_LE(e.dev_rho_star_right, 0.25);
-    EXPECT_LE(e.dev_p_star, 0.1);
-    EXPECT_LE(e.dev_u_star, 0.033);
+    EXPECT_LE(e.dev_p_star, 0.09);
+    EXPECT_LE(e.dev_u_star, 0.03);
     EXPECT_LE(e.p_star, 0.009);
     EXPECT_LE(e.u_star, 0.007);
     expect_one_dimensional_and_conservative(e);
