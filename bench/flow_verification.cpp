@@ -27,14 +27,16 @@ using flow_bench::Row;
 
 namespace {
 
-// The shock tube on N = 20, 40, ... up to LARGEST; 1 when a run failed.
+// The shock tube on N = 20, 40, ... up to LARGEST (at most 320: the data base holds 500
+// initial elements); 1 when a run failed or ended at another time than the first.
 int run_tube(int largest) {
     std::vector<Row> rows;
+    double first_time = 0;
     for (int N = 20; N <= largest; N *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::ShockTube c;
         c.N = N;
-        c.MAXTIME = 10 * N / 20;  // the same time on every mesh: DT falls with the element
+        c.MAXTIME = N;  // the same time on every mesh: DT falls with the element
         test::write_file("decks/tube.eva", c.eval_file());
         c.save_mesh();
         test::write_file("decks/flow.com", c.deck());
@@ -46,20 +48,29 @@ int run_tube(int largest) {
             return 1;
         }
         const auto e = test::verify::judge_shock_tube(c, last_dump(r.out));
-        std::printf("shock tube N=%d: TIME %.6f, v %.1e, y %.1e, mass %.1e, energy %.1e\n", N, e.TIME, e.v_max,
+        std::printf("shock tube N=%d: TIME %.15f, v %.1e, y %.1e, mass %.1e, energy %.1e\n", N, e.TIME, e.v_max,
                     e.y_spread, e.mass, e.energy);
-        rows.push_back({N, s, {e.l1_density, e.rho_star_left, e.rho_star_right, e.p_star, e.u_star, e.shock, e.contact, e.fan}});
+        if (rows.empty()) first_time = e.TIME;
+        if (std::fabs(e.TIME - first_time) > 1e-12 * first_time) {
+            std::fprintf(stderr, "shock tube N=%d: the run ended at TIME %.15f, not at %.15f\n", N, e.TIME, first_time);
+            return 1;
+        }
+        rows.push_back({N, s, {e.l1_density, e.dev_rho_star_left, e.dev_rho_star_right, e.dev_p_star, e.dev_u_star,
+                               e.rho_star_left, e.rho_star_right, e.p_star, e.u_star, e.shock, e.contact, e.fan}});
     }
-    print_table("Shock tube: errors against the exact Riemann solution",
-                {"L1 rho", "rho*L", "rho*R", "p*", "u*", "shock x", "contact x", "fan x"}, rows);
+    print_table("Shock tube: errors against the exact Riemann solution (plateaus over their middle halves: mean "
+                "distance |f - f*| and error of the mean)",
+                {"L1 rho", "|rho*L|", "|rho*R|", "|p*|", "|u*|", "mean rho*L", "mean rho*R", "mean p*", "mean u*",
+                 "shock x", "contact x", "fan x"},
+                rows);
     return 0;
 }
 
 }  // namespace
 
-// Arguments: the largest N (default 160) and the names of the cases to run (default all).
+// Arguments: the largest N (default 320) and the names of the cases to run (default all).
 int main(int argc, char** argv) {
-    int largest = 160;
+    int largest = 320;
     std::set<std::string> cases;
     for (int i = 1; i < argc; ++i) {
         if (std::isdigit(static_cast<unsigned char>(argv[i][0])))

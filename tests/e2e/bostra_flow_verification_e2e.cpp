@@ -128,27 +128,53 @@ TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEn
     EXPECT_LE(departure_from_free_stream(nodes, 2), 1e-12);
 }
 
-// The shock tube on its coarsest mesh: a short run whose dumped state lies near the exact
-// solution of the Riemann problem at the dumped time, with the bounds this mesh reaches.
-TEST(BostraFlowVerification, ShockTubeApproachesTheExactRiemannSolution) {
-    test::BostraDir dir(kConfig);
-    const test::verify::ShockTube c;
+// Runs the shock tube C on its mesh and judges its last dump; the run must take C.MAXTIME steps
+// of the one DT it prints and end at MAXTIME DT.
+test::verify::ShockTubeErrors run_tube(const test::verify::ShockTube& c) {
     test::write_file("decks/tube.eva", c.eval_file());
     c.save_mesh();
     const auto r = run(c.deck());
-    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     const auto stored = values_after(r.out, " TIME STEP NUMBER = ");
-    ASSERT_EQ(stored.size(), static_cast<std::size_t>(c.MAXTIME)) << r.out;
+    EXPECT_EQ(stored.size(), static_cast<std::size_t>(c.MAXTIME)) << r.out;
     std::string last;
     {
         std::istringstream in(r.out);
         for (std::string l; std::getline(in, l);)
             if (l.rfind(" STORING IN TAPE", 0) == 0) last = l.substr(12);
     }
+    if (last.empty()) {
+        ADD_FAILURE() << "no dump stored\n" << r.out;
+        return {};
+    }
     const auto e = test::verify::judge_shock_tube(c, last);
     const auto dt = values_after(r.out, " DTNEW=");
-    ASSERT_EQ(dt.size(), 1u);
-    EXPECT_NEAR(e.TIME, c.MAXTIME * dt[0], 1e-12);
+    EXPECT_EQ(dt.size(), 1u);
+    if (!dt.empty()) {
+        EXPECT_NEAR(e.TIME, c.MAXTIME * dt[0], 1e-12);
+    }
+    return e;
+}
+
+// The flow stays one-dimensional and the closed tube keeps its mass and energy.
+void expect_one_dimensional_and_conservative(const test::verify::ShockTubeErrors& e) {
+    EXPECT_LE(e.v_max, 1e-9);
+    EXPECT_LE(e.y_spread, 1e-9);
+    EXPECT_LE(e.mass, 1e-10);
+    EXPECT_LE(e.energy, 1e-10);
+}
+
+// The shock tube on its coarsest mesh with the Lapidus viscosity and half the verified time:
+// a short run whose dumped state lies near the exact solution of the Riemann problem at the
+// dumped time, with the bounds this mesh reaches.
+TEST(BostraFlowVerification, ShockTubeApproachesTheExactRiemannSolution) {
+    test::BostraDir dir(kConfig);
+    test::verify::ShockTube c;
+    c.IVISCFL = 1;
+    c.VISCOEFF = 1;
+    c.X0 = 0.5;
+    c.MAXTIME = 10;
+    const auto e = run_tube(c);
     // The bounds this mesh of 20 elements reaches (h = 0.05; the waves have moved 0.2 at most).
     EXPECT_LE(e.l1_density, 0.21);
     EXPECT_LE(e.shock, 0.01);
@@ -159,11 +185,29 @@ TEST(BostraFlowVerification, ShockTubeApproachesTheExactRiemannSolution) {
     EXPECT_LE(e.rho_star_right, 0.01);
     EXPECT_LE(e.p_star, 0.15);
     EXPECT_LE(e.u_star, 0.01);
-    // The flow stays one-dimensional and the closed tube keeps its mass and energy.
-    EXPECT_LE(e.v_max, 1e-9);
-    EXPECT_LE(e.y_spread, 1e-9);
-    EXPECT_LE(e.mass, 1e-10);
-    EXPECT_LE(e.energy, 1e-10);
+    expect_one_dimensional_and_conservative(e);
+}
+
+// The shock tube as the verification benchmark runs it, on its coarsest mesh: the residual-based
+// viscosity, the waves spread over half the tube. The bounds this mesh of 20 elements reaches.
+TEST(BostraFlowVerification, ShockTubeWithResidualViscosityApproachesTheExactRiemannSolution) {
+    test::BostraDir dir(kConfig);
+    const test::verify::ShockTube c;
+    const auto e = run_tube(c);
+    // DT from the initial state: CFL h over the fastest signal, the sound in the dense gas.
+    const auto& L = test::verify::ShockTube::left;
+    EXPECT_NEAR(e.TIME, c.MAXTIME * c.CFL * c.height() / std::sqrt(kGamma * L.p / L.rho), 1e-12);
+    EXPECT_LE(e.l1_density, 0.26);
+    EXPECT_LE(e.shock, 0.007);
+    EXPECT_LE(e.contact, 0.031);
+    EXPECT_LE(e.fan, 0.018);
+    EXPECT_LE(e.dev_rho_star_left, 0.14);
+    EXPECT_LE(e.dev_rho_star_right, 0.25);
+    EXPECT_LE(e.dev_p_star, 0.09);
+    EXPECT_LE(e.dev_u_star, 0.03);
+    EXPECT_LE(e.p_star, 0.009);
+    EXPECT_LE(e.u_star, 0.007);
+    expect_one_dimensional_and_conservative(e);
 }
 
 }  // namespace bostra_flow_verification_e2e

@@ -109,6 +109,9 @@ inline void reset_flow_save_blocks() {
 // it into FILE's path in the current directory; returns the builder with its geometry. Throws
 // when the builder or the SAVE fails.
 inline BostraMesh save_flow_mesh(const FlowMesh& MESH, const FlowMeshFile& FILE = {}) {
+    if (MESH.nx < 1 || MESH.ny < 1 || MESH.nx * MESH.ny > bostra::kMaxIel)
+        throw std::invalid_argument("flow mesh: " + std::to_string(MESH.nx) + " x " + std::to_string(MESH.ny) +
+                                    " initial elements do not fit the data base");
     reset_flow_save_blocks();
     auto mesh = BostraMesh::rectangle(MESH.nx, MESH.ny, MeshOrders{0, 0}, MESH.SIDES);
     mesh.hand_over(MESH.MAP);

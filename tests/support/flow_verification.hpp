@@ -30,19 +30,28 @@ inline const std::string kFlowConfig =
 
 // The shock tube: a tube [0, 1] x [0, 1/N] of N x 1 square elements closed by slip walls
 // (boundary 4), gas at rest with density 8 left of x0 and density 1 right of it, pressures in
-// the ratio 10: the state below an impinging shock x - x0 = 0 and
-// the free stream, with their momenta zeroed by the user variable ALPHA.
+// the ratio 10: the state below an impinging shock x - x0 = 0 and the free stream, with their
+// momenta zeroed by the user variable ALPHA.
+//
+// The step: CFL 0.3 on the initial state (the fastest wave then is the sound in the dense gas;
+// the shock that forms is faster, and the time step stays stable after it has), and the
+// residual-based artificial viscosity (code 312: coefficient VISCOEFF DT sqrt(R^T S R / N1),
+// isotropic, with the element's longest side), which acts on every wave, the contact included,
+// where the velocity-gradient models leave the contact's wiggles alone. MAXTIME = N steps run
+// to the same time on every mesh (0.237: DT falls with the element), when the waves have
+// spread over half the tube from the jump at 0.35.
 struct ShockTube {
     int N = 20;
     double CFL = 0.3;
-    int IVISCFL = 1;
-    double VISCOEFF = 1.0;
+    int IVISCFL = 312;
+    double VISCOEFF = 0.35;
     int ISUPG = 0;
     double ASUPG = 0;
-    int MAXTIME = 10;
+    int MAXTIME = 20;
     // The line of the jump, halfway between two columns of nodes: the integrals of the
     // nodal state are then those of the exact initial state.
-    double x0() const { return 0.5 + 0.5 / N; }
+    double X0 = 0.35;
+    double x0() const { return X0 + 0.5 / N; }
     // The initial states: each keeps the total energy of its stream (the free stream at Mach 1,
     // the state below the shock at relative Mach number 1 and temperature 1.25) with the
     // momenta zeroed, so its pressure is p + (GAMMA - 1) rho |u|^2 / 2: a pressure ratio of 10.
@@ -81,6 +90,9 @@ struct ShockTubeErrors {
     double TIME = 0;
     double l1_density = 0;         // integral of |rho - exact| over the tube's length
     double rho_star_left = 0, rho_star_right = 0, p_star = 0, u_star = 0;  // errors of the plateaus' means
+    // The mean distances of the plateaus from their exact values, which wiggles of either sign
+    // cannot make small.
+    double dev_rho_star_left = 0, dev_rho_star_right = 0, dev_p_star = 0, dev_u_star = 0;
     double shock = 0, contact = 0, fan = 0;  // errors of the positions
     double v_max = 0;              // largest |rho v|
     double y_spread = 0;           // largest difference of a component between the tube's walls
@@ -157,24 +169,44 @@ inline ShockTubeErrors judge_shock_tube(const ShockTube& c, const std::string& d
             }
         return std::numeric_limits<double>::quiet_NaN();
     };
-    // The mean of F over the middle half of [A, B] (by the trapezoidal rule on the nodal
-    // values there; the value at the middle when no node lies inside), so that the wiggles
-    // a shock leaves behind average out.
-    auto mean = [&at](const std::vector<std::pair<double, double>>& F, double A, double B) {
+    // The profile F over the middle half of [A, B]: its values there and at both ends (the
+    // value at the middle when no node lies inside).
+    auto middle = [&at](const std::vector<std::pair<double, double>>& F, double A, double B) {
         const double a = A + (B - A) / 4, b = B - (B - A) / 4;
         std::vector<std::pair<double, double>> pts{{a, at(F, a)}};
         for (const auto& [x, f] : F)
             if (x > a && x < b) pts.emplace_back(x, f);
         pts.emplace_back(b, at(F, b));
+        return pts;
+    };
+    // The mean of F over the middle half of [A, B] (by the trapezoidal rule on the nodal values
+    // there), so that the wiggles a shock leaves behind average out.
+    auto mean = [&middle](const std::vector<std::pair<double, double>>& F, double A, double B) {
+        const auto pts = middle(F, A, B);
         double sum = 0;
         for (std::size_t k = 0; k + 1 < pts.size(); ++k)
             sum += (pts[k + 1].first - pts[k].first) * (pts[k].second + pts[k + 1].second) / 2;
-        return sum / (b - a);
+        return sum / (pts.back().first - pts.front().first);
+    };
+    // The mean of |F - V| over the middle half of [A, B], F linear between the points (a
+    // segment on which F - V changes sign by the areas of its two triangles).
+    auto distance = [&middle](const std::vector<std::pair<double, double>>& F, double A, double B, double V) {
+        const auto pts = middle(F, A, B);
+        double sum = 0;
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+            const double h = pts[k + 1].first - pts[k].first, d1 = pts[k].second - V, d2 = pts[k + 1].second - V;
+            sum += d1 * d2 >= 0 ? h * std::fabs(d1 + d2) / 2 : h * (d1 * d1 + d2 * d2) / (2 * (std::fabs(d1) + std::fabs(d2)));
+        }
+        return sum / (pts.back().first - pts.front().first);
     };
     e.rho_star_left = std::fabs(mean(rho, fan_tail, contact) - R.rho_star_left);
     e.rho_star_right = std::fabs(mean(rho, contact, shock) - R.rho_star_right);
     e.p_star = std::fabs(mean(p, fan_tail, shock) - R.p_star);
     e.u_star = std::fabs(mean(u, fan_tail, shock) - R.u_star);
+    e.dev_rho_star_left = distance(rho, fan_tail, contact, R.rho_star_left);
+    e.dev_rho_star_right = distance(rho, contact, shock, R.rho_star_right);
+    e.dev_p_star = distance(p, fan_tail, shock, R.p_star);
+    e.dev_u_star = distance(u, fan_tail, shock, R.u_star);
     e.shock = std::fabs(crossing(rho, (R.rho_star_right + 1) / 2, contact, 1) - shock);
     e.contact = std::fabs(crossing(rho, (R.rho_star_left + R.rho_star_right) / 2, fan_tail, shock) - contact);
     // The fan: where the density is halfway between the left state and the star state.
