@@ -28,7 +28,8 @@
 //     budget F   flop budget per case (default 5e11);
 //     mb M       the largest work array in MB (default 512);
 //     isym 1|2   the solver's symmetry mode imposed (default: as the solve decides);
-//     only triangles|squares N P   that case alone.
+//     only triangles|squares N P   that case alone;
+//     noumf      no UMFPACK solve (SOLVE alone, for a profile).
 //
 // Run it in a scratch folder: each case works in a folder of its own below it (the solver's
 // tapes are files there) and removes it afterwards.
@@ -194,6 +195,7 @@ struct Timers {
     long max_words = 0;
     long fixed_mfrsol = 0;  // > 0: the work array's length, not sized from the prefront
     int isym = 0;           // 1 or 2: the solver's symmetry mode imposed
+    bool noumf = false;     // no recording and no UMFPACK solve
     bool record = false;
     Result r;
     double first = -1, last = 0, solve_start = 0;
@@ -319,7 +321,7 @@ Result run_case(bool triangles, int n, int p, double budget, long max_words, boo
 
 // The least time of each kind over the runs; the recorded run's UMFPACK figures.
 Result best_run(bool triangles, int n, int p, double budget, long max_words, int repeats) {
-    Result best = run_case(triangles, n, p, budget, max_words, true);
+    Result best = run_case(triangles, n, p, budget, max_words, !timers.noumf);
     for (int k = 1; k < repeats && best.status == 0 && !best.skipped; ++k) {
         const Result r = run_case(triangles, n, p, budget, max_words, false);
         if (r.status != 0) return r;
@@ -357,6 +359,8 @@ int main(int argc, char** argv) {
             budget = std::atof(argv[++a]);
         } else if (w == "mb" && a + 1 < argc) {
             mb = std::atol(argv[++a]);
+        } else if (w == "noumf") {
+            timers.noumf = true;
         } else if (w == "isym" && a + 1 < argc) {
             timers.isym = std::atoi(argv[++a]);
         } else if (w == "only" && a + 3 < argc) {
@@ -365,7 +369,7 @@ int main(int argc, char** argv) {
             only_p = std::atoi(argv[++a]);
         } else {
             std::fprintf(stderr, "usage: narvel_solve_bench [quick] [repeats R] [budget F] [mb M] [isym 1|2] "
-                                 "[only triangles|squares N P]\n");
+                                 "[only triangles|squares N P] [noumf]\n");
             return 1;
         }
     }

@@ -24,6 +24,7 @@
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "surfs/control.hpp"
 #include "surfs/surfs.hpp"
 
 namespace narvel {
@@ -36,6 +37,8 @@ constexpr int kPOffset = 100000000;
 constexpr int kMaxGroupDofs = kNicmul - 1;
 constexpr int kMaxNickNode = 999999;
 constexpr double kSymmetricOmega = 1.0e-4;
+// Work arrays whose elimination may reach this many bytes are asked for large pages.
+constexpr long kLargePagesFrom = 2L << 20;
 
 
 void actual_nodes(int NEL, Solve1Work& w) {
@@ -112,6 +115,23 @@ std::string solver_failure(int IERR) {
         default:
             return "SEE THE SOLVER'S MESSAGE";
     }
+}
+
+// The elimination writes the heads, the element and front areas and then its equation records
+// through the work array once, in order: the system is asked for large pages over as much of
+// it as they may reach (the prefront's least storage MINSYM, MINUNS and MINRHS, and a record
+// of the widest front per unknown), where that is much.
+void prefer_large_pages(int MINSYM, int MINUNS, int MINRHS) {
+    auto& f = frsolmod;
+    const auto& c1 = surfs::surfc1;
+    long unknowns = 0;
+    for (int code : f.IDESVE)
+        if (code % 10 >= 2) unknowns += (code / 10) % kNicmul;
+    const long areas = static_cast<long>(c1.ISYM == 1 ? MINSYM : MINUNS) + static_cast<long>(MINRHS) * c1.NRHS;
+    const long reach = std::min<long>(f.MFRSOL, areas + unknowns * (surfs::surfc2.MFW + c1.NRHS));
+    if (reach * static_cast<long>(sizeof(zcomplex)) < kLargePagesFrom) return;
+    decltype(f.ZWORKFRS)::allocator_type::prefer_large_pages(f.ZWORKFRS.data(),
+                                                             f.ZWORKFRS.size(), static_cast<std::size_t>(reach));
 }
 
 }  // namespace
@@ -298,6 +318,7 @@ void solve1() {
     {
         const int i1 = allocate(f.ZWORKFRS, f.MFRSOL, inject(SolveHooks::kWorkfrs));
         if (i1 != 0) alloc_stop(rt::fmt::free("workfrs NOT allocated i1 = ", i1));
+        prefer_large_pages(LA, LB, LC);
     }
     trace().value("MFRSOL", f.MFRSOL).stop();
     surfs::surfss<zcomplex>(rt::fvec<zcomplex>(f.ZWORKFRS.data(), f.MFRSOL), cb);

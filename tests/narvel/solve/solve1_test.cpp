@@ -352,6 +352,44 @@ TEST_F(SolveTest, WorkArraySizeAndAFormerGarbageHeapDoNotChangeTheSolution) {
     }
 }
 
+// The work array's storage: small blocks from the heap, large ones mapped on their own, some
+// asked for large pages over part of them, over all of them or beyond their end. Each comes
+// zeroed whatever the heap held before, keeps what is written into it to its last element, and
+// comes zeroed again when sized afresh after its release.
+TEST(SolveWorkArray, LazyZeroStorageComesZeroedAndKeepsWhatIsWritten) {
+    using Alloc = narvel::LazyZeroAllocator<zc>;
+    using Work = std::vector<zc, Alloc>;
+    const std::size_t mapped = Alloc::kMapFrom / sizeof(zc);
+    struct Case {
+        const char* name;
+        std::size_t n, large;  // elements; elements asked for large pages (0: none)
+    };
+    const Case cases[] = {{"small", 1000, 0},
+                          {"just below the mapped size", mapped - 1, 0},
+                          {"mapped", mapped, 0},
+                          {"mapped, large pages over part", 3 * mapped + 17, mapped + 5},
+                          {"mapped, large pages over all", 5 * mapped, 5 * mapped},
+                          {"mapped, large pages asked beyond the end", 2 * mapped + 3, 9 * mapped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::vector<zc> garbage(c.n, zc(std::nan(""), 7.0));
+            ASSERT_TRUE(std::isnan(garbage.back().real()));
+        }
+        for (int round = 0; round < 2; ++round) {
+            Work w;
+            w.resize(c.n);
+            ASSERT_EQ(w.size(), c.n);
+            if (c.large > 0) Alloc::prefer_large_pages(w.data(), w.size(), c.large);
+            EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](const zc& v) { return v == zc(0.0, 0.0); })) << round;
+            for (std::size_t i = 0; i < c.n; ++i) w[i] = zc(static_cast<double>(i), -1.0);
+            bool kept = true;
+            for (std::size_t i = 0; i < c.n; ++i) kept = kept && w[i] == zc(static_cast<double>(i), -1.0);
+            EXPECT_TRUE(kept) << round;
+        }
+    }
+}
+
 // preout and solin1: a destination vector of length 0 is recorded without using room, and
 // codes come back exactly, also above 2^24 where a single-precision float would change them.
 TEST(SolveCallBacks, DestinationVectorsComeBackExactly) {
