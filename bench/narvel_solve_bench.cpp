@@ -89,13 +89,15 @@ struct Assembled {
             if (added) neq += cnt;
             for (int i = 0; i < cnt; ++i) global.push_back(it->second + i);
         };
+        // The element's list: the middle node first, then the mid-sides' E groups, the
+        // vertices' and mid-sides' P groups.
+        if (M.NDOF3E > 0) group(M.NOD3, M.NDOF3E, false);
+        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2E(l) > 0) group(M.NOD2(l), M.NDOF2E(l), false);
-        if (M.NDOF3E > 0) group(M.NOD3, M.NDOF3E, false);
         for (int j = 1; j <= M.NVERT; ++j) group(M.NOD1(j), 1, true);
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2P(l) > 0) group(M.NOD2(l), M.NDOF2P(l), true);
-        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
         if (static_cast<int>(rhs.size()) < neq) rhs.resize(static_cast<std::size_t>(neq), 0.0);
         if (static_cast<int>(x.size()) < neq) x.resize(static_cast<std::size_t>(neq), 0.0);
     }

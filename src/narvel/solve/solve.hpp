@@ -8,13 +8,21 @@
 //   E dofs of a mid-side or middle node n        n * 100 + its E count
 //   P dof of a vertex node n                     n * 100 + 100000001
 //   P dofs of a mid-side or middle node n        n * 100 + its P count + 100000000
-// in the order of the modified numbering (assembly.hpp): the E groups of the mid-side nodes
-// and of the middle node, then the P groups of the vertices, mid-side nodes, middle node.
+// An active element lists its middle node's groups first, the E group and then the P group,
+// which leave the front with the element and are eliminated before its other unknowns: their
+// updates reach the element's own positions only. The rest follow in the order of the
+// modified numbering (assembly.hpp): the E groups of the mid-side nodes, then the P groups of
+// the vertices and mid-side nodes. An infinite element lists its groups in the order of the
+// modified numbering: the E groups of the mid-side nodes and of the middle node, then the P
+// groups of the vertices, mid-side nodes, middle node. solin2 hands the element system over,
+// and solout takes its solution back, in the order of the list.
 #pragma once
 
 #include <complex>
 #include <functional>
+#include <vector>
 
+#include "narvel/constraints/logicem.hpp"
 #include "runtime/farray.hpp"
 #include "surfs/callbacks.hpp"
 
@@ -49,6 +57,10 @@ inline constexpr double kSymmetricScale = 0x1p50;
 // field E. Stops the run when NDOF is not 1 to 99 or NOD not 1 to 999999: the code would
 // not say the group's dof count, or would collide with another group's.
 int nickname(int NOD, int NDOF, bool PGROUP);
+
+// The solver's order of the dofs of modified element M of an active element (see above):
+// ORDER(k) is the modified number of the solver's k-th dof (1-based), N of them in all.
+void solver_order(const MaxwellModifiedElement& M, std::vector<int>& ORDER);
 
 // The call-backs of the solve, by their names (views over the solver's work array, see
 // surfs::Callbacks).

@@ -247,13 +247,17 @@ void solve1() {
         f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
         const int first = KK;
         auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
+        // An active element's middle node first (see solve.hpp).
+        const bool middle_first = NEL >= 1;
+        if (middle_first && M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
+        if (middle_first && M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2E(l) > 0) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
-        if (M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
+        if (!middle_first && M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
         for (int i = 1; i <= M.NVERT; ++i) put(nickname(M.NOD1(i), 1, true));
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
-        if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
+        if (!middle_first && M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
         if (const auto t = trace()) {
             t.value("nel", NEL).array("ndof2e", M.NDOF2E, 1, M.NMSID).array("ndof2p", M.NDOF2P, 1, M.NMSID);

@@ -3,6 +3,9 @@
 // next. Tests reset a block by assigning a fresh value.
 #pragma once
 
+#include <complex>
+#include <vector>
+
 #include "narvel/constraints/logicem.hpp"
 #include "runtime/farray.hpp"
 
@@ -42,5 +45,13 @@ struct SoloutWork {
     MaxwellModifiedElement M;
 };
 inline SoloutWork solout_work;
+
+// solin20 and solout0: the solver's order of an element's dofs and the element's system or
+// solution in the other order.
+struct SolverOrderWork {
+    std::vector<int> ORDER;
+    std::vector<std::complex<double>> Z;
+};
+inline SolverOrderWork solver_order_work;
 
 }  // namespace narvel

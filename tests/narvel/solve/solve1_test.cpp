@@ -235,8 +235,8 @@ TEST_F(SolveTest, ModifiedCountAboveTheLocalOneSizesThePrefront) {
     EXPECT_GT(narvel::frsolmod.MAXDOFMOD, narvel::frsolmod.MAXDOF);
 }
 
-// The nickname lists of a single triangle of order 1 (no middle groups) and of order 2, read
-// from the SOLVE1 trace.
+// The nickname lists of a single triangle of order 1 (no middle groups) and of order 2 (its
+// middle node first), read from the SOLVE1 trace.
 TEST_F(SolveTest, NicknamesOfOrderOneAndOrderTwoTriangles) {
     struct Case {
         int p;
@@ -245,7 +245,7 @@ TEST_F(SolveTest, NicknamesOfOrderOneAndOrderTwoTriangles) {
     // Vertex nodes 1-3, mid-side nodes 4-6 (sides 1-3), middle node 7.
     const Case cases[] = {
         {1, {402, 502, 602, 100000101, 100000201, 100000301, 100000401, 100000501, 100000601}},
-        {2, {403, 503, 603, 703, 100000101, 100000201, 100000301, 100000402, 100000502, 100000602, 100000701}},
+        {2, {703, 100000701, 403, 503, 603, 100000101, 100000201, 100000301, 100000402, 100000502, 100000602}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p);
