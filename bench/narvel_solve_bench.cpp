@@ -29,7 +29,10 @@
 //     mb M       the largest work array in MB (default 512);
 //     isym 1|2   the solver's symmetry mode imposed (default: as the solve decides);
 //     only triangles|squares N P   that case alone;
-//     noumf      no UMFPACK solve (SOLVE alone, for a profile).
+//     noumf      no UMFPACK solve (SOLVE alone, for a profile);
+//     figures K  the square as K x K figures (default 1, 2 above n = 64);
+//     order 1|2  the element order imposed: the walk's or the sweep's (default: as the solve
+//                decides).
 //
 // Run it in a scratch folder: each case works in a folder of its own below it (the solver's
 // tapes are files there) and removes it afterwards.
@@ -198,6 +201,8 @@ struct Timers {
     long fixed_mfrsol = 0;  // > 0: the work array's length, not sized from the prefront
     int isym = 0;           // 1 or 2: the solver's symmetry mode imposed
     bool noumf = false;     // no recording and no UMFPACK solve
+    int figures = 0;        // > 0: K x K figures
+    int order = 0;          // 1 or 2: the element order imposed
     bool record = false;
     Result r;
     double first = -1, last = 0, solve_start = 0;
@@ -277,7 +282,7 @@ void wrap(surfs::Callbacks<zc>& cb) {
 }
 
 Result run_case(bool triangles, int n, int p, double budget, long max_words, bool record, long fixed_mfrsol = 0) {
-    const int K = n > 64 ? 2 : 1, M = n / K;
+    const int K = timers.figures > 0 ? timers.figures : (n > 64 ? 2 : 1), M = n / K;
     const std::string text = bench::run_square_case(triangles, K, M, p, 2000000000L, [&] {
         timers.budget = budget;
         timers.max_words = max_words;
@@ -288,6 +293,7 @@ Result run_case(bool triangles, int n, int p, double budget, long max_words, boo
         timers.r.elements = triangles ? 2L * n * n : 1L * n * n;
         narvel::solve_hooks.wrap = wrap;
         narvel::solve_hooks.isym = timers.isym;
+        narvel::solve_hooks.order = timers.order;
         narvel::solve_hooks.clock = [](bool start) {
             if (start)
                 timers.solve_start = timers.now();
@@ -361,6 +367,10 @@ int main(int argc, char** argv) {
             budget = std::atof(argv[++a]);
         } else if (w == "mb" && a + 1 < argc) {
             mb = std::atol(argv[++a]);
+        } else if (w == "figures" && a + 1 < argc) {
+            timers.figures = std::max(1, std::atoi(argv[++a]));
+        } else if (w == "order" && a + 1 < argc) {
+            timers.order = std::atoi(argv[++a]);
         } else if (w == "noumf") {
             timers.noumf = true;
         } else if (w == "isym" && a + 1 < argc) {
@@ -371,7 +381,7 @@ int main(int argc, char** argv) {
             only_p = std::atoi(argv[++a]);
         } else {
             std::fprintf(stderr, "usage: narvel_solve_bench [quick] [repeats R] [budget F] [mb M] [isym 1|2] "
-                                 "[only triangles|squares N P] [noumf]\n");
+                                 "[only triangles|squares N P] [noumf] [figures K] [order 1|2]\n");
             return 1;
         }
     }

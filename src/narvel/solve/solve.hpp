@@ -3,8 +3,10 @@
 //
 // Element order: the solver's element IEL = 1..NUMEL is the IEL-th element of nelconinf's
 // walk (every active element in tree order, each followed by its infinite element when it has
-// one, -NEL). Every element is described to the solver by its list of dof groups, one
-// nickname per group:
+// one, -NEL), or of a sweep across the mesh where that makes the elimination markedly cheaper
+// (the walk follows the figures one after another, and several figures side by side make its
+// front wider than a line across the mesh); NELIEL says which. Every element is described to
+// the solver by its list of dof groups, one nickname per group:
 //   E dofs of a mid-side or middle node n        n * 100 + its E count
 //   P dof of a vertex node n                     n * 100 + 100000001
 //   P dofs of a mid-side or middle node n        n * 100 + its P count + 100000000
@@ -85,12 +87,14 @@ surfs::Callbacks<zcomplex> solve_callbacks();
 // - clock, when set, is called with true as the solve starts and with false when a solve that
 //   ran to its end has released its arrays (a benchmark's clock);
 // - isym, when 1 or 2, imposes the solver's symmetry mode instead of symmetric_solve();
+// - order, when 1 or 2, imposes the element order: the walk's, or the sweep's;
 // - fail_allocation, when not kNone, makes that allocation or release of the solve fail.
 struct SolveHooks {
     enum Step { kNone, kInIawork, kAlocBloc, kDesve, kInIaworkRelease, kWorkfrs, kRelease };
     std::function<void(surfs::Callbacks<zcomplex>&)> wrap;
     std::function<void(bool)> clock;
     int isym = 0;
+    int order = 0;
     Step fail_allocation = kNone;
 };
 inline SolveHooks solve_hooks;

@@ -39,6 +39,12 @@ constexpr int kMaxNickNode = 999999;
 constexpr double kSymmetricOmega = 1.0e-4;
 // Work arrays whose elimination may reach this many bytes are asked for large pages.
 constexpr long kLargePagesFrom = 2L << 20;
+// A sweep across the mesh replaces the walk's element order when its elimination costs less
+// than this share of the walk's.
+constexpr double kSweepGain = 0.95;
+// The cost of a pass over the front (reading a pivot's column, writing its record) against
+// that of one update of a pair of the front by a pivot, in the element order's estimate.
+constexpr double kPassCost = 64.0;
 
 
 void actual_nodes(int NEL, Solve1Work& w) {
@@ -172,6 +178,125 @@ int first_non_finite_node() {
     return 0;
 }
 
+// The cost of eliminating the elements in ORDER (indices into IN, 0-based) by the frontal
+// method, each group entering the front at its first element and leaving it at its last: per
+// unknown the square of the widest front so far (an update of the front; the elimination works
+// on every position the front has reached) and kPassCost times that width (the passes over the
+// front and the record); a group of one element only costs its passes. FIRST holds the start
+// of each element's codes in CODES.
+double front_cost(const std::vector<int>& ORDER, const std::vector<int>& IN, const std::vector<long>& FIRST,
+                  const std::vector<int>& CODES, std::vector<int>& LAST) {
+    auto key = [](int code) {
+        return static_cast<std::size_t>((code % kPOffset) / kNicmul) * 2 + (code >= kPOffset ? 1 : 0);
+    };
+    const int n = static_cast<int>(ORDER.size());
+    std::fill(LAST.begin(), LAST.end(), -1);
+    for (int k = 0; k < n; ++k) {
+        const long f = FIRST[static_cast<std::size_t>(ORDER[static_cast<std::size_t>(k)])];
+        for (long i = f; i < f + IN[static_cast<std::size_t>(ORDER[static_cast<std::size_t>(k)])]; ++i)
+            LAST[key(CODES[static_cast<std::size_t>(i)])] = k;
+    }
+    double front = 0, peak = 0, cost = 0;
+    std::vector<char>& seen = solve1_work.SEEN;
+    seen.assign(LAST.size(), 0);
+    for (int k = 0; k < n; ++k) {
+        const int e = ORDER[static_cast<std::size_t>(k)];
+        const long f = FIRST[static_cast<std::size_t>(e)], l = f + IN[static_cast<std::size_t>(e)];
+        // An element's own groups (a middle node's) are eliminated first, their updates within
+        // the element's positions: they cost a pass over the front each (their records).
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (seen[key(c)] || LAST[key(c)] == k) continue;
+            seen[key(c)] = 1;
+            front += c % kNicmul;
+        }
+        peak = std::max(peak, front);
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (LAST[key(c)] != k) continue;
+            const double shared = seen[key(c)] ? 1.0 : 0.0;
+            cost += (c % kNicmul) * (shared * peak * peak + kPassCost * peak);
+        }
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (LAST[key(c)] == k && seen[key(c)]) front -= c % kNicmul;
+        }
+    }
+    return cost;
+}
+
+// The solver's elements (NELIEL, with their code counts IN and code lists IAWORK) in the order
+// of a sweep across the mesh, where that makes the elimination markedly cheaper than the
+// walk's order (or where the hooks impose one of the two). The sweep runs along the longer side
+// of the box of the element centres: by the least coordinate of an element's vertices in that
+// direction (equal ones, to a millionth of the box, form one band), across a band by the
+// centre's other coordinate. An infinite element stays right after its element.
+void sweep_elements(std::vector<int>& IN, std::vector<int>& IAWORK, int NUMEL) {
+    auto& f = frsolmod;
+    if (solve_hooks.order == 1 || NUMEL < 3) return;
+    const auto& where = solve1_work.WHERE;
+    struct Place {
+        double lead = 0, across = 0, cx = 0, cy = 0, xmin = 0, ymin = 0;
+        int first = 0;  // index of the element (0-based); its infinite element follows
+    };
+    std::vector<Place> places;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    int maxnod = 0;
+    for (int k = 0; k < NUMEL; ++k) {
+        if (f.NELIEL[static_cast<std::size_t>(k)] < 1) continue;
+        Place p;
+        p.first = k;
+        const double* w = &where[4 * static_cast<std::size_t>(k)];
+        p.cx = w[0], p.cy = w[1], p.xmin = w[2], p.ymin = w[3];
+        x0 = std::min(x0, p.cx), x1 = std::max(x1, p.cx), y0 = std::min(y0, p.cy), y1 = std::max(y1, p.cy);
+        places.push_back(p);
+    }
+    const bool along_x = x1 - x0 >= y1 - y0;
+    for (auto& p : places) {
+        p.lead = along_x ? p.xmin : p.ymin;
+        p.across = along_x ? p.cy : p.cx;
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.lead < b.lead; });
+    const double tol = 1e-6 * std::max(x1 - x0, y1 - y0);
+    for (std::size_t b = 0; b < places.size();) {
+        std::size_t e = b + 1;
+        while (e < places.size() && places[e].lead - places[b].lead <= tol) ++e;
+        std::stable_sort(places.begin() + static_cast<long>(b), places.begin() + static_cast<long>(e),
+                         [](const Place& a, const Place& c) { return a.across < c.across; });
+        b = e;
+    }
+    std::vector<int> walk(static_cast<std::size_t>(NUMEL)), sweep;
+    for (int k = 0; k < NUMEL; ++k) walk[static_cast<std::size_t>(k)] = k;
+    for (const auto& p : places) {
+        sweep.push_back(p.first);
+        if (p.first + 1 < NUMEL && f.NELIEL[static_cast<std::size_t>(p.first + 1)] < 0) sweep.push_back(p.first + 1);
+    }
+    if (static_cast<int>(sweep.size()) != NUMEL) return;
+    std::vector<long> first(static_cast<std::size_t>(NUMEL) + 1, 0);
+    for (int k = 0; k < NUMEL; ++k) {
+        first[static_cast<std::size_t>(k) + 1] = first[static_cast<std::size_t>(k)] + IN[static_cast<std::size_t>(k)];
+        for (long i = first[static_cast<std::size_t>(k)]; i < first[static_cast<std::size_t>(k) + 1]; ++i)
+            maxnod = std::max(maxnod, (IAWORK[static_cast<std::size_t>(i)] % kPOffset) / kNicmul);
+    }
+    std::vector<int>& last = solve1_work.LAST;
+    last.assign(2 * static_cast<std::size_t>(maxnod) + 2, -1);
+    if (solve_hooks.order != 2 &&
+        !(front_cost(sweep, IN, first, IAWORK, last) < kSweepGain * front_cost(walk, IN, first, IAWORK, last)))
+        return;
+    std::vector<int> in2, codes2, nel2;
+    in2.reserve(IN.size());
+    nel2.reserve(f.NELIEL.size());
+    for (int k : sweep) {
+        in2.push_back(IN[static_cast<std::size_t>(k)]);
+        nel2.push_back(f.NELIEL[static_cast<std::size_t>(k)]);
+        for (long i = first[static_cast<std::size_t>(k)]; i < first[static_cast<std::size_t>(k) + 1]; ++i)
+            codes2.push_back(IAWORK[static_cast<std::size_t>(i)]);
+    }
+    std::copy(in2.begin(), in2.end(), IN.begin());
+    std::copy(codes2.begin(), codes2.end(), IAWORK.begin());
+    std::copy(nel2.begin(), nel2.end(), f.NELIEL.begin());
+}
+
 }  // namespace
 
 void solve1() {
@@ -237,6 +362,7 @@ void solve1() {
 
     // 4. Second pass: the nickname lists and the direct index of the elements.
     allocate(f.NELIEL, NUMEL, false);
+    w.WHERE.assign(4 * static_cast<std::size_t>(NUMEL), 0.0);
     int KEL = 0, KK = 0;
     NEL = 0;
     for (int k = 1; k <= NUMEL; ++k) {
@@ -245,6 +371,20 @@ void solve1() {
         actual_nodes(NEL, w);
         ++KEL;
         f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
+        if (NEL >= 1) {
+            // Where the element lies, for the element order: the centre and the least
+            // coordinates of its vertices.
+            double* at = &w.WHERE[4 * static_cast<std::size_t>(KEL - 1)];
+            at[0] = at[1] = 0.0;
+            at[2] = at[3] = 1e300;
+            for (int i = 1; i <= M.NVERT; ++i) {
+                const auto& c = ds.NODES(M.NOD1(i)).coord;
+                at[0] += c(1, 1) / M.NVERT;
+                at[1] += c(2, 1) / M.NVERT;
+                at[2] = std::min(at[2], c(1, 1));
+                at[3] = std::min(at[3], c(2, 1));
+            }
+        }
         const int first = KK;
         auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
         // An active element's middle node first (see solve.hpp).
@@ -268,6 +408,9 @@ void solve1() {
         t.value("KEL", KEL).array("IN", IN, 1, KEL).value("KK", KK).array("IAWORK", IAWORK, 1, KK);
         if (KK >= 1) t.stop();
     }
+
+    // The order of the elements handed to the solver.
+    sweep_elements(IN, IAWORK, NUMEL);
 
     // 5. The solver's control words.
     auto& c1 = surfs::surfc1;
