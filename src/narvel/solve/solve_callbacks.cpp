@@ -137,8 +137,8 @@ void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zc
     // SOLOUT (switch word 12): every element, or this one.
     const auto trace = gutil::Trace::word(12, "SOLOUT", NEL);
     trace.value("IEL", IEL).value("NDOF", NDOF);
-    if (NDOF > 0) trace.array("ZELE", ZELE.col(1), 1, NDOF).stop();
     if (NEL < 1) {
+        if (NDOF > 0) trace.array("ZELE", ZELE.col(1), 1, NDOF).stop();
         soloutinf(NEL, NDOF, ZELE.col(1));
         return;
     }
@@ -149,14 +149,18 @@ void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zc
     for (int l = 1; l <= M.NMSID; ++l) NRDOFES += M.NDOF2E(l);
     int needed = NRDOFES + M.NVERT + M.NDOF3P;
     for (int l = 1; l <= M.NMSID; ++l) needed += M.NDOF2P(l);
+    // The solution in the modified order (the solver's is the element's list order), which the
+    // trace shows.
+    auto& o = solver_order_work;
+    o.Z.assign(ZELE.col(1).data(), ZELE.col(1).data() + std::max(NDOF, 0));
+    if (needed == NDOF) {
+        solver_order(M, o.ORDER);
+        for (int k = 1; k <= NDOF; ++k) o.Z[static_cast<std::size_t>(o.ORDER[static_cast<std::size_t>(k - 1)] - 1)] = ZELE(k, 1);
+    }
+    const rt::fvec<const zcomplex> Z(o.Z.data(), NDOF);
+    if (NDOF > 0) trace.array("ZELE", Z, 1, NDOF).stop();
     if (needed != NDOF)
         rt::fail_run(rt::fmt::free("SOLOUT: ELEMENT", NEL, " HAS", needed, " DOFS, THE SOLVER GAVE", NDOF));
-    // The solution in the modified order (the solver's is the element's list order).
-    auto& o = solver_order_work;
-    solver_order(M, o.ORDER);
-    o.Z.assign(static_cast<std::size_t>(NDOF), zcomplex(0.0));
-    for (int k = 1; k <= NDOF; ++k) o.Z[static_cast<std::size_t>(o.ORDER[static_cast<std::size_t>(k - 1)] - 1)] = ZELE(k, 1);
-    const rt::fvec<const zcomplex> Z(o.Z.data(), NDOF);
     int e = 0, q = NRDOFES;
     for (int l = 1; l <= M.NMSID; ++l) {
         Node& node = nodes(M.NOD2(l));
