@@ -404,13 +404,7 @@ TEST_F(SolveTest, SweepAcrossBlocksOfFiguresNarrowsTheFrontAndKeepsTheSolution) 
             stest::mark_dirichlet();
             stest::fill_zdofs({}, zc(0, 0));
             std::vector<int> order;
-            narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
-                auto in = cb.solin2;
-                cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
-                    if (order.empty()) order = narvel::frsolmod.NELIEL;
-                    in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-                };
-            };
+            stest::record_element_order(order);
             std::string out;
             ASSERT_EQ(solve(&out), -1) << out;
             runs[k].mfw = surfs::surfc2.MFW;
@@ -673,13 +667,7 @@ TEST_F(SolveTest, TheRingFollowsABrokenElement) {
         mid(2, 1) = 2 * std::sin(0.75 * M_PI);
         stest::mark_dirichlet();
         std::vector<int> order;
-        narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
-            auto in = cb.solin2;
-            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
-                if (order.empty()) order = narvel::frsolmod.NELIEL;
-                in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-            };
-        };
+        stest::record_element_order(order);
         std::string out;
         narvel::zinfelm = {};
         EXPECT_EQ(solve(&out), -1) << out;

@@ -182,6 +182,17 @@ struct Recorder {
     }
 };
 
+// ORDER gets the solver's element order (NELIEL) as the elimination takes its first element.
+inline void record_element_order(std::vector<int>& order) {
+    narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
+        auto in = cb.solin2;
+        cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
+            if (order.empty()) order = narvel::frsolmod.NELIEL;
+            in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
+        };
+    };
+}
+
 // The independent modified system of element NEL: Z(a, b) with a the test function's dof.
 struct ModSystem {
     int n = 0;
