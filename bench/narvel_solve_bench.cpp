@@ -28,7 +28,11 @@
 //     budget F   flop budget per case (default 5e11);
 //     mb M       the largest work array in MB (default 512);
 //     isym 1|2   the solver's symmetry mode imposed (default: as the solve decides);
-//     only triangles|squares N P   that case alone.
+//     only triangles|squares N P   that case alone;
+//     noumf      no UMFPACK solve (SOLVE alone, for a profile);
+//     figures K  the square as K x K figures (default 1, 2 above n = 64);
+//     order 1|2  the element order imposed: the walk's or the sweep's (default: as the solve
+//                decides).
 //
 // Run it in a scratch folder: each case works in a folder of its own below it (the solver's
 // tapes are files there) and removes it afterwards.
@@ -88,13 +92,15 @@ struct Assembled {
             if (added) neq += cnt;
             for (int i = 0; i < cnt; ++i) global.push_back(it->second + i);
         };
+        // The element's list: the middle node first, then the mid-sides' E groups, the
+        // vertices' and mid-sides' P groups.
+        if (M.NDOF3E > 0) group(M.NOD3, M.NDOF3E, false);
+        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2E(l) > 0) group(M.NOD2(l), M.NDOF2E(l), false);
-        if (M.NDOF3E > 0) group(M.NOD3, M.NDOF3E, false);
         for (int j = 1; j <= M.NVERT; ++j) group(M.NOD1(j), 1, true);
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2P(l) > 0) group(M.NOD2(l), M.NDOF2P(l), true);
-        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
         if (static_cast<int>(rhs.size()) < neq) rhs.resize(static_cast<std::size_t>(neq), 0.0);
         if (static_cast<int>(x.size()) < neq) x.resize(static_cast<std::size_t>(neq), 0.0);
     }
@@ -194,6 +200,9 @@ struct Timers {
     long max_words = 0;
     long fixed_mfrsol = 0;  // > 0: the work array's length, not sized from the prefront
     int isym = 0;           // 1 or 2: the solver's symmetry mode imposed
+    bool noumf = false;     // no recording and no UMFPACK solve
+    int figures = 0;        // > 0: K x K figures
+    int order = 0;          // 1 or 2: the element order imposed
     bool record = false;
     Result r;
     double first = -1, last = 0, solve_start = 0;
@@ -273,7 +282,7 @@ void wrap(surfs::Callbacks<zc>& cb) {
 }
 
 Result run_case(bool triangles, int n, int p, double budget, long max_words, bool record, long fixed_mfrsol = 0) {
-    const int K = n > 64 ? 2 : 1, M = n / K;
+    const int K = timers.figures > 0 ? timers.figures : (n > 64 ? 2 : 1), M = n / K;
     const std::string text = bench::run_square_case(triangles, K, M, p, 2000000000L, [&] {
         timers.budget = budget;
         timers.max_words = max_words;
@@ -284,6 +293,7 @@ Result run_case(bool triangles, int n, int p, double budget, long max_words, boo
         timers.r.elements = triangles ? 2L * n * n : 1L * n * n;
         narvel::solve_hooks.wrap = wrap;
         narvel::solve_hooks.isym = timers.isym;
+        narvel::solve_hooks.order = timers.order;
         narvel::solve_hooks.clock = [](bool start) {
             if (start)
                 timers.solve_start = timers.now();
@@ -319,7 +329,7 @@ Result run_case(bool triangles, int n, int p, double budget, long max_words, boo
 
 // The least time of each kind over the runs; the recorded run's UMFPACK figures.
 Result best_run(bool triangles, int n, int p, double budget, long max_words, int repeats) {
-    Result best = run_case(triangles, n, p, budget, max_words, true);
+    Result best = run_case(triangles, n, p, budget, max_words, !timers.noumf);
     for (int k = 1; k < repeats && best.status == 0 && !best.skipped; ++k) {
         const Result r = run_case(triangles, n, p, budget, max_words, false);
         if (r.status != 0) return r;
@@ -357,6 +367,12 @@ int main(int argc, char** argv) {
             budget = std::atof(argv[++a]);
         } else if (w == "mb" && a + 1 < argc) {
             mb = std::atol(argv[++a]);
+        } else if (w == "figures" && a + 1 < argc) {
+            timers.figures = std::max(1, std::atoi(argv[++a]));
+        } else if (w == "order" && a + 1 < argc) {
+            timers.order = std::atoi(argv[++a]);
+        } else if (w == "noumf") {
+            timers.noumf = true;
         } else if (w == "isym" && a + 1 < argc) {
             timers.isym = std::atoi(argv[++a]);
         } else if (w == "only" && a + 3 < argc) {
@@ -365,7 +381,7 @@ int main(int argc, char** argv) {
             only_p = std::atoi(argv[++a]);
         } else {
             std::fprintf(stderr, "usage: narvel_solve_bench [quick] [repeats R] [budget F] [mb M] [isym 1|2] "
-                                 "[only triangles|squares N P]\n");
+                                 "[only triangles|squares N P] [noumf] [figures K] [order 1|2]\n");
             return 1;
         }
     }

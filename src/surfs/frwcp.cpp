@@ -427,6 +427,7 @@ struct Deferred {
     // never used (the lowest last), so a slot never used is taken only as the next above hi.
     std::vector<int> freel;
     std::vector<T> tl, tu;    // scratch by slot: the pivot's column and row
+    std::vector<long> reached; // scratch: the slots a pivot's update reaches
 
     void init(FastFront<T>& ff) {
         // Each pivot pays for what the waiting ones owe its column and row (a product of kp
@@ -540,10 +541,14 @@ struct Deferred {
         T* a = tl.data();
         T* w = ff.sym ? a : tu.data();
         take(ff, s, a, w);
-        if (ff.sym) {
+        // A slot that no waiting pivot reaches (one that entered after them, as an element's own
+        // unknowns do) owes them nothing: its column and row are the front's as they stand.
+        bool owes = false;
+        for (long j = 0; j < kp && !owes; ++j) owes = L(s, j) != T(0.0) || U(s, j) != T(0.0);
+        if (owes && ff.sym) {
             linalg::gemv_sub(hi - s + 1, kp, &L(s, 0), ldw, &U(s, 0), ldw, a + s);
             linalg::gemv_sub(s - 1, kp, &U(1, 0), ldw, &L(s, 0), ldw, a + 1);
-        } else {
+        } else if (owes) {
             linalg::gemv_sub(hi, kp, &L(1, 0), ldw, &U(s, 0), ldw, a + 1);
             linalg::gemv_sub(hi, kp, &U(1, 0), ldw, &L(s, 0), ldw, w + 1);
         }
@@ -571,6 +576,10 @@ struct Deferred {
         else
             for (long x = 1; x <= hi; ++x) lk[x] = tiny(a[x]) ? T(0.0) : a[x];
         for (long j = 0; j < kb; ++j) L(s, j) = U(s, j) = T(0.0);
+        // A pivot that owes nothing and reaches few slots (an element's own unknown, whose
+        // column holds the element's slots only) updates those pairs of the front at once,
+        // instead of waiting for a product over the whole front.
+        const bool few = !owes && sparse_update(ff, s, lk, uk);
         // The record (symmetric the multipliers, W being A; unsymmetric the row), the pivot in
         // its place.
         const int* pos = ff.pos.data();
@@ -600,7 +609,50 @@ struct Deferred {
         }
         ff.pos.erase(ff.pos.begin() + (ID - 1));
         freel.push_back(static_cast<int>(s));
-        if (++kp == kb) update(ff);
+        if (!few && ++kp == kb) update(ff);
+        return true;
+    }
+
+    // The update of the front by one pivot whose multipliers LK and column or row entries UK
+    // (slots 1..hi) are nonzero on at most a third of the slots: made at once on the pairs of
+    // those slots (symmetric {x, y}, x >= y, less LK(x) UK(y); unsymmetric (x, y) less LK(x)
+    // UK(y)), and LK and UK cleared again. False, with nothing changed, when more slots are
+    // reached.
+    bool sparse_update(FastFront<T>& ff, long s, T* lk, T* uk) {
+        auto& S = reached;
+        S.clear();
+        const long most = hi / 3;
+        for (long x = 1; x <= hi; ++x) {
+            if (x == s || (lk[x] == T(0.0) && uk[x] == T(0.0))) continue;
+            if (static_cast<long>(S.size()) == most) return false;
+            S.push_back(x);
+        }
+        const long n = static_cast<long>(S.size());
+        if (ff.sym) {
+            for (long i = 0; i < n; ++i) {
+                const long x = S[static_cast<std::size_t>(i)];
+                const T l = lk[x];
+                if (l == T(0.0)) continue;
+                for (long j = 0; j <= i; ++j) {
+                    const long y = S[static_cast<std::size_t>(j)];
+                    T& c = ff.at(x, y);
+                    c = msub(c, l, uk[y]);
+                }
+            }
+        } else {
+            for (long j = 0; j < n; ++j) {
+                const long y = S[static_cast<std::size_t>(j)];
+                const T u = uk[y];
+                if (u == T(0.0)) continue;
+                for (long i = 0; i < n; ++i) {
+                    const long x = S[static_cast<std::size_t>(i)];
+                    T& c = ff.at(x, y);
+                    c = msub(c, lk[x], u);
+                }
+            }
+        }
+        for (long x : S) lk[x] = uk[x] = T(0.0);
+        lk[s] = uk[s] = T(0.0);
         return true;
     }
 };

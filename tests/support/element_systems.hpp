@@ -17,14 +17,18 @@ struct Mesh {
     std::vector<std::vector<int>> codes;  // per element: group codes key * 100 + ndof
 };
 
-// k x k quadrilaterals, one group of NDOF unknowns per vertex, elements row by row.
-inline Mesh quad_mesh(int k, int ndof) {
+// k x k quadrilaterals, one group of NDOF unknowns per vertex, elements row by row; with OWN,
+// each element also has a group of OWN unknowns of its own, first in its list.
+inline Mesh quad_mesh(int k, int ndof, int own = 0) {
     Mesh m;
     auto node = [k](int i, int j) { return j * (k + 1) + i + 1; };
     for (int j = 0; j < k; ++j)
-        for (int i = 0; i < k; ++i)
+        for (int i = 0; i < k; ++i) {
             m.codes.push_back({node(i, j) * 100 + ndof, node(i + 1, j) * 100 + ndof, node(i + 1, j + 1) * 100 + ndof,
                                node(i, j + 1) * 100 + ndof});
+            // The element's own group (a middle node), listed first.
+            if (own > 0) m.codes.back().insert(m.codes.back().begin(), ((k + 1) * (k + 1) + j * k + i + 1) * 100 + own);
+        }
     return m;
 }
 

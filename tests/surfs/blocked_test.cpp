@@ -4,7 +4,8 @@
 // each eliminated at once with the update deferred), the two must write the same equation
 // records and multipliers (the same lengths, the same values but for rounding, with or without
 // entries small enough to skip their updates), the same pivot counts and error codes, and
-// records that the back substitution and a resolution read back correctly.
+// records that the back substitution and a resolution read back correctly; also where elements
+// have unknowns of their own, whose eliminations reach few slots of the front.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,9 @@ TYPED_TEST(Blocked, WritesWhatTheOneAtATimeEliminationWrites) {
         // Fronts wider than the column blocks of the symmetric update (about 130 to 165).
         const bool wide = trial % 7 == 6;
         if (wide) s.mesh = test::quad_mesh(3, 26 + r.below(8));
+        // Elements with unknowns of their own, eliminated first, on fronts three times as wide as
+        // an element: their updates reach the element's slots only.
+        if (trial % 7 == 2) s.mesh = test::quad_mesh(11, 1, 1);
         const int nelem = static_cast<int>(s.mesh.codes.size());
         s.sym = isym == 1 || isym == 4;
         s.nrhs = nrhs;

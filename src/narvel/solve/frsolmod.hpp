@@ -1,6 +1,9 @@
 // The work space of the Maxwell solve.
 #pragma once
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <complex>
 #include <cstdlib>
 #include <new>
@@ -11,24 +14,53 @@
 
 namespace narvel {
 
-// Storage that the system hands out zeroed (calloc: a large block is a fresh anonymous
-// mapping whose pages are zeroed when first touched), and whose elements are left as they
-// come: sizing a vector of it costs only the pages the user touches, not a fill. For types
-// whose all-zero bytes are the value zero (complex numbers, integers).
+// Storage that the system hands out zeroed, and whose elements are left as they come: sizing
+// a vector of it costs only the pages the user touches, not a fill. A large block is a fresh
+// anonymous mapping whose pages are zeroed when first touched; a small one comes from calloc.
+// For types whose all-zero bytes are the value zero (complex numbers, integers).
 template <class T>
 struct LazyZeroAllocator {
     using value_type = T;
     using lazy_zero = void;
+    // Blocks of at least this many bytes are mapped on their own.
+    static constexpr std::size_t kMapFrom = std::size_t(1) << 20;
     LazyZeroAllocator() = default;
     template <class U>
     LazyZeroAllocator(const LazyZeroAllocator<U>&) noexcept {}
+    // Asks the system for pages of 2 MB over the first USED elements of a block of N that this
+    // allocator mapped, rounded up to whole large pages (a hint: nothing changes where the
+    // system has none, or for a small block). A block written through once in order, as the
+    // frontal solver writes its equation records, then costs a fault per 2 MB instead of one
+    // per 4 KB page.
+    static void prefer_large_pages(T* p, std::size_t n, std::size_t used) noexcept {
+#ifdef MADV_HUGEPAGE
+        if (p == nullptr || n * sizeof(T) < kMapFrom) return;
+        constexpr std::size_t large = std::size_t(2) << 20;
+        const std::size_t bytes = std::min((std::min(used, n) * sizeof(T) + large - 1) / large * large, n * sizeof(T));
+        if (bytes > 0) (void)madvise(p, bytes, MADV_HUGEPAGE);
+#else
+        (void)p, (void)n, (void)used;
+#endif
+    }
     T* allocate(std::size_t n) {
         if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        const std::size_t bytes = (n == 0 ? 1 : n) * sizeof(T);
+        if (bytes >= kMapFrom) {
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
         void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
         if (p == nullptr) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = (n == 0 ? 1 : n) * sizeof(T);
+        if (bytes >= kMapFrom)
+            munmap(p, bytes);
+        else
+            std::free(p);
+    }
     // Value-initialisation leaves the zeroed bytes alone; every other construction as usual.
     template <class U>
     void construct(U*) noexcept {}

@@ -3,18 +3,28 @@
 //
 // Element order: the solver's element IEL = 1..NUMEL is the IEL-th element of nelconinf's
 // walk (every active element in tree order, each followed by its infinite element when it has
-// one, -NEL). Every element is described to the solver by its list of dof groups, one
-// nickname per group:
+// one, -NEL), or of a sweep across the mesh where that makes the elimination markedly cheaper
+// (the walk follows the figures one after another, and several figures side by side make its
+// front wider than a line across the mesh); NELIEL says which. Every element is described to
+// the solver by its list of dof groups, one nickname per group:
 //   E dofs of a mid-side or middle node n        n * 100 + its E count
 //   P dof of a vertex node n                     n * 100 + 100000001
 //   P dofs of a mid-side or middle node n        n * 100 + its P count + 100000000
-// in the order of the modified numbering (assembly.hpp): the E groups of the mid-side nodes
-// and of the middle node, then the P groups of the vertices, mid-side nodes, middle node.
+// An active element lists its middle node's groups first, the E group and then the P group,
+// which leave the front with the element and are eliminated before its other unknowns: their
+// updates reach the element's own positions only. The rest follow in the order of the
+// modified numbering (assembly.hpp): the E groups of the mid-side nodes, then the P groups of
+// the vertices and mid-side nodes. An infinite element lists its groups in the order of the
+// modified numbering: the E groups of the mid-side nodes and of the middle node, then the P
+// groups of the vertices, mid-side nodes, middle node. solin2 hands the element system over,
+// and solout takes its solution back, in the order of the list.
 #pragma once
 
 #include <complex>
 #include <functional>
+#include <vector>
 
+#include "narvel/constraints/logicem.hpp"
 #include "runtime/farray.hpp"
 #include "surfs/callbacks.hpp"
 
@@ -50,6 +60,10 @@ inline constexpr double kSymmetricScale = 0x1p50;
 // not say the group's dof count, or would collide with another group's.
 int nickname(int NOD, int NDOF, bool PGROUP);
 
+// The solver's order of the dofs of modified element M of an active element (see above):
+// ORDER(k) is the modified number of the solver's k-th dof (1-based), N of them in all.
+void solver_order(const MaxwellModifiedElement& M, std::vector<int>& ORDER);
+
 // The call-backs of the solve, by their names (views over the solver's work array, see
 // surfs::Callbacks).
 void preout(int IEL, int NDV, rt::fvec<const int> IDV);
@@ -73,12 +87,14 @@ surfs::Callbacks<zcomplex> solve_callbacks();
 // - clock, when set, is called with true as the solve starts and with false when a solve that
 //   ran to its end has released its arrays (a benchmark's clock);
 // - isym, when 1 or 2, imposes the solver's symmetry mode instead of symmetric_solve();
+// - order, when 1 or 2, imposes the element order: the walk's, or the sweep's;
 // - fail_allocation, when not kNone, makes that allocation or release of the solve fail.
 struct SolveHooks {
     enum Step { kNone, kInIawork, kAlocBloc, kDesve, kInIaworkRelease, kWorkfrs, kRelease };
     std::function<void(surfs::Callbacks<zcomplex>&)> wrap;
     std::function<void(bool)> clock;
     int isym = 0;
+    int order = 0;
     Step fail_allocation = kNone;
 };
 inline SolveHooks solve_hooks;

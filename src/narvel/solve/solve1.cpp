@@ -24,6 +24,7 @@
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
+#include "surfs/control.hpp"
 #include "surfs/surfs.hpp"
 
 namespace narvel {
@@ -36,6 +37,14 @@ constexpr int kPOffset = 100000000;
 constexpr int kMaxGroupDofs = kNicmul - 1;
 constexpr int kMaxNickNode = 999999;
 constexpr double kSymmetricOmega = 1.0e-4;
+// Work arrays whose elimination may reach this many bytes are asked for large pages.
+constexpr long kLargePagesFrom = 2L << 20;
+// A sweep across the mesh replaces the walk's element order when its elimination costs less
+// than this share of the walk's.
+constexpr double kSweepGain = 0.95;
+// The cost of a pass over the front (reading a pivot's column, writing its record) against
+// that of one update of a pair of the front by a pivot, in the element order's estimate.
+constexpr double kPassCost = 64.0;
 
 
 void actual_nodes(int NEL, Solve1Work& w) {
@@ -114,6 +123,23 @@ std::string solver_failure(int IERR) {
     }
 }
 
+// The elimination writes the heads, the element and front areas and then its equation records
+// through the work array once, in order: the system is asked for large pages over as much of
+// it as they may reach (the prefront's least storage MINSYM, MINUNS and MINRHS, and a record
+// of the widest front per unknown), where that is much.
+void prefer_large_pages(int MINSYM, int MINUNS, int MINRHS) {
+    auto& f = frsolmod;
+    const auto& c1 = surfs::surfc1;
+    long unknowns = 0;
+    for (int code : f.IDESVE)
+        if (code % 10 >= 2) unknowns += (code / 10) % kNicmul;
+    const long areas = static_cast<long>(c1.ISYM == 1 ? MINSYM : MINUNS) + static_cast<long>(MINRHS) * c1.NRHS;
+    const long reach = std::min<long>(f.MFRSOL, areas + unknowns * (surfs::surfc2.MFW + c1.NRHS));
+    if (reach * static_cast<long>(sizeof(zcomplex)) < kLargePagesFrom) return;
+    decltype(f.ZWORKFRS)::allocator_type::prefer_large_pages(f.ZWORKFRS.data(),
+                                                             f.ZWORKFRS.size(), static_cast<std::size_t>(reach));
+}
+
 }  // namespace
 
 bool symmetric_solve() {
@@ -150,6 +176,125 @@ int first_non_finite_node() {
                 if (!std::isfinite(z(i, j).real()) || !std::isfinite(z(i, j).imag())) return NOD;
     }
     return 0;
+}
+
+// The cost of eliminating the elements in ORDER (indices into IN, 0-based) by the frontal
+// method, each group entering the front at its first element and leaving it at its last: per
+// unknown the square of the widest front so far (an update of the front; the elimination works
+// on every position the front has reached) and kPassCost times that width (the passes over the
+// front and the record); a group of one element only costs its passes. FIRST holds the start
+// of each element's codes in CODES.
+double front_cost(const std::vector<int>& ORDER, const std::vector<int>& IN, const std::vector<long>& FIRST,
+                  const std::vector<int>& CODES, std::vector<int>& LAST) {
+    auto key = [](int code) {
+        return static_cast<std::size_t>((code % kPOffset) / kNicmul) * 2 + (code >= kPOffset ? 1 : 0);
+    };
+    const int n = static_cast<int>(ORDER.size());
+    std::fill(LAST.begin(), LAST.end(), -1);
+    for (int k = 0; k < n; ++k) {
+        const long f = FIRST[static_cast<std::size_t>(ORDER[static_cast<std::size_t>(k)])];
+        for (long i = f; i < f + IN[static_cast<std::size_t>(ORDER[static_cast<std::size_t>(k)])]; ++i)
+            LAST[key(CODES[static_cast<std::size_t>(i)])] = k;
+    }
+    double front = 0, peak = 0, cost = 0;
+    std::vector<char>& seen = solve1_work.SEEN;
+    seen.assign(LAST.size(), 0);
+    for (int k = 0; k < n; ++k) {
+        const int e = ORDER[static_cast<std::size_t>(k)];
+        const long f = FIRST[static_cast<std::size_t>(e)], l = f + IN[static_cast<std::size_t>(e)];
+        // An element's own groups (a middle node's) are eliminated first, their updates within
+        // the element's positions: they cost a pass over the front each (their records).
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (seen[key(c)] || LAST[key(c)] == k) continue;
+            seen[key(c)] = 1;
+            front += c % kNicmul;
+        }
+        peak = std::max(peak, front);
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (LAST[key(c)] != k) continue;
+            const double shared = seen[key(c)] ? 1.0 : 0.0;
+            cost += (c % kNicmul) * (shared * peak * peak + kPassCost * peak);
+        }
+        for (long i = f; i < l; ++i) {
+            const int c = CODES[static_cast<std::size_t>(i)];
+            if (LAST[key(c)] == k && seen[key(c)]) front -= c % kNicmul;
+        }
+    }
+    return cost;
+}
+
+// The solver's elements (NELIEL, with their code counts IN and code lists IAWORK) in the order
+// of a sweep across the mesh, where that makes the elimination markedly cheaper than the
+// walk's order (or where the hooks impose one of the two). The sweep runs along the longer side
+// of the box of the element centres: by the least coordinate of an element's vertices in that
+// direction (equal ones, to a millionth of the box, form one band), across a band by the
+// centre's other coordinate. An infinite element stays right after its element.
+void sweep_elements(std::vector<int>& IN, std::vector<int>& IAWORK, int NUMEL) {
+    auto& f = frsolmod;
+    if (solve_hooks.order == 1 || NUMEL < 3) return;
+    const auto& where = solve1_work.WHERE;
+    struct Place {
+        double lead = 0, across = 0, cx = 0, cy = 0, xmin = 0, ymin = 0;
+        int first = 0;  // index of the element (0-based); its infinite element follows
+    };
+    std::vector<Place> places;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    int maxnod = 0;
+    for (int k = 0; k < NUMEL; ++k) {
+        if (f.NELIEL[static_cast<std::size_t>(k)] < 1) continue;
+        Place p;
+        p.first = k;
+        const double* w = &where[4 * static_cast<std::size_t>(k)];
+        p.cx = w[0], p.cy = w[1], p.xmin = w[2], p.ymin = w[3];
+        x0 = std::min(x0, p.cx), x1 = std::max(x1, p.cx), y0 = std::min(y0, p.cy), y1 = std::max(y1, p.cy);
+        places.push_back(p);
+    }
+    const bool along_x = x1 - x0 >= y1 - y0;
+    for (auto& p : places) {
+        p.lead = along_x ? p.xmin : p.ymin;
+        p.across = along_x ? p.cy : p.cx;
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.lead < b.lead; });
+    const double tol = 1e-6 * std::max(x1 - x0, y1 - y0);
+    for (std::size_t b = 0; b < places.size();) {
+        std::size_t e = b + 1;
+        while (e < places.size() && places[e].lead - places[b].lead <= tol) ++e;
+        std::stable_sort(places.begin() + static_cast<long>(b), places.begin() + static_cast<long>(e),
+                         [](const Place& a, const Place& c) { return a.across < c.across; });
+        b = e;
+    }
+    std::vector<int> walk(static_cast<std::size_t>(NUMEL)), sweep;
+    for (int k = 0; k < NUMEL; ++k) walk[static_cast<std::size_t>(k)] = k;
+    for (const auto& p : places) {
+        sweep.push_back(p.first);
+        if (p.first + 1 < NUMEL && f.NELIEL[static_cast<std::size_t>(p.first + 1)] < 0) sweep.push_back(p.first + 1);
+    }
+    if (static_cast<int>(sweep.size()) != NUMEL) return;
+    std::vector<long> first(static_cast<std::size_t>(NUMEL) + 1, 0);
+    for (int k = 0; k < NUMEL; ++k) {
+        first[static_cast<std::size_t>(k) + 1] = first[static_cast<std::size_t>(k)] + IN[static_cast<std::size_t>(k)];
+        for (long i = first[static_cast<std::size_t>(k)]; i < first[static_cast<std::size_t>(k) + 1]; ++i)
+            maxnod = std::max(maxnod, (IAWORK[static_cast<std::size_t>(i)] % kPOffset) / kNicmul);
+    }
+    std::vector<int>& last = solve1_work.LAST;
+    last.assign(2 * static_cast<std::size_t>(maxnod) + 2, -1);
+    if (solve_hooks.order != 2 &&
+        !(front_cost(sweep, IN, first, IAWORK, last) < kSweepGain * front_cost(walk, IN, first, IAWORK, last)))
+        return;
+    std::vector<int> in2, codes2, nel2;
+    in2.reserve(IN.size());
+    nel2.reserve(f.NELIEL.size());
+    for (int k : sweep) {
+        in2.push_back(IN[static_cast<std::size_t>(k)]);
+        nel2.push_back(f.NELIEL[static_cast<std::size_t>(k)]);
+        for (long i = first[static_cast<std::size_t>(k)]; i < first[static_cast<std::size_t>(k) + 1]; ++i)
+            codes2.push_back(IAWORK[static_cast<std::size_t>(i)]);
+    }
+    std::copy(in2.begin(), in2.end(), IN.begin());
+    std::copy(codes2.begin(), codes2.end(), IAWORK.begin());
+    std::copy(nel2.begin(), nel2.end(), f.NELIEL.begin());
 }
 
 }  // namespace
@@ -217,6 +362,7 @@ void solve1() {
 
     // 4. Second pass: the nickname lists and the direct index of the elements.
     allocate(f.NELIEL, NUMEL, false);
+    w.WHERE.assign(4 * static_cast<std::size_t>(NUMEL), 0.0);
     int KEL = 0, KK = 0;
     NEL = 0;
     for (int k = 1; k <= NUMEL; ++k) {
@@ -225,15 +371,33 @@ void solve1() {
         actual_nodes(NEL, w);
         ++KEL;
         f.NELIEL[static_cast<std::size_t>(KEL - 1)] = NEL;
+        if (NEL >= 1) {
+            // Where the element lies, for the element order: the centre and the least
+            // coordinates of its vertices.
+            double* at = &w.WHERE[4 * static_cast<std::size_t>(KEL - 1)];
+            at[0] = at[1] = 0.0;
+            at[2] = at[3] = 1e300;
+            for (int i = 1; i <= M.NVERT; ++i) {
+                const auto& c = ds.NODES(M.NOD1(i)).coord;
+                at[0] += c(1, 1) / M.NVERT;
+                at[1] += c(2, 1) / M.NVERT;
+                at[2] = std::min(at[2], c(1, 1));
+                at[3] = std::min(at[3], c(2, 1));
+            }
+        }
         const int first = KK;
         auto put = [&](int code) { IAWORK[static_cast<std::size_t>(KK++)] = code; };
+        // An active element's middle node first (see solve.hpp).
+        const bool middle_first = NEL >= 1;
+        if (middle_first && M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
+        if (middle_first && M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2E(l) > 0) put(nickname(M.NOD2(l), M.NDOF2E(l), false));
-        if (M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
+        if (!middle_first && M.NDOF3E > 0) put(nickname(M.NOD3, M.NDOF3E, false));
         for (int i = 1; i <= M.NVERT; ++i) put(nickname(M.NOD1(i), 1, true));
         for (int l = 1; l <= M.NMSID; ++l)
             if (M.NDOF2P(l) > 0) put(nickname(M.NOD2(l), M.NDOF2P(l), true));
-        if (M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
+        if (!middle_first && M.NDOF3P > 0) put(nickname(M.NOD3, M.NDOF3P, true));
         IN[static_cast<std::size_t>(KEL - 1)] = KK - first;
         if (const auto t = trace()) {
             t.value("nel", NEL).array("ndof2e", M.NDOF2E, 1, M.NMSID).array("ndof2p", M.NDOF2P, 1, M.NMSID);
@@ -244,6 +408,9 @@ void solve1() {
         t.value("KEL", KEL).array("IN", IN, 1, KEL).value("KK", KK).array("IAWORK", IAWORK, 1, KK);
         if (KK >= 1) t.stop();
     }
+
+    // The order of the elements handed to the solver.
+    sweep_elements(IN, IAWORK, NUMEL);
 
     // 5. The solver's control words.
     auto& c1 = surfs::surfc1;
@@ -298,6 +465,7 @@ void solve1() {
     {
         const int i1 = allocate(f.ZWORKFRS, f.MFRSOL, inject(SolveHooks::kWorkfrs));
         if (i1 != 0) alloc_stop(rt::fmt::free("workfrs NOT allocated i1 = ", i1));
+        prefer_large_pages(LA, LB, LC);
     }
     trace().value("MFRSOL", f.MFRSOL).stop();
     surfs::surfss<zcomplex>(rt::fvec<zcomplex>(f.ZWORKFRS.data(), f.MFRSOL), cb);

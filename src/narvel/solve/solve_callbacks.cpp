@@ -2,6 +2,7 @@
 // hands it back, solin2 delivers the element system (solin20), solout stores the element's
 // solution in its actual nodes (solout0). While contrf is set, solin21 and solout1 stand in
 // for solin20 and solout0 and do nothing.
+#include <algorithm>
 #include <complex>
 
 #include "gutil/trace.hpp"
@@ -29,6 +30,20 @@ int element_of(int IEL) {
 }
 
 }  // namespace
+
+void solver_order(const MaxwellModifiedElement& M, std::vector<int>& ORDER) {
+    int ne2 = 0, np2 = 0;
+    for (int l = 1; l <= M.NMSID; ++l) {
+        ne2 += M.NDOF2E(l);
+        np2 += M.NDOF2P(l);
+    }
+    const int ne = ne2 + M.NDOF3E, n = ne + M.NVERT + np2 + M.NDOF3P;
+    ORDER.clear();
+    for (int d = 1; d <= M.NDOF3E; ++d) ORDER.push_back(ne2 + d);
+    for (int d = 1; d <= M.NDOF3P; ++d) ORDER.push_back(n - M.NDOF3P + d);
+    for (int d = 1; d <= ne2; ++d) ORDER.push_back(d);
+    for (int d = ne + 1; d <= n - M.NDOF3P; ++d) ORDER.push_back(d);
+}
 
 void preout(int IEL, int NDV, rt::fvec<const int> IDV) {
     auto& f = frsolmod;
@@ -75,13 +90,36 @@ void solin20(int IEL, int, int IFG, int, rt::fvec<const zcomplex>, rt::fvec<zcom
         cinfelemem(NEL, A, B);
     }
     if (IFG > 0) trace.matrix("ZALHS", rt::fmat<zcomplex>(A.data(), IFG, IFG), 1, IFG, 1, IFG).array("ZARHS", B, 1, IFG).stop();
+    // The system in the order of the element's list: an active element's dofs permuted (the
+    // modified element of celemem gives their order), an infinite element's as they are.
+    auto& o = solver_order_work;
+    o.ORDER.clear();
+    if (NEL >= 1) solver_order(celemem_work.M, o.ORDER);
+    bool permuted = false;
+    for (std::size_t k = 0; k < o.ORDER.size() && !permuted; ++k) permuted = o.ORDER[k] != static_cast<int>(k) + 1;
+    if (permuted && static_cast<int>(o.ORDER.size()) != IFG)
+        rt::fail_run(rt::fmt::free("SOLIN20: ELEMENT", NEL, " HAS", static_cast<int>(o.ORDER.size()), " DOFS IN ITS LIST, THE SOLVER GAVE", IFG));
+    auto at = [&o, permuted](int i) { return permuted ? o.ORDER[static_cast<std::size_t>(i - 1)] : i; };
+    if (permuted) {
+        o.Z.assign(B.data(), B.data() + IFG);
+        for (int i = 1; i <= IFG; ++i) B(i) = o.Z[static_cast<std::size_t>(at(i) - 1)];
+    }
     if (packed) {
-        // Scaled by kSymmetricScale (see there): the solution stays as it is.
+        // Scaled by kSymmetricScale (see there): the solution stays as it is. Each pair takes
+        // the lower triangle's word of the modified order.
         const rt::fmat<zcomplex> F(A.data(), IFG > 0 ? IFG : 1, IFG);
         int k = 0;
         for (int i = 1; i <= IFG; ++i)
-            for (int j = 1; j <= i; ++j) ZALHS(++k) = kSymmetricScale * F(i, j);
+            for (int j = 1; j <= i; ++j) {
+                const int a = at(i), b = at(j);
+                ZALHS(++k) = kSymmetricScale * F(std::max(a, b), std::min(a, b));
+            }
         for (int i = 1; i <= IFG; ++i) B(i) *= kSymmetricScale;
+    } else if (permuted) {
+        const long n = IFG;
+        o.Z.assign(ZALHS.data(), ZALHS.data() + n * n);
+        for (int j = 1; j <= IFG; ++j)
+            for (int i = 1; i <= IFG; ++i) ZALHS((j - 1) * n + i) = o.Z[static_cast<std::size_t>((at(j) - 1) * n + at(i) - 1)];
     }
 }
 
@@ -99,8 +137,8 @@ void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zc
     // SOLOUT (switch word 12): every element, or this one.
     const auto trace = gutil::Trace::word(12, "SOLOUT", NEL);
     trace.value("IEL", IEL).value("NDOF", NDOF);
-    if (NDOF > 0) trace.array("ZELE", ZELE.col(1), 1, NDOF).stop();
     if (NEL < 1) {
+        if (NDOF > 0) trace.array("ZELE", ZELE.col(1), 1, NDOF).stop();
         soloutinf(NEL, NDOF, ZELE.col(1));
         return;
     }
@@ -111,9 +149,18 @@ void solout0(int IEL, int NDOF, int, rt::fvec<const zcomplex>, rt::fmat<const zc
     for (int l = 1; l <= M.NMSID; ++l) NRDOFES += M.NDOF2E(l);
     int needed = NRDOFES + M.NVERT + M.NDOF3P;
     for (int l = 1; l <= M.NMSID; ++l) needed += M.NDOF2P(l);
+    // The solution in the modified order (the solver's is the element's list order), which the
+    // trace shows.
+    auto& o = solver_order_work;
+    o.Z.assign(ZELE.col(1).data(), ZELE.col(1).data() + std::max(NDOF, 0));
+    if (needed == NDOF) {
+        solver_order(M, o.ORDER);
+        for (int k = 1; k <= NDOF; ++k) o.Z[static_cast<std::size_t>(o.ORDER[static_cast<std::size_t>(k - 1)] - 1)] = ZELE(k, 1);
+    }
+    const rt::fvec<const zcomplex> Z(o.Z.data(), NDOF);
+    if (NDOF > 0) trace.array("ZELE", Z, 1, NDOF).stop();
     if (needed != NDOF)
         rt::fail_run(rt::fmt::free("SOLOUT: ELEMENT", NEL, " HAS", needed, " DOFS, THE SOLVER GAVE", NDOF));
-    const rt::fvec<const zcomplex> Z = ZELE.col(1);
     int e = 0, q = NRDOFES;
     for (int l = 1; l <= M.NMSID; ++l) {
         Node& node = nodes(M.NOD2(l));

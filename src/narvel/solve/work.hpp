@@ -3,6 +3,9 @@
 // next. Tests reset a block by assigning a fresh value.
 #pragma once
 
+#include <complex>
+#include <vector>
+
 #include "narvel/constraints/logicem.hpp"
 #include "runtime/farray.hpp"
 
@@ -13,6 +16,12 @@ namespace narvel {
 struct Solve1Work {
     MaxwellModifiedElement M;
     int NRDOFP = 0, NRDOFE = 0;
+    // The element order's scratch: per group key, the last element that holds it and whether
+    // it has entered the front.
+    std::vector<int> LAST;
+    std::vector<char> SEEN;
+    // Per element of the solver's order: its centre and the least coordinates of its vertices.
+    std::vector<double> WHERE;
     int modified() const {
         int n = M.NVERT + M.NDOF3E + M.NDOF3P;
         for (int l = 1; l <= M.NMSID; ++l) n += M.NDOF2E(l) + M.NDOF2P(l);
@@ -42,5 +51,13 @@ struct SoloutWork {
     MaxwellModifiedElement M;
 };
 inline SoloutWork solout_work;
+
+// solin20 and solout0: the solver's order of an element's dofs and the element's system or
+// solution in the other order.
+struct SolverOrderWork {
+    std::vector<int> ORDER;
+    std::vector<std::complex<double>> Z;
+};
+inline SolverOrderWork solver_order_work;
 
 }  // namespace narvel

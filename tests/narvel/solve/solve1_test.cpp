@@ -235,8 +235,8 @@ TEST_F(SolveTest, ModifiedCountAboveTheLocalOneSizesThePrefront) {
     EXPECT_GT(narvel::frsolmod.MAXDOFMOD, narvel::frsolmod.MAXDOF);
 }
 
-// The nickname lists of a single triangle of order 1 (no middle groups) and of order 2, read
-// from the SOLVE1 trace.
+// The nickname lists of a single triangle of order 1 (no middle groups) and of order 2 (its
+// middle node first), read from the SOLVE1 trace.
 TEST_F(SolveTest, NicknamesOfOrderOneAndOrderTwoTriangles) {
     struct Case {
         int p;
@@ -245,7 +245,7 @@ TEST_F(SolveTest, NicknamesOfOrderOneAndOrderTwoTriangles) {
     // Vertex nodes 1-3, mid-side nodes 4-6 (sides 1-3), middle node 7.
     const Case cases[] = {
         {1, {402, 502, 602, 100000101, 100000201, 100000301, 100000401, 100000501, 100000601}},
-        {2, {403, 503, 603, 703, 100000101, 100000201, 100000301, 100000402, 100000502, 100000602, 100000701}},
+        {2, {703, 100000701, 403, 503, 603, 100000101, 100000201, 100000301, 100000402, 100000502, 100000602}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p);
@@ -349,6 +349,123 @@ TEST_F(SolveTest, WorkArraySizeAndAFormerGarbageHeapDoNotChangeTheSolution) {
         if (reference.empty()) reference = got;
         else EXPECT_EQ(got, reference);
         EXPECT_TRUE(narvel::frsolmod.ZWORKFRS.empty());
+    }
+}
+
+// Initial elements added block after block, as figures side by side come from the generator:
+// 2 x 2 blocks of M x M squares (or of M x M squares cut into two triangles) on the unit square.
+void blocks_of_figures(HpMesh& hp, int M, bool triangles) {
+    const double h = 0.5 / M;
+    for (int bj = 0; bj < 2; ++bj)
+        for (int bi = 0; bi < 2; ++bi)
+            for (int j = 0; j < M; ++j)
+                for (int i = 0; i < M; ++i) {
+                    const double x = bi * 0.5 + i * h, y = bj * 0.5 + j * h;
+                    const Pt a{x, y}, b{x + h, y}, c{x + h, y + h}, d{x, y + h};
+                    if (triangles) {
+                        hp.add_initial("trian", {a, b, c}, 1);
+                        hp.add_initial("trian", {a, c, d}, 1);
+                    } else {
+                        hp.add_initial("quadr", {a, b, c, d}, 1);
+                    }
+                }
+}
+
+// The element order handed to the solver: on blocks of figures the walk goes figure by figure
+// and its front spans more than a line across the mesh; the sweep across the mesh keeps it to
+// about a line and is taken. Both orders give the same solution but for rounding, and the
+// orders are permutations of the same elements.
+TEST_F(SolveTest, SweepAcrossBlocksOfFiguresNarrowsTheFrontAndKeepsTheSolution) {
+    struct Case {
+        const char* name;
+        bool triangles;
+        int M, p;
+    };
+    const Case cases[] = {{"squares of order 2", false, 4, 2}, {"triangles of order 1", true, 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(4 * c.M * c.M * 2 + 10, 8 * (2 * c.M + 1) * (2 * c.M + 1) + 10);
+        blocks_of_figures(hp, c.M, c.triangles);
+        hp.build_nodes(meshfix::NodeOrders::uniform(c.p));
+        auto& ds = narvel::data_structure2D;
+        struct Run {
+            int mfw = 0;
+            std::vector<int> order;
+            std::vector<zc> z;
+        };
+        Run runs[3];  // the walk, the sweep, as the solve decides
+        for (int k = 0; k < 3; ++k) {
+            reset();
+            materials();
+            narvel::comega.OMEGA = 1.9;
+            narvel::cexactem.IPROB = 7;
+            narvel::solve_hooks.order = k == 2 ? 0 : k + 1;
+            stest::set_flags(hp, [](Pt, Pt) { return 1; });
+            stest::mark_dirichlet();
+            stest::fill_zdofs({}, zc(0, 0));
+            std::vector<int> order;
+            stest::record_element_order(order);
+            std::string out;
+            ASSERT_EQ(solve(&out), -1) << out;
+            runs[k].mfw = surfs::surfc2.MFW;
+            runs[k].order = order;
+            for (int nod = 1; nod <= ds.NRNODS; ++nod)
+                for (int j = 1; j <= ds.NODES(nod).zdofs.cols(); ++j) runs[k].z.push_back(ds.NODES(nod).zdofs(1, j));
+        }
+        EXPECT_EQ(runs[0].order, HpMesh::active());
+        EXPECT_NE(runs[1].order, runs[0].order);
+        std::vector<int> a = runs[0].order, b = runs[1].order;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b);
+        EXPECT_LT(runs[1].mfw, 0.85 * runs[0].mfw) << runs[1].mfw << " against " << runs[0].mfw;
+        EXPECT_EQ(runs[2].order, runs[1].order);
+        ASSERT_EQ(runs[0].z.size(), runs[1].z.size());
+        double d = 0, size = 0;
+        for (std::size_t i = 0; i < runs[0].z.size(); ++i) {
+            d = std::max(d, std::abs(runs[0].z[i] - runs[1].z[i]));
+            size = std::max(size, std::abs(runs[0].z[i]));
+        }
+        EXPECT_GT(size, 0.0);
+        EXPECT_LT(d, 1e-10 * size);
+    }
+}
+
+// The work array's storage: small blocks from the heap, large ones mapped on their own, some
+// asked for large pages over part of them, over all of them or beyond their end. Each comes
+// zeroed whatever the heap held before, keeps what is written into it to its last element, and
+// comes zeroed again when sized afresh after its release.
+TEST(SolveWorkArray, LazyZeroStorageComesZeroedAndKeepsWhatIsWritten) {
+    using Alloc = narvel::LazyZeroAllocator<zc>;
+    using Work = std::vector<zc, Alloc>;
+    const std::size_t mapped = Alloc::kMapFrom / sizeof(zc);
+    struct Case {
+        const char* name;
+        std::size_t n, large;  // elements; elements asked for large pages (0: none)
+    };
+    const Case cases[] = {{"small", 1000, 0},
+                          {"just below the mapped size", mapped - 1, 0},
+                          {"mapped", mapped, 0},
+                          {"mapped, large pages over part", 3 * mapped + 17, mapped + 5},
+                          {"mapped, large pages over all", 5 * mapped, 5 * mapped},
+                          {"mapped, large pages asked beyond the end", 2 * mapped + 3, 9 * mapped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::vector<zc> garbage(c.n, zc(std::nan(""), 7.0));
+            ASSERT_TRUE(std::isnan(garbage.back().real()));
+        }
+        for (int round = 0; round < 2; ++round) {
+            Work w;
+            w.resize(c.n);
+            ASSERT_EQ(w.size(), c.n);
+            if (c.large > 0) Alloc::prefer_large_pages(w.data(), w.size(), c.large);
+            EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](const zc& v) { return v == zc(0.0, 0.0); })) << round;
+            for (std::size_t i = 0; i < c.n; ++i) w[i] = zc(static_cast<double>(i), -1.0);
+            bool kept = true;
+            for (std::size_t i = 0; i < c.n; ++i) kept = kept && w[i] == zc(static_cast<double>(i), -1.0);
+            EXPECT_TRUE(kept) << round;
+        }
     }
 }
 
@@ -550,13 +667,7 @@ TEST_F(SolveTest, TheRingFollowsABrokenElement) {
         mid(2, 1) = 2 * std::sin(0.75 * M_PI);
         stest::mark_dirichlet();
         std::vector<int> order;
-        narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
-            auto in = cb.solin2;
-            cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
-                if (order.empty()) order = narvel::frsolmod.NELIEL;
-                in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
-            };
-        };
+        stest::record_element_order(order);
         std::string out;
         narvel::zinfelm = {};
         EXPECT_EQ(solve(&out), -1) << out;

@@ -182,6 +182,17 @@ struct Recorder {
     }
 };
 
+// ORDER gets the solver's element order (NELIEL) as the elimination takes its first element.
+inline void record_element_order(std::vector<int>& order) {
+    narvel::solve_hooks.wrap = [&order](surfs::Callbacks<zc>& cb) {
+        auto in = cb.solin2;
+        cb.solin2 = [&order, in](int IEL, int MODE, int NDOFM, int NRHS, auto LDEST, auto ZA, auto ZB) {
+            if (order.empty()) order = narvel::frsolmod.NELIEL;
+            in(IEL, MODE, NDOFM, NRHS, LDEST, ZA, ZB);
+        };
+    };
+}
+
 // The independent modified system of element NEL: Z(a, b) with a the test function's dof.
 struct ModSystem {
     int n = 0;
@@ -284,7 +295,21 @@ protected:
             r.Z[static_cast<std::size_t>((d - 1) * n + (d - 1))] = 1.0;
             r.F[static_cast<std::size_t>(d - 1)] = u;
         }
-        // Groups.
+        // The element's list: the middle node's E and P groups, then the mid-sides' E groups,
+        // the vertices' and the mid-sides' P groups; the system taken to that order.
+        std::vector<int> order;  // modified number of each dof of the list (1-based)
+        for (int a = nme - M.NDOF3E + 1; a <= nme; ++a) order.push_back(a);
+        for (int a = n - M.NDOF3P + 1; a <= n; ++a) order.push_back(a);
+        for (int a = 1; a <= nme - M.NDOF3E; ++a) order.push_back(a);
+        for (int a = nme + 1; a <= n - M.NDOF3P; ++a) order.push_back(a);
+        {
+            const ModSystem m = r;
+            for (int a = 1; a <= n; ++a) {
+                const int oa = order[static_cast<std::size_t>(a - 1)];
+                r.F[static_cast<std::size_t>(a - 1)] = m.F[static_cast<std::size_t>(oa - 1)];
+                for (int b = 1; b <= n; ++b) r.Z[static_cast<std::size_t>((a - 1) * n + (b - 1))] = m.z(oa, order[static_cast<std::size_t>(b - 1)]);
+            }
+        }
         auto group = [&](int nod, int cnt, bool p) {
             for (int i = 0; i < cnt; ++i) {
                 r.group_of.push_back(static_cast<int>(r.nick.size()));
@@ -292,11 +317,11 @@ protected:
             }
             r.nick.push_back(narvel::nickname(nod, cnt, p));
         };
-        for (int l = 1; l <= M.NMSID; ++l) group(M.NOD2(l), M.NDOF2E(l), false);
         if (M.NDOF3E > 0) group(M.NOD3, M.NDOF3E, false);
+        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
+        for (int l = 1; l <= M.NMSID; ++l) group(M.NOD2(l), M.NDOF2E(l), false);
         for (int j = 1; j <= M.NVERT; ++j) group(M.NOD1(j), 1, true);
         for (int l = 1; l <= M.NMSID; ++l) group(M.NOD2(l), M.NDOF2P(l), true);
-        if (M.NDOF3P > 0) group(M.NOD3, M.NDOF3P, true);
         return r;
     }
 
