@@ -86,12 +86,6 @@ function(fe2d_test name)
   if(FE2D_FAST_TESTS)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<NOT:$<CONFIG:Debug>>:-g0>)
   endif()
-  # Under the sanitizers an optimised compile of GoogleTest code takes about twice as long,
-  # while the tests spend their time in the code under test: the test sources compile
-  # unoptimised whatever the build's level.
-  if(FE2D_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
