@@ -3,7 +3,6 @@
 // within the bounds this mesh reaches of the similarity solution.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,10 @@
 #include "support/flow_verification_plate.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
+#include "support/output_values.hpp"
 #include "support/text_search.hpp"
 
 namespace bostra_flat_plate_e2e {
-
-namespace {
-
-std::vector<double> values_after(const std::string& out, const std::string& text) {
-    std::vector<double> got;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind(text, 0) == 0) got.push_back(std::stod(l.substr(text.size())));
-    return got;
-}
-
-}  // namespace
 
 TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     test::BostraDir dir(test::verify::kFlowConfig);
@@ -36,9 +24,9 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     test::write_file("decks/flow.com", c.deck(FP));
     auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 300);
     ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    const auto dt = values_after(r.out, " DTNEW=");
+    const auto dt = test::values_after(r.out, " DTNEW=");
     ASSERT_EQ(dt.size(), 1u);
-    EXPECT_EQ(values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
+    EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
     // The last step's direct-access dump converted to text.
     test::write_file("decks/flow.com", c.deck(FP, true));
     r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);

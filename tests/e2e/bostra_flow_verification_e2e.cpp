@@ -16,6 +16,7 @@
 #include "support/flow_verification.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
+#include "support/output_values.hpp"
 #include "support/text_search.hpp"
 
 namespace bostra_flow_verification_e2e {
@@ -54,13 +55,6 @@ std::string loop(int MAXTIME) {
     return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\n";
 }
 
-std::vector<double> values_after(const std::string& out, const std::string& text) {
-    std::vector<double> got;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind(text, 0) == 0) got.push_back(std::stod(l.substr(text.size())));
-    return got;
-}
 
 // A channel [0, 3] x [0, 1] of two regions split by the slanted line from (1, 0) to (1.5, 1),
 // 4 x 2 elements each, so most elements are general quadrilaterals; slip walls (boundary
@@ -94,7 +88,7 @@ TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEn
     auto r = run(kChannel + head(1, 0, M) + "INIREF=0\n" + step_parameters("0.5") + "END\n" + loop(2) + "END\nMAXTIME=0\n" +
                  kLeave);
     ASSERT_EQ(r.status, 0) << r.out;
-    const auto dt = values_after(r.out, " DTNEW=");
+    const auto dt = test::values_after(r.out, " DTNEW=");
     ASSERT_EQ(dt.size(), 1u);
     double TIME = 0, DT = 0;
     auto nodes = test::dump_nodes("TAPE1", TIME, &DT);
@@ -111,11 +105,11 @@ TEST(BostraFlowVerification, UniformStreamStaysUnchangedThroughRestartsAndBothEn
     r = run(kChannel + head(0, 1, M) + step_parameters("0.5") + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=1\n" + loop(2) +
             "END\nMAXTIME=0\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(values_after(r.out, " TIME STEP NUMBER = ").size(), 2u);
-    const auto changes = values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
+    EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), 2u);
+    const auto changes = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
     ASSERT_EQ(changes.size(), 2u);
     for (double d : changes) EXPECT_LE(std::fabs(d), 1e-10);
-    const auto steps = values_after(r.out, " DT, DTOLD =");
+    const auto steps = test::values_after(r.out, " DT, DTOLD =");
     ASSERT_EQ(steps.size(), 2u);
 
     // The last dump (TAPE1 after the second step) back to text.
@@ -135,7 +129,7 @@ test::verify::ShockTubeErrors run_tube(const test::verify::ShockTube& c) {
     c.save_mesh();
     const auto r = run(c.deck());
     EXPECT_EQ(r.status, 0) << r.out;
-    const auto stored = values_after(r.out, " TIME STEP NUMBER = ");
+    const auto stored = test::values_after(r.out, " TIME STEP NUMBER = ");
     EXPECT_EQ(stored.size(), static_cast<std::size_t>(c.MAXTIME)) << r.out;
     std::string last;
     {
@@ -148,7 +142,7 @@ test::verify::ShockTubeErrors run_tube(const test::verify::ShockTube& c) {
         return {};
     }
     const auto e = test::verify::judge_shock_tube(c, last);
-    const auto dt = values_after(r.out, " DTNEW=");
+    const auto dt = test::values_after(r.out, " DTNEW=");
     EXPECT_EQ(dt.size(), 1u);
     if (!dt.empty()) {
         EXPECT_NEAR(e.TIME, c.MAXTIME * dt[0], 1e-12);
