@@ -22,6 +22,7 @@
 
 #include "support/bostra_dir.hpp"
 #include "support/exact_flows.hpp"
+#include "support/examples.hpp"
 #include "support/flow_dump_text.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
@@ -425,16 +426,9 @@ TEST(BostraFlow, RestartBranchesThatLeaveTheLoop) {
 // the block, each written to a file of the print folder: both render, and each draws on the page.
 TEST(BostraFlow, ShippedExampleDrawsItsMapAndVectorsIntoFiles) {
     test::TempDir dir;
-    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
-    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
-    std::string deck = test::read_file("decks/flow.com");
-    const auto swap = [&deck](const std::string& from, const std::string& to) {
-        const auto at = deck.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        deck.replace(at, from.size(), to);
-    };
-    swap("MAXTIME=30\n", "MAXTIME=3\n");
-    swap("IAVE=0\nEND\n", "IAVE=0\nTWODIM,LASER=A\nVECTOR,LASER=B\nEND\n");
+    std::string deck = test::flow_example();
+    test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=3\n");
+    test::replace_first(deck, "IAVE=0\nEND\n", "IAVE=0\nTWODIM,LASER=A\nVECTOR,LASER=B\nEND\n");
     test::write_file("decks/flow.com", deck);
     const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"), {}, 60);
     ASSERT_EQ(r.status, 0) << r.out;

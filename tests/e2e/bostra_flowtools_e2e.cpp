@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -35,21 +36,13 @@ int elements_in(const std::string& path) {
     return static_cast<int>(v + 0.5);
 }
 
-void replace(std::string& text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("not in the deck: " + from);
-    text.replace(at, from.size(), to);
-}
-
 // The shipped example in the current folder, its floor on boundary 2 (a solid wall), a short
 // first block, binary dumps.
 std::string shipped_example() {
-    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
-    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
-    std::string deck = test::read_file("decks/flow.com");
-    replace(deck, "BOUNDARY=4\n", "BOUNDARY=2\n");
-    replace(deck, "MAXTIME=30\n", "MAXTIME=2\n");
-    replace(deck, "IUNFOR=1\n", "IUNFOR=0\n");  // the dumps direct-access, so that they can be read here
+    std::string deck = test::flow_example();
+    test::replace_first(deck, "BOUNDARY=4\n", "BOUNDARY=2\n");
+    test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=2\n");
+    test::replace_first(deck, "IUNFOR=1\n", "IUNFOR=0\n");  // the dumps direct-access, so that they can be read here
     return deck;
 }
 
@@ -104,7 +97,7 @@ TEST(BostraFlowTools, BoundaryLayerAdaptationStoresTheAdaptedMesh) {
 TEST(BostraFlowTools, InitialRefinementInABoxStoresTheMesh) {
     test::TempDir dir;
     std::string deck = shipped_example();
-    replace(deck, "INIREF=0\n",
+    test::replace_first(deck, "INIREF=0\n",
             "INIREF=1\nEND\nELSET=MESH\nIACT=1\nKEEP\nIXY=0\nELSET=MESH\nIACT=0\nEND\n1\n");
     const auto r = run_deck(deck);
     ASSERT_EQ(r.status, 0) << r.out;

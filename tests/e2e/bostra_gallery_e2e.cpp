@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/ghostscript.hpp"
 #include "support/plot_file.hpp"
 #include "support/run_program.hpp"
@@ -20,12 +21,8 @@ namespace fs = std::filesystem;
 
 TEST(BostraGallery, EveryPictureOfTheDeckRenders) {
     test::TempDir dir;
-    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
-    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
-    std::string deck = test::read_file("decks/gallery.com");
-    const auto at = deck.find("MAXTIME=30\n");
-    ASSERT_NE(at, std::string::npos);
-    deck.replace(at, 11, "MAXTIME=3\n");
+    std::string deck = test::flow_example("gallery.com");
+    test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=3\n");
     test::write_file("decks/gallery.com", deck);
 
     // The project's name, and answers for the halts a plot may make after it draws.

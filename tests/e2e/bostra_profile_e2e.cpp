@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/examples.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -22,14 +23,8 @@ namespace fs = std::filesystem;
 
 // The shipped example in the current folder, with the deck changed by SWAPS (from, to).
 void shipped_example(const std::vector<std::pair<std::string, std::string>>& swaps) {
-    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
-    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
-    std::string deck = test::read_file("decks/flow.com");
-    for (const auto& [from, to] : swaps) {
-        const auto at = deck.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        deck.replace(at, from.size(), to);
-    }
+    std::string deck = test::flow_example();
+    for (const auto& [from, to] : swaps) test::replace_first(deck, from, to);
     test::write_file("decks/flow.com", deck);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/examples.hpp"
 #include "support/plot_file.hpp"
 #include "support/ps_paths.hpp"
 #include "support/run_program.hpp"
@@ -19,16 +20,9 @@ namespace fs = std::filesystem;
 // times the white cells of the first, and the run ends with status 0.
 TEST(BostraTridim, ShippedExampleDrawsItsSurfacesIntoFiles) {
     test::TempDir dir;
-    fs::copy(fs::path(FE2D_SOURCE_DIR) / "examples" / "bostra-flow", fs::current_path(), fs::copy_options::recursive);
-    for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
-    std::string deck = test::read_file("decks/flow.com");
-    const auto swap = [&deck](const std::string& from, const std::string& to) {
-        const auto at = deck.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        deck.replace(at, from.size(), to);
-    };
-    swap("MAXTIME=30\n", "MAXTIME=3\n");
-    swap("IAVE=0\nEND\n", "IAVE=0\nTRIDIM,LASER=C\nTRIDIM,DIVISION=1,EYE=1,-1,1,LASER=D\nEND\n");
+    std::string deck = test::flow_example();
+    test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=3\n");
+    test::replace_first(deck, "IAVE=0\nEND\n", "IAVE=0\nTRIDIM,LASER=C\nTRIDIM,DIVISION=1,EYE=1,-1,1,LASER=D\nEND\n");
     test::write_file("decks/flow.com", deck);
     const auto r = test::run_program(test::bostra_exe(), test::read_file("answers.txt"), {}, 60);
     ASSERT_EQ(r.status, 0) << r.out;

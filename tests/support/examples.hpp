@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "support/tempdir.hpp"
@@ -30,6 +31,21 @@ inline void edit_input(const std::string& line_start, const std::string& replace
     ASSERT_NE(at, std::string::npos) << line_start;
     input.replace(at + 1, input.find('\n', at + 1) - at - 1, replacement);
     write_file("files/input", input);
+}
+
+// Copies the shipped flow example into the current directory, with the folders a run writes
+// into, and returns the text of its deck decks/DECK.
+inline std::string flow_example(const std::string& DECK = "flow.com") {
+    std::filesystem::copy(kExamples / "bostra-flow", std::filesystem::current_path(), std::filesystem::copy_options::recursive);
+    for (const char* d : {"decks", "DECKS", "data", "print"}) std::filesystem::create_directories(d);
+    return read_file("decks/" + DECK);
+}
+
+// Replaces the first FROM in TEXT by TO; throws when TEXT has no FROM.
+inline void replace_first(std::string& TEXT, const std::string& FROM, const std::string& TO) {
+    const std::size_t at = TEXT.find(FROM);
+    if (at == std::string::npos) throw std::runtime_error("not in the text: " + FROM);
+    TEXT.replace(at, FROM.size(), TO);
 }
 
 // N answers "go".
