@@ -67,7 +67,10 @@ void bcopene(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, d
             wk[k] = ALPHA * (DT / 2) * lam;
             bk[k] = wk[k] * lu;
         } else if (!supersonic_in) {
-            wk[k] = (DT / 2) * std::fabs(lam);
+            // An incoming wave of a subsonic boundary is pulled to the free stream with the
+            // full DT |EIGV|. Half of it, with the two-point side rule, lets a uniform subsonic
+            // stream grow from round-off (about x1.2 a step at Mach 0.3); DT |EIGV| damps it.
+            wk[k] = DT * std::fabs(lam);
             bk[k] = wk[k] * linf;
         } else {
             wk[k] = 1 / kBcopeneEps;

@@ -361,7 +361,7 @@ TEST(Bcopene, SupersonicOutflowTakesOutgoingWeightsOnly) {
     for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), (ALPHA / 2 - 1) * kWallDt * f[i - 1], 1e-12) << i;
 }
 
-// Inflow at exactly the speed of sound is subsonic: the incoming waves get DT/2 |EIGV|, not the
+// Inflow at exactly the speed of sound is subsonic: the incoming waves get DT |EIGV|, not the
 // penalty 1/EPSOPEN, which a slightly faster inflow gets.
 TEST(Bcopene, InflowAtTheSpeedOfSoundIsSubsonic) {
     test::set_gas(0.8, 1.0e8);
