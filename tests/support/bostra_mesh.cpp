@@ -61,14 +61,18 @@ PointMap distorted(double eps) {
 }  // namespace maps
 
 BostraMesh BostraMesh::rectangle(int nx, int ny, MeshOrders orders, std::array<int, 4> SIDES) {
+    return rectangle(nx, ny, orders, [SIDES](int S, int) { return SIDES[S]; });
+}
+
+BostraMesh BostraMesh::rectangle(int nx, int ny, MeshOrders orders, const std::function<int(int S, int k)>& NUMBER) {
     BostraMesh m;
     m.orders_ = orders;
     std::vector<std::array<int, 4>> bnd;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             m.add_cell(i, j);
-            bnd.push_back({j == 0 ? SIDES[0] : 0, i == nx - 1 ? SIDES[1] : 0, j == ny - 1 ? SIDES[2] : 0,
-                           i == 0 ? SIDES[3] : 0});
+            bnd.push_back({j == 0 ? NUMBER(0, i) : 0, i == nx - 1 ? NUMBER(1, j) : 0, j == ny - 1 ? NUMBER(2, i) : 0,
+                           i == 0 ? NUMBER(3, j) : 0});
         }
     m.finish_initial(bnd);
     return m;

@@ -64,6 +64,10 @@ public:
     // nx x ny unit squares [0, nx] x [0, ny]; boundary numbers SIDES of the bottom, right, top
     // and left sides (by default 1, 2, 3, 4).
     static BostraMesh rectangle(int nx, int ny, MeshOrders orders = {}, std::array<int, 4> SIDES = {1, 2, 3, 4});
+    // The same rectangle with the boundary number NUMBER(S, k) on the k-th square (from 0,
+    // counted along x or y) of side S (0 bottom, 1 right, 2 top, 3 left): a side may change
+    // its condition part way, as a symmetry line ahead of a wall.
+    static BostraMesh rectangle(int nx, int ny, MeshOrders orders, const std::function<int(int S, int k)>& NUMBER);
     // The L of (2k x 2k) squares without the top right k x k block; boundary numbers SIDES of
     // its six sides counterclockwise from the bottom: bottom, right, the inner horizontal side,
     // the inner vertical side, top, left (by default 1 to 6).

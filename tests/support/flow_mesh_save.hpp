@@ -3,7 +3,7 @@
 // from the STORAGE module before EXECUTE. The mesh may be any rectangle of the builder's
 // squares, placed in the plane by a point map (scaled, stretched towards a wall, bent onto a
 // ramp) and refined locally with the builder's splits; each side of the rectangle carries its
-// boundary number, which the flow run reads as its boundary condition (1 open, 2 and 3 wall,
+// boundary number (or one per square along it), which the flow run reads as its boundary condition (1 open, 2 and 3 wall,
 // 4 to 6 symmetry lines).
 //
 // Tests that include this link test_bostra_dbase and bostra_restart.
@@ -52,6 +52,8 @@ inline std::function<double(double)> geometric(int N, double LENGTH, double RATI
 struct FlowMesh {
     int nx = 1, ny = 1;
     std::array<int, 4> SIDES = {1, 1, 1, 1};
+    // When set, the boundary number of the k-th square of side S instead (BostraMesh::rectangle).
+    std::function<int(int S, int k)> NUMBER;
     PointMap MAP;
     std::function<void(BostraMesh&)> REFINE;
 };
@@ -113,7 +115,8 @@ inline BostraMesh save_flow_mesh(const FlowMesh& MESH, const FlowMeshFile& FILE 
         throw std::invalid_argument("flow mesh: " + std::to_string(MESH.nx) + " x " + std::to_string(MESH.ny) +
                                     " initial elements do not fit the data base");
     reset_flow_save_blocks();
-    auto mesh = BostraMesh::rectangle(MESH.nx, MESH.ny, MeshOrders{0, 0}, MESH.SIDES);
+    auto mesh = MESH.NUMBER ? BostraMesh::rectangle(MESH.nx, MESH.ny, MeshOrders{0, 0}, MESH.NUMBER)
+                            : BostraMesh::rectangle(MESH.nx, MESH.ny, MeshOrders{0, 0}, MESH.SIDES);
     mesh.hand_over(MESH.MAP);
     if (MESH.REFINE) MESH.REFINE(mesh);
     const int kept = bostra::ciunfor.IUNFOR;

@@ -323,4 +323,19 @@ TEST(Neighbours, TracesPrintTheStagesForTheTracedElement) {
     gutil::dbg_services().frontal_switches.uninstall();
 }
 
+// A side whose number changes part way (a symmetry line ahead of a wall): each square along a
+// side of the rectangle gets its own number, the squares inside none.
+TEST(BostraMeshBuilder, ARectangleTakesANumberPerSquareAlongEachSide) {
+    const int nx = 4, ny = 3;
+    const auto m = test::BostraMesh::rectangle(nx, ny, {}, [](int S, int k) { return 10 * (S + 1) + k; });
+    ASSERT_EQ(m.nrelin(), nx * ny);
+    for (int e = 1; e <= nx * ny; ++e) {
+        const test::Rect r = m.rect(e);
+        const int i = static_cast<int>(r.x0), j = static_cast<int>(r.y0);
+        const std::array<int, 4> want = {j == 0 ? 10 + i : 0, i == nx - 1 ? 20 + j : 0, j == ny - 1 ? 30 + i : 0,
+                                         i == 0 ? 40 + j : 0};
+        for (int S = 1; S <= 4; ++S) EXPECT_EQ(m.boundary(e, S), want[static_cast<std::size_t>(S - 1)]) << e << " " << S;
+    }
+}
+
 }  // namespace
