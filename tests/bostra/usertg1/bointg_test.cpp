@@ -389,6 +389,77 @@ TEST(Bcopene, InflowAtTheSpeedOfSoundIsSubsonic) {
     EXPECT_GT(largest(open_term(faster, faster, -1, 0, 0.5)), 1.0e6);
 }
 
+// At a subsonic open boundary C is f(A) for the normal flux Jacobian A: each wave of speed
+// lambda weighs ALPHA DT/2 lambda going out and DT |lambda| coming in; G holds the explicit
+// flux, the outgoing waves of the old state and the incoming waves of the free stream. The
+// waves are taken apart here by the spectral projectors of A, a difference quotient of the
+// flux: P = product over the other speeds mu of (A - mu I)/(lambda - mu), with the speeds
+// u_n - c, u_n, u_n + c of the state.
+TEST(Bcopene, SubsonicBoundaryWeighsIncomingWavesByTheFullStep) {
+    struct Case {
+        double rho, u, v, p, nx, ny;
+        int incoming;
+    };
+    const Case cases[] = {{1.1, 0.5, 0.1, 0.8, -1, 0, 3},      // inflow through the left side
+                          {0.9, 0.3, -0.2, 0.7, 0.6, -0.8, 1},  // outflow through a slanted side
+                          {1.2, -0.4, -0.3, 1.1, 0, 1, 3}};     // inflow through the top
+    for (const Case& c : cases)
+        for (double ALPHA : {0.5, 1.0}) {
+            SCOPED_TRACE(::testing::Message() << "normal " << c.nx << " " << c.ny << " ALPHA " << ALPHA);
+            test::set_gas(0.8, 1.0e8);
+            const Vec4 U = test::conservative(c.rho, c.u, c.v, c.p), UINF = free_stream();
+            const double a = std::sqrt(test::kGamma * c.p / c.rho), un = c.u * c.nx + c.v * c.ny;
+            ASSERT_LT(std::fabs(un), a);
+            Mat4 A;
+            for (int j = 1; j <= 4; ++j) {
+                Vec4 up = U, um = U;
+                const double h = 1e-6;
+                up[j - 1] += h;
+                um[j - 1] -= h;
+                const Vec4 fp = normal_flux(up, c.nx, c.ny), fm = normal_flux(um, c.nx, c.ny);
+                for (int i = 1; i <= 4; ++i) A(i, j) = (fp[i - 1] - fm[i - 1]) / (2 * h);
+            }
+            const double speed[3] = {un - a, un, un + a};
+            Mat4 expected_C;
+            expected_C.fill(0);
+            Vec4 expected_G = normal_flux(U, c.nx, c.ny);
+            for (double& g : expected_G) g *= -kWallDt;
+            int incoming = 0;
+            for (int s = 0; s < 3; ++s) {
+                Mat4 P;
+                P.fill(0);
+                for (int i = 1; i <= 4; ++i) P(i, i) = 1;
+                for (int o = 0; o < 3; ++o) {
+                    if (o == s) continue;
+                    Mat4 Q;
+                    for (int i = 1; i <= 4; ++i)
+                        for (int j = 1; j <= 4; ++j) {
+                            double sum = 0;
+                            for (int k = 1; k <= 4; ++k) sum += P(i, k) * (A(k, j) - (k == j ? speed[o] : 0));
+                            Q(i, j) = sum / (speed[s] - speed[o]);
+                        }
+                    P = Q;
+                }
+                const bool in = speed[s] < 0;
+                incoming += in ? (s == 1 ? 2 : 1) : 0;
+                const double weight = in ? kWallDt * std::fabs(speed[s]) : ALPHA * kWallDt / 2 * speed[s];
+                const Vec4& data = in ? UINF : U;
+                for (int i = 1; i <= 4; ++i)
+                    for (int j = 1; j <= 4; ++j) {
+                        expected_C(i, j) += weight * P(i, j);
+                        expected_G[i - 1] += weight * P(i, j) * data[j - 1];
+                    }
+            }
+            ASSERT_EQ(incoming, c.incoming);
+            const WallTerm w = open_term(U, U, c.nx, c.ny, ALPHA);
+            expect_zero_second_order(w);
+            for (int i = 1; i <= 4; ++i) {
+                for (int j = 1; j <= 4; ++j) EXPECT_NEAR(w.C(i, j), expected_C(i, j), 1e-7) << i << j;
+                EXPECT_NEAR(w.G(i), expected_G[i - 1], 1e-7) << i;
+            }
+        }
+}
+
 // The old-minus-new term: TGA1 (U - UNEW)/DT added to G when ALPHA is not 1; skipped at ALPHA = 1.
 TEST(Bcopene, OldMinusNewTermFollowsAlpha) {
     test::set_gas(0.8, 1.0e8);

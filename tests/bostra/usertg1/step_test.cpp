@@ -744,18 +744,18 @@ TEST_F(FlowStep, ClosedBoxKeepsMassAndEnergy) {
 
 // A channel of slip walls with open ends at the free stream: mass, x-momentum and energy stay
 // constant while a disturbance in the middle has not reached the ends (the implicit step
-// spreads a change over the whole mesh, decaying by element; the ends lie six elements away).
+// spreads a change over the whole mesh, decaying by element; the ends lie eight elements away).
 TEST_F(FlowStep, ChannelKeepsMassMomentumAndEnergyWhileTheEndsSeeTheFreeStream) {
     test::LibraryBubbles library;
     flow(0.5, 1e8, 0.5, 0.5, 0.02);
     bostra::cpenal.EPSPENAL = 1e-6;
     test::Project p;
-    auto mesh = test::BostraMesh::rectangle(12, 2, {2, 2}, {3, 1, 3, 1});
+    auto mesh = test::BostraMesh::rectangle(16, 2, {2, 2}, {3, 1, 3, 1});
     mesh.hand_over(test::maps::stretched(0.5, 0.5));
-    ASSERT_TRUE(mesh.split4(6));
+    ASSERT_TRUE(mesh.split4(8));
     const Vec4 U0 = free_stream();
     set_vertex_state([&U0](double x, double y) {
-        const double b = 0.1 * std::exp(-40 * ((x - 3) * (x - 3) + (y - 0.5) * (y - 0.5)));
+        const double b = 0.1 * std::exp(-40 * ((x - 4) * (x - 4) + (y - 0.5) * (y - 0.5)));
         Vec4 U = U0;
         U[0] += b;
         U[3] += 2 * b;
