@@ -118,7 +118,7 @@ void bcwalle(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
 // The open-boundary term (boundary number 1) with the side's own normal, from the old solution
 // (and, for one term, the new) in cpreso at the point of cbelem: C the characteristic matrix
 // sum_k EIGR(k, .) w_k EIGL(k, .) with w_k = ALPHA DT/2 EIGV(k) for an outgoing wave (EIGV >= 0),
-// DT/2 |EIGV(k)| for a subsonic incoming one (|u_n| <= c) and 1/EPSOPEN at supersonic inflow;
+// DT |EIGV(k)| for a subsonic incoming one (|u_n| <= c) and 1/EPSOPEN at supersonic inflow;
 // G the explicit normal flux, the matching data (old state outgoing, inflovec's free stream
 // incoming), for ALPHA != 1 the old-minus-new term TGA1 (U - UNEW)/DT, and in viscous flow
 // DTSTEP times the normal viscous flux; PT the artificial viscosity's side term.
