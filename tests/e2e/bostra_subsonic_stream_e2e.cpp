@@ -44,9 +44,10 @@ struct Case {
 // the square.
 constexpr int kSteps = 60;
 
-// The cards of the dialogue for the stream of C up to the step's parameters: fresh start of the
-// mesh RECOVERed from the project's dump, no artificial viscosity (no model has code 50),
-// dumps in ENCODING (IUNFOR), or with RESTART the restart from TAPE1.
+// The cards of the dialogue for the stream of C up to the step's parameters: a fresh start on the
+// mesh RECOVERed from the project's dump with no artificial viscosity (no model has code 50),
+// or with RESTART the restart from TAPE1; IUNFOR 0 dumps by direct access, 2 converts TAPE1
+// into the text dump TAPE2.
 std::string dialogue(const Case& c, int IUNFOR, bool RESTART) {
     auto num = test::verify::ShockTube::number;
     return std::string(c.disturbed && !RESTART ? "EVAL,BUMP\n" : "") + "CUSTOM\nFLOW\n" +
@@ -67,62 +68,81 @@ double departure(const std::vector<test::DumpNode>& nodes, double M) {
     return worst;
 }
 
+// What a run of C on the unit square of 8 x 8 elements (the stream along x) leaves: the
+// DIFFMAX of every step and the last step's departure from the free stream.
+struct Outcome {
+    std::vector<double> DIFFMAX;
+    double departure = 0;
+};
+
+Outcome run_stream(const Case& c) {
+    test::BostraDir dir(test::verify::kFlowConfig);
+    test::save_flow_mesh({.nx = 8, .ny = 8, .SIDES = c.SIDES, .MAP = test::maps::stretched(1.0 / 8, 1.0 / 8)});
+    if (c.disturbed)
+        test::write_file("decks/bump.eva", "ALPHA=1.+" + test::verify::ShockTube::number(kBump) +
+                                               "*EXP(-((X-0.5)*(X-0.5)+(Y-0.5)*(Y-0.5))/0.02)\n");
+    // The steps with direct-access dumps, then the last (TAPE1) converted to text (TAPE2).
+    test::write_file("decks/flow.com", dialogue(c, 0, false) + "MAXTIME=" + std::to_string(kSteps) +
+                                           "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n");
+    Outcome o;
+    auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
+    EXPECT_EQ(r.status, 0) << r.out;
+    o.DIFFMAX = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
+    EXPECT_EQ(o.DIFFMAX.size(), static_cast<std::size_t>(kSteps)) << r.out;
+    test::write_file("decks/flow.com", dialogue(c, 2, true) + "END\nEND\n");
+    r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
+    EXPECT_EQ(r.status, 0) << r.out;
+    double TIME = 0;
+    const auto nodes = test::dump_nodes("TAPE2", TIME);
+    EXPECT_EQ(nodes.size(), 81u);
+    o.departure = departure(nodes, c.RMACH);
+    return o;
+}
+
+const std::array<int, 4> kOpen = {1, 1, 1, 1};
+
 }  // namespace
 
-// A unit square of 8 x 8 elements, the stream along x. Uniform streams: every step changes the
-// state by round-off only, and the last steps by no more than the first (a boundary that feeds
-// round-off back grows it by a fixed factor a step). Disturbed streams: the momenta scaled by
-// 1 + 0.01 exp(-r^2/0.02) about the middle node; what is left once the waves have had time to
-// leave is what the sides reflect.
-TEST(BostraSubsonicStream, OpenBoundariesKeepTheStreamAndDampDisturbances) {
-    const std::array<int, 4> open = {1, 1, 1, 1};
+// Every step changes a uniform stream by round-off only, and the last steps by no more than the
+// first: a boundary that feeds round-off back grows it by a fixed factor a step.
+TEST(BostraSubsonicStream, UniformStreamStaysUniformThroughOpenBoundaries) {
     const Case cases[] = {
-        {"open all round, Mach 0.3, ALPHA 0.5", 0.3, 0.5, open, false},
-        {"open all round, Mach 0.3, ALPHA 1", 0.3, 1, open, false},
-        {"open all round, Mach 0.6, ALPHA 0.5", 0.6, 0.5, open, false},
-        {"open all round, Mach 0.6, ALPHA 1", 0.6, 1, open, false},
-        {"channel of symmetry lines 4, Mach 0.3, ALPHA 0.5", 0.3, 0.5, {4, 1, 4, 1}, false},
+        {"open all round, Mach 0.3, ALPHA 0.5", 0.3, 0.5, kOpen, false},
+        {"open all round, Mach 0.3, ALPHA 1", 0.3, 1, kOpen, false},
+        {"open all round, Mach 0.6, ALPHA 0.5", 0.6, 0.5, kOpen, false},
+        {"open all round, Mach 0.6, ALPHA 1", 0.6, 1, kOpen, false},
+        {"channel of symmetry lines 4, Mach 0.3, ALPHA 1", 0.3, 1, {4, 1, 4, 1}, false},
         {"channel of symmetry lines 5, Mach 0.6, ALPHA 0.5", 0.6, 0.5, {5, 1, 5, 1}, false},
-        {"channel of symmetry lines 6, Mach 0.3, ALPHA 1", 0.3, 1, {6, 1, 6, 1}, false},
-        {"disturbed, Mach 0.3, ALPHA 1", 0.3, 1, open, true, 0.1},
-        {"disturbed, Mach 0.6, ALPHA 1", 0.6, 1, open, true, 0.1},
-        {"disturbed, channel of symmetry lines 4, Mach 0.3, ALPHA 1", 0.3, 1, {4, 1, 4, 1}, true, 0.1},
-        // The step of ALPHA 0.5 damps long waves only weakly: the disturbance must not grow.
-        {"disturbed, Mach 0.6, ALPHA 0.5", 0.6, 0.5, open, true, 1},
+        {"channel of symmetry lines 6, Mach 0.3, ALPHA 0.5", 0.3, 0.5, {6, 1, 6, 1}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::BostraDir dir(test::verify::kFlowConfig);
-        test::save_flow_mesh({.nx = 8, .ny = 8, .SIDES = c.SIDES, .MAP = test::maps::stretched(1.0 / 8, 1.0 / 8)});
-        if (c.disturbed)
-            test::write_file("decks/bump.eva", "ALPHA=1.+" + test::verify::ShockTube::number(kBump) +
-                                                   "*EXP(-((X-0.5)*(X-0.5)+(Y-0.5)*(Y-0.5))/0.02)\n");
-        // The steps with direct-access dumps, then the last (TAPE1) converted to text (TAPE2).
-        test::write_file("decks/flow.com", dialogue(c, 0, false) + "MAXTIME=" + std::to_string(kSteps) +
-                                               "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n");
-        auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
-        ASSERT_EQ(r.status, 0) << r.out;
-        const auto diff = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
-        ASSERT_EQ(diff.size(), static_cast<std::size_t>(kSteps)) << r.out;
-        test::write_file("decks/flow.com", dialogue(c, 2, true) + "END\nEND\n");
-        r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
-        ASSERT_EQ(r.status, 0) << r.out;
-        double TIME = 0;
-        const auto nodes = test::dump_nodes("TAPE2", TIME);
-        ASSERT_EQ(nodes.size(), 81u);
-        const double d = departure(nodes, c.RMACH);
-        if (c.disturbed) {
-            EXPECT_LT(d, c.remains * kBump);
-        } else {
-            double first = 0, last = 0;
-            for (std::size_t k = 0; k < 10; ++k) {
-                first = std::max(first, diff[k]);
-                last = std::max(last, diff[diff.size() - 1 - k]);
-            }
-            EXPECT_LE(first, 1e-13);
-            EXPECT_LE(last, 10 * first);
-            EXPECT_LE(d, 1e-11);
+        const Outcome o = run_stream(c);
+        if (o.DIFFMAX.size() != static_cast<std::size_t>(kSteps)) continue;
+        double first = 0, last = 0;
+        for (std::size_t k = 0; k < 10; ++k) {
+            first = std::max(first, o.DIFFMAX[k]);
+            last = std::max(last, o.DIFFMAX[o.DIFFMAX.size() - 1 - k]);
         }
+        EXPECT_LE(first, 1e-13);
+        EXPECT_LE(last, 10 * first);
+        EXPECT_LE(o.departure, 1e-11);
+    }
+}
+
+// The momenta scaled by 1 + 0.01 exp(-r^2/0.02) about the middle node: what is left once the
+// waves have had time to leave is what the sides reflect.
+TEST(BostraSubsonicStream, DisturbanceLeavesThroughOpenBoundaries) {
+    const Case cases[] = {
+        {"Mach 0.3, ALPHA 1", 0.3, 1, kOpen, true, 0.1},
+        {"Mach 0.6, ALPHA 1", 0.6, 1, kOpen, true, 0.1},
+        {"channel of symmetry lines 4, Mach 0.3, ALPHA 1", 0.3, 1, {4, 1, 4, 1}, true, 0.1},
+        // The step of ALPHA 0.5 damps long waves only weakly: the disturbance must not grow.
+        {"Mach 0.6, ALPHA 0.5", 0.6, 0.5, kOpen, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(run_stream(c).departure, c.remains * kBump);
     }
 }
 
