@@ -1,6 +1,9 @@
-// A viscous flow run along a flat plate on the coarsest mesh of the verification: the wall
+// Viscous flow runs along a flat plate on the coarsest meshes of the verification: the wall
 // holds the gas at rest at its temperature, and the layer along the middle of the plate lies
-// within the bounds this mesh reaches of the similarity solution.
+// within the bounds this mesh reaches of the similarity solution. Two set-ups: the low-Mach
+// plate whose leading edge lies behind a symmetry line, with open subsonic boundaries around,
+// and the Mach 2 plate from the inflow on, whose hot layer tests the compressibility term of
+// the displacement thickness.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,33 +19,45 @@
 
 namespace bostra_flat_plate_e2e {
 
-TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
-    test::BostraDir dir(test::verify::kFlowConfig);
-    const auto FP = test::exact::flat_plate();
-    const test::verify::FlatPlateCase c;
-    c.save_mesh();
-    test::write_file("decks/flow.com", c.deck(FP));
-    auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 300);
-    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    const auto dt = test::values_after(r.out, " DTNEW=");
-    ASSERT_EQ(dt.size(), 1u);
-    EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
-    // The last step's direct-access dump converted to text.
-    test::write_file("decks/flow.com", c.deck(FP, true));
-    r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
-    ASSERT_EQ(r.status, 0) << r.out;
-    ASSERT_TRUE(test::has(r.out, " dumping out...\n")) << r.out;
+struct Case {
+    const char* name;
+    test::verify::FlatPlateCase plate;
+    // The bounds of the coarsest mesh, set from its first converged run.
+    double cf, displacement, profile;
+};
 
-    const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
-    EXPECT_NEAR(e.TIME, c.MAXTIME * dt[0], 1e-9);
-    // No slip, and the isothermal wall row at the adiabatic-wall temperature.
-    EXPECT_LE(e.wall_speed, 1e-8);
-    EXPECT_LE(e.wall_temperature, 1e-8);
-    // The bounds of this mesh of 8 x 8 elements (three rows of them across the layer at
-    // x = 0.5), set from its first converged run.
-    EXPECT_LE(e.cf, 0.18);
-    EXPECT_LE(e.displacement, 0.11);
-    EXPECT_LE(e.profile, 0.18);
+TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
+    const auto FP = test::exact::flat_plate();
+    // Low Mach: 10 x 8 elements (two rows of them across the layer at x = 0.5). Mach 2: 8 x 8
+    // (three rows).
+    for (const Case& k : {Case{"Mach 0.3, symmetry line ahead", test::verify::FlatPlateCase{}, 0.82, 0.37, 0.22},
+                          Case{"Mach 2, plate from the inflow", test::verify::FlatPlateCase::supersonic(), 0.18, 0.11,
+                               0.18}}) {
+        SCOPED_TRACE(k.name);
+        const auto& c = k.plate;
+        test::BostraDir dir(test::verify::kFlowConfig);
+        c.save_mesh();
+        test::write_file("decks/flow.com", c.deck(FP));
+        auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 300);
+        ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        const auto dt = test::values_after(r.out, " DTNEW=");
+        ASSERT_EQ(dt.size(), 1u);
+        EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
+        // The last step's direct-access dump converted to text.
+        test::write_file("decks/flow.com", c.deck(FP, true));
+        r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_TRUE(test::has(r.out, " dumping out...\n")) << r.out;
+
+        const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
+        EXPECT_NEAR(e.TIME, c.MAXTIME * dt[0], 1e-9);
+        // No slip, and the isothermal wall row at the adiabatic-wall temperature.
+        EXPECT_LE(e.wall_speed, 1e-8);
+        EXPECT_LE(e.wall_temperature, 1e-8);
+        EXPECT_LE(e.cf, k.cf);
+        EXPECT_LE(e.displacement, k.displacement);
+        EXPECT_LE(e.profile, k.profile);
+    }
 }
 
 }  // namespace bostra_flat_plate_e2e

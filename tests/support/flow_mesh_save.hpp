@@ -52,10 +52,11 @@ inline std::function<double(double)> geometric(int N, double LENGTH, double RATI
 struct FlowMesh {
     int nx = 1, ny = 1;
     std::array<int, 4> SIDES = {1, 1, 1, 1};
-    // When set, the boundary number of the k-th square of side S instead (BostraMesh::rectangle).
-    std::function<int(int S, int k)> NUMBER;
     PointMap MAP;
     std::function<void(BostraMesh&)> REFINE;
+    // When set, the boundary number of the k-th square of side S instead of SIDES
+    // (BostraMesh::rectangle).
+    std::function<int(int S, int k)> NUMBER = {};
 };
 
 // Where a SAVE puts the mesh and how a deck RECOVERs it: the project's own dump
