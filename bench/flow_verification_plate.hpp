@@ -1,11 +1,12 @@
-// The verification benchmark's flat plate: the viscous layer along a plate on meshes of N x N
-// elements, N = 8, 16 and 32, each run to the same time, its errors along the middle of the
-// plate against the similarity layer.
+// The verification benchmark's flat plate: the viscous layer along a plate at Mach 0.3 behind
+// a symmetry line, on meshes of N = 8, 16 and 32 columns per unit of length (and as many rows),
+// each run to the same time, its errors along the middle of the plate against the similarity
+// layer.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@
 
 namespace flow_bench {
 
+// The change of the first and the last step a run writes.
+inline std::pair<double, double> plate_diffmax(const std::string& out) {
+    std::istringstream in(out);
+    const std::string key = " DIFFMAX,DIFF/DT,NELNUM =";
+    std::vector<double> d{0};
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(key, 0) == 0) d.push_back(std::stod(l.substr(key.size())));
+    return {d.size() > 1 ? d[1] : 0, d.back()};
+}
+
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
 // failed.
 inline int run_plate(int largest = 32) {
@@ -26,14 +37,6 @@ inline int run_plate(int largest = 32) {
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::FlatPlateCase c;
         c.N = N;
-        if (const char* v = std::getenv("PL_RE")) c.REYNOLD = std::atof(v);
-        if (const char* v = std::getenv("PL_H")) c.HEIGHT = std::atof(v);
-        if (const char* v = std::getenv("PL_Q")) c.STRETCH = std::atof(v);
-        if (const char* v = std::getenv("PL_CFL")) c.CFL = std::atof(v);
-        if (const char* v = std::getenv("PL_T")) c.MAXTIME = std::atoi(v);
-        if (const char* v = std::getenv("PL_M")) c.RMACH = std::atof(v);
-        if (const char* v = std::getenv("PL_SYM")) c.SYMMETRY = std::atoi(v);
-        if (const char* v = std::getenv("PL_N0")) if (N < std::atoi(v)) continue;
         // The same time on every mesh: DT follows the lowest row of elements, whose height
         // falls as 1 / N.
         c.MAXTIME = c.MAXTIME * (N / 8);
@@ -41,16 +44,8 @@ inline int run_plate(int largest = 32) {
         c.save_mesh();
         test::write_file("decks/flow.com", c.deck(FP));
         auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 36000);
+        const auto diffmax = plate_diffmax(r.out);
         if (r.status == 0) {
-            {
-                const std::string key = " DIFFMAX,DIFF/DT,NELNUM =";
-                std::vector<std::size_t> at;
-                for (std::size_t p = r.out.find(key); p != std::string::npos; p = r.out.find(key, p + 1)) at.push_back(p);
-                for (std::size_t i : {std::size_t{0}, at.size() / 4, at.size() / 2, 3 * at.size() / 4, at.size() - 1})
-                    if (i < at.size()) std::printf("  step %zu: %s\n", i + 1, r.out.substr(at[i] + key.size(), 40).c_str());
-                const auto d = r.out.find(" DTNEW=");
-                if (d != std::string::npos) std::printf("  %s\n", r.out.substr(d, 30).c_str());
-            }
             test::write_file("decks/flow.com", c.deck(FP, true));
             r = test::run_program(test::bostra_exe(), "flow\n", {}, 600);
         }
@@ -61,21 +56,13 @@ inline int run_plate(int largest = 32) {
             return 1;
         }
         const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
-        std::printf("flat plate N=%d: %d steps, TIME %.4f, wall speed %.1e, wall temperature %.1e\n", N, c.MAXTIME,
-                    e.TIME, e.wall_speed, e.wall_temperature);
+        std::printf("flat plate N=%d: %d steps, TIME %.4f, DIFFMAX %.2e -> %.2e, wall speed %.1e, wall temperature %.1e\n",
+                    N, c.MAXTIME, e.TIME, diffmax.first, diffmax.second, e.wall_speed, e.wall_temperature);
         for (double X : c.stations) {
             test::verify::FlatPlateCase one = c;
             one.stations = {X};
             const auto f = test::verify::judge_flat_plate(one, FP, "TAPE2");
             std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e\n", X, f.cf, f.displacement, f.profile);
-        }
-        if (std::getenv("PL_DUMP")) {
-            double T = 0;
-            for (const auto& n : test::dump_nodes("TAPE2", T)) {
-                const auto p = test::verify::plate_point(n, c.RMACH);
-                if (std::fabs(n.x - 0.5) < 1e-9 || (n.y == 0 && n.x < 0.1) || std::fabs(n.y - c.HEIGHT) < 1e-9)
-                    std::printf("DUMP %.5f %.5f rho %.6f u %.6f v %.6f T %.6f\n", n.x, n.y, p.rho, p.u, p.v, p.T);
-            }
         }
         rows.push_back({N, s, {e.cf, e.displacement, e.profile}});
     }

@@ -22,16 +22,17 @@ namespace bostra_flat_plate_e2e {
 struct Case {
     const char* name;
     test::verify::FlatPlateCase plate;
-    // The bounds of the coarsest mesh, set from its first converged run.
-    double cf, displacement, profile;
+    // The bounds of the coarsest mesh, set from its first converged run: the change of the
+    // last step against the first's, and the errors.
+    double settled, cf, displacement, profile;
 };
 
 TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     const auto FP = test::exact::flat_plate();
-    // Low Mach: 10 x 8 elements (two rows of them across the layer at x = 0.5). Mach 2: 8 x 8
-    // (three rows).
-    for (const Case& k : {Case{"Mach 0.3, symmetry line ahead", test::verify::FlatPlateCase{}, 0.82, 0.37, 0.22},
-                          Case{"Mach 2, plate from the inflow", test::verify::FlatPlateCase::supersonic(), 0.18, 0.11,
+    // Low Mach: 12 x 8 elements (one and a half rows of them across the layer at x = 0.5).
+    // Mach 2: 8 x 8 (three rows).
+    for (const Case& k : {Case{"Mach 0.3, symmetry line ahead", test::verify::FlatPlateCase{}, 1e-5, 0.87, 0.52, 0.34},
+                          Case{"Mach 2, plate from the inflow", test::verify::FlatPlateCase::supersonic(), 1e-3, 0.18, 0.12,
                                0.18}}) {
         SCOPED_TRACE(k.name);
         const auto& c = k.plate;
@@ -43,6 +44,10 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
         const auto dt = test::values_after(r.out, " DTNEW=");
         ASSERT_EQ(dt.size(), 1u);
         EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
+        // The run has settled: the change of a step has fallen by orders.
+        const auto diffmax = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM = ");
+        ASSERT_EQ(diffmax.size(), static_cast<std::size_t>(c.MAXTIME));
+        EXPECT_LE(diffmax.back(), k.settled * diffmax.front());
         // The last step's direct-access dump converted to text.
         test::write_file("decks/flow.com", c.deck(FP, true));
         r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);

@@ -113,18 +113,19 @@ struct FlatPlateCase {
     double REYNOLD = 1e4;
     double THETAINF = 60;  // below 120: the viscosity is proportional to the temperature
     double HEIGHT = 0.5;
-    double STRETCH = 32;
+    // More stretched (32 from the wall to the top) and the N = 32 run breaks down at the
+    // leading edge about TIME 0.1, when the start's pressure waves have crossed it.
+    double STRETCH = 8;
     bool AHEAD = true;  // false: the plate starts at the inflow (supersonic())
-    int SYMMETRY = 4;  // the boundary number of the symmetry line
     double CFL = 1;
     // The Taylor-Galerkin weight: below 1 the step amplifies long waves (its implicit
     // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
     double ALPHA = 1;
     int IVISCFL = 50;  // no artificial viscosity: the physical one is the only one
     double EPSPENAL = 1e-6;
-    // To TIME 5.2 on N = 8, where the change of a step has fallen below 1e-7; even, so that
+    // To TIME 7.6 on N = 8, where the change of a step has fallen by six orders; even, so that
     // TAPE1 holds the last step.
-    int MAXTIME = 2000;
+    int MAXTIME = 1200;
     // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
     std::vector<double> stations{0.375, 0.5, 0.625};
 
@@ -152,7 +153,9 @@ struct FlatPlateCase {
         const int base = std::min(N, 16), ahead = AHEAD ? base / 2 : 0;
         FlowMesh m{base + ahead, base, {2, 1, 4, 1}, {}, {}, {}};
         if (AHEAD) {
-            m.NUMBER = [ahead, sym = SYMMETRY](int S, int k) { return S == 0 ? (k < ahead ? sym : 2) : 1; };
+            // The symmetry line with the penalty on the normal momentum (boundary 4): with 5 or 6
+            // the run breaks down on N = 16.
+            m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
             m.MAP = maps::tensor([base](double x) { return plate_column(x / base - 0.5); },
                                  maps::geometric(base, HEIGHT, std::pow(STRETCH, 1.0 / base)));
         } else {
