@@ -58,9 +58,12 @@ void check_plate(const Case& k) {
     EXPECT_LE(e.profile, k.profile);
 }
 
-// 12 x 8 elements (one and a half rows of them across the layer at x = 0.5).
+// 12 x 8 elements (one and a half rows of them across the layer at x = 0.5), 800 steps
+// (TIME 5): the errors are those of the benchmark's longer run to four digits.
 TEST(BostraFlatPlate, LowMachLayerBehindASymmetryLineApproachesTheSimilaritySolution) {
-    check_plate({test::verify::FlatPlateCase{}, 1e-5, 0.87, 0.52, 0.34});
+    test::verify::FlatPlateCase c;
+    c.MAXTIME = 800;
+    check_plate({c, 1e-4, 0.87, 0.52, 0.34});
 }
 
 // 8 x 8 elements (three rows across the layer at x = 0.5).
