@@ -1,12 +1,13 @@
 // The oblique shock of the verification benchmark (case name "oblique"): a Mach 2 stream
-// over a 10 degree ramp on meshes of 10, 20 and 40 elements per unit of length (GEOMETRY's
-// 10, broken once and twice in the box menu of the fresh start), each run to its steady
+// over a 10 degree ramp on meshes of 10, 20 and 40 elements per unit of length (the tests'
+// builder's 10 and 20, and its 20 with every element split into four), each run to its steady
 // state at CFL 2 over the same time, with the errors of the shock angle, the pressure and
 // density ratios on the ramp, the density inside the wedge behind the shock, the flow
 // direction on the ramp and the total enthalpy away from the shock (the seconds are those of
 // the run at CFL 2). Each mesh also runs at CFL 4, and the changes of the plateau are printed.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,18 +21,19 @@
 
 namespace flow_bench {
 
-// The ramp on N = 10, 20, ... up to LARGEST (at most 40: the box menu lists at most 1500
-// elements, so 480 elements is the most it breaks at once); 1 when a run failed.
+// The ramp on N = 10, 20, ... up to LARGEST (at most 40: the data base takes at most 500
+// initial elements, and the finest mesh is 20's split once); 1 when a run failed.
 inline int run_oblique(int largest) {
     if (largest > 40) {
-        std::printf("oblique shock: meshes up to N=40 (the box menu breaks at most 1500 elements)\n");
+        std::printf("oblique shock: meshes up to N=40 (the data base takes at most 500 initial elements)\n");
         largest = 40;
     }
     std::vector<Row> rows;
-    for (int R = 0; (10 << R) <= largest; ++R) {
+    for (int R = 10; R <= largest; R *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::ObliqueRamp c;
-        c.REFINE = R;
+        c.N = std::min(R, 20);
+        c.REFINE = R / c.N - 1;
         c.MAXTIME = 20 * c.resolution();  // the same time on every mesh: DT falls with the element
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = test::verify::run_ramp(c);

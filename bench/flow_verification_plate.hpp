@@ -1,10 +1,12 @@
-// The verification benchmark's flat plate: the viscous layer along a plate on meshes of N x N
-// elements, N = 8, 16 and 32, each run to the same time, its errors along the middle of the
-// plate against the similarity layer.
+// The verification benchmark's flat plate: the viscous layer along a plate at Mach 0.3 behind
+// a symmetry line, on meshes of N = 8, 16 and 32 columns per unit of length (and as many rows),
+// each run to the same time, its errors along the middle of the plate against the similarity
+// layer.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@
 
 namespace flow_bench {
 
+// The change of the first and the last step a run writes.
+inline std::pair<double, double> plate_diffmax(const std::string& out) {
+    std::istringstream in(out);
+    const std::string key = " DIFFMAX,DIFF/DT,NELNUM =";
+    std::vector<double> d{0};
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(key, 0) == 0) d.push_back(std::stod(l.substr(key.size())));
+    return {d.size() > 1 ? d[1] : 0, d.back()};
+}
+
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
 // failed.
 inline int run_plate(int largest = 32) {
@@ -26,12 +38,13 @@ inline int run_plate(int largest = 32) {
         test::verify::FlatPlateCase c;
         c.N = N;
         // The same time on every mesh: DT follows the lowest row of elements, whose height
-        // falls as 1 / N^2.
-        c.MAXTIME = c.MAXTIME * (N / 8) * (N / 8);
+        // falls as 1 / N.
+        c.MAXTIME = c.MAXTIME * (N / 8);
         const auto t0 = std::chrono::steady_clock::now();
         c.save_mesh();
         test::write_file("decks/flow.com", c.deck(FP));
         auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 36000);
+        const auto diffmax = plate_diffmax(r.out);
         if (r.status == 0) {
             test::write_file("decks/flow.com", c.deck(FP, true));
             r = test::run_program(test::bostra_exe(), "flow\n", {}, 600);
@@ -43,8 +56,8 @@ inline int run_plate(int largest = 32) {
             return 1;
         }
         const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
-        std::printf("flat plate N=%d: %d steps, TIME %.4f, wall speed %.1e, wall temperature %.1e\n", N, c.MAXTIME,
-                    e.TIME, e.wall_speed, e.wall_temperature);
+        std::printf("flat plate N=%d: %d steps, TIME %.4f, DIFFMAX %.2e -> %.2e, wall speed %.1e, wall temperature %.1e\n",
+                    N, c.MAXTIME, e.TIME, diffmax.first, diffmax.second, e.wall_speed, e.wall_temperature);
         for (double X : c.stations) {
             test::verify::FlatPlateCase one = c;
             one.stations = {X};

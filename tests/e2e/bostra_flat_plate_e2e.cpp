@@ -1,6 +1,9 @@
-// A viscous flow run along a flat plate on the coarsest mesh of the verification: the wall
+// Viscous flow runs along a flat plate on the coarsest meshes of the verification: the wall
 // holds the gas at rest at its temperature, and the layer along the middle of the plate lies
-// within the bounds this mesh reaches of the similarity solution.
+// within the bounds this mesh reaches of the similarity solution. Two set-ups: the low-Mach
+// plate whose leading edge lies behind a symmetry line, with open subsonic boundaries around,
+// and the Mach 2 plate from the inflow on, whose hot layer tests the compressibility term of
+// the displacement thickness.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +19,18 @@
 
 namespace bostra_flat_plate_e2e {
 
-TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
-    test::BostraDir dir(test::verify::kFlowConfig);
+struct Case {
+    test::verify::FlatPlateCase plate;
+    // The bounds of the coarsest mesh, set from its first converged run: the change of the
+    // last step against the first's, and the errors.
+    double settled, cf, displacement, profile;
+};
+
+// Runs case K on its mesh, converts the last step's dump to text and judges it.
+void check_plate(const Case& k) {
     const auto FP = test::exact::flat_plate();
-    const test::verify::FlatPlateCase c;
+    const auto& c = k.plate;
+    test::BostraDir dir(test::verify::kFlowConfig);
     c.save_mesh();
     test::write_file("decks/flow.com", c.deck(FP));
     auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 300);
@@ -27,6 +38,10 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     const auto dt = test::values_after(r.out, " DTNEW=");
     ASSERT_EQ(dt.size(), 1u);
     EXPECT_EQ(test::values_after(r.out, " TIME STEP NUMBER = ").size(), static_cast<std::size_t>(c.MAXTIME));
+    // The run has settled: the change of a step has fallen by orders.
+    const auto diffmax = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM = ");
+    ASSERT_EQ(diffmax.size(), static_cast<std::size_t>(c.MAXTIME));
+    EXPECT_LE(diffmax.back(), k.settled * diffmax.front());
     // The last step's direct-access dump converted to text.
     test::write_file("decks/flow.com", c.deck(FP, true));
     r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
@@ -38,11 +53,22 @@ TEST(BostraFlatPlate, LayerOnTheCoarsestMeshApproachesTheSimilaritySolution) {
     // No slip, and the isothermal wall row at the adiabatic-wall temperature.
     EXPECT_LE(e.wall_speed, 1e-8);
     EXPECT_LE(e.wall_temperature, 1e-8);
-    // The bounds of this mesh of 8 x 8 elements (three rows of them across the layer at
-    // x = 0.5), set from its first converged run.
-    EXPECT_LE(e.cf, 0.18);
-    EXPECT_LE(e.displacement, 0.11);
-    EXPECT_LE(e.profile, 0.18);
+    EXPECT_LE(e.cf, k.cf);
+    EXPECT_LE(e.displacement, k.displacement);
+    EXPECT_LE(e.profile, k.profile);
+}
+
+// 12 x 8 elements (one and a half rows of them across the layer at x = 0.5), 800 steps
+// (TIME 5): the errors are those of the benchmark's longer run to four digits.
+TEST(BostraFlatPlate, LowMachLayerBehindASymmetryLineApproachesTheSimilaritySolution) {
+    test::verify::FlatPlateCase c;
+    c.MAXTIME = 800;
+    check_plate({c, 1e-4, 0.87, 0.52, 0.34});
+}
+
+// 8 x 8 elements (three rows across the layer at x = 0.5).
+TEST(BostraFlatPlate, HotLayerOfAMach2PlateApproachesTheSimilaritySolution) {
+    check_plate({test::verify::FlatPlateCase::supersonic(), 1e-3, 0.18, 0.12, 0.18});
 }
 
 }  // namespace bostra_flat_plate_e2e

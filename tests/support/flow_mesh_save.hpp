@@ -54,7 +54,8 @@ struct FlowMesh {
     std::array<int, 4> SIDES = {1, 1, 1, 1};
     PointMap MAP = {};
     std::function<void(BostraMesh&)> REFINE = {};
-    // When set, the boundary number of the k-th square of side S instead (BostraMesh::rectangle).
+    // When set, the boundary number of the k-th square of side S instead of SIDES
+    // (BostraMesh::rectangle).
     std::function<int(int S, int k)> NUMBER = {};
 };
 

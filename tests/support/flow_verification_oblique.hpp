@@ -26,17 +26,17 @@
 
 namespace test::verify {
 
-// A channel [0, LENGTH] x [0, 1] whose floor turns up by 10 degrees at x = FOOT. GEOMETRY
-// makes N x N squares per unit of length ahead of the ramp and as many columns of
-// quadrilaterals over it, whose grid lines run vertically from the ramp to the top; the box
-// menu of the fresh start then breaks every element REFINE times, so the mesh has
-// N 2^REFINE elements per unit of length. The floor ahead of the ramp is a symmetry line
-// (boundary 4), the ramp a slip wall (boundary 2), the rest is open (boundary 1); a Mach 2
-// stream enters from the left, and its shock leaves through the outflow, below the top.
+// A channel [0, LENGTH] x [0, 1] whose floor turns up by 10 degrees at x = FOOT. The tests'
+// mesh builder makes N columns of quadrilaterals per unit of length and N rows, the columns'
+// sides running vertically from the floor to the top, and splits every element into four
+// REFINE times, so the mesh has N 2^REFINE elements per unit of length; the mesh is SAVEd and
+// the run RECOVERs it. The floor ahead of the ramp is a symmetry line (boundary 4), the ramp
+// a slip wall (boundary 2), the rest is open (boundary 1); a Mach 2 stream enters from the
+// left, and its shock leaves through the outflow, below the top.
 struct ObliqueRamp {
     static constexpr double M = 2, FOOT = 0.2, LENGTH = 1.2;
     static constexpr double THETA = 10 * std::numbers::pi / 180;
-    int N = 10;
+    int N = 10;  // at most 20: the data base takes at most 500 initial elements
     int REFINE = 0;
     double CFL = 2;
     // Blocks of steps are run with the two solutions averaged before each step (IAVE 1),
@@ -54,20 +54,28 @@ struct ObliqueRamp {
     static double p_inf() { return 1 / (kGamma * M * M); }
     static double enthalpy_inf() { return 1 / ((kGamma - 1) * M * M) + 0.5; }
 
-    // The mesh: GEOMETRY of the two regions with their boundary numbers.
-    std::string mesh() const {
-        const std::string i1 = std::to_string(columns_ahead() + 1), i2 = std::to_string(columns_ramp() + 1),
-                          j = std::to_string(N + 1);
-        return "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1," + i1 + "," + j + "\n0,0," + number(FOOT) + ",0," +
-               number(FOOT) + ",1,0,1\nPOINT=4,IJ=1,1," + i2 + "," + j + ",REGION=2\n" + number(FOOT) + ",0," +
-               number(LENGTH) + "," + number(floor(LENGTH)) + "," + number(LENGTH) + ",1," + number(FOOT) +
-               ",1\nEND\nEND\nELEMENT\nILOOP=" + std::to_string(columns_ahead()) + "\nJLOOP=" + std::to_string(N) +
-               "\nLINEAR,1,1,REGION=1\nILOOP=" + std::to_string(columns_ramp()) +
-               "\nLINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1," + i1 +
-               ",1\nBOUNDARY=2\nREGION=2\nIJ=1,1," + i2 + ",1\nBOUNDARY=1\nIJ=" + i2 + ",1," + i2 + "," + j +
-               "\nIJ=1," + j + "," + i2 + "," + j + "\nREGION=1\nIJ=1," + j + "," + i1 + "," + j + "\nIJ=1,1,1," + j +
-               "\nEND\nEND\n";
+    // The mesh for the tests' builder: its squares' column x / N over the floor there, the
+    // row y / N of the height above it.
+    FlowMesh mesh() const {
+        const int ahead = columns_ahead();
+        FlowMesh m{ahead + columns_ramp(), N, {}, {}, {}, {}};
+        m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
+        m.MAP = [n = N](double x, double y) {
+            const double X = x / n, f = floor(X);
+            return std::array<double, 2>{X, f + (1 - f) * y / n};
+        };
+        if (REFINE > 0)
+            m.REFINE = [R = REFINE](BostraMesh& b) {
+                for (int r = 0; r < R; ++r) {
+                    std::vector<std::pair<int, int>> cuts;
+                    for (int e : b.active()) cuts.emplace_back(e, 4);
+                    b.split_all(cuts);
+                }
+            };
+        return m;
     }
+    // SAVEs the mesh into the project's dump in the current directory.
+    void save_mesh() const { save_flow_mesh(mesh()); }
     // The head of EXECUTE's dialogue up to the restart choice: an inviscid Mach 2 stream.
     static std::string head(int IUNFOR, int IANS) {
         return "EXECUTE\nNRBREAKS=0\nIUNFOR=" + std::to_string(IUNFOR) +
@@ -81,20 +89,16 @@ struct ObliqueRamp {
     std::string loop() const {
         return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=1\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
     }
-    // The decks of the run, each for one program run, all with direct-access dumps (text dumps
-    // of every step would cost more than the steps): without refinement a fresh start of
-    // MAXTIME steps; with it, a fresh start that breaks every element REFINE times in the box
-    // menu and stores the initial state of the new mesh, then a restart from it for MAXTIME
-    // steps with the time step of the new mesh.
-    std::vector<std::string> decks() const {
-        if (REFINE == 0) return {mesh() + head(0, 0) + "INIREF=0\n" + step_parameters() + "END\n" + loop()};
-        std::string breaks;
-        for (int k = 0; k < REFINE; ++k) breaks += "IACT=1\nKEEP\nIXY=0\nELSET=MESH\n";
-        return {mesh() + head(0, 0) + "INIREF=1\nEND\nELSET=MESH\n" + breaks + "IACT=0\nEND\n1\n",
-                mesh() + head(0, 1) + step_parameters() + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=1\n" + loop()};
+    // The deck of the run: the mesh RECOVERed (save_mesh), a fresh start of MAXTIME steps with
+    // direct-access dumps (text dumps of every step would cost more than the steps).
+    std::string deck() const {
+        return "CUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() + head(0, 0) + "INIREF=0\n" + step_parameters() +
+               "END\n" + loop();
     }
     // The conversion of TAPE1 into the text dump TAPE2; the run then ends.
-    std::string text_deck() const { return mesh() + head(2, 1) + step_parameters(); }
+    std::string text_deck() const {
+        return "CUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() + head(2, 1) + step_parameters();
+    }
 
     static std::string number(double v) {
         char b[32];
@@ -233,8 +237,9 @@ inline ObliqueRun run_ramp(const ObliqueRamp& c, int timeout = 3600) {
         if (r.status != 0) run.failure = "bostra ended with status " + std::to_string(r.status) + "\n" + r.out + r.err;
         return r;
     };
-    for (const std::string& deck : c.decks()) {
-        auto r = step(deck);
+    c.save_mesh();
+    {
+        auto r = step(c.deck());
         if (r.status != 0) return run;
         run.out = r.out;
     }

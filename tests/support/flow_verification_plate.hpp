@@ -1,9 +1,7 @@
-// Test support: the viscous flat plate of the flow verification. A supersonic stream along a
-// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature, boundary 2) that starts at
-// the open inflow (boundary 1), with an open outflow and a slip line above (boundary 4), high
-// enough that the weak wave from the leading edge, reflected there, meets the wall behind the
-// plate's middle; the boundary layer along the middle of the plate is judged against the
-// similarity solution of the compressible layer.
+// Test support: the viscous flat plate of the flow verification. A low-Mach stream along a
+// plate [0, 1] (a no-slip wall at the adiabatic-wall temperature) with a symmetry line ahead of
+// it and open boundaries elsewhere; the boundary layer along the middle of the plate is judged
+// against the similarity solution of the compressible layer.
 //
 // Tests that include this link test_bostra_dbase and bostra_restart (the mesh is SAVEd).
 //
@@ -30,6 +28,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/exact_flows.hpp"
@@ -93,36 +92,76 @@ inline PlateTemperature plate_temperature(const exact::FlatPlate& FP, double MAC
     return t;
 }
 
-// The case: the plate [0, 1] x [0, HEIGHT] of N x N elements, their heights growing away from
-// the wall (the rows at HEIGHT (j / N)^2). Meshes up to 16 x 16 are initial elements; a finer
-// one is that mesh with every element split into four (the data base takes at most 500
+// The case: a low-Mach stream along the plate [0, 1], whose leading edge lies inside the
+// domain [-1, 1] x [0, HEIGHT]: ahead of the plate the bottom is a symmetry line (boundary
+// 4), along it a no-slip wall (boundary 2) at the adiabatic-wall temperature; inflow, top and
+// outflow are open (boundary 1, subsonic). Along the plate N columns of equal width, ahead of
+// it N / 2 growing towards the inflow; the rows grow geometrically away from the wall, by the
+// factor STRETCH^(1/N) from one to the next. Every mesh is thus a refinement of the coarser
+// ones. Meshes up to N = 16 are initial elements (N + N / 2 columns, N rows); a finer one is
+// the mesh of half its N with every element split into four (the data base takes at most 500
 // initial elements).
+//
+// supersonic() gives the other set-up: a Mach 2 stream along a plate that starts at the
+// inflow, on N x N elements of [0, 1] x [0, 0.3] with rows at 0.3 (j / N)^2 and a slip line
+// above, high enough that the weak wave from the leading edge, reflected there, meets the wall
+// behind the plate's middle. There the layer's temperature, and with it the compressibility
+// term of the displacement thickness, are far from the free stream's.
 struct FlatPlateCase {
     int N = 8;
-    double RMACH = 2;
+    double RMACH = 0.3;
     double REYNOLD = 1e4;
     double THETAINF = 60;  // below 120: the viscosity is proportional to the temperature
-    double HEIGHT = 0.3;
+    double HEIGHT = 0.5;
+    // More stretched (32 from the wall to the top) and the N = 32 run breaks down at the
+    // leading edge about TIME 0.1, when the start's pressure waves have crossed it.
+    double STRETCH = 8;
+    bool AHEAD = true;  // false: the plate starts at the inflow (supersonic())
     double CFL = 1;
     // The Taylor-Galerkin weight: below 1 the step amplifies long waves (its implicit
     // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
     double ALPHA = 1;
     int IVISCFL = 50;  // no artificial viscosity: the physical one is the only one
     double EPSPENAL = 1e-6;
-    int MAXTIME = 800;  // to TIME 5.7 on N = 8; even, so that TAPE1 holds the last step
+    // To TIME 7.6 on N = 8, where the change of a step has fallen by six orders; even, so that
+    // TAPE1 holds the last step.
+    int MAXTIME = 1200;
     // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
     std::vector<double> stations{0.375, 0.5, 0.625};
+
+    // The columns ahead of the plate, S in [-1/2, 0): x = -(R^(-2 S) - 1) / (R - 1), from -1 to
+    // the leading edge, where the columns have the width of the plate's (2 ln R = R - 1).
+    static double plate_column(double S) {
+        constexpr double R = 3.5128624, kAhead = 1;
+        return S >= 0 ? S : -kAhead * (std::pow(R, -2 * S) - 1) / (R - 1);
+    }
+
+    static FlatPlateCase supersonic() {
+        FlatPlateCase c;
+        c.RMACH = 2;
+        c.HEIGHT = 0.3;
+        c.AHEAD = false;
+        c.MAXTIME = 800;  // to TIME 5.7 on N = 8
+        return c;
+    }
 
     // The wall at the adiabatic-wall temperature of the similarity layer in the free stream.
     double wall_temperature(const exact::FlatPlate& FP) const { return plate_temperature(FP, RMACH, -1).theta_w; }
 
-    // The mesh for the tests' builder: wall below, open inflow and outflow, a slip line above.
+    // The mesh for the tests' builder.
     FlowMesh mesh() const {
-        const int base = std::min(N, 16);
-        FlowMesh m{base, base, {2, 1, 4, 1},
-                   maps::tensor([base](double x) { return x / base; },
-                                [base, H = HEIGHT](double y) { return H * (y / base) * (y / base); }),
-                   {}};
+        const int base = std::min(N, 16), ahead = AHEAD ? base / 2 : 0;
+        FlowMesh m{base + ahead, base, {2, 1, 4, 1}, {}, {}, {}};
+        if (AHEAD) {
+            // The symmetry line with the penalty on the normal momentum (boundary 4): with 5 or 6
+            // the run breaks down on N = 16.
+            m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
+            m.MAP = maps::tensor([base](double x) { return plate_column(x / base - 0.5); },
+                                 maps::geometric(base, HEIGHT, std::pow(STRETCH, 1.0 / base)));
+        } else {
+            m.MAP = maps::tensor([base](double x) { return x / base; },
+                                 [base, H = HEIGHT](double y) { return H * (y / base) * (y / base); });
+        }
         if (N > base)
             m.REFINE = [](BostraMesh& b) {
                 std::vector<std::pair<int, int>> cuts;
