@@ -88,7 +88,14 @@ function(fe2d_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
+  # OpenBLAS starts a pool of threads as soon as a program loads it, which then yield the
+  # processor in a loop; the products run on one thread anyway (the programs themselves restart
+  # with the variable set), and under the sanitizers the pool doubles a test's start-up.
+  set(properties ENVIRONMENT OPENBLAS_NUM_THREADS=1)
+  if(A_LABELS)
+    list(APPEND properties LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # The shared components: the folders below the program folders (src/narvel, src/bostra with

@@ -17,6 +17,9 @@ while [ $# -gt 0 ]; do
     shift
   fi
 done
+# Listing a test program's tests (after it is linked) loads OpenBLAS, whose thread pool would
+# only slow the start-up; the tests themselves run with the same setting (ctest's environment).
+export OPENBLAS_NUM_THREADS=${OPENBLAS_NUM_THREADS:-1}
 # A build folder keeps the generator it was made with.
 generator=()
 if command -v ninja >/dev/null && [ ! -f "$dir/CMakeCache.txt" ]; then generator=(-G Ninja); fi

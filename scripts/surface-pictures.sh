@@ -7,8 +7,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/examples/surface-picture
 mkdir -p "$out"
 cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j3 --target narvel_surface_picture_x_test >/dev/null
-FE2D_EXAMPLE_DIR=$out "$top/build/tests/narvel/graphics/narvel_surface_picture_x_test" \
+cmake --build "$top/build" -j3 --target narvel_graphics_x_test >/dev/null
+FE2D_EXAMPLE_DIR=$out "$top/build/tests/narvel/graphics/narvel_graphics_x_test" \
   --gtest_filter='SurfaceX.ColouringByOrder:SurfaceX.ColouringByLevels' >/dev/null
 for name in orders levels; do
   # The page holds the 600 by 480 window as 720 by 576 points, turned by 90 degrees: turn it back.

@@ -80,27 +80,27 @@ void flag_boundary(HpMesh& hp) {
     }
 }
 
-void two_triangles(HpMesh& hp) {
+void errdiv_two_triangles(HpMesh& hp) {
     hp.add_initial("trian", {{0.0, 0.0}, {1.2, 0.1}, {0.3, 0.9}}, 1);
     hp.add_initial("trian", {{1.2, 0.1}, {1.4, 1.1}, {0.3, 0.9}}, 2);
     hp.link();
 }
 // Two triangles on the unit square, the lower one broken into four.
-void triangles_hanging(HpMesh& hp) {
+void errdiv_triangles_hanging(HpMesh& hp) {
     const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
     hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 2);
     hp.refine(A, 4);
     hp.link();
 }
 // Two parallelograms side by side, the left one broken into a lower and an upper half.
-void squares_hanging(HpMesh& hp) {
+void errdiv_squares_hanging(HpMesh& hp) {
     const int P = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1}, {0.3, 1}}, 1);
     hp.add_initial("quadr", {{1, 0}, {2, 0}, {2.3, 1}, {1.3, 1}}, 2);
     hp.refine(P, 1);
     hp.link();
 }
 // A square beside a triangle, and a triangle with two smaller quadrilaterals on its side.
-void mixed(HpMesh& hp) {
+void errdiv_mixed(HpMesh& hp) {
     hp.add_initial("quadr", {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}}, 1);
     hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 2);
     hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
@@ -286,14 +286,14 @@ TEST_F(Errdiv, AgreesWithThePhysicalFieldOnAffineMeshes) {
         bool flag_material_sides;
     };
     const Case cases[] = {
-        {"two triangles", two_triangles, meshfix::NodeOrders::uniform(3), false},
-        {"two triangles, the side between the materials flagged", two_triangles, meshfix::NodeOrders::uniform(2), true},
-        {"triangles beside a broken one", triangles_hanging, meshfix::NodeOrders::random(3, 4, 4), false},
-        {"parallelograms beside broken ones", squares_hanging, meshfix::NodeOrders::random(4, 4, 4), false},
-        {"triangles and squares", mixed, meshfix::NodeOrders::random(5, 4, 4), false},
-        {"triangles and squares of order 1", mixed, meshfix::NodeOrders::uniform(1), false},
-        {"triangles of order 7, the arrays' largest", two_triangles, meshfix::NodeOrders::uniform(7), false},
-        {"parallelograms of orders 5, the arrays' largest", squares_hanging, meshfix::NodeOrders::uniform(5), false},
+        {"two triangles", errdiv_two_triangles, meshfix::NodeOrders::uniform(3), false},
+        {"two triangles, the side between the materials flagged", errdiv_two_triangles, meshfix::NodeOrders::uniform(2), true},
+        {"triangles beside a broken one", errdiv_triangles_hanging, meshfix::NodeOrders::random(3, 4, 4), false},
+        {"parallelograms beside broken ones", errdiv_squares_hanging, meshfix::NodeOrders::random(4, 4, 4), false},
+        {"triangles and squares", errdiv_mixed, meshfix::NodeOrders::random(5, 4, 4), false},
+        {"triangles and squares of order 1", errdiv_mixed, meshfix::NodeOrders::uniform(1), false},
+        {"triangles of order 7, the arrays' largest", errdiv_two_triangles, meshfix::NodeOrders::uniform(7), false},
+        {"parallelograms of orders 5, the arrays' largest", errdiv_squares_hanging, meshfix::NodeOrders::uniform(5), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +325,7 @@ TEST_F(Errdiv, AgreesWithThePhysicalFieldOnAffineMeshes) {
             ASSERT_EQ(indicator(1, d, b), -1);
             EXPECT_EQ(b, 0.0);
         }
-        if (c.build != two_triangles) {
+        if (c.build != errdiv_two_triangles) {
             EXPECT_GE(larger, 2);
             EXPECT_GE(smaller, 1);
         }
@@ -336,7 +336,7 @@ TEST_F(Errdiv, AgreesWithThePhysicalFieldOnAffineMeshes) {
 // material: its normal component is continuous, so both numbers vanish, beside hanging sides
 // of both shapes too.
 TEST_F(Errdiv, DivergenceFreeFieldGivesZeros) {
-    for (void (*build)(HpMesh&) : {triangles_hanging, squares_hanging, mixed}) {
+    for (void (*build)(HpMesh&) : {errdiv_triangles_hanging, errdiv_squares_hanging, errdiv_mixed}) {
         HpMesh hp(40, 400);
         build(hp);
         hp.build_nodes(meshfix::NodeOrders::uniform(3));
@@ -459,7 +459,7 @@ TEST_F(Errdiv, ElementBeyondTheArraysIsRefused) {
 // diagonal, so the upper one lists the sons on side 1, not the son on the diagonal.
 TEST_F(Errdiv, NeighbourNotFoundPausesAndGoesOn) {
     HpMesh hp(40, 400);
-    triangles_hanging(hp);
+    errdiv_triangles_hanging(hp);
     hp.build_nodes(meshfix::NodeOrders::uniform(2));
     HpMesh::randomize_zdofs(3);
     flag_boundary(hp);

@@ -29,7 +29,7 @@ using etest::zc;
 const zc kC(1.0, 0.5);
 
 // Every actual node holds the values of VALUES (E dofs), its other dofs 0.
-void set_all_zdofs(const std::map<std::pair<int, int>, zc>& values) {
+void exact_set_all_zdofs(const std::map<std::pair<int, int>, zc>& values) {
     auto& ds = narvel::data_structure2D;
     for (int k = 1; k <= ds.NRNODS; ++k) {
         auto& node = ds.NODES(k);
@@ -52,7 +52,7 @@ double integrate_box(double W, F f) {
 
 // Triangles on the unit square (the lower one broken into four) and a square on [1, 2] x
 // [0, 1] cut into a lower and an upper half: hanging nodes of both kinds.
-void mixed_hanging(HpMesh& hp) {
+void exact_mixed_hanging(HpMesh& hp) {
     const int A = hp.add_initial("trian", {{0, 0}, {1, 0}, {0, 1}}, 1);
     hp.add_initial("trian", {{1, 0}, {1, 1}, {0, 1}}, 1);
     const int C = hp.add_initial("quadr", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 1);
@@ -79,7 +79,7 @@ protected:
         narvel::cexactem.IPROB = IPROB;
         std::map<std::pair<int, int>, zc> values;
         ASSERT_LT(stest::exact_node_values(hp, values), 1e-11);
-        set_all_zdofs(values);
+        exact_set_all_zdofs(values);
     }
 
     // The sums of error_ over the active elements.
@@ -101,7 +101,7 @@ protected:
 // has no error.
 TEST_F(ErrorExact, NormOfTheSolutionAndErrorOfAFieldOfTheSpace) {
     HpMesh hp(40, 400);
-    mixed_hanging(hp);
+    exact_mixed_hanging(hp);
     hp.build_nodes(meshfix::NodeOrders::uniform(3));
     put_field(hp, 8);
     if (HasFatalFailure()) return;

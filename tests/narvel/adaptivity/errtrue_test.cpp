@@ -34,7 +34,7 @@ std::pair<double, double> problem7_norms(const Box& b) {
     return {std::sqrt(e1), std::sqrt(e2)};
 }
 
-std::vector<int> active() {
+std::vector<int> errtrue_active() {
     std::vector<int> v;
     int nel = 0;
     for (int k = 1; k <= narvel::data_structure2D.NRELES; ++k) {
@@ -58,7 +58,7 @@ TEST(Errtrue, DuffyExactlyAtTheSingularPointAndClosedForms) {
         set_field();
         rt::TerminalRedirect term("X=" + std::to_string(c.xc) + "\nY=" + std::to_string(c.yc) + "\n");
         int duffies = 0;
-        for (int nel : active()) {
+        for (int nel : errtrue_active()) {
             double e1 = -1, e2 = -1;
             term.clear_output();
             ASSERT_EQ(test::stop_status([&] { narvel::errtrue(0, nel, e1, e2); }), -1) << term.output();
@@ -107,7 +107,7 @@ TEST(Errtrue, ExactSolutionAgainstTheEmptyCopy) {
         Mesh mesh(unit_square(), rects({{2, 2, 22, 2222}}));
         narvel::cexactem.IPROB = 7;
         rt::TerminalRedirect term(point);
-        for (int nel : active()) {
+        for (int nel : errtrue_active()) {
             double e1 = -1, e2 = -1;
             ASSERT_EQ(test::stop_status([&] { narvel::errtrue(2, nel, e1, e2); }), -1) << term.output();
             const auto [r1, r2] = problem7_norms(box(nel));
@@ -149,7 +149,7 @@ TEST(Convrate, ElementErrorsAndTotals) {
     rt::TerminalRedirect term("IWS=0\nX=9\nY=9\nIWS=5\nIWS=0\n");
     ASSERT_EQ(test::stop_status([] { narvel::convrate(); }), -1) << term.output();
     const std::string out = term.output();
-    const std::vector<int> els = active();
+    const std::vector<int> els = errtrue_active();
     ASSERT_EQ(els.size(), 2u);
     std::size_t at = 0;
     for (int iel = 1; iel <= 2; ++iel) {

@@ -34,6 +34,9 @@
 #include "support/shapeem.hpp"
 #include "support/stop_status.hpp"
 
+// Its own namespace: the program compiles it together with the element logic's tests, whose
+// helpers have the same names.
+namespace logicem_tests {
 namespace {
 
 using meshfix::HpMesh;
@@ -1153,3 +1156,4 @@ TEST_F(LogicEm, ATraceRowShowsItsOwnEntries) {
     EXPECT_GE(rows, 3) << out;
 }
 }  // namespace
+}  // namespace logicem_tests

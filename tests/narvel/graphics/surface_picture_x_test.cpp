@@ -22,13 +22,13 @@ using Px = std::array<double, 2>;  // a window point (device units, y upwards)
 
 // The pictures shown to readers are these files of the tests: when FE2D_EXAMPLE_DIR names a
 // folder (scripts/surface-pictures.sh), FILE is copied there as NAME.
-void keep_for_readers(const std::string& file, const std::string& name) {
+void surface_keep_for_readers(const std::string& file, const std::string& name) {
     const char* dir = std::getenv("FE2D_EXAMPLE_DIR");
     if (dir == nullptr || *dir == '\0') return;
     std::filesystem::copy_file(file, std::filesystem::path(dir) / name, std::filesystem::copy_options::overwrite_existing);
 }
 
-double seg_distance(const Px& p, const Px& a, const Px& b) {
+double surface_seg_distance(const Px& p, const Px& a, const Px& b) {
     const double dx = b[0] - a[0], dy = b[1] - a[1];
     const double l2 = dx * dx + dy * dy;
     double t = l2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l2 : 0.0;
@@ -36,7 +36,7 @@ double seg_distance(const Px& p, const Px& a, const Px& b) {
     return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
 }
 
-bool inside(const Px& p, const std::vector<Px>& q) {
+bool surface_inside(const Px& p, const std::vector<Px>& q) {
     for (std::size_t i = 0; i < q.size(); ++i) {
         const Px& a = q[i];
         const Px& b = q[(i + 1) % q.size()];
@@ -121,8 +121,8 @@ protected:
         int found = -1;
         for (std::size_t e = 0; e < els.size(); ++e) {
             const auto c = window_corners(els[e]);
-            for (std::size_t i = 0; i < c.size(); ++i) side = std::min(side, seg_distance(p, c[i], c[(i + 1) % c.size()]));
-            if (inside(p, c)) found = static_cast<int>(e);
+            for (std::size_t i = 0; i < c.size(); ++i) side = std::min(side, surface_seg_distance(p, c[i], c[(i + 1) % c.size()]));
+            if (surface_inside(p, c)) found = static_cast<int>(e);
         }
         return found;
     }
@@ -262,7 +262,7 @@ TEST_F(SurfaceX, ColouringByOrder) {
     check(
         "ORDERS", [&](int e, const Px&) { return W(els[static_cast<std::size_t>(e)].p + 2); }, [](const Px&) { return false; },
         legend, (480 - 4 * 24) / 8.0);
-    keep_for_readers("ORDERS", "orders.ps");
+    surface_keep_for_readers("ORDERS", "orders.ps");
 }
 
 // Colouring by levels of the multiplier: each band in its ramp colour where the field lies in
@@ -300,7 +300,7 @@ TEST_F(SurfaceX, ColouringByLevels) {
             return false;
         },
         legend, (480 - 4 * 24) / 165.0);
-    keep_for_readers("LEVELS", "levels.ps");
+    surface_keep_for_readers("LEVELS", "levels.ps");
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ using meshfix::HpMesh;
 using meshfix::NodeOrders;
 using meshfix::Pt;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kRingPi = std::numbers::pi;
 
 Pt polar(double r, double degrees) {
-    const double t = degrees * kPi / 180;
+    const double t = degrees * kRingPi / 180;
     return {r * std::cos(t), r * std::sin(t)};
 }
 
@@ -91,14 +91,14 @@ protected:
         for (int i = 1; i <= n; ++i) {
             EXPECT_EQ(I(3, i), I(2, i % n + 1)) << "position " << i;
             EXPECT_GE(R(1, i), 0.0);
-            EXPECT_LE(R(1, i), kPi * (1 + 1e-6));
+            EXPECT_LE(R(1, i), kRingPi * (1 + 1e-6));
             sum += R(1, i);
             const auto& c = narvel::data_structure2D.NODES(I(2, i)).coord;
             double a = std::atan2(c(2, 1), c(1, 1));
-            if (a < 0) a += 2 * kPi;
+            if (a < 0) a += 2 * kRingPi;
             EXPECT_NEAR(R(2, i), a, 1e-6) << "position " << i;
         }
-        EXPECT_NEAR(sum, 2 * kPi, 1e-5);
+        EXPECT_NEAR(sum, 2 * kRingPi, 1e-5);
     }
 };
 
@@ -146,8 +146,8 @@ TEST_F(Ring, QuarterSidesReorderedAndAnswersRead) {
             EXPECT_EQ(I(2, pos), HpMesh::E(e).nodes(2));
             EXPECT_EQ(I(3, pos), HpMesh::E(e).nodes(3));
             EXPECT_EQ(I(4, pos), HpMesh::E(e).nodes(6));
-            EXPECT_NEAR(narvel::rinfelm.RINFINF(1, pos), kPi / 2, 1e-6);
-            EXPECT_NEAR(narvel::rinfelm.RINFINF(2, pos), k * kPi / 2, 1e-6);
+            EXPECT_NEAR(narvel::rinfelm.RINFINF(1, pos), kRingPi / 2, 1e-6);
+            EXPECT_NEAR(narvel::rinfelm.RINFINF(2, pos), k * kRingPi / 2, 1e-6);
         }
         expect_ring_invariants();
     }
@@ -162,8 +162,8 @@ TEST_F(Ring, WidthsAndSides) {
         ASSERT_EQ(startup("1 1 1\n"), -1);
         ASSERT_EQ(narvel::infelm.NRINFELEM, 3);
         EXPECT_EQ(narvel::infelm.INFINF(5, 1), -a.el[0]);
-        EXPECT_NEAR(narvel::rinfelm.RINFINF(1, 1), 2 * kPi / 3, 1e-6);
-        EXPECT_NEAR(narvel::rinfelm.RINFINF(2, 1), 11 * kPi / 6, 1e-6);
+        EXPECT_NEAR(narvel::rinfelm.RINFINF(1, 1), 2 * kRingPi / 3, 1e-6);
+        EXPECT_NEAR(narvel::rinfelm.RINFINF(2, 1), 11 * kRingPi / 6, 1e-6);
         expect_ring_invariants();
     }
     for (double start : {0.0, 90.0}) {
@@ -353,8 +353,8 @@ TEST_F(Ring, RebuildAfterABreak) {
     for (int e : HpMesh::active()) HpMesh::E(e).bcond = 1090;
     // The new vertex on the circle.
     auto& mid = Annulus::vertex(sons[0], 3);
-    mid.coord(1, 1) = 2 * std::cos(3 * kPi / 4);
-    mid.coord(2, 1) = 2 * std::sin(3 * kPi / 4);
+    mid.coord(1, 1) = 2 * std::cos(3 * kRingPi / 4);
+    mid.coord(2, 1) = 2 * std::sin(3 * kRingPi / 4);
     {
         rt::TerminalRedirect term;
         EXPECT_EQ(test::stop_status([&] { narvel::infelnum(-sons[0]); }), 1);
@@ -375,7 +375,7 @@ TEST_F(Ring, RebuildAfterABreak) {
     const std::vector<int> keys = {-a.el[0], -sons[0], -sons[1], -a.el[2], -a.el[3]};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(narvel::infelm.INFINF(5, k + 1), keys[static_cast<std::size_t>(k)]);
     EXPECT_EQ(narvel::infelnum(-sons[1]), 3);
-    EXPECT_NEAR(narvel::rinfelm.RINFINF(1, 2), kPi / 4, 1e-6);
+    EXPECT_NEAR(narvel::rinfelm.RINFINF(1, 2), kRingPi / 4, 1e-6);
     expect_ring_invariants();
 
     // The rebuild checks the new vertices against the radius of the start-up.
