@@ -74,10 +74,10 @@ endfunction()
 # With FE2D_UNITY_TESTS (the default) its sources compile in batches of up to 8 files, as the
 # libraries do: GoogleTest's and the fixtures' headers are read once per batch. So the
 # file-local names of the test files of one program must differ from one another.
-function(fe2d_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+# With FE2D_TEST_PCH GoogleTest's header is compiled once, by the target fe2d_test_headers, and
+# every test program reuses that precompiled header (about a second less for each batch). The
+# test programs must then compile with exactly the options of that target (fe2d_test_options).
+function(fe2d_test_options name)
   # GCC takes a test source inside a batch for a header and then warns of every test class
   # built on a fixture of an anonymous namespace; within one program that is harmless.
   if(FE2D_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -86,8 +86,29 @@ function(fe2d_test name)
   if(FE2D_FAST_TESTS)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<NOT:$<CONFIG:Debug>>:-g0>)
   endif()
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+# The target that precompiles the tests' common header (called once, from tests/, so that it
+# takes the options every test there gets).
+function(fe2d_test_headers)
+  if(FE2D_TEST_PCH)
+    add_library(fe2d_test_headers OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_headers.cpp)
+    fe2d_test_options(fe2d_test_headers)
+    target_precompile_headers(fe2d_test_headers PRIVATE <gtest/gtest.h>)
+  endif()
+endfunction()
+
+function(fe2d_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  fe2d_test_options(${name})
+  if(FE2D_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM fe2d_test_headers)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   # OpenBLAS starts a pool of threads as soon as a program loads it, which then yield the
   # processor in a loop; the products run on one thread anyway (the programs themselves restart
   # with the variable set), and under the sanitizers the pool doubles a test's start-up.
