@@ -108,7 +108,7 @@ function(fe2d_test name)
   if(FE2D_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM fe2d_test_headers)
   endif()
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main)
   # OpenBLAS starts a pool of threads as soon as a program loads it, which then yield the
   # processor in a loop; the products run on one thread anyway (the programs themselves restart
   # with the variable set), and under the sanitizers the pool doubles a test's start-up.
