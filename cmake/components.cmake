@@ -71,9 +71,10 @@ endfunction()
 # information outside Debug builds: the code under test keeps the build's optimisation, and
 # the test sources, mostly assertions and fixtures, compile in well under half the time
 # (-Og takes about a third less than -O1 on them and runs them about as fast).
-# With FE2D_UNITY_TESTS (the default) its sources compile in batches of up to 8 files, as the
-# libraries do: GoogleTest's and the fixtures' headers are read once per batch. So the
-# file-local names of the test files of one program must differ from one another.
+# With FE2D_UNITY_TESTS (the default) all its sources compile as one combined file: GoogleTest's
+# and the fixtures' headers are read, and their templates compiled, once per program (one file
+# instead of two to five took 20 to 35% off those programs' compile). So the file-local names
+# of the test files of one program must differ from one another.
 # With FE2D_TEST_PCH GoogleTest's header is compiled once, by the target fe2d_test_headers, and
 # every test program reuses that precompiled header (about a second less for each batch). The
 # test programs must then compile with exactly the options of that target (fe2d_test_options).
@@ -103,7 +104,7 @@ endfunction()
 function(fe2d_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${FE2D_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
   fe2d_test_options(${name})
   if(FE2D_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM fe2d_test_headers)

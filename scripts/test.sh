@@ -18,14 +18,28 @@ stage() {
   echo "=== $name: $took"
   summary+=("$(printf '%-17s %s' "$name" "$took")")
 }
+# ctest starts first the tests that took longest in its last run in that build folder; a fresh
+# folder has no such record, so it gets one from tests/slow-tests.txt. Otherwise a test of a
+# minute may start last and keep every other job waiting for it.
+seed_costs() {
+  local record=$1/Testing/Temporary/CTestCostData.txt
+  [ -f "$record" ] && return 0
+  mkdir -p "$(dirname "$record")"
+  { grep -v '^#' "$top/tests/slow-tests.txt" | awk 'NF == 2 { print $1, 1, $2 }'; echo ---; } > "$record"
+}
+normal_tests() {
+  seed_costs "$top/build"
+  ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
+}
 san_tests() {
+  seed_costs "$top/build-san"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$top/build-san" --output-on-failure -j "$jobs" --timeout 900
 }
 start=$SECONDS
 stage setup "$top/scripts/setup.sh"
 stage build "$top/scripts/build.sh" "$top/build"
-stage tests ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
+stage tests normal_tests
 # The code under test at -O1 (its tests then run three to five times faster, for the same
 # checks; the test sources stay at -O0), and line tables only: the sanitizers' reports name
 # file and line, and full debug information makes this build about a third slower.

@@ -29,6 +29,10 @@
 
 namespace {
 
+using test::element_rows;
+using test::elliptic_top;
+using test::node_contents;
+
 using namespace bostra;  // NOLINT: the blocks by their names
 using test::kIcolu;
 using test::uold;
@@ -62,46 +66,6 @@ bool tight(int NEL) {
         if (plain(test::order(NEL, s + 4)) != plain(want)) return false;
     }
     return true;
-}
-
-// What the nodes in use hold, by node number: coordinates, then both arrays along the chain.
-std::map<int, std::vector<double>> node_contents() {
-    std::map<int, std::vector<double>> m;
-    for (int NEL : test::actives())
-        for (int n : test::nicks(NEL)) {
-            if (n <= 0 || m.count(n / 100)) continue;
-            auto& v = m[n / 100];
-            v = {cnode.XNODE(1, n / 100), cnode.XNODE(2, n / 100)};
-            for (int L = cnode.NADRES(n / 100); L != 0; L = cnu.NU(L))
-                for (int c = 1; c <= 4; ++c) v.push_back(uold()(L, c)), v.push_back(unew()(L, c));
-        }
-    return m;
-}
-
-std::vector<std::array<int, 10>> element_rows() {
-    std::vector<std::array<int, 10>> r;
-    for (int NEL : test::actives()) {
-        std::array<int, 10> a{NEL};
-        const auto n = test::nicks(NEL);
-        std::copy(n.begin(), n.end(), a.begin() + 1);
-        r.push_back(a);
-    }
-    return r;
-}
-
-// The top of the 2 x 1 rectangle (boundary 3) on the ellipse with centre (1, 0), semi-axes 1.5
-// and 1.2.
-void elliptic_top() {
-    cgeomtyp.IPCURV(1) = 1;
-    cgeomtyp.NPCURV(1) = -5;
-    const double r[5] = {1.5, 1.2, 1.0, 0.0, 0.0};
-    for (int i = 0; i < 5; ++i) cgeomtyp.RCURV(1 + i) = r[i];
-    cgeomtyp.IBCURV(3) = 101;
-    for (int n = 1; n <= cdata.NRNODE; ++n)
-        if (cnode.XNODE(2, n) == 1.0) {
-            const double u = (cnode.XNODE(1, n) - 1.0) / 1.5;
-            cnode.XNODE(2, n) = 1.2 * std::sqrt(1 - u * u);
-        }
 }
 
 // One unrefinement as the adaptation does it: the candidates of checkun, one of them at

@@ -3,6 +3,7 @@
 // that every later mesh must still carry.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/commons/generator_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "nodes.hpp"
@@ -74,6 +76,50 @@ inline std::array<int, 9> nicks(int NEL) {
     std::array<int, 9> a{};
     for (int j = 1; j <= 9; ++j) a[static_cast<std::size_t>(j - 1)] = bostra::celem.nick(j, row(NEL));
     return a;
+}
+
+// What the nodes in use hold, by node number: coordinates, then the values of both arrays
+// along the chain.
+inline std::map<int, std::vector<double>> node_contents() {
+    using namespace bostra;  // NOLINT: the blocks by their names
+    std::map<int, std::vector<double>> m;
+    for (int NEL : actives())
+        for (int n : nicks(NEL)) {
+            if (n <= 0 || m.count(n / 100)) continue;
+            auto& v = m[n / 100];
+            v = {cnode.XNODE(1, n / 100), cnode.XNODE(2, n / 100)};
+            for (int L = cnode.NADRES(n / 100); L != 0; L = cnu.NU(L))
+                for (int c = 1; c <= 4; ++c) v.push_back(uold()(L, c)), v.push_back(unew()(L, c));
+        }
+    return m;
+}
+
+// Every active element with its nicknames, in the walk's order.
+inline std::vector<std::array<int, 10>> element_rows() {
+    std::vector<std::array<int, 10>> r;
+    for (int NEL : actives()) {
+        std::array<int, 10> a{NEL};
+        const auto n = nicks(NEL);
+        std::copy(n.begin(), n.end(), a.begin() + 1);
+        r.push_back(a);
+    }
+    return r;
+}
+
+// The top of the 2 x 1 rectangle (boundary 3) on the ellipse with centre (1, 0), semi-axes
+// 1.5 and 1.2: every node at y = 1 goes up or down to the ellipse at its x.
+inline void elliptic_top() {
+    using namespace bostra;  // NOLINT: the blocks by their names
+    cgeomtyp.IPCURV(1) = 1;
+    cgeomtyp.NPCURV(1) = -5;
+    const double r[5] = {1.5, 1.2, 1.0, 0.0, 0.0};
+    for (int i = 0; i < 5; ++i) cgeomtyp.RCURV(1 + i) = r[i];
+    cgeomtyp.IBCURV(3) = 101;
+    for (int n = 1; n <= cdata.NRNODE; ++n)
+        if (cnode.XNODE(2, n) == 1.0) {
+            const double u = (cnode.XNODE(1, n) - 1.0) / 1.5;
+            cnode.XNODE(2, n) = 1.2 * std::sqrt(1 - u * u);
+        }
 }
 
 // Random values of both signs in every location and component of both arrays.

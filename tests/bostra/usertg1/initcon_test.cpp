@@ -17,6 +17,7 @@
 #include "evalexp/tables.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
+#include "support/bostra_adapt.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/evaluator.hpp"
@@ -38,8 +39,8 @@ using Vec4 = std::array<double, 4>;
 
 constexpr double kOld = 7, kNew = 8;  // what the arrays held before
 
-rt::fmat<double> uold() { return cuold.UOLD.view(); }
-rt::fmat<double> unew() { return cunew.UNEW.view(); }
+using test::adapt::unew;
+using test::adapt::uold;
 
 Vec4 at(rt::fmat<double> U, int L) { return {U(L, 1), U(L, 2), U(L, 3), U(L, 4)}; }
 

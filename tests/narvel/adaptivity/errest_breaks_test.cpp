@@ -92,7 +92,7 @@ void install_field() {
 // The field in the nodes: on a straight side from a to b (a the end with the lower vertex node
 // number) the tangential trace is linear, E(a).(b - a) at a and E(b).(b - a) at b; the side's
 // higher functions and every middle node hold 0 (the field lies in the lowest spaces).
-void set_field() {
+void errest_breaks_set_field() {
     auto& ds = narvel::data_structure2D;
     for (int k = 1; k <= ds.NRNODS; ++k)
         for (int j = 1; j <= N(k).zdofs.cols(); ++j) N(k).zdofs(1, j) = 0.0;
@@ -151,7 +151,7 @@ protected:
                 narvel::cphysics.ZMU(f, k) = 1.5;
                 narvel::cphysics.ZEPS(f, k) = 2.0;
             }
-        set_field();
+        errest_breaks_set_field();
         rt::units().open(narvel::cinout.NOUT, rt::OpenSpec{.path = "files/output", .status = rt::Status::replace});
         out_open = true;
     }

@@ -31,7 +31,7 @@ narvel::Element& El(int nel) { return data_structure2D.ELEMS(nel); }
 geomtest::Model unit_triangle() { return convfix::triangle({0, 0}, {1, 0}, {0, 1}); }
 
 // The unit square split along its diagonal into two triangles.
-geomtest::Model two_triangles() {
+geomtest::Model overkill_two_triangles() {
     geomtest::Model m;
     m.add_point({0.0, 0.0});
     m.add_point({1.0, 0.0});
@@ -217,7 +217,7 @@ TEST(Overkill, EveryListedElementBrokenNbreakTimesCoarseGenerationsFirst) {
     const Case cases[] = {{"orders 1 and 2", 1, 2, 4, 2}, {"both of order 2", 2, 2, 2, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Mesh mesh(two_triangles(), tris({{1, c.p1, 11}, {1, c.p2, 110}}, 6000, 800));
+        Mesh mesh(overkill_two_triangles(), tris({{1, c.p1, 11}, {1, c.p2, 110}}, 6000, 800));
         const std::string out = run("RED=16\nIA=1\nISTR=2\n\n");
         const auto l = listing(out);
         EXPECT_EQ(l.at(1), std::make_pair(0, c.nb1));
