@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "convergence_fixture.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/constraints/constraints.hpp"
 #include "narvel/constraints/crrr.hpp"
@@ -31,19 +32,8 @@ namespace {
 using zc = std::complex<double>;
 using gentest::E;
 using gentest::N;
-
-// Two unit squares side by side: rectangle 1 on [0,1]^2, rectangle 2 on [1,2] x [0,1].
-geomtest::Model two_squares() {
-    geomtest::Model m;
-    for (int i = 0; i <= 2; ++i) m.add_point({double(i), 0.0});
-    for (int i = 0; i <= 2; ++i) m.add_point({double(i), 1.0});
-    const int b1 = m.add_curve(1, 2), b2 = m.add_curve(2, 3);
-    const int t1 = m.add_curve(5, 4), t2 = m.add_curve(6, 5);
-    const int v0 = m.add_curve(1, 4), v1 = m.add_curve(2, 5), v2 = m.add_curve(3, 6);
-    m.add_rectangle({b1, v1, t1, -v0});
-    m.add_rectangle({b2, v2, t2, -v1});
-    return m;
-}
+using convfix::square_and_triangle;
+using convfix::two_squares;
 
 // The unit square split along its diagonal into two triangles.
 geomtest::Model two_triangles() {
@@ -56,22 +46,6 @@ geomtest::Model two_triangles() {
     m.add_curve(1, 3);
     m.add_triangle({1, 2, -5});
     m.add_triangle({5, 3, 4});
-    return m;
-}
-
-// The unit square and the triangle (1,0), (2,0.5), (1,1) sharing x = 1.
-geomtest::Model square_and_triangle() {
-    geomtest::Model m;
-    m.add_point({0.0, 0.0});
-    m.add_point({1.0, 0.0});
-    m.add_point({1.0, 1.0});
-    m.add_point({0.0, 1.0});
-    for (int k = 1; k <= 4; ++k) m.add_curve(k, k % 4 + 1);
-    m.add_rectangle({1, 2, 3, 4});
-    m.add_point({2.0, 0.5});
-    m.add_curve(2, 5);
-    m.add_curve(5, 3);
-    m.add_triangle({-2, 5, 6});
     return m;
 }
 
