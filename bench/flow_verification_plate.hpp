@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +13,10 @@
 #include "support/bostra_dir.hpp"
 #include "support/exact_flows.hpp"
 #include "support/flow_verification_plate.hpp"
+#include "support/output_values.hpp"
 #include "support/run_program.hpp"
 
 namespace flow_bench {
-
-// The change of the first and the last step a run writes.
-inline std::pair<double, double> plate_diffmax(const std::string& out) {
-    std::istringstream in(out);
-    const std::string key = " DIFFMAX,DIFF/DT,NELNUM =";
-    std::vector<double> d{0};
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind(key, 0) == 0) d.push_back(std::stod(l.substr(key.size())));
-    return {d.size() > 1 ? d[1] : 0, d.back()};
-}
 
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
 // failed.
@@ -44,7 +34,9 @@ inline int run_plate(int largest = 32) {
         c.save_mesh();
         test::write_file("decks/flow.com", c.deck(FP));
         auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 36000);
-        const auto diffmax = plate_diffmax(r.out);
+        // The change of the first and the last step.
+        const auto changes = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
+        const double first = changes.empty() ? 0 : changes.front(), last = changes.empty() ? 0 : changes.back();
         if (r.status == 0) {
             test::write_file("decks/flow.com", c.deck(FP, true));
             r = test::run_program(test::bostra_exe(), "flow\n", {}, 600);
@@ -57,7 +49,7 @@ inline int run_plate(int largest = 32) {
         }
         const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
         std::printf("flat plate N=%d: %d steps, TIME %.4f, DIFFMAX %.2e -> %.2e, wall speed %.1e, wall temperature %.1e\n",
-                    N, c.MAXTIME, e.TIME, diffmax.first, diffmax.second, e.wall_speed, e.wall_temperature);
+                    N, c.MAXTIME, e.TIME, first, last, e.wall_speed, e.wall_temperature);
         for (double X : c.stations) {
             test::verify::FlatPlateCase one = c;
             one.stations = {X};

@@ -76,7 +76,7 @@ endfunction()
 # instead of two to five took 20 to 35% off those programs' compile). So the file-local names
 # of the test files of one program must differ from one another.
 # With FE2D_TEST_PCH GoogleTest's header is compiled once, by the target fe2d_test_headers, and
-# every test program reuses that precompiled header (about a second less for each batch). The
+# every test program reuses that precompiled header (about a second less for each program). The
 # test programs must then compile with exactly the options of that target (fe2d_test_options).
 function(fe2d_test_options name)
   # GCC takes a test source inside a batch for a header and then warns of every test class

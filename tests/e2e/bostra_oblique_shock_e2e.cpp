@@ -14,7 +14,8 @@
 namespace bostra_oblique_shock_e2e {
 
 // The coarsest mesh (10 x 10 elements per unit of length, 120 in all, built by the tests'
-// mesh builder, SAVEd and RECOVERed by the run) at two Courant numbers, each run until DIFFMAX has fallen by more than four orders. The bounds are those
+// mesh builder, SAVEd and RECOVERed by the run) at two Courant numbers, each run until
+// DIFFMAX has fallen by more than four orders. The bounds are those
 // this mesh reaches. The density on the ramp is the poorest figure: the wall nodes carry the
 // entropy that the scheme makes at the ramp's foot, a layer a few elements thick, which the
 // density inside the wedge between the ramp and the shock shows less.

@@ -3,8 +3,8 @@
 // from the STORAGE module before EXECUTE. The mesh may be any rectangle of the builder's
 // squares, placed in the plane by a point map (scaled, stretched towards a wall, bent onto a
 // ramp) and refined locally with the builder's splits; each side of the rectangle carries its
-// boundary number (or one per square along it), which the flow run reads as its boundary condition (1 open, 2 and 3 wall,
-// 4 to 6 symmetry lines).
+// boundary number (or one per square along it), which the flow run reads as its boundary
+// condition (1 open, 2 and 3 wall, 4 to 6 symmetry lines).
 //
 // Tests that include this link test_bostra_dbase and bostra_restart.
 #pragma once
@@ -16,6 +16,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bostra/commons/cbound.hpp"
 #include "bostra/commons/ceqsys.hpp"
@@ -58,6 +60,17 @@ struct FlowMesh {
     // (BostraMesh::rectangle).
     std::function<int(int S, int k)> NUMBER = {};
 };
+
+// A REFINE that splits every element into four, TIMES times over.
+inline std::function<void(BostraMesh&)> split_into_four(int TIMES) {
+    return [TIMES](BostraMesh& b) {
+        for (int r = 0; r < TIMES; ++r) {
+            std::vector<std::pair<int, int>> cuts;
+            for (int e : b.active()) cuts.emplace_back(e, 4);
+            b.split_all(cuts);
+        }
+    };
+}
 
 // Where a SAVE puts the mesh and how a deck RECOVERs it: the project's own dump
 // data/<project>.sav when FILE is empty, else data/FILE (FILE one word of upper-case letters

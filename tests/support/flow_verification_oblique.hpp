@@ -64,14 +64,7 @@ struct ObliqueRamp {
             const double X = x / n, f = floor(X);
             return std::array<double, 2>{X, f + (1 - f) * y / n};
         };
-        if (REFINE > 0)
-            m.REFINE = [R = REFINE](BostraMesh& b) {
-                for (int r = 0; r < R; ++r) {
-                    std::vector<std::pair<int, int>> cuts;
-                    for (int e : b.active()) cuts.emplace_back(e, 4);
-                    b.split_all(cuts);
-                }
-            };
+        if (REFINE > 0) m.REFINE = split_into_four(REFINE);
         return m;
     }
     // SAVEs the mesh into the project's dump in the current directory.

@@ -162,12 +162,7 @@ struct FlatPlateCase {
             m.MAP = maps::tensor([base](double x) { return x / base; },
                                  [base, H = HEIGHT](double y) { return H * (y / base) * (y / base); });
         }
-        if (N > base)
-            m.REFINE = [](BostraMesh& b) {
-                std::vector<std::pair<int, int>> cuts;
-                for (int e : b.active()) cuts.emplace_back(e, 4);
-                b.split_all(cuts);
-            };
+        if (N > base) m.REFINE = split_into_four(1);
         return m;
     }
     // SAVEs the mesh into the project's dump in the current directory.
