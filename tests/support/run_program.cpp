@@ -17,6 +17,14 @@ RunResult run_program(const std::string& exe, const std::string& input, const st
                       int timeout_seconds, Stdout stdout_mode) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+    // The argument list is made before the fork: the child of a process with other threads
+    // (a test that reads the program's window while it runs) may only make calls that need no
+    // lock until it execs, and an allocation takes the allocator's lock, which another thread
+    // may have held at the fork. The child would then wait for ever.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -32,10 +40,6 @@ RunResult run_program(const std::string& exe, const std::string& input, const st
             dup2(gone[1], 1);
             close(gone[1]);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(exe.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
