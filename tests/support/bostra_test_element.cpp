@@ -202,6 +202,10 @@ int shape(const std::array<int, 9>& IDG, double xi, double eta, std::vector<doub
     phi.clear();
     dxi.clear();
     deta.clear();
+    const auto n = static_cast<std::size_t>(count_dofs(IDG));
+    phi.reserve(n);
+    dxi.reserve(n);
+    deta.reserve(n);
     auto add = [&](double v, double dx, double dy) {
         phi.push_back(v);
         dxi.push_back(dx);

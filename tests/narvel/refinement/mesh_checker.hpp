@@ -549,6 +549,15 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
     auto& ds = narvel::data_structure2D;
     const std::vector<int> act = leaves();
     EXPECT_EQ(static_cast<int>(act.size()), ds.NRELES);
+    // The side midpoints of every active element, mapped once: the 1-irregularity check below
+    // compares each constrained vertex with all of them.
+    std::map<int, std::vector<Pt2>> mids;
+    for (int nel : act)
+        for (int s = 1; s <= nsides(nel); ++s) mids[nel].push_back(side_midpoint(nel, s));
+    auto midpoint = [&](int nel, int s) {
+        const auto m = mids.find(nel);
+        return m != mids.end() ? m->second[static_cast<std::size_t>(s - 1)] : side_midpoint(nel, s);
+    };
     for (int nel : act) {
         SCOPED_TRACE("element " + std::to_string(nel));
         const int ns = nsides(nel);
@@ -559,7 +568,7 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
         for (int s = 1; s <= ns; ++s) {
             SCOPED_TRACE("side " + std::to_string(s));
             const Pt2 a = v[static_cast<std::size_t>(s - 1)], b = v[static_cast<std::size_t>(s % ns)];
-            const Pt2 mid = side_midpoint(nel, s);
+            const Pt2 mid = midpoint(nel, s);
             const int n1 = NEIG(1, s), n2 = NEIG(2, s);
             if (n1 == 0) {
                 EXPECT_EQ(n2, 0);
@@ -583,7 +592,7 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
                 back(-n1, bk, mv);
                 EXPECT_TRUE(bk[0] == nel || bk[1] == nel);
                 const Pt2 A = mv[static_cast<std::size_t>(S - 1)], B = mv[static_cast<std::size_t>(S % nsides(-n1))];
-                const Pt2 M = side_midpoint(-n1, S);
+                const Pt2 M = midpoint(-n1, S);
                 EXPECT_TRUE((same(a, B) && same(b, M)) || (same(a, M) && same(b, A)));
             } else if (n1 == n2) {
                 EXPECT_EQ(E(n1).kindrf, 0);
@@ -614,10 +623,9 @@ inline void check_mesh(double area = -1.0, double tol = 1e-12) {
             if (E(nel).nodes(k) >= 0) continue;
             const Pt2 P = v[static_cast<std::size_t>(k - 1)];
             bool ok = false;
-            for (int big : act) {
-                for (int s = 1; s <= nsides(big); ++s)
-                    if (same(P, side_midpoint(big, s))) ok = true;
-            }
+            for (const auto& [big, m] : mids)
+                for (const Pt2& M : m)
+                    if (same(P, M)) ok = true;
             EXPECT_TRUE(ok) << "constrained vertex " << k;
         }
     }
