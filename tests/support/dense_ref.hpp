@@ -17,31 +17,50 @@ inline double mag(std::complex<double> v) { return std::abs(v); }
 inline double re_of(double v) { return v; }
 inline double re_of(std::complex<double> v) { return v.real(); }
 
-// Solves M x = b for a matrix given by a callable m(i, j) (0-based) of order n.
+// Solves M x = b for each right-hand side b of BS, with one elimination of the matrix given by
+// a callable m(i, j) (0-based) of order n. Each solution is the one dense_solve gives for it.
 template <class T, class F>
-std::vector<T> dense_solve(int n, F m, std::vector<T> b) {
+std::vector<std::vector<T>> dense_solve_many(int n, F m, std::vector<std::vector<T>> bs) {
     std::vector<std::vector<T>> a(static_cast<std::size_t>(n), std::vector<T>(static_cast<std::size_t>(n)));
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) a[i][j] = m(i, j);
+    // The rows through plain pointers: the tests' own sources compile unoptimised under the
+    // sanitizers, where a call for every subscript made the reference the longest part of the
+    // solver tests.
     for (int k = 0; k < n; ++k) {
         int p = k;
         for (int i = k + 1; i < n; ++i)
             if (mag(a[i][k]) > mag(a[p][k])) p = i;
         std::swap(a[k], a[p]);
-        std::swap(b[k], b[p]);
+        for (auto& b : bs) std::swap(b[k], b[p]);
+        const T* ak = a[k].data();
         for (int i = k + 1; i < n; ++i) {
-            T f = a[i][k] / a[k][k];
-            for (int j = k; j < n; ++j) a[i][j] -= f * a[k][j];
-            b[i] -= f * b[k];
+            T* ai = a[i].data();
+            T f = ai[k] / ak[k];
+            for (int j = k; j < n; ++j) ai[j] -= f * ak[j];
+            for (auto& b : bs) b[i] -= f * b[k];
         }
     }
-    std::vector<T> x(static_cast<std::size_t>(n));
-    for (int i = n - 1; i >= 0; --i) {
-        T s = b[i];
-        for (int j = i + 1; j < n; ++j) s -= a[i][j] * x[j];
-        x[i] = s / a[i][i];
+    std::vector<std::vector<T>> xs;
+    for (const auto& b : bs) {
+        std::vector<T> x(static_cast<std::size_t>(n));
+        for (int i = n - 1; i >= 0; --i) {
+            const T* ai = a[i].data();
+            T s = b[i];
+            for (int j = i + 1; j < n; ++j) s -= ai[j] * x[j];
+            x[i] = s / ai[i];
+        }
+        xs.push_back(std::move(x));
     }
-    return x;
+    return xs;
+}
+
+// Solves M x = b for a matrix given by a callable m(i, j) (0-based) of order n.
+template <class T, class F>
+std::vector<T> dense_solve(int n, F m, std::vector<T> b) {
+    std::vector<std::vector<T>> bs;
+    bs.push_back(std::move(b));
+    return std::move(dense_solve_many<T>(n, m, std::move(bs)).front());
 }
 
 // Largest |x - y| over the largest |y|.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <complex>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "support/dense_ref.hpp"
@@ -137,10 +138,7 @@ struct ElementSystem {
                 for (int c = 0; c < nrhs; ++c) b[c][gi] += rhs[e][c * n + i];
             }
         }
-        std::vector<std::vector<T>> x;
-        for (int c = 0; c < nrhs; ++c)
-            x.push_back(dense_solve<T>(neq, [&](int i, int j) { return g[i * static_cast<std::size_t>(neq) + j]; }, b[c]));
-        return x;
+        return dense_solve_many<T>(neq, [&](int i, int j) { return g[i * static_cast<std::size_t>(neq) + j]; }, std::move(b));
     }
 
     // Largest relative difference between the solutions handed to solout and REF.
