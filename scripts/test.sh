@@ -18,33 +18,39 @@ stage() {
   echo "=== $name: $took"
   summary+=("$(printf '%-17s %s' "$name" "$took")")
 }
-# ctest starts first the tests that took longest in its last run in that build folder; a fresh
-# folder has no such record, so it gets one from tests/slow-tests.txt. Otherwise a test of a
-# minute may start last and keep every other job waiting for it.
-seed_costs() {
-  local record=$1/Testing/Temporary/CTestCostData.txt
-  [ -f "$record" ] && return 0
-  mkdir -p "$(dirname "$record")"
-  { grep -v '^#' "$top/tests/slow-tests.txt" | awk 'NF == 2 { print $1, 1, $2 }'; echo ---; } > "$record"
+# The test programs reach ctest in batches (FE2D_TEST_BATCHES): each batch is one run of a
+# program over some of its tests, instead of one run per test, whose start-up cost as much as
+# the median test. After the run every test that the programs list must have run: each batch
+# leaves GoogleTest's report of its tests, and the build left the list of the batches' tests.
+run_tests() {
+  local dir=$1
+  shift
+  rm -rf "$dir/Testing/gtest"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  local listed ran
+  listed=$(cat "$dir"/Testing/batches/*.txt | wc -l)
+  ran=$(cat "$dir"/Testing/gtest/*.xml | grep -c '<testcase .*status="run"' || true)
+  if [ "$ran" -ne "$listed" ]; then
+    echo "only $ran of the $listed tests that the test programs list ran"
+    return 1
+  fi
+  echo "$ran tests ran, in $(ls "$dir"/Testing/gtest/*.xml | wc -l) batches"
 }
 normal_tests() {
-  seed_costs "$top/build"
-  ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 600
+  run_tests "$top/build" --timeout 600
 }
 san_tests() {
-  seed_costs "$top/build-san"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$top/build-san" --output-on-failure -j "$jobs" --timeout 900
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$top/build-san" --timeout 900
 }
 start=$SECONDS
 stage setup "$top/scripts/setup.sh"
-stage build "$top/scripts/build.sh" "$top/build"
+stage build "$top/scripts/build.sh" "$top/build" -DFE2D_TEST_BATCHES=ON
 stage tests normal_tests
 # The code under test at -O1 (its tests then run three to five times faster, for the same
 # checks; the test sources stay at -O0), and line tables only: the sanitizers' reports name
 # file and line, and full debug information makes this build about a third slower.
 stage "sanitizer build" "$top/scripts/build.sh" "$top/build-san" -DCMAKE_BUILD_TYPE=Debug -DFE2D_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
+  -DFE2D_TEST_BATCHES=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
 stage "sanitizer tests" san_tests
 echo "all tests passed ($jobs jobs, $((SECONDS - start)) s):"
 printf '  %s\n' "${summary[@]}"

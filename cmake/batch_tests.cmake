@@ -1,0 +1,156 @@
+# Run after a test program is linked (cmake -P): lists its tests and registers them with CTest
+# as a few batches, each batch one run of the program with a --gtest_filter naming its tests.
+# Writes OUTPUT (the CTest include file) and LIST_FILE (every test it put in a batch, one per
+# line, so that a caller can check that each of them ran).
+#
+# Inputs (-D): PROGRAM (the executable), NAME (the target), WORKING_DIRECTORY, OUTPUT,
+# LIST_FILE, RESULTS_DIR (GoogleTest's XML report of each batch goes there), COSTS (a file of
+# "test seconds" lines: the tests known to be slow), SECONDS (the work to put in one batch),
+# LABELS and ENVIRONMENT (';'-separated, as ctest's properties), TIMEOUT (of the listing).
+#
+# The tests of a program are spread over about (their cost / SECONDS) batches, the most costly
+# test first into the batch that has least so far. A test not in COSTS counts as kUnlisted.
+cmake_minimum_required(VERSION 3.25)
+set(kUnlisted 0.15)
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env OPENBLAS_NUM_THREADS=1 "${PROGRAM}" --gtest_list_tests
+                WORKING_DIRECTORY "${WORKING_DIRECTORY}" TIMEOUT ${TIMEOUT}
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "listing the tests of ${PROGRAM} failed (${rc}):\n${listing}${errors}")
+endif()
+
+# Known costs, under the names ctest gives single tests (typed tests as Suite.Test<Type>).
+set(known "")
+if(EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^[^#].* [0-9.]+$")
+  foreach(line IN LISTS cost_lines)
+    string(REGEX MATCH "^(.*) ([0-9.]+)$" _ "${line}")
+    string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" key)
+    set("cost_${key}" ${CMAKE_MATCH_2})
+  endforeach()
+endif()
+
+# The listing: "Suite.  # TypeParam = T" lines, then "  Test  # GetParam() = ..." lines.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(names "")
+set(costs "")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ ]+)\\.( +# TypeParam = (.*))?$")
+    set(suite "${CMAKE_MATCH_1}")
+    set(type "${CMAKE_MATCH_3}")
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    set(test "${CMAKE_MATCH_1}")
+    if(suite MATCHES "^DISABLED_|/DISABLED_" OR test MATCHES "^DISABLED_")
+      continue()
+    endif()
+    set(full "${suite}.${test}")
+    if(type STREQUAL "")
+      set(pretty "${full}")
+    else()
+      string(REGEX REPLACE "/[0-9]+$" "" plain_suite "${suite}")
+      set(pretty "${plain_suite}.${test}<${type}>")
+    endif()
+    string(MAKE_C_IDENTIFIER "${pretty}" key)
+    if(DEFINED "cost_${key}")
+      set(cost ${cost_${key}})
+    else()
+      set(cost ${kUnlisted})
+    endif()
+    list(APPEND names "${full}")
+    list(APPEND costs ${cost})
+  endif()
+endforeach()
+
+# Costs in hundredths of a second, and the tests ordered by cost, largest first.
+set(keyed "")
+set(total 0)
+set(i 0)
+foreach(cost IN LISTS costs)
+  string(REGEX MATCH "^([0-9]*)(\\.([0-9]*))?$" _ "${cost}")
+  set(units "0${CMAKE_MATCH_1}")
+  string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 hundredths)
+  math(EXPR c "${units} * 100 + 1${hundredths} - 100")
+  math(EXPR total "${total} + ${c}")
+  list(APPEND keyed "${c}|${i}")
+  math(EXPR i "${i} + 1")
+endforeach()
+list(SORT keyed COMPARE NATURAL ORDER DESCENDING)
+list(LENGTH names count)
+string(REGEX MATCH "^[0-9]+" whole "${SECONDS}")
+math(EXPR per_batch "${whole} * 100")
+math(EXPR batches "(${total} + ${per_batch} - 1) / ${per_batch}")
+if(batches LESS 1)
+  set(batches 1)
+endif()
+if(batches GREATER count AND count GREATER 0)
+  set(batches ${count})
+endif()
+
+# Each test, costliest first, into the batch with the least work so far.
+set(load "")
+foreach(b RANGE 1 ${batches})
+  list(APPEND load 0)
+  set("members_${b}" "")
+endforeach()
+foreach(entry IN LISTS keyed)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 c)
+  list(GET entry 1 index)
+  set(target 0)
+  list(GET load 0 least)
+  set(at 0)
+  foreach(l IN LISTS load)
+    if(l LESS least)
+      set(least ${l})
+      set(target ${at})
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  math(EXPR least "${least} + ${c}")
+  list(REMOVE_AT load ${target})
+  list(INSERT load ${target} ${least})
+  math(EXPR b "${target} + 1")
+  list(GET names ${index} n)
+  list(APPEND "members_${b}" "${n}")
+endforeach()
+
+# The CTest file: one test per batch, named program/k, its cost the estimate of its work (ctest
+# starts the costliest first until it has a record of its own).
+set(script "")
+set(listed "")
+foreach(b RANGE 1 ${batches})
+  if(NOT members_${b})
+    continue()
+  endif()
+  list(SORT "members_${b}")
+  string(JOIN ":" filter ${members_${b}})
+  string(JOIN "\n" part ${members_${b}})
+  string(APPEND listed "${part}\n")
+  math(EXPR at "${b} - 1")
+  list(GET load ${at} l)
+  math(EXPR whole_cost "${l} / 100")
+  math(EXPR part_cost "100 + ${l} % 100")
+  string(SUBSTRING "${part_cost}" 1 2 part_cost)
+  set(test_name "${NAME}/${b}")
+  set(report "${RESULTS_DIR}/${NAME}-${b}.xml")
+  string(APPEND script
+    "add_test([==[${test_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==] "
+    "[==[--gtest_output=xml:${report}]==])\n"
+    "set_tests_properties([==[${test_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
+    "COST ${whole_cost}.${part_cost}")
+  if(ENVIRONMENT)
+    string(APPEND script " ENVIRONMENT [==[${ENVIRONMENT}]==]")
+  endif()
+  if(LABELS)
+    string(APPEND script " LABELS [==[${LABELS}]==]")
+  endif()
+  string(APPEND script ")\n")
+endforeach()
+if(count EQUAL 0)
+  string(APPEND script "add_test([==[${NAME}/none]==] [==[${PROGRAM}]==])\n")
+endif()
+file(WRITE "${OUTPUT}" "${script}")
+file(WRITE "${LIST_FILE}" "${listed}")
