@@ -21,7 +21,6 @@ if(NOT rc EQUAL 0)
 endif()
 
 # Known costs, under the names ctest gives single tests (typed tests as Suite.Test<Type>).
-set(known "")
 if(EXISTS "${COSTS}")
   file(STRINGS "${COSTS}" cost_lines REGEX "^[^#].* [0-9.]+$")
   foreach(line IN LISTS cost_lines)
