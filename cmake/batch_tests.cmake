@@ -1,10 +1,9 @@
 # Run after a test program is linked (cmake -P): lists its tests and registers them with CTest
 # as a few batches, each batch one run of the program with a --gtest_filter naming its tests.
-# Writes OUTPUT (the CTest include file) and LIST_FILE (every test it put in a batch, one per
-# line, so that a caller can check that each of them ran).
+# Writes OUTPUT, the CTest include file.
 #
 # Inputs (-D): PROGRAM (the executable), NAME (the target), WORKING_DIRECTORY, OUTPUT,
-# LIST_FILE, RESULTS_DIR (GoogleTest's XML report of each batch goes there), COSTS (a file of
+# RESULTS_DIR (GoogleTest's XML report of each batch goes there), COSTS (a file of
 # "test seconds" lines: the tests known to be slow), SECONDS (the work to put in one batch),
 # LABELS and ENVIRONMENT (';'-separated, as ctest's properties), TIMEOUT (of the listing).
 #
@@ -119,15 +118,12 @@ endforeach()
 # The CTest file: one test per batch, named program/k, its cost the estimate of its work (ctest
 # starts the costliest first until it has a record of its own).
 set(script "")
-set(listed "")
 foreach(b RANGE 1 ${batches})
   if(NOT members_${b})
     continue()
   endif()
   list(SORT "members_${b}")
   string(JOIN ":" filter ${members_${b}})
-  string(JOIN "\n" part ${members_${b}})
-  string(APPEND listed "${part}\n")
   math(EXPR at "${b} - 1")
   list(GET load ${at} l)
   math(EXPR whole_cost "${l} / 100")
@@ -152,4 +148,3 @@ if(count EQUAL 0)
   string(APPEND script "add_test([==[${NAME}/none]==] [==[${PROGRAM}]==])\n")
 endif()
 file(WRITE "${OUTPUT}" "${script}")
-file(WRITE "${LIST_FILE}" "${listed}")

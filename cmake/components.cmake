@@ -128,17 +128,16 @@ endfunction()
 # batch_tests.cmake, after each link) instead of one run of the program per test: each test
 # process of the sanitizer build spends about 0.1 s of processor time starting, as long as the
 # median test itself. The tests of a batch share the process, so they also run after one
-# another in one program. Each batch writes GoogleTest's XML report to Testing/gtest, and the
-# tests it holds are listed in Testing/batches/<program>.txt (scripts/test.sh compares them).
+# another in one program. Each batch writes GoogleTest's XML report to Testing/gtest, and its
+# filter names its tests (scripts/test.sh compares the two).
 function(fe2d_batch_tests name labels)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches.cmake")
-  set(list_file "${CMAKE_BINARY_DIR}/Testing/batches/${name}.txt")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${include_file}"
     COMMAND "${CMAKE_COMMAND}"
       -D "PROGRAM=$<TARGET_FILE:${name}>" -D "NAME=${name}"
       -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
-      -D "OUTPUT=${include_file}" -D "LIST_FILE=${list_file}"
+      -D "OUTPUT=${include_file}"
       -D "RESULTS_DIR=${CMAKE_BINARY_DIR}/Testing/gtest"
       -D "COSTS=${PROJECT_SOURCE_DIR}/tests/slow-tests.txt" -D "SECONDS=${FE2D_TEST_BATCH_SECONDS}"
       -D "LABELS=${labels}" -D "ENVIRONMENT=OPENBLAS_NUM_THREADS=1" -D TIMEOUT=60

@@ -20,18 +20,19 @@ stage() {
 }
 # The test programs reach ctest in batches (FE2D_TEST_BATCHES): each batch is one run of a
 # program over some of its tests, instead of one run per test, whose start-up cost as much as
-# the median test. After the run every test that the programs list must have run: each batch
-# leaves GoogleTest's report of its tests, and the build left the list of the batches' tests.
+# the median test. After the run every test that the batches name must have run: each batch
+# names its tests in its --gtest_filter and leaves GoogleTest's report of the tests it ran.
 run_tests() {
   local dir=$1
   shift
   rm -rf "$dir/Testing/gtest"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
   local listed ran
-  listed=$(cat "$dir"/Testing/batches/*.txt | wc -l)
+  listed=$(ctest --test-dir "$dir" --show-only=json-v1 | grep -o -- '"--gtest_filter=[^"]*' |
+             sed 's/^"--gtest_filter=//' | tr ':' '\n' | wc -l)
   ran=$(cat "$dir"/Testing/gtest/*.xml | grep -c '<testcase .*status="run"' || true)
   if [ "$ran" -ne "$listed" ]; then
-    echo "only $ran of the $listed tests that the test programs list ran"
+    echo "only $ran of the $listed tests that the batches name ran"
     return 1
   fi
   echo "$ran tests ran, in $(ls "$dir"/Testing/gtest/*.xml | wc -l) batches"
