@@ -113,13 +113,14 @@ function(fe2d_test name)
   # OpenBLAS starts a pool of threads as soon as a program loads it, which then yield the
   # processor in a loop; the products run on one thread anyway (the programs themselves restart
   # with the variable set), and under the sanitizers the pool doubles a test's start-up.
-  set(properties ENVIRONMENT OPENBLAS_NUM_THREADS=1)
-  if(A_LABELS)
-    list(APPEND properties LABELS "${A_LABELS}")
-  endif()
+  set(environment OPENBLAS_NUM_THREADS=1)
   if(FE2D_TEST_BATCHES)
-    fe2d_batch_tests(${name} "${A_LABELS}")
+    fe2d_batch_tests(${name} "${A_LABELS}" "${environment}")
   else()
+    set(properties ENVIRONMENT ${environment})
+    if(A_LABELS)
+      list(APPEND properties LABELS "${A_LABELS}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
 endfunction()
@@ -130,7 +131,7 @@ endfunction()
 # median test itself. The tests of a batch share the process, so they also run after one
 # another in one program. Each batch writes GoogleTest's XML report to Testing/gtest, and its
 # filter names its tests (scripts/test.sh compares the two).
-function(fe2d_batch_tests name labels)
+function(fe2d_batch_tests name labels environment)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${include_file}"
@@ -140,7 +141,7 @@ function(fe2d_batch_tests name labels)
       -D "OUTPUT=${include_file}"
       -D "RESULTS_DIR=${CMAKE_BINARY_DIR}/Testing/gtest"
       -D "COSTS=${PROJECT_SOURCE_DIR}/tests/slow-tests.txt" -D "SECONDS=${FE2D_TEST_BATCH_SECONDS}"
-      -D "LABELS=${labels}" -D "ENVIRONMENT=OPENBLAS_NUM_THREADS=1" -D TIMEOUT=60
+      -D "LABELS=${labels}" -D "ENVIRONMENT=${environment}" -D TIMEOUT=60
       -P "${PROJECT_SOURCE_DIR}/cmake/batch_tests.cmake"
     VERBATIM)
   # ctest reads the batches once the program is built; before that it reports the program as
