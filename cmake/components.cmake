@@ -1,5 +1,5 @@
 # Every folder under src/ (and src/narvel/, src/bostra/) that holds a CMakeLists.txt is
-# one component; every folder under tests/ likewise holds the tests of one component.
+# one component (the tests' folders are added by fe2d_add_test_folders, below).
 # They are added in sorted order so that the build does not depend on listing order.
 function(fe2d_add_children dir)
   file(GLOB children RELATIVE ${dir} ${dir}/*)
@@ -8,6 +8,43 @@ function(fe2d_add_children dir)
     if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
       add_subdirectory(${dir}/${child})
     endif()
+  endforeach()
+endfunction()
+
+# fe2d_add_test_folders(dir): adds every folder under DIR that has a CMakeLists.txt (a folder
+# without one only groups folders), those with the most test source first. Ninja starts the
+# compiles that are ready in the order of its build file, and each test program compiles as
+# one file, some for a minute under the sanitizers: taken alphabetically, the build ended on
+# the long ones that happened to come last while the other processors stood idle.
+function(fe2d_add_test_folders dir)
+  set(pending ${dir})
+  set(keyed)
+  while(pending)
+    list(POP_FRONT pending group)
+    file(GLOB children LIST_DIRECTORIES true ${group}/*)
+    foreach(child IN LISTS children)
+      if(NOT IS_DIRECTORY ${child})
+        continue()
+      elseif(NOT EXISTS ${child}/CMakeLists.txt)
+        list(APPEND pending ${child})
+        continue()
+      endif()
+      file(GLOB sources ${child}/*.cpp)
+      set(size 0)
+      foreach(source IN LISTS sources)
+        file(SIZE ${source} bytes)
+        math(EXPR size "${size} + ${bytes}")
+      endforeach()
+      string(LENGTH "${size}" digits)
+      math(EXPR pad "12 - ${digits}")
+      string(REPEAT "0" ${pad} zeros)
+      list(APPEND keyed "${zeros}${size}|${child}")
+    endforeach()
+  endwhile()
+  list(SORT keyed ORDER DESCENDING)
+  foreach(entry IN LISTS keyed)
+    string(REGEX REPLACE "^[0-9]+\\|" "" child "${entry}")
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 
