@@ -170,7 +170,7 @@ void relem_card(int NODES, int& NBLOCK, RelemState& S, int ENTRY_COUNT) {
 
 void direct(int NEL, int& IFLAG) {
     const auto& c = cnodet;
-    auto xy = [&c](int node, int k) {
+    auto xy = [&](int node, int k) {
         if (node < 1 || node > kMaxGeneratorNodes) return 0.0;
         return k == 1 ? c.XNOD(node) : c.YNOD(node);
     };

@@ -44,7 +44,7 @@ bool profile_room(int COUNT) {
 void addset(int NEL) {
     auto& s = csetf;
     if (s.ISETC < 1 || s.ISETC > kMaxSets || s.ISHEAD(s.ISETC) == 0) return;
-    const int last = addset_last(s.ISHEAD(s.ISETC), kMaxSetEntries, [&s](int e) { return s.ISNEXT(e); });
+    const int last = addset_last(s.ISHEAD(s.ISETC), kMaxSetEntries, [&](int e) { return s.ISNEXT(e); });
     if (last == 0) return;
     if (s.ISFREE < 1 || s.ISFREE > kMaxSetEntries) {
         addset_full(kMaxSetEntries, "SET");
@@ -62,7 +62,7 @@ void addset(int NEL) {
 void addprof(int NEL, int ISIDE) {
     auto& p = cprofi;
     if (p.IPROFC < 1 || p.IPROFC > kMaxProfiles || p.IPHEAD(p.IPROFC) == 0) return;
-    const int last = addset_last(p.IPHEAD(p.IPROFC), kMaxProfileEntries, [&p](int e) { return p.IPNEXT(e); });
+    const int last = addset_last(p.IPHEAD(p.IPROFC), kMaxProfileEntries, [&](int e) { return p.IPNEXT(e); });
     if (last == 0) return;
     if (p.IPFREE < 1 || p.IPFREE > kMaxProfileEntries) {
         addset_full(kMaxProfileEntries, "PROFILE");

@@ -62,7 +62,7 @@ void setbc() {
     std::sort(into.begin(), into.end());
     // A node translated once through the merges in order: each merge into it makes it the node
     // merged away.
-    auto translate = [&into, &w](int NODE) {
+    auto translate = [&](int NODE) {
         int v = NODE, from = 1;
         for (;;) {
             const auto it = std::lower_bound(into.begin(), into.end(), std::make_pair(v, from));

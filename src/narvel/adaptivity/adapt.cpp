@@ -122,7 +122,7 @@ void adapt_refine() {
     // The breaks of the step are done together, or none of them when the tables lack room.
     int need = 0;
     for (int i = 1; i <= a.IREF; ++i) need += records_of_break(a.LISTRE(i));
-    refinement_step("ADAPT", need, [&a] {
+    refinement_step("ADAPT", need, [&] {
         for (int i = 1; i <= a.IREF; ++i) {
             const int NEL = a.LISTRE(i);
             rt::term_write(rt::fmt::free("NEL=", NEL));

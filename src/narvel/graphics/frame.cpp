@@ -77,7 +77,7 @@ void element_point(std::string_view TYPE, rt::fvec<const int> NORDER, rt::fmat<c
 
 void frame_sides(bool triangle, int I, int J, int NSUB, int IGRID, rt::fvec<const int> KINDBC, int IBLACK) {
     const auto& c = cframe;
-    auto seg = [&c, IBLACK](int a, int b) { mline(c.X(a), c.Y(a), c.X(b), c.Y(b), IBLACK); };
+    auto seg = [&, IBLACK](int a, int b) { mline(c.X(a), c.Y(a), c.X(b), c.Y(b), IBLACK); };
     if (triangle) {
         // Side 1 (J = 1), side 3 (I = 1), side 2 (the long side).
         const bool on[3] = {J == 1, I == 1, I + J == NSUB + 1};

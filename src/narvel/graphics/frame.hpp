@@ -146,7 +146,7 @@ void frame_lattice(bool triangle, int NSUB, double DXI, F&& f) {
 template <class F>
 void frame_pieces(bool triangle, int NSUB, F&& f) {
     auto& c = cframe;
-    auto corner = [&c](int k, int i, int j) {
+    auto corner = [&](int k, int i, int j) {
         c.X(k) = c.XS(i, j);
         c.Y(k) = c.YS(i, j);
         c.W(k) = c.US(i, j);

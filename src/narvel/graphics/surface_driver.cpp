@@ -125,8 +125,8 @@ void surface_driver_section_dialogue() {
     auto& g = gscale2.W;
     auto& XCL = cgrsurf.XCL;
     const int ix = frame_index(1), iy = frame_index(2), iz = frame_index(3);
-    auto lo = [&g](int i) { return g(kGsBox + 2 * (i - 1)); };
-    auto hi = [&g](int i) { return g(kGsBox + 2 * (i - 1) + 1); };
+    auto lo = [&](int i) { return g(kGsBox + 2 * (i - 1)); };
+    auto hi = [&](int i) { return g(kGsBox + 2 * (i - 1) + 1); };
     surface_driver_say("THE EXTREME VALUES OF COORDINATES ");
     surface_driver_say("ARE (IN ORIGINAL SYSTEM OXYZ) :");
     rt::term_write(rt::fmt::free("X - ", lo(ix), hi(ix)));

@@ -288,7 +288,7 @@ void list_pieces(int NUMLEV, std::string_view ROUT, const gutil::Trace& tr, Eval
                     const int N = ++gparams.NPIECE;
                     m.IGTRCU(N) = 0;
                     m.IGTRNO(N) = 0;
-                    auto into_box = [&st](const double* p) {
+                    auto into_box = [&](const double* p) {
                         for (int k = 1; k <= 3; ++k) {
                             st.XMIN(k) = std::min(st.XMIN(k), p[k - 1]);
                             st.XMAX(k) = std::max(st.XMAX(k), p[k - 1]);

@@ -212,7 +212,7 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     const AffineMasters& T = caffine.KIND[static_cast<std::size_t>(kind - 1)];
     const auto& AG = caffine1.AGRAD[static_cast<std::size_t>(kind - 1)];
     const auto& X2 = w.DXIDX2;
-    auto contract = [&X2](auto&& entry) {
+    auto contract = [&](auto&& entry) {
         return X2(1, 1) * entry(1, 1) + X2(2, 1) * entry(2, 1) + X2(1, 2) * entry(1, 2) + X2(2, 2) * entry(2, 2);
     };
     const bool second = cidot.IDOT(2) == 1;

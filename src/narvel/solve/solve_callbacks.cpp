@@ -99,7 +99,7 @@ void solin20(int IEL, int, int IFG, int, rt::fvec<const zcomplex>, rt::fvec<zcom
     for (std::size_t k = 0; k < o.ORDER.size() && !permuted; ++k) permuted = o.ORDER[k] != static_cast<int>(k) + 1;
     if (permuted && static_cast<int>(o.ORDER.size()) != IFG)
         rt::fail_run(rt::fmt::free("SOLIN20: ELEMENT", NEL, " HAS", static_cast<int>(o.ORDER.size()), " DOFS IN ITS LIST, THE SOLVER GAVE", IFG));
-    auto at = [&o, permuted](int i) { return permuted ? o.ORDER[static_cast<std::size_t>(i - 1)] : i; };
+    auto at = [&, permuted](int i) { return permuted ? o.ORDER[static_cast<std::size_t>(i - 1)] : i; };
     if (permuted) {
         o.Z.assign(B.data(), B.data() + IFG);
         for (int i = 1; i <= IFG; ++i) B(i) = o.Z[static_cast<std::size_t>(at(i) - 1)];
