@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders the pictures of the flow example shown in README.md: bostra runs the example's deck
 # decks/gallery.com (the steps of the flow run, then the plots of its post-processing menu, each
-# with LASER=<name>) in build/runs/bostra-flow-gallery, and Ghostscript turns each PostScript
-# file print/<name> into an upright PNG of 600 pixels across, written as
+# with LASER=<name>) in build/runs/bostra-flow-gallery, and scripts/render-picture.sh turns each
+# PostScript file print/<name> into an upright PNG of 600 pixels across, written as
 # examples/bostra-flow/<name>.png. Any picture missing or failing to render stops the script.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,9 +26,6 @@ if [ "$status" -ne 0 ]; then
 fi
 for name in "${names[@]}"; do
   [ -s "print/$name" ] || { echo "print/$name was not written (see $run/gallery.log)" >&2; exit 1; }
-  # The file draws the window (133 by 100 hundredths of its height) as 733 by 550 points from
-  # (50, 50), turned by 90 degrees on a landscape page: turn it back, 600 pixels across.
-  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r59 -g600x451 -dFIXEDMEDIA \
-     -sOutputFile="$src/$name.png" -c "[0 -1 1 0 -50 600] concat" -f "print/$name"
+  "$top/scripts/render-picture.sh" "print/$name" "$src/$name.png"
 done
 for name in "${names[@]}"; do echo "written: $src/$name.png"; done

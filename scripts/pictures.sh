@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of README.md and docs/ again from the shipped examples: narvel runs each
 # example headless (the marker file T4014), writes its pictures as PostScript files (LASER=name
-# on the picture's card), and Ghostscript renders each as a PNG of the 600 by 480 window.
+# on the picture's card), and scripts/render-picture.sh renders each as a PNG of the 600 by 480
+# window.
 #   scripts/pictures.sh [output folder, default docs/pictures]
 # NARVEL=path uses a built narvel instead of building one; ONLY=prefix makes only the pictures
 # of one example (lshape, square, refine or scatter).
@@ -46,5 +47,5 @@ picture narvel-lshape lshape ""
 picture narvel-square square $'4.0\n7\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=twodim\nTRIDIM,EYE=2,1,1.5,DIVISION=3,LASER=tridim\nADAPT\nLASER=diserr\nEND\n' "IWS=1"
 # The square refined and enriched through REFINE's menu, as it ships.
 picture narvel-refine refine ""
-# The scattering cylinder: Re E1 of the computed field and of the exact scattered field.
-picture narvel-scatter scatter $'2.0\n4, 1., 1.\nSOLVE\n4\n180\nTWODIM,COMP=1,DIVISION=3,LASER=computed\nTWODIM,COMP=4,LASER=exact\nEND\n'
+# The scattering cylinder, as it ships: Re E1 of the computed field and of the exact scattered field.
+picture narvel-scatter scatter ""

@@ -3,6 +3,8 @@
 #   scripts/run-example.sh [example-name]     (default: narvel-lshape)
 # The example's files are copied there; answers.txt is fed to the program as terminal input.
 # The PostScript pictures the run writes are rendered as PNG files beside them.
+# PROGRAM=path runs a built program instead of installing and building (the tests do so);
+# RUNS=folder puts the run's folder there instead of build/runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:-narvel-lshape}
@@ -10,14 +12,19 @@ src="$top/examples/$name"
 [ -d "$src" ] || { echo "no example named $name in examples/"; exit 1; }
 # Folders of pictures only (the README's figures) have nothing to run.
 [ -f "$src/answers.txt" ] || { echo "examples/$name holds pictures only, not a run (no answers.txt)"; exit 1; }
-"$top/scripts/setup.sh"
 program=$(cat "$src/program" 2>/dev/null || echo bostra)
-# Only the program is built (not the tests); its progress goes to a log file.
-mkdir -p "$top/build"
-log="$top/build/build-$program.log"
-echo "building $program (progress in $log) ..."
-FE2D_BUILD_LOG="$log" "$top/scripts/build.sh" "$top/build" --target "$program"
-run="$top/build/runs/$name"
+if [ -n "${PROGRAM:-}" ]; then
+  exe=$PROGRAM
+else
+  "$top/scripts/setup.sh"
+  # Only the program is built (not the tests); its progress goes to a log file.
+  mkdir -p "$top/build"
+  log="$top/build/build-$program.log"
+  echo "building $program (progress in $log) ..."
+  FE2D_BUILD_LOG="$log" "$top/scripts/build.sh" "$top/build" --target "$program"
+  exe=$top/build/src/$program/$program
+fi
+run="${RUNS:-$top/build/runs}/$name"
 rm -rf "$run"
 mkdir -p "$run"
 cp -r "$src"/. "$run"/
@@ -27,15 +34,16 @@ touch .started
 sleep 1
 echo "=== $program in $run"
 status=0
-"$top/build/src/$program/$program" < answers.txt || status=$?
+"$exe" < answers.txt || status=$?
 echo "=== exit status $status; files written:"
 find . -newer .started -type f | sort
-# narvel writes a picture as a PostScript file of the name given by LASER= on its card
-# (upper case); each one is also rendered as a PNG of the 600 by 480 window.
+# A picture is a PostScript file of the name given by LASER= on its card: narvel writes it in
+# the run's folder (the name in upper case), bostra and quenby in print/. Each one is also
+# rendered as a PNG beside it (print/NAME as NAME.png in the run's folder).
 pictures=()
-for ps in $(find . -maxdepth 1 -newer .started -type f | sort); do
+for ps in $(find . ./print -maxdepth 1 -newer .started -type f | sort); do
   head -c 2 "$ps" | grep -q '%!' || continue
-  png="$(echo "${ps#./}" | tr '[:upper:]' '[:lower:]').png"
+  png="$(basename "$ps" | tr '[:upper:]' '[:lower:]').png"
   "$top/scripts/render-picture.sh" "$ps" "$png" && pictures+=("$run/$png")
 done
 if [ ${#pictures[@]} -gt 0 ]; then

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -270,6 +271,94 @@ TEST(DocsE2E, SessionsRunAsTheyStand) {
     EXPECT_GE(sessions, 2);
 }
 
+// The share of the pixels of two pictures that differ by more than a shade in some colour (1
+// when their sizes differ): rendering may move an edge by a pixel, not change the picture.
+double differing_share(const test::Page& a, const test::Page& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 1;
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < a.rgb.size(); k += 3)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgb[k + c]) - int(b.rgb[k + c])) > 8) {
+                ++differ;
+                break;
+            }
+    return double(differ) / (double(a.width) * a.height);
+}
+
+// The examples that draw pictures the pages show, and the names of those pictures: the
+// example narvel-NAME draws docs/pictures/NAME-<picture>.png. narvel-lshape is the README's
+// first command.
+struct PictureExample {
+    std::string example;
+    std::vector<std::string> pictures;
+};
+
+void PrintTo(const PictureExample& p, std::ostream* os) { *os << p.example; }
+
+const std::vector<PictureExample> kPictureExamples = {
+    {"narvel-lshape", {"error", "mesh", "solution"}},
+    {"narvel-square", {"mesh"}},
+    {"narvel-refine", {"mesh"}},
+    {"narvel-scatter", {"computed", "exact"}},
+};
+
+// Every picture of the README's table of examples is one that its example draws.
+TEST(DocsE2E, TheExamplesTableShowsOnlyPicturesTheExamplesDraw) {
+    const std::string readme = test::read_file(kDocsTop / "README.md");
+    const std::regex row(R"(\| `([a-z0-9-]+)`[^\n]*<img src="docs/pictures/([a-z0-9-]+)\.png")");
+    int shown = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::string example = (*it)[1], picture = (*it)[2];
+        SCOPED_TRACE(example + " shows " + picture);
+        const auto e = std::find_if(kPictureExamples.begin(), kPictureExamples.end(),
+                                    [&](const PictureExample& p) { return p.example == example; });
+        ASSERT_NE(e, kPictureExamples.end()) << "an example that draws no picture";
+        const std::string prefix = example.substr(example.find('-') + 1);
+        ASSERT_EQ(picture.rfind(prefix + "-", 0), 0u);
+        EXPECT_NE(std::find(e->pictures.begin(), e->pictures.end(), picture.substr(prefix.size() + 1)), e->pictures.end());
+        ++shown;
+    }
+    EXPECT_GE(shown, 2);
+}
+
+// scripts/run-example.sh as the README runs it (with the built program): every picture the
+// example is known to draw is written, rendered, and looks like the one in docs/pictures.
+class DocsPictureE2E : public ::testing::TestWithParam<PictureExample> {};
+
+TEST_P(DocsPictureE2E, RunExampleDrawsThePicturesOfTheDocs) {
+    const PictureExample& p = GetParam();
+    test::TempDir dir;
+    const std::string cmd = "PROGRAM='" + test::narvel_exe() + "' RUNS='" + dir.path().string() + "' '" +
+                            (kDocsTop / "scripts/run-example.sh").string() + "' " + p.example + " >made.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << test::read_file("made.txt");
+    const std::string made = test::read_file("made.txt");
+    const std::string prefix = p.example.substr(p.example.find('-') + 1);
+    for (const auto& name : p.pictures) {
+        SCOPED_TRACE(name);
+        const fs::path png = dir.path() / p.example / (name + ".png");
+        EXPECT_NE(made.find(png.string()), std::string::npos) << "not listed among the pictures:\n" << made;
+        std::string err;
+        const test::Page drawn = test::read_png(png.string(), &err);
+        ASSERT_GT(drawn.width, 0) << err;
+        const test::Page shown = test::read_png((kDocsTop / "docs/pictures" / (prefix + "-" + name + ".png")).string(), &err);
+        ASSERT_GT(shown.width, 0) << err;
+        EXPECT_EQ(drawn.width, shown.width);
+        EXPECT_EQ(drawn.height, shown.height);
+        EXPECT_LE(differing_share(drawn, shown), 0.01);
+        // A picture, not an empty page: the drawing covers a good part of the window.
+        test::Page blank = drawn;
+        std::fill(blank.rgb.begin(), blank.rgb.end(), 255);
+        EXPECT_GE(differing_share(drawn, blank), 0.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DocsPictureE2E, ::testing::ValuesIn(kPictureExamples),
+                         [](const ::testing::TestParamInfo<PictureExample>& info) {
+                             std::string n = info.param.example;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
 // Every picture the pages show is committed, and the pictures' script runs: a smoke run on the
 // refinement example only (one picture), to stay short (the pictures exist and are PNG files; their pixels are
 // not compared).
@@ -288,10 +377,18 @@ TEST(DocsE2E, PicturesScriptMakesThePicturesThePagesShow) {
             const fs::path committed = kDocsTop / "docs/pictures" / name;
             ASSERT_TRUE(fs::exists(committed)) << page << " shows " << name << ", which is not in docs/pictures";
             EXPECT_EQ(test::read_file(committed).substr(1, 3), "PNG") << name;
+            // narvel's examples' pictures come from scripts/pictures.sh; those of the picture
+            // tests from scripts/PREFIX-pictures.sh.
             const std::string prefix = name.substr(0, name.find('-'));
-            EXPECT_NE(test::read_file(kDocsTop / "scripts/pictures.sh").find("picture narvel-" + prefix + " " + prefix + " "),
-                      std::string::npos)
-                << name << " is not made by scripts/pictures.sh";
+            const fs::path own = kDocsTop / "scripts" / (prefix + "-pictures.sh");
+            if (fs::exists(own)) {
+                const std::string stem = name.substr(prefix.size() + 1, name.size() - prefix.size() - 5);
+                EXPECT_NE(test::read_file(own).find(stem), std::string::npos) << name << " is not made by " << own;
+            } else {
+                EXPECT_NE(test::read_file(kDocsTop / "scripts/pictures.sh").find("picture narvel-" + prefix + " " + prefix + " "),
+                          std::string::npos)
+                    << name << " is not made by scripts/pictures.sh";
+            }
             if (name.rfind("refine-", 0) == 0) {
                 const fs::path made = dir.path() / "pictures" / name;
                 ASSERT_TRUE(fs::exists(made)) << name << " was not made again";

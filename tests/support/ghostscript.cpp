@@ -61,22 +61,28 @@ Page gs_render(const std::string& file, int width, int height, int dpi, std::str
         if (err) *err = r.out + r.err;
         return page;
     }
+    page = read_png(png, err);
+    page.dpi = dpi;
+    return page;
+}
+
+Page read_png(const std::string& file, std::string* err) {
+    Page page;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) {
-        if (err) *err = std::string("cannot read ") + png + ": " + image.message;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        if (err) *err = std::string("cannot read ") + file + ": " + image.message;
         return page;
     }
     image.format = PNG_FORMAT_RGB;
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        if (err) *err = std::string("cannot decode ") + png + ": " + image.message;
+        if (err) *err = std::string("cannot decode ") + file + ": " + image.message;
         png_image_free(&image);
         return page;
     }
     page.width = static_cast<int>(image.width);
     page.height = static_cast<int>(image.height);
-    page.dpi = dpi;
     page.rgb = std::move(rgb);
     return page;
 }

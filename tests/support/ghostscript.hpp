@@ -41,4 +41,8 @@ struct Page {
 // image back; an empty page (width 0) when gs fails, with its messages in *ERR.
 Page gs_render(const std::string& file, int width = 650, int height = 800, int dpi = 72, std::string* err = nullptr);
 
+// A PNG file read to 8-bit RGB (dpi left at 72); an empty page (width 0) when it cannot be read,
+// with the reason in *ERR.
+Page read_png(const std::string& file, std::string* err = nullptr);
+
 }  // namespace test
