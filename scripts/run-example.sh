@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program an example needs and runs one shipped example in a fresh directory under build/runs/:
 #   scripts/run-example.sh [example-name]     (default: narvel-lshape)
-# The example's files are copied there; answers.txt is fed to the program as terminal input.
+# The example's files are copied there; answers.txt is fed to the program as terminal input,
+# or, for an example of several runs, its session.sh runs there with the program in $PROGRAM.
 # The PostScript pictures the run writes are rendered as PNG files beside them.
 # PROGRAM=path runs a built program instead of installing and building (the tests do so);
 # RUNS=folder puts the run's folder there instead of build/runs.
@@ -10,8 +11,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:-narvel-lshape}
 src="$top/examples/$name"
 [ -d "$src" ] || { echo "no example named $name in examples/"; exit 1; }
-# Folders of pictures only (the README's figures) have nothing to run.
-[ -f "$src/answers.txt" ] || { echo "examples/$name holds pictures only, not a run (no answers.txt)"; exit 1; }
+[ -f "$src/answers.txt" ] || [ -f "$src/session.sh" ] ||
+  { echo "examples/$name has nothing to run (no answers.txt, no session.sh)"; exit 1; }
 program=$(cat "$src/program" 2>/dev/null || echo bostra)
 if [ -n "${PROGRAM:-}" ]; then
   exe=$PROGRAM
@@ -34,7 +35,11 @@ touch .started
 sleep 1
 echo "=== $program in $run"
 status=0
-"$exe" < answers.txt || status=$?
+if [ -f session.sh ]; then
+  PROGRAM=$exe bash session.sh || status=$?
+else
+  "$exe" < answers.txt || status=$?
+fi
 echo "=== exit status $status; files written:"
 find . -newer .started -type f | sort
 # A picture is a PostScript file of the name given by LASER= on its card: narvel writes it in

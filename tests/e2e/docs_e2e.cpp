@@ -5,7 +5,8 @@
 //   <!-- file: PATH -->              the block is the whole file PATH (from the top folder)
 //   <!-- output: EXAMPLE [WHAT] [status=N] -->
 //                                    the block's lines appear, in order, in what the shipped
-//                                    example writes when run as scripts/run-example.sh runs it:
+//                                    example writes when run as scripts/run-example.sh runs it
+//                                    (answers.txt typed at the program, or session.sh run):
 //                                    its standard output, "stderr", or a file it writes;
 //                                    numbers agree to a relative 1e-6; the run ends with N
 //   <!-- run -->                     (before an `sh` block) the commands run as they stand, from
@@ -27,6 +28,7 @@
 
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/tempdir.hpp"
 
 // The file's own namespace keeps its helpers apart from those of the other files of the
@@ -151,10 +153,22 @@ ExampleRun run_example(const std::string& name) {
     const std::string exe = program == "narvel" ? test::narvel_exe()
                             : program == "quenby" ? test::quenby_exe()
                                                   : test::bostra_exe();
-    r.result = test::run_program(exe, test::read_file("answers.txt"));
+    if (fs::exists("session.sh")) {
+        // An example of several runs: its session runs the program as $PROGRAM.
+        const test::ScopedEnv env("PROGRAM", exe);
+        r.result = test::run_program("/bin/bash", "", {"session.sh"}, 120);
+    } else {
+        r.result = test::run_program(exe, test::read_file("answers.txt"));
+    }
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
         if (e.is_regular_file()) r.files[fs::relative(e.path(), dir.path()).string()] = test::read_file(e.path());
     return r;
+}
+
+// An example runs its answers.txt, or its session.sh of several runs.
+bool has_run(const std::string& name) {
+    const fs::path dir = kDocsTop / "examples" / name;
+    return fs::exists(dir / "answers.txt") || fs::exists(dir / "session.sh");
 }
 
 // The examples whose runs the pages show.
@@ -190,7 +204,7 @@ class DocsTranscriptE2E : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DocsTranscriptE2E, IsWhatTheExampleWrites) {
     const std::string name = GetParam();
-    ASSERT_TRUE(fs::exists(kDocsTop / "examples" / name / "answers.txt")) << name << " has nothing to run";
+    ASSERT_TRUE(has_run(name)) << name << " has nothing to run";
     const ExampleRun run = run_example(name);
     ASSERT_FALSE(run.result.timed_out);
     for (const auto& b : doc_blocks()) {
@@ -241,7 +255,7 @@ TEST(DocsE2E, CommandsNameWhatExists) {
             EXPECT_NE(fs::status(p).permissions() & fs::perms::owner_exec, fs::perms::none) << p;
         }
         for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), example); it != std::sregex_iterator(); ++it)
-            EXPECT_TRUE(fs::exists(kDocsTop / "examples" / (*it)[1].str() / "answers.txt")) << (*it)[1];
+            EXPECT_TRUE(has_run((*it)[1].str())) << (*it)[1];
         for (auto it = std::sregex_iterator(b.text.begin(), b.text.end(), target); it != std::sregex_iterator(); ++it)
             for (const auto& t : words((*it)[1]))
                 EXPECT_NE(cmake_lists.find("(" + t + " "), std::string::npos) << "no target " << t;
