@@ -78,8 +78,12 @@ TEST(LostOutput, AFileSizeLimitNamesEachFileOnce) {
 TEST(LostOutput, NarvelsOutputFileBeyondTheFileSizeLimit) {
     test::TempDir dir;
     fs::copy(kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive);
-    auto r = test::run_program("/bin/sh", test::read_file("answers.txt"),
-                               {"-c", "ulimit -f 2 && exec \"$0\"", test::narvel_exe()});
+    // The example's answers without its picture, whose file would pass the limit too.
+    std::string answers = test::read_file("answers.txt");
+    const auto laser = answers.find(",LASER=mesh");
+    ASSERT_NE(laser, std::string::npos) << answers;
+    answers.erase(laser, std::string(",LASER=mesh").size());
+    auto r = test::run_program("/bin/sh", answers, {"-c", "ulimit -f 2 && exec \"$0\"", test::narvel_exe()});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     // The example solves, so the solver's prefront report shares standard error: the lost
     // file must still be named, once.
