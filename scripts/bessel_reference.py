@@ -58,49 +58,44 @@ def miller(n, x, m):
     return kept / (2 * total - here)
 
 
-def cylinder_coefficients(k):
-    a = mp.mpf(0.5) * k
-    zc = []
-    for n in range(11):
-        eps = 1 if n == 0 else 2
-        h = mp.besselj(n, a) + 1j * mp.bessely(n, a)
-        zc.append(eps * (-1j) ** n * mp.besselj(n, a) / h)
-    return zc
-
-
 def cylinder_field(omega, xmiu, epsilon, x, y):
-    """The series as exactcyl sums it: terms n = 0, 1, ... until |ZADDF^2 + ZADDR^2| falls below
-    the single-precision 1e-5, at most n = 10. Returns E1, E2, the last n and the smallest distance
-    of a stopping test from the tolerance (relative)."""
+    """The field scattered by the cylinder r = 0.5 at (x, y), from the potential
+    u = sum over n of eps_n (-i)^n J_n(a) / H_n(a) H_n(kr) cos(n theta), a = 0.5 k, with
+    E = (-du/dy, du/dx) / (i omega epsilon), summed in 40 digits until the terms are 1e-30 of
+    the largest. Returns E1, E2 and the last order whose term still reaches 1e-16 of the largest
+    term (the order that a sum to double rounding must reach)."""
     k = mp.mpf(omega) * mp.sqrt(mp.mpf(xmiu) * mp.mpf(epsilon))
-    zc = cylinder_coefficients(k)
+    a = mp.mpf(0.5) * k
     X, Y = mp.mpf(x), mp.mpf(y)
     r = mp.sqrt(X * X + Y * Y)
     kr = k * r
     theta = mp.acos(X / r)
     if y < 0:
         theta = mp.mpf(f32(6.283185)) - theta
-    tol = mp.mpf(f32(1e-5))
-    sumr = sumf = mp.mpc(0)
-    margin = mp.inf
-    last = 10
-    for n in range(11):
+    du_dr = du_dth = mp.mpc(0)
+    largest = mp.mpf(0)
+    needed = 0
+    n = 0
+    while True:
+        eps = 1 if n == 0 else 2
+        zc = eps * (-1j) ** n * mp.besselj(n, a) / mp.hankel1(n, a)
         h = mp.hankel1(n, kr)
         dh = mp.mpf(n) / kr * h - mp.hankel1(n + 1, kr)
-        addf = zc[n] * n * h * mp.sin(n * theta)
-        addr = zc[n] * mp.cos(n * theta) * dh
-        sumf += addf
-        sumr += addr
-        t = abs(addf ** 2 + addr ** 2)
-        margin = min(margin, abs(t - tol) / tol)
-        if t < tol:
-            last = n
+        du_dth += -zc * n * h * mp.sin(n * theta)
+        du_dr += k * zc * dh * mp.cos(n * theta)
+        size = mp.sqrt((abs(zc * h) * n / r) ** 2 + (k * abs(zc * dh)) ** 2)
+        largest = max(largest, size)
+        if size > mp.mpf(1e-16) * largest:
+            needed = n
+        if n > a and size < mp.mpf(1e-30) * largest:
             break
+        n += 1
     c, s = X / r, Y / r
     w = 1j * mp.mpf(omega) * mp.mpf(epsilon)
-    e1 = (c * sumf / r - s * k * sumr) / w
-    e2 = (c * k * sumr + s * sumf / r) / w
-    return e1, e2, last, margin
+    # -du/dy and du/dx from du/dr and du/dtheta.
+    e1 = (-s * du_dr - c * du_dth / r) / w
+    e2 = (c * du_dr - s * du_dth / r) / w
+    return e1, e2, needed
 
 
 def main():
@@ -124,17 +119,18 @@ def main():
               f"inline constexpr double kJ2One = {lit(mp.besselj(2, 1))};", ""]
 
     lines += ["struct Field {", "    double omega, xmiu, epsilon, x, y;", "    double e1re, e1im, e2re, e2im;",
-              "    int last;  // the last term of the series", "};", "",
-              "// The scattered field E at (x, y), summed as far as the stopping test allows.",
+              "    int needed;  // the last order whose term reaches 1e-16 of the largest", "};", "",
+              "// The scattered field E at (x, y), the series summed to convergence.",
               "inline constexpr Field kField[] = {"]
     cases = [(1.0, 1.0, 1.0, 0.7, 0.3), (1.0, 1.0, 1.0, -0.4, 0.9), (2.0, 1.0, 1.5, 0.2, -1.1),
              (2.0, 1.0, 1.5, 0.0, -1.0), (2.0, 1.0, 1.5, -1.5, -0.5), (3.0, 2.0, 0.5, 0.55, 0.05),
-             (3.0, 2.0, 0.5, -0.6, -0.6), (20.0, 1.0, 1.0, 0.6, 0.0), (20.0, 1.0, 1.0, 0.0, -0.8)]
+             (3.0, 2.0, 0.5, -0.6, -0.6), (20.0, 1.0, 1.0, 0.6, 0.0), (20.0, 1.0, 1.0, 0.0, -0.8),
+             (2.0, 1.0, 1.0, 0.5, 0.0), (2.0, 1.0, 1.0, -0.3, -0.4), (2.0, 1.0, 1.0, 1.2, 0.9),
+             (2.0, 1.0, 1.0, 0.0, 2.5), (8.0, 1.0, 1.0, 0.1, 0.499)]
     for omega, xmiu, epsilon, x, y in cases:
-        e1, e2, last, margin = cylinder_field(omega, xmiu, epsilon, x, y)
-        assert margin > 1e-3, (omega, x, y, margin)
+        e1, e2, needed = cylinder_field(omega, xmiu, epsilon, x, y)
         lines.append(f"    {{{lit(omega)}, {lit(xmiu)}, {lit(epsilon)}, {lit(x)}, {lit(y)}, {lit(e1.real)}, "
-                     f"{lit(e1.imag)}, {lit(e2.real)}, {lit(e2.imag)}, {last}}},")
+                     f"{lit(e1.imag)}, {lit(e2.real)}, {lit(e2.imag)}, {needed}}},")
     lines += ["};", "", "}  // namespace besselref", ""]
     with open(OUT, "w") as f:
         f.write("\n".join(lines))

@@ -43,17 +43,24 @@ void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, std::comp
 // Installs exactem as the exact solution of the mesh generator's Dirichlet data.
 void install_exact_solutions();
 
-// The series coefficients of the cylinder field, computed on the first call (IENTER = 1).
+// The most series coefficients the cylinder field keeps (orders 0 to kCylinderOrders - 1).
+inline constexpr int kCylinderOrders = 201;
+
+// The series coefficients of the cylinder field, computed on the first call (IENTER = 1): ZC(n)
+// for the orders 0 to NZC - 1, as far as they reach the field on and outside the cylinder.
 struct Cexactcyl {
-    std::array<std::complex<double>, 11> ZC{};
+    std::array<std::complex<double>, kCylinderOrders> ZC{};
+    int NZC = 0;
     int IENTER = 0;
 };
 inline Cexactcyl cexactcyl;
 
 // One real part of the field scattered by the cylinder of radius 0.5 at the origin, at the
 // point XY (x, y), for the exterior wave number k = OMEGA sqrt(XMIU EPSILON): E1 when
-// |ICOMP| = 4, else E2; the real part when ICOMP > 0, else the imaginary part. A run without
-// an exterior medium (k not positive) ends with a message.
+// |ICOMP| = 4, else E2; the real part when ICOMP > 0, else the imaginary part. The series is
+// summed until its terms fall below the rounding of the sum; a point where the kept
+// coefficients do not get there (inside the cylinder, near its centre) is named in a warning.
+// A run without an exterior medium (k not positive) ends with a message.
 void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE);
 
 // Bessel functions of integer order N >= 0 of the first (J) and second (Y) kind.

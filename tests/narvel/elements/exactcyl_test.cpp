@@ -146,11 +146,13 @@ TEST_F(Exactcyl, CoefficientsMakeTheIncidentSeriesOnTheCylinder) {
     for (int n = 0; n <= 10; ++n) {
         const double eps = n == 0 ? 1 : 2;
         const zc want = eps * minus_i_n * J[n];
-        EXPECT_LE(std::abs(ZC[static_cast<std::size_t>(n)] * zc(J[n], Y[n]) - want), kSingle * std::abs(want)) << n;
+        EXPECT_LE(std::abs(ZC[static_cast<std::size_t>(n)] * zc(J[n], Y[n]) - want), 1e-14 * std::abs(want)) << n;
         minus_i_n *= -kI;
     }
 }
 
+// The field to rounding: the series summed in 40 digits to convergence (the field used to stop
+// its series at terms of 1e-5, at most eleven of them, and was off by up to 5e-2 at k = 20).
 TEST_F(Exactcyl, FieldAgainstTheSeriesInHighPrecision) {
     for (const auto& f : besselref::kField) {
         SCOPED_TRACE(testing::Message() << "k medium " << f.omega << " at " << f.x << ", " << f.y);
@@ -163,19 +165,20 @@ TEST_F(Exactcyl, FieldAgainstTheSeriesInHighPrecision) {
         for (const auto& c : comps) {
             const Outcome o = eval(c.ICOMP, f.x, f.y);
             ASSERT_EQ(o.status, -1) << o.out;
-            EXPECT_LE(std::abs(o.value - c.want), 1e-7 * size) << "ICOMP " << c.ICOMP;
-            // The accuracy warning exactly when the series ran to its last term.
-            EXPECT_EQ(o.out.find("EXACTINF") != std::string::npos, f.last == 10) << o.out;
+            EXPECT_LE(std::abs(o.value - c.want), 1e-13 * size) << "ICOMP " << c.ICOMP;
+            EXPECT_EQ(o.out, "");
         }
     }
 }
 
-TEST_F(Exactcyl, WarningNamesThePointAtTheLastTerm) {
+// Near the centre of the cylinder (outside the field's domain) the kept coefficients do not
+// make the series converge: the point is named, and a value is returned all the same.
+TEST_F(Exactcyl, WarningNamesAPointWhereTheSeriesDoesNotConverge) {
     medium(20.0, 1.0, 1.0);
-    const Outcome o = eval(5, 0.6, 0.0);
-    EXPECT_EQ(o.out, " EXACTINF: small accuracy....x,y = 0.6 0.0\n");
-    medium(1.0, 1.0, 1.0);
-    EXPECT_EQ(eval(5, 0.6, 0.0).out, "");
+    const Outcome o = eval(5, 0.0, 0.0625);
+    EXPECT_EQ(o.status, -1);
+    EXPECT_EQ(o.out, " EXACTINF: small accuracy....x,y = 0.0 0.0625\n");
+    EXPECT_EQ(eval(5, 0.0, 0.5).out, "");
 }
 
 // The trace shows theta (in (pi, 2 pi) below the x axis, from the single-precision 2 pi) and
@@ -201,13 +204,21 @@ TEST_F(Exactcyl, TraceUnderTheBreakpointExactcyl) {
     const double theta = std::strtod(o.out.c_str() + p + label.size(), nullptr);
     EXPECT_EQ(theta, 6.283185005187988 - std::acos(0.0));
     EXPECT_NE(o.out.find("EXACTCYL:RRAD           = 1.0\n"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("EXACTCYL:ZC      (   11)="), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("EXACTCYL:ZC      ("), std::string::npos) << o.out;
+    // The terms N = 0, 1, ... in turn, as far as the high-precision series has terms that
+    // reach the rounding, and hardly further.
     int terms = 0;
-    for (std::size_t q = o.out.find("EXACTCYL:N "); q != std::string::npos; q = o.out.find("EXACTCYL:N ", q + 1)) ++terms;
-    int last = -1;
+    for (std::size_t q = o.out.find("EXACTCYL:N "); q != std::string::npos; q = o.out.find("EXACTCYL:N ", q + 1)) {
+        const std::size_t eq = o.out.find('=', q);
+        EXPECT_EQ(std::atoi(o.out.c_str() + eq + 1), terms);
+        ++terms;
+    }
+    int needed = -1;
     for (const auto& f : besselref::kField)
-        if (f.omega == 2.0 && f.x == 0.0 && f.y == -1.0) last = f.last;
-    EXPECT_EQ(terms, last + 1) << o.out;
+        if (f.omega == 2.0 && f.x == 0.0 && f.y == -1.0) needed = f.needed;
+    ASSERT_GT(needed, 10);
+    EXPECT_GE(terms, needed + 1) << o.out;
+    EXPECT_LE(terms, needed + 4) << o.out;
 }
 
 TEST_F(Exactcyl, NoExteriorMediumEndsTheRun) {
