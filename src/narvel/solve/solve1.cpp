@@ -404,13 +404,15 @@ void solve1() {
             if (M.NMSID >= 1) t.stop();
         }
     }
+
+    // The order of the elements handed to the solver; the trace shows them as the solver gets
+    // them (its element index IEL counts in NELIEL's order).
+    sweep_elements(IN, IAWORK, NUMEL);
     if (const auto t = trace()) {
-        t.value("KEL", KEL).array("IN", IN, 1, KEL).value("KK", KK).array("IAWORK", IAWORK, 1, KK);
+        t.value("KEL", KEL).array("NELIEL", f.NELIEL, 1, KEL).array("IN", IN, 1, KEL).value("KK", KK);
+        t.array("IAWORK", IAWORK, 1, KK);
         if (KK >= 1) t.stop();
     }
-
-    // The order of the elements handed to the solver.
-    sweep_elements(IN, IAWORK, NUMEL);
 
     // 5. The solver's control words.
     auto& c1 = surfs::surfc1;

@@ -431,6 +431,55 @@ TEST_F(SolveTest, SweepAcrossBlocksOfFiguresNarrowsTheFrontAndKeepsTheSolution) 
     }
 }
 
+// The SOLVE1 trace shows the elements as the solver gets them: after the sweep has reordered
+// them, NELIEL (the element of each solver index IEL) with each element's nickname count IN and
+// the nickname lists IAWORK in that order, so that a traced solver index names its element.
+TEST_F(SolveTest, TraceShowsTheElementsInTheSolversOrder) {
+    HpMesh hp(40, 200);
+    blocks_of_figures(hp, 2, false);
+    hp.build_nodes(meshfix::NodeOrders::uniform(2));
+    reset();
+    materials();
+    narvel::comega.OMEGA = 1.9;
+    narvel::cexactem.IPROB = 7;
+    narvel::solve_hooks.order = 2;  // the sweep
+    stest::set_flags(hp, [](Pt, Pt) { return 1; });
+    stest::mark_dirichlet();
+    stest::fill_zdofs({}, zc(0, 0));
+    std::vector<int> solver_order;
+    stest::record_element_order(solver_order);
+    std::string cards;
+    for (int i = 0; i < 200; ++i) cards += "G\n";
+    test::write_file("files/debug", cards);
+    narvel::initffld();
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "SOLVE1";
+    gutil::cdbg.IPRINT(13) = 1;
+    std::string out;
+    ASSERT_EQ(solve(&out), -1) << out;
+    gutil::cdbg = {};
+    gutil::cdbg1 = {};
+    ASSERT_NE(solver_order, HpMesh::active()) << "the sweep must reorder this mesh";
+
+    auto traced = [&out](const std::string& label) {
+        std::vector<long> v;
+        const std::regex line("SOLVE1\\s*:" + label + R"(\s*\(\s*(\d+)\s*\)=\s*(-?\d+))");
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+            v.push_back(std::stol((*it)[2]));
+        return v;
+    };
+    std::vector<long> want_nel, want_in, want_nicks;
+    for (int nel : solver_order) {
+        const stest::ModSystem m = reference(nel);
+        want_nel.push_back(nel);
+        want_in.push_back(static_cast<long>(m.nick.size()));
+        want_nicks.insert(want_nicks.end(), m.nick.begin(), m.nick.end());
+    }
+    EXPECT_EQ(traced("NELIEL"), want_nel) << out;
+    EXPECT_EQ(traced("IN"), want_in);
+    EXPECT_EQ(traced("IAWORK"), want_nicks);
+}
+
 // The work array's storage: small blocks from the heap, large ones mapped on their own, some
 // asked for large pages over part of them, over all of them or beyond their end. Each comes
 // zeroed whatever the heap held before, keeps what is written into it to its last element, and
