@@ -30,7 +30,9 @@
 //     isym 1|2   the solver's symmetry mode imposed (default: as the solve decides);
 //     only triangles|squares N P   that case alone;
 //     noumf      no UMFPACK solve (SOLVE alone, for a profile);
-//     figures K  the square as K x K figures (default 1, 2 above n = 64);
+//     figures K  the square as K x K figures (default 1, 2 above n = 64); the bench refuses
+//                a K whose figures the mesh generator cannot take (more than 20) or that does
+//                not divide the sizes;
 //     order 1|2  the element order imposed: the walk's or the sweep's (default: as the solve
 //                decides).
 //
@@ -56,6 +58,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/driver/startup.hpp"
+#include "narvel/mesh_data/chp2gen.hpp"
 #include "narvel/solve/frsolmod.hpp"
 #include "narvel/solve/solve.hpp"
 #include "runtime/stop.hpp"
@@ -385,6 +388,29 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::vector<int> sizes = quick ? std::vector<int>{16, 32} : std::vector<int>{16, 32, 64};
+    // The mesh generator takes at most kMaxFigures figures (K x K squares or 2 K^2 triangles),
+    // and K blocks must cut each size into whole cells.
+    if (timers.figures > 0) {
+        const int K = timers.figures;
+        for (bool triangles : {true, false}) {
+            const char* mesh = triangles ? "triangles" : "squares";
+            if (!only_mesh.empty() && only_mesh != mesh) continue;
+            const int count = (triangles ? 2 : 1) * K * K;
+            if (count > narvel::kMaxFigures) {
+                std::fprintf(stderr,
+                             "narvel_solve_bench: figures %d makes %d figures of %s, more than the %d the mesh "
+                             "generator takes\n",
+                             K, count, mesh, narvel::kMaxFigures);
+                return 1;
+            }
+            for (int n : only_mesh.empty() ? sizes : std::vector<int>{only_n})
+                if (n % K != 0) {
+                    std::fprintf(stderr, "narvel_solve_bench: figures %d does not cut n = %d into whole cells\n", K, n);
+                    return 1;
+                }
+        }
+    }
     const long max_words = mb * 1024L * 1024L / 16L;
     std::printf("narvel SOLVE of problem 7 against UMFPACK: %s, least of %d run(s) per case, flop budget %.1e, "
                 "work array at most %ld MB\n",
@@ -393,7 +419,6 @@ int main(int argc, char** argv) {
                 "front", "ISYM", "SOLVE s", "form s", "lookup s", "elim s", "UMFPACK", "SOLVE/U", "elim/U", "rel.diff");
     std::vector<std::pair<std::string, double>> per_element;
     double worst = 0;
-    const std::vector<int> sizes = quick ? std::vector<int>{16, 32} : std::vector<int>{16, 32, 64};
     for (bool triangles : {true, false})
         for (int p = 1; p <= 4; ++p)
             for (int n : sizes) {
@@ -423,7 +448,8 @@ int main(int argc, char** argv) {
     std::printf("formation per element at p = 2 (microseconds):");
     for (const auto& [name, us] : per_element) std::printf("  %s: %.1f", name.c_str(), us);
     std::printf("\n");
-    // What an ample work array costs on a small mesh: 8 triangles of order 2.
+    // What an ample work array costs on a small mesh: 8 triangles of order 2, in one block.
+    timers.figures = 1;
     double t_small = 1e300, t_large = 1e300;
     for (int k = 0; k < std::max(repeats, 3); ++k) {
         const Result s = run_case(true, 2, 2, budget, max_words, false);
