@@ -148,6 +148,11 @@ function(fe2d_test name)
   # processor in a loop; the products run on one thread anyway (the programs themselves restart
   # with the variable set), and under the sanitizers the pool doubles a test's start-up.
   set(environment OPENBLAS_NUM_THREADS=1)
+  # Leak detection stays on under the sanitizers, with suppressions that each name a single
+  # allocation (the programs that the tests run inherit them).
+  if(FE2D_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
+  endif()
   if(FE2D_TEST_BATCHES)
     fe2d_batch_tests(${name} "${A_LABELS}" "${environment}")
   else()

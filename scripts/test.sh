@@ -40,8 +40,11 @@ run_tests() {
 normal_tests() {
   run_tests "$top/build" --timeout 600
 }
+# Leak detection is on, with the suppressions of tests/lsan-suppressions.txt (each names a
+# single allocation; ctest's environment of the sanitizer build names the same file).
 san_tests() {
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$top/build-san" --timeout 900
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$top/tests/lsan-suppressions.txt:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1 run_tests "$top/build-san" --timeout 900
 }
 start=$SECONDS
 stage setup "$top/scripts/setup.sh"

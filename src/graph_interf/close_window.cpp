@@ -7,6 +7,9 @@ void xgclosw() { xg_close_window(); }
 
 void xg_close_window() {
     if (glue.dpy == nullptr) return;
+    // The loaded font's record belongs to the connection: freed with it.
+    if (glue.font_info != nullptr) XFreeFont(glue.dpy, glue.font_info);
+    glue.font_info = nullptr;
     XCloseDisplay(glue.dpy);
     // The other variables keep their values; the closed connection is forgotten so that
     // no later call can use it.

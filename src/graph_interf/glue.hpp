@@ -18,7 +18,8 @@
 namespace xg {
 
 // Process-wide state of the glue (zero at start). A close keeps every value except the
-// connection itself (dpy becomes null, so that no call uses a closed connection).
+// connection itself (dpy becomes null, so that no call uses a closed connection) and the
+// loaded font's record (freed with the connection).
 struct Glue {
     std::string ProgramName;      // first text of the open call, used in messages
     Display* dpy = nullptr;       // the open display

@@ -38,10 +38,16 @@ void xg_draw_text(std::string_view text, int length) {
 void xg_set_font(std::string_view name) {
     if (glue.dpy == nullptr) return;
     const std::string font_name(name);
+    XFontStruct* const previous = glue.font_info;
     glue.font_info = XLoadQueryFont(glue.dpy, font_name.c_str());
-    if (glue.font_info == nullptr) rt::fail_run(" can not open " + font_name + " font", rt::kStdErr);
+    if (glue.font_info == nullptr) {
+        glue.font_info = previous;
+        rt::fail_run(" can not open " + font_name + " font", rt::kStdErr);
+    }
     const Font font = XLoadFont(glue.dpy, font_name.c_str());
     XSetFont(glue.dpy, glue.gc, font);
+    // The font loaded before is no longer drawn with (the context holds the new one).
+    if (previous != nullptr) XFreeFont(glue.dpy, previous);
 }
 
 }  // namespace xg
