@@ -1,5 +1,6 @@
-// Additions to the glue that narvel's window layer offers: colour selection with the
-// intensities of the call ignored, and the position of the next mouse-button press.
+// Additions to the glue: colour selection with the intensities of the call ignored and the
+// position of the next mouse-button press (narvel's window layer), and the window's present
+// size (bostra's plots).
 #pragma once
 
 #include <string>
@@ -19,5 +20,10 @@ void xg_send_color(int index, int ir, int ig, int ib);
 // returns its position, y measured from the bottom of the window. Without an open window the
 // run ends (status 1).
 void xmousepos(int& imx, int& imy);
+
+// The window's width and height in pixels as the server has them now, resizes that no event
+// has reported yet included (a round trip); the glue takes them for its own. Both 0 without an
+// open window.
+void xgwinsize(int& width, int& height);
 
 }  // namespace xg

@@ -9,6 +9,7 @@ namespace bostra {
 void start1() {
     plot_devices();
     if (cmode.MODE == 0 && claser.IDEV(1) == 1) opwind();
+    take_window_size();
     setscale();
 }
 

@@ -54,6 +54,17 @@ TEST(BostraStart, ShapeFunctionBannerComesOnceBeforeTheFirstPrompt) {
     }
 }
 
+// Every service of the programs is installed by its owner: no stand-in text that says a part
+// is missing is built into either program.
+TEST(BostraStart, NoStandInShipsInThePrograms) {
+    for (const auto& exe : {test::bostra_exe(), test::quenby_exe()}) {
+        SCOPED_TRACE(exe);
+        const std::string bytes = test::read_file(exe);
+        ASSERT_GT(bytes.size(), 100000u);
+        EXPECT_EQ(bytes.find("NOT BUILT YET"), std::string::npos);
+    }
+}
+
 // The shipped example: its deck includes a file, runs both kinds of problem and lists the
 // history; the terminal answers the project prompt, the ADAPT pause and the last END.
 TEST(BostraStart, ShippedExampleRuns) {

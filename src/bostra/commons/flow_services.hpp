@@ -1,7 +1,6 @@
 // What the flow run calls of the subdomain generator, the iterative solver, the estimators and
-// the element displays. install_flow_problem installs stand-ins (a display says that it is not
-// there and returns; any other entry ends the run naming itself); the owners install their own
-// routines; tests install fakes.
+// the element displays. Each owner installs its own routines at start-up; tests install fakes.
+// An entry that nobody installed ends the run naming itself.
 #pragma once
 
 #include "runtime/farray.hpp"

@@ -43,6 +43,10 @@ void plot_devices();
 // Opens the X window (600 x 450 at 10, 10; on the node of "config.sys" when one is named),
 // sets WSIZE to 450, loads colour map 1 and fills the window with the background.
 void opwind();
+// WSIZE becomes the open window's present height (a resize the user made since the last plot
+// included, whether or not an event has reported it); without an open window nothing changes.
+// Every version of start1 calls it before the scaling.
+void take_window_size();
 // Do nothing.
 void enable();
 void disable();

@@ -11,6 +11,7 @@ void start1() {
         opwind();
         cstart1.IOPENED = 100;
     }
+    take_window_size();
     setscale();
 }
 

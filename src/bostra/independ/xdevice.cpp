@@ -13,6 +13,7 @@
 #include "bostra/wrfake/wrfake.hpp"
 #include "ffld/card.hpp"
 #include "graph_interf/xg.hpp"
+#include "graph_interf/xg_additions.hpp"
 
 namespace bostra {
 
@@ -166,6 +167,13 @@ void opwind() {
     colormap(1);
     // The background, on the screen only.
     device::ddrbox(0, 0, 133, 100, 508);
+}
+
+void take_window_size() {
+    if (!device::window_open()) return;
+    int W = 0, H = 0;
+    xg::xgwinsize(W, H);
+    if (H > 0) wsize.WSIZE = static_cast<double>(static_cast<float>(H));
 }
 
 void closew() {

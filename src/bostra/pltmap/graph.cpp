@@ -132,7 +132,7 @@ void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat
                     rt::fvec<const double> LEV, int NLEVEL) {
     // Every side has a neighbour as far as the cells know: no side pieces.
     const rt::Arr1<int, 8> inner{{1, 1, 1, 1, 1, 1, 1, 1}};
-    map_draw_cells(X, Y, F, N, LEV, NLEVEL, 0, 0, inner.view(), 0);
+    map_draw_cells(X, Y, F, N, LEV, NLEVEL, 0, kMapNoTopFill, inner.view(), 0);
 }
 
 bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX) {

@@ -69,8 +69,10 @@ void map_draw_cells(const rt::fmat<const double> X, const rt::fmat<const double>
                     for (int s = 1; s <= NSEG; ++s) mline(SEG(1, s), SEG(2, s), SEG(3, s), SEG(4, s), ic);
                 }
             }
-            // Values above the top level take the top colour.
-            if (IFCOL == 1 && FTOP > LEV(NLEVEL + 1)) {
+            // The top band once more, up to the largest value: values above the top level
+            // take the top colour. A largest value below the band's lower end has nothing to
+            // fill (the band would be turned round).
+            if (IFCOL == 1 && FTOP > LEV(NLEVEL)) {
                 quadr1(xc, yc, fc, LEV(NLEVEL), FTOP, NP, POLY.view(), NSEG, SEG.view());
                 if (NP != 0) mfill(NP, std::as_const(POLY).view(), NLEVEL);
             }

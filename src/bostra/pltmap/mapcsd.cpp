@@ -155,7 +155,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
                 F(i, j) = val;
             }
         map_draw_cells(std::as_const(X).view(), std::as_const(Y).view(), std::as_const(F).view(), NS, LEV, s.nlevel,
-                       s.ifcol, LEV(s.nlevel + 1), std::as_const(NEIG).view(), s.imesh);
+                       s.ifcol, kMapNoTopFill, std::as_const(NEIG).view(), s.imesh);
     }
 
     clipoff();

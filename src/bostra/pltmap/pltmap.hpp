@@ -76,9 +76,11 @@ void map_level_table(double FMINL, double FMAXL, int NLEVEL, rt::fvec<double> LE
 // Opens a level range of no width a little about its value.
 void map_open_range(double& FMINL, double& FMAXL);
 // Draws the N x N cells of an element's grids X, Y, F: band k of LEV in colour k (IFCOL 1) or
-// the contour lines of the levels (IFCOL 0); with FTOP above the top level, the part from
-// LEV(NLEVEL) up to FTOP once more in the top colour; the pieces of the sides without a
-// neighbour NEIG(side) (every side with IMESH 1).
+// the contour lines of the levels (IFCOL 0); in colour, after the bands, the part of each cell
+// from the top band's lower end LEV(NLEVEL) up to FTOP (the largest value of the map) once
+// more in the top colour, so that values above the top level take it too (kMapNoTopFill: no
+// such fill); the pieces of the sides without a neighbour NEIG(side) (every side with IMESH 1).
+inline constexpr double kMapNoTopFill = -1.0E300;
 void map_draw_cells(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat<const double> F, int N,
                     rt::fvec<const double> LEV, int NLEVEL, int IFCOL, double FTOP, rt::fvec<const int> NEIG,
                     int IMESH);

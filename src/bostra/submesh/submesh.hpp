@@ -271,4 +271,12 @@ bool subdomains_stale();
 // nodes of order above 1.
 void submesh0(int K2, int L2);
 
+// The same generation without the question about the display: for a solve that asks nothing.
+void make_subdomains(int K2, int L2);
+
+// The first element (in the order of the initial elements' trees) with a mid-side or middle
+// node of an order above 1, which the subdomains cannot take, and that order in ORDER; 0 (and
+// ORDER 0) when every element has order 1.
+int subdomain_order_fault(int& ORDER);
+
 }  // namespace bostra

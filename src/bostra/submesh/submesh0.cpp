@@ -17,34 +17,18 @@ namespace {
 
 void kSubm0Line(std::string_view s) { rt::units().write_line(rt::kTerminalOut, rt::fmt::free(s)); }
 
-// The subdomain solver takes elements of order 1 only: a mid-side or middle node of a higher
-// order would overrun its element matrices.
-void kSubm0CheckOrders() {
-    for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
-        int NEL = 0;
-        for (int step = 0; step <= cdata.NRELEM; ++step) {
-            NEL = nelcon0(NEL, NELINIT);
-            if (NEL == 0) break;
-            int row = 0;
-            findno(NEL, row);
-            for (int k = 5; k <= 9; ++k) {
-                int node = 0, order = 0;
-                gutil::decode(celem.nick(k, row), node, order);
-                if (order > 1)
-                    rt::fail_run(rt::fmt::free("SUBMESH0: ELEMENT", NEL, " HAS A NODE OF ORDER", order,
-                                               " - SUBDOMAINS TAKE ELEMENTS OF ORDER 1 ONLY - STOP"));
-            }
-        }
-    }
-}
-
-}  // namespace
-
-void submesh0(int K2, int L2) {
+// The passes of the generation, with the display of the subdomains on request before the
+// global numbering when ASK is set.
+void kSubm0Passes(int K2, int L2, bool ASK) {
     csubact.made = 0;
     if (K2 < 1 || L2 < 1)
         rt::fail_run(rt::fmt::free("SUBMESH0: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2, " - STOP"));
-    kSubm0CheckOrders();
+    // The subdomain solver takes elements of order 1 only: a mid-side or middle node of a
+    // higher order would overrun its element matrices.
+    int ORDER = 0;
+    if (const int NEL = subdomain_order_fault(ORDER); NEL != 0)
+        rt::fail_run(rt::fmt::free("SUBMESH0: ELEMENT", NEL, " HAS A NODE OF ORDER", ORDER,
+                                   " - SUBDOMAINS TAKE ELEMENTS OF ORDER 1 ONLY - STOP"));
     kSubm0Line("CALL SUBMESH1...");
     submesh1(K2, L2, kSubdomainUnit);
     kSubm0Line("CALL SUBMESH2...");
@@ -55,7 +39,7 @@ void submesh0(int K2, int L2) {
     submesh2(kSubdomainUnit);
     kSubm0Line("CALL SUBMESH4...");
     submesh4(K2, L2, kSubdomainUnit);
-    for (;;) {
+    while (ASK) {
         kSubm0Line("CALLING DISERR2...? IWS=0/1");
         int IWS = 0;
         ffld::readi("IWS", IWS);
@@ -75,6 +59,34 @@ void submesh0(int K2, int L2) {
     csubact.NRCORN = subm5.NRCORN;
     csubact.made = 1;
 }
+
+}  // namespace
+
+int subdomain_order_fault(int& ORDER) {
+    ORDER = 0;
+    for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
+        int NEL = 0;
+        for (int step = 0; step <= cdata.NRELEM; ++step) {
+            NEL = nelcon0(NEL, NELINIT);
+            if (NEL == 0) break;
+            int row = 0;
+            findno(NEL, row);
+            for (int k = 5; k <= 9; ++k) {
+                int node = 0, order = 0;
+                gutil::decode(celem.nick(k, row), node, order);
+                if (order > 1) {
+                    ORDER = order;
+                    return NEL;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+void submesh0(int K2, int L2) { kSubm0Passes(K2, L2, true); }
+
+void make_subdomains(int K2, int L2) { kSubm0Passes(K2, L2, false); }
 
 bool subdomains_stale() {
     if (csubact.made != 1 || csubact.nrelin != cdata.nrelin || csubact.NRELEM != cdata.NRELEM) return true;

@@ -80,9 +80,4 @@ void sswapds(rt::fmat<double> U, int I1, int I2, int I3, int I4);
 // 0.99 (A2 that ratio, A1 = A2/16) and left as they are when there is none.
 void statist(rt::fvec<const double> VAL, double& A1, double& A2);
 
-// The stand-ins of the post-processing services of flow_services(): a display says that it is
-// not built yet and returns; dumpprof, meshwr and errestbj end the run naming
-// themselves.
-void install_post_stand_ins();
-
 }  // namespace bostra

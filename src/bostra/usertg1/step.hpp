@@ -45,8 +45,8 @@ void testcon(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, double EP
 // Traced under TESTCONS.
 void testcons(rt::fmat<const double> UNEW, double& DIFFSTRESS, double& STRESSMAX);
 
-// The flow run's services (flow_services()): the subdomain generator, the iterative solver, the
-// staleness query, and stand-ins of the displays until their owners install theirs.
+// The flow run's services (flow_services()) that the flow run owns: the subdomain generator,
+// the iterative solver and the staleness query. The displays and plots are their owners'.
 void install_flow_services();
 
 }  // namespace bostra

@@ -7,7 +7,6 @@
 #include "bostra/gmres/gmres.hpp"
 #include "bostra/intfcfs/solve1.hpp"
 #include "bostra/submesh/submesh.hpp"
-#include "bostra/usertg1/flow_post.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -75,12 +74,6 @@ void install_flow_services() {
     fs.submesh0 = submesh0;
     fs.solve2 = solve2;
     fs.subdomains_stale = subdomains_stale;
-    fs.diserr = [](rt::fvec<const double>) { rt::term_write(" DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"); };
-    fs.diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
-        rt::term_write(" DISERR1: THE ERROR DISPLAY IS NOT BUILT YET");
-    };
-    fs.diserr2 = [](int) { rt::term_write(" DISERR2: THE SUBDOMAIN DISPLAY IS NOT BUILT YET"); };
-    install_post_stand_ins();
 }
 
 }  // namespace bostra

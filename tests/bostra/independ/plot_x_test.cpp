@@ -208,6 +208,46 @@ TEST_F(PlotX, WithoutClippingTheWindowStaysFourByThreeAfterAResize) {
     EXPECT_NE(at(650, 150), (Rgb{255, 0, 0}));
 }
 
+// The window resized between two plots, in COMMAND mode (the window opened by an earlier plot)
+// and in MENU mode, with no event read in between: the next plot takes the new height as its
+// drawing size and draws its frame to it (a wide plot of mode 1: 0 to 100 percent wide, 25 to
+// 93 percent high, black outline).
+TEST_F(PlotX, ThePlotAfterAResizeTakesTheWindowsNewSize) {
+    struct Case {
+        int mode;
+        unsigned width, height;
+    };
+    for (const Case c : {Case{0, 800, 600}, Case{1, 700, 500}}) {
+        SCOPED_TRACE(c.mode);
+        bostra::cmode.MODE = c.mode;
+        bostra::cstart1.IOPENED = 100;
+        const double before = bostra::wsize.WSIZE;
+        XResizeWindow(probe, xg::glue.xwindow, c.width, c.height);
+        XSync(probe, False);
+        ASSERT_EQ(test::parse_card("PLOT"), 0);
+        bostra::cxmin = {0, 2, 0, 1};
+        bostra::cscale.MODE = 1;
+        bostra::start1();
+        const int H = static_cast<int>(c.height);
+        EXPECT_NE(bostra::wsize.WSIZE, before);
+        EXPECT_EQ(bostra::wsize.WSIZE, H);
+        XSync(xg::glue.dpy, False);
+        // Black within a pixel of window pixel (x, y), y from the bottom of the resized window.
+        const auto black_near = [&](int x, int y) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (rgb(x + dx, H - (y + dy)) == test::kBlack) return true;
+            return false;
+        };
+        EXPECT_TRUE(black_near(H / 2, static_cast<int>(0.93 * H)));   // the top of the frame
+        EXPECT_TRUE(black_near(H / 2, static_cast<int>(0.25 * H)));   // its bottom
+        EXPECT_TRUE(black_near(H - 1, static_cast<int>(0.6 * H)));     // its right side
+        EXPECT_EQ(rgb(H - 10, H - static_cast<int>(0.6 * H)), test::kWhite);  // inside it
+        bostra::endpl();
+    }
+    bostra::cmode.MODE = 1;
+}
+
 TEST_F(PlotX, FarPointsAreCutBeforeTheyReachX) {
     bostra::colormap(1);
     bostra::mdrbox(0, 0, 133, 100, -1);

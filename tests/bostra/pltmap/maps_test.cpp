@@ -443,6 +443,9 @@ TEST_F(Maps, DisplacedMapAndOutline) {
     EXPECT_EQ(found, 2);
     EXPECT_EQ(bostra::cmapcsd.s.fminl, 0.25);
     EXPECT_EQ(bostra::cmapcsd.s.fmaxl, 0.75);
+    // In colour, one fill per band of the one cell, and no second fill of the top band.
+    draw("DISPLAC,MIN=0,MAX=1,LEVEL=2,RESET,DIVISION=0,COLOR");
+    EXPECT_EQ(count("mfill"), 2);
     draw("DISPLAC,SCALE=3,DIVISION=0");
     draw("DISPLAC,SCALE=2,DIVISION=0");
     EXPECT_DOUBLE_EQ(bostra::cmapcsd.s.factor, 6 * f);
@@ -550,35 +553,42 @@ TEST_F(Maps, KeyLabelsShowTheirLevels) {
     }
 }
 
-// The file's fill polygons, mapped back to the world, cover the domain once, and the part
-// above the lower end of the top band once more when the data reach above the top level.
+// The file's fill polygons, mapped back to the world, cover the domain once up to the top
+// level, and in every cell the part from the lower end of the top band up to the largest value
+// once more: also when the largest value is the top level (MAX at the data's maximum).
 TEST_F(Maps, FileFillsCoverTheDomain) {
-    const auto f = [](double x, double y) { return 0.9 * x + 1.7 * y + 0.13; };  // 0.13 .. 8.83
-    // The area of the 4 x 3 rectangle where f >= C.
-    const auto above = [](double C) {
-        const int n = 200000;
-        double a = 0;
-        for (int i = 0; i < n; ++i) {
-            const double x = 4 * (i + 0.5) / n;
-            a += std::clamp(3 - (C - 0.13 - 0.9 * x) / 1.7, 0.0, 3.0) * 4 / n;
-        }
-        return a;
-    };
     struct Case {
         std::string line;
-        double expected;
+        double a, b, c;  // the field a x + b y + c on the 4 x 3 rectangle
+        double top;      // the lower end of the top band (NAN: from the level range of the map)
     };
     const std::vector<Case> cases{
-        {"TWODIM,LASER=AREA,DIVISION=1", 12},
-        // Bands 0 .. 6 in steps of 1.5, then 4.5 up to the largest value once more.
-        {"TWODIM,LASER=AREA,DIVISION=1,LEVEL=4,MIN=0,MAX=6,NOSCALE", 12 - above(6) + above(4.5)},
-        {"TWODIM,LASER=AREA,DIVISION=2,LEVEL=5,MIN=0,MAX=10", 12},
+        {"TWODIM,LASER=AREA,DIVISION=1", 0.9, 1.7, 0.13, NAN},
+        // Bands 0 .. 6 in steps of 1.5, then 4.5 up to the largest value (8.83) once more.
+        {"TWODIM,LASER=AREA,DIVISION=1,LEVEL=4,MIN=0,MAX=6,NOSCALE", 0.9, 1.7, 0.13, 4.5},
+        {"TWODIM,LASER=AREA,DIVISION=2,LEVEL=5,MIN=0,MAX=10", 0.9, 1.7, 0.13, 8},
+        // The field 0 .. 10 and MAX=10: the top band [8, 10] twice.
+        {"TWODIM,LASER=AREA,DIVISION=1,LEVEL=5,MIN=0,MAX=10,NOSCALE", 1, 2, 0, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // The area of the rectangle where the field is at least C.
+        const auto above = [&c](double C) {
+            const int n = 200000;
+            double a = 0;
+            for (int i = 0; i < n; ++i) {
+                const double x = 4 * (i + 0.5) / n;
+                a += std::clamp(3 - (C - c.c - c.a * x) / c.b, 0.0, 3.0) * 4 / n;
+            }
+            return a;
+        };
         bostra::cmapcnc = {};
-        mesh_with(4, 3, f);
+        mesh_with(4, 3, [&c](double x, double y) { return c.a * x + c.b * y + c.c; });
         map(c.line);
+        const auto& s = bostra::cmapcnc.s;
+        const double top = std::isnan(c.top) ? s.fminl + (s.nlevel - 1) * (s.fmaxl - s.fminl) / s.nlevel : c.top;
+        // The bands cover the part below the top level (the lower ends lie below the data).
+        const double expected = 12 - above(s.fmaxl) + above(top);
         const test::FilePaths paths = test::file_paths("print/area");
         // Each page coordinate is written with one decimal: a vertex moves by at most 0.05
         // points, and the area of a polygon by at most its perimeter times that.
@@ -606,7 +616,7 @@ TEST_F(Maps, FileFillsCoverTheDomain) {
             ++fills;
         }
         EXPECT_GT(fills, 12);
-        EXPECT_NEAR(sum, c.expected, tol);
+        EXPECT_NEAR(sum, expected, tol);
     }
 }
 

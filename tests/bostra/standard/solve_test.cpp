@@ -1,13 +1,14 @@
 // The SOLVE module on meshes of the data base with the test element: the frontal solve
 // reproduces fields of the element space on 1-irregular meshes (every kind of constrained
-// element, orders 1 to 8, symmetric and unsymmetric, one and two equations); the menu's
-// refusals, defaults and options; the iterative choice that solves nothing; and the
-// command-log indent on every way out.
+// element, orders 1 to 8, symmetric and unsymmetric, one and two equations); the iterative
+// solve on order-1 meshes against the frontal solve and a dense solve, with its report; the
+// menu's refusals, defaults and options; and the command-log indent on every way out.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/solve_blocks.hpp"
+#include "bostra/commons/step_blocks.hpp"
 #include "bostra/commons/window_blocks.hpp"
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
@@ -28,6 +30,8 @@
 #include "gutil/dbg.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
+#include "support/bostra_patch_system.hpp"
+#include "bostra/bjacobi/bjacobi_fixture.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/dense_ref.hpp"
 #include "support/project.hpp"
@@ -44,6 +48,7 @@ using ffld::iodati;
 using test::has;
 
 constexpr double kEps32 = 9.999999747378752e-05;  // 1.0E-4 as a 32-bit constant
+constexpr const char* kOrderOne = " THE ITERATIVE SOLVER TAKES ELEMENTS OF ORDER 1 ONLY: NOTHING WAS SOLVED";
 
 struct Solve : ::testing::Test {
     void SetUp() override {
@@ -61,8 +66,14 @@ struct Solve : ::testing::Test {
         bostra::install_dbase_services();
         bostra::install_constrained_services();
         test::fill_crrr();
+        rt::crunfail = {};
     }
-    void TearDown() override { surfs::close_all_tapes(); }
+    void TearDown() override {
+        surfs::close_all_tapes();
+        rt::units().close(bostra::kSubdomainUnit);
+        rt::units().close(bostra::kFactorUnit);
+        rt::crunfail = {};
+    }
     // Called again by the tests that sweep cases.
     void reset() {
         surfs::close_all_tapes();
@@ -445,7 +456,9 @@ TEST_F(Solve, DefaultAfterAMeshChangeSolvesWithTheFrontalSolver) {
     EXPECT_EQ(iodati.INDENT, 4);
 }
 
-TEST_F(Solve, IterativeStoresItsOptionsAndSolvesNothing) {
+// The options are stored whatever the mesh; on the order-2 mesh of Ready the iterative solver
+// refuses to solve, and nothing changes but the failure the run remembers.
+TEST_F(Solve, IterativeStoresItsOptionsAndRefusesAMeshOfOrderTwo) {
     struct Case {
         std::string lines;
         std::array<int, 6> ints;  // cslvdefs integers 1 to 6 afterwards
@@ -480,8 +493,10 @@ TEST_F(Solve, IterativeStoresItsOptionsAndSolvesNothing) {
         EXPECT_EQ(cflags.IFLAG(5), 1);
         EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{1, 1, 1}));
         EXPECT_EQ(ready.elem.melem_calls, 0);
-        EXPECT_EQ(test::count_of(term.output(), " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE"), 1);
-        EXPECT_EQ(test::count_of(error_listing(), "NOT AVAILABLE"), 1);
+        EXPECT_EQ(test::count_of(term.output(), kOrderOne), 1);
+        EXPECT_EQ(test::count_of(error_listing(), kOrderOne), 1);
+        EXPECT_FALSE(has(term.output(), "GMRES"));
+        EXPECT_TRUE(rt::crunfail.FAILED);
         EXPECT_EQ(iodati.INDENT, 4);
         EXPECT_EQ(command_log(), "   SOLVE\n" + c.log);
     }
@@ -544,6 +559,137 @@ TEST_F(Solve, CurrentIterativeSolutionIsNotSolvedAgain) {
     }
 }
 
+// ---- The iterative solve ----
+
+// An order-1 mesh refined at random (hanging vertices) with the unsymmetric step-like element
+// of NRQ equations, and the global system the test assembles from the constrained element
+// matrices (the reference: its dense solve, and its residual). The factor buffer is left
+// without a length, as before any flow run.
+struct IterativeProblem {
+    test::PatchProblem p{test::BostraMesh::rectangle(2, 2, {1, 0}), {}};
+    test::GlobalSystem g;
+    IterativeProblem(int NRQ, unsigned seed) {
+        test::reset_bjacobi(0);
+        test::step_element(p.elem);
+        bostra::csymet.ISYM = 2;
+        p.mesh.hand_over();
+        std::mt19937 rng(seed);
+        p.mesh.refine_randomly(rng, 8);
+        bostra::ceqsys.NREQNS = NRQ;
+        p.elem.install();
+        g = test::assemble_global();
+    }
+    std::vector<double> unknowns() const {
+        const auto& U = bostra::cunew.UNEW;
+        return test::get_unknowns(g, std::vector<double>(U.data(), U.data() + static_cast<std::size_t>(test::kPatchLd) * 4));
+    }
+};
+
+// A session whose SOLVE lines are typed at the terminal (after the end of the project's empty
+// deck), so that the listing lines show.
+struct TerminalSession {
+    test::Project p{"case1", ""};
+    rt::TerminalRedirect term;
+    explicit TerminalSession(const std::string& lines) : term(lines) {
+        int ierr = 0;
+        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);
+    }
+    // One SOLVE menu; what the terminal showed meanwhile.
+    std::string solve() {
+        term.clear_output();
+        run_solve();
+        rt::units().flush_all();
+        return term.output();
+    }
+};
+
+double norm(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x * x;
+    return std::sqrt(s);
+}
+
+// Both orderings of the sweep, one to four equations: the iterative solve gives the dense
+// solution to its accuracy, reports its cycles, and marks the solution current with the
+// iterative solver as the default; FRONTAL then solves again, and agrees.
+// The subdomains are made without a question, and the flow run will make its own again.
+TEST_F(Solve, IterativeMatchesTheDenseAndTheFrontalSolves) {
+    struct Case {
+        int NRQ;
+        std::string method;
+        int IFGS;
+        unsigned seed;
+    };
+    for (const Case& c : {Case{1, "BLOCK-JAC", 0, 3}, Case{2, "GAUSS", 1, 5}, Case{4, "BLOCK-JAC", 0, 7}}) {
+        SCOPED_TRACE(testing::Message() << "NREQNS " << c.NRQ << " " << c.method);
+        reset();
+        IterativeProblem prob(c.NRQ, c.seed);
+        const std::vector<double> x = prob.g.solve();
+        bostra::cstep2.ISUBDOM = 1;
+        TerminalSession session("SOLVE\nITERATIVE\nEPS=1E-11," + c.method + ",END\nSOLVE\nFRONTAL\n");
+        const std::string out = session.solve();
+        const std::vector<double> it = prob.unknowns();
+        EXPECT_LT(test::rel_diff(it, x), 1e-8);
+        const auto at = out.find(" ITER   = ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string cycles = std::to_string(std::stoi(out.substr(at + 10)));
+        ASSERT_LE(cycles.size(), 3u);
+        EXPECT_NE(cycles, "0");
+        EXPECT_TRUE(test::in_order(out, {" IN PROCESS OF CALCULATING NEW SOLUTION:\n", "CALL SUBMESH5...\n",
+                                         "CALLING GMRES...IFGS= " + std::to_string(c.IFGS) + "\n", " ICONV  = 1\n",
+                                         "iterative solver converged in " + std::string(3 - cycles.size(), ' ') + cycles + " iterations\n",
+                                         " CALCULATIONS COMPLETE!\n"}))
+            << out;
+        EXPECT_FALSE(has(out, "IWS"));
+        EXPECT_FALSE(has(out, "did not converge"));
+        EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{1, 0, 3}));
+        EXPECT_EQ(bostra::cstep2.ISUBDOM, 0);
+        EXPECT_FALSE(rt::crunfail.FAILED);
+
+        // The default solver is the iterative one now: FRONTAL solves again.
+        EXPECT_TRUE(has(session.solve(), "exit surfss, IERR= 0"));
+        EXPECT_EQ(cflags.IFLAG(3), 1);
+        EXPECT_LT(test::rel_diff(prob.unknowns(), it), 1e-8);
+    }
+}
+
+// One cycle cannot reach the accuracy: the error, then the line of the four values, each
+// checked against the global system (the residual F - K U of the equations and its ratio to
+// the load, the correction's ratio to the solution); the solution is no longer current, and the
+// run remembers the failure.
+TEST_F(Solve, IterativeThatDoesNotConvergeSaysHowFarItGot) {
+    IterativeProblem prob(2, 11);
+    cflags.IFLAG(1) = 1;
+    cflags.IFLAG(3) = 1;
+    TerminalSession session("SOLVE\nITERATIVE\nGAUSS,MAXIT=1,EPS=1E-30,END\ngo\n");
+    const std::string out = session.solve();
+    EXPECT_TRUE(test::in_order(out, {" ITER   = 1\n", " ** did not converge **\nFAKE HELP...\n", " u-err =",
+                                     " CALCULATIONS COMPLETE!\n"}))
+        << out;
+    EXPECT_FALSE(has(out, "converged in"));
+    const std::regex line(R"(\n u-err =(.{9})  u-r =(.{9}) rsid =(.{9}) rsid-r =(.{9})\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, line)) << out;
+    std::array<double, 4> v{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(m[k + 1].str().substr(0, 2), "0.") << m[k + 1];
+        v[k] = std::stod(m[k + 1].str());
+    }
+    const std::vector<double> u = prob.unknowns();
+    std::vector<double> r = prob.g.f;
+    for (int i = 0; i < prob.g.n(); ++i)
+        for (int j = 0; j < prob.g.n(); ++j) r[i] -= prob.g.K[i][j] * u[j];
+    // Three digits: a relative rounding of at most 0.5 percent.
+    const auto near = [](double shown, double want) { return std::fabs(shown - want) <= 0.0051 * std::fabs(want); };
+    EXPECT_PRED2(near, v[2], norm(r));
+    EXPECT_PRED2(near, v[3], norm(r) / norm(prob.g.f));
+    EXPECT_GT(v[0], 0);
+    EXPECT_LE(std::fabs(v[1] - v[0] / norm(u)), 0.011 * v[1]);
+    EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{0, 0, 1}));
+    EXPECT_TRUE(rt::crunfail.FAILED);
+    EXPECT_TRUE(has(error_listing(), " ** did not converge **"));
+}
+
 // Listing lines show only while the commands come from the terminal: the lists of options,
 // and the lines around a solve.
 TEST_F(Solve, OnTheTerminalListsAndProgressLinesShow) {
@@ -561,7 +707,7 @@ TEST_F(Solve, OnTheTerminalListsAndProgressLinesShow) {
         {"SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n", "FAKE HELP...\n", interactive,
          " *** MISSING NUMBER AFTER EPS OPTION ***\n", " REST OF LINE WAS IGNORED\n", interactive,
          " IN PROCESS OF CALCULATING NEW SOLUTION:\n",
-         " THE ITERATIVE SOLVER IS NOT AVAILABLE IN SOLVE: NOTHING WAS SOLVED\n", " CALCULATIONS COMPLETE!\n"}));
+         std::string(kOrderOne) + "\n", " CALCULATIONS COMPLETE!\n"}));
     EXPECT_EQ(iodati.INDENT, 4);
     term.clear_output();
     run_solve();
@@ -589,7 +735,7 @@ TEST_F(Solve, GetsolnKeepsTheFlowSolversTimeAndStep) {
     EXPECT_EQ(bostra::ctime_.TIME, 12.5);
     EXPECT_EQ(bostra::ctime_.DT, 0.25);
     EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{0, 1, 1}));
-    EXPECT_EQ(test::count_of(term.output(), "NOT AVAILABLE"), 1);
+    EXPECT_EQ(test::count_of(term.output(), kOrderOne), 1);
 }
 
 // In MENU mode a line that no option takes is an error in both menus, without the lists; a

@@ -396,10 +396,13 @@ TEST_F(FlowStep, TestconCountsStrictlyAboveEpsconAndNamesTheWorstElement) {
     EXPECT_EQ(bostra::cpreso.NEL, mesh.active().back());
 }
 
-// The trace mode names the worst element, shows it on request (the display's stand-in says so
-// and the test goes on) and prints its old and new values and their difference.
+// The trace mode names the worst element, shows it on request (a fake display says so and the
+// test goes on) and prints its old and new values and their difference.
 TEST_F(FlowStep, TestconTraceShowsTheWorstElement) {
     test::Project p("case1", "IWS=1\nIWS=0\n");
+    bostra::flow_services().diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
+        rt::term_write(" THE ERROR DISPLAY");
+    };
     auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
     mesh.hand_over();
     bostra::ceqsys.NREQNS = 4;
@@ -414,7 +417,7 @@ TEST_F(FlowStep, TestconTraceShowsTheWorstElement) {
         << term.output();
     EXPECT_EQ(NELNUM, 2);
     EXPECT_TRUE(test::in_order(term.output(), {" TESTCON :NELNUM         = 2", " DISPLAY THE WORST ELEMENT ? IWS=0/1",
-                                               " DISERR1: THE ERROR DISPLAY IS NOT BUILT YET",
+                                               " THE ERROR DISPLAY",
                                                " DISPLAY THE WORST ELEMENT ? IWS=0/1", "UELOLD", "UELNEW",
                                                " TESTCON :UELDIFF ( 3, 4)= 0.5"}))
         << term.output();
@@ -491,9 +494,10 @@ TEST_F(FlowStep, TimestepFollowsItsFormulaAndTheElementsRule) {
 }
 
 // The trace mode asks ASUPG, shows the local Courant numbers and streamline weights on request
-// (the display's stand-in says so and the step goes on) and leaves them in the work array.
+// (a fake display says so and the step goes on) and leaves them in the work array.
 TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
     test::Project p("case1", "ASUPG=2\nIWS=1\nIWS=2\nIWS=0\n");
+    bostra::flow_services().diserr = [](rt::fvec<const double>) { rt::term_write(" THE ELEMENT DISPLAY"); };
     auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
     mesh.hand_over(test::maps::stretched(1, 0.5));
     set_vertex_state([](double x, double) { return test::conservative(1 + 0.25 * x, 0.5, 0, 1); });
@@ -503,8 +507,7 @@ TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
     ASSERT_EQ(test::stop_status([&] { bostra::timestep(0.5, uold(), DTMAX); }), -1) << term.output();
     EXPECT_TRUE(test::in_order(term.output(), {" TIMESTEP: SET ASUPG=?", " LOCAL CFL-numbers CALCULATED...",
                                                " DISPLAY MAP OF LOCAL CFL,SUPG  ? IWS=0/1/2",
-                                               " DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET",
-                                               " DISERR: THE ELEMENT DISPLAY IS NOT BUILT YET"}))
+                                               " THE ELEMENT DISPLAY", " THE ELEMENT DISPLAY"}))
         << term.output();
     // The state: u = 0.5, p = 1 and rho = 1 + x/4, so c = sqrt(GAMMA/rho); the slowest point is
     // the one of smallest x of an element, where the step across (0.5/c) is the shorter one.
