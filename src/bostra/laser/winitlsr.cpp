@@ -38,7 +38,7 @@ void winitlsr() {
     if (!rt::units().open(kLaserUnit, spec)) {
         // No PostScript for this plot; the screen picture is drawn and the run goes on.
         claser.IDEV(2) = 0;
-        ffld::ffldou(0, 2, "** CANNOT WRITE THE PLOT FILE " + path + " (DOES THE FOLDER print EXIST?)");
+        ffld::file_failed(0, "** CANNOT WRITE THE PLOT FILE " + path + " (DOES THE FOLDER print EXIST?)");
         return;
     }
     auto& u = rt::units();

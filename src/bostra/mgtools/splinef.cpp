@@ -31,7 +31,7 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
     const int unit = rt::units().is_open(ffld::cinout.IINC) ? kSplineFileSpareUnit : ffld::cinout.IINC;
     std::error_code ec;
     if (std::filesystem::is_directory(spec.path, ec) || !rt::units().open(unit, spec)) {
-        ffld::ffldou(0, 2, " ERROR READING FILE");
+        ffld::file_failed(0, " ERROR READING FILE");
         return;
     }
     rt::ListIn in(unit);
@@ -39,7 +39,7 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
     bool ok = static_cast<bool>(in.get(count)) && count >= 0;
     if (ok && count > kMaxSplinePoints) {
         rt::units().close(unit);
-        ffld::ffldou(0, 2, "** THE FILE HOLDS " + std::to_string(count) + " POINTS, AT MOST" +
+        ffld::file_failed(0, "** THE FILE HOLDS " + std::to_string(count) + " POINTS, AT MOST" +
                                rt::fmt::I(kMaxSplinePoints, 4) + " **");
         return;
     }
@@ -53,7 +53,7 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
     }
     rt::units().close(unit);
     if (!ok) {
-        ffld::ffldou(0, 2, " ERROR READING FILE");
+        ffld::file_failed(0, " ERROR READING FILE");
         return;
     }
     N = count;

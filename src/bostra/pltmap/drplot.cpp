@@ -50,7 +50,7 @@ int kDrplotFind(std::string_view KEY) {
 }
 
 bool kDrplotRefuse(const std::string& why) {
-    ffld::ffldou(0, 2, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");
+    ffld::file_failed(0, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");
     return false;
 }
 
