@@ -103,11 +103,18 @@ void sstop(int ISTOP, std::string_view NAME) {
 }
 
 void report_stop(std::string_view NAME) {
-    report_termination(NAME);
     const int u = cinout.IERRL;
+    // The message of the stop: the last error of the command in the listing, or else the
+    // message the stop wrote on the terminal, which then goes into the listing too.
+    std::string message(rt::trim(clasterr.MESSAGE.view()));
+    if (message.empty() && !rt::cfailin.MESSAGE.empty()) {
+        message = rt::cfailin.MESSAGE;
+        to_listing(" " + message);
+    }
+    report_termination(NAME);
     if (!rt::units().is_open(u)) return;
     std::string line = " *** RUN TERMINATED IN " + std::string(rt::rtrim(NAME)) + ", SEE THE ERROR LISTING " + rt::units().path(u);
-    if (const std::string_view m = rt::trim(clasterr.MESSAGE.view()); !m.empty()) line += ": " + std::string(m);
+    if (!message.empty()) line += ": " + message;
     rt::units().write_line(rt::kTerminalOut, line);
 }
 

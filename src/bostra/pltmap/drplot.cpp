@@ -63,7 +63,11 @@ bool kDrplotRead(const DrplotSettings& S, int& NCURV, std::array<DrplotCurve, kM
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
     std::string err;
-    if (!rt::units().open(kDrplotUnit, spec, &err)) return kDrplotRefuse("CANNOT BE OPENED");
+    if (!rt::units().open(kDrplotUnit, spec, &err)) {
+        // The reason after the path the message names already.
+        const std::string prefix = std::string(kDrplotFile) + ": ";
+        return kDrplotRefuse("CANNOT BE OPENED (" + (err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err) + ")");
+    }
     bool ok = true;
     const auto fail = [&](const std::string& why) {
         rt::units().close(kDrplotUnit);
