@@ -23,10 +23,9 @@ inline constexpr int kFlowVector = 5;
 inline constexpr int kFlowDumpprof = 6;
 inline constexpr int kFlowDrplot = 7;
 inline constexpr int kFlowProfile2 = 8;
-// The solutions: old, new, new minus old.
 // The quantity codes: 1 to 13, and 14 to 18 for the profiles.
 inline constexpr int kFlowLastQuantity = 18;
-
+// The solutions: old, new, new minus old.
 inline constexpr int kFlowOldsol = 1;
 inline constexpr int kFlowNewsol = 2;
 inline constexpr int kFlowDifference = 3;
