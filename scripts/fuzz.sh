@@ -8,7 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session)
+[ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session
+                                    bostra_arcfile bostra_drplot bostra_flowpost bostra_meshops)
 "$top/scripts/setup.sh"
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
@@ -29,9 +30,12 @@ mkdir -p "$dir/findings"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  # A whole narvel session runs seconds; its child limits its own processor time.
+  # A whole session runs seconds; its child limits its own processor time.
   limit=10
-  [ "$t" = narvel_session ] && limit=60
+  case "$t" in
+    narvel_session) limit=60 ;;
+    bostra_arcfile | bostra_drplot | bostra_flowpost | bostra_meshops) limit=40 ;;
+  esac
   "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout="$limit" -rss_limit_mb=2048 \
       -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" "$top/fuzz/corpus/$t" \
       > "$dir/$t.log" 2>&1 &

@@ -76,8 +76,7 @@ void reval(int& IN) {
     std::string path(rt::rtrim(file));
     rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
     if (std::string err; !rt::units().open(cinout.IINC, spec, &err)) {
-        rt::note_failure();
-        ffld::ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + err);
+        ffld::file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + err);
         return;
     }
     ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());

@@ -35,6 +35,7 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
     if (KIND == 2) {
         chelp.ITOPIC = NUM;
         to_listing(text);
+        if (rt::units().is_open(cinout.IERRL)) clasterr.MESSAGE = text;
     }
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
     // The message is shown before the halt that follows an error, so that the user sees what
@@ -45,6 +46,11 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
 }
 
 void ffldou(int NUM, int KIND, std::string_view TEXT) { ffldou(NUM, KIND, TEXT, static_cast<int>(TEXT.size())); }
+
+void file_failed(int NUM, std::string_view TEXT) {
+    rt::note_failure();
+    ffldou(NUM, 2, TEXT);
+}
 
 void errout(int NUM, std::string_view NAME) {
     to_listing("");
@@ -75,6 +81,7 @@ void errout(int NUM, std::string_view NAME) {
     to_listing("   THE COMMAND BEING PROCESSED WHEN THE ERROR OCCURRED:  " + errcomc.COMMAND.str());
     to_listing(" ===> THE ERROR MESSAGE:");
     to_listing("    " + errcomc.MESSAGE.str());
+    if (rt::units().is_open(cinout.IERRL)) clasterr.MESSAGE = errcomc.MESSAGE;
     to_listing("");
     to_listing("");
 }
@@ -95,8 +102,25 @@ void sstop(int ISTOP, std::string_view NAME) {
     rt::stop_run(rt::kStatusOk, "run completed");
 }
 
+void report_stop(std::string_view NAME) {
+    const int u = cinout.IERRL;
+    // The message of the stop: the last error of the command in the listing, or else the
+    // message the stop wrote on the terminal, which then goes into the listing too.
+    std::string message(rt::trim(clasterr.MESSAGE.view()));
+    if (message.empty() && !rt::cfailin.MESSAGE.empty()) {
+        message = rt::cfailin.MESSAGE;
+        to_listing(" " + message);
+    }
+    report_termination(NAME);
+    if (!rt::units().is_open(u)) return;
+    std::string line = " *** RUN TERMINATED IN " + std::string(rt::rtrim(NAME)) + ", SEE THE ERROR LISTING " + rt::units().path(u);
+    if (!message.empty()) line += ": " + message;
+    rt::units().write_line(rt::kTerminalOut, line);
+}
+
 void sstop_done(std::string_view NAME) {
-    if (auto report = rt::profile().closing_report) report(NAME);
+    // A run that ends after doing what was asked: the closing lines only.
+    if (rt::profile().closing_report) report_termination(NAME);
     rt::stop_run(rt::kStatusOk, "run ended in " + std::string(NAME));
 }
 

@@ -17,6 +17,13 @@ struct Errcomc {
 };
 inline Errcomc errcomc;
 
+// The last error message written to the error listing since the current command line was
+// read (blank when there is none): a stop of the run names it on the terminal.
+struct Clasterr {
+    rt::FText<128> MESSAGE;
+};
+inline Clasterr clasterr;
+
 // The help topic of the last error message (-1 after help).
 struct Chelp {
     int ITOPIC = -1;
@@ -28,6 +35,11 @@ inline Chelp chelp;
 // LEN is the number of characters of TEXT taken.
 void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN);
 void ffldou(int NUM, int KIND, std::string_view TEXT);
+
+// A command that could not read or write the file it was asked for: TEXT is reported as an
+// error (kind 2, help topic NUM) and the failure is remembered, so that the session goes on
+// and the run then ends with status 1.
+void file_failed(int NUM, std::string_view TEXT);
 
 // Writes the error report NUM of routine NAME into the error listing; the run goes on.
 void errout(int NUM, std::string_view NAME);
@@ -41,9 +53,13 @@ void errout(int NUM, std::string_view NAME);
 // doing what it was asked (a stored mesh, a converted dump): the run ends with status 0.
 [[noreturn]] void sstop_done(std::string_view NAME);
 
-// The closing lines of a run terminated in routine NAME, in the error listing when it is open
-// (bostra's closing report).
+// The closing lines of a run terminated in routine NAME, in the error listing when it is open.
 void report_termination(std::string_view NAME);
+
+// bostra's closing report of a run stopped on an error in routine NAME: the closing lines in
+// the error listing, and one line on the terminal naming the listing and the last error
+// message written into it during the command, so that the reason is not only in the listing.
+void report_stop(std::string_view NAME);
 
 // Reports an internal error of routine NAME on the terminal and ends the run.
 [[noreturn]] void error_(std::string_view NAME);

@@ -139,6 +139,7 @@ void log_line(std::string_view line) {
 
 void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
     if (cbinrec.IUNWIND == 1) return;
+    clasterr.MESSAGE.clear();
     auto& ev = clac1c;
     ev.IEVAL = 0;
     iodati.MAXFLD = 30;
@@ -303,8 +304,7 @@ void include(int& IN) {
             log_line("$INCLUDE," + iodatc.WORD(2).str());
             return;
         }
-        rt::note_failure();
-        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
+        file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
     } else {
         ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
     }

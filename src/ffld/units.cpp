@@ -135,8 +135,7 @@ void opfil() {
             if (!read_before) cdecks.READ.push_back(deck);
         } else {
             cinout.IN = cinout.ITERM;
-            rt::note_failure();
-            ffldou(22, 2, "** UNKNOWN DECK NAME ** (" + err + ")");
+            file_failed(22, "** UNKNOWN DECK NAME ** (" + err + ")");
             ffldou(0, 5, "** DEFAULT NAME TAKEN    DECK.COM");
             build_names(name);
         }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/ftext.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/service.hpp"
 #include "runtime/units.hpp"
@@ -36,7 +37,11 @@ void fail_run(std::span<const std::string> lines) {
 }
 
 void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines) {
-    for (std::string_view l : lines) units().write_line(kTerminalOut, l);
+    cfailin.MESSAGE.clear();
+    for (std::string_view l : lines) {
+        units().write_line(kTerminalOut, l);
+        if (cfailin.MESSAGE.empty()) cfailin.MESSAGE = trim(l);
+    }
     if (auto report = profile().closing_report) report(routine);
     stop_run(kStatusError, "terminated in " + std::string(routine));
 }

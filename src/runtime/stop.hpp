@@ -42,9 +42,15 @@ private:
 [[noreturn]] void fail_run(std::span<const std::string> lines);
 
 // The same for a stop in routine ROUTINE: writes LINES on the terminal, then the program's
-// closing report of a run stopped in that routine (profile().closing_report), and ends the run
-// with status 1.
+// closing report of a run stopped in that routine (profile().closing_report, which finds the
+// first line that is not blank in cfailin), and ends the run with status 1.
 [[noreturn]] void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines = {});
+
+// The message of the stop in hand of fail_in (blank when it wrote none).
+struct Cfailin {
+    std::string MESSAGE;
+};
+inline Cfailin cfailin;
 
 // Failures the run survives: a command that could not read or write the file it was asked
 // for (a SAVE that failed and kept the old dump, a refused RECOVER, an include, EVAL or grid

@@ -233,13 +233,14 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
         "ELLIPSE\nIJ=1,1,5,1,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,X,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,90\ngo\n"
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1\ngo\nANGLE=0,90,RADII=1,1\ngo\nIJ=1,1,5,5,ANGLE=0,90,RADII=1,1\ngo\n"
         "IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\nEND\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out;
+    // The point file that could not be read fails the run; the rest are refused answers.
+    EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHalt + arc_usage,
                                  "BAD NUMBER OF POINTS, MUST BE >=1\n" + kHalt + arc_usage,
                                  " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + " FILE NAME UNREADABLE\n" + kHalt,
                                  "** UNABLE TO FIND IJ COORDINATES **\n" + kHalt,
                                  "ONLY   1 POINTS HAS BEEN DEFINED\n" + kHalt + kFormat + "N=1,4\n",
-                                 "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE\n" + kHalt,
+                                 "NUMBER OF NODES GENERATED :   5\n", " ERROR READING FILE data/nofile: No such file or directory\n" + kHalt,
                                  "NUMBER OF NODES GENERATED :   5\n",
                                  "** INVALID IMIN,JMIN,IMAX,JMAX  **\n" + kHalt + "**NO POINTS HAVE BEEN GENERATED **\n",
                                  "TOTAL NUMBER OF NODES =   11\n",

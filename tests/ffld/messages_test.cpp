@@ -112,7 +112,9 @@ TEST(Messages, StopsWriteTheirClosingLinesAndStatus) {
         EXPECT_EQ(term.output(), " core trap\n");
         term.clear_output();
         EXPECT_EQ(stop_status([] { ffld::error_("SOLVERX"); }), 1);
-        EXPECT_EQ(term.output(), "   ***** ERROR IN ROUTINE SOLVER\n   ***** RUN TERMINATED WITHOUT COMPLETION *****\n");
+        // bostra's closing report names the error listing on the terminal.
+        EXPECT_EQ(term.output(), "   ***** ERROR IN ROUTINE SOLVER\n   ***** RUN TERMINATED WITHOUT COMPLETION *****\n"
+                                 " *** RUN TERMINATED IN ERROR, SEE THE ERROR LISTING decks/case1.err\n");
         rt::units().flush_all();
         EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--ERROR"), std::string::npos);
     }

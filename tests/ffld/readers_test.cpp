@@ -133,10 +133,11 @@ TEST(Readers, AnIncludeFileThatNeverAnswersIsGivenUp) {
             continue;
         }
         EXPECT_EQ(status, 1);
-        EXPECT_TRUE(term.output().ends_with("NO ANSWER FOR CFL IN 1000 CARDS OF FILE DECKS/LOOP.INC - RUN ENDED\n"))
-            << term.output().substr(term.output().size() - 200);
+        const std::string why = "NO ANSWER FOR CFL IN 1000 CARDS OF FILE DECKS/LOOP.INC - RUN ENDED";
+        EXPECT_TRUE(term.output().ends_with(why + "\n *** RUN TERMINATED IN READR, SEE THE ERROR LISTING decks/case1.err: " + why + "\n"))
+            << term.output().substr(term.output().size() - 300);
         rt::units().flush_all();
-        EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READR"));
+        EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"), {why, "TERMINATION OCCURED IN ROUTINE--READR"}));
     }
 }
 

@@ -31,6 +31,7 @@ inline void reset_ffld_blocks() {
     ffld::iodatc = {};
     ffld::ctitle = {};
     ffld::errcomc = {};
+    ffld::clasterr = {};
     ffld::chelp = {};
     ffld::cinout = {};
     ffld::cflnam = {};

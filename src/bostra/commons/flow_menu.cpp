@@ -102,14 +102,19 @@ int flow_line_solution(int IWHAT) {
     return IWHAT;
 }
 
-bool flow_line_element() {
+bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
     int nhits = 0, next = 0;
     ffld::findop("NEL", nhits, next);
     if (nhits == 0) return false;
     const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
     rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
+    if (!ACTIVE(NEL)) {
+        rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
+        return true;
+    }
+    // A refinement entry: 100 times the element, kind 0.
     rt::Arr1<int, 1> LISTRE;
-    LISTRE(1) = NEL;
+    LISTRE(1) = 100 * NEL;
     flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
     return true;
 }

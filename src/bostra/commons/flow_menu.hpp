@@ -23,6 +23,8 @@ inline constexpr int kFlowVector = 5;
 inline constexpr int kFlowDumpprof = 6;
 inline constexpr int kFlowDrplot = 7;
 inline constexpr int kFlowProfile2 = 8;
+// The quantity codes: 1 to 13, and 14 to 18 for the profiles.
+inline constexpr int kFlowLastQuantity = 18;
 // The solutions: old, new, new minus old.
 inline constexpr int kFlowOldsol = 1;
 inline constexpr int kFlowNewsol = 2;
@@ -56,8 +58,10 @@ int flow_line_kind(int ITY);
 // IWHAT.
 int flow_line_solution(int IWHAT);
 // NEL=n on the current line: writes " DISPLAY NEL = " n and shows the element error display
-// with element n marked for refinement (diserr1 of flow_services()). False without NEL.
-bool flow_line_element();
+// with element n marked for refinement (diserr1 of flow_services()), when ACTIVE(n) says that n
+// is an active element of the mesh; otherwise a line saying that it is none, and nothing is
+// displayed. False without NEL.
+bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE);
 
 // What a menu line of the commands both menus share asks of the menu.
 enum class FlowMenuLine {

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
 
 namespace bostra::menu {
 
@@ -33,6 +36,28 @@ inline int int_value(int I) {
     if (!(t > -2147483648.0)) return -2147483647 - 1;
     if (!(t < 2147483647.0)) return 2147483647;
     return static_cast<int>(t);
+}
+
+// The number of field I as a message shows it: a whole number as such, any other as written
+// by the free format.
+inline std::string number_text(int I) {
+    const double v = ffld::iodata.VALUE(I);
+    if (std::fabs(v) < 1.0E15 && v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
+    return std::string(rt::trim(rt::fmt::free(v)));
+}
+
+// The integer in field I when the field holds a number whose integer part lies in LOW..HIGH.
+// Otherwise false, after "*** NAME=value IS NOT ONE OF LOW .. HIGH ***" (kind 2) for a number
+// out of that range (the caller reports a field that holds no number).
+inline bool int_in_range(int I, std::string_view NAME, int LOW, int HIGH, int& V) {
+    const double t = std::trunc(ffld::iodata.VALUE(I));
+    if (t >= LOW && t <= HIGH) {
+        V = static_cast<int>(t);
+        return true;
+    }
+    ffld::ffldou(0, 2, "*** " + std::string(NAME) + "=" + number_text(I) + " IS NOT ONE OF " + std::to_string(LOW) + " .. " +
+                           std::to_string(HIGH) + " ***");
+    return false;
 }
 
 // True while a replay asks every level to return to the main menu.

@@ -15,7 +15,7 @@ namespace bostra {
 rt::Profile profile() {
     rt::Profile p;
     p.pause_prompt = "pause - type anything";
-    p.closing_report = ffld::report_termination;
+    p.closing_report = ffld::report_stop;
 
     p.cards.comment = '#';
     p.cards.line_fields = ffld::kMaxLineFields;

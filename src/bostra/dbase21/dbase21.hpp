@@ -28,6 +28,11 @@ void findno(int NEL, int& NROW);
 // The family NRF of element NEL (> nrelin) and its son number NRS (1 or 2).
 void faminf(int NEL, int& NRF, int& NRS);
 
+// Whether NEL numbers an element of the mesh: an initial element, or a son of a family in use.
+// FIRST: its first son, 0 when the element is active (or does not exist). Any NEL may be asked,
+// such as a number a user typed.
+bool element_exists(int NEL, int& FIRST);
+
 // LEVEL: the number of families above NEL; NELINI: its initial ancestor.
 void findlv(int NEL, int& LEVEL, int& NELINI);
 

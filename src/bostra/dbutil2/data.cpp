@@ -124,8 +124,7 @@ void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU) {
     // A missing name (data/ itself), a folder, a pipe or a device is no grid file.
     std::string err;
     if (!rt::units().open(unit(), spec, &err)) {
-        rt::note_failure();
-        ffld::ffldou(0, 2, " GRID FILE NAME UNREADABLE (" + err + ")");
+        ffld::file_failed(0, " GRID FILE NAME UNREADABLE (" + err + ")");
         return;
     }
     ffld::outcom(ffld::cinout.ILOG);

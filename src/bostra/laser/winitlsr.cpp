@@ -1,5 +1,6 @@
 // winitlsr: opens the PostScript file of a plot and writes its prolog.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -35,10 +36,12 @@ void winitlsr() {
     rt::OpenSpec spec;
     spec.path = path;
     spec.status = rt::Status::replace;
-    if (!rt::units().open(kLaserUnit, spec)) {
+    if (std::string err; !rt::units().open(kLaserUnit, spec, &err)) {
         // No PostScript for this plot; the screen picture is drawn and the run goes on.
         claser.IDEV(2) = 0;
-        ffld::ffldou(0, 2, "** CANNOT WRITE THE PLOT FILE " + path + " (DOES THE FOLDER print EXIST?)");
+        std::error_code ec;
+        ffld::file_failed(0, "** CANNOT WRITE THE PLOT FILE " + path +
+                                 (std::filesystem::is_directory("print", ec) ? " (" + err + ")" : " (DOES THE FOLDER print EXIST?)"));
         return;
     }
     auto& u = rt::units();

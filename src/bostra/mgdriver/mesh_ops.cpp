@@ -21,16 +21,7 @@
 namespace bostra::meshops {
 
 Element element(int NEL, int& FIRST) {
-    FIRST = 0;
-    if (NEL < 1) return Element::missing;
-    if (NEL <= cdata.nrelin) {
-        FIRST = ctree.nrson(NEL);
-    } else {
-        int F = 0, K = 0;
-        faminf(NEL, F, K);
-        if (F < 1 || F > kMaxTre || ctree.family(1, F) == 0) return Element::missing;
-        FIRST = ctree.family(K + 1, F);
-    }
+    if (!element_exists(NEL, FIRST)) return Element::missing;
     return FIRST != 0 ? Element::refined : Element::active;
 }
 
@@ -139,12 +130,16 @@ void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE
 }
 
 bool order_options(int& K, int& MODE, bool& HAVE) {
+    // Orders are 1 to 8, or five-digit order codes in the flow mesh menu; a value beyond these
+    // is clipped with a warning, and one too large for any arithmetic is refused where it
+    // enters.
+    constexpr int kMostOrderChange = 999999;
     if (const int f = option("ORDER"); f != 0) {
         if (!number(f)) {
             ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
             return false;
         }
-        K = int_value(f);
+        if (!menu::int_in_range(f, "ORDER", -kMostOrderChange, kMostOrderChange, K)) return false;
         MODE = 1;
         HAVE = true;
     }
@@ -153,7 +148,7 @@ bool order_options(int& K, int& MODE, bool& HAVE) {
             ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
             return false;
         }
-        K = int_value(f);
+        if (!menu::int_in_range(f, "INCREMENT", -kMostOrderChange, kMostOrderChange, K)) return false;
         MODE = 0;
         HAVE = true;
     }
@@ -179,7 +174,9 @@ bool boundary_option(int& NBOUND, int& BULK) {
     const int f = option("BOUNDARY");
     if (f == 0) return true;
     if (number(f)) {
-        NBOUND = int_value(f);
+        // A boundary number names one of the boundary lines.
+        const int n = int_value(f);
+        if (n >= 1 && n <= kMaxBoundaries) NBOUND = n;
     } else if (word(f)) {
         const int names = cbcons.NBLINE < kMaxBoundaries ? cbcons.NBLINE : kMaxBoundaries;
         for (int nb = 1; nb <= names; ++nb)

@@ -56,7 +56,8 @@ Entry entry(int NEL, int COUNT, bool SKIP);
 void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE, bool& HAVE);
 
 // ORDER= (MODE 1) and INCREMENT= (MODE 0, which wins) of an ENRICH line into K, HAVE true.
-// False after the message when the value is no number, or when nothing has given an order yet.
+// False after the message when the value is no number or lies outside -999999 .. 999999, or when nothing
+// has given an order yet.
 bool order_options(int& K, int& MODE, bool& HAVE);
 
 // The order of element NEL: that of its interior node, 0 counting as 1.

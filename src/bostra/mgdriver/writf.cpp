@@ -61,8 +61,7 @@ void writf(std::string_view NAME, int NBLOCK) {
     spec.status = rt::Status::replace;
     spec.action = rt::Action::readwrite;
     if (!rt::units().open(unit, spec)) {
-        rt::note_failure();
-        ffld::ffldou(0, 2, " *** THE GRID FILE " + name + " CANNOT BE WRITTEN");
+        ffld::file_failed(0, " *** THE GRID FILE " + name + " CANNOT BE WRITTEN");
         return;
     }
     ffld::cflnam.NAME(2) = name;

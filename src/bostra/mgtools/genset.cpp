@@ -54,6 +54,9 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
         if (at == 0) return refuse(t.SIDE_MISSING, "** SIDE OPTION MISSING");
         if (!frame::number(at)) return refuse(t.SIDE_VALUE, " J  IS NOT DEFINED AFTER \"SIDE\"");
         side = menu::int_value(at);
+        // One of the element's four sides; a negative number walks it the other way.
+        if (side == 0 || side < -4 || side > 4)
+            return refuse(t.SIDE_VALUE, "** SIDE " + menu::number_text(at) + " IS NOT ONE OF 1 .. 4 OR -4 .. -1");
         return true;
     };
     auto read_loop = [&]() {

@@ -83,8 +83,7 @@ bool logrid() {
     spec.action = rt::Action::read;
     const int unit = grid_file_unit();
     if (!rt::units().open(unit, spec)) {
-        rt::note_failure();
-        ffld::ffldou(0, 2, " GRID FILE NAME UNREADABLE");
+        ffld::file_failed(0, " GRID FILE NAME UNREADABLE");
         return false;
     }
     ffld::outcom(ffld::cinout.ILOG);

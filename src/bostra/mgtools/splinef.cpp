@@ -1,6 +1,5 @@
 // splinef: the points of a spline read from a file of the data folder.
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "bostra/mgtools/mgtools.hpp"
@@ -28,32 +27,40 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
     spec.path = "data/" + name;
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
+    // The file is named, with what is wrong with it; the session goes on without it.
+    const auto refuse = [&spec](const std::string& why) { ffld::file_failed(0, " ERROR READING FILE " + spec.path + ": " + why); };
     const int unit = rt::units().is_open(ffld::cinout.IINC) ? kSplineFileSpareUnit : ffld::cinout.IINC;
-    std::error_code ec;
-    if (std::filesystem::is_directory(spec.path, ec) || !rt::units().open(unit, spec)) {
-        ffld::ffldou(0, 2, " ERROR READING FILE");
+    std::string err;
+    if (!rt::units().open(unit, spec, &err)) {
+        // The reason after the path the message names already.
+        const std::size_t at = err.find(spec.path + ": ");
+        refuse(at == 0 ? err.substr(spec.path.size() + 2) : err);
         return;
     }
     rt::ListIn in(unit);
     int count = 0;
-    bool ok = static_cast<bool>(in.get(count)) && count >= 0;
-    if (ok && count > kMaxSplinePoints) {
-        rt::units().close(unit);
-        ffld::ffldou(0, 2, "** THE FILE HOLDS " + std::to_string(count) + " POINTS, AT MOST" +
-                               rt::fmt::I(kMaxSplinePoints, 4) + " **");
-        return;
-    }
+    std::string why;
+    if (const rt::ReadResult r = in.get(count); !r)
+        why = "THE NUMBER OF POINTS: " + (r.stat == rt::IoStat::eof ? std::string("THE FILE ENDS") : r.detail);
+    else if (count < 0 || count > kMaxSplinePoints)
+        why = "THE FILE HOLDS " + std::to_string(count) + " POINTS, NOT 0 TO" + rt::fmt::I(kMaxSplinePoints, 4);
     const double c = std::cos(ANGLE), s = std::sin(ANGLE);
-    for (int i = 1; ok && i <= count; ++i) {
+    for (int i = 1; why.empty() && i <= count; ++i) {
         double u = 0.0, v = 0.0;
-        ok = in.get(u) && in.get(v);
-        if (!ok) break;
-        XY(i, 1) = ORIGIN[0] + u * c - v * s;
-        XY(i, 2) = ORIGIN[1] + u * s + v * c;
+        rt::ReadResult r = in.get(u);
+        if (r) r = in.get(v);
+        if (!r)
+            why = "POINT " + std::to_string(i) + ": " + (r.stat == rt::IoStat::eof ? std::string("THE FILE ENDS") : r.detail);
+        else if (!std::isfinite(u) || !std::isfinite(v))
+            why = "POINT " + std::to_string(i) + " IS NOT FINITE";
+        else {
+            XY(i, 1) = ORIGIN[0] + u * c - v * s;
+            XY(i, 2) = ORIGIN[1] + u * s + v * c;
+        }
     }
     rt::units().close(unit);
-    if (!ok) {
-        ffld::ffldou(0, 2, " ERROR READING FILE");
+    if (!why.empty()) {
+        refuse(why);
         return;
     }
     N = count;

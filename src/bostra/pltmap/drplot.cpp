@@ -50,7 +50,7 @@ int kDrplotFind(std::string_view KEY) {
 }
 
 bool kDrplotRefuse(const std::string& why) {
-    ffld::ffldou(0, 2, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");
+    ffld::file_failed(0, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");
     return false;
 }
 
@@ -63,7 +63,11 @@ bool kDrplotRead(const DrplotSettings& S, int& NCURV, std::array<DrplotCurve, kM
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
     std::string err;
-    if (!rt::units().open(kDrplotUnit, spec, &err)) return kDrplotRefuse("CANNOT BE OPENED");
+    if (!rt::units().open(kDrplotUnit, spec, &err)) {
+        // The reason after the path the message names already.
+        const std::string prefix = std::string(kDrplotFile) + ": ";
+        return kDrplotRefuse("CANNOT BE OPENED (" + (err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err) + ")");
+    }
     bool ok = true;
     const auto fail = [&](const std::string& why) {
         rt::units().close(kDrplotUnit);

@@ -268,8 +268,7 @@ void commit(const Stage& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
 }
 
 void refuse(const std::string& path, const std::string& why, bool form_hint) {
-    rt::note_failure();
-    ffld::ffldou(0, 2, " ** RECOVER REFUSED: " + path + " **");
+    ffld::file_failed(0, " ** RECOVER REFUSED: " + path + " **");
     ffld::ffldou(0, 2, " ** " + why + "; NOTHING HAS BEEN CHANGED **");
     if (form_hint)
         ffld::ffldou(0, 2, " ** IS IT A DUMP? UNFORM MUST BE GIVEN IF AND ONLY IF THE SAVE GAVE IT **");
@@ -378,8 +377,7 @@ bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string
     }
     rt::units().close(unit);
     if (too_big) {
-        rt::note_failure();
-        ffld::ffldou(0, 2, "TOO BIG DATA FOR YOUR SYSTEM");
+        ffld::file_failed(0, "TOO BIG DATA FOR YOUR SYSTEM");
         return false;
     }
     if (!why.empty()) {

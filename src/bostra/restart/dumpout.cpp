@@ -131,8 +131,7 @@ void write_dump(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
 
 void refuse(const std::string& path, const std::string& why,
             std::string_view kept = "AN EARLIER FILE OF THAT NAME IS KEPT") {
-    rt::note_failure();
-    ffld::ffldou(0, 2, " ** SAVE FAILED, FILE " + path + " NOT WRITTEN **");
+    ffld::file_failed(0, " ** SAVE FAILED, FILE " + path + " NOT WRITTEN **");
     ffld::ffldou(0, 2, " ** " + why + "; " + std::string(kept) + " **");
 }
 

@@ -102,7 +102,8 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
     auto& st = cdiserr1;
     Diserr1View w;
 
-    const int LEVEL = static_cast<int>(diserr1_number(diserr1_option("LEVEL"), 13));
+    int LEVEL = 13;
+    display_levels("DISERR1", LEVEL);
     csetf.ISETC = 1;
     if (const int f = diserr1_option("ELSET")) {
         int MODE = kSetLookup;

@@ -52,7 +52,7 @@ bool dump_name_allowed(std::string_view NAME) {
     else if (std::find(kDumpprofReserved.begin(), kDumpprofReserved.end(), upper) != kDumpprofReserved.end())
         why = "A FILE OF THE RUN";
     if (why.empty()) return true;
-    ffld::ffldou(0, 2, "DUMPPROF: NFILE = " + std::string(NAME) + " IS " + why + " - NO FILE WRITTEN");
+    ffld::file_failed(0, "DUMPPROF: NFILE = " + std::string(NAME) + " IS " + why + " - NO FILE WRITTEN");
     return false;
 }
 
@@ -76,7 +76,7 @@ void dumpprof(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
         }
         // The points 1 .. n - 1 now; the last point only at the end of the profile.
         if (P.KPMAX + p.N > kMaxProfilePoints) {
-            ffld::ffldou(0, 2, "DUMPPROF: MORE THAN 1000 POINTS ON THE PROFILE - NO FILE WRITTEN");
+            ffld::file_failed(0, "DUMPPROF: MORE THAN 1000 POINTS ON THE PROFILE - NO FILE WRITTEN");
             return !(over = true);
         }
         P.NELCOUNT = e;
@@ -137,7 +137,7 @@ void dumpprof(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
         }
         ok = rt::units().close(kDumpprofUnit) && ok;
     }
-    if (!ok) ffld::ffldou(0, 2, "DUMPPROF: THE FILE " + name + " COULD NOT BE WRITTEN");
+    if (!ok) ffld::file_failed(0, "DUMPPROF: THE FILE " + name + " COULD NOT BE WRITTEN");
 }
 
 }  // namespace bostra

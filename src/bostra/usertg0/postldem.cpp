@@ -10,6 +10,7 @@
 #include "bostra/commons/flow_menu.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/menu.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbutil2/dbutil2.hpp"
 #include "bostra/usertg0/usertg0.hpp"
 #include "ffld/card.hpp"
@@ -82,7 +83,7 @@ void flow_post_quantity(FlowPostState& S, int BEFORE) {
     ffld::findop("ICASE", nhits, next);
     if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
         const int n = menu::int_value(next);
-        if (n >= 1 && n <= 18)
+        if (n >= 1 && n <= kFlowLastQuantity)
             S.ICASE = n;
         else
             rt::term_write(rt::fmt::free("ICASE =", n, " IS NO QUANTITY: ICASE =", S.ICASE, " KEPT"));
@@ -141,7 +142,11 @@ void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         if (line != FlowMenuLine::other) continue;
         const int before = S.ICASE;
         S.ITY = flow_line_kind(S.ITY);
-        if (flow_line_element()) continue;
+        if (flow_line_element([](int NEL) {
+                int first = 0;
+                return element_exists(NEL, first) && first == 0;
+            }))
+            continue;
         S.IWHAT = flow_line_solution(S.IWHAT);
         flow_post_quantity(S, before);
         if (!flow_post_draw(S, UOLD, UNEW)) return;

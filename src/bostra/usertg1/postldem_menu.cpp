@@ -9,6 +9,7 @@
 #include "bostra/commons/flow_menu.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/menu.hpp"
+#include "bostra/dbase21/dbase21.hpp"
 #include "bostra/dbutil2/dbutil2.hpp"
 #include "bostra/usertg1/flow_post.hpp"
 #include "ffld/card.hpp"
@@ -143,12 +144,24 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
         }
         if (line != FlowMenuLine::other) continue;
         S.ITY = flow_line_kind(S.ITY);
-        if (flow_line_element()) continue;
+        if (flow_line_element([](int NEL) {
+                int first = 0;
+                return element_exists(NEL, first) && first == 0;
+            }))
+            continue;
         S.IWHAT = flow_line_solution(S.IWHAT);
         {
             int nhits = 0, next = 0;
             ffld::findop("COMP", nhits, next);
-            if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) S.ICASE = menu::int_value(next);
+            // A quantity code is 1 to 18 (the profiles' 14 to 18 included); another number is
+            // refused and the code of before kept.
+            if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
+                const int n = menu::int_value(next);
+                if (n >= 1 && n <= kFlowLastQuantity)
+                    S.ICASE = n;
+                else
+                    rt::term_write(rt::fmt::free("COMP = " + menu::number_text(next) + " IS NO QUANTITY: COMP =", S.ICASE, " KEPT"));
+            }
         }
         if (postldem_has("SOLVE")) {
             IADAPT = 0;

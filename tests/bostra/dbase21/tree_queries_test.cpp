@@ -180,7 +180,8 @@ TEST_F(TreeQueries, HandOverOf7999NodesIsTheLargest) {
     bostra::ceqsys.MAXNREQNS = 2;
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([&] { bostra::setcon(ICOLU); }), 1);
-    EXPECT_EQ(term.output(), "");  // refused before the correction of MAXNREQNS
+    // Refused before the correction of MAXNREQNS; the terminal names the listing and its message.
+    EXPECT_EQ(term.output(), " *** RUN TERMINATED IN SETCON, SEE THE ERROR LISTING decks/case1.err: PARAMETER MAXNOD TOO SMALL!\n");
     EXPECT_EQ(bostra::ceqsys.MAXNREQNS, 2);
     EXPECT_EQ(cpoint.NPNOD, 0);
     EXPECT_EQ(cnode.NADRES(8000), 77);

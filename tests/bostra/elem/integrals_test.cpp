@@ -616,7 +616,8 @@ TEST_F(Integrals, SidesThatDoNotMeetAndPointsOutOfReachEndTheRun) {
         rt::TerminalRedirect term;
         EXPECT_EQ(test::stop_status(call), 1);
         EXPECT_EQ(term.output(), std::string("   ***** ERROR IN ROUTINE ") + name +
-                                     "\n   ***** RUN TERMINATED WITHOUT COMPLETION *****\n");
+                                     "\n   ***** RUN TERMINATED WITHOUT COMPLETION *****\n"
+                                     " *** RUN TERMINATED IN ERROR, SEE THE ERROR LISTING decks/case1.err\n");
         rt::units().flush_all();
         EXPECT_NE(test::read_file("decks/case1.err").find("*** RUN TERMINATED WITHOUT COMPLETION ***"), std::string::npos);
     }

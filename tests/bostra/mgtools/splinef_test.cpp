@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bostra/mgtools/mgtools.hpp"
+#include "runtime/stop.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
 
@@ -67,20 +68,27 @@ TEST(Splinef, FilesThatCannotBeUsedAreReportedAndChangeNothing) {
     struct Case {
         std::string name, message;
     };
+    // The message names the file and what is wrong with it.
     const Case cases[] = {
-        {"MISSING", " ERROR READING FILE\n"}, {"SHORT", " ERROR READING FILE\n"},
-        {"WORD", " ERROR READING FILE\n"},    {"NOCOUNT", " ERROR READING FILE\n"},
-        {"FOLDER", " ERROR READING FILE\n"},  {"MANY", "** THE FILE HOLDS 101 POINTS, AT MOST 100 **\n"},
+        {"MISSING", " ERROR READING FILE data/missing: No such file or directory\n"},
+        {"SHORT", " ERROR READING FILE data/short: POINT 3: THE FILE ENDS\n"},
+        {"WORD", " ERROR READING FILE data/word: POINT 2: expected a number, found 'A'\n"},
+        {"NOCOUNT", " ERROR READING FILE data/nocount: THE NUMBER OF POINTS: expected an integer, found 'X'\n"},
+        {"FOLDER", " ERROR READING FILE data/folder: is a directory\n"},
+        {"MANY", " ERROR READING FILE data/many: THE FILE HOLDS 101 POINTS, NOT 0 TO 100\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        rt::crunfail = {};
         const Read r = read(c.name);
         EXPECT_EQ(r.n, -7);
         EXPECT_EQ(r.iok, -7);
-        // The message alone, then its halt.
+        // The message alone, then its halt; the run will end with status 1.
         EXPECT_EQ(r.terminal, c.message + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
         EXPECT_EQ(ffld::chelp.ITOPIC, 0);
+        EXPECT_TRUE(rt::crunfail.FAILED);
     }
+    rt::crunfail = {};
     // Points read before the fault stay.
     EXPECT_EQ(read("SHORT").xy(2, 1), 2.0);
     EXPECT_FALSE(std::filesystem::exists("data/missing"));

@@ -137,9 +137,11 @@ TEST_F(FlowPost, LinesAndTheirPlots) {
         {"VECTOR,OLDSOL\n", {"mapvec UNEW"}},
         {"DUMPPROF,ICASE=8,OLDSOL\nDUMPPROF,ICASE=10\n", {"dumpprof UNEW -108 PRESSURE", "dumpprof UNEW -3 N - MOMENTUM"}},
         {"DRPLOT\nMESH\n", {"drplot", "meshwr UOLD UNEW MESH"}},
-        // NEL shows the error display; the next line repeats the last plot kind.
-        {"NEL=12\nDIVISION=2\n", {"diserr1 0 1 12", "mapcnc UNEW -1 DENSITY"}},
-        {"TRIDIM,NEL=3\nICASE=11\n", {"diserr1 0 1 3", "mapc3dwr UNEW -4 TOTAL ENERGY"}},
+        // NEL shows the error display with the element as a refinement entry (100 times the
+        // element); the next line repeats the last plot kind. An element that is none shows
+        // nothing.
+        {"NEL=2\nDIVISION=2\n", {"diserr1 0 1 200", "mapcnc UNEW -1 DENSITY"}},
+        {"TRIDIM,NEL=3\nICASE=11\n", {"mapc3dwr UNEW -4 TOTAL ENERGY"}},
         // A non-numeric ICASE keeps the quantity.
         {"ICASE=8\nICASE=X\n", {"mapcnc UNEW -108 PRESSURE", "mapcnc UNEW -108 PRESSURE"}},
     };
@@ -149,7 +151,8 @@ TEST_F(FlowPost, LinesAndTheirPlots) {
         EXPECT_EQ(calls, c.calls) << c.typed;
     }
     PostRun r = run("NEL=12\nEND\n");
-    EXPECT_TRUE(test::has(r.terminal, " DISPLAY NEL = 12\n")) << r.terminal;
+    EXPECT_TRUE(test::in_order(r.terminal, {" DISPLAY NEL = 12\n", " NEL = 12 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n"}))
+        << r.terminal;
     // A derived contour map writes the first five total energies of UNEW, after the plot of
     // UOLD and before the plot of UNEW.
     r = run("ICASE=8,OLDSOL\nNEWSOL\nEND\n");

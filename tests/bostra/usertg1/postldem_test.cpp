@@ -115,7 +115,7 @@ TEST_F(PostMenu, SolveAndAdapthReturnTheirChoice) {
         {"ADAPTH\n", 1, {}},
         {"TRIDIM,COMP,8,ADAPTH\n", 1, {}},
         {"ADAPTH,SOLVE\n", 0, {}},
-        {"NEL,3,ADAPTH\nSOLVE\n", 0, {"diserr1 0 1 3"}},
+        {"NEL,2,ADAPTH\nSOLVE\n", 0, {"diserr1 0 1 200"}},
         {"TWODIM\nEND\n", 0, {"mapcnc UNEW -1"}},
     };
     for (const Case& c : cases) {
@@ -149,9 +149,12 @@ TEST_F(PostMenu, EachLineDrawsWithTheCodeOfItsQuantity) {
         // PROFILE2 takes the component index of the last component chosen.
         {"COMP,9\nPROFILE2,COMP,6\n", {"mapcnc UNEW -2", "drprof2 UOLD UNEW -2"}, "U - VELOCITY"},
         {"MESH\n", {"meshwr UOLD UNEW title MESH"}, "MESH"},
-        // A quantity code beyond the table with no component chosen yet draws nothing.
-        {"COMP,40\nCOMP,5\n", {"mapcnc UNEW -1"}, "DENSITY"},
-        {"NEL,17\n", {"diserr1 0 1 17"}, ""},
+        // A quantity code beyond the table is refused: the code of before is drawn.
+        {"COMP,11\nCOMP,40\n", {"mapcnc UNEW -4", "mapcnc UNEW -4"}, "TOTAL ENERGY"},
+        // NEL: the element as a refinement entry (100 times the element); an element that is
+        // none shows nothing.
+        {"NEL,2\n", {"diserr1 0 1 200"}, ""},
+        {"NEL,17\n", {}, ""},
     };
     for (const Case& c : cases) {
         const MenuRun r = run(std::string(c.typed) + "SOLVE\n");
@@ -161,7 +164,9 @@ TEST_F(PostMenu, EachLineDrawsWithTheCodeOfItsQuantity) {
     }
     const MenuRun r = run("COMP,6,OLDSOL\nSOLVE\n");
     EXPECT_TRUE(test::has(r.terminal, " unew in postlem:\n")) << r.terminal;
-    EXPECT_TRUE(test::has(run("NEL,17\nSOLVE\n").terminal, " DISPLAY NEL = 17\n"));
+    EXPECT_TRUE(test::in_order(run("NEL,17\nSOLVE\n").terminal,
+                               {" DISPLAY NEL = 17\n", " NEL = 17 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n"}));
+    EXPECT_TRUE(test::has(run("COMP,40\nSOLVE\n").terminal, " COMP = 40 IS NO QUANTITY: COMP = 5 KEPT\n"));
 }
 
 TEST_F(PostMenu, TheDifferenceIsDrawnFromACopyAndUnewStaysBitForBit) {
