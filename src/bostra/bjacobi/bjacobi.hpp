@@ -35,6 +35,7 @@ inline Csolve2 csolve2;
 // matrix and load with the work areas of the constrained element, and the element store.
 struct Csolve21 {
     rt::Arr1<double, kBjMaxDof * kBjMaxDofIn> XKRHUIJ;
+    rt::Arr1<double, kBjMaxDof * kBjMaxDofIn> WP;  // XK^-1 XKRHUIJ as it is solved; a patch read back
     rt::Arr1<double, kBjMaxDofIn> UIJ;
     rt::Arr2<double, kBjNcxk0, kBjNcxk0> XKEL;
     rt::Arr1<double, kBjNcxk0> RHEL;
