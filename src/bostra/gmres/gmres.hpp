@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "runtime/farray.hpp"
 
@@ -45,5 +47,15 @@ void saxpyds(rt::fmat<double> X, rt::fmat<const double> Y, double A, double B);
 void sdotds(rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
 void smultds(rt::fmat<double> X, double A);
 void snrm2ds(rt::fmat<const double> X, double& S);
+
+// The same locations as ranges of consecutive locations (first, last), ascending: a solve finds
+// them once, and the kernels below then run along each component's column over the ranges
+// instead of walking the mesh (the sums taken component by component, range by range).
+using LocationRuns = std::vector<std::pair<int, int>>;
+LocationRuns gmres_location_runs();
+void saxpyds(const LocationRuns& R, rt::fmat<double> X, rt::fmat<const double> Y, double A, double B);
+void sdotds(const LocationRuns& R, rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
+void smultds(const LocationRuns& R, rt::fmat<double> X, double A);
+void snrm2ds(const LocationRuns& R, rt::fmat<const double> X, double& S);
 
 }  // namespace bostra
