@@ -20,6 +20,7 @@
 // solutions relative to the largest value; GMRES / frontal per mesh with the best K2.
 //
 //   flow_step_bench [seconds per element case, default 0.3] [steps per mesh, default 3] [parts, default 123]
+//                   [Part 3 on the mesh of this many elements only] [its K2 only]
 #include <time.h>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ double solve_step(int ISOLVER, int nsteps, std::vector<double>& SOL) {
     return best;
 }
 
-void gmres_against_frontal(int nsteps) {
+void gmres_against_frontal(int nsteps, int only, int only_K2) {
     // submesh0 and the solver read their answers through the command reader of a project.
     test::Project project("bench", std::string(200, ' ') + "\n");
     std::printf("\nOne step's system: frontal solver against GMRES over the block-Jacobi sweep (GMRESEPS 1e-6, "
@@ -146,6 +147,7 @@ void gmres_against_frontal(int nsteps) {
     bostra::cbuff31.LENBUF = 100000;
     for (int N0 : {16, 22})
         for (int splits = 0; splits <= 2; ++splits) {
+            if (only > 0 && N0 * N0 << (2 * splits) != only) continue;
             step_mesh(N0, splits);
             std::vector<double> front, iter;
             const double tf = solve_step(1, nsteps, front);
@@ -153,6 +155,7 @@ void gmres_against_frontal(int nsteps) {
             for (double v : front) scale = std::max(scale, std::fabs(v));
             double best = 1e300;
             for (int K2 = 1; K2 <= (1 << splits); K2 *= 2) {
+                if (only_K2 > 0 && K2 != only_K2) continue;
                 double tsub = 0;
                 {
                     rt::TerminalRedirect quiet("IWS=0\n");
@@ -201,7 +204,8 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
     }
-    if (parts.find('3') != std::string::npos) gmres_against_frontal(nsteps);
+    if (parts.find('3') != std::string::npos)
+        gmres_against_frontal(nsteps, argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 0);
     if (parts.find('2') == std::string::npos) return 0;
 
     std::printf("\nWhole steps (step2 with the frontal solver, then testcon), order 1, inviscid, IVISCFL 1\n");

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "flow_verification_table.hpp"
@@ -95,13 +96,14 @@ inline int run_oblique_solvers(int largest, int repeats = 2) {
     largest = std::min(largest, 40);
     std::printf("oblique shock, CFL 2: frontal solver against GMRES (GMRESEPS 1e-6, LENBUF 10000), CPU seconds, best "
                 "of %d alternating rounds\n", repeats);
-    std::printf("%4s %8s %8s %9s %10s %10s %10s %10s %10s %14s\n", "N", "solver", "K2", "CPU s", "beta err", "p err",
-                "rho err", "wedge err", "H mean", "GMRES/frontal");
+    std::printf("%4s %8s %8s %9s %10s %10s %10s %10s %10s %14s %12s\n", "N", "solver", "K2", "CPU s", "beta err",
+                "p err", "rho err", "wedge err", "H mean", "GMRES/frontal", "cycles/step");
     for (int R = 10; R <= largest; R *= 2) {
         struct Way {
             int ISOLVER, K2;
             double best = 1e300;
             ObliqueErrorsRow e{};
+            double cycles = 0;  // GMRES cycles per step
         };
         std::vector<Way> ways{{1, 0}, {2, 1}};
         if (R > 20) ways.push_back({2, 2});
@@ -122,13 +124,17 @@ inline int run_oblique_solvers(int largest, int repeats = 2) {
                     return 1;
                 }
                 w.best = std::min(w.best, s);
+                long steps = 0, cycles = 0;
+                for (std::size_t at = 0; (at = r.out.find(" TIME STEP NUMBER =", at)) != std::string::npos; ++at) ++steps;
+                for (std::size_t at = 0; (at = r.out.find(" ITER,BETA,RATE =", at)) != std::string::npos; ++at) ++cycles;
+                w.cycles = steps > 0 ? static_cast<double>(cycles) / static_cast<double>(steps) : 0;
                 const auto& e = r.errors;
                 w.e = {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.enthalpy_mean};
             }
         for (const Way& w : ways)
-            std::printf("%4d %8s %8d %9.2f %10.3e %10.3e %10.3e %10.3e %10.3e %14.2f\n", R,
+            std::printf("%4d %8s %8d %9.2f %10.3e %10.3e %10.3e %10.3e %10.3e %14.2f %12.2f\n", R,
                         w.ISOLVER == 1 ? "frontal" : "GMRES", w.K2, w.best, w.e[0], w.e[1], w.e[2], w.e[3], w.e[4],
-                        w.best / ways[0].best);
+                        w.best / ways[0].best, w.cycles);
         std::fflush(stdout);
     }
     return 0;

@@ -49,13 +49,8 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
 
     for (int l = 1; l <= P.NREL0; ++l) {
         const int NEL = P.NELS0(l);
-        // Start of each slot's degrees of freedom in the element's order (inactive slots too).
-        int pos[kBjMaxElNod + 1] = {};
         int NDOFS = 0;
-        for (int s = 1; s <= MAXNODBJ; ++s) {
-            pos[s] = NDOFS;
-            NDOFS += P.LOCS(s, l) > 0 ? P.LOCS(s, l) : 0;
-        }
+        for (int s = 1; s <= MAXNODBJ; ++s) NDOFS += P.LOCS(s, l) > 0 ? P.LOCS(s, l) : 0;
         const int NDOFEL = NREQNS * NDOFS;
         const int NAN_ = NDOFEL * NDOFEL + NDOFEL;
         if (NAN_ > kBjRecord) rt::fail_run(rt::fmt::free("ASSE: NAN TOO BIG", NAN_, kBjRecord));
@@ -75,34 +70,30 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
             storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, -1, IFOUND);
         }
 
+        // The element's degrees of freedom of one component in its order (slot by slot), each
+        // with its place in the patch numbering: active (index from 1) or inactive (index from
+        // 1, negated). Each entry of the element matrix goes to one place of the patch arrays.
+        int place[kBjNcxk0 + 1] = {};
+        int n = 0;
+        for (int s = 1; s <= MAXNODBJ; ++s)
+            for (int d = 1; d <= P.LOCS(s, l); ++d)
+                place[++n] = P.LNODS(s, l) >= 0 ? P.IANODLOC(s, l) + d - 1 : -(P.INNODLOC(s, l) + d - 1);
         for (int ic = 1; ic <= NREQNS; ++ic)
             for (int jc = 1; jc <= NREQNS; ++jc)
-                for (int s = 1; s <= MAXNODBJ; ++s)
-                    for (int d = 1; d <= P.LOCS(s, l); ++d) {
-                        const int LNOD = P.LNODS(s, l);
-                        const int srow = (ic - 1) * NDOFS + pos[s] + d;
-                        const int scol = (jc - 1) * NDOFS + pos[s] + d;
-                        if (LNOD >= 0) {
-                            const int ra = (ic - 1) * NDOFAC + P.IANODLOC(s, l) + d - 1;
-                            if (ic == jc) RH(ra) += w.RHEL(srow);
-                            for (int t = 1; t <= MAXNODBJ; ++t) {
-                                if (P.LNODS(t, l) < 0) continue;
-                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
-                                    const int ca = (jc - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
-                                    K(ra, ca) += XKEL(srow, (jc - 1) * NDOFS + pos[t] + e);
-                                }
-                            }
-                        } else {
-                            const int ci = (jc - 1) * NDOFIN + P.INNODLOC(s, l) + d - 1;
-                            for (int t = 1; t <= MAXNODBJ; ++t) {
-                                if (P.LNODS(t, l) < 0) continue;
-                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
-                                    const int ra = (ic - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
-                                    KI(ra, ci) -= XKEL((ic - 1) * NDOFS + pos[t] + e, scol);
-                                }
-                            }
-                        }
+                for (int a = 1; a <= n; ++a) {
+                    const int srow = (ic - 1) * NDOFS + a;
+                    const int scol = (jc - 1) * NDOFS + a;
+                    if (place[a] > 0) {
+                        const int ra = (ic - 1) * NDOFAC + place[a];
+                        if (ic == jc) RH(ra) += w.RHEL(srow);
+                        for (int b = 1; b <= n; ++b)
+                            if (place[b] > 0) K(ra, (jc - 1) * NDOFAC + place[b]) += XKEL(srow, (jc - 1) * NDOFS + b);
+                    } else {
+                        const int ci = (jc - 1) * NDOFIN - place[a];
+                        for (int b = 1; b <= n; ++b)
+                            if (place[b] > 0) KI((ic - 1) * NDOFAC + place[b], ci) -= XKEL((ic - 1) * NDOFS + b, scol);
                     }
+                }
     }
 }
 

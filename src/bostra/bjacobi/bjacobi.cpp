@@ -47,9 +47,9 @@ struct BjacobiTraces {
     int LROWS;
 };
 
-// The traces of patch K under NAME (registered by ROUTINE).
-BjacobiTraces kBjacobiTraces(std::string_view ROUTINE, std::string_view NAME, int K) {
-    const int sw = gutil::cdbg.IPRINT(gutil::dbgslot(ROUTINE, NAME) + 12);
+// The traces of patch K under NAME, whose switch is at SLOT.
+BjacobiTraces kBjacobiTraces(int SLOT, std::string_view NAME, int K) {
+    const int sw = gutil::cdbg.IPRINT(SLOT + 12);
     BjacobiTraces t{gutil::Trace::when(NAME, sw == 1), gutil::Trace::when(NAME, sw == 1 || (K != 0 && sw == -K)), 0};
     if (t.full) walk_locations([&t](int L) { t.LROWS = std::max(t.LROWS, L); });
     return t;
@@ -122,8 +122,8 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     Bjpatch& P = cbjrun.patch;
     // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
     // switch and traces nothing.
-    (void)gutil::dbgslot("bjacobi0", "BJACOBI0");
-    (void)gutil::dbgslot("bjacobi1", "BJACOBI1");
+    const int SLOT0 = gutil::dbgslot("bjacobi0", "BJACOBI0");
+    const int SLOT1 = gutil::dbgslot("bjacobi1", "BJACOBI1");
     (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
     scopybj(U1, U2);
 
@@ -170,7 +170,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 if (NDOFINTOT > kBjMaxDofIn)
                     rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
                 asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
-                const BjacobiTraces t0 = kBjacobiTraces("bjacobi0", "BJACOBI0", cbjrun.NRCORN);
+                const BjacobiTraces t0 = kBjacobiTraces(SLOT0, "BJACOBI0", cbjrun.NRCORN);
                 const int LDP = NDOFTOT > 0 ? NDOFTOT : 1;
                 t0.full.value("NREQNS", NREQNS);
                 t0.patch.value("NRCORN", cbjrun.NRCORN);
@@ -236,7 +236,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 rt::fail_run(rt::fmt::free("BJACOBI: NDOFTOT TOO BIG", NDOFTOT, kBjMaxDof));
             // The coupling block where it lies in the stream.
             const double* WP = arebuf2v(w.WP, static_cast<int>(nw));
-            const BjacobiTraces t1 = kBjacobiTraces("bjacobi1", "BJACOBI1", k);
+            const BjacobiTraces t1 = kBjacobiTraces(SLOT1, "BJACOBI1", k);
             t1.full.value("NREQNS", NREQNS);
             t1.patch.value("NRCORN", k);
             t1.full.value("NDOFTOT", NDOFTOT).value("NDOFINTOT", NDOFINTOT);

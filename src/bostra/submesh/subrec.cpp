@@ -63,6 +63,9 @@ void kSubrecReadSides(SubrecCursor& c, rt::fvec<int> ND, rt::fmat<int> LIST, int
 }
 
 void kSubrecPutItems(int IUNIT, int NEL, const std::vector<std::int32_t>& v) {
+    // A record written anew is read from the file again.
+    if (IUNIT == kSubdomainUnit && NEL >= 1 && static_cast<std::size_t>(NEL) <= csubrec.REC.size())
+        csubrec.REC[NEL - 1].clear();
     rt::Units& u = rt::units();
     if (v.size() > static_cast<std::size_t>(kSubrecItems) ||
         !u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
