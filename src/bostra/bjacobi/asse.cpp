@@ -1,4 +1,7 @@
 // asse and bjelem: the patch matrix, load and coupling block from constrained element matrices.
+#include <algorithm>
+#include <cstddef>
+
 #include "bostra/bjacobi/bjacobi.hpp"
 #include "bostra/bjutil/bjutil.hpp"
 #include "bostra/commons/ceqsys.hpp"
@@ -45,8 +48,6 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
     const int NDOFAC = P.NDOFAC, NDOFIN = P.NDOFIN;
     auto& w = csolve21;
     const rt::fmat<double> XKEL = w.XKEL.view();
-    int IFOUND = 0;
-
     for (int l = 1; l <= P.NREL0; ++l) {
         const int NEL = P.NELS0(l);
         int NDOFS = 0;
@@ -55,19 +56,31 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
         const int NAN_ = NDOFEL * NDOFEL + NDOFEL;
         if (NAN_ > kBjRecord) rt::fail_run(rt::fmt::free("ASSE: NAN TOO BIG", NAN_, kBjRecord));
 
-        storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, 1, IFOUND);
-        if (IFOUND == 1) {
+        // The element's record of this pass, or its matrix computed and kept.
+        auto& c = cbjstore;
+        const std::size_t key = static_cast<std::size_t>(NEL > 0 ? NEL : 0);
+        if (c.WHEN.size() <= key) {
+            c.WHEN.resize(key + 1, 0);
+            c.AT.resize(key + 1, 0);
+        }
+        if (c.WHEN[key] == c.PASS && c.PASS != 0) {
+            const double* rec = c.RECS.data() + c.AT[key];
             int k = 0;
             for (int j = 1; j <= NDOFEL; ++j)
-                for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = w.ANEL(++k);
-            for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = w.ANEL(++k);
+                for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = rec[k++];
+            for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = rec[k++];
         } else {
             bjelem(NEL, kBjNcxk0, XKEL, w.RHEL);
+            if (c.RECS.size() < static_cast<std::size_t>(c.USED + NAN_))
+                c.RECS.resize(std::max<std::size_t>(static_cast<std::size_t>(c.USED + NAN_), 2 * c.RECS.size()));
+            double* rec = c.RECS.data() + c.USED;
             int k = 0;
             for (int j = 1; j <= NDOFEL; ++j)
-                for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = XKEL(i, j);
-            for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = w.RHEL(i);
-            storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, -1, IFOUND);
+                for (int i = 1; i <= NDOFEL; ++i) rec[k++] = XKEL(i, j);
+            for (int i = 1; i <= NDOFEL; ++i) rec[k++] = w.RHEL(i);
+            c.WHEN[key] = c.PASS;
+            c.AT[key] = c.USED;
+            c.USED += NAN_;
         }
 
         // The element's degrees of freedom of one component in its order (slot by slot), each

@@ -4,6 +4,8 @@
 // clear, gather and scatter values along the degree-of-freedom chains of the nodes.
 #pragma once
 
+#include <vector>
+
 #include "bostra/submesh/submesh.hpp"
 #include "runtime/farray.hpp"
 

@@ -103,8 +103,23 @@ void arebuf2p(rt::fvec<double> A, int LDA, int M, int N);
 // (at least COUNT words) into which they were copied.
 const double* arebuf2v(rt::fvec<double> SCRATCH, int COUNT);
 
+// Beside the element store: every element record (XKEL by columns, then RHEL) since the store
+// was last reset, so that the patch assembly computes each element matrix once a factorisation
+// pass however many patches hold the element (the store's 10,000 words keep 36 records, and
+// patches taken initial element after initial element come back to an element after many
+// more). Each reset of the store (storebj MODE 0) begins a new PASS; element NEL's record lies
+// at AT[NEL] in RECS when WHEN[NEL] is the current pass.
+struct Cbjstore {
+    int PASS = 0;
+    std::vector<int> WHEN;
+    std::vector<long> AT;
+    std::vector<double> RECS;
+    long USED = 0;
+};
+inline Cbjstore cbjstore;
+
 // ---- The element store ----
-// MODE 0 resets, -1 stores REC(1..LEN) under KEY, 1 looks KEY up (IFOUND 1 and the record in
+// MODE 0 resets (and begins a new pass of cbjstore), -1 stores REC(1..LEN) under KEY, 1 looks KEY up (IFOUND 1 and the record in
 // REC, or IFOUND 0). Its state is the block cstore; the algorithm is that of store.
 void storebj(rt::fvec<double> STORAGE, int LSTOR, rt::fvec<int> IKEY, int NSLOT, rt::fvec<int> INEXT,
              rt::fvec<int> ISTART, int KEY, rt::fvec<double> REC, int LEN, int MODE, int& IFOUND);
