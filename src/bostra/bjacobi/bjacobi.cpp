@@ -120,12 +120,20 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     auto& s = csolve2;
     auto& w = csolve21;
     Bjpatch& P = cbjrun.patch;
+    // The copies between the vectors run over the locations' ranges, found by the
+    // factorisation pass (the mesh stays as it is for the later sweeps of a solve).
+    if (IFIRST == 1) cbjrun.runs = location_runs();
+    auto copy = [&](rt::fmat<const double> A, rt::fmat<double> B) {
+        if (A.data() == B.data() && A.ld() == B.ld()) return;
+        for (int c = 1; c <= NREQNS; ++c)
+            for (const auto& [a, b] : cbjrun.runs) std::copy(&A(a, c), &A(b, c) + 1, &B(a, c));
+    };
     // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
     // switch and traces nothing.
     const int SLOT0 = gutil::dbgslot("bjacobi0", "BJACOBI0");
     const int SLOT1 = gutil::dbgslot("bjacobi1", "BJACOBI1");
     (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
-    scopybj(U1, U2);
+    copy(U1, U2);
 
     if (IFIRST == 1) {
         cbjrun.factored = 0;
@@ -210,7 +218,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
         if (cbjrun.NRCORN != csubact.NRCORN)
             rt::fail_run(rt::fmt::free("BJACOBI: THE PASS FOUND", cbjrun.NRCORN, " PATCHES, SUBMESH5 NUMBERED",
                                        csubact.NRCORN, " CORNERS - STOP"));
-        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+        if (ICOPY == 1 || NSWEEP > 1) copy(U2, U1);
         awrbuf0(NWRITE);
         cbjrun.factored = 1;
         if (ITER >= NSWEEP) return;
@@ -222,7 +230,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
         ITER += 1;
         if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
         arebuf1m();
-        if (IFGS == 0) scopybj(U1, U2);
+        if (IFGS == 0) copy(U1, U2);
         for (int k = 1; k <= cbjrun.NRCORN; ++k) {
             P.NRNODAC = kBjacobiRead1();
             arebuf1p(P.IANOD, P.NRNODAC, P.NRNODAC, 1);
@@ -245,7 +253,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                            NDOFINTOT);
             kBjacobiApply(U1, U2, WP, NDOFTOT, NDOFINTOT, INHOM, IFGS, t1);
         }
-        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+        if (ICOPY == 1 || NSWEEP > 1) copy(U2, U1);
     }
 }
 

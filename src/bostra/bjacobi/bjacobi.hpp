@@ -4,6 +4,7 @@
 // clear, gather and scatter values along the degree-of-freedom chains of the nodes.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "bostra/submesh/submesh.hpp"
@@ -76,6 +77,7 @@ struct Cbjrun {
     int factored = 0;
     rt::Arr1<int, 8000> MARK;
     Subrec rec;  // the subdomain record a factorisation pass reads
+    std::vector<std::pair<int, int>> runs;  // the locations of the last factorisation pass (location_runs)
 };
 inline Cbjrun cbjrun;
 

@@ -41,20 +41,6 @@ void snrm2ds(rt::fmat<const double> X, double& S) {
     S = sum;
 }
 
-LocationRuns gmres_location_runs() {
-    std::vector<int> locs;
-    walk_locations([&](int L) { locs.push_back(L); });
-    std::sort(locs.begin(), locs.end());
-    LocationRuns runs;
-    for (int L : locs) {
-        if (!runs.empty() && runs.back().second + 1 == L)
-            runs.back().second = L;
-        else if (runs.empty() || runs.back().second < L)
-            runs.emplace_back(L, L);
-    }
-    return runs;
-}
-
 namespace {
 
 // Sum of x(i) y(i), i < n, in four interleaved partial sums.

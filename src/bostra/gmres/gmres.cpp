@@ -66,7 +66,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
     };
 
     // The locations of the solve, found once.
-    const LocationRuns R = gmres_location_runs();
+    const LocationRuns R = location_runs();
     GmresState s;
     double BETA0 = 0, BETAPREV = 0;
     int NWLATER = 0;  // later applications spill nothing

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bostra/dbutil2/node_walk.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -48,11 +49,8 @@ void sdotds(rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
 void smultds(rt::fmat<double> X, double A);
 void snrm2ds(rt::fmat<const double> X, double& S);
 
-// The same locations as ranges of consecutive locations (first, last), ascending: a solve finds
-// them once, and the kernels below then run along each component's column over the ranges
-// instead of walking the mesh (the sums taken component by component, range by range).
-using LocationRuns = std::vector<std::pair<int, int>>;
-LocationRuns gmres_location_runs();
+// The same over the locations as ranges (location_runs, found once per solve): along each
+// component's column, the sums taken component by component, range by range.
 void saxpyds(const LocationRuns& R, rt::fmat<double> X, rt::fmat<const double> Y, double A, double B);
 void sdotds(const LocationRuns& R, rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
 void smultds(const LocationRuns& R, rt::fmat<double> X, double A);
