@@ -11,7 +11,7 @@
 // with each side alone in a fresh process of its own (this program again, with --alone), the two
 // sides alternating for three rounds, each keeping its least CPU time: the ratio that decides
 // the comparison, since within one process each side runs on the caches and memory the other
-// left. The last line sums the run up for scripts:
+// left. Times are CPU times of the process. The last line sums the run up for scripts:
 //   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
 // (T from the solves alone).
 //
@@ -42,7 +42,22 @@
 #include "surfs/tapes.hpp"
 
 using cplx = std::complex<double>;
-using Clock = std::chrono::steady_clock;
+
+// Every time of the benchmark is the CPU time of the process (its one thread's, with products
+// on one thread), so that a shared machine's other work does not count in it.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<CpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using Clock = CpuClock;
 
 namespace {
 
@@ -253,11 +268,7 @@ double best_of(F run) {
     return best;
 }
 
-double cpu_now() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+double cpu_now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
 // What the system alone takes to write BYTES to a new file of the working directory in pieces
 // of the tapes' window and to read back backwards those that the window no longer holds, as the
