@@ -13,8 +13,8 @@
 // records of an earlier stream are never read again). Every record is written through to the
 // file at once, so that a failed write (a full disk, a file-size limit) ends the run where it
 // happens instead of leaving a short record for a later sweep to read.
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <span>
 #include <string>
