@@ -121,8 +121,12 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     auto& w = csolve21;
     Bjpatch& P = cbjrun.patch;
     // The copies between the vectors run over the locations' ranges, found by the
-    // factorisation pass (the mesh stays as it is for the later sweeps of a solve).
-    if (IFIRST == 1) cbjrun.runs = location_runs();
+    // factorisation pass (the mesh stays as it is for the later sweeps of a solve), or again
+    // when the stream was written otherwise.
+    if (IFIRST == 1 || cbjrun.runs_stream != cbuffmem.STREAMS) {
+        cbjrun.runs = location_runs();
+        cbjrun.runs_stream = cbuffmem.STREAMS;
+    }
     auto copy = [&](rt::fmat<const double> A, rt::fmat<double> B) {
         if (A.data() == B.data() && A.ld() == B.ld()) return;
         for (int c = 1; c <= NREQNS; ++c)
@@ -140,6 +144,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
         ITER = 1;
         if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
         awrbuf1m();
+        cbjrun.runs_stream = cbuffmem.STREAMS;
         int IFOUND = 0;
         storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, 0, w.ANEL, 0, 0, IFOUND);
         cbjrun.NRCORN = 0;

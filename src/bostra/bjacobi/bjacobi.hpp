@@ -78,6 +78,7 @@ struct Cbjrun {
     rt::Arr1<int, 8000> MARK;
     Subrec rec;  // the subdomain record a factorisation pass reads
     std::vector<std::pair<int, int>> runs;  // the locations of the last factorisation pass (location_runs)
+    long runs_stream = -1;                  // the stream (cbuffmem.STREAMS) they belong to
 };
 inline Cbjrun cbjrun;
 

@@ -166,6 +166,7 @@ void kAwrbufRead(int M, int N, T take) {
 void awrbuf1m() {
     cbuff3.IPOS = 1;
     cbuff3.IREC = 1;
+    cbuffmem.STREAMS += 1;
 }
 
 void awrbuf1p(rt::fvec<const int> IA, int LDA, int M, int N) {

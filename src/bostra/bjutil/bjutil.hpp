@@ -38,7 +38,8 @@ inline constexpr int kFactorUnit = 13;
 // in memory while the records up to it hold at most LIMIT words, and only later ones go to
 // unit 13. What the stream reports (the records written, the messages) is the same either way.
 // Record k is RECS[(k - 1) * LEN ...]; NREC records of length LEN are held. WIN is where the
-// values being read lie: BUF, or a record in memory.
+// values being read lie: BUF, or a record in memory. STREAMS counts the streams begun
+// (awrbuf1m), so that what belongs to one stream can tell it is still the current one.
 inline constexpr long kStreamMemoryWords = 16000000;  // 128 MB
 struct Cbuffmem {
     long LIMIT = kStreamMemoryWords;
@@ -46,6 +47,7 @@ struct Cbuffmem {
     int NREC = 0;
     std::vector<double> RECS;
     const double* WIN = nullptr;
+    long STREAMS = 0;
 };
 inline Cbuffmem cbuffmem;
 
