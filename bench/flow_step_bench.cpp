@@ -12,7 +12,17 @@
 // the assembly (every melmcon the solver asks for) and the elimination timed apart. The
 // assembly time per element must stay flat; the elimination's grows with the front.
 //
-//   flow_step_bench [seconds per element case, default 0.3] [steps per mesh, default 3]
+// Part 3: the same meshes, one step's system solved by the frontal solver and by GMRES over
+// the block-Jacobi sweep (step2 with ISOLVER 1 and 2, GMRESEPS 1e-6 as in the oblique-shock deck,
+// LENBUF 100,000 words, more than the largest patch item), both from the same state, for subdomains of K2 x L2
+// elements (K2 = L2 in {1, 2, 4}, at most an initial element). Process CPU time, best of the
+// steps; the subdomains (submesh0, once per mesh) apart; the largest difference of the two
+// solutions relative to the largest value; GMRES / frontal per mesh with the best K2.
+//
+//   flow_step_bench [seconds per element case, default 0.3] [steps per mesh, default 3] [parts, default 123]
+//                   [Part 3 on the mesh of this many elements only] [its K2 only]
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -20,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,18 +48,29 @@
 #include "bostra/constrn2/constrn2.hpp"
 #include "bostra/dbase21/dbase21.hpp"
 #include "bostra/elem/elem.hpp"
+#include "bostra/bjutil/bjutil.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
+#include "bostra/submesh/submesh.hpp"
 #include "bostra/usertg1/step.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
+#include "support/project.hpp"
 #include "flow_case.hpp"
 #include "surfs/tapes.hpp"
 
 namespace {
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The CPU time of the process.
+double cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // A fresh data base and the flow problem's blocks.
 void reset(double REYNOLD, int IVISCFL) {
@@ -84,11 +106,85 @@ Cassembly cassembly;
 
 }  // namespace
 
+// The mesh of Part 2 and 3: N0 x N0 initial squares split into four SPLITS times.
+void step_mesh(int N0, int splits) {
+    reset(1.0e8, 1);
+    auto mesh = test::BostraMesh::rectangle(N0, N0, {0, 0});
+    mesh.hand_over(test::maps::stretched(1.0 / N0, 1.0 / N0));
+    for (int s = 0; s < splits; ++s) {
+        std::vector<std::pair<int, int>> cuts;
+        for (int e : mesh.active()) cuts.emplace_back(e, 4);
+        mesh.split_all(cuts);
+    }
+}
+
+// The new state of one step from the bench's state with solver ISOLVER: the least CPU time of
+// NSTEPS steps; SOL receives the solution at the active locations.
+double solve_step(int ISOLVER, int nsteps, std::vector<double>& SOL) {
+    double best = 1e300;
+    for (int s = 0; s < nsteps; ++s) {
+        set_state();
+        rt::TerminalRedirect quiet;
+        const double t0 = cpu();
+        bostra::step2(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ISOLVER, 1e-6);
+        best = std::min(best, cpu() - t0);
+        surfs::close_all_tapes();
+    }
+    SOL.clear();
+    bostra::walk_locations([&](int L) {
+        for (int c = 1; c <= 4; ++c) SOL.push_back(bostra::cunew.UNEW(L, c));
+    });
+    return best;
+}
+
+void gmres_against_frontal(int nsteps, int only, int only_K2) {
+    // submesh0 and the solver read their answers through the command reader of a project.
+    test::Project project("bench", std::string(200, ' ') + "\n");
+    std::printf("\nOne step's system: frontal solver against GMRES over the block-Jacobi sweep (GMRESEPS 1e-6, "
+                "LENBUF 100000), CPU seconds, best of %d\n", nsteps);
+    std::printf("%8s %10s | %3s %10s %10s %9s | %s\n", "elements", "frontal s", "K2", "submesh0 s", "GMRES s",
+                "diff", "GMRES/frontal");
+    bostra::cbuff31.LENBUF = 100000;
+    for (int N0 : {16, 22})
+        for (int splits = 0; splits <= 2; ++splits) {
+            if (only > 0 && N0 * N0 << (2 * splits) != only) continue;
+            step_mesh(N0, splits);
+            std::vector<double> front, iter;
+            const double tf = solve_step(1, nsteps, front);
+            double scale = 0;
+            for (double v : front) scale = std::max(scale, std::fabs(v));
+            double best = 1e300;
+            for (int K2 = 1; K2 <= (1 << splits); K2 *= 2) {
+                if (only_K2 > 0 && K2 != only_K2) continue;
+                double tsub = 0;
+                {
+                    rt::TerminalRedirect quiet("IWS=0\n");
+                    const double t0 = cpu();
+                    bostra::submesh0(K2, K2);
+                    tsub = cpu() - t0;
+                }
+                bostra::cstep2.ISUBDOM = 1;
+                const double tg = solve_step(2, nsteps, iter);
+                double d = 0;
+                for (std::size_t i = 0; i < iter.size() && i < front.size(); ++i)
+                    d = std::max(d, std::fabs(iter[i] - front[i]));
+                std::printf("%8d %10.4f | %3d %10.4f %10.4f %9.1e | %.2f\n", bostra::cdata.NRELEM, tf, K2, tsub, tg,
+                            d / scale, tg / tf);
+                best = std::min(best, tg);
+                rt::units().close(bostra::kSubdomainUnit);
+            }
+            std::printf("%8d best GMRES/frontal %.2f\n", bostra::cdata.NRELEM, best / tf);
+            std::fflush(stdout);
+        }
+}
+
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
     const int nsteps = argc > 2 ? std::atoi(argv[2]) : 3;
+    const std::string parts = argc > 3 ? argv[3] : "123";
     bench::flow_start();
     bostra::install_flow_problem();
+    if (parts.find('1') != std::string::npos) {
 
     std::printf("Flow element matrix and load through melmcon, 10 x 10 mesh\n");
     std::printf("%6s %10s %8s %6s %10s\n", "order", "REYNOLD", "IVISCFL", "NDOF", "us/elem");
@@ -107,6 +203,10 @@ int main(int argc, char** argv) {
                 std::printf("%6d %10.0e %8d %6d %10.2f\n", P, RE, IV, bostra::cpreso.NDOF, us);
                 std::fflush(stdout);
             }
+    }
+    if (parts.find('3') != std::string::npos)
+        gmres_against_frontal(nsteps, argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 0);
+    if (parts.find('2') == std::string::npos) return 0;
 
     std::printf("\nWhole steps (step2 with the frontal solver, then testcon), order 1, inviscid, IVISCFL 1\n");
     std::printf("%8s %8s %12s %14s %14s %14s %12s\n", "elements", "nodes", "step ms", "assembly us/el",
@@ -121,14 +221,7 @@ int main(int argc, char** argv) {
     };
     for (int N0 : {16, 22})
         for (int splits = 0; splits <= 2; ++splits) {
-            reset(1.0e8, 1);
-            auto mesh = test::BostraMesh::rectangle(N0, N0, {0, 0});
-            mesh.hand_over(test::maps::stretched(1.0 / N0, 1.0 / N0));
-            for (int s = 0; s < splits; ++s) {
-                std::vector<std::pair<int, int>> cuts;
-                for (int e : mesh.active()) cuts.emplace_back(e, 4);
-                mesh.split_all(cuts);
-            }
+            step_mesh(N0, splits);
             set_state();
             double best_step = 1e300, best_asm = 0, best_test = 1e300;
             for (int s = 0; s < nsteps; ++s) {

@@ -2,7 +2,8 @@
 // meshes, prints its errors against the exact flow on each and the observed rates (log2 of
 // the ratio of the errors of successive meshes, each twice as fine as the one before).
 //
-//   build/bench/flow_verification [largest N] [case ...]     (cases: tube, plate; default all)
+//   build/bench/flow_verification [largest N] [case ...]     (cases: tube, oblique, plate; default
+//   all; "solvers" runs the oblique shock with the frontal solver and with GMRES, alternating)
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
+    if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
     if (wanted("plate")) status |= flow_bench::run_plate(std::min(largest, 32));
     return status;
 }

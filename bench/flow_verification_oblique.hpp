@@ -7,11 +7,15 @@
 // the run at CFL 2). Each mesh also runs at CFL 4, and the changes of the plateau are printed.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "flow_verification_table.hpp"
@@ -20,6 +24,8 @@
 #include "support/flow_verification_oblique.hpp"
 
 namespace flow_bench {
+
+using ObliqueErrorsRow = std::array<double, 5>;
 
 // The ramp on N = 10, 20, ... up to LARGEST (at most 40: the data base takes at most 500
 // initial elements, and the finest mesh is 20's split once); 1 when a run failed.
@@ -72,6 +78,65 @@ inline int run_oblique(int largest) {
                 ex.beta * 180 / std::numbers::pi, ex.p_ratio, ex.rho_ratio);
     print_table("Oblique shock: errors against the exact oblique-shock relations",
                 {"beta (deg)", "p2/p1", "rho2/rho1", "rho wedge", "flow (deg)", "H mean", "H max"}, rows);
+    return 0;
+}
+
+// The ramp at CFL 2 solved by the frontal solver and by GMRES over the block-Jacobi sweep
+// (subdomains of K2 x K2 elements, K2 = 1 and 2), on N = 10, 20, ... up to LARGEST: the runs
+// alternate, REPEATS rounds, and each keeps its least CPU time (bostra's, its text conversion
+// included); the errors of every solver and the ratio GMRES / frontal. 1 when a run failed.
+inline double children_cpu() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+inline int run_oblique_solvers(int largest, int repeats = 2) {
+    largest = std::min(largest, 40);
+    std::printf("oblique shock, CFL 2: frontal solver against GMRES (GMRESEPS 1e-6, LENBUF 10000), CPU seconds, best "
+                "of %d alternating rounds\n", repeats);
+    std::printf("%4s %8s %8s %9s %10s %10s %10s %10s %10s %14s %12s\n", "N", "solver", "K2", "CPU s", "beta err",
+                "p err", "rho err", "wedge err", "H mean", "GMRES/frontal", "cycles/step");
+    for (int R = 10; R <= largest; R *= 2) {
+        struct Way {
+            int ISOLVER, K2;
+            double best = 1e300;
+            ObliqueErrorsRow e{};
+            double cycles = 0;  // GMRES cycles per step
+        };
+        std::vector<Way> ways{{1, 0}, {2, 1}};
+        if (R > 20) ways.push_back({2, 2});
+        for (int k = 0; k < repeats; ++k)
+            for (Way& w : ways) {
+                test::BostraDir dir(test::verify::kFlowConfig);
+                test::verify::ObliqueRamp c;
+                c.N = std::min(R, 20);
+                c.REFINE = R / c.N - 1;
+                c.MAXTIME = 20 * c.resolution();
+                c.ISOLVER = w.ISOLVER;
+                c.K2 = std::max(w.K2, 1);
+                const double t0 = children_cpu();
+                const auto r = test::verify::run_ramp(c);
+                const double s = children_cpu() - t0;
+                if (!r.ok) {
+                    std::fprintf(stderr, "oblique shock N=%d ISOLVER=%d: %s\n", R, w.ISOLVER, r.failure.c_str());
+                    return 1;
+                }
+                w.best = std::min(w.best, s);
+                long steps = 0, cycles = 0;
+                for (std::size_t at = 0; (at = r.out.find(" TIME STEP NUMBER =", at)) != std::string::npos; ++at) ++steps;
+                for (std::size_t at = 0; (at = r.out.find(" ITER,BETA,RATE =", at)) != std::string::npos; ++at) ++cycles;
+                w.cycles = steps > 0 ? static_cast<double>(cycles) / static_cast<double>(steps) : 0;
+                const auto& e = r.errors;
+                w.e = {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.enthalpy_mean};
+            }
+        for (const Way& w : ways)
+            std::printf("%4d %8s %8d %9.2f %10.3e %10.3e %10.3e %10.3e %10.3e %14.2f %12.2f\n", R,
+                        w.ISOLVER == 1 ? "frontal" : "GMRES", w.K2, w.best, w.e[0], w.e[1], w.e[2], w.e[3], w.e[4],
+                        w.best / ways[0].best, w.cycles);
+        std::fflush(stdout);
+    }
     return 0;
 }
 

@@ -7,14 +7,22 @@
 // against UMFPACK on the same assembled system, and what the smallest work array costs
 // against a large one (the smallest one writes an equation record to tape for almost every
 // elimination), beside the least that the system's own writes and reads of its tape files make
-// it cost. Times are the best of repeated runs. The last line sums the run up for scripts:
+// it cost. Times are the best of repeated runs. The whole solve is also timed against UMFPACK
+// with each side alone in a fresh process of its own (this program again, with --alone), the two
+// sides alternating for three rounds, each keeping its least CPU time: the ratio that decides
+// the comparison, since within one process each side runs on the caches and memory the other
+// left. Times are CPU times of the process. The last line sums the run up for scripts:
 //   summary: min elimination/dgemm on fronts >= 400 = R, max time frontal/UMFPACK = T
+// (T from the solves alone).
 //
 //   frontal_bench [flop budget per case, default 2e10] [threads of large products, default 1]
 //                 [one case only, e.g. "Q1 sym ndof 9 k 32"]
+//   frontal_bench --alone frontal|umfpack "Q1 sym ndof 9 k 32" [threads]
+//                 (one side of one case: prints "cpu SECONDS", its least of repeated solves)
 //
 // Run it in a scratch folder: the solver's tapes are files in the working directory.
 #include <fcntl.h>
+#include <time.h>
 #include <umfpack.h>
 #include <unistd.h>
 
@@ -34,7 +42,22 @@
 #include "surfs/tapes.hpp"
 
 using cplx = std::complex<double>;
-using Clock = std::chrono::steady_clock;
+
+// Every time of the benchmark is the CPU time of the process (its one thread's, with products
+// on one thread), so that a shared machine's other work does not count in it.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<CpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using Clock = CpuClock;
 
 namespace {
 
@@ -245,6 +268,8 @@ double best_of(F run) {
     return best;
 }
 
+double cpu_now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
 // What the system alone takes to write BYTES to a new file of the working directory in pieces
 // of the tapes' window and to read back backwards those that the window no longer holds, as the
 // smallest work array's tape is written and read: the best seconds of repeated runs, or -1
@@ -340,6 +365,79 @@ double umfpack_solve(const Problem<T>& p, std::vector<T>& x, double& uflops) {
     return t;
 }
 
+// The assembled system in UMFPACK's column form, and one UMFPACK solve of it (symbolic and
+// numeric factorisations and the solve).
+struct UmfSystem {
+    int n = 0;
+    std::vector<int> Ap, Ai;
+    std::vector<double> Ax, Az, br, bi;
+};
+
+template <class T>
+UmfSystem umf_system(const Problem<T>& p) {
+    UmfSystem u;
+    const int n = u.n = p.nunk, ne = p.unknowns();
+    std::vector<int> ti, tj;
+    std::vector<double> tx, tz;
+    std::vector<T> b(static_cast<std::size_t>(n), T(0.0));
+    for (int e = 0; e < p.nelem; ++e)
+        for (int i = 0; i < ne; ++i) {
+            b[static_cast<std::size_t>(p.global(e, i))] += p.load(e, i);
+            for (int j = 0; j < ne; ++j) {
+                ti.push_back(p.global(e, i));
+                tj.push_back(p.global(e, j));
+                const T v = p.entry(e, i, j);
+                if constexpr (std::is_same_v<T, double>) {
+                    tx.push_back(v);
+                } else {
+                    tx.push_back(v.real());
+                    tz.push_back(v.imag());
+                }
+            }
+        }
+    const int nz = static_cast<int>(ti.size());
+    u.Ap.assign(static_cast<std::size_t>(n) + 1, 0);
+    u.Ai.assign(static_cast<std::size_t>(nz), 0);
+    u.Ax.assign(static_cast<std::size_t>(nz), 0.0);
+    u.br.resize(static_cast<std::size_t>(n));
+    u.bi.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        u.br[static_cast<std::size_t>(i)] = std::real(b[static_cast<std::size_t>(i)]);
+        u.bi[static_cast<std::size_t>(i)] = std::imag(b[static_cast<std::size_t>(i)]);
+    }
+    if constexpr (std::is_same_v<T, double>) {
+        umfpack_di_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), u.Ap.data(), u.Ai.data(), u.Ax.data(),
+                                  nullptr);
+    } else {
+        u.Az.assign(static_cast<std::size_t>(nz), 0.0);
+        umfpack_zi_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), tz.data(), u.Ap.data(), u.Ai.data(),
+                                  u.Ax.data(), u.Az.data(), nullptr);
+    }
+    return u;
+}
+
+template <class T>
+void umf_solve_once(UmfSystem& u) {
+    void *sym = nullptr, *num = nullptr;
+    const int n = u.n;
+    std::vector<double> xr(static_cast<std::size_t>(n)), xi(xr);
+    if constexpr (std::is_same_v<T, double>) {
+        umfpack_di_symbolic(n, n, u.Ap.data(), u.Ai.data(), u.Ax.data(), &sym, nullptr, nullptr);
+        umfpack_di_numeric(u.Ap.data(), u.Ai.data(), u.Ax.data(), sym, &num, nullptr, nullptr);
+        umfpack_di_solve(UMFPACK_A, u.Ap.data(), u.Ai.data(), u.Ax.data(), xr.data(), u.br.data(), num, nullptr,
+                         nullptr);
+        umfpack_di_free_symbolic(&sym);
+        umfpack_di_free_numeric(&num);
+    } else {
+        umfpack_zi_symbolic(n, n, u.Ap.data(), u.Ai.data(), u.Ax.data(), u.Az.data(), &sym, nullptr, nullptr);
+        umfpack_zi_numeric(u.Ap.data(), u.Ai.data(), u.Ax.data(), u.Az.data(), sym, &num, nullptr, nullptr);
+        umfpack_zi_solve(UMFPACK_A, u.Ap.data(), u.Ai.data(), u.Ax.data(), u.Az.data(), xr.data(), xi.data(),
+                         u.br.data(), u.bi.data(), num, nullptr, nullptr);
+        umfpack_zi_free_symbolic(&sym);
+        umfpack_zi_free_numeric(&num);
+    }
+}
+
 // The library's matrix product rate (GFlop/s) on one core, for a square product of order N:
 // the best of TRIALS trials of a tenth of a second, as the solver's times are bests of
 // repeated runs.
@@ -371,13 +469,32 @@ struct Totals {
     double max_time = 0;       // frontal / UMFPACK
 };
 
-template <class T>
-void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot, const char* only) {
-    if (only) {
-        char name[64];
-        std::snprintf(name, sizeof name, "Q%d %s ndof %d k %d", order, kind_name(kind), ndof, k);
-        if (std::string(name) != only) return;
+std::string case_name(int order, int k, int ndof, Kind kind) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Q%d %s ndof %d k %d", order, kind_name(kind), ndof, k);
+    return name;
+}
+
+// The least CPU seconds of SIDE ("frontal" or "umfpack") on case NAME, each run in a fresh
+// process of this program (EXE); -1 when the process failed.
+double alone(const std::string& exe, const char* side, const std::string& name, int threads) {
+    const std::string cmd = "'" + exe + "' --alone " + side + " '" + name + "' " + std::to_string(threads);
+    std::fflush(stdout);
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return -1;
+    double t = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "cpu %lf", &t) == 1) break;
+    while (std::fgets(line, sizeof line, f)) {
     }
+    return pclose(f) == 0 ? t : -1;
+}
+
+template <class T>
+void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot, const char* only,
+              const std::string& exe, int threads) {
+    if (only && case_name(order, k, ndof, kind) != only) return;
     Problem<T> p(order, k, ndof, kind);
     auto cb = p.callbacks();
     auto& c1 = surfs::surfc1;
@@ -454,8 +571,21 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     const double rate = flops / telim[0] * 1e-9;
     const double ratio = rate / product;
     const double tratio = ttotal[0] / tumf;
+    // Each side alone in fresh processes, alternating, three rounds.
+    double alone_f = 1e300, alone_u = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const double f = alone(exe, "frontal", case_name(order, k, ndof, kind), threads);
+        const double u = alone(exe, "umfpack", case_name(order, k, ndof, kind), threads);
+        if (f < 0 || u < 0) {
+            std::printf("the solve alone failed (%s)\n", case_name(order, k, ndof, kind).c_str());
+            std::exit(1);
+        }
+        alone_f = std::min(alone_f, f);
+        alone_u = std::min(alone_u, u);
+    }
+    const double aratio = alone_f / alone_u;
     if (mfw >= 400) tot.min_ratio = std::min(tot.min_ratio, ratio);
-    tot.max_time = std::max(tot.max_time, tratio);
+    tot.max_time = std::max(tot.max_time, aratio);
     // What the smallest work array adds, as a share of its whole solve: the tape traffic of a
     // dump for almost every elimination (both arrays eliminate the same way).
     const double share = std::max(0.0, (ttotal[1] - ttotal[0]) / ttotal[1]);
@@ -468,10 +598,65 @@ void run_case(int order, int k, int ndof, Kind kind, double budget, Totals& tot,
     // The frontal elimination's operations against UMFPACK's count for the same system.
     char fl[16] = "    -";
     if (uflops > 0) std::snprintf(fl, sizeof fl, "%5.1f", flops / uflops);
-    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.4f %7.2f %7.2f %6.2f %9.4f %s %6.2f %9.4f %6.2f %s %5.2f %7d %8.1e\n",
-                order, kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, fl, tratio, ttotal[1],
-                ttotal[1] / ttotal[0], floor, share, dumps[1], d / s);
+    std::printf("Q%d %-7s ndof %d k %3d %8d %5ld %8.4f %7.2f %7.2f %6.2f %9.4f %s %6.2f %9.4f %9.4f %6.2f %9.4f %6.2f "
+                "%s %5.2f %7d %8.1e\n",
+                order, kind_name(kind), ndof, k, p.nunk, mfw, telim[0], rate, product, ratio, tumf, fl, tratio, alone_f,
+                alone_u, aratio, ttotal[1], ttotal[1] / ttotal[0], floor, share, dumps[1], d / s);
     std::fflush(stdout);
+}
+
+// One side of one case, for --alone: the whole frontal solve (prefront included) with the
+// large work array, or UMFPACK's; prints the least CPU seconds of repeated solves.
+template <class T>
+int run_alone(const char* side, int order, int k, int ndof, Kind kind) {
+    Problem<T> p(order, k, ndof, kind);
+    double best = 1e300;
+    if (std::string(side) == "umfpack") {
+        UmfSystem u = umf_system(p);
+        best = best_of([&] {
+            const double t0 = cpu_now();
+            umf_solve_once<T>(u);
+            return cpu_now() - t0;
+        });
+    } else {
+        auto cb = p.callbacks();
+        auto& c1 = surfs::surfc1;
+        const int isym = kind == Kind::laplace ? 1 : 2;
+        std::vector<int> IN(static_cast<std::size_t>(p.nelem), p.ref.nn), IA0;
+        for (int e = 0; e < p.nelem; ++e)
+            for (int l = 0; l < p.ref.nn; ++l) IA0.push_back((p.node(e, l) + 1) * 100 + ndof);
+        const long ncode = static_cast<long>(IA0.size());
+        std::vector<T> A;
+        best = best_of([&] {
+            c1 = surfs::Surfc1{};
+            surfs::surfc2 = surfs::Surfc2{};
+            c1.ISYM = isym;
+            c1.NUMELM = p.nelem;
+            c1.NRHS = 1;
+            c1.IASSEM = 1;
+            c1.NICMUL = 100;
+            c1.NFSOUT = 6;
+            std::vector<int> IA = IA0;
+            IA.resize(static_cast<std::size_t>(2 * (ncode + p.ref.nn)));
+            c1.MA = static_cast<int>(IA.size());
+            int minsym = 0, minuns = 0, minrhs = 0;
+            const double t0 = cpu_now();
+            surfs::surfsp<T>(IN, IA, minsym, minuns, minrhs, cb);
+            const long mfw = surfs::surfc2.MFW;
+            const long smallest = (isym == 2 ? minuns : minsym) + minrhs;
+            const long records = static_cast<long>(p.nunk) * (mfw + 1);
+            const long ma = smallest + std::min<long>(records + 4 * (mfw + 32) * (mfw + 32), 64L << 20);
+            if (static_cast<long>(A.size()) != ma) A.assign(static_cast<std::size_t>(ma), T(0.0));
+            c1.MA = static_cast<int>(ma);
+            surfs::surfss<T>(A, cb);
+            const double t = cpu_now() - t0;
+            if (c1.IERR != 0) std::exit(1);
+            surfs::close_all_tapes();
+            return t;
+        });
+    }
+    std::printf("cpu %.9f\n", best);
+    return 0;
 }
 
 }  // namespace
@@ -485,6 +670,21 @@ int main(int argc, char** argv) {
     }
     // No program's wording or traces: private tapes, no reports.
     rt::install_profile(rt::Profile{});
+    if (argc >= 4 && std::string(argv[1]) == "--alone") {
+        linalg::dense_kernel.threads = argc > 4 ? std::atoi(argv[4]) : 1;
+        for (int order : {1, 2})
+            for (int ndof : {1, 4, 9})
+                for (Kind kind : {Kind::laplace, Kind::convection, Kind::helmholtz})
+                    for (int k : {8, 16, 32, 64, 128, 256})
+                        if (case_name(order, k, ndof, kind) == argv[3])
+                            return kind == Kind::helmholtz ? run_alone<cplx>(argv[2], order, k, ndof, kind)
+                                                           : run_alone<double>(argv[2], order, k, ndof, kind);
+        std::printf("no case %s\n", argv[3]);
+        return 1;
+    }
+    char exe_path[4096] = {};
+    const ssize_t exe_len = readlink("/proc/self/exe", exe_path, sizeof exe_path - 1);
+    const std::string exe = exe_len > 0 ? std::string(exe_path, static_cast<std::size_t>(exe_len)) : argv[0];
     const double budget = argc > 1 ? std::atof(argv[1]) : 2e10;
     const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
     const char* only = argc > 3 ? argv[3] : nullptr;  // one case, e.g. "Q1 sym ndof 9 k 32"
@@ -494,7 +694,7 @@ int main(int argc, char** argv) {
                 "threads of products with 400 rows or more: %d\n",
                 linalg::dense_kernel_name(), prod_real, prod_cplx, sysconf(_SC_NPROCESSORS_ONLN), threads);
     std::printf("element kind    ndof k   unknowns front   elim s GFlop/s product  ratio umfpack s flops  ratio "
-                "minimal s /large  file  tape   dumps rel.diff\n");
+                "frontal-alone umfpack-alone ratio-alone minimal s /large  file  tape   dumps rel.diff\n");
     Totals tot;
     for (int order : {1, 2})
         for (int ndof : {1, 4, 9})
@@ -502,9 +702,9 @@ int main(int argc, char** argv) {
                 for (int k : {8, 16, 32, 64, 128, 256}) {
                     if (order == 2 && k > 128) continue;
                     if (kind == Kind::helmholtz)
-                        run_case<cplx>(order, k, ndof, kind, budget, tot, only);
+                        run_case<cplx>(order, k, ndof, kind, budget, tot, only, exe, threads);
                     else
-                        run_case<double>(order, k, ndof, kind, budget, tot, only);
+                        run_case<double>(order, k, ndof, kind, budget, tot, only, exe, threads);
                 }
     std::printf("summary: min elimination/dgemm on fronts >= 400 = %.2f, max time frontal/UMFPACK = %.2f\n",
                 tot.min_ratio > 1e299 ? 0.0 : tot.min_ratio, tot.max_time);

@@ -14,8 +14,9 @@
 // subdomain size: the time of submesh0; the factorisation pass (best of three) and a later
 // sweep (best of five) on their own; GMRES (the driver's own routine with the sweep solve2
 // gives it): cycles, sweeps, the whole solve and its largest difference to the frontal solution;
-// its memory: the factor stream (in the buffer and on the file), the Krylov basis in use, the
-// element store and the patch arrays. Each solve runs in a child process, so that its peak
+// its memory: the factor stream (in the buffer and the records kept in memory, and on the
+// file), the Krylov basis in use, the element store with the element records kept for a
+// factorisation pass, and the patch arrays. Each solve runs in a child process, so that its peak
 // resident size above the mesh's is its own. Then the log-log slopes of the factorisation
 // pass and of a sweep against the number of elements (uniform series, from the mesh whose
 // initial elements hold K2 x L2 elements, so that the patches keep their size), the memory of
@@ -81,6 +82,7 @@ struct Outcome {
     double seconds = 0, factor = 0, sweep = 0;
     int cycles = 0, sweeps = 0, ICONV = 0;
     long stream = 0, file = 0, krylov = 0, tapes = 0, extra_kb = 0;  // stream: buffer words in use
+    long elements = 0;  // words of the element records kept for a factorisation pass
     double error = 0;  // largest difference to the frontal solution, relative
     char why[160] = {};  // the last line of a stop
 };
@@ -171,9 +173,12 @@ void iterative(Outcome& o) {
             bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 1, 1, 0, 1, 1, 0, SWEEPS, NW);
             o.factor = std::min(o.factor, now() - t0);
         }
-        // The buffer's words in use and the file's bytes (NW + 1 full records once it spills).
-        o.stream = NW > 0 ? kLenbuf : bostra::cbuff3.IPOS - 1;
-        o.file = NW > 0 ? (static_cast<long>(NW) + 1) * kLenbuf * 8 : 0;
+        // The buffer's words in use with the records kept in memory, and the file's bytes: NW + 1
+        // full records once the stream outgrows the buffer, those beyond the memory's on the file.
+        const long records = NW > 0 ? NW + 1L : 0L;
+        const long kept = std::min(records, bostra::cbuffmem.LIMIT / kLenbuf);
+        o.stream = NW > 0 ? kLenbuf * (1 + kept) : bostra::cbuff3.IPOS - 1;
+        o.file = (records - kept) * kLenbuf * 8;
         for (int k = 0; k < 5; ++k) {
             const double t0 = now();
             bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 0, 0, 0, 1, 1, 0, SWEEPS, NW);
@@ -192,6 +197,7 @@ void iterative(Outcome& o) {
                   RATE, o.ICONV, o.cycles, NWRITE);
     o.seconds = now() - t0;
     o.krylov = static_cast<long>(MVECT + 1) * LMAX * NRQ;
+    o.elements = static_cast<long>(bostra::cbjstore.RECS.size());
     double d = 0, s = 0;
     std::size_t i = 0;
     if (frontal_solution.empty()) return;
@@ -282,7 +288,7 @@ void run_mesh(const char* series, int level) {
             }
             const long store = (bostra::kBjStorage + bostra::kBjRecord) * 8L + 3L * bostra::kBjSlots * 4;
             const long patch = static_cast<long>(sizeof bostra::csolve2) + static_cast<long>(sizeof bostra::csolve21);
-            const long iter_bytes = o.stream * 8 + o.file + o.krylov * 8 + store + patch;
+            const long iter_bytes = o.stream * 8 + o.file + o.krylov * 8 + store + o.elements * 8 + patch;
             std::printf("%44s K2=L2=%d: submesh0 %7.3f s | %2d cycles %3d sweeps ICONV %d, factor %8.3f s, sweep "
                         "%8.4f s, solve %8.3f s | buffer %6.2f MB, file %7.2f MB, Krylov %6.2f MB, all %8.2f MB, "
                         "%8.1f MB peak | diff %.1e\n",

@@ -1,4 +1,7 @@
 // asse and bjelem: the patch matrix, load and coupling block from constrained element matrices.
+#include <algorithm>
+#include <cstddef>
+
 #include "bostra/bjacobi/bjacobi.hpp"
 #include "bostra/bjutil/bjutil.hpp"
 #include "bostra/commons/ceqsys.hpp"
@@ -45,64 +48,65 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
     const int NDOFAC = P.NDOFAC, NDOFIN = P.NDOFIN;
     auto& w = csolve21;
     const rt::fmat<double> XKEL = w.XKEL.view();
-    int IFOUND = 0;
-
     for (int l = 1; l <= P.NREL0; ++l) {
         const int NEL = P.NELS0(l);
-        // Start of each slot's degrees of freedom in the element's order (inactive slots too).
-        int pos[kBjMaxElNod + 1] = {};
         int NDOFS = 0;
-        for (int s = 1; s <= MAXNODBJ; ++s) {
-            pos[s] = NDOFS;
-            NDOFS += P.LOCS(s, l) > 0 ? P.LOCS(s, l) : 0;
-        }
+        for (int s = 1; s <= MAXNODBJ; ++s) NDOFS += P.LOCS(s, l) > 0 ? P.LOCS(s, l) : 0;
         const int NDOFEL = NREQNS * NDOFS;
         const int NAN_ = NDOFEL * NDOFEL + NDOFEL;
         if (NAN_ > kBjRecord) rt::fail_run(rt::fmt::free("ASSE: NAN TOO BIG", NAN_, kBjRecord));
 
-        storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, 1, IFOUND);
-        if (IFOUND == 1) {
+        // The element's record of this pass, or its matrix computed and kept.
+        auto& c = cbjstore;
+        const std::size_t key = static_cast<std::size_t>(NEL > 0 ? NEL : 0);
+        if (c.WHEN.size() <= key) {
+            c.WHEN.resize(key + 1, 0);
+            c.AT.resize(key + 1, 0);
+        }
+        if (c.WHEN[key] == c.PASS && c.PASS != 0) {
+            const double* rec = c.RECS.data() + c.AT[key];
             int k = 0;
             for (int j = 1; j <= NDOFEL; ++j)
-                for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = w.ANEL(++k);
-            for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = w.ANEL(++k);
+                for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = rec[k++];
+            for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = rec[k++];
         } else {
             bjelem(NEL, kBjNcxk0, XKEL, w.RHEL);
+            if (c.RECS.size() < static_cast<std::size_t>(c.USED + NAN_))
+                c.RECS.resize(std::max<std::size_t>(static_cast<std::size_t>(c.USED + NAN_), 2 * c.RECS.size()));
+            double* rec = c.RECS.data() + c.USED;
             int k = 0;
             for (int j = 1; j <= NDOFEL; ++j)
-                for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = XKEL(i, j);
-            for (int i = 1; i <= NDOFEL; ++i) w.ANEL(++k) = w.RHEL(i);
-            storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, NEL, w.ANEL, NAN_, -1, IFOUND);
+                for (int i = 1; i <= NDOFEL; ++i) rec[k++] = XKEL(i, j);
+            for (int i = 1; i <= NDOFEL; ++i) rec[k++] = w.RHEL(i);
+            c.WHEN[key] = c.PASS;
+            c.AT[key] = c.USED;
+            c.USED += NAN_;
         }
 
+        // The element's degrees of freedom of one component in its order (slot by slot), each
+        // with its place in the patch numbering: active (index from 1) or inactive (index from
+        // 1, negated). Each entry of the element matrix goes to one place of the patch arrays.
+        int place[kBjNcxk0 + 1] = {};
+        int n = 0;
+        for (int s = 1; s <= MAXNODBJ; ++s)
+            for (int d = 1; d <= P.LOCS(s, l); ++d)
+                place[++n] = P.LNODS(s, l) >= 0 ? P.IANODLOC(s, l) + d - 1 : -(P.INNODLOC(s, l) + d - 1);
         for (int ic = 1; ic <= NREQNS; ++ic)
             for (int jc = 1; jc <= NREQNS; ++jc)
-                for (int s = 1; s <= MAXNODBJ; ++s)
-                    for (int d = 1; d <= P.LOCS(s, l); ++d) {
-                        const int LNOD = P.LNODS(s, l);
-                        const int srow = (ic - 1) * NDOFS + pos[s] + d;
-                        const int scol = (jc - 1) * NDOFS + pos[s] + d;
-                        if (LNOD >= 0) {
-                            const int ra = (ic - 1) * NDOFAC + P.IANODLOC(s, l) + d - 1;
-                            if (ic == jc) RH(ra) += w.RHEL(srow);
-                            for (int t = 1; t <= MAXNODBJ; ++t) {
-                                if (P.LNODS(t, l) < 0) continue;
-                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
-                                    const int ca = (jc - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
-                                    K(ra, ca) += XKEL(srow, (jc - 1) * NDOFS + pos[t] + e);
-                                }
-                            }
-                        } else {
-                            const int ci = (jc - 1) * NDOFIN + P.INNODLOC(s, l) + d - 1;
-                            for (int t = 1; t <= MAXNODBJ; ++t) {
-                                if (P.LNODS(t, l) < 0) continue;
-                                for (int e = 1; e <= P.LOCS(t, l); ++e) {
-                                    const int ra = (ic - 1) * NDOFAC + P.IANODLOC(t, l) + e - 1;
-                                    KI(ra, ci) -= XKEL((ic - 1) * NDOFS + pos[t] + e, scol);
-                                }
-                            }
-                        }
+                for (int a = 1; a <= n; ++a) {
+                    const int srow = (ic - 1) * NDOFS + a;
+                    const int scol = (jc - 1) * NDOFS + a;
+                    if (place[a] > 0) {
+                        const int ra = (ic - 1) * NDOFAC + place[a];
+                        if (ic == jc) RH(ra) += w.RHEL(srow);
+                        for (int b = 1; b <= n; ++b)
+                            if (place[b] > 0) K(ra, (jc - 1) * NDOFAC + place[b]) += XKEL(srow, (jc - 1) * NDOFS + b);
+                    } else {
+                        const int ci = (jc - 1) * NDOFIN - place[a];
+                        for (int b = 1; b <= n; ++b)
+                            if (place[b] > 0) KI((ic - 1) * NDOFAC + place[b], ci) -= XKEL((ic - 1) * NDOFS + b, scol);
                     }
+                }
     }
 }
 

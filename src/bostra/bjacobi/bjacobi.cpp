@@ -47,9 +47,9 @@ struct BjacobiTraces {
     int LROWS;
 };
 
-// The traces of patch K under NAME (registered by ROUTINE).
-BjacobiTraces kBjacobiTraces(std::string_view ROUTINE, std::string_view NAME, int K) {
-    const int sw = gutil::cdbg.IPRINT(gutil::dbgslot(ROUTINE, NAME) + 12);
+// The traces of patch K under NAME, whose switch is at SLOT.
+BjacobiTraces kBjacobiTraces(int SLOT, std::string_view NAME, int K) {
+    const int sw = gutil::cdbg.IPRINT(SLOT + 12);
     BjacobiTraces t{gutil::Trace::when(NAME, sw == 1), gutil::Trace::when(NAME, sw == 1 || (K != 0 && sw == -K)), 0};
     if (t.full) walk_locations([&t](int L) { t.LROWS = std::max(t.LROWS, L); });
     return t;
@@ -59,9 +59,10 @@ void kBjacobiHeading(const BjacobiTraces& t, std::string_view line) {
     if (t.full) rt::term_write(rt::fmt::free(line));
 }
 
-// Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, csolve21.XKRHUIJ).
-void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, int NDOFTOT, int NDOFINTOT, int INHOM, int IFGS,
-                   const BjacobiTraces& t) {
+// Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, its coupling WP: NDOFTOT rows
+// by NDOFINTOT columns).
+void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double* WP, int NDOFTOT, int NDOFINTOT,
+                   int INHOM, int IFGS, const BjacobiTraces& t) {
     const Bjpatch& P = cbjrun.patch;
     auto& s = csolve2;
     auto& w = csolve21;
@@ -73,11 +74,13 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, int NDOFTOT, 
     else
         solrecov(w.UIJ, P.INNOD, P.NRNODIN, U2);
     t.full.array("UIJ", w.UIJ, 1, NDOFINTOT);
-    const rt::fmat<const double> W(w.XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT);
-    for (int r = 1; r <= NDOFTOT; ++r) {
-        double sum = 0;
-        for (int j = 1; j <= NDOFINTOT; ++j) sum += w.UIJ(j) * W(r, j);
-        s.UNEWP1(r) = sum;
+    // UNEWP1 = WP UIJ column after column: each row's sum takes its terms in the order of j.
+    double* y = s.UNEWP1.data();
+    std::fill(y, y + NDOFTOT, 0.0);
+    for (int j = 0; j < NDOFINTOT; ++j) {
+        const double u = w.UIJ(j + 1);
+        const double* col = WP + static_cast<long>(j) * NDOFTOT;
+        for (int r = 0; r < NDOFTOT; ++r) y[r] += u * col[r];
     }
     t.full.array("UNEWP1", s.UNEWP1, 1, NDOFTOT);
     for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) = INHOM == 1 ? s.UNEWP1(r) + s.UNEWP(r) : s.UNEWP1(r);
@@ -117,18 +120,31 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     auto& s = csolve2;
     auto& w = csolve21;
     Bjpatch& P = cbjrun.patch;
+    // The copies between the vectors run over the locations' ranges, found by the
+    // factorisation pass (the mesh stays as it is for the later sweeps of a solve), or again
+    // when the stream was written otherwise.
+    if (IFIRST == 1 || cbjrun.runs_stream != cbuffmem.STREAMS) {
+        cbjrun.runs = location_runs();
+        cbjrun.runs_stream = cbuffmem.STREAMS;
+    }
+    auto copy = [&](rt::fmat<const double> A, rt::fmat<double> B) {
+        if (A.data() == B.data() && A.ld() == B.ld()) return;
+        for (int c = 1; c <= NREQNS; ++c)
+            for (const auto& [a, b] : cbjrun.runs) std::copy(&A(a, c), &A(b, c) + 1, &B(a, c));
+    };
     // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
     // switch and traces nothing.
-    (void)gutil::dbgslot("bjacobi0", "BJACOBI0");
-    (void)gutil::dbgslot("bjacobi1", "BJACOBI1");
+    const int SLOT0 = gutil::dbgslot("bjacobi0", "BJACOBI0");
+    const int SLOT1 = gutil::dbgslot("bjacobi1", "BJACOBI1");
     (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
-    scopybj(U1, U2);
+    copy(U1, U2);
 
     if (IFIRST == 1) {
         cbjrun.factored = 0;
         ITER = 1;
         if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
         awrbuf1m();
+        cbjrun.runs_stream = cbuffmem.STREAMS;
         int IFOUND = 0;
         storebj(w.STORAGE, kBjStorage, w.IKEY, kBjSlots, w.INEXT, w.ISTART, 0, w.ANEL, 0, 0, IFOUND);
         cbjrun.NRCORN = 0;
@@ -167,7 +183,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 if (NDOFINTOT > kBjMaxDofIn)
                     rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
                 asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
-                const BjacobiTraces t0 = kBjacobiTraces("bjacobi0", "BJACOBI0", cbjrun.NRCORN);
+                const BjacobiTraces t0 = kBjacobiTraces(SLOT0, "BJACOBI0", cbjrun.NRCORN);
                 const int LDP = NDOFTOT > 0 ? NDOFTOT : 1;
                 t0.full.value("NREQNS", NREQNS);
                 t0.patch.value("NRCORN", cbjrun.NRCORN);
@@ -185,12 +201,13 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                     kBjacobiHeading(t0, "AFTER TRIAGULARIZATION:");
                     t0.full.matrix("XK", rt::fmat<const double>(A), 1, NDOFTOT, 1, NDOFTOT);
                     t0.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
-                    for (int r = 1; r <= NDOFINTOT; ++r) {
-                        double* col = w.XKRHUIJ.data() + static_cast<long>(r - 1) * NDOFTOT;
-                        usol(A, rt::fmat<const double>(col, NDOFTOT, 1), rt::fmat<double>(s.UNEWP1.data(), NDOFTOT, 1),
-                             s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 0, 1, IERR);
-                        for (int i = 1; i <= NDOFTOT; ++i) col[i - 1] = s.UNEWP1(i);
-                    }
+                    // Every column of the coupling block in one call (each column solved as
+                    // alone), then in its place.
+                    const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
+                    usol(A, rt::fmat<const double>(w.XKRHUIJ.data(), NDOFTOT, NDOFINTOT),
+                         rt::fmat<double>(w.WP.data(), NDOFTOT, NDOFINTOT), s.IP, s.IPW, NDOFTOT, NDOFINTOT, ISIGN,
+                         DLOG, 0, 1, IERR);
+                    std::copy_n(w.WP.data(), nw, w.XKRHUIJ.data());
                     kBjacobiHeading(t0, "AFTER MULTIPLYING XKINV * XKRHUIJ");
                     t0.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), LDP, NDOFINTOT), 1, NDOFTOT, 1,
                                    NDOFINTOT);
@@ -200,13 +217,13 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 awrbuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
                 const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
                 awrbuf2p(rt::fvec<const double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
-                kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS, t0);
+                kBjacobiApply(U1, U2, w.XKRHUIJ.data(), NDOFTOT, NDOFINTOT, INHOM, IFGS, t0);
             }
         }
         if (cbjrun.NRCORN != csubact.NRCORN)
             rt::fail_run(rt::fmt::free("BJACOBI: THE PASS FOUND", cbjrun.NRCORN, " PATCHES, SUBMESH5 NUMBERED",
                                        csubact.NRCORN, " CORNERS - STOP"));
-        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+        if (ICOPY == 1 || NSWEEP > 1) copy(U2, U1);
         awrbuf0(NWRITE);
         cbjrun.factored = 1;
         if (ITER >= NSWEEP) return;
@@ -218,7 +235,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
         ITER += 1;
         if (IPRINT == 1) rt::term_write(rt::fmt::free("  BJ: ITER = ", ITER));
         arebuf1m();
-        if (IFGS == 0) scopybj(U1, U2);
+        if (IFGS == 0) copy(U1, U2);
         for (int k = 1; k <= cbjrun.NRCORN; ++k) {
             P.NRNODAC = kBjacobiRead1();
             arebuf1p(P.IANOD, P.NRNODAC, P.NRNODAC, 1);
@@ -228,17 +245,20 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
             const int NDOFINTOT = kBjacobiRead1();
             arebuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
             const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
-            arebuf2p(rt::fvec<double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
-            const BjacobiTraces t1 = kBjacobiTraces("bjacobi1", "BJACOBI1", k);
+            if (nw > static_cast<long>(w.WP.size()))
+                rt::fail_run(rt::fmt::free("BJACOBI: NDOFTOT TOO BIG", NDOFTOT, kBjMaxDof));
+            // The coupling block where it lies in the stream.
+            const double* WP = arebuf2v(w.WP, static_cast<int>(nw));
+            const BjacobiTraces t1 = kBjacobiTraces(SLOT1, "BJACOBI1", k);
             t1.full.value("NREQNS", NREQNS);
             t1.patch.value("NRCORN", k);
             t1.full.value("NDOFTOT", NDOFTOT).value("NDOFINTOT", NDOFINTOT);
             t1.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
-            t1.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT), 1,
-                           NDOFTOT, 1, NDOFINTOT);
-            kBjacobiApply(U1, U2, NDOFTOT, NDOFINTOT, INHOM, IFGS, t1);
+            t1.full.matrix("XKRHUIJ", rt::fmat<const double>(WP, NDOFTOT > 0 ? NDOFTOT : 1, NDOFINTOT), 1, NDOFTOT, 1,
+                           NDOFINTOT);
+            kBjacobiApply(U1, U2, WP, NDOFTOT, NDOFINTOT, INHOM, IFGS, t1);
         }
-        if (ICOPY == 1 || NSWEEP > 1) scopybj(U2, U1);
+        if (ICOPY == 1 || NSWEEP > 1) copy(U2, U1);
     }
 }
 

@@ -4,6 +4,9 @@
 // clear, gather and scatter values along the degree-of-freedom chains of the nodes.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "bostra/submesh/submesh.hpp"
 #include "runtime/farray.hpp"
 
@@ -35,6 +38,7 @@ inline Csolve2 csolve2;
 // matrix and load with the work areas of the constrained element, and the element store.
 struct Csolve21 {
     rt::Arr1<double, kBjMaxDof * kBjMaxDofIn> XKRHUIJ;
+    rt::Arr1<double, kBjMaxDof * kBjMaxDofIn> WP;  // XK^-1 XKRHUIJ as it is solved; a patch read back
     rt::Arr1<double, kBjMaxDofIn> UIJ;
     rt::Arr2<double, kBjNcxk0, kBjNcxk0> XKEL;
     rt::Arr1<double, kBjNcxk0> RHEL;
@@ -73,6 +77,8 @@ struct Cbjrun {
     int factored = 0;
     rt::Arr1<int, 8000> MARK;
     Subrec rec;  // the subdomain record a factorisation pass reads
+    std::vector<std::pair<int, int>> runs;  // the locations of the last factorisation pass (location_runs)
+    long runs_stream = -1;                  // the stream (cbuffmem.STREAMS) they belong to
 };
 inline Cbjrun cbjrun;
 

@@ -3,11 +3,17 @@
 // next value arrives or when the stream ends; a stream that never filled the buffer is read
 // back from memory and never touches the file.
 //
+// A record that leaves the buffer is kept in memory while the stream's records up to it fit in
+// the limit of cbuffmem, and is read back from there without a copy; only the records beyond
+// the limit go to the scratch file. The records written, their numbers and the messages are
+// those of the file alone.
+//
 // Unit 13 is opened as a scratch file when the first record of a run has to be written, with
 // records of LENBUF * 8 + 1 bytes; a stream begun with another LENBUF opens it afresh (the
 // records of an earlier stream are never read again). Every record is written through to the
 // file at once, so that a failed write (a full disk, a file-size limit) ends the run where it
 // happens instead of leaving a short record for a later sweep to read.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <span>
@@ -52,7 +58,25 @@ void kAwrbufOpen(int lenbuf) {
         rt::fail_run(" FACTOR STREAM: CANNOT OPEN ITS SCRATCH FILE ON UNIT 13: " + err);
 }
 
+// Whether record REC of LENBUF words is one the memory holds.
+bool kAwrbufInMemory(int lenbuf, int rec) { return static_cast<long>(rec) * lenbuf <= cbuffmem.LIMIT; }
+
 void kAwrbufPut(int lenbuf) {
+    const int rec0 = cbuff3.IREC;
+    if (kAwrbufInMemory(lenbuf, rec0)) {
+        auto& m = cbuffmem;
+        if (m.LEN != lenbuf) {
+            m.RECS.clear();
+            m.LEN = lenbuf;
+        }
+        const std::size_t end = static_cast<std::size_t>(rec0) * static_cast<std::size_t>(lenbuf);
+        if (m.RECS.size() < end) m.RECS.resize(std::max(end, 2 * m.RECS.size()));
+        std::copy_n(cbuff3.BUF.data(), lenbuf, m.RECS.data() + (end - static_cast<std::size_t>(lenbuf)));
+        m.NREC = rec0;
+        cbuff3.IREC = rec0 + 1;
+        cbuff3.IPOS = 1;
+        return;
+    }
     kAwrbufOpen(lenbuf);
     rt::Units& u = rt::units();
     const int rec = cbuff3.IREC;
@@ -65,6 +89,14 @@ void kAwrbufPut(int lenbuf) {
 
 void kAwrbufGet(int lenbuf) {
     const int rec = cbuff3.IREC;
+    const auto& m = cbuffmem;
+    if (kAwrbufInMemory(lenbuf, rec) && m.LEN == lenbuf && rec <= m.NREC) {
+        cbuffmem.WIN = m.RECS.data() + static_cast<std::size_t>(rec - 1) * static_cast<std::size_t>(lenbuf);
+        cbuff3.IREC = rec + 1;
+        cbuff3.IPOS = 1;
+        return;
+    }
+    cbuffmem.WIN = cbuff3.BUF.data();
     rt::Units& u = rt::units();
     if (!u.is_open(kFactorUnit) || u.record_length(kFactorUnit) != kAwrbufRecl(lenbuf) ||
         u.read_record(kFactorUnit, rec, kAwrbufBytes(lenbuf)) != rt::IoStat::ok)
@@ -111,6 +143,7 @@ void kAwrbufRead(int M, int N, T take) {
     const int lenbuf = cbuff31.LENBUF;
     const long count = static_cast<long>(M > 0 ? M : 0) * (N > 0 ? N : 0);
     kAwrbufCheck(lenbuf, count);
+    if (cbuffmem.WIN == nullptr) cbuffmem.WIN = cbuff3.BUF.data();
     long g = static_cast<long>(lenbuf) - cbuff3.IPOS + 1;
     if (g == 0) {
         kAwrbufGet(lenbuf);
@@ -122,7 +155,7 @@ void kAwrbufRead(int M, int N, T take) {
                 kAwrbufGet(lenbuf);
                 g = lenbuf;
             }
-            take(i, j, cbuff3.BUF(cbuff3.IPOS));
+            take(i, j, cbuffmem.WIN[cbuff3.IPOS - 1]);
             ++cbuff3.IPOS;
             --g;
         }
@@ -133,6 +166,7 @@ void kAwrbufRead(int M, int N, T take) {
 void awrbuf1m() {
     cbuff3.IPOS = 1;
     cbuff3.IREC = 1;
+    cbuffmem.STREAMS += 1;
 }
 
 void awrbuf1p(rt::fvec<const int> IA, int LDA, int M, int N) {
@@ -157,6 +191,7 @@ void awrbuf0(int& NWRITE) {
 
 void arebuf1m() {
     cbuff3.IPOS = 1;
+    cbuffmem.WIN = cbuff3.BUF.data();
     if (cbuff3.IREC == 1) return;
     cbuff3.IREC = 1;
     kAwrbufGet(cbuff31.LENBUF);
@@ -168,6 +203,25 @@ void arebuf1p(rt::fvec<int> IA, int LDA, int M, int N) {
 
 void arebuf2p(rt::fvec<double> A, int LDA, int M, int N) {
     kAwrbufRead(M, N, [&](int i, int j, double v) { A(static_cast<long>(j - 1) * LDA + i) = v; });
+}
+
+const double* arebuf2v(rt::fvec<double> SCRATCH, int COUNT) {
+    const int lenbuf = cbuff31.LENBUF;
+    const long count = COUNT > 0 ? COUNT : 0;
+    kAwrbufCheck(lenbuf, count);
+    if (cbuffmem.WIN == nullptr) cbuffmem.WIN = cbuff3.BUF.data();
+    long g = static_cast<long>(lenbuf) - cbuff3.IPOS + 1;
+    if (g == 0 && count > 0) {
+        kAwrbufGet(lenbuf);
+        g = lenbuf;
+    }
+    if (g >= count) {
+        const double* at = cbuffmem.WIN + (cbuff3.IPOS - 1);
+        cbuff3.IPOS += static_cast<int>(count);
+        return at;
+    }
+    arebuf2p(SCRATCH, static_cast<int>(count), static_cast<int>(count), 1);
+    return SCRATCH.data();
 }
 
 }  // namespace bostra

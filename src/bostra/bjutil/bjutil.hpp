@@ -3,6 +3,8 @@
 // element store storebj.
 #pragma once
 
+#include <vector>
+
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -31,6 +33,23 @@ inline Cbuff3 cbuff3;
 
 // The scratch unit of the factor stream.
 inline constexpr int kFactorUnit = 13;
+
+// The records of the factor stream kept in memory: a record that has to leave the buffer stays
+// in memory while the records up to it hold at most LIMIT words, and only later ones go to
+// unit 13. What the stream reports (the records written, the messages) is the same either way.
+// Record k is RECS[(k - 1) * LEN ...]; NREC records of length LEN are held. WIN is where the
+// values being read lie: BUF, or a record in memory. STREAMS counts the streams begun
+// (awrbuf1m), so that what belongs to one stream can tell it is still the current one.
+inline constexpr long kStreamMemoryWords = 16000000;  // 128 MB
+struct Cbuffmem {
+    long LIMIT = kStreamMemoryWords;
+    int LEN = 0;
+    int NREC = 0;
+    std::vector<double> RECS;
+    const double* WIN = nullptr;
+    long STREAMS = 0;
+};
+inline Cbuffmem cbuffmem;
 
 // ---- Dense LU (matrices by columns, leading dimension N; rows are never moved: IP(k) names
 // the row of A that holds the k-th pivot row) ----
@@ -81,9 +100,28 @@ void awrbuf0(int& NWRITE);
 void arebuf1m();
 void arebuf1p(rt::fvec<int> IA, int LDA, int M, int N);
 void arebuf2p(rt::fvec<double> A, int LDA, int M, int N);
+// The next REAL*8 item of COUNT values, taken as one column: a pointer to the values where
+// they lie in the stream, or, when the item runs over the end of a buffer load, to SCRATCH
+// (at least COUNT words) into which they were copied.
+const double* arebuf2v(rt::fvec<double> SCRATCH, int COUNT);
+
+// Beside the element store: every element record (XKEL by columns, then RHEL) since the store
+// was last reset, so that the patch assembly computes each element matrix once a factorisation
+// pass however many patches hold the element (the store's 10,000 words keep 36 records, and
+// patches taken initial element after initial element come back to an element after many
+// more). Each reset of the store (storebj MODE 0) begins a new PASS; element NEL's record lies
+// at AT[NEL] in RECS when WHEN[NEL] is the current pass.
+struct Cbjstore {
+    int PASS = 0;
+    std::vector<int> WHEN;
+    std::vector<long> AT;
+    std::vector<double> RECS;
+    long USED = 0;
+};
+inline Cbjstore cbjstore;
 
 // ---- The element store ----
-// MODE 0 resets, -1 stores REC(1..LEN) under KEY, 1 looks KEY up (IFOUND 1 and the record in
+// MODE 0 resets (and begins a new pass of cbjstore), -1 stores REC(1..LEN) under KEY, 1 looks KEY up (IFOUND 1 and the record in
 // REC, or IFOUND 0). Its state is the block cstore; the algorithm is that of store.
 void storebj(rt::fvec<double> STORAGE, int LSTOR, rt::fvec<int> IKEY, int NSLOT, rt::fvec<int> INEXT,
              rt::fvec<int> ISTART, int KEY, rt::fvec<double> REC, int LEN, int MODE, int& IFOUND);

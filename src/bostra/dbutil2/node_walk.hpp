@@ -7,8 +7,10 @@
 // reaches the node). walk_locations visits every location of those nodes along their chains.
 #pragma once
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/dbase21/dbase21.hpp"
@@ -66,6 +68,24 @@ void walk_locations(Visit&& visit, Enter&& enter) {
 template <class Visit>
 void walk_locations(Visit&& visit) {
     walk_locations(std::forward<Visit>(visit), [](int) {});
+}
+
+// The locations of walk_locations as ranges of consecutive locations (first, last), ascending:
+// an operation that takes every location the same way, whatever the order, runs along each
+// component's column over these ranges instead of walking the mesh.
+using LocationRuns = std::vector<std::pair<int, int>>;
+inline LocationRuns location_runs() {
+    std::vector<int> locs;
+    walk_locations([&](int L) { locs.push_back(L); });
+    std::sort(locs.begin(), locs.end());
+    LocationRuns runs;
+    for (int L : locs) {
+        if (!runs.empty() && runs.back().second + 1 == L)
+            runs.back().second = L;
+        else if (runs.empty() || runs.back().second < L)
+            runs.emplace_back(L, L);
+    }
+    return runs;
 }
 
 }  // namespace bostra

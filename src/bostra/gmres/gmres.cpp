@@ -65,6 +65,8 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         t.matrix(name, X, 1, LSHOW, 1, NREQNS);
     };
 
+    // The locations of the solve, found once.
+    const LocationRuns R = location_runs();
     GmresState s;
     double BETA0 = 0, BETAPREV = 0;
     int NWLATER = 0;  // later applications spill nothing
@@ -74,10 +76,10 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         // Residual of the iterate: BJ(U) - U.
         SWEEP(U, V(1), ITER == 1 ? 1 : 0, 1, ITER == 1 ? NWRITE : NWLATER);
         show(fmt::free("AFTER FIRST JACOBI:"), V(1), "V1");
-        saxpyds(V(1), U, 1, -1);
+        saxpyds(R, V(1), U, 1, -1);
         show(fmt::free("AFTER FIRST SAXPY:"), V(1), "V1");
         double SQ = 0;
-        snrm2ds(V(1), SQ);
+        snrm2ds(R, V(1), SQ);
         const double BETA = std::sqrt(SQ);
         if (ITER == 1) {
             BETA0 = BETA;
@@ -93,7 +95,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
             ICONV = 1;
             return;
         }
-        smultds(V(1), 1 / BETA);
+        smultds(R, V(1), 1 / BETA);
         show(fmt::free("AFTER NORMALIZING:"), V(1), "V1");
 
         int m = MVECT;
@@ -103,23 +105,23 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
             const rt::fmat<double> Vj = V(j), Vn = V(j + 1);
             SWEEP(Vj, Vn, 0, 0, NWLATER);
             show(fmt::free("AFTER  JACOBI: J = ", j), Vn, "V");
-            saxpyds(Vn, Vj, -1, 1);
+            saxpyds(R, Vn, Vj, -1, 1);
             show(fmt::free("AFTER SAXPY:"), Vn, "V");
             double WSQ = 0;
-            snrm2ds(Vn, WSQ);
+            snrm2ds(R, Vn, WSQ);
             const double WNORM = std::sqrt(WSQ);
-            for (int i = 1; i <= j; ++i) sdotds(Vn, V(i), s.H(i, j));
-            for (int i = 1; i <= j; ++i) saxpyds(Vn, V(i), 1, -s.H(i, j));
+            for (int i = 1; i <= j; ++i) sdotds(R, Vn, V(i), s.H(i, j));
+            for (int i = 1; i <= j; ++i) saxpyds(R, Vn, V(i), 1, -s.H(i, j));
             if (t.on()) {
                 gmres_heading(t, fmt::free("AFTER ORHOGONALIZING:"));
                 t.matrix("V", rt::fmat<const double>(Vn), 1, LSHOW, 1, NREQNS);
                 for (int i = 1; i <= j; ++i) {
                     double DOT = 0;
-                    sdotds(Vn, V(i), DOT);
+                    sdotds(R, Vn, V(i), DOT);
                     rt::term_write(fmt::free("I,DOT=", i, DOT));
                 }
             }
-            snrm2ds(Vn, SQ);
+            snrm2ds(R, Vn, SQ);
             s.H(j + 1, j) = std::sqrt(SQ);
 
             // The least-squares residual after this step: rotate column j like the earlier
@@ -150,7 +152,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
                 m = j;
                 break;
             }
-            smultds(Vn, 1 / s.H(j + 1, j));
+            smultds(R, Vn, 1 / s.H(j + 1, j));
         }
 
         // Least squares by the normal equations: (H^T H) Y = BETA H^T e1.
@@ -171,7 +173,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         usol(A, rt::fmat<const double>(s.F.data(), m, 1), rt::fmat<double>(s.Y.data(), m, 1), s.IP, s.IPW, m, 1, ISIGN,
              DLOG, 1, 1, IERR);
         t.array("Y", s.Y, 1, m);
-        for (int k = 1; k <= m; ++k) saxpyds(U, V(k), 1, s.Y(k));
+        for (int k = 1; k <= m; ++k) saxpyds(R, U, V(k), 1, s.Y(k));
         show(fmt::free("FINAL:"), U, "U");
         BETAPREV = BETA;
         if (ICONV == 1 || ERROR <= EPS * BETA0) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "bostra/dbutil2/node_walk.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -45,5 +48,12 @@ void saxpyds(rt::fmat<double> X, rt::fmat<const double> Y, double A, double B);
 void sdotds(rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
 void smultds(rt::fmat<double> X, double A);
 void snrm2ds(rt::fmat<const double> X, double& S);
+
+// The same over the locations as ranges (location_runs, found once per solve): along each
+// component's column, the sums taken component by component, range by range.
+void saxpyds(const LocationRuns& R, rt::fmat<double> X, rt::fmat<const double> Y, double A, double B);
+void sdotds(const LocationRuns& R, rt::fmat<const double> X, rt::fmat<const double> Y, double& D);
+void smultds(const LocationRuns& R, rt::fmat<double> X, double A);
+void snrm2ds(const LocationRuns& R, rt::fmat<const double> X, double& S);
 
 }  // namespace bostra

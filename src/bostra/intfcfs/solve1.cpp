@@ -1,6 +1,8 @@
 // bostra's frontal solve driver.
 #include "bostra/intfcfs/solve1.hpp"
 
+#include <vector>
+
 #include "bostra/commons/dbase_blocks.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
@@ -70,9 +72,20 @@ void solve1(int ISYM) {
         ffld::sstop(0, "SOLVE1");
     }
 
-    c1.MA = kWorkWords;
+    // The shared work array holds the solution of every mesh whose widest front leaves it a
+    // buffer of one equation record. A wider front (a mesh near the data base's cap whose
+    // element order makes the front long) gets a work array of its own, with the least size
+    // the prefront names and a buffer as large as the shared array's whole.
+    const long least = static_cast<long>(c1.ISYM == 1 ? MINSYM : MINUNS) + static_cast<long>(MINRHS) * c1.NRHS;
+    std::vector<double> own;
+    rt::fvec<double> work = cwrksp.WRKSP.view();
+    if (least > kWorkWords) {
+        own.assign(static_cast<std::size_t>(least + kWorkWords), 0.0);
+        work = rt::fvec<double>(own);
+    }
+    c1.MA = static_cast<int>(work.size());
     rt::term_write(rt::fmt::free("enter surfss"));
-    surfs::surfss<double>(cwrksp.WRKSP.view(), cb);
+    surfs::surfss<double>(work, cb);
     rt::term_write(rt::fmt::free("exit surfss, IERR=", c1.IERR));
     if (c1.IERR == surfs::ierr::ok) {
         cflags.IFLAG(1) = 1;

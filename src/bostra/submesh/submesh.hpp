@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -262,6 +265,14 @@ struct Csubact {
     int NRCORN = 0;
 };
 inline Csubact csubact;
+
+// The whole records of the subdomain file as the solver read them since the subdomains were
+// last made (REC(k): the items of record k, empty when not read yet): every factorisation pass
+// reads them all, and they change only when submesh0 writes them anew, which empties the list.
+struct Csubrec {
+    std::vector<std::vector<std::int32_t>> REC;
+};
+inline Csubrec csubrec;
 
 // True when no subdomains were made in this run or the active elements changed since.
 bool subdomains_stale();

@@ -21,6 +21,7 @@ void kSubm0Line(std::string_view s) { rt::units().write_line(rt::kTerminalOut, r
 // global numbering when ASK is set.
 void kSubm0Passes(int K2, int L2, bool ASK) {
     csubact.made = 0;
+    csubrec.REC.clear();
     if (K2 < 1 || L2 < 1)
         rt::fail_run(rt::fmt::free("SUBMESH0: K2 AND L2 MUST BE AT LEAST 1, K2,L2=", K2, L2, " - STOP"));
     // The subdomain solver takes elements of order 1 only: a mid-side or middle node of a

@@ -1,11 +1,13 @@
 // The records of the subdomain file: the side-point lists that the quartering passes write and
 // read, and the whole record of the later passes and of the solver that reads them. Both share
 // one writer and one reader of the items.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/submesh/submesh.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -61,6 +63,9 @@ void kSubrecReadSides(SubrecCursor& c, rt::fvec<int> ND, rt::fmat<int> LIST, int
 }
 
 void kSubrecPutItems(int IUNIT, int NEL, const std::vector<std::int32_t>& v) {
+    // A record written anew is read from the file again.
+    if (IUNIT == kSubdomainUnit && NEL >= 1 && static_cast<std::size_t>(NEL) <= csubrec.REC.size())
+        csubrec.REC[NEL - 1].clear();
     rt::Units& u = rt::units();
     if (v.size() > static_cast<std::size_t>(kSubrecItems) ||
         !u.write_record(IUNIT, NEL, std::as_bytes(std::span<const std::int32_t>(v))) || !u.flush(IUNIT))
@@ -130,8 +135,15 @@ void subrec_read(int IUNIT, int NEL, rt::fvec<int> ND, rt::fmat<int> LIST) {
 }
 
 void subrec_get(int IUNIT, int NEL, Subrec& R) {
+    // The solver's reads of the finished subdomains are kept (a record's items up to its ISUM);
+    // the passes that make them read the file.
+    const bool keep = IUNIT == kSubdomainUnit && csubact.made == 1 && NEL >= 1 && NEL <= kMaxIel;
     std::vector<std::int32_t> v;
-    bool ok = kSubrecGetItems(IUNIT, NEL, v, kSubrecItems);
+    bool ok = true;
+    if (keep && static_cast<std::size_t>(NEL) <= csubrec.REC.size() && !csubrec.REC[NEL - 1].empty())
+        v = csubrec.REC[NEL - 1];
+    else
+        ok = kSubrecGetItems(IUNIT, NEL, v, kSubrecItems);
     SubrecCursor c(v);
     if (ok) {
         kSubrecReadSides(c, R.ND0.view(), R.LISTNOD0.view(), 0);
@@ -167,6 +179,11 @@ void subrec_get(int IUNIT, int NEL, Subrec& R) {
         ok = ok && c.ok();
     }
     if (!ok) kSubrecBad(IUNIT, NEL);
+    if (keep) {
+        if (csubrec.REC.size() < static_cast<std::size_t>(NEL)) csubrec.REC.resize(static_cast<std::size_t>(NEL));
+        std::vector<std::int32_t>& kept = csubrec.REC[NEL - 1];
+        if (kept.empty()) kept.assign(v.begin(), v.begin() + std::min<std::ptrdiff_t>(subrec_isum(R), std::ssize(v)));
+    }
 }
 
 void decode16(int IVAL, rt::fvec<int> IDIG) {

@@ -5,7 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,7 @@ protected:
         rt::units().close(bostra::kFactorUnit);
         cbuff3.IPOS = 1;
         cbuff3.IREC = 1;
+        bostra::cbuffmem = {};
     }
     void TearDown() override { rt::units().close(bostra::kFactorUnit); }
     rt::TerminalRedirect term;
@@ -84,8 +87,11 @@ TEST_F(Stream, RandomItemsComeBackExactlyForAnyBufferLength) {
         int longest = 0;
         for (const Item& it : items) longest = std::max(longest, it.m * it.n);
         const int lengths[] = {longest, longest + 1 + r.below(5), static_cast<int>(total), static_cast<int>(total) + 3};
-        for (int lenbuf : lengths) {
-            SCOPED_TRACE(testing::Message() << "trial " << trial << " LENBUF " << lenbuf);
+        // The records kept in memory: none (all on the file), all, or the first two.
+        for (int lenbuf : lengths)
+            for (long limit : {0L, bostra::kStreamMemoryWords, 2L * lenbuf}) {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << " LENBUF " << lenbuf << " LIMIT " << limit);
+            bostra::cbuffmem.LIMIT = limit;
             bostra::cbuff31.LENBUF = lenbuf;
             bostra::awrbuf1m();
             for (const Item& it : items) write(it);
@@ -98,7 +104,11 @@ TEST_F(Stream, RandomItemsComeBackExactlyForAnyBufferLength) {
                 bostra::arebuf1m();
                 for (const Item& it : items) read_and_check(it);
             }
-        }
+            // The file is needed only for records beyond the memory's.
+            const long records = nwrite > 0 ? nwrite + 1 : 0;
+            EXPECT_EQ(rt::units().is_open(bostra::kFactorUnit), records > 0 && records * lenbuf > limit);
+            rt::units().close(bostra::kFactorUnit);
+            }
     }
 }
 
@@ -123,6 +133,7 @@ TEST_F(Stream, AStreamOfLenbufValuesStaysInMemory) {
 }
 
 TEST_F(Stream, OneValueMoreSpillsTwoRecords) {
+    bostra::cbuffmem.LIMIT = 0;  // every record to the file
     bostra::cbuff31.LENBUF = 10;
     std::vector<double> a(11);
     for (int i = 0; i < 11; ++i) a[i] = -i - 0.25;
@@ -183,6 +194,7 @@ TEST_F(Stream, AnItemLongerThanTheBufferStopsBeforeCopying) {
 
 TEST_F(Stream, AFailedSpillWriteEndsTheRun) {
     // Scratch files live in the temporary folder; limit file sizes to two records of 80 bytes.
+    bostra::cbuffmem.LIMIT = 0;
     bostra::cbuff31.LENBUF = 10;
     std::vector<double> a(30, 2.0);
     rlimit old{};
@@ -200,6 +212,64 @@ TEST_F(Stream, AFailedSpillWriteEndsTheRun) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(status, 1);
     EXPECT_NE(term.output().find("FACTOR STREAM: RECORD 3 COULD NOT BE WRITTEN"), std::string::npos) << term.output();
+}
+
+TEST_F(Stream, RecordsKeptInMemoryReportAsSpilledAndComeBackWithoutTheFile) {
+    // Three records of 10 values and 4 in the buffer: the first two in memory, the third on the
+    // file; the messages, NWRITE and the record numbers are those of a file alone.
+    bostra::cbuff31.LENBUF = 10;
+    bostra::cbuffmem.LIMIT = 20;
+    std::vector<double> a(34);
+    for (int i = 0; i < 34; ++i) a[i] = i * 1.5 - 7;
+    bostra::awrbuf1m();
+    for (int k = 0; k < 3; ++k) bostra::awrbuf2p(rt::fvec<const double>(a.data() + 10 * k, 10), 10, 10, 1);
+    EXPECT_FALSE(rt::units().is_open(bostra::kFactorUnit));
+    bostra::awrbuf2p(rt::fvec<const double>(a.data() + 30, 4), 4, 4, 1);
+    int nwrite = -1;
+    bostra::awrbuf0(nwrite);
+    EXPECT_EQ(nwrite, 3);
+    EXPECT_EQ(term.output(), " AWRBUF2P: WRITE ON DISC, I,Mb= 1 0.080000006\n"
+                             " AWRBUF2P: WRITE ON DISC, I,Mb= 2 0.080000006\n"
+                             " AWRBUF2P: WRITE ON DISC, I,Mb= 3 0.080000006\n"
+                             " AWRBUF0:  \n AWRBUF0: NWRITE,ICONT= 3 5\n AWRBUF0:  \n");
+    EXPECT_EQ(cbuff3.IREC, 5);
+    // Records 3 and 4 went to the file.
+    ASSERT_TRUE(rt::units().is_open(bostra::kFactorUnit));
+    std::vector<double> rec(10);
+    auto bytes = std::as_writable_bytes(std::span<double>(rec));
+    ASSERT_EQ(rt::units().read_record(bostra::kFactorUnit, 3, bytes), rt::IoStat::ok);
+    EXPECT_EQ(rec[0], a[20]);
+    ASSERT_EQ(rt::units().read_record(bostra::kFactorUnit, 4, bytes), rt::IoStat::ok);
+    EXPECT_EQ(rec[3], a[33]);
+    // Read back twice, the values in place or copied, as a sweep takes them.
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        bostra::arebuf1m();
+        std::vector<double> got(34, 0.0), scratch(10, 0.0);
+        for (int k = 0; k < 3; ++k) {
+            const double* v = bostra::arebuf2v(rt::fvec<double>(scratch), 10);
+            std::copy_n(v, 10, got.data() + 10 * k);
+        }
+        bostra::arebuf2p(rt::fvec<double>(got.data() + 30, 4), 4, 4, 1);
+        EXPECT_EQ(got, a);
+    }
+}
+
+TEST_F(Stream, AnItemReadInPlaceIsCopiedWhereItRunsOverARecord) {
+    bostra::cbuff31.LENBUF = 4;
+    const std::vector<double> a = {1, 2, 3, 4, 5, 6};
+    bostra::awrbuf1m();
+    bostra::awrbuf2p(rt::fvec<const double>(a.data(), 3), 3, 3, 1);
+    bostra::awrbuf2p(rt::fvec<const double>(a.data() + 3, 3), 3, 3, 1);  // split over records 1 and 2
+    int nwrite = -1;
+    bostra::awrbuf0(nwrite);
+    bostra::arebuf1m();
+    std::vector<double> scratch(3, 0.0);
+    const double* first = bostra::arebuf2v(rt::fvec<double>(scratch), 3);
+    EXPECT_NE(first, scratch.data());
+    EXPECT_EQ(std::vector<double>(first, first + 3), std::vector<double>(a.begin(), a.begin() + 3));
+    const double* second = bostra::arebuf2v(rt::fvec<double>(scratch), 3);
+    EXPECT_EQ(second, scratch.data());
+    EXPECT_EQ(scratch, std::vector<double>(a.begin() + 3, a.end()));
 }
 
 TEST_F(Stream, AMissingRecordIsNeverReadAsData) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,27 @@ TEST_F(Usol, SolvesRandomUnsymmetricSystemsLikeADenseSolve) {
         EXPECT_EQ(lu.x, whole);
         EXPECT_EQ(lu.ip, ip);
     }
+}
+
+// Several right-hand sides in one call (taken four at a time, and the rest) give each column
+// the same solution, bit for bit, as a call for that column alone.
+TEST_F(Usol, ManyColumnsAtOnceSolveEachColumnAsAlone) {
+    std::mt19937 g(17);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int n : {1, 2, 5, 13, 40})
+        for (int nrhs : {2, 4, 7, 9}) {
+            SCOPED_TRACE(testing::Message() << "N " << n << " NRHS " << nrhs);
+            Vec a(static_cast<std::size_t>(n) * n), b(static_cast<std::size_t>(n) * nrhs);
+            for (double& v : a) v = d(g);
+            for (double& v : b) v = d(g);
+            Lu all(a, n, b, nrhs);
+            all.call(1, 1);
+            ASSERT_EQ(all.ierr, 0);
+            Lu one(a, n, b, nrhs);
+            one.call(1, 0);
+            for (int c = 0; c < nrhs; ++c) one.call(0, 1, c, 1);
+            EXPECT_EQ(all.x, one.x);
+        }
 }
 
 TEST_F(Usol, EdgeCases) {

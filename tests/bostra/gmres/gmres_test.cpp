@@ -163,52 +163,88 @@ struct Gmres : ::testing::Test {
 };
 
 // The kernels reach every location of the active chains once, all components, and nothing
-// else; the node marks are gone afterwards although nodes are shared by several elements.
+// else; the node marks are gone afterwards although nodes are shared by several elements. The
+// kernels over the locations' ranges (found once) do the same, also with the ranges cut into
+// pieces as locations scattered by unrefinement would leave them.
 TEST_F(Gmres, KernelsWorkOnTheActiveChainsOnly) {
     Affine a = make(12, 5, 3);
     std::vector<int> nadres(bostra::kMaxNodes);
     for (int i = 1; i <= bostra::kMaxNodes; ++i) nadres[i - 1] = bostra::cnode.NADRES(i);
-    std::mt19937 g(9);
-    std::uniform_real_distribution<double> d(-1, 1);
-    auto X = global_vector(), Y = global_vector();
-    for (double& v : X) v = d(g);
-    for (double& v : Y) v = d(g);
-    std::set<std::pair<int, int>> in(a.unknowns.begin(), a.unknowns.end());
-    double dot = 0, nrm = 0;
-    for (auto lc : a.unknowns) {
-        dot += at(X, lc) * at(Y, lc);
-        nrm += at(X, lc) * at(X, lc);
-    }
-    auto restored = [&] {
-        for (int i = 1; i <= bostra::kMaxNodes; ++i)
-            if (bostra::cnode.NADRES(i) != nadres[i - 1]) return false;
-        return true;
-    };
-    double D = 0, S = 0;
-    bostra::sdotds(global_view(X), global_view(Y), D);
-    EXPECT_NEAR(D, dot, 1e-12 * a.n());
-    bostra::snrm2ds(global_view(X), S);
-    EXPECT_NEAR(S, nrm, 1e-12 * a.n());
-    EXPECT_TRUE(restored());
-
-    const auto X0 = X;
-    bostra::saxpyds(global_view(X), global_view(Y), 2.0, -0.5);
-    EXPECT_TRUE(restored());
-    auto X1 = X;
-    bostra::smultds(global_view(X1), -3.0);
-    EXPECT_TRUE(restored());
-    for (int L = 1; L <= test::kPatchLd; ++L)
-        for (int c = 1; c <= 4; ++c) {
-            const std::pair<int, int> lc{L, c};
-            const double x0 = at(const_cast<std::vector<double>&>(X0), lc);
-            if (in.count(lc)) {
-                ASSERT_DOUBLE_EQ(at(X, lc), 2.0 * x0 - 0.5 * at(Y, lc)) << L << " " << c;
-                ASSERT_DOUBLE_EQ(at(X1, lc), -3.0 * at(X, lc));
-            } else {
-                ASSERT_EQ(at(X, lc), x0) << L << " " << c;
-                ASSERT_EQ(at(X1, lc), x0);
-            }
+    const bostra::LocationRuns found = bostra::location_runs();
+    long in_runs = 0;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        EXPECT_LE(found[k].first, found[k].second);
+        if (k > 0) {
+            EXPECT_GT(found[k].first, found[k - 1].second + 1);  // ranges apart, ascending
         }
+        in_runs += found[k].second - found[k].first + 1;
+    }
+    EXPECT_EQ(in_runs * 3, a.n());
+    bostra::LocationRuns pieces;
+    for (auto [lo, hi] : found)
+        for (int L = lo; L <= hi; L += 3) pieces.emplace_back(L, std::min(L + 2, hi));
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way == 0 ? "walking the mesh" : way == 1 ? "over the ranges" : "over pieces of the ranges");
+        const bool ranges = way > 0;
+        const bostra::LocationRuns& R = way == 1 ? found : pieces;
+        std::mt19937 g(9);
+        std::uniform_real_distribution<double> d(-1, 1);
+        auto X = global_vector(), Y = global_vector();
+        for (double& v : X) v = d(g);
+        for (double& v : Y) v = d(g);
+        std::set<std::pair<int, int>> in(a.unknowns.begin(), a.unknowns.end());
+        double dot = 0, nrm = 0;
+        for (auto lc : a.unknowns) {
+            dot += at(X, lc) * at(Y, lc);
+            nrm += at(X, lc) * at(X, lc);
+        }
+        auto restored = [&] {
+            for (int i = 1; i <= bostra::kMaxNodes; ++i)
+                if (bostra::cnode.NADRES(i) != nadres[i - 1]) return false;
+            return true;
+        };
+        double D = 0, S = 0;
+        if (ranges) {
+            bostra::sdotds(R, global_view(X), global_view(Y), D);
+        } else {
+            bostra::sdotds(global_view(X), global_view(Y), D);
+        }
+        EXPECT_NEAR(D, dot, 1e-12 * a.n());
+        if (ranges) {
+            bostra::snrm2ds(R, global_view(X), S);
+        } else {
+            bostra::snrm2ds(global_view(X), S);
+        }
+        EXPECT_NEAR(S, nrm, 1e-12 * a.n());
+        EXPECT_TRUE(restored());
+
+        const auto X0 = X;
+        if (ranges) {
+            bostra::saxpyds(R, global_view(X), global_view(Y), 2.0, -0.5);
+        } else {
+            bostra::saxpyds(global_view(X), global_view(Y), 2.0, -0.5);
+        }
+        EXPECT_TRUE(restored());
+        auto X1 = X;
+        if (ranges) {
+            bostra::smultds(R, global_view(X1), -3.0);
+        } else {
+            bostra::smultds(global_view(X1), -3.0);
+        }
+        EXPECT_TRUE(restored());
+        for (int L = 1; L <= test::kPatchLd; ++L)
+            for (int c = 1; c <= 4; ++c) {
+                const std::pair<int, int> lc{L, c};
+                const double x0 = at(const_cast<std::vector<double>&>(X0), lc);
+                if (in.count(lc)) {
+                    ASSERT_DOUBLE_EQ(at(X, lc), 2.0 * x0 - 0.5 * at(Y, lc)) << L << " " << c;
+                    ASSERT_DOUBLE_EQ(at(X1, lc), -3.0 * at(X, lc));
+                } else {
+                    ASSERT_EQ(at(X, lc), x0) << L << " " << c;
+                    ASSERT_EQ(at(X1, lc), x0);
+                }
+            }
+    }
     int LMAX = 0;
     for (auto lc : a.unknowns) LMAX = std::max(LMAX, lc.first);
     EXPECT_EQ(bostra::gmres_last_location(), LMAX);

@@ -207,6 +207,30 @@ TEST_F(Solve1, SolvesTheFakeMeshLikeAnIndependentDenseSolve) {
     }
 }
 
+TEST_F(Solve1, AFrontWiderThanTheSharedWorkArraySolvesInAnArrayOfItsOwn) {
+    // Elements in checkerboard order: after the first colour nearly every node waits in the
+    // front, whose matrix alone outgrows the shared work array with four equations.
+    test::Rand r(21);
+    FakeDb db;
+    db.k = 7;
+    db.nrq = 4;
+    db.build(r);
+    db.order.clear();
+    for (int colour = 0; colour < 2; ++colour)
+        for (int e = 0; e < db.k * db.k; ++e)
+            if ((e / db.k + e % db.k) % 2 == colour) db.order.push_back(10 * (e + 1));
+    db.install();
+    rt::TerminalRedirect term;
+    bostra::solve1(bostra::csymet.ISYM);
+    EXPECT_EQ(surfs::surfc1.IERR, 0);
+    const long MFW = surfs::surfc2.MFW;
+    EXPECT_GT(MFW * MFW, static_cast<long>(bostra::kWorkWords));
+    EXPECT_GT(surfs::surfc1.MA, bostra::kWorkWords);
+    EXPECT_LT(db.error(), 1e-11);
+    EXPECT_EQ(term.output(), " enter surfss\n exit surfss, IERR= 0\n");
+    EXPECT_EQ(bostra::cflags.IFLAG(1), 1);
+}
+
 TEST_F(Solve1, GroupCodesHoldAllUnitsOfAllEquations) {
     for (int nrq : {1, 4}) {
         test::Rand r(1);

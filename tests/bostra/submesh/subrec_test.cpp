@@ -20,8 +20,14 @@ class Subrec : public ::testing::Test {
 protected:
     void SetUp() override {
         test::open_subdomain_unit();
+        bostra::csubact = {};
+        bostra::csubrec = {};
     }
-    void TearDown() override { rt::units().close(bostra::kSubdomainUnit); }
+    void TearDown() override {
+        rt::units().close(bostra::kSubdomainUnit);
+        bostra::csubact = {};
+        bostra::csubrec = {};
+    }
     rt::TerminalRedirect term;
 };
 
@@ -149,6 +155,34 @@ TEST(Decode16, DigitsOfTheActivityWord) {
         bostra::decode16(c.ival, d.view());
         EXPECT_EQ(d.a, c.digits) << c.ival;
     }
+}
+
+// Once the subdomains are made, the solver's reads come from the records kept in memory, which
+// hold what was last written: the file changed behind them is not seen, a record written anew
+// is, and making the subdomains again reads the file afresh.
+TEST_F(Subrec, RecordsReadOnceTheSubdomainsAreMadeFollowEveryWrite) {
+    auto r = sample();
+    bostra::subrec_put(14, 1, *r);
+    bostra::csubact.made = 1;
+    auto got = std::make_unique<bostra::Subrec>();
+    bostra::subrec_get(14, 1, *got);
+    EXPECT_EQ(got->LSUBNOD(2), 32);
+    // The file's copy spoilt: the kept record still answers.
+    std::vector<std::int32_t> zero(bostra::kSubdomainRecl / 4, 0);
+    ASSERT_TRUE(rt::units().write_record(14, 1, std::as_bytes(std::span(zero))));
+    bostra::subrec_get(14, 1, *got);
+    EXPECT_EQ(got->LSUBNOD(2), 32);
+    EXPECT_EQ(got->NODGLOB(4, 2), 14);
+    // Written anew through the writer: read again.
+    r->LSUBNOD(2) = 33;
+    bostra::subrec_put(14, 1, *r);
+    bostra::subrec_get(14, 1, *got);
+    EXPECT_EQ(got->LSUBNOD(2), 33);
+    // While the subdomains are being made, nothing is kept.
+    bostra::csubact.made = 0;
+    bostra::csubrec = {};
+    bostra::subrec_get(14, 1, *got);
+    EXPECT_TRUE(bostra::csubrec.REC.empty());
 }
 
 }  // namespace
