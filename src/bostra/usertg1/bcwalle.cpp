@@ -35,7 +35,7 @@ void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const d
             PT(i, j) += A21(i, j) * NY * NY + (A11(i, j) - A22(i, j)) * NX * NY - A12(i, j) * NX * NX;
 }
 
-void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
+void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double /*XA*/, double /*YA*/, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t("bcwalle", "BCWALLE");
@@ -48,11 +48,10 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         if (IFLAG == 1) NX = XN, NY = YN;
     }
     const int NDOF = cpreso.NDOF;
-    rt::Arr1<double, 4> U, UX, UY, W, F, GF;
+    rt::Arr1<double, 4> U, UX, UY, W;
     solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cbelem.PHI).view(),
              std::as_const(cbelem.PHIX).view(), std::as_const(cbelem.PHIY).view(), U.view(), UX.view(), UY.view());
     convert(std::as_const(U).view(), W.view());
-    fluxese(std::as_const(W).view(), std::as_const(U).view(), F.view(), GF.view());
     if (t) {
         t.value("NREQNS", ceqsys.NREQNS).value("MAXNREQN", ceqsys.MAXNREQNS).value("NDOF", NDOF);
         t.matrix("UELOLD", std::as_const(cpreso.UELOLD).view(), 1, NDOF, 1, 4);
@@ -66,8 +65,10 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         for (int i = 1; i <= 4; ++i) ATT(i, j) = BT(i, j) = PT(i, j) = C(i, j) = 0;
         GT(j) = G(j) = 0;
     }
-    bcside_artvisc(XA, YA, NX, NY, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
-                   std::as_const(W).view(), PT);
+    // No side term of the artificial viscosity: its natural condition, no artificial flux through
+    // the wall, is the one a wall wants. The side term (n . AV . t) would carry mass and energy
+    // through the wall wherever the tensor is not isotropic along it (a slanted wall, or a
+    // corner's averaged normal).
     const bool viscous = cmat2.REYNOLD < 1.0e8;
     if (viscous) {
         C(2, 2) = C(3, 3) = 1 / eps;
@@ -77,7 +78,14 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         C(3, 3) = NY * NY / eps;
     }
     if (t) bcwalle_show(t, "AFTER PENALTY...", C);
-    for (int i = 1; i <= 4; ++i) G(i) = -ctime_.DT * (F(i) * NX + GF(i) * NY);
+    // The convective flux through the wall is that of a state with no normal velocity: the
+    // pressure on the momenta, nothing on mass and energy. The flux of the state itself would
+    // carry mass and energy through the wall by the normal velocity the penalty leaves, which
+    // grows with EPSPENAL.
+    const double p = W(4);
+    G(1) = G(4) = 0;
+    G(2) = -ctime_.DT * p * NX;
+    G(3) = -ctime_.DT * p * NY;
     if (t) bcwalle_show(t, "AFTER 104...", C);
     if (viscous) {
         double TWALL = 0, QWALL = 0;
