@@ -35,7 +35,7 @@ void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const d
             PT(i, j) += A21(i, j) * NY * NY + (A11(i, j) - A22(i, j)) * NX * NY - A12(i, j) * NX * NX;
 }
 
-void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double /*XA*/, double /*YA*/, double XNORM,
+void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t("bcwalle", "BCWALLE");
@@ -65,10 +65,18 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double /*XA*
         for (int i = 1; i <= 4; ++i) ATT(i, j) = BT(i, j) = PT(i, j) = C(i, j) = 0;
         GT(j) = G(j) = 0;
     }
-    // No side term of the artificial viscosity: its natural condition, no artificial flux through
-    // the wall, is the one a wall wants. The side term (n . AV . t) would carry mass and energy
-    // through the wall wherever the tensor is not isotropic along it (a slanted wall, or a
-    // corner's averaged normal).
+    // The side term of the artificial viscosity on the momenta only: on the mass and the energy
+    // it would carry them through the wall wherever the tensor is not isotropic along it (a
+    // slanted wall, or a corner's averaged normal); their natural condition, no artificial flux
+    // through the wall, is the one a wall wants.
+    {
+        rt::Arr2<double, 4, 4> SIDE;
+        SIDE.fill(0);
+        bcside_artvisc(XA, YA, NX, NY, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
+                       std::as_const(W).view(), SIDE.view());
+        for (int j = 1; j <= 4; ++j)
+            for (int i = 2; i <= 3; ++i) PT(i, j) = SIDE(i, j);
+    }
     const bool viscous = cmat2.REYNOLD < 1.0e8;
     if (viscous) {
         C(2, 2) = C(3, 3) = 1 / eps;

@@ -515,8 +515,8 @@ TEST(Bcopene, ViscousFlowAddsTheViscousFlux) {
 // The side term of the artificial viscosity at a point with a gradient: the classical Lapidus
 // model (code 1) gives AV11 = H^2 |u_x| DT and AV22 = H^2 |v_y| DT times the identity, so the
 // term -(n . AV . t) is (AV11 - AV22) n_x n_y on the diagonal; it vanishes for a normal along
-// an axis. A wall takes no side term, not even at a corner, whose averaged normal
-// (-1, -1)/sqrt(2) would give one: it would carry mass and energy through the wall.
+// an axis, and the wall's corner takes it with its averaged normal (-1, -1)/sqrt(2). A wall
+// takes it on the momenta only: on the mass and the energy it would carry them through the wall.
 TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
     rt::TerminalRedirect term;
     test::set_gas(0.8, 1.0e8);
@@ -532,12 +532,16 @@ TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
         {"open, oblique normal", open_term(U, U, 0.6, -0.8, 0.5, UX, UY), -0.48},
         {"open, normal along x", open_term(U, U, -1, 0, 0.5, UX, UY), 0},
         {"wall, inside the side", wall_term(U, 0.3, 0, -1, 2, UX, UY), 0},
-        {"wall, corner", wall_term(U, -1, 0, -1, 2, UX, UY), 0},
+        {"wall, corner", wall_term(U, -1, 0, -1, 2, UX, UY), 0.5},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        const bool wall = c.where[0] == 'w';
         for (int i = 1; i <= 4; ++i)
-            for (int j = 1; j <= 4; ++j)
-                EXPECT_NEAR(c.w.PT(i, j), i == j ? (av11 - av22) * c.nxny : 0.0, 1e-16) << c.where << " " << i << j;
+            for (int j = 1; j <= 4; ++j) {
+                const bool kept = i == j && !(wall && (i == 1 || i == 4));
+                EXPECT_NEAR(c.w.PT(i, j), kept ? (av11 - av22) * c.nxny : 0.0, 1e-16) << c.where << " " << i << j;
+            }
+    }
     EXPECT_TRUE(test::has(term.output(), "LAPIDUS (CLASSICAL H)")) << term.output();
 }
 
