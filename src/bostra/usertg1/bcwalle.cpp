@@ -22,6 +22,10 @@ void bcwalle_show(const gutil::Trace& t, std::string_view stage, rt::fmat<double
     t.matrix("C", rt::fmat<const double>(C), 1, 4, 1, 4);
 }
 
+// The other slip surfaces a wall may meet at a corner of inviscid flow: the other wall number
+// and the symmetry line with the penalty on the normal momentum.
+bool slip_surface(int NRBND) { return NRBND == 2 || NRBND == 3 || NRBND == 4; }
+
 }  // namespace
 
 void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
@@ -44,7 +48,13 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
     {
         double XN = NX, YN = NY;
         int IFLAG = 0;
-        bcoef1(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, XN, YN, IFLAG);
+        const double S = IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA;
+        bcoef1(NEL, IS, S, XN, YN, IFLAG);
+        // In inviscid flow a corner where the wall meets another slip surface (the other wall
+        // number, or a symmetry line with its penalty) takes the averaged normal too: held to
+        // both sides' normals the corner's gas would be brought to rest, a stagnation point
+        // whose entropy the stream carries along the wall.
+        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) bcoef_join(NEL, IS, S, slip_surface, XN, YN, IFLAG);
         if (IFLAG == 1) NX = XN, NY = YN;
     }
     const int NDOF = cpreso.NDOF;
