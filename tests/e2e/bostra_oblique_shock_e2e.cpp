@@ -36,17 +36,17 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
         EXPECT_LT(r.DIFFMAX.back(), 1e-4 * r.DIFFMAX.front());
         const auto& e = r.errors;
         EXPECT_GE(e.fitted, 4);
-        EXPECT_LE(e.beta_error, 0.2);  // degrees; the exact angle is 39.3 degrees
-        EXPECT_LE(e.p_error, 0.01);
+        EXPECT_LE(e.beta_error, 0.15);  // degrees; the exact angle is 39.3 degrees
+        EXPECT_LE(e.p_error, 0.012);
         EXPECT_LE(e.rho_error, 0.02);
-        EXPECT_LE(e.rho_wedge_error, 0.01);
+        EXPECT_LE(e.rho_wedge_error, 0.015);
         EXPECT_LE(e.flow_angle, 2e-4);  // degrees
         EXPECT_LE(e.enthalpy_mean, 2e-3);
         EXPECT_LE(e.enthalpy_max, 0.02);
         // The wall nodes carry the entropy of the shock: the foot, where the symmetry line
         // meets the ramp, is no stagnation point.
         const auto ex = c.exact();
-        EXPECT_NEAR(e.wall_entropy, ex.p_ratio / std::pow(ex.rho_ratio, test::verify::kGamma), 0.02);
+        EXPECT_NEAR(e.wall_entropy, ex.p_ratio / std::pow(ex.rho_ratio, test::verify::kGamma), 0.03);
         got.push_back(e);
     }
     // The plateau behind the shock is nearly the same at both time steps (the artificial

@@ -22,9 +22,9 @@ constexpr double kBcsymeEps = 1.0e-7;
 
 using BcsMat = rt::Arr2<double, 4, 4>;
 
-// The boundary numbers that continue a symmetry line with the penalty as a slip surface: the
-// same line beyond a kink, and in inviscid flow a wall.
-bool symmetry_joins(int NRBND) { return NRBND == 4 || (cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3)); }
+// The walls that continue a symmetry line with the penalty as a slip surface: those of inviscid
+// flow.
+bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3); }
 
 // The interior coefficients of the flow at the boundary point: the point's shape values and
 // coordinates copied into cmelem, then mcoeffe.
@@ -82,23 +82,18 @@ void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t("bcsyme1", "BCSYME2");
+    // Where the line meets a wall of inviscid flow (the foot of a ramp), the corner takes the
+    // averaged normal of the two sides, as the wall does there: held to both normals the
+    // corner's gas would be brought to rest, a stagnation point whose entropy the stream
+    // carries along the wall.
+    const int IS = cbelem.IS;
+    double RNX = XNORM, RNY = YNORM;
+    int IFLAG = 0;
+    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, symmetry_joins, RNX, RNY, IFLAG);
     BcsymeInterior k;
     bcsyme_interior(XA, YA, k);
-    bcsyme_show(t, k, XNORM, YNORM);
-    bcsyme_terms(k, XNORM, YNORM, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
-    // Where the line meets another slip surface at a kink (another symmetry line with the
-    // penalty, or in inviscid flow a wall), the penalty holds the normal momentum of the
-    // averaged normal, as the wall does there: held to both normals the corner's gas would be
-    // brought to rest.
-    const int IS = cbelem.IS;
-    double XN = XNORM, YN = YNORM;
-    int IFLAG = 0;
-    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, symmetry_joins, XN, YN, IFLAG);
-    if (IFLAG == 1) {
-        const double m[5] = {0, 0, XNORM, YNORM, 0}, a[5] = {0, 0, XN, YN, 0};
-        for (int j = 1; j <= 4; ++j)
-            for (int i = 1; i <= 4; ++i) C(i, j) += (a[i] * a[j] - m[i] * m[j]) / kBcsymeEps;
-    }
+    bcsyme_show(t, k, RNX, RNY);
+    bcsyme_terms(k, RNX, RNY, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
 }
 
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
