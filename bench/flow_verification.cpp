@@ -2,8 +2,11 @@
 // meshes, prints its errors against the exact flow on each and the observed rates (log2 of
 // the ratio of the errors of successive meshes, each twice as fine as the one before).
 //
-//   build/bench/flow_verification [largest N] [case ...]     (cases: tube, oblique, plate; default
-//   all; "solvers" runs the oblique shock with the frontal solver and with GMRES, alternating)
+//   build/bench/flow_verification [largest N] [case ...]
+//
+// Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
+// diagnostic variants plate-end, plate-wall3, plate-alpha and "solvers" (the oblique shock with
+// the frontal solver and with GMRES, alternating).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +88,35 @@ int main(int argc, char** argv) {
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
-    if (wanted("plate")) status |= flow_bench::run_plate(std::min(largest, 32));
+    if (wanted("ramp3")) {
+        // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
+        test::verify::ObliqueRamp c;
+        c.M = 3;
+        c.THETA = 15 * std::numbers::pi / 180;
+        c.CFL = 1;  // at CFL 2 the start breaks down (negative pressure) on N = 10
+        status |= flow_bench::run_oblique(largest, c, false);
+    }
+    if (wanted("plate")) {
+        // The plate going on behind x = 1 to an outflow at x = 2.35: the open boundary's free
+        // stream data do not meet the layer near the judged stations.
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "flat plate");
+    }
+    // The diagnostic variants: the outflow at the plate's end, where the open boundary ties the
+    // layer's incoming sound to the free stream (N up to 32); the plate numbered 3 and the
+    // Taylor-Galerkin weight 0.5 (N up to 16).
+    if (cases.count("plate-end") > 0)
+        status |= flow_bench::run_plate(std::min(largest, 32), {}, "plate ending at the outflow");
+    if (cases.count("plate-wall3") > 0) {
+        test::verify::FlatPlateCase c;
+        c.WALL = 3;
+        status |= flow_bench::run_plate(std::min(largest, 16), c, "plate numbered 3");
+    }
+    if (cases.count("plate-alpha") > 0) {
+        test::verify::FlatPlateCase c;
+        c.ALPHA = 0.5;
+        status |= flow_bench::run_plate(std::min(largest, 16), c, "plate at ALPHA 0.5");
+    }
     return status;
 }

@@ -29,7 +29,8 @@ using ObliqueErrorsRow = std::array<double, 5>;
 
 // The ramp on N = 10, 20, ... up to LARGEST (at most 40: the data base takes at most 500
 // initial elements, and the finest mesh is 20's split once); 1 when a run failed.
-inline int run_oblique(int largest) {
+// COMPARE: also run each mesh at twice the Courant number.
+inline int run_oblique(int largest, const test::verify::ObliqueRamp& BASE = {}, bool COMPARE = true) {
     if (largest > 40) {
         std::printf("oblique shock: meshes up to N=40 (the data base takes at most 500 initial elements)\n");
         largest = 40;
@@ -37,10 +38,11 @@ inline int run_oblique(int largest) {
     std::vector<Row> rows;
     for (int R = 10; R <= largest; R *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
-        test::verify::ObliqueRamp c;
+        test::verify::ObliqueRamp c = BASE;
         c.N = std::min(R, 20);
         c.REFINE = R / c.N - 1;
-        c.MAXTIME = 20 * c.resolution();  // the same time on every mesh: DT falls with the element
+        // The same time on every mesh: DT falls with the element.
+        c.MAXTIME = static_cast<int>(std::lround(40 / c.CFL)) * c.resolution();
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = test::verify::run_ramp(c);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -49,12 +51,19 @@ inline int run_oblique(int largest) {
             return 1;
         }
         const auto& e = r.errors;
-        std::printf("oblique shock N=%d: TIME %.4f, DIFFMAX %.2e -> %.2e, beta %.4f (%d points), p2/p1 %.5f, "
-                    "rho2/rho1 %.5f\n",
-                    c.resolution(), e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), e.beta, e.fitted, e.p_ratio,
-                    e.rho_ratio);
+        std::printf("oblique shock M=%g N=%d: TIME %.4f, DIFFMAX %.2e -> %.2e, beta %.4f (%d points), p2/p1 %.5f, "
+                    "rho2/rho1 %.5f; ramp nodes: H up to %.2e off, entropy ratio %.4f (exact %.4f)\n",
+                    c.M, c.resolution(), e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), e.beta, e.fitted, e.p_ratio,
+                    e.rho_ratio, e.wall_enthalpy, e.wall_entropy,
+                    c.exact().p_ratio / std::pow(c.exact().rho_ratio, test::verify::kGamma));
         // The same mesh at twice the Courant number, over the same time: the steady plateau
         // moves only as much as the artificial viscosity, which grows with DT, moves it.
+        if (!COMPARE) {
+            rows.push_back({c.resolution(), s,
+                            {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.flow_angle, e.enthalpy_mean,
+                             e.enthalpy_max}});
+            continue;
+        }
         test::verify::ObliqueRamp c2 = c;
         c2.CFL = 2 * c.CFL;
         c2.MAXTIME = c.MAXTIME / 2;
@@ -73,7 +82,7 @@ inline int run_oblique(int largest) {
                         {e.beta_error, e.p_error, e.rho_error, e.rho_wedge_error, e.flow_angle, e.enthalpy_mean,
                          e.enthalpy_max}});
     }
-    const auto ex = test::verify::ObliqueRamp::exact();
+    const auto ex = BASE.exact();
     std::printf("\noblique shock exact: beta %.4f degrees, p2/p1 %.5f, rho2/rho1 %.5f\n",
                 ex.beta * 180 / std::numbers::pi, ex.p_ratio, ex.rho_ratio);
     print_table("Oblique shock: errors against the exact oblique-shock relations",

@@ -1,7 +1,7 @@
 // The verification benchmark's flat plate: the viscous layer along a plate at Mach 0.3 behind
 // a symmetry line, on meshes of N = 8, 16 and 32 columns per unit of length (and as many rows),
 // each run to the same time, its errors along the middle of the plate against the similarity
-// layer.
+// layer, and the balances of the steady state (fluxes through each boundary).
 #pragma once
 
 #include <chrono>
@@ -18,14 +18,32 @@
 
 namespace flow_bench {
 
+// The balances of the last dump of a plate run: the outward fluxes through each boundary
+// (mass, x momentum, energy; the open boundaries' part that ties the incoming waves to the free
+// stream in brackets), their sums against the drag, and the outer flow along the top and the
+// outflow.
+inline void print_plate_balance(const test::verify::FlatPlateCase& c, const std::string& dump) {
+    const auto b = test::verify::plate_balance(c, dump);
+    const char* names[] = {"inflow", "outflow", "top", "symmetry", "wall", "behind"};
+    std::printf("  outward fluxes       mass (incoming part)          x momentum (incoming part)     energy (incoming part)\n");
+    for (std::size_t B = 0; B < (c.LONGER ? 6u : 5u); ++B)
+        std::printf("  %-9s %12.5e (%10.3e) %15.5e (%10.3e) %15.5e (%10.3e)\n", names[B], b.flux[B][0], b.incoming[B][0],
+                    b.flux[B][1], b.incoming[B][1], b.flux[B][3], b.incoming[B][3]);
+    std::printf("  sums: mass %.3e, x momentum %.3e (drag %.3e), energy %.3e; inflow mass %.5f\n", b.sum(0), b.sum(1),
+                b.drag, b.sum(3), -b.flux[0][0]);
+    std::printf("  top: u up to %.5f, p/p_inf %.5f to %.5f; outflow: u up to %.5f, p/p_inf %.5f to %.5f; "
+                "largest |H/H_inf - 1| off the wall %.2e\n",
+                b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max, b.H_max);
+}
+
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
 // failed.
-inline int run_plate(int largest = 32) {
+inline int run_plate(int largest = 32, const test::verify::FlatPlateCase& BASE = {}, const char* NAME = "flat plate") {
     const auto FP = test::exact::flat_plate();
     std::vector<Row> rows;
     for (int N = 8; N <= largest; N *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
-        test::verify::FlatPlateCase c;
+        test::verify::FlatPlateCase c = BASE;
         c.N = N;
         // The same time on every mesh: DT follows the lowest row of elements, whose height
         // falls as 1 / N.
@@ -43,23 +61,27 @@ inline int run_plate(int largest = 32) {
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (r.status != 0) {
-            std::fprintf(stderr, "flat plate N=%d: bostra ended with status %d\n%s\n", N, r.status,
+            std::fprintf(stderr, "%s N=%d: bostra ended with status %d\n%s\n", NAME, N, r.status,
                          r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0).c_str());
             return 1;
         }
         const auto e = test::verify::judge_flat_plate(c, FP, "TAPE2");
-        std::printf("flat plate N=%d: %d steps, TIME %.4f, DIFFMAX %.2e -> %.2e, wall speed %.1e, wall temperature %.1e\n",
-                    N, c.MAXTIME, e.TIME, first, last, e.wall_speed, e.wall_temperature);
+        std::printf("%s N=%d: %d steps, TIME %.4f, DIFFMAX %.2e -> %.2e, wall speed %.1e, wall temperature %.1e\n",
+                    NAME, N, c.MAXTIME, e.TIME, first, last, e.wall_speed, e.wall_temperature);
         for (double X : c.stations) {
             test::verify::FlatPlateCase one = c;
             one.stations = {X};
             const auto f = test::verify::judge_flat_plate(one, FP, "TAPE2");
-            std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e\n", X, f.cf, f.displacement, f.profile);
+            std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e, outer u %.3e\n", X, f.cf, f.displacement, f.profile,
+                        f.outer);
         }
-        rows.push_back({N, s, {e.cf, e.displacement, e.profile}});
+        print_plate_balance(c, "TAPE2");
+        rows.push_back({N, s, {e.cf, e.displacement, e.profile, e.outer}});
     }
-    print_table("Flat plate: relative errors of cf sqrt(Re_x) and delta*, largest error of u/U (x = 0.375, 0.5, 0.625)",
-                {"cf", "delta*", "u/U"}, rows);
+    std::printf("\n%s:", NAME);
+    print_table(" relative errors of cf sqrt(Re_x) and delta*, largest errors of u/U in the layer and of the outer "
+                "stream above it (x = 0.375, 0.5, 0.625)",
+                {"cf", "delta*", "u/U", "outer u"}, rows);
     return 0;
 }
 

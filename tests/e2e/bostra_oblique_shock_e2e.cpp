@@ -16,9 +16,7 @@ namespace bostra_oblique_shock_e2e {
 // The coarsest mesh (10 x 10 elements per unit of length, 120 in all, built by the tests'
 // mesh builder, SAVEd and RECOVERed by the run) at two Courant numbers, each run until
 // DIFFMAX has fallen by more than four orders. The bounds are those
-// this mesh reaches. The density on the ramp is the poorest figure: the wall nodes carry the
-// entropy that the scheme makes at the ramp's foot, a layer a few elements thick, which the
-// density inside the wedge between the ramp and the shock shows less.
+// this mesh reaches.
 TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
     struct Case {
         double CFL;
@@ -38,20 +36,24 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
         EXPECT_LT(r.DIFFMAX.back(), 1e-4 * r.DIFFMAX.front());
         const auto& e = r.errors;
         EXPECT_GE(e.fitted, 4);
-        EXPECT_LE(e.beta_error, 3.6);  // degrees; the exact angle is 39.3 degrees
-        EXPECT_LE(e.p_error, 0.023);
-        EXPECT_LE(e.rho_error, 0.28);
-        EXPECT_LE(e.rho_wedge_error, 0.13);
+        EXPECT_LE(e.beta_error, 0.15);  // degrees; the exact angle is 39.3 degrees
+        EXPECT_LE(e.p_error, 0.012);
+        EXPECT_LE(e.rho_error, 0.02);
+        EXPECT_LE(e.rho_wedge_error, 0.015);
         EXPECT_LE(e.flow_angle, 2e-4);  // degrees
-        EXPECT_LE(e.enthalpy_mean, 5e-3);
-        EXPECT_LE(e.enthalpy_max, 0.035);
+        EXPECT_LE(e.enthalpy_mean, 2e-3);
+        EXPECT_LE(e.enthalpy_max, 0.02);
+        // The wall nodes carry the entropy of the shock: the foot, where the symmetry line
+        // meets the ramp, is no stagnation point.
+        const auto ex = c.exact();
+        EXPECT_NEAR(e.wall_entropy, ex.p_ratio / std::pow(ex.rho_ratio, test::verify::kGamma), 0.03);
         got.push_back(e);
     }
     // The plateau behind the shock is nearly the same at both time steps (the artificial
     // viscosity grows with the time step).
     ASSERT_EQ(got.size(), 2u);
     EXPECT_LE(std::fabs(got[0].p_ratio - got[1].p_ratio) / got[0].p_ratio, 0.002);
-    EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.012);
+    EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.005);
     EXPECT_LE(std::fabs(got[0].beta - got[1].beta), 1.0);
 }
 

@@ -34,8 +34,11 @@ namespace test::verify {
 // a slip wall (boundary 2), the rest is open (boundary 1); a Mach 2 stream enters from the
 // left, and its shock leaves through the outflow, below the top.
 struct ObliqueRamp {
-    static constexpr double M = 2, FOOT = 0.2, LENGTH = 1.2;
-    static constexpr double THETA = 10 * std::numbers::pi / 180;
+    static constexpr double FOOT = 0.2, LENGTH = 1.2;
+    // The Mach number of the stream and the angle of the ramp (the benchmark also runs a Mach 3
+    // stream over 15 degrees).
+    double M = 2;
+    double THETA = 10 * std::numbers::pi / 180;
     int N = 10;  // at most 20: the data base takes at most 500 initial elements
     int REFINE = 0;
     double CFL = 2;
@@ -51,12 +54,12 @@ struct ObliqueRamp {
     double h() const { return 1.0 / resolution(); }
     int columns_ahead() const { return static_cast<int>(std::lround(FOOT * N)); }
     int columns_ramp() const { return static_cast<int>(std::lround((LENGTH - FOOT) * N)); }
-    static double floor(double x) { return x <= FOOT ? 0 : (x - FOOT) * std::tan(THETA); }
-    static exact::ObliqueShock exact() { return exact::oblique_shock(M, THETA, kGamma); }
+    double floor(double x) const { return x <= FOOT ? 0 : (x - FOOT) * std::tan(THETA); }
+    exact::ObliqueShock exact() const { return exact::oblique_shock(M, THETA, kGamma); }
     // The free stream: density 1, velocity (1, 0), pressure 1/(GAMMA M^2), total enthalpy
     // c^2/(GAMMA - 1) + 1/2.
-    static double p_inf() { return 1 / (kGamma * M * M); }
-    static double enthalpy_inf() { return 1 / ((kGamma - 1) * M * M) + 0.5; }
+    double p_inf() const { return 1 / (kGamma * M * M); }
+    double enthalpy_inf() const { return 1 / ((kGamma - 1) * M * M) + 0.5; }
 
     // The mesh for the tests' builder: its squares' column x / N over the floor there, the
     // row y / N of the height above it.
@@ -64,8 +67,8 @@ struct ObliqueRamp {
         const int ahead = columns_ahead();
         FlowMesh m{ahead + columns_ramp(), N, {}, {}, {}, {}};
         m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
-        m.MAP = [n = N](double x, double y) {
-            const double X = x / n, f = floor(X);
+        m.MAP = [n = N, c = *this](double x, double y) {
+            const double X = x / n, f = c.floor(X);
             return std::array<double, 2>{X, f + (1 - f) * y / n};
         };
         if (REFINE > 0) m.REFINE = split_into_four(REFINE);
@@ -74,9 +77,9 @@ struct ObliqueRamp {
     // SAVEs the mesh into the project's dump in the current directory.
     void save_mesh() const { save_flow_mesh(mesh()); }
     // The head of EXECUTE's dialogue up to the restart choice: an inviscid Mach 2 stream.
-    static std::string head(int IUNFOR, int IANS) {
+    std::string head(int IUNFOR, int IANS) const {
         return "EXECUTE\nNRBREAKS=0\nIUNFOR=" + std::to_string(IUNFOR) +
-               "\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\nIANS=" +
+               "\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=" + number(M) + "\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\nIANS=" +
                std::to_string(IANS) + "\n";
     }
     std::string step_parameters() const {
@@ -116,6 +119,10 @@ struct ObliqueErrors {
     double rho_wedge = 0;               // mean density inside the wedge between ramp and shock (below)
     double flow_angle = 0;              // largest |angle of the velocity - ramp angle| there (degrees)
     double enthalpy_mean = 0, enthalpy_max = 0;  // relative departures of the total enthalpy away from the shock
+    // On the ramp's surface nodes in its middle half: the largest relative departure of the
+    // total enthalpy, and the mean entropy ratio p rho^-GAMMA over the free stream's (exact:
+    // the shock's).
+    double wall_enthalpy = 0, wall_entropy = 0;
     // Errors against the exact relations.
     double beta_error = 0;              // degrees
     double p_error = 0, rho_error = 0;  // relative
@@ -141,8 +148,8 @@ inline double oblique_pressure(const std::array<double, 4>& U) {
 inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump) {
     ObliqueErrors e;
     const auto nodes = dump_nodes(dump, e.TIME);
-    const auto ex = ObliqueRamp::exact();
-    const double deg = 180 / std::numbers::pi, p_inf = ObliqueRamp::p_inf(), nan = std::numeric_limits<double>::quiet_NaN();
+    const auto ex = c.exact();
+    const double deg = 180 / std::numbers::pi, p_inf = c.p_inf(), nan = std::numeric_limits<double>::quiet_NaN();
     const int rows = c.resolution() + 1;
     // The columns of nodes by x, each sorted by y: grid row j is the j-th node of every column.
     std::map<long, std::vector<std::pair<double, const DumpNode*>>> columns;
@@ -185,20 +192,24 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
     const double a = ObliqueRamp::FOOT + L / 4, b = ObliqueRamp::FOOT + 3 * L / 4;
     int count = 0;
     for (const auto& n : nodes) {
-        if (n.x < a - 1e-9 || n.x > b + 1e-9 || std::fabs(n.y - ObliqueRamp::floor(n.x)) > 1e-9) continue;
+        if (n.x < a - 1e-9 || n.x > b + 1e-9 || std::fabs(n.y - c.floor(n.x)) > 1e-9) continue;
         e.p_ratio += oblique_pressure(n.U) / p_inf;
         e.rho_ratio += n.U[0];
-        e.flow_angle = std::max(e.flow_angle, std::fabs(std::atan2(n.U[2], n.U[1]) - ObliqueRamp::THETA) * deg);
+        e.flow_angle = std::max(e.flow_angle, std::fabs(std::atan2(n.U[2], n.U[1]) - c.THETA) * deg);
+        e.wall_enthalpy = std::max(e.wall_enthalpy,
+                                   std::fabs((n.U[3] + oblique_pressure(n.U)) / n.U[0] / c.enthalpy_inf() - 1));
+        e.wall_entropy += oblique_pressure(n.U) / std::pow(n.U[0], kGamma) / p_inf;
         ++count;
     }
     e.p_ratio = count ? e.p_ratio / count : nan;
     e.rho_ratio = count ? e.rho_ratio / count : nan;
+    e.wall_entropy = count ? e.wall_entropy / count : nan;
     e.p_error = std::fabs(e.p_ratio - ex.p_ratio) / ex.p_ratio;
     e.rho_error = std::fabs(e.rho_ratio - ex.rho_ratio) / ex.rho_ratio;
     count = 0;
     for (const auto& n : nodes) {
-        const double phi = std::atan2(n.y, n.x - ObliqueRamp::FOOT), third = (ex.beta - ObliqueRamp::THETA) / 3;
-        if (n.x < a - 1e-9 || n.x > b + 1e-9 || phi < ObliqueRamp::THETA + third || phi > ex.beta - third) continue;
+        const double phi = std::atan2(n.y, n.x - ObliqueRamp::FOOT), third = (ex.beta - c.THETA) / 3;
+        if (n.x < a - 1e-9 || n.x > b + 1e-9 || phi < c.THETA + third || phi > ex.beta - third) continue;
         e.rho_wedge += n.U[0];
         ++count;
     }
@@ -210,7 +221,7 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
     count = 0;
     for (const auto& n : nodes) {
         if (std::fabs((n.x - ObliqueRamp::FOOT) * sb - n.y * cb) <= 3 * c.h()) continue;
-        const double d = std::fabs((n.U[3] + oblique_pressure(n.U)) / n.U[0] / ObliqueRamp::enthalpy_inf() - 1);
+        const double d = std::fabs((n.U[3] + oblique_pressure(n.U)) / n.U[0] / c.enthalpy_inf() - 1);
         e.enthalpy_mean += d;
         e.enthalpy_max = std::max(e.enthalpy_max, d);
         ++count;

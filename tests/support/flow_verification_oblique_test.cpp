@@ -25,7 +25,7 @@ struct Field {
     double BETA, RHO, P, SPEED, TURN;
     std::array<double, 4> at(double x, double y) const {
         const bool behind = (x - ObliqueRamp::FOOT) * std::sin(BETA) - y * std::cos(BETA) > 0;
-        const double rho = behind ? RHO : 1, p = behind ? P : ObliqueRamp::p_inf();
+        const double rho = behind ? RHO : 1, p = behind ? P : ObliqueRamp{}.p_inf();
         const double u = behind ? SPEED * std::cos(TURN) : 1, v = behind ? SPEED * std::sin(TURN) : 0;
         return {rho, rho * u, rho * v, p / (kGamma - 1) + rho * (u * u + v * v) / 2};
     }
@@ -34,10 +34,10 @@ struct Field {
 // The exact flow behind the shock: the oblique-shock ratios and the speed that keeps the total
 // enthalpy of the free stream.
 Field exact_field() {
-    const auto ex = ObliqueRamp::exact();
-    const double rho = ex.rho_ratio, p = ex.p_ratio * ObliqueRamp::p_inf();
-    const double speed = std::sqrt(2 * (ObliqueRamp::enthalpy_inf() - kGamma / (kGamma - 1) * p / rho));
-    return {ex.beta, rho, p, speed, ObliqueRamp::THETA};
+    const auto ex = ObliqueRamp{}.exact();
+    const double rho = ex.rho_ratio, p = ex.p_ratio * ObliqueRamp{}.p_inf();
+    const double speed = std::sqrt(2 * (ObliqueRamp{}.enthalpy_inf() - kGamma / (kGamma - 1) * p / rho));
+    return {ex.beta, rho, p, speed, ObliqueRamp{}.THETA};
 }
 
 // Writes a text dump of F at the nodes of the ramp's mesh of resolution N: one element block
@@ -47,7 +47,7 @@ void write_dump(const std::string& path, const Field& F, int N) {
     const int columns = static_cast<int>(std::lround(ObliqueRamp::LENGTH * N));
     for (int i = 0; i <= columns; ++i)
         for (int j = 0; j <= N; ++j) {
-            const double x = static_cast<double>(i) / N, f = ObliqueRamp::floor(x);
+            const double x = static_cast<double>(i) / N, f = ObliqueRamp{}.floor(x);
             xy.push_back({x, f + (1 - f) * j / N});
         }
     std::string s;
@@ -109,7 +109,7 @@ TEST(ObliqueShockJudge, MeasuresTheDeparturesOfASampledFlow) {
         EXPECT_NEAR(e.rho_error, c.rho_error, 1e-12);
         EXPECT_NEAR(e.rho_wedge_error, c.rho_error, 1e-12);
         EXPECT_NEAR(e.flow_angle, c.flow_angle, 1e-9);
-        EXPECT_NEAR(e.p_ratio, c.F.P / ObliqueRamp::p_inf(), 1e-12);
+        EXPECT_NEAR(e.p_ratio, c.F.P / ObliqueRamp{}.p_inf(), 1e-12);
     }
     // Total enthalpy: exact away from the shock (the free stream ahead, the ramp's state
     // behind), and the raised enthalpy of the hotter state behind the shock is seen.
@@ -120,7 +120,7 @@ TEST(ObliqueShockJudge, MeasuresTheDeparturesOfASampledFlow) {
     EXPECT_LE(e.enthalpy_max, 1e-12);
     write_dump("TAPE2", hotter, 40);
     e = test::verify::judge_oblique(ramp, "TAPE2");
-    const double raised = kGamma / (kGamma - 1) * exact.P * (1.2 - 1) / exact.RHO / ObliqueRamp::enthalpy_inf();
+    const double raised = kGamma / (kGamma - 1) * exact.P * (1.2 - 1) / exact.RHO / ObliqueRamp{}.enthalpy_inf();
     EXPECT_NEAR(e.enthalpy_max, raised, 1e-12);
     EXPECT_GT(e.enthalpy_mean, 0.2 * raised);
     EXPECT_LT(e.enthalpy_mean, raised);

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,12 @@ struct FlatPlateCase {
     // leading edge about TIME 0.1, when the start's pressure waves have crossed it.
     double STRETCH = 8;
     bool AHEAD = true;  // false: the plate starts at the inflow (supersonic())
+    int WALL = 2;       // the plate's boundary number: 2 or 3, the two walls
+    // N / 4 columns behind the plate's end at x = 1, each twice as wide as the one before (to
+    // x = 1.54 on N = 8, 2.35 on N = 16 and 32), with boundary number BEHIND below them: the
+    // outflow further away.
+    bool LONGER = false;
+    int BEHIND = 2;
     double CFL = 1;
     // The Taylor-Galerkin weight: below 1 the step amplifies long waves (its implicit
     // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
@@ -131,8 +138,11 @@ struct FlatPlateCase {
 
     // The columns ahead of the plate, S in [-1/2, 0): x = -(R^(-2 S) - 1) / (R - 1), from -1 to
     // the leading edge, where the columns have the width of the plate's (2 ln R = R - 1).
-    static double plate_column(double S) {
+    // Behind the plate (S > 1, BASE columns per unit) the columns double in width from one to
+    // the next.
+    static double plate_column(double S, int BASE = 1) {
         constexpr double R = 3.5128624, kAhead = 1;
+        if (S > 1) return 1 + (std::exp2((S - 1) * BASE) - 1) / (BASE * std::numbers::ln2);
         return S >= 0 ? S : -kAhead * (std::pow(R, -2 * S) - 1) / (R - 1);
     }
 
@@ -151,12 +161,15 @@ struct FlatPlateCase {
     // The mesh for the tests' builder.
     FlowMesh mesh() const {
         const int base = std::min(N, 16), ahead = AHEAD ? base / 2 : 0;
-        FlowMesh m{base + ahead, base, {2, 1, 4, 1}, {}, {}, {}};
+        const int after = AHEAD && LONGER ? base / 4 : 0;
+        FlowMesh m{base + ahead + after, base, {2, 1, 4, 1}, {}, {}, {}};
         if (AHEAD) {
             // The symmetry line with the penalty on the normal momentum (boundary 4): with 5 or 6
             // the run breaks down on N = 16.
-            m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
-            m.MAP = maps::tensor([base](double x) { return plate_column(x / base - 0.5); },
+            m.NUMBER = [ahead, base, W = WALL, B = BEHIND](int S, int k) {
+                return S == 0 ? (k < ahead ? 4 : k < ahead + base ? W : B) : 1;
+            };
+            m.MAP = maps::tensor([base](double x) { return plate_column(x / base - 0.5, base); },
                                  maps::geometric(base, HEIGHT, std::pow(STRETCH, 1.0 / base)));
         } else {
             m.MAP = maps::tensor([base](double x) { return x / base; },
@@ -192,6 +205,7 @@ struct FlatPlateErrors {
     double cf = 0;            // |cf sqrt(Re_x) / (2 f''(0)) - 1|
     double displacement = 0;  // |delta* / exact delta* - 1|
     double profile = 0;       // largest |u / U - f'(eta)| over the layer's nodes
+    double outer = 0;         // largest |u / U - 1| above the layer (the outer stream)
     double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
     double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
 };
@@ -246,7 +260,10 @@ inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, dou
             dstar += dy * (2 - col[k].rho * col[k].u - col[k - 1].rho * col[k - 1].u) / 2;
         }
         E.profile = std::max(E.profile, std::fabs(col[k].u - FP.velocity(eta)));
-        if (eta >= kPlateLayerEdge || k + 1 == col.size()) break;
+        if (eta >= kPlateLayerEdge || k + 1 == col.size()) {
+            for (std::size_t m = k + 1; m < col.size(); ++m) E.outer = std::max(E.outer, std::fabs(col[m].u - 1));
+            break;
+        }
     }
     // Exact: the integral of (1 - rho u) dy is that of (theta - f') d eta over the scale.
     double excess = 0;
@@ -281,6 +298,158 @@ inline FlatPlateErrors judge_flat_plate(const FlatPlateCase& c, const exact::Fla
         judge_plate_column(col, X, c.REYNOLD, c.RMACH, FP, E);
     }
     return E;
+}
+
+
+// The characteristic data of the open boundaries at the conservative state U with the unit
+// normal (NX, NY): the eigenvalues and the left and right eigenvectors of the Jacobian of the
+// normal flux (textbook Euler gas; row k of L and R belongs to eigenvalue k).
+struct Characteristics {
+    std::array<double, 4> lam{};
+    std::array<std::array<double, 4>, 4> L{}, R{};
+};
+
+inline Characteristics characteristics(const std::array<double, 4>& U, double NX, double NY, double GAMMA = kGamma) {
+    const double rho = U[0], u = U[1] / rho, v = U[2] / rho, q2 = u * u + v * v;
+    const double p = (GAMMA - 1) * (U[3] - rho * q2 / 2), c = std::sqrt(GAMMA * p / rho), g1 = GAMMA - 1;
+    const double un = u * NX + v * NY, H = c * c / g1 + q2 / 2, s = NX * v - NY * u, c2 = c * c;
+    Characteristics k;
+    k.lam = {un - c, un, un, un + c};
+    k.R = {{{1, u - NX * c, v - NY * c, H - un * c},
+            {0, NY * c, -NX * c, -c * s},
+            {1, u, v, q2 / 2},
+            {1, u + NX * c, v + NY * c, H + un * c}}};
+    k.L = {{{(c * un + g1 * q2 / 2) / (2 * c2), (-g1 * u - NX * c) / (2 * c2), (-g1 * v - NY * c) / (2 * c2), g1 / (2 * c2)},
+            {s / c, NY / c, -NX / c, 0},
+            {g1 * (H - q2) / c2, g1 * u / c2, g1 * v / c2, -g1 / c2},
+            {(g1 * q2 / 2 - c * un) / (2 * c2), (NX * c - g1 * u) / (2 * c2), (NY * c - g1 * v) / (2 * c2), g1 / (2 * c2)}}};
+    return k;
+}
+
+// The inviscid flux of U through the unit normal (NX, NY): mass, x and y momentum, energy.
+inline std::array<double, 4> normal_flux(const std::array<double, 4>& U, double NX, double NY, double GAMMA = kGamma) {
+    const double rho = U[0], u = U[1] / rho, v = U[2] / rho;
+    const double p = (GAMMA - 1) * (U[3] - rho * (u * u + v * v) / 2), un = u * NX + v * NY;
+    return {rho * un, U[1] * un + p * NX, U[2] * un + p * NY, (U[3] + p) * un};
+}
+
+// The part of an open boundary's flux that ties its incoming waves to the outer state UINF:
+// sum over the waves with negative eigenvalue of EIGV R (L . (UINF - U)). With it the flux of a
+// steady state is A+ U + A- UINF, the split of the normal flux into outgoing waves of the state
+// and incoming waves of the outer data.
+inline std::array<double, 4> incoming_flux(const std::array<double, 4>& U, const std::array<double, 4>& UINF, double NX,
+                                           double NY, double GAMMA = kGamma) {
+    const auto k = characteristics(U, NX, NY, GAMMA);
+    std::array<double, 4> f{};
+    for (std::size_t w = 0; w < 4; ++w) {
+        if (k.lam[w] >= 0) continue;
+        double a = 0;
+        for (std::size_t j = 0; j < 4; ++j) a += k.L[w][j] * (UINF[j] - U[j]);
+        for (std::size_t i = 0; i < 4; ++i) f[i] += k.lam[w] * k.R[w][i] * a;
+    }
+    return f;
+}
+
+// The balances of a steady plate run from its dump: the outward fluxes (mass, x and y
+// momentum, energy) through each boundary by the trapezoidal rule on the nodal values along it,
+// which is the two-point Lobatto rule of the run's side integrals on linear elements. The open
+// boundaries' fluxes are the inviscid flux of the state plus the part that ties the incoming
+// waves to the free stream (`incoming`, kept apart); the viscous fluxes (of order 1/REYNOLD
+// outside the layer) are not in them. In a steady state the mass fluxes add up to zero; the
+// x-momentum fluxes to minus the wall's drag; the energy fluxes to minus the heat the wall
+// takes.
+struct PlateBalance {
+    // inflow, outflow, top, symmetry line, wall (the plate), the bottom behind the plate
+    std::array<std::array<double, 4>, 6> flux{}, incoming{};
+    double drag = 0;  // integral of the wall shear along the bottom from x = 0 (quadratic through each column's three lowest nodes)
+    double top_u_max = 0, top_p_min = 0, top_p_max = 0;   // along the top: largest u, extreme p / p_inf
+    double out_u_max = 0, out_p_min = 0, out_p_max = 0;   // along the outflow
+    double H_max = 0;         // largest |H / H_inf - 1| of the total enthalpy (E + p) / rho off the wall
+    double sum(std::size_t k) const {
+        double s = 0;
+        for (const auto& f : flux) s += f[k];
+        return s;
+    }
+};
+
+inline PlateBalance plate_balance(const FlatPlateCase& c, const std::string& dump) {
+    double TIME = 0;
+    const auto nodes = dump_nodes(dump, TIME);
+    PlateBalance b;
+    if (nodes.empty()) return b;
+    const double M = c.RMACH, p_inf = 1 / (kGamma * M * M), H_inf = 1 / ((kGamma - 1) * M * M) + 0.5;
+    const std::array<double, 4> UINF{1, 1, 0, 1 / (kGamma * (kGamma - 1) * M * M) + 0.5};
+    double xmin = nodes[0].x, xmax = nodes[0].x, ymax = nodes[0].y;
+    for (const auto& n : nodes) xmin = std::min(xmin, n.x), xmax = std::max(xmax, n.x), ymax = std::max(ymax, n.y);
+    auto pressure = [](const std::array<double, 4>& U) {
+        return (kGamma - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0]));
+    };
+    constexpr double tol = 1e-9;
+    // The nodes of a boundary in order along it.
+    auto line = [&](auto on, auto along) {
+        std::vector<std::pair<double, const DumpNode*>> l;
+        for (const auto& n : nodes)
+            if (on(n)) l.emplace_back(along(n), &n);
+        std::sort(l.begin(), l.end(), [](const auto& a, const auto& d) { return a.first < d.first; });
+        return l;
+    };
+    auto integrate = [&](std::size_t B, const std::vector<std::pair<double, const DumpNode*>>& l, double NX, double NY,
+                         bool open, auto keep) {
+        for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+            if (!keep(l[k].first, l[k + 1].first)) continue;
+            const double ds = l[k + 1].first - l[k].first;
+            for (const auto* n : {l[k].second, l[k + 1].second}) {
+                const auto f = normal_flux(n->U, NX, NY);
+                const auto g = open ? incoming_flux(n->U, UINF, NX, NY) : std::array<double, 4>{};
+                for (std::size_t i = 0; i < 4; ++i) {
+                    b.flux[B][i] += ds / 2 * (f[i] + g[i]);
+                    b.incoming[B][i] += ds / 2 * g[i];
+                }
+            }
+        }
+    };
+    auto all = [](double, double) { return true; };
+    const auto in = line([&](const DumpNode& n) { return n.x < xmin + tol; }, [](const DumpNode& n) { return n.y; });
+    const auto out = line([&](const DumpNode& n) { return n.x > xmax - tol; }, [](const DumpNode& n) { return n.y; });
+    const auto top = line([&](const DumpNode& n) { return n.y > ymax - tol; }, [](const DumpNode& n) { return n.x; });
+    const auto bottom = line([&](const DumpNode& n) { return n.y < tol; }, [](const DumpNode& n) { return n.x; });
+    integrate(0, in, -1, 0, true, all);
+    integrate(1, out, 1, 0, true, all);
+    integrate(2, top, 0, 1, true, all);
+    integrate(3, bottom, 0, -1, false, [](double, double x2) { return x2 <= tol; });
+    integrate(4, bottom, 0, -1, false, [](double, double x2) { return x2 > tol && x2 <= 1 + tol; });
+    integrate(5, bottom, 0, -1, false, [](double, double x2) { return x2 > 1 + tol; });
+    b.top_p_min = b.out_p_min = std::numeric_limits<double>::infinity();
+    b.top_p_max = b.out_p_max = -b.top_p_min;
+    for (const auto& [x, n] : top) {
+        b.top_u_max = std::max(b.top_u_max, n->U[1] / n->U[0]);
+        b.top_p_min = std::min(b.top_p_min, pressure(n->U) / p_inf);
+        b.top_p_max = std::max(b.top_p_max, pressure(n->U) / p_inf);
+    }
+    for (const auto& [y, n] : out) {
+        b.out_u_max = std::max(b.out_u_max, n->U[1] / n->U[0]);
+        b.out_p_min = std::min(b.out_p_min, pressure(n->U) / p_inf);
+        b.out_p_max = std::max(b.out_p_max, pressure(n->U) / p_inf);
+    }
+    for (const auto& n : nodes)
+        if (n.y > tol) b.H_max = std::max(b.H_max, std::fabs((n.U[3] + pressure(n.U)) / n.U[0] / H_inf - 1));
+    // The drag: the wall shear of each column of the plate from the quadratic through its three
+    // lowest nodes, by the trapezoidal rule along the plate.
+    std::map<long, std::vector<PlatePoint>> columns;
+    for (const auto& n : nodes)
+        if (n.x > -tol) columns[std::lround(n.x * 1e9)].push_back(plate_point(n, M));
+    std::vector<std::pair<double, double>> shear;
+    for (auto& [x, col] : columns) {
+        std::sort(col.begin(), col.end(), [](const PlatePoint& a, const PlatePoint& d) { return a.y < d.y; });
+        if (col.size() < 3 || col[0].y != 0) continue;
+        const double y1 = col[1].y, y2 = col[2].y;
+        const double dudy = col[1].u * y2 / (y1 * (y2 - y1)) - col[2].u * y1 / (y2 * (y2 - y1)) -
+                            col[0].u * (y1 + y2) / (y1 * y2);
+        shear.emplace_back(static_cast<double>(x) * 1e-9, col[0].T / c.REYNOLD * dudy);
+    }
+    for (std::size_t k = 0; k + 1 < shear.size(); ++k)
+        b.drag += (shear[k + 1].first - shear[k].first) * (shear[k].second + shear[k + 1].second) / 2;
+    return b;
 }
 
 }  // namespace test::verify

@@ -1,9 +1,14 @@
 // The flat plate's reference and judge: the temperature of the similarity layer against the
-// closed forms of unit Prandtl number, and the judge against a layer built from the
-// similarity solution itself (and the same layer disturbed).
+// closed forms of unit Prandtl number, the judge against a layer built from the similarity
+// solution itself (and the same layer disturbed), and the characteristic split of the
+// balances' open-boundary fluxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "support/flow_verification_plate.hpp"
@@ -90,3 +95,40 @@ TEST(FlatPlateJudge, ExactLayerPassesAndADisturbedOneIsCaught) {
 }
 
 }  // namespace
+
+namespace flow_verification_plate_test {
+
+// The characteristic data of the balances: sum over the waves of EIGV R L is the Jacobian of
+// the normal flux (by central differences), sum of R L the identity; the incoming part of the
+// flux vanishes at the outer state itself and at a supersonic outflow, and is the whole
+// Jacobian's negative part applied to the difference otherwise.
+TEST(PlateBalance, CharacteristicsSplitTheNormalFlux) {
+    using test::verify::characteristics;
+    using test::verify::incoming_flux;
+    using test::verify::normal_flux;
+    const double g = test::verify::kGamma;
+    const std::array<double, 4> U{1.2, 0.9, -0.3, 8.5};
+    for (const auto& [nx, ny] : {std::pair{1.0, 0.0}, std::pair{0.6, -0.8}}) {
+        const auto k = characteristics(U, nx, ny);
+        for (std::size_t j = 0; j < 4; ++j) {
+            auto up = U, down = U;
+            const double h = 1e-6 * std::max(1.0, std::fabs(U[j]));
+            up[j] += h;
+            down[j] -= h;
+            const auto fu = normal_flux(up, nx, ny, g), fd = normal_flux(down, nx, ny, g);
+            for (std::size_t i = 0; i < 4; ++i) {
+                double a = 0, id = 0;
+                for (std::size_t w = 0; w < 4; ++w) a += k.R[w][i] * k.lam[w] * k.L[w][j], id += k.R[w][i] * k.L[w][j];
+                EXPECT_NEAR(a, (fu[i] - fd[i]) / (2 * h), 1e-6) << i << j;
+                EXPECT_NEAR(id, i == j ? 1.0 : 0.0, 1e-12) << i << j;
+            }
+        }
+    }
+    // The outer state itself, and a supersonic outflow (every wave outgoing), add nothing.
+    const std::array<double, 4> UINF{1, 1, 0, 1 / (g * (g - 1) * 0.09) + 0.5};
+    for (double f : incoming_flux(UINF, UINF, 1, 0)) EXPECT_NEAR(f, 0, 1e-14);
+    const std::array<double, 4> fast{1, 3, 0, 1 / (g * (g - 1)) + 4.5};  // Mach 3 along x
+    for (double f : incoming_flux(fast, UINF, 1, 0)) EXPECT_EQ(f, 0);
+}
+
+}  // namespace flow_verification_plate_test

@@ -69,6 +69,40 @@ void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG) {
     }
 }
 
+void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double& XN, double& YN, int& IFLAG) {
+    IFLAG = 0;
+    const double T1 = IS <= 2 ? T : -T;
+    const bool start = std::fabs(T1 + 1) < 1.0e-30, end = std::fabs(T1 - 1) < 1.0e-30;
+    if (!start && !end) return;
+    rt::Arr1<int, 8> NEIG, KIND, KINDM;
+    rt::Arr2<double, 2, 9> XNOD;
+    neigbr(NEL, NEIG);
+    decod2(NEL, 4, KIND);
+    nodcor(NEL, XNOD.view());
+    const int ISPREV = (IS + 2) % 4 + 1, ISNEXT = IS % 4 + 1;
+    rt::Arr2<double, 2, 3> P1, P2;
+    bcoef_side_points(std::as_const(XNOD).view(), IS, P1);
+    // The boundary side beyond the corner: the next (or previous) side of the same element, or
+    // side IS of the neighbour across it.
+    const int S = start ? ISPREV : ISNEXT;
+    const int M = start ? (NEIG(ISPREV + 4) > 0 ? NEIG(ISPREV + 4) : NEIG(ISPREV)) : NEIG(ISNEXT);
+    if (M <= 0) {
+        if (!JOINS(KIND(S + 4))) return;
+        bcoef_side_points(std::as_const(XNOD).view(), S, P2);
+    } else {
+        decod2(M, 4, KINDM);
+        if (KINDM(IS + 4) == 0 || !JOINS(KINDM(IS + 4))) return;
+        rt::Arr2<double, 2, 9> XNODM;
+        nodcor(M, XNODM.view());
+        bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
+    }
+    IFLAG = 1;
+    if (start)
+        bcoef2(std::as_const(P2).view(), std::as_const(P1).view(), XN, YN);
+    else
+        bcoef2(std::as_const(P1).view(), std::as_const(P2).view(), XN, YN);
+}
+
 void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN) {
     if (std::hypot(P1(1, 3) - P2(1, 1), P1(2, 3) - P2(2, 1)) > 1.0e-30) ffld::error_("BCOEF2");
     rt::Arr1<double, 3> F, DE, DS;

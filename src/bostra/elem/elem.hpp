@@ -117,6 +117,11 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
 // sides that do not meet end the run ("BCOEF2").
 void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG);
 void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN);
+// The same averaged normal where side IS of element NEL meets, at its end T, a boundary side
+// whose boundary number JOINS accepts (a side of another condition that continues the same
+// surface); IFLAG = 0 and XN, YN unchanged when T is no end of the side or the side there is
+// not accepted.
+void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double& XN, double& YN, int& IFLAG);
 
 // The four components of the new (nfesol) or old (ofesol) solution at the reference point
 // (XI, ETA) of element NEL; nfesol1 and ofesol1 also give the physical point (X, Y) and the x

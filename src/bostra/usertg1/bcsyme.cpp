@@ -7,6 +7,7 @@
 #include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_blocks.hpp"
 #include "bostra/commons/flow_blocks.hpp"
+#include "bostra/elem/elem.hpp"
 #include "bostra/usertg1/usertg1.hpp"
 #include "bostra/usertg2/usertg2.hpp"
 #include "gutil/trace.hpp"
@@ -20,6 +21,10 @@ namespace {
 constexpr double kBcsymeEps = 1.0e-7;
 
 using BcsMat = rt::Arr2<double, 4, 4>;
+
+// The walls that continue a symmetry line with the penalty as a slip surface: those of inviscid
+// flow.
+bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3); }
 
 // The interior coefficients of the flow at the boundary point: the point's shape values and
 // coordinates copied into cmelem, then mcoeffe.
@@ -73,14 +78,22 @@ void bcsyme_terms(const BcsymeInterior& k, double RNX, double RNY, bool DIFFUSIV
 
 }  // namespace
 
-void bcsyme1(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
+void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t("bcsyme1", "BCSYME2");
+    // Where the line meets a wall of inviscid flow (the foot of a ramp), the corner takes the
+    // averaged normal of the two sides, as the wall does there: held to both normals the
+    // corner's gas would be brought to rest, a stagnation point whose entropy the stream
+    // carries along the wall.
+    const int IS = cbelem.IS;
+    double RNX = XNORM, RNY = YNORM;
+    int IFLAG = 0;
+    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, symmetry_joins, RNX, RNY, IFLAG);
     BcsymeInterior k;
     bcsyme_interior(XA, YA, k);
-    bcsyme_show(t, k, XNORM, YNORM);
-    bcsyme_terms(k, XNORM, YNORM, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
+    bcsyme_show(t, k, RNX, RNY);
+    bcsyme_terms(k, RNX, RNY, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
 }
 
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,

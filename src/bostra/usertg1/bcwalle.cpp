@@ -22,6 +22,10 @@ void bcwalle_show(const gutil::Trace& t, std::string_view stage, rt::fmat<double
     t.matrix("C", rt::fmat<const double>(C), 1, 4, 1, 4);
 }
 
+// The other slip surfaces a wall may meet at a corner of inviscid flow: the other wall number
+// and the symmetry line with the penalty on the normal momentum.
+bool slip_surface(int NRBND) { return NRBND == 2 || NRBND == 3 || NRBND == 4; }
+
 }  // namespace
 
 void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
@@ -44,15 +48,20 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
     {
         double XN = NX, YN = NY;
         int IFLAG = 0;
-        bcoef1(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, XN, YN, IFLAG);
+        const double S = IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA;
+        bcoef1(NEL, IS, S, XN, YN, IFLAG);
+        // In inviscid flow a corner where the wall meets another slip surface (the other wall
+        // number, or a symmetry line with its penalty) takes the averaged normal too: held to
+        // both sides' normals the corner's gas would be brought to rest, a stagnation point
+        // whose entropy the stream carries along the wall.
+        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) bcoef_join(NEL, IS, S, slip_surface, XN, YN, IFLAG);
         if (IFLAG == 1) NX = XN, NY = YN;
     }
     const int NDOF = cpreso.NDOF;
-    rt::Arr1<double, 4> U, UX, UY, W, F, GF;
+    rt::Arr1<double, 4> U, UX, UY, W;
     solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cbelem.PHI).view(),
              std::as_const(cbelem.PHIX).view(), std::as_const(cbelem.PHIY).view(), U.view(), UX.view(), UY.view());
     convert(std::as_const(U).view(), W.view());
-    fluxese(std::as_const(W).view(), std::as_const(U).view(), F.view(), GF.view());
     if (t) {
         t.value("NREQNS", ceqsys.NREQNS).value("MAXNREQN", ceqsys.MAXNREQNS).value("NDOF", NDOF);
         t.matrix("UELOLD", std::as_const(cpreso.UELOLD).view(), 1, NDOF, 1, 4);
@@ -66,8 +75,18 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         for (int i = 1; i <= 4; ++i) ATT(i, j) = BT(i, j) = PT(i, j) = C(i, j) = 0;
         GT(j) = G(j) = 0;
     }
-    bcside_artvisc(XA, YA, NX, NY, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
-                   std::as_const(W).view(), PT);
+    // The side term of the artificial viscosity on the momenta only: on the mass and the energy
+    // it would carry them through the wall wherever the tensor is not isotropic along it (a
+    // slanted wall, or a corner's averaged normal); their natural condition, no artificial flux
+    // through the wall, is the one a wall wants.
+    {
+        rt::Arr2<double, 4, 4> SIDE;
+        SIDE.fill(0);
+        bcside_artvisc(XA, YA, NX, NY, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
+                       std::as_const(W).view(), SIDE.view());
+        for (int j = 1; j <= 4; ++j)
+            for (int i = 2; i <= 3; ++i) PT(i, j) = SIDE(i, j);
+    }
     const bool viscous = cmat2.REYNOLD < 1.0e8;
     if (viscous) {
         C(2, 2) = C(3, 3) = 1 / eps;
@@ -77,7 +96,14 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         C(3, 3) = NY * NY / eps;
     }
     if (t) bcwalle_show(t, "AFTER PENALTY...", C);
-    for (int i = 1; i <= 4; ++i) G(i) = -ctime_.DT * (F(i) * NX + GF(i) * NY);
+    // The convective flux through the wall is that of a state with no normal velocity: the
+    // pressure on the momenta, nothing on mass and energy. The flux of the state itself would
+    // carry mass and energy through the wall by the normal velocity the penalty leaves, which
+    // grows with EPSPENAL.
+    const double p = W(4);
+    G(1) = G(4) = 0;
+    G(2) = -ctime_.DT * p * NX;
+    G(3) = -ctime_.DT * p * NY;
     if (t) bcwalle_show(t, "AFTER 104...", C);
     if (viscous) {
         double TWALL = 0, QWALL = 0;

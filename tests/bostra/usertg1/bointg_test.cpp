@@ -96,6 +96,14 @@ Vec4 normal_flux(const Vec4& U, double nx, double ny) {
     return {rho * un, U[1] * un + p * nx, U[2] * un + p * ny, (U[3] + p) * un};
 }
 
+// The flux through a wall: that of the state with its normal velocity removed, the pressure on
+// the momenta and nothing on mass and energy.
+Vec4 wall_flux(const Vec4& U, double nx, double ny) {
+    const double g = bostra::cmat1.W(1);
+    const double p = (g - 1) * (U[3] - (U[1] * U[1] + U[2] * U[2]) / (2 * U[0]));
+    return {0, p * nx, p * ny, 0};
+}
+
 TEST(Eigen, DecompositionGivesTheNormalFluxJacobianAndTheIdentity) {
     test::set_gas(0.8);
     std::mt19937 gen(74);
@@ -226,14 +234,15 @@ void expect_zero_second_order(const WallTerm& w) {
 }
 
 // Inviscid flow (REYNOLD = 1.0E8 included): only the normal momentum is penalised, and the load
-// is the explicit flux through the wall at the old state.
-TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldFlux) {
+// is the explicit flux through the wall at the old pressure, with no mass or energy through it
+// even where the old state has a normal velocity.
+TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldPressure) {
     test::set_gas(0.8, 1.0e8);
     const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
     const double nx = 0, ny = -1;  // side 1 of the unit square
     const WallTerm w = wall_term(U, 0.3, nx, ny);
     expect_zero_second_order(w);
-    const Vec4 f = normal_flux(U, nx, ny);
+    const Vec4 f = wall_flux(U, nx, ny);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
         for (int j = 1; j <= 4; ++j) {
@@ -253,13 +262,13 @@ TEST(Bcwalle, CornerOfOneWallUsesTheAveragedNormal) {
     EXPECT_NEAR(w.C(2, 2), 0.5 / kWallEps, 1e-9);
     EXPECT_NEAR(w.C(2, 3), 0.5 / kWallEps, 1e-9);
     EXPECT_NEAR(w.C(3, 3), 0.5 / kWallEps, 1e-9);
-    const Vec4 f = normal_flux(U, -r, -r);
+    const Vec4 f = wall_flux(U, -r, -r);
     for (int i = 1; i <= 4; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
 }
 
 // Viscous flow: both momentum components are penalised, and the energy row holds the total
 // energy at that of gas at rest at the wall temperature at the new density; the other rows'
-// loads stay the explicit flux.
+// loads stay the explicit flux through the wall.
 TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
     test::set_gas(0.8, 1000, 300, 450);
     const double TWALL = 450.0 / 300.0, Tf = bostra::cmat21.W(2);
@@ -278,7 +287,7 @@ TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
     EXPECT_NEAR(w.C(3, 3), 1 / kWallEps, 1e-9);
     EXPECT_EQ(w.C(2, 3), 0);
     EXPECT_EQ(w.C(1, 1), 0);
-    const Vec4 f = normal_flux(U, 0, -1);
+    const Vec4 f = wall_flux(U, 0, -1);
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.G(i), -kWallDt * f[i - 1], 1e-14) << i;
 }
 
@@ -506,7 +515,8 @@ TEST(Bcopene, ViscousFlowAddsTheViscousFlux) {
 // The side term of the artificial viscosity at a point with a gradient: the classical Lapidus
 // model (code 1) gives AV11 = H^2 |u_x| DT and AV22 = H^2 |v_y| DT times the identity, so the
 // term -(n . AV . t) is (AV11 - AV22) n_x n_y on the diagonal; it vanishes for a normal along
-// an axis, and the wall's corner takes it with its averaged normal (-1, -1)/sqrt(2).
+// an axis, and the wall's corner takes it with its averaged normal (-1, -1)/sqrt(2). A wall
+// takes it on the momenta only: on the mass and the energy it would carry them through the wall.
 TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
     rt::TerminalRedirect term;
     test::set_gas(0.8, 1.0e8);
@@ -524,10 +534,14 @@ TEST(BoundaryArtvisc, SideTermOfTheClassicalLapidusModel) {
         {"wall, inside the side", wall_term(U, 0.3, 0, -1, 2, UX, UY), 0},
         {"wall, corner", wall_term(U, -1, 0, -1, 2, UX, UY), 0.5},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        const bool wall = c.where[0] == 'w';
         for (int i = 1; i <= 4; ++i)
-            for (int j = 1; j <= 4; ++j)
-                EXPECT_NEAR(c.w.PT(i, j), i == j ? (av11 - av22) * c.nxny : 0.0, 1e-16) << c.where << " " << i << j;
+            for (int j = 1; j <= 4; ++j) {
+                const bool kept = i == j && !(wall && (i == 1 || i == 4));
+                EXPECT_NEAR(c.w.PT(i, j), kept ? (av11 - av22) * c.nxny : 0.0, 1e-16) << c.where << " " << i << j;
+            }
+    }
     EXPECT_TRUE(test::has(term.output(), "LAPIDUS (CLASSICAL H)")) << term.output();
 }
 

@@ -716,8 +716,9 @@ Vec4 integrals() {
     return sum;
 }
 
-// A closed box of slip walls with a pressure bump at rest: mass and energy stay constant up to
-// the wall penalty's leak, which shrinks with EPSPENAL.
+// A closed box of slip walls with a pressure bump at rest: mass and energy stay constant to
+// round-off, with a weak wall penalty as with a strong one (the normal velocity the penalty
+// leaves carries nothing through the wall).
 TEST_F(FlowStep, ClosedBoxKeepsMassAndEnergy) {
     test::LibraryBubbles library;
     std::vector<double> drift;
@@ -741,8 +742,7 @@ TEST_F(FlowStep, ClosedBoxKeepsMassAndEnergy) {
         const double d = std::max(std::fabs(after[0] - before[0]) / before[0], std::fabs(after[3] - before[3]) / before[3]);
         drift.push_back(d);
     }
-    EXPECT_LT(drift[0], 3e-5);
-    EXPECT_LT(drift[1], drift[0] / 10);
+    for (double d : drift) EXPECT_LT(d, 1e-13);
 }
 
 // A channel of slip walls with open ends at the free stream: mass, x-momentum and energy stay
