@@ -48,7 +48,7 @@ struct BjacobiTraces {
 };
 
 // The traces of patch K under NAME (registered by ROUTINE).
-BjacobiTraces kBjacobiTraces(std::string_view ROUTINE, std::string_view NAME, int K) {
+BjacobiTraces kBjacobiTraces(gutil::RoutineKey ROUTINE, std::string_view NAME, int K) {
     const int sw = gutil::cdbg.IPRINT(gutil::dbgslot(ROUTINE, NAME) + 12);
     BjacobiTraces t{gutil::Trace::when(NAME, sw == 1), gutil::Trace::when(NAME, sw == 1 || (K != 0 && sw == -K)), 0};
     if (t.full) walk_locations([&t](int L) { t.LROWS = std::max(t.LROWS, L); });
@@ -119,9 +119,9 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     Bjpatch& P = cbjrun.patch;
     // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
     // switch and traces nothing.
-    (void)gutil::dbgslot("bjacobi0", "BJACOBI0");
-    (void)gutil::dbgslot("bjacobi1", "BJACOBI1");
-    (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
+    (void)gutil::dbgslot(gutil::routine<"bjacobi0">, "BJACOBI0");
+    (void)gutil::dbgslot(gutil::routine<"bjacobi1">, "BJACOBI1");
+    (void)gutil::dbgslot(gutil::routine<"bjacobi2">, "BJACOBI2");
     scopybj(U1, U2);
 
     if (IFIRST == 1) {
@@ -167,7 +167,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                 if (NDOFINTOT > kBjMaxDofIn)
                     rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
                 asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
-                const BjacobiTraces t0 = kBjacobiTraces("bjacobi0", "BJACOBI0", cbjrun.NRCORN);
+                const BjacobiTraces t0 = kBjacobiTraces(gutil::routine<"bjacobi0">, "BJACOBI0", cbjrun.NRCORN);
                 const int LDP = NDOFTOT > 0 ? NDOFTOT : 1;
                 t0.full.value("NREQNS", NREQNS);
                 t0.patch.value("NRCORN", cbjrun.NRCORN);
@@ -229,7 +229,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
             arebuf2p(s.UNEWP, NDOFTOT, NDOFTOT, 1);
             const long nw = static_cast<long>(NDOFTOT) * NDOFINTOT;
             arebuf2p(rt::fvec<double>(w.XKRHUIJ.data(), nw), static_cast<int>(nw), static_cast<int>(nw), 1);
-            const BjacobiTraces t1 = kBjacobiTraces("bjacobi1", "BJACOBI1", k);
+            const BjacobiTraces t1 = kBjacobiTraces(gutil::routine<"bjacobi1">, "BJACOBI1", k);
             t1.full.value("NREQNS", NREQNS);
             t1.patch.value("NRCORN", k);
             t1.full.value("NDOFTOT", NDOFTOT).value("NDOFINTOT", NDOFINTOT);

@@ -76,7 +76,7 @@ void bcsyme_terms(const BcsymeInterior& k, double RNX, double RNY, bool DIFFUSIV
 void bcsyme1(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcsyme1", "BCSYME2");
+    const gutil::Trace t(gutil::routine<"bcsyme1">, "BCSYME2");
     BcsymeInterior k;
     bcsyme_interior(XA, YA, k);
     bcsyme_show(t, k, XNORM, YNORM);
@@ -86,7 +86,7 @@ void bcsyme1(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double X
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcsyme2", "BCSYME2");
+    const gutil::Trace t(gutil::routine<"bcsyme2">, "BCSYME2");
     if (!cbndrun.SYMBANNER) {
         cbndrun.SYMBANNER = true;
         rt::term_write(NRBND == 5 ? " SYMMETRY LINES: FIRST-ORDER TERMS ONLY (BOUNDARY 5)"
