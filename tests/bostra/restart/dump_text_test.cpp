@@ -32,7 +32,7 @@ std::vector<double> raw_items(const std::string& path) {
     return v;
 }
 
-struct DumpText : test::DumpTest {
+struct DumpTextForm : test::DumpTest {
     static bool save(const std::string& name, int form) {
         ciunfor.IUNFOR = form;
         return dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
@@ -43,7 +43,7 @@ struct DumpText : test::DumpTest {
     }
 };
 
-TEST_F(DumpText, ASaveInTextIsTheReferenceLinesOfItsItemsAndComesBackTheSame) {
+TEST_F(DumpTextForm, ASaveInTextIsTheReferenceLinesOfItsItemsAndComesBackTheSame) {
     auto mesh = test::BostraMesh::lshape(2, {2, 2, 8, 3});
     mesh.hand_over();
     std::mt19937 rng(3);
