@@ -144,7 +144,7 @@ TEST(FormatE, AMillionRandomValuesAsTheReferenceWritesThem) {
         switch (i % 3) {
             case 0: v = std::bit_cast<double>(rng()); break;
             case 1: v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 110); break;
-            default: v = static_cast<double>(static_cast<std::int64_t>(rng() >> (rng() % 64 + 7))) * (rng() & 1 ? 1 : -1);
+            default: v = static_cast<double>(static_cast<std::int64_t>(rng() >> (rng() % 57 + 7))) * (rng() & 1 ? 1 : -1);
         }
         check(e_into(v, {22, 14, 0, 0}), test::reference::E(v, 22, 14), v, "E22.14");
         if (i % 20 != 0) continue;
