@@ -3,10 +3,20 @@
 // the ratio of the errors of successive meshes, each twice as fine as the one before).
 //
 //   build/bench/flow_verification [largest N] [case ...]
+//   build/bench/flow_verification dumps [N] [runs R] [keep DIR]
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
 // diagnostic variants plate-end, plate-wall3, plate-alpha and "solvers" (the oblique shock with
 // the frontal solver and with GMRES, alternating).
+//
+// dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
+// by default) runs with text dumps and with direct-access dumps, in turn, R times each
+// (default 3); each run is bostra whole, and its processor time (user and system) is that of
+// the child process. Prints the least time of each form and their ratio. With keep DIR it
+// only writes the two run folders DIR/text and DIR/direct (each is run as "echo flow |
+// bostra" inside it) for an outside timer.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -71,18 +81,99 @@ int run_tube(int largest) {
     return 0;
 }
 
+// Writes the shock tube at N with dumps in the form IUNFOR into the current folder.
+void write_tube(int N, int IUNFOR) {
+    std::filesystem::create_directories("decks");
+    std::filesystem::create_directories("DECKS");
+    std::filesystem::create_directories("data");
+    test::write_file("config.sys", test::verify::kFlowConfig);
+    test::verify::ShockTube c;
+    c.N = N;
+    c.MAXTIME = N;
+    c.IUNFOR = IUNFOR;
+    test::write_file("decks/tube.eva", c.eval_file());
+    c.save_mesh();
+    test::write_file("decks/flow.com", c.deck());
+}
+
+double children_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The shock tube at N with text and with direct-access dumps, RUNS times each in turn; or, with
+// KEEP, only the two run folders.
+int run_dumps(int N, int runs, const std::string& keep) {
+    const std::string forms[2] = {"text", "direct"};
+    if (!keep.empty()) {
+        for (int f = 0; f < 2; ++f) {
+            const std::filesystem::path dir = std::filesystem::absolute(keep) / forms[f];
+            std::filesystem::create_directories(dir);
+            const auto old = std::filesystem::current_path();
+            std::filesystem::current_path(dir);
+            write_tube(N, f == 0 ? 1 : 0);
+            std::filesystem::current_path(old);
+            std::printf("%s\n", dir.c_str());
+        }
+        return 0;
+    }
+    test::TempDir top;
+    for (int f = 0; f < 2; ++f) {
+        std::filesystem::create_directories(top.path() / forms[f]);
+        std::filesystem::current_path(top.path() / forms[f]);
+        write_tube(N, f == 0 ? 1 : 0);
+    }
+    double best[2] = {1e30, 1e30};
+    std::string end[2];
+    for (int r = 0; r < runs; ++r) {
+        for (int f = 0; f < 2; ++f) {
+            std::filesystem::current_path(top.path() / forms[f]);
+            const double c0 = children_cpu_seconds();
+            const auto res = test::run_program(test::bostra_exe(), "flow\n", {}, 3600);
+            const double cpu = children_cpu_seconds() - c0;
+            if (res.status != 0) {
+                std::fprintf(stderr, "shock tube N=%d, %s dumps: bostra ended with status %d\n%s\n", N,
+                             forms[f].c_str(), res.status, res.out.c_str());
+                return 1;
+            }
+            end[f] = last_dump(res.out);
+            best[f] = std::min(best[f], cpu);
+            std::printf("shock tube N=%d, %s dumps: %.2f s\n", N, forms[f].c_str(), cpu);
+        }
+    }
+    std::filesystem::current_path(top.path());
+    if (end[0] != end[1] || end[0].empty()) {
+        std::fprintf(stderr, "shock tube N=%d: the runs ended in different dumps\n", N);
+        return 1;
+    }
+    std::printf("shock tube N=%d, %d steps, processor time, least of %d: text dumps %.2f s, direct access %.2f s, "
+                "ratio %.2f\n",
+                N, N, runs, best[0], best[1], best[0] / best[1]);
+    return 0;
+}
+
 }  // namespace
 
 // Arguments: the largest N (default 320) and the names of the cases to run (default all).
 int main(int argc, char** argv) {
     int largest = 320;
     std::set<std::string> cases;
+    int runs = 3;
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
         if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
             largest = std::atoi(argv[i]);
+        else if (a == "runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "keep" && i + 1 < argc)
+            keep = argv[++i];
         else
-            cases.insert(argv[i]);
+            cases.insert(a);
     }
+    if (cases.count("dumps")) return run_dumps(std::min(largest, 320), runs, keep);
     auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);

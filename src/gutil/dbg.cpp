@@ -1,7 +1,9 @@
 // The breakpoint facility: registration, value prints and the breakpoint command loop.
 #include "gutil/dbg.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -58,6 +60,35 @@ int dbgslot(std::string_view ROUTINE, std::string_view NAME) {
     cdbg1.registered.emplace(std::string(ROUTINE), IDBG);
     return IDBG;
 }
+
+int dbgslot_first(RoutineKey ROUTINE, std::string_view NAME) {
+    const int IDBG = dbgslot(ROUTINE.name, NAME);
+    const auto at = static_cast<std::size_t>(ROUTINE.number);
+    if (at >= cdbg1.slots.size()) cdbg1.slots.resize(std::max(at + 1, static_cast<std::size_t>(routine_count())), 0);
+    cdbg1.slots[at] = IDBG;
+    return IDBG;
+}
+
+namespace {
+
+// The names of the routine keys, by number: the program's own list of traced routines, made
+// as the keys are made and never changed after, whatever the runs do.
+std::vector<std::string>& routine_names() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+int routine_number(std::string_view NAME) {
+    auto& names = routine_names();
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (names[k] == NAME) return static_cast<int>(k);
+    names.emplace_back(NAME);
+    return static_cast<int>(names.size() - 1);
+}
+
+int routine_count() { return static_cast<int>(routine_names().size()); }
 
 void dbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int* IARR, const double* RARR, int LDIM,
               int J1, int J2, int I1, int I2, int ISTOP) {

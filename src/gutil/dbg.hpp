@@ -4,17 +4,20 @@
 // the switches, lets the run go on (G) or ends it (STOP).
 //
 // Calling pattern (the registration is run state, kept in cdbg1, never in a local static):
-//   const int IDBG = gutil::dbgslot("solelm", "SOLELM");
+//   const int IDBG = gutil::dbgslot(gutil::routine<"solelm">, "SOLELM");
 //   int s = gutil::cdbg.IPRINT(IDBG + 12);
 //   if (s == 1 || s == -NEL) gutil::dbgprint(2, "SOLELM", "XK", nullptr, xk, LDXK, 1, n, 1, n, 1);
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
 #include "runtime/service.hpp"
@@ -35,11 +38,14 @@ struct DbgKeyHash {
 };
 
 // The routine names that can have switches, and the routines registered so far in the run
-// (each routine's key, in lower case, with its slot IDBG). Resetting the block starts a new run.
+// (each routine's key, in lower case, with its slot IDBG; and the same slots by the number of
+// the key, 0 for a routine not registered yet, so that a routine that traces on every call
+// finds its slot without looking up its name). Resetting the block starts a new run.
 struct Cdbg1 {
     int NRBREAKS = 0;
     rt::Arr1<rt::Text8, 20> LPRNAME;
     std::unordered_map<std::string, int, DbgKeyHash, std::equal_to<>> registered;
+    std::vector<int> slots;
 };
 inline Cdbg1 cdbg1;
 
@@ -51,6 +57,13 @@ void initdbg(std::string_view NAME, int& IROUT, int& IDBG);
 // The slot IDBG of routine ROUTINE (its own key; several routines may trace under one NAME):
 // the first call in the run registers it under NAME with initdbg, later calls look it up.
 int dbgslot(std::string_view ROUTINE, std::string_view NAME);
+// The same by the routine's key: after the first call of the run, a look at cdbg1.slots.
+int dbgslot_first(RoutineKey ROUTINE, std::string_view NAME);
+inline int dbgslot(RoutineKey ROUTINE, std::string_view NAME) {
+    const auto at = static_cast<std::size_t>(ROUTINE.number);
+    if (at < cdbg1.slots.size() && cdbg1.slots[at] != 0) return cdbg1.slots[at];
+    return dbgslot_first(ROUTINE, NAME);
+}
 
 // Prints element (j, i) of IARR (KIND 1) or RARR (KIND 2), addressed with leading dimension
 // LDIM, for J1..J2 and I1..I2; ISTOP != 0 enters the command loop afterwards.

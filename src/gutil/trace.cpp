@@ -13,6 +13,9 @@ bool switch_on(int s, int NEL) { return s == 1 || (NEL != 0 && s == -NEL); }
 
 }  // namespace
 
+Trace::Trace(RoutineKey ROUTINE, std::string_view NAME, int NEL)
+    : name_(NAME), on_(switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
+
 Trace::Trace(std::string_view ROUTINE, std::string_view NAME, int NEL)
     : name_(NAME), on_(switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
 

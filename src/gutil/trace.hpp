@@ -2,7 +2,7 @@
 // vectors and matrices through it; the lines are exactly those of dbgprint/zbgprint, which
 // stay underneath as the facility's printing routines.
 //
-//   const gutil::Trace t("solelm", "SOLELM", NEL);       // on when the switch is 1 or -NEL
+//   const gutil::Trace t(gutil::routine<"solelm">, "SOLELM", NEL);  // on when the switch is 1 or -NEL
 //   t.value("NDOF", NDOF);
 //   t.array("U", U, 1, NDOF);                             // a 1-based vector view
 //   t.matrix("XK", XK, 1, NDOF, 1, NDOF);                 // rows i1..i2, columns j1..j2
@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
 
 namespace gutil {
@@ -39,6 +40,10 @@ class Trace {
 public:
     // Routine ROUTINE (its registration key) printing under NAME: on when its switch is 1, or
     // -NEL for NEL != 0 (the element the routine works on).
+    Trace(RoutineKey ROUTINE, std::string_view NAME, int NEL = 0);
+
+    // The same for a routine whose key is a text (its slot is then looked up by that text on
+    // every call: a routine that traces often names its key with gutil::routine<"name">).
     Trace(std::string_view ROUTINE, std::string_view NAME, int NEL = 0);
 
     // A trace under NAME on one of the named switch words of cdbg (1..12: SOLIN21 .. SOLOUT),

@@ -20,6 +20,9 @@ std::string F(double v, int w, int d);
 // kPEw.dEe: scale factor K (0 gives 0.ddd, 1 gives d.ddd), E exponent digits (0: two, or
 // three without the letter E when the exponent needs them).
 std::string E(double v, int w, int d, int k = 0, int e = 0);
+// The same field written into OUT, which holds at least W characters: returns the number of
+// characters written (W, or 0 when W is not positive). Allocates nothing for D below 60.
+int E_into(char* out, double v, int w, int d, int k = 0, int e = 0);
 // Dw.d: as Ew.d with the exponent letter D.
 std::string D(double v, int w, int d);
 // kPGw.dEe.
@@ -28,6 +31,11 @@ std::string G(double v, int w, int d, int k = 0, int e = 0);
 std::string A(std::string_view s, int w);
 // nX.
 inline std::string X(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+// The digits of |V| (finite) correctly rounded to S >= 1 significant digits, as printf's
+// "%.*e" gives them (an exact half to even): S characters into DIGITS. Returns the decimal
+// exponent X of the rounded value D.DDD x 10^X; zero gives S zeros and X = -1.
+int significant(double v, int s, char* digits);
 
 // A real in its shortest exact form with a decimal point.
 std::string real(double v);

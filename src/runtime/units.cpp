@@ -66,6 +66,11 @@ public:
     bool last_write = false;  // the last operation was a write (C needs a seek before a read)
     bool failed = false;      // output was lost on this unit (reported once)
     bool unreadable = false;  // a line longer than kMaxLine was met (reported once)
+    // Direct access: the stream's position after the last record written, when nothing has
+    // moved it since (the next record there needs no seek, which would flush the buffer); -1
+    // when unknown.
+    off_t next_write = -1;
+    std::unique_ptr<char[]> buffer;  // the stream's buffer when spec.buffer asks for one
 
     ~Unit() {
         if (f) std::fclose(f);
@@ -152,6 +157,10 @@ bool Units::open(int unit, const OpenSpec& spec, std::string* err) {
             ::close(fd);
             return fail(std::strerror(errno));
         }
+    }
+    if (spec.buffer > 0) {
+        u->buffer = std::make_unique<char[]>(spec.buffer);
+        std::setvbuf(u->f, u->buffer.get(), _IOFBF, spec.buffer);
     }
     struct stat st {};
     u->at_end = !(::fstat(fileno(u->f), &st) == 0 && st.st_size > 0);
@@ -313,6 +322,25 @@ bool Units::write_line(int unit, std::string_view line) {
         case Unit::Kind::term_in: throw std::logic_error(unit_error("write", unit, "terminal input"));
         case Unit::Kind::file: break;
     }
+    return write_text(u, unit, line, true);
+}
+
+bool Units::write_lines(int unit, std::string_view text) {
+    Unit& u = get(unit, "write");
+    if (u.kind != Unit::Kind::file) {
+        // The terminal units write line by line.
+        bool ok = true;
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            ok = write_line(unit, text.substr(0, end)) && ok;
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        }
+        return ok;
+    }
+    return write_text(u, unit, text, false);
+}
+
+bool Units::write_text(Unit& u, int unit, std::string_view text, bool line_end) {
     if (u.spec.form != Form::formatted || u.spec.access != Access::sequential)
         throw std::logic_error(unit_error("write", unit, "not a formatted sequential file"));
     if (!u.at_end) {
@@ -323,7 +351,8 @@ bool Units::write_line(int unit, std::string_view line) {
         u.at_end = true;
     }
     errno = 0;
-    const bool ok = std::fwrite(line.data(), 1, line.size(), u.f) == line.size() && std::fputc('\n', u.f) != EOF;
+    const bool ok =
+        std::fwrite(text.data(), 1, text.size(), u.f) == text.size() && (!line_end || std::fputc('\n', u.f) != EOF);
     u.last_write = true;
     if (!ok) output_failed(unit, errno ? errno : EIO);
     return ok;
@@ -334,6 +363,7 @@ void Units::rewind(int unit) {
     if (u.kind != Unit::Kind::file) return;
     flush(unit);
     std::rewind(u.f);
+    u.next_write = -1;
     struct stat st {};
     u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
     u.last_write = false;
@@ -384,9 +414,13 @@ bool Units::write_record(int unit, long rec, std::span<const std::byte> data) {
     if (u.kind != Unit::Kind::file || u.spec.access != Access::direct) return false;
     if (rec < 1 || data.size() > u.spec.recl) return false;
     off_t off = static_cast<off_t>(rec - 1) * static_cast<off_t>(u.spec.recl);
-    if (fseeko(u.f, off, SEEK_SET) != 0) return false;
+    if (off != u.next_write) {
+        u.next_write = -1;
+        if (fseeko(u.f, off, SEEK_SET) != 0) return false;
+    }
     errno = 0;
     if (std::fwrite(data.data(), 1, data.size(), u.f) != data.size()) {
+        u.next_write = -1;
         output_failed(unit, errno ? errno : EIO);
         return false;
     }
@@ -395,12 +429,14 @@ bool Units::write_record(int unit, long rec, std::span<const std::byte> data) {
     while (pad > 0) {
         std::size_t k = pad < sizeof zeros ? pad : sizeof zeros;
         if (std::fwrite(zeros, 1, k, u.f) != k) {
+            u.next_write = -1;
             output_failed(unit, errno ? errno : EIO);
             return false;
         }
         pad -= k;
     }
     u.last_write = true;
+    u.next_write = off + static_cast<off_t>(u.spec.recl);
     return true;
 }
 
@@ -413,6 +449,8 @@ IoStat Units::read_record(int unit, long rec, std::span<std::byte> data) {
         flush(unit);
         u.last_write = false;
     }
+    // The stream moves (and a write after a read needs a seek of its own).
+    u.next_write = -1;
     if (fseeko(u.f, off, SEEK_SET) != 0) return IoStat::error;
     std::size_t got = std::fread(data.data(), 1, data.size(), u.f);
     if (got != data.size()) {

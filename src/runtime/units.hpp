@@ -52,6 +52,10 @@ struct OpenSpec {
     // The caller checks every write and the close of this unit and handles a failure itself:
     // a failed write is neither reported on standard error nor counted as a failed run.
     bool caller_reports = false;
+    // The size in bytes of the stream's buffer, 0 for the C library's own (a few KB). A file
+    // written in one pass (a dump) takes a large one, so that its output reaches the system in
+    // few writes; records written one after the other are gathered into it whole.
+    std::size_t buffer = 0;
 };
 
 enum class IoStat { ok, eof, error };
@@ -86,6 +90,9 @@ public:
     bool unreadable(int unit) const;
     // False when the line could not be written (reported once per unit).
     bool write_line(int unit, std::string_view line);
+    // Several lines at once: TEXT holds each with its line end ('\n'). The same as writing
+    // them one by one with write_line.
+    bool write_lines(int unit, std::string_view text);
     // Back to the first record (the next write truncates the file there).
     void rewind(int unit);
 
@@ -95,6 +102,7 @@ public:
 
     // Direct access: record REC (from 1) at byte offset (REC - 1) * recl. A record shorter
     // than recl is padded with zero bytes; reading a record never written is an error.
+    // Records written in order of their numbers go to the stream's buffer one after the other.
     bool write_record(int unit, long rec, std::span<const std::byte> data);
     IoStat read_record(int unit, long rec, std::span<std::byte> data);
     std::size_t record_length(int unit) const;
@@ -122,6 +130,8 @@ private:
     Unit& get(int unit, const char* op);
     const Unit* find(int unit) const;
     int flush_unit(Unit& u);  // 0, or the errno of a failed flush
+    // Writes TEXT (LINE_END: and a line end) to the formatted sequential unit U.
+    bool write_text(Unit& u, int unit, std::string_view text, bool line_end);
     // Marks U unreadable after a line too long to read; the first time, a message naming its
     // file goes to the terminal.
     void input_unreadable(Unit& u, int unit);

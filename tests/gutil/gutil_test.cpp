@@ -127,6 +127,36 @@ TEST_F(Breakpoints, RegistrationAndPrints) {
               " ROUT    :NV             = 7\n");
 }
 
+// A routine's slot by its key: registered on its first call of a run (under the names the run
+// lists then), shared with the lookup by name, found again without a new registration, and
+// registered afresh after the registry is reset for a new run, whatever was cached before.
+TEST_F(Breakpoints, KeyedSlotsRegisterOncePerRunAndAgainAfterAReset) {
+    test::reset_ffld_blocks();
+    rt::TerminalRedirect term;
+    const gutil::RoutineKey keyed = gutil::routine<"keyedrt">;
+    EXPECT_EQ(keyed.name, "keyedrt");
+    EXPECT_EQ(keyed.number, gutil::routine_number("keyedrt"));
+    EXPECT_NE(keyed.number, gutil::routine<"otherrt">.number);
+    // Run 1 lists no name: slot 20, and so it stays though the list changes within the run.
+    EXPECT_EQ(gutil::dbgslot(keyed, "KEYED"), 20);
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "KEYED";
+    EXPECT_EQ(gutil::dbgslot(keyed, "KEYED"), 20);
+    EXPECT_EQ(gutil::dbgslot("keyedrt", "KEYED"), 20);
+    EXPECT_EQ(term.output(), "");
+    // Run 2 lists it: slot 1, registered once whether asked by key or by name.
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "KEYED";
+    EXPECT_EQ(gutil::dbgslot("keyedrt", "KEYED"), 1);
+    for (int call = 0; call < 3; ++call) EXPECT_EQ(gutil::dbgslot(keyed, "KEYED"), 1);
+    EXPECT_EQ(gutil::dbgslot(gutil::routine<"otherrt">, "KEYED"), 1);
+    EXPECT_EQ(term.output(), " INITIALIZE DBGPRINT  KEYED 1\n INITIALIZE DBGPRINT  KEYED 1\n");
+    // Run 3 lists nothing again.
+    gutil::cdbg1 = {};
+    EXPECT_EQ(gutil::dbgslot(keyed, "KEYED"), 20);
+}
+
 TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
     test::Project p("case1", "SOLELM=-7,IPFSLH=1,G\nSTATUS,DELALL\nG\nSOLOUT=1\nG\n");
     rt::TerminalRedirect term;

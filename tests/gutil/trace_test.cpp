@@ -117,7 +117,7 @@ TEST_F(TraceTest, RangesOutsideTheViewAreCaught) {
 TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "SOLELM";
-    (void)printed([] { (void)gutil::Trace("solelm", "SOLELM"); });  // registers the slot
+    (void)printed([] { (void)gutil::Trace(gutil::routine<"solelm">, "SOLELM"); });  // registers the slot
     struct Case {
         int sw, nel;
         bool on;
@@ -126,7 +126,7 @@ TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
                          Case{-4, 3, false}, Case{0, -0, false}, Case{2, 2, false}, Case{5, -5, true},
                          Case{-5, -5, false}}) {
         gutil::cdbg.IPRINT(13) = c.sw;
-        const gutil::Trace t("solelm", "SOLELM", c.nel);
+        const gutil::Trace t(gutil::routine<"solelm">, "SOLELM", c.nel);
         EXPECT_EQ(t.on(), c.on) << c.sw << " " << c.nel;
         EXPECT_EQ(printed([&] { t.value("N", 1); }).empty(), !c.on) << c.sw << " " << c.nel;
     }

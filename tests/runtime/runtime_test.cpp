@@ -363,6 +363,56 @@ TEST_F(UnitsTest, DirectAccessRecordsAnyOrder) {
     EXPECT_EQ(fs::file_size("for50"), 3u * 256u);
 }
 
+// Records written one after the other go to the stream's buffer without a seek each; a record
+// out of order, a read between writes and the close still leave every record where it belongs,
+// with a buffer of the C library's size or a large one.
+TEST_F(UnitsTest, DirectRecordsInAndOutOfOrderWithEveryBuffer) {
+    auto& u = rt::units();
+    for (std::size_t buffer : {std::size_t{0}, std::size_t{24}, std::size_t{1} << 16}) {
+        rt::OpenSpec spec{"for51", rt::Form::unformatted, rt::Access::direct, rt::Status::replace,
+                          rt::Action::readwrite, 8};
+        spec.buffer = buffer;
+        ASSERT_TRUE(u.open(51, spec));
+        std::string want(12 * 8, '\0');
+        auto put = [&](long rec, char c, std::size_t n = 8) {
+            const std::string data(n, c);
+            ASSERT_TRUE(u.write_record(51, rec, std::as_bytes(std::span(data.data(), n))));
+            want.replace(static_cast<std::size_t>(rec - 1) * 8, 8, data + std::string(8 - n, '\0'));
+        };
+        for (long r = 1; r <= 10; ++r) put(r, static_cast<char>('a' + r));
+        put(3, 'X', 5);
+        std::array<std::byte, 8> rec{};
+        ASSERT_EQ(u.read_record(51, 2, rec), rt::IoStat::ok);
+        EXPECT_EQ(rec[0], std::byte{'c'}) << buffer;
+        put(12, 'Z');
+        put(4, 'Y');
+        put(5, 'W');
+        put(11, 'V', 3);
+        ASSERT_EQ(u.read_record(51, 12, rec), rt::IoStat::ok);
+        EXPECT_EQ(rec[7], std::byte{'Z'}) << buffer;
+        ASSERT_TRUE(u.close(51));
+        EXPECT_EQ(test::read_file("for51"), want) << buffer;
+    }
+}
+
+// Several lines at once are the same as the lines one by one, on a file (where a write after a
+// read ends the file there) and on the terminal.
+TEST_F(UnitsTest, WriteLinesIsWriteLineLineByLine) {
+    auto& u = rt::units();
+    ASSERT_TRUE(u.open(30, rt::OpenSpec{"lines.txt"}));
+    u.write_lines(30, "one\ntwo\nthree\n");
+    u.rewind(30);
+    std::string line;
+    ASSERT_EQ(u.read_line(30, line), rt::IoStat::ok);
+    EXPECT_TRUE(u.write_lines(30, "TWO\n \n"));
+    u.write_line(30, "end");
+    u.close(30);
+    EXPECT_EQ(test::read_file("lines.txt"), "one\nTWO\n \nend\n");
+    rt::TerminalRedirect term;
+    EXPECT_TRUE(u.write_lines(rt::kTerminalOut, "a\nb\n"));
+    EXPECT_EQ(term.output(), "a\nb\n");
+}
+
 TEST_F(UnitsTest, UnformattedSequentialRoundTrip) {
     auto& u = rt::units();
     ASSERT_TRUE(u.open(11, rt::OpenSpec{"front", rt::Form::unformatted}));

@@ -48,6 +48,7 @@ struct ShockTube {
     int ISUPG = 0;
     double ASUPG = 0;
     int MAXTIME = 20;
+    int IUNFOR = 1;  // the form of the dumps after each step: 1 text, 0 direct access
     // The line of the jump, halfway between two columns of nodes: the integrals of the
     // nodal state are then those of the exact initial state.
     double X0 = 0.35;
@@ -66,10 +67,10 @@ struct ShockTube {
     void save_mesh() const { save_flow_mesh(mesh()); }
 
     // The project deck: the mesh RECOVERed from the project's dump (save_mesh), then a fresh
-    // start of MAXTIME steps with text dumps.
+    // start of MAXTIME steps with dumps in the form IUNFOR.
     std::string deck() const {
         return "EVAL,TUBE\nCUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() +
-               "EXECUTE\nNRBREAKS=0\nIUNFOR=1\nPROBLEM=TUBE\nREYNOLD=1E10\nRMACH=1\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=1\n"
+               "EXECUTE\nNRBREAKS=0\nIUNFOR=" + std::to_string(IUNFOR) + "\nPROBLEM=TUBE\nREYNOLD=1E10\nRMACH=1\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=1\n"
                "ASHOCK=1\nBSHOCK=0\nCSHOCK=" + number(-x0()) + "\nRO21=8\nRMACH21=1\nTHETA21=1.25\nANGLE=0\nITIP=0\nLENBUF=10000\nIANS=0\n"
                "INIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=" + std::to_string(IVISCFL) + "\nVISCOEFF=" + number(VISCOEFF) +
                "\nISUPG=" + std::to_string(ISUPG) + "\nASUPG=" + number(ASUPG) + "\nCFL=" + number(CFL) +

@@ -134,9 +134,9 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
     };
     // The factorisation pass traces as BJACOBI0, later sweeps as BJACOBI1; BJACOBI2 has a
     // switch and traces nothing.
-    const int SLOT0 = gutil::dbgslot("bjacobi0", "BJACOBI0");
-    const int SLOT1 = gutil::dbgslot("bjacobi1", "BJACOBI1");
-    (void)gutil::dbgslot("bjacobi2", "BJACOBI2");
+    const int SLOT0 = gutil::dbgslot(gutil::routine<"bjacobi0">, "BJACOBI0");
+    const int SLOT1 = gutil::dbgslot(gutil::routine<"bjacobi1">, "BJACOBI1");
+    (void)gutil::dbgslot(gutil::routine<"bjacobi2">, "BJACOBI2");
     copy(U1, U2);
 
     if (IFIRST == 1) {

@@ -56,7 +56,7 @@ void take_larger_side(Grid& LNOD, Grid& IDG, int IH, int JH, int IS, int JS, int
 
 void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NODWAL, int& NDFR,
             rt::fvec<int> NODFRE, rt::fvec<int> LOCNOD, rt::fvec<int> LNODS, rt::fvec<int> LOCS, rt::fvec<int> IDGS) {
-    const gutil::Trace trace("logic1", "LOGIC1", NEL);
+    const gutil::Trace trace(gutil::routine<"logic1">, "LOGIC1", NEL);
     auto say = [trace](std::string_view line) {
         if (trace) rt::term_write(line);
     };

@@ -9,7 +9,7 @@ void logic2(int NEL, int ICON, rt::fvec<const int> /*J00*/, int NCONWA, rt::fmat
             rt::fvec<const int> NODFRE, rt::fvec<const int> LOCNOD, rt::fvec<const int> /*LNODS*/,
             rt::fvec<const int> LOCS, rt::fvec<const int> /*IDGS*/, rt::fvec<int> NCON, rt::fmat<int> NWINS, int& NFR,
             rt::fvec<int> NFREE) {
-    const gutil::Trace trace("logic2", "LOGIC2", NEL);
+    const gutil::Trace trace(gutil::routine<"logic2">, "LOGIC2", NEL);
     NCON(1) = NCON(2) = 0;
     for (int w = 1; w <= 2; ++w)
         for (int i = 1; i <= 8; ++i) NWINS(i, w) = 0;

@@ -27,7 +27,7 @@ void wall(rt::fvec<double> UE, const std::array<double, kMaxElementDofs + 1>& y,
 }  // namespace
 
 void solelm(int NEL, int& NDOF, rt::fvec<int> LOC, rt::fvec<double> UE, rt::fvec<const double> U) {
-    const gutil::Trace trace("solelm", "SOLELM", NEL);
+    const gutil::Trace trace(gutil::routine<"solelm">, "SOLELM", NEL);
 
     int ICASE = 0, NCW1 = 0, NCW2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
     rt::Arr1<int, 2> J00;

@@ -23,7 +23,7 @@ int opposite(int s) { return (s + 1) % 4 + 1; }
 }  // namespace
 
 void neigbr(int NEL, rt::fvec<int> NEIG) {
-    const gutil::Trace trace("neigbr", "NEIGBR", NEL);
+    const gutil::Trace trace(gutil::routine<"neigbr">, "NEIGBR", NEL);
     const int nrelin = cdata.nrelin;
 
     for (int k = 1; k <= 8; ++k) NEIG(k) = 0;

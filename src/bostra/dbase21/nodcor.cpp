@@ -58,7 +58,7 @@ void put_node(rt::fmat<double> XNOD, int k, int node) {
 }  // namespace
 
 void nodcor(int NEL, rt::fmat<double> XNOD) {
-    const gutil::Trace trace("nodcor", "NODCOR", NEL);
+    const gutil::Trace trace(gutil::routine<"nodcor">, "NODCOR", NEL);
 
     for (int k = 1; k <= 9; ++k) XNOD(1, k) = XNOD(2, k) = 0.0;
     std::array<bool, 5> marked{};

@@ -93,7 +93,7 @@ void split_side(const Father& f, int l, int c, int MID, int EA, int EB, Ucorn& U
 // ---- isotropic break -------------------------------------------------------------------
 
 void breakin1(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const gutil::Trace trace("breakin1", "BREAKIN1", NEL);
+    const gutil::Trace trace(gutil::routine<"breakin1">, "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     // The father's vertices (V1, V3, V9, V7) and the midpoints of the two sides at each.
     static constexpr int point[5] = {0, 1, 3, 9, 7};
@@ -115,7 +115,7 @@ void breakin1(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
 }
 
 void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {
-    const gutil::Trace trace("breakin2", "BREAKIN2", NEL);
+    const gutil::Trace trace(gutil::routine<"breakin2">, "BREAKIN2", NEL);
     const Father f(NEL);
     // Per side: its midpoint, its halves in the order of increasing coordinate, and the halves
     // of the cut line parallel to it (edges numbered from 1: E1 .. E12).
@@ -144,7 +144,7 @@ void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 }
 
 void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const gutil::Trace trace("breakin3", "BREAKIN3", NEL);
+    const gutil::Trace trace(gutil::routine<"breakin3">, "BREAKIN3", NEL);
     const Father f(NEL);
     const int n = f.n;
     if (n < 1) return;
@@ -185,7 +185,7 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 // D2 and D5 the halves of side 4, D3 and D6 those of side 2, D4 the cut, D7 side 3.
 
 void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const gutil::Trace trace("breaki01", "BREAKIN1", NEL);
+    const gutil::Trace trace(gutil::routine<"breaki01">, "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     for (int c = 1; c <= 4; ++c) {
         UCORN(1, c) = Father::a(1, c);
@@ -201,7 +201,7 @@ void breaki01(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
 // The side stage of both split types: the sides WHOLE[0..1] parallel to the cut pass to the
 // edges KEEP[0..1] and half of them to the cut CUT; the sides SPLIT[0..1] are halved at the
 // points MID[0..1] into (FIRST, SECOND).
-void split_sides(int NEL, std::string_view ROUTINE, const int (&WHOLE)[2], const int (&KEEP)[2], int CUT,
+void split_sides(int NEL, gutil::RoutineKey ROUTINE, const int (&WHOLE)[2], const int (&KEEP)[2], int CUT,
                  const int (&SPLIT)[2], const int (&MID)[2], const int (&FIRST)[2], const int (&SECOND)[2],
                  Ucorn& UCORN, Uedge& UEDGE) {
     const gutil::Trace trace(ROUTINE, "BREAKIN2", NEL);
@@ -220,13 +220,13 @@ void split_sides(int NEL, std::string_view ROUTINE, const int (&WHOLE)[2], const
 }
 
 void breaki02(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {
-    split_sides(NEL, "breaki02", {1, 3}, {1, 7}, 4, {2, 4}, {4, 3}, {3, 2}, {6, 5}, UCORN, UEDGE);
+    split_sides(NEL, gutil::routine<"breaki02">, {1, 3}, {1, 7}, 4, {2, 4}, {4, 3}, {3, 2}, {6, 5}, UCORN, UEDGE);
 }
 
 // The interior stage of a split: the father's bubbles onto the cut and the sons' interiors.
 // The cut runs along xi = 0 (ACROSS_XI1, the bubbles' first index crosses it) or eta = 0
 // (their second index crosses it); the formulas are the same with the indices swapped.
-static void interior_stage(int NEL, const char* name, bool ACROSS_XI1, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
+static void interior_stage(int NEL, gutil::RoutineKey name, bool ACROSS_XI1, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
     const gutil::Trace trace(name, "BREAKIN3", NEL);
     const Father f(NEL);
     const int n = f.n;
@@ -251,7 +251,7 @@ static void interior_stage(int NEL, const char* name, bool ACROSS_XI1, Ucorn& UC
 }
 
 void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    interior_stage(NEL, "breaki03", false, UCORN, UEDGE, UCENTR);
+    interior_stage(NEL, gutil::routine<"breaki03">, false, UCORN, UEDGE, UCENTR);
 }
 
 // ---- split type 2: the cut along xi = 0; son 1 left, son 2 right ---------------------------
@@ -259,7 +259,7 @@ void breaki03(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
 // the halves of side 1, D3 side 4, D4 the cut, D5 side 2, D6 and D7 the halves of side 3.
 
 void breaki11(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    const gutil::Trace trace("breaki11", "BREAKIN1", NEL);
+    const gutil::Trace trace(gutil::routine<"breaki11">, "BREAKIN1", NEL);
     gather(NEL, U, LDIM, UCORN, UEDGE, UCENTR);
     for (int c = 1; c <= 4; ++c) {
         UCORN(1, c) = Father::a(1, c);
@@ -273,11 +273,11 @@ void breaki11(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
 }
 
 void breaki12(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& /*UCENTR*/) {
-    split_sides(NEL, "breaki12", {2, 4}, {5, 3}, 4, {1, 3}, {2, 5}, {1, 6}, {2, 7}, UCORN, UEDGE);
+    split_sides(NEL, gutil::routine<"breaki12">, {2, 4}, {5, 3}, 4, {1, 3}, {2, 5}, {1, 6}, {2, 7}, UCORN, UEDGE);
 }
 
 void breaki13(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
-    interior_stage(NEL, "breaki13", true, UCORN, UEDGE, UCENTR);
+    interior_stage(NEL, gutil::routine<"breaki13">, true, UCORN, UEDGE, UCENTR);
 }
 
 // ---- writing into the sons -----------------------------------------------------------------

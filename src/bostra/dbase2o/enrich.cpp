@@ -166,7 +166,7 @@ void enrich(int NEL, int NORDER, rt::fmat<double> U1, rt::fmat<double> U2, int I
         enrichol(NEL, NORDER, U1, U2, ICOLU);
         return;
     }
-    const gutil::Trace trace("enrich", "ENRICH", NEL);
+    const gutil::Trace trace(gutil::routine<"enrich">, "ENRICH", NEL);
     trace.value("NORDER", NORDER);
     // The five digits, each at most the highest order (a first "digit" above 9 included).
     rt::Arr1<int, 9> NORD;

@@ -29,7 +29,7 @@ bool curved_side() {
 void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {
     static constexpr std::string_view kNoNode = "ERROR IN GENOD1! NO NEXT FREE NODE AVALAIBLE!";
     static constexpr std::string_view kNoDof = "ERROR IN GENOD1! NO NEXT FREE DOF AVALAIBLE!";
-    const gutil::Trace trace("genod1", "GENOD1");
+    const gutil::Trace trace(gutil::routine<"genod1">, "GENOD1");
 
     const int N = chains::take_node("GENOD1", kNoNode);
     if (cside.ISIDE != 0 && cfreez.IFREEZ != 1 && curved_side()) {

@@ -55,8 +55,8 @@ void refine(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
 }
 
 void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    const gutil::Trace dof("break1", "BREAK1", NEL);
-    const gutil::Trace nick("break", "BREAK", NEL);
+    const gutil::Trace dof(gutil::routine<"break1">, "BREAK1", NEL);
+    const gutil::Trace nick(gutil::routine<"break">, "BREAK", NEL);
     const breaking::Traces t{nick, dof, gutil::Trace::when("BREAK2", false)};
     if (t.dof) breaking::check_dofs(t.dof, UNEW, false);
     if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES...");

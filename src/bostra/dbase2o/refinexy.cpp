@@ -51,7 +51,7 @@ void check_coordinates(const gutil::Trace& T, std::string_view HEADING) {
 }  // namespace
 
 void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    const gutil::Trace trace("refinexy", "REFINEXY", NEL);
+    const gutil::Trace trace(gutil::routine<"refinexy">, "REFINEXY", NEL);
     std::array<int, kStack + 1> NELA{};
     rt::Arr2<int, 8, kStack> NEIGA;
     int K = 1;
@@ -97,9 +97,9 @@ void refinexy(int NEL, int IXY, rt::fmat<double> UOLD, rt::fmat<double> UNEW, in
 void breakxy(int NELS, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     const int NEL = std::abs(NELS);
     const int IXY = NELS < 1 ? 2 : 1;
-    const gutil::Trace coord("breakxy2", "BREAK2", NEL);
-    const gutil::Trace dof("breakxy1", "BREAK1", NEL);
-    const gutil::Trace nick("breakxy", "BREAK", NEL);
+    const gutil::Trace coord(gutil::routine<"breakxy2">, "BREAK2", NEL);
+    const gutil::Trace dof(gutil::routine<"breakxy1">, "BREAK1", NEL);
+    const gutil::Trace nick(gutil::routine<"breakxy">, "BREAK", NEL);
     const breaking::Traces t{nick, dof, coord, true};
     if (t.coord) check_coordinates(t.coord, "ENTERING BREAKXY: CHECK COORD OF NELP=");
     if (t.nick) breaking::check_nicknames(t.nick, "CHECK NICKNAMES...");

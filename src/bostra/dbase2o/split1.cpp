@@ -52,7 +52,7 @@ int fill(int L, int n, const rt::Arr2<double, 10, 4>& V, rt::fmat<double> U1, co
 
 void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, rt::fmat<double> U1,
             rt::fmat<double> U2, int /*ICOLU*/) {
-    const gutil::Trace trace("split1", "SPLIT1");
+    const gutil::Trace trace(gutil::routine<"split1">, "SPLIT1");
     int n = 0, L = 0;
     ndofr(NOD, n, L);
 

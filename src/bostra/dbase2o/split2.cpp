@@ -90,7 +90,7 @@ void trace_node(const gutil::Trace& t, int N) { t.value("NODE", N).matrix("XNODE
 void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, int& NK7S2, int& NK8S3, int& NK5S4,
             int& NK9S1, int& NK9S2, int& NK9S3, int& NK9S4, int& NODOF, rt::fmat<double> UOLD, rt::fmat<double> UNEW,
             int LDIM) {
-    const gutil::Trace trace("split2", "SPLIT2");
+    const gutil::Trace trace(gutil::routine<"split2">, "SPLIT2");
     const InnerOrders o(LORDER);
     o.trace(trace);
 
@@ -145,7 +145,7 @@ void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, 
 }
 
 void split2xy(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int IXY, int& NKCUT, int& NK9S1, int& NK9S2) {
-    const gutil::Trace trace("split2xy", "SPLIT2");
+    const gutil::Trace trace(gutil::routine<"split2xy">, "SPLIT2");
     const InnerOrders o(LORDER);
     o.trace(trace);
     // The cut line's middle, then the interiors of son 1 and son 2.

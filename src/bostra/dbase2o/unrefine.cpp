@@ -231,8 +231,8 @@ void checkun(int IFAM, int& IRES, int& NEL, rt::fvec<int> LIST) {
 void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     rt::term_write(rt::fmt::free("UNREFI: NEL = ", NEL));
     // The lists are traced for this element too (switch -NEL), the merges only for every element.
-    const gutil::Trace trace_lists("unrefi", "UNREFI", NEL);
-    const gutil::Trace trace("unrefi", "UNREFI");
+    const gutil::Trace trace_lists(gutil::routine<"unrefi">, "UNREFI", NEL);
+    const gutil::Trace trace(gutil::routine<"unrefi">, "UNREFI");
 
     const int NFSON1 = first_born(NEL);
     const int NFSON2 = NFSON1 + 1;
@@ -318,7 +318,7 @@ void unrefi(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<doub
 }
 
 void unrefixy(int NEL, int& IER, int& NEXELE, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
-    const gutil::Trace trace("unrefixy", "UNREFIXY", NEL);
+    const gutil::Trace trace(gutil::routine<"unrefixy">, "UNREFIXY", NEL);
     IER = 0;
     rt::Arr1<int, 8> NEIG;
     neigbr(NEL, NEIG);

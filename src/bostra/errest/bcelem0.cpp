@@ -12,7 +12,7 @@
 namespace bostra {
 
 void bcelem0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::fvec<double> F, int /*NC*/) {
-    const gutil::Trace t("bcelem0", "BCELEM0");
+    const gutil::Trace t(gutil::routine<"bcelem0">, "BCELEM0");
     const FluxOrders O = flux_load(NEL, t);
     const int NDOF = O.NDOF, NRQ = ceqsys.NREQNS;
     for (int i = 1; i <= NRQ * NDOF; ++i) F(i) = 0.0;

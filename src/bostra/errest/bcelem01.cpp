@@ -14,7 +14,7 @@
 namespace bostra {
 
 void bcelem01(int NEL, int IS, int IDOM, int IFUN, rt::fmat<double> F, int /*NC*/) {
-    const gutil::Trace t("bcelem01", "BCELEM01");
+    const gutil::Trace t(gutil::routine<"bcelem01">, "BCELEM01");
     cbelem.IS = IS;
     const FluxOrders O = flux_load(NEL, t);
     const int NDOF = O.NDOF, NRQ = ceqsys.NREQNS;

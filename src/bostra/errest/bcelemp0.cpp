@@ -32,7 +32,7 @@ void kBcelemp0Watch(rt::fmat<const int> IN3, std::string_view LINE) {
 void bcelemp0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::farr4<const double> W, rt::fvec<double> F,
               rt::fmat<int> IN3, rt::fvec<int> NSF, int /*NC*/, int& IERR) {
     IERR = kFluxDone;
-    const gutil::Trace t("bcelemp0", "BCELEMP0");
+    const gutil::Trace t(gutil::routine<"bcelemp0">, "BCELEMP0");
     const rt::fmat<const int> WATCH(IN3);
     cpreso.NEL = NEL;
     flux_gather(NEL);

@@ -21,7 +21,7 @@ void bcelep01(int NEL, int IS, rt::farr4<const double> W, int IDOM, int IFUN, rt
               rt::fmat<int> INLIST, rt::fvec<int> NSF, int /*NC*/, int& IERR) {
     IERR = kFluxDone;
     cbelem.IS = IS;
-    const gutil::Trace t("bcelep01", "BCELEMP0");
+    const gutil::Trace t(gutil::routine<"bcelep01">, "BCELEMP0");
     // The rule is printed under the name of the routine that shares the side's integration.
     const gutil::Trace trule = gutil::Trace::when("BCELEM0", t.on());
     t.value("NELT", NEL);

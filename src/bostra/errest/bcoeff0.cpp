@@ -19,7 +19,7 @@ struct Bcoeff0Coefficients {
 
 void bcoeff0(int /*NEL*/, double ANX, double ANY, double /*TX*/, double /*TY*/, rt::fvec<double> FLUXN, double X,
              double Y) {
-    const gutil::Trace t("bcoeff0", "BCOEFF0");
+    const gutil::Trace t(gutil::routine<"bcoeff0">, "BCOEFF0");
     t.value("NEL0", cpreso.NEL);
     const int NRQ = ceqsys.NREQNS;
     const int NDOF = cpreso.NDOF;

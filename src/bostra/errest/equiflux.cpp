@@ -36,8 +36,8 @@ int kEquifluxFind(const rt::Arr1<int, kEquifluxMaxr>& NELS0, int NREL0, int NELX
 }  // namespace
 
 void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
-    const gutil::Trace t("equiflux", "EQUI");
-    const gutil::Trace t1("equiflux1", "EQUI1");
+    const gutil::Trace t(gutil::routine<"equiflux">, "EQUI");
+    const gutil::Trace t1(gutil::routine<"equiflux1">, "EQUI1");
     IERR = kFluxDone;
     int NRCORN0 = 0;
     if (t) {

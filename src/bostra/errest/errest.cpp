@@ -27,7 +27,7 @@ void kErrestAbandon(int NEL, double& ERROR) {
 }  // namespace
 
 void errest(int NEL, double& ERROR) {
-    const gutil::Trace t("errest", "ERREST");
+    const gutil::Trace t(gutil::routine<"errest">, "ERREST");
     t.value("NEL", NEL);
     ERROR = 0.0;
     if (calphamx.ASKED == 0) {

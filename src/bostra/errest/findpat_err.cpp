@@ -73,8 +73,8 @@ void findpat_err(int NOD0, int NEL, int MAXELNOD, int MAXNICEL, int MAXR, int& N
                  int& NDOFAC, int& NDOFIN) {
     if (MAXIANO0 > kFindpatErrNodes) rt::fail_run(rt::fmt::free("FINDPAT: MAXIANO0 TOO SMALL"));
     if (MAXINNO0 > kFindpatErrNodes) rt::fail_run(rt::fmt::free("FINDPAT: MAXINNO0 TOO SMALL"));
-    const gutil::Trace t("findpat_err", "FINDPAT");
-    const gutil::Trace t1("findpat_err1", "FINDPAT1");
+    const gutil::Trace t(gutil::routine<"findpat_err">, "FINDPAT");
+    const gutil::Trace t1(gutil::routine<"findpat_err1">, "FINDPAT1");
     NRNODAC = NRNODIN = NDOFAC = NDOFIN = 0;
     NREL0 = 1;
     NELS0(1) = NEL;

@@ -26,7 +26,7 @@ void kFjumpAdd(rt::Arr2<double, 4, 4>& FJE, int IS, const rt::Arr2<double, 2, 4>
 }  // namespace
 
 void fluxjump(int NEL1, int NEL2, int IS, int IVERT, rt::fvec<double> FJUMP, int& IERR) {
-    const gutil::Trace t("fluxjump", "FLUXJUMP");
+    const gutil::Trace t(gutil::routine<"fluxjump">, "FLUXJUMP");
     t.value("NEL1", NEL1).value("NEL2", NEL2);
     IERR = kFluxDone;
     const int NRQ = ceqsys.NREQNS;

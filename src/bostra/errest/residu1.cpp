@@ -41,7 +41,7 @@ void kResidu1Positions(const FluxOrders& O, rt::Arr1<int, kFluxFunctions>& POS) 
 
 void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::fvec<double> RH, int NC,
              int& NRDOFEXT, rt::fvec<int> NSF, rt::fmat<int> INLIST, int& IERR) {
-    const gutil::Trace t("residu1", "RESIDU1");
+    const gutil::Trace t(gutil::routine<"residu1">, "RESIDU1");
     IERR = kFluxDone;
     const int NRQ = ceqsys.NREQNS;
     if (t) rt::term_write(rt::fmt::free("CALLING MELEMP..."));

@@ -37,7 +37,7 @@ void kResidualHalf(rt::Arr2<double, 4, 4>& RESV, int IS, const rt::Arr2<double, 
 }  // namespace
 
 void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
-    const gutil::Trace t("residual", "RESIDUAL");
+    const gutil::Trace t(gutil::routine<"residual">, "RESIDUAL");
     if (t) rt::term_write(rt::fmt::free("E N T E R   R E S I D U A L"));
     t.value("NEL0", NEL0);
     IERR = kFluxDone;

@@ -58,7 +58,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         return rt::fmat<double>(W.data() + static_cast<long>(k - 1) * ICOLV * NREQNS, ICOLV, NREQNS);
     };
 
-    const gutil::Trace t("gmres", "GMRES");
+    const gutil::Trace t(gutil::routine<"gmres">, "GMRES");
     const int LSHOW = t.on() ? gmres_last_location() : 0;  // rows the trace shows
     auto show = [&](const std::string& heading, rt::fmat<const double> X, std::string_view name) {
         gmres_heading(t, heading);

@@ -24,7 +24,7 @@ void gmres_sizes(int LMAX, int NREQNS, int& MVECT, int& ICOLV) {
 void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double& RATE, int& ICONV, int& ITER,
             int& NWRITE) {
     namespace fmt = rt::fmt;
-    (void)gutil::dbgslot("solve2", "SOLVE2");
+    (void)gutil::dbgslot(gutil::routine<"solve2">, "SOLVE2");
     erinfo = Erinfo{};
     if (IACCEL != 2) return;
     rt::term_write(fmt::free("CALLING GMRES...IFGS=", IFGS));

@@ -64,7 +64,7 @@ void errcon_apply(const Mat4& M, rt::fvec<const double> V, rt::fvec<double> P, b
 }  // namespace
 
 void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<const double> FIERR, double& ERR) {
-    const gutil::Trace t("errcon", "ERRCON");
+    const gutil::Trace t(gutil::routine<"errcon">, "ERRCON");
     const int NRQ = ceqsys.NREQNS;
     const int NB = nrdofb(NORD(9));
     const int NDOF = cpreso.NDOF;
@@ -123,7 +123,7 @@ void errcon(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<cons
 }
 
 void errconb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<const double> FIERR, double& ERR) {
-    const gutil::Trace t("errconb", "ERRCONB");
+    const gutil::Trace t(gutil::routine<"errconb">, "ERRCONB");
     const int NRQ = ceqsys.NREQNS;
     const int NB = nrdofb(NORD(9));
     const int NDOF = cpreso.NDOF;

@@ -36,7 +36,7 @@ double error_root(int NEL, double ERROR) {
 }
 
 void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int /*LDIM*/, double& ERROR) {
-    const gutil::Trace t("reserest", "RESEREST", NEL);
+    const gutil::Trace t(gutil::routine<"reserest">, "RESEREST", NEL);
     const int NRQ = ceqsys.NREQNS;
     if (t) rt::term_write(" RESEREST: 1");
     t.value("NREQNS", NRQ);
@@ -68,7 +68,7 @@ void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW,
     reserest_rhs(t, " AFTER DELEMB1", N);
     delemb2(NEL, nord, xyel, kLocalDim, L.A.view(), L.RHS.view(), UOLD, UNEW, LDIM);
     if (t) {
-        const int LPRINTS = gutil::cdbg.IPRINT(gutil::dbgslot("reserest", "RESEREST") + 12);
+        const int LPRINTS = gutil::cdbg.IPRINT(gutil::dbgslot(gutil::routine<"reserest">, "RESEREST") + 12);
         rt::term_write(rt::fmt::free("NEL,LPRINTS = ", NEL, LPRINTS));
     }
     reserest_rhs(t, " AFTER DELEMB2", N);

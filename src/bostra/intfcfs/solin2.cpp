@@ -28,7 +28,7 @@ int element_of(int IEL) {
 
 void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fvec<double> ELEMA,
             rt::fmat<double> ELEMB) {
-    gutil::dbgslot("solin2", "SOLIN2");  // registers the routine (its switch has no trace here)
+    gutil::dbgslot(gutil::routine<"solin2">, "SOLIN2");  // registers the routine (its switch has no trace here)
 
     int NDOF = 0;
     for (int j = 1; j <= 9; ++j) {

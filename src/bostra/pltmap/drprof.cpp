@@ -41,7 +41,7 @@ void kDrprofNote(const gutil::Trace& tr, std::string_view TEXT) {
 }
 
 void kDrprofPlot(ProfileSettings& s, rt::fmat<const double> U, std::optional<rt::fmat<const double>> U2, int ICOMP) {
-    const gutil::Trace tr("drprof", "DRPROF");
+    const gutil::Trace tr(gutil::routine<"drprof">, "DRPROF");
     tr.value("IFCASE", ICOMP);
     ProfileOptions O;
     const int IPROF = profile_options(s, O);

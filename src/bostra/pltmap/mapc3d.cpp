@@ -92,7 +92,7 @@ void map3d_stretch(const Map3dView& V, double& X, double& Y) {
 
 void map3d_trace_element(const Map3dView& V, int NEL) {
     if (!V.trace_elements) return;
-    const gutil::Trace t("mapc3dwr4", "MAPC3D4", NEL);
+    const gutil::Trace t(gutil::routine<"mapc3dwr4">, "MAPC3D4", NEL);
     t.value("NEL", NEL);
 }
 

@@ -101,7 +101,7 @@ void map_open_range(double& FMINL, double& FMAXL) {
 void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
     auto& s = cmapcnc.s;
     const bool first = s.irout != 100;
-    const gutil::Trace tr("mapcnc", "MAPCNC");
+    const gutil::Trace tr(gutil::routine<"mapcnc">, "MAPCNC");
 
     // Options.
     int next = 0;

@@ -174,7 +174,7 @@ double smooth(double XI) {
 }
 
 void average(double H, int KPC, int NPOINT, rt::fmat<const double> X, double& YAVE) {
-    const gutil::Trace tr("average", "AVERAGE");
+    const gutil::Trace tr(gutil::routine<"average">, "AVERAGE");
     tr.value("KPC", KPC).value("NPOINT", NPOINT).value("H", H);
     const double xc = X(1, KPC);
     // No scale to smooth with, or too near an end.

@@ -56,7 +56,7 @@ void usfnxy_point(const UsfnElement& e, rt::fmat<const double> XY, double XI, do
 
 void usfnxy(int NEL, rt::fmat<const double> U, int LEVEL, int ICOMP, int IGAUSS, int IRED, rt::fmat<double> XY,
             rt::fmat<double> X, rt::fmat<double> Y, rt::fmat<double> VAL, int& NOUT) {
-    const gutil::Trace t("usfnxy", "USFNXY", NEL);
+    const gutil::Trace t(gutil::routine<"usfnxy">, "USFNXY", NEL);
     t.value("NEL", NEL);
 
     UsfnElement e;

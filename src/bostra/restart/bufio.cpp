@@ -3,6 +3,7 @@
 // of four E22.14 values, and read back as such a record or as 256 values read list-directed.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -17,6 +18,8 @@ namespace bostra {
 namespace {
 
 constexpr int kLinesPerRecord = kDumpRecordValues / 4;
+// A line of the text form: one blank, four values of 22 characters, the line end.
+constexpr int kLineChars = 1 + 4 * kDumpField + 1;
 // Integers are carried as 32-bit floats: exact up to 2^24.
 constexpr double kLargestInteger = 16777216.0;
 
@@ -25,12 +28,15 @@ bool text_form() { return ciunfor.IUNFOR == 1; }
 void write_record() {
     const int unit = ffld::cinout.IDUMP;
     if (text_form()) {
+        char text[kLinesPerRecord * kLineChars];
+        char* p = text;
         for (int l = 0; l < kLinesPerRecord; ++l) {
-            std::string line = " ";
-            for (int k = 1; k <= 4; ++k) line += dump_e22(cbuff1.BUFF(4 * l + k));
-            if (!rt::units().write_line(unit, line))
-                throw DumpError("record " + std::to_string(cbuff1.IREC) + " could not be written");
+            *p++ = ' ';
+            for (int k = 1; k <= 4; ++k, p += kDumpField) dump_e22_into(p, cbuff1.BUFF(4 * l + k));
+            *p++ = '\n';
         }
+        if (!rt::units().write_lines(unit, std::string_view(text, sizeof text)))
+            throw DumpError("record " + std::to_string(cbuff1.IREC) + " could not be written");
     } else {
         const auto bytes = std::as_bytes(std::span<const double>(cbuff1.BUFF.data(), kDumpRecordValues));
         if (!rt::units().write_record(unit, cbuff1.IREC, bytes))
@@ -74,18 +80,32 @@ void read_record() {
 
 }  // namespace
 
-std::string dump_e22(double v) {
-    std::string s = rt::fmt::E(v, 22, 14);
-    if (std::isfinite(v) && s.find('E') == std::string::npos) {
+void dump_e22_into(char* out, double v) {
+    // Most items of a dump are zero (the free part of the tables): their field, as E22.14
+    // writes it, at once.
+    static constexpr char kZero[] = "  0.00000000000000E+00";
+    static_assert(sizeof kZero == kDumpField + 1);
+    if (v == 0.0 && !std::signbit(v)) {
+        std::memcpy(out, kZero, kDumpField);
+        return;
+    }
+    rt::fmt::E_into(out, v, kDumpField, 14);
+    // A finite value's field ends in its exponent: E+dd, or +ddd without the letter.
+    if (std::isfinite(v) && out[kDumpField - 4] != 'E') {
         // A three-digit exponent: 0.ddd...E+ddd without the leading zero fits 22 columns with
         // a blank in front, so the value stays apart from the one before it.
-        s = rt::fmt::E(v, 22, 14, 0, 3);
-        if (s.front() != ' ') {
-            const std::size_t z = s.find("0.");
-            s.erase(z, 1);
-            s.insert(0, 1, ' ');
+        rt::fmt::E_into(out, v, kDumpField, 14, 0, 3);
+        if (out[0] != ' ') {
+            const int z = out[0] == '-' ? 1 : 0;  // the leading zero of 0.ddd
+            std::memmove(out + 1, out, static_cast<std::size_t>(z));
+            out[0] = ' ';
         }
     }
+}
+
+std::string dump_e22(double v) {
+    std::string s(kDumpField, ' ');
+    dump_e22_into(s.data(), v);
     return s;
 }
 

@@ -148,6 +148,9 @@ DumpFileFault write_dump_file(std::string_view NAME, const std::function<void()>
     spec.path = temp;
     spec.status = rt::Status::replace;
     spec.caller_reports = true;
+    // A dump is written front to back in one pass: a buffer of 256 KB hands it to the system
+    // in a few large writes (a flow dump writes one after every step).
+    spec.buffer = std::size_t{1} << 18;
     if (ciunfor.IUNFOR != 1) {
         spec.form = rt::Form::unformatted;
         spec.access = rt::Access::direct;

@@ -106,8 +106,11 @@ void rebuf(int CODE, int& IVAL, double& RVAL);
 void rebuf_end();
 
 // One value of a text dump: E22.14 (a three-digit exponent keeps its E and drops the leading
-// zero of the mantissa, so that the field still starts with a blank).
+// zero of the mantissa, so that the field still starts with a blank). dump_e22_into writes
+// the kDumpField characters into OUT.
+inline constexpr int kDumpField = 22;
 std::string dump_e22(double v);
+void dump_e22_into(char* out, double v);
 
 // The user data of every dump: TIME and DT of ctime.
 void userdout();

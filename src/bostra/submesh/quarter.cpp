@@ -87,7 +87,7 @@ void kQuarterToBottom() {
     w.IWAIT(1) = top;
 }
 
-void kQuarterTraceLists(std::string_view routine, std::string_view name, std::string_view label,
+void kQuarterTraceLists(gutil::RoutineKey routine, std::string_view name, std::string_view label,
                         rt::fvec<const int> ND, rt::fmat<const int> LIST) {
     const gutil::Trace t(routine, name);
     if (!t) return;
@@ -103,7 +103,7 @@ void kQuarterCheckK(int K2, int L2) {
 }  // namespace
 
 void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int> LIST, const int* oldnd,
-                     rt::fmat<const int> OLD, std::string_view ROUTINE, std::string_view NAME) {
+                     rt::fmat<const int> OLD, gutil::RoutineKey ROUTINE, std::string_view NAME) {
     auto& w = csubwk;
     auto& t = datasq;
     for (int f = 1; f <= kMaxQuartFamilies; ++f) t.NTREEQ(2, f) = f < kMaxQuartFamilies ? f + 1 : 0;
@@ -252,9 +252,9 @@ void submesh1(int K2, int L2, int IUNIT) {
     if (!rt::units().open(IUNIT, spec, &err))
         rt::fail_run(rt::fmt::free("SUBMESH1: THE SUBDOMAIN FILE COULD NOT BE OPENED:", err));
     for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
-        quarter_element(NELINIT, K2, L2, csubme3.ND0.view(), csubme3.LISTNOD0.view(), nullptr, {}, "submesh", "SUBMESH");
+        quarter_element(NELINIT, K2, L2, csubme3.ND0.view(), csubme3.LISTNOD0.view(), nullptr, {}, gutil::routine<"submesh">, "SUBMESH");
         subrec_write(IUNIT, NELINIT, csubme3.ND0.view(), csubme3.LISTNOD0.view());
-        kQuarterTraceLists("submesh1", "SUBMESH1", "WRITTING IN SUBMESH1...", csubme3.ND0.view(),
+        kQuarterTraceLists(gutil::routine<"submesh1">, "SUBMESH1", "WRITTING IN SUBMESH1...", csubme3.ND0.view(),
                            csubme3.LISTNOD0.view());
     }
 }
@@ -264,11 +264,11 @@ void submesh3(int K2, int L2, int IUNIT) {
     auto& w = csubwk;
     for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
         subrec_read(IUNIT, NELINIT, w.ND0OLD.view(), w.LISTOLD.view());
-        kQuarterTraceLists("submesh3", "SUBMESH3", "READING IN SUBMESH3...", w.ND0OLD.view(), w.LISTOLD.view());
+        kQuarterTraceLists(gutil::routine<"submesh3">, "SUBMESH3", "READING IN SUBMESH3...", w.ND0OLD.view(), w.LISTOLD.view());
         quarter_element(NELINIT, K2, L2, w.ND0NEW.view(), w.LISTNEW.view(), w.ND0OLD.data(), w.LISTOLD.view(),
-                        "submesh", "SUBMESH");
+                        gutil::routine<"submesh">, "SUBMESH");
         subrec_write(IUNIT, NELINIT, w.ND0NEW.view(), w.LISTNEW.view());
-        kQuarterTraceLists("submesh3", "SUBMESH3", "WRITTING IN SUBMESH3...", w.ND0NEW.view(), w.LISTNEW.view());
+        kQuarterTraceLists(gutil::routine<"submesh3">, "SUBMESH3", "WRITTING IN SUBMESH3...", w.ND0NEW.view(), w.LISTNEW.view());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -125,7 +126,7 @@ int nelcon0(int NEL, int NELINIT);
 // OLD, a break whose midpoint on the initial element's boundary is a forbidden point there is
 // refused (the midpoint still joins the new list). Traces under NAME (routine ROUTINE).
 void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int> LIST, const int* OLDND,
-                     rt::fmat<const int> OLD, std::string_view ROUTINE, std::string_view NAME);
+                     rt::fmat<const int> OLD, gutil::RoutineKey ROUTINE, std::string_view NAME);
 
 // First quartering pass: opens IUNIT and writes each initial element's side-point lists.
 void submesh1(int K2, int L2, int IUNIT);

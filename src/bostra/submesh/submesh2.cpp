@@ -61,7 +61,7 @@ void kSubmesh2Merge(rt::fvec<int> B, int NB, const int* C, int NC) {
 void submesh2(int IUNIT) {
     auto& w = csubwk;
     for (int NELINIT = 1; NELINIT <= cdata.nrelin; ++NELINIT) {
-        const gutil::Trace t("submesh2", "SUBMESH2");
+        const gutil::Trace t(gutil::routine<"submesh2">, "SUBMESH2");
         subrec_read(IUNIT, NELINIT, w.ND0OLD.view(), w.LISTOLD.view());
         kSubmesh2Lists(t, "INFORMATION INITIALLY READ...", w.ND0OLD.view(), w.LISTOLD.view());
         for (int s = 1; s <= 4; ++s) {

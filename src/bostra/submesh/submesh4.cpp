@@ -284,9 +284,9 @@ void kSubm4Element(int NELINIT, int K2, int L2, int IUNIT) {
     Csubm4& w = csubm4;
     Csubwk& k = csubwk;
     Subrec& R = w.rec;
-    const gutil::Trace t("submesh4", "SUBMESH4");
+    const gutil::Trace t(gutil::routine<"submesh4">, "SUBMESH4");
     subrec_read(IUNIT, NELINIT, R.ND0.view(), R.LISTNOD0.view());
-    quarter_element(NELINIT, K2, L2, k.ND0NEW.view(), k.LISTNEW.view(), R.ND0.data(), R.LISTNOD0.view(), "submesh4",
+    quarter_element(NELINIT, K2, L2, k.ND0NEW.view(), k.LISTNEW.view(), R.ND0.data(), R.LISTNOD0.view(), gutil::routine<"submesh4">,
                     "SUBMESH4");
     kSubm4Subdomains(NELINIT);
 
@@ -336,7 +336,7 @@ void submesh4(int K2, int L2, int IUNIT) {
 void estabnodes(rt::fmat<int> NODSUB, int& NODTOT, int MAXNOD, int NRELEMQ, rt::fvec<const Qcode> IQUART) {
     for (int r = 1; r <= MAXNOD; ++r)
         for (int j = 1; j <= 4; ++j) NODSUB(j, r) = 0;
-    const gutil::Trace t("estabnodes", "ESTABNOD");
+    const gutil::Trace t(gutil::routine<"estabnodes">, "ESTABNOD");
     if (t) kSubm4Line(rt::fmt::free("ESTABNODE:    ISUB, nod1,...,nod4"));
     NODTOT = 0;
     if (NRELEMQ == 1) {
@@ -404,7 +404,7 @@ void estabnodes(rt::fmat<int> NODSUB, int& NODTOT, int MAXNOD, int NRELEMQ, rt::
 void actsides4(int ISUB, Qcode ICODE, int INOD0, rt::fmat<const int> NODSUB, rt::fvec<int> IACT) {
     Cactside4& c = cactside4;
     for (int j = 1; j <= 4; ++j) IACT(j) = 0;
-    const gutil::Trace t("actsides4", "ACTSIDES");
+    const gutil::Trace t(gutil::routine<"actsides4">, "ACTSIDES");
     c.P = c.A1 = c.A2 = 0;
     if (ICODE != 1) {
         const int P = kSubm4Position(ICODE);
@@ -435,7 +435,7 @@ void actsides4(int ISUB, Qcode ICODE, int INOD0, rt::fmat<const int> NODSUB, rt:
 
 void actnodes(int IEL, rt::fvec<const int> NELI, rt::farr4<const int> IXY, int IXMIN, int IXMAX, int IYMIN, int IYMAX,
               rt::fvec<const int> IACT, int INOD0, rt::fvec<int> IACTEL) {
-    const gutil::Trace t("actnodes", "ACTNODES");
+    const gutil::Trace t(gutil::routine<"actnodes">, "ACTNODES");
     const int NEL = NELI(IEL);
     // Grid positions (1 or 3) of the four vertices, and the vertex at a grid position.
     constexpr int gi[5] = {0, 1, 3, 3, 1}, gj[5] = {0, 1, 1, 3, 3};

@@ -91,7 +91,7 @@ void kSubm5Take(int NELINIT, int n, int np, bool marks, std::string_view unexpec
 }
 
 void kSubm5Trace(const Subrec& R, std::string_view label) {
-    const gutil::Trace t("submesh5", "SUBMESH5");
+    const gutil::Trace t(gutil::routine<"submesh5">, "SUBMESH5");
     if (!t) return;
     kSubm5Line(rt::fmt::free(label));
     t.array("NADRES", subm5.NADRES.view(), 1, R.NODTOT);

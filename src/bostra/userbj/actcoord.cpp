@@ -12,7 +12,7 @@
 namespace bostra {
 
 void actcoord(int NEL, rt::farr3<const int> IXYE, rt::farr3<int> IXYG) {
-    const gutil::Trace t("actcoord", "ACTCOORD", NEL);
+    const gutil::Trace t(gutil::routine<"actcoord">, "ACTCOORD", NEL);
     for (int j = 1; j <= 2; ++j)
         for (int i = 1; i <= 2; ++i)
             for (int c = 1; c <= 2; ++c) IXYG(c, 2 * i - 1, 2 * j - 1) = IXYE(c, i, j);

@@ -71,7 +71,7 @@ struct AdaptbPass2 {
 
 // Pass 2 for one wall element: the indicators into cwrksp; returns max(I1, I2).
 double adaptb_indicators(int NEL, const WallPoint& P, const AdaptbPass2& c) {
-    const gutil::Trace t("adaptb", "ADAPTB", NEL);
+    const gutil::Trace t(gutil::routine<"adaptb">, "ADAPTB", NEL);
     const double L1 = std::hypot(P.XXI, P.YXI), L2 = std::hypot(P.XETA, P.YETA);
     const double HX = 2 * L1, HY = 2 * L2;
     const double e1x = P.XXI / L1, e1y = P.YXI / L1, e2x = P.XETA / L2, e2y = P.YETA / L2;
@@ -170,7 +170,7 @@ void adaptb_select(AdaptbList& L, double A2, double B31, double B32) {
         }
         (K == 0 ? L.irefi : K == 1 ? L.irefh : L.irefv) += 1;
         L.LISTRE(++L.MLISTRE) = 100 * NEL + K;
-        gutil::Trace("adaptb", "ADAPTB1", NEL).value("NEL", NEL).value("V", V).value("D", D);
+        gutil::Trace(gutil::routine<"adaptb">, "ADAPTB1", NEL).value("NEL", NEL).value("V", V).value("D", D);
     }
     if (overflow) adaptb_say(rt::fmt::free("MLISTRE TO SMALL", kAdaptbListMax, wanted));
     adaptb_say(rt::fmt::free("ELEMENTS TO BE REFINED: irefi,irefh,irefv=", L.irefi, L.irefh, L.irefv));
@@ -229,7 +229,7 @@ void adaptb_wall(int NEL, rt::fmat<const double> UNEW, WallPoint& P) {
     if (P.S == 0) return;
     P.XI = kAdaptbXi[P.S];
     P.ETA = kAdaptbEta[P.S];
-    const gutil::Trace t("adaptb", "ADAPTB", NEL);
+    const gutil::Trace t(gutil::routine<"adaptb">, "ADAPTB", NEL);
 
     rt::Arr2<double, 81, 4> UE;
     rt::Arr1<int, 9> LOC;

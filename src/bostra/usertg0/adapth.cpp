@@ -55,7 +55,7 @@ int adapth_row(int NEL) {
 std::vector<int> adapth_refinement_list(double ERRADM) {
     std::vector<int> LISTRE;
     adapth_each_active([&](int NEL) {
-        const gutil::Trace t("adapth", "ADAPTH", NEL);
+        const gutil::Trace t(gutil::routine<"adapth">, "ADAPTH", NEL);
         int LEVELX = 0, LEVELY = 0, NELINI = 0;
         findlvxy(NEL, LEVELX, LEVELY, NELINI);
         t.value("NEL", NEL).value("LEVELX", LEVELX).value("LEVELY", LEVELY).value("LEVEL",
@@ -104,7 +104,7 @@ void adapth_refine_entry(int ENTRY, rt::fmat<double> UOLD, rt::fmat<double> UNEW
 
 void adapth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     auto& fs = flow_services();
-    const gutil::Trace t("adapth", "ADAPTH");
+    const gutil::Trace t(gutil::routine<"adapth">, "ADAPTH");
     fs.postproc(UOLD, UNEW, cpost.POST.view());
 
     adapth_say("CORRECTING NEGATIVE PRESSURES...");

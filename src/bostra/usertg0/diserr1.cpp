@@ -96,7 +96,7 @@ void diserr1_draw(int NEL, const DisplayNodes& XY, int ICOL) { display_element(N
 }  // namespace
 
 void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, int NRE) {
-    const gutil::Trace t("diserr1", "DISERR1");
+    const gutil::Trace t(gutil::routine<"diserr1">, "DISERR1");
     t.value("NRE", NRE).value("NUN", NUN);
     t.array("LISTRUN", LISTRUN, 1, NUN).array("LISTRE", LISTRE, 1, NRE);
     auto& st = cdiserr1;

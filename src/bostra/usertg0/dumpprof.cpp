@@ -58,7 +58,7 @@ bool dump_name_allowed(std::string_view NAME) {
 
 void dumpprof(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
     auto& s = cdumpprof.s;
-    const gutil::Trace tr("dumpprof", "DUMPPROF");
+    const gutil::Trace tr(gutil::routine<"dumpprof">, "DUMPPROF");
     ProfileOptions O;
     const int IPROF = profile_options(s, O);
     if (IPROF == 0) return;

@@ -30,7 +30,7 @@ void inddir(int NEL, rt::fvec<double> ERR1, rt::fvec<double> ERR2, rt::fmat<cons
         int IWS = 0;
         ffld::readi("IWS", IWS);
     }
-    const gutil::Trace t("inddir", "INDICAT", NEL);
+    const gutil::Trace t(gutil::routine<"inddir">, "INDICAT", NEL);
     IndicatorElement E;
     indicator_element(NEL, E);
     cpreso.NEL = NEL;

@@ -23,7 +23,7 @@ constexpr double kIndicatD11 = 1, kIndicatD12 = 0, kIndicatD21 = 0, kIndicatD22 
 
 void indicat(int NEL, rt::fmat<double> V, rt::fmat<const double> U3, rt::fmat<const double> U4,
              rt::fmat<const double> U5, double THETA) {
-    const gutil::Trace t("indicat", "INDICAT", NEL);
+    const gutil::Trace t(gutil::routine<"indicat">, "INDICAT", NEL);
     IndicatorElement E;
     indicator_element(NEL, E);
     cpreso.NEL = NEL;

@@ -37,7 +37,7 @@ void indicators(int NEL, rt::fvec<double> VAL, rt::fmat<const double> UA, rt::fm
         rt::term_write(rt::fmt::free("DIRIND BASED ON 1/2 DERIVATIVES, IWS=1/2 ?"));
         ffld::readi("IWS", cindrun.IWS);
     }
-    const gutil::Trace t("indicators", "INDICAT", NEL);
+    const gutil::Trace t(gutil::routine<"indicators">, "INDICAT", NEL);
     IndicatorElement E;
     indicator_element(NEL, E);
     E.NINT = 1;

@@ -30,11 +30,11 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
     auto& st = cmapc3dwr;
     auto& S = st.s;
     const bool first = S.irout != 100;
-    const gutil::Trace tr("mapc3dwr", "MAPC3D");
-    const gutil::Trace tr4("mapc3dwr4", "MAPC3D4");
+    const gutil::Trace tr(gutil::routine<"mapc3dwr">, "MAPC3D");
+    const gutil::Trace tr4(gutil::routine<"mapc3dwr4">, "MAPC3D4");
     Map3dView V;
     V.trace = &tr;
-    V.trace_elements = gutil::cdbg.IPRINT(gutil::dbgslot("mapc3dwr4", "MAPC3D4") + 12) != 0;
+    V.trace_elements = gutil::cdbg.IPRINT(gutil::dbgslot(gutil::routine<"mapc3dwr4">, "MAPC3D4") + 12) != 0;
 
     // Options.
     map3d_view_options(S, first, 0);

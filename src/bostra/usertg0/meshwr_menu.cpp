@@ -281,7 +281,7 @@ bool meshwr_labelled_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP) {
 }
 
 void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVariant& VARIANT) {
-    const gutil::Trace trace("meshwr", "MESH");
+    const gutil::Trace trace(gutil::routine<"meshwr">, "MESH");
     Meshwr M(UOLD, UNEW);
     cdec.IDEC = 1;
     menu::log();

@@ -125,7 +125,7 @@ bool flow_post_draw(const FlowPostState& S, rt::fmat<double> UOLD, rt::fmat<doub
 }  // namespace
 
 void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
-    const gutil::Trace t("postldem", "POSTLDEM");
+    const gutil::Trace t(gutil::routine<"postldem">, "POSTLDEM");
     if (t) t.array("UNEW", rt::fvec<const double>(UNEW.data(), UNEW.ld() * UNEW.ncol()), 1, 10);
     ceqsys.NREQNS = 4;
     menu::log();

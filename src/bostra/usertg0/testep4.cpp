@@ -136,7 +136,7 @@ void testep4_orders(int IACT, const Testep4Box& b, rt::fmat<double> UOLD, rt::fm
 
 void testep4_unrefine(const Testep4Box& b, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     const int NELS = testep4_list();
-    const gutil::Trace t("testep4", "TESTEP4");
+    const gutil::Trace t(gutil::routine<"testep4">, "TESTEP4");
     t.value("NREL0", cdata.nrelin).value("NELS", NELS);
     rt::Arr1<int, kTestep4Fathers> LISTUN;
     int NUNREF = 0;

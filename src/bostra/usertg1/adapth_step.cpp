@@ -218,7 +218,7 @@ void adapth_smooth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
 
 void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialogue& D) {
     auto& fs = flow_services();
-    const gutil::Trace t("adapth_stud", "ADAPTH");
+    const gutil::Trace t(gutil::routine<"adapth_stud">, "ADAPTH");
     fs.postproc(UOLD, UNEW, cpost.POST.view());
 
     rt::term_write(rt::fmt::free("CORRECTING NEGATIVE PRESSURES..."));

@@ -23,7 +23,7 @@ constexpr double kBcopeneEps = static_cast<double>(1.0e-7f);
 void bcopene(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcopene", "BCOPENE");
+    const gutil::Trace t(gutil::routine<"bcopene">, "BCOPENE");
     const int NDOF = cpreso.NDOF;
     rt::Arr1<double, 4> U, UX, UY, UNEW, W, F, GF, UINF, DX, DY, EIGV;
     rt::Arr2<double, 4, 4> EIGL, EIGR;

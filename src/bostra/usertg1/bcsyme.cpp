@@ -81,7 +81,7 @@ void bcsyme_terms(const BcsymeInterior& k, double RNX, double RNY, bool DIFFUSIV
 void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcsyme1", "BCSYME2");
+    const gutil::Trace t(gutil::routine<"bcsyme1">, "BCSYME2");
     // Where the line meets a wall of inviscid flow (the foot of a ramp), the corner takes the
     // averaged normal of the two sides, as the wall does there: held to both normals the
     // corner's gas would be brought to rest, a stagnation point whose entropy the stream
@@ -99,7 +99,7 @@ void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcsyme2", "BCSYME2");
+    const gutil::Trace t(gutil::routine<"bcsyme2">, "BCSYME2");
     if (!cbndrun.SYMBANNER) {
         cbndrun.SYMBANNER = true;
         rt::term_write(NRBND == 5 ? " SYMMETRY LINES: FIRST-ORDER TERMS ONLY (BOUNDARY 5)"

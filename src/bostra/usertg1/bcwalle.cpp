@@ -42,7 +42,7 @@ void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const d
 void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
              double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
              rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
-    const gutil::Trace t("bcwalle", "BCWALLE");
+    const gutil::Trace t(gutil::routine<"bcwalle">, "BCWALLE");
     const int IS = cbelem.IS;
     double NX = XNORM, NY = YNORM;
     {

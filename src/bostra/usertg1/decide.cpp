@@ -6,7 +6,7 @@ namespace bostra {
 
 void decide(int LEVEL, double XMACH, double HPIND, double DIRIND, int LEVMAX, double B1, double B2, double B3,
             int& IFLAG) {
-    const gutil::Trace t("decide", "DECIDE");
+    const gutil::Trace t(gutil::routine<"decide">, "DECIDE");
     if (DIRIND >= B3)
         IFLAG = -1;
     else if (DIRIND >= -B3)

@@ -28,8 +28,8 @@ int side_or_middle_dofs(int K, int ORDER) {
 }  // namespace
 
 void initcon(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
-    const gutil::Trace t("initcon", "INITCON");
-    const gutil::Trace t1("initcon1", "INITCON1");
+    const gutil::Trace t(gutil::routine<"initcon">, "INITCON");
+    const gutil::Trace t1(gutil::routine<"initcon1">, "INITCON1");
     const int IALPHA = evalexp::ifcompo("ALPHA", 5);
     std::array<double, 4> CVECT{}, DCVX{}, DCVY{};
     int last = 0;  // the highest location written, for the trace

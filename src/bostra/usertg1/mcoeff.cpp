@@ -67,7 +67,7 @@ double mcoeffe_tau(int ISUPG, rt::fvec<const double> U, rt::fvec<const double> U
 template <class Pick>
 void mcoeff_projection(McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1, McoMat B2, McoMat D1, McoMat D2,
                        McoMat C, McoVec RH, McoVec RHX, McoVec RHY, Pick pick) {
-    const gutil::Trace t("mcoeff4", "MCOEFF4");
+    const gutil::Trace t(gutil::routine<"mcoeff4">, "MCOEFF4");
     for (McoMat a : {A11, A12, A21, A22, B1, B2, D1, D2, C})
         for (int j = 1; j <= 4; ++j)
             for (int i = 1; i <= 4; ++i) a(i, j) = 0;
@@ -92,7 +92,7 @@ void mcoeff_projection(McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1
 
 void mcoeff(int MXEQNS, double XA, double YA, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1, McoMat B2,
             McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
-    const gutil::Trace t("mcoeff", "MCOEFF");
+    const gutil::Trace t(gutil::routine<"mcoeff">, "MCOEFF");
     t.value("ICONTROL", control.ICONTROL);
     if (control.ICONTROL == 3) {
         mcoeff5(MXEQNS, XA, YA, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
@@ -106,7 +106,7 @@ void mcoeff(int MXEQNS, double XA, double YA, McoMat A11, McoMat A12, McoMat A21
 
 void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1,
              McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
-    const gutil::Trace t("mcoeffe", "MCOEFFE");
+    const gutil::Trace t(gutil::routine<"mcoeffe">, "MCOEFFE");
     const int ISUPG = csupg.ISUPG;
     // The EXECUTE dialogue takes only these.
     if (ISUPG < 0 || ISUPG > 4) ffld::error_("MCOEFFE");

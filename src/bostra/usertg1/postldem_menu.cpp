@@ -125,7 +125,7 @@ bool postldem_draw(PostldemState& S, rt::fmat<double> UOLD, rt::fmat<double> UNE
 }  // namespace
 
 void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, const PostldemDialogue& D) {
-    const gutil::Trace t("postldem_stud", "POSTLDEM");
+    const gutil::Trace t(gutil::routine<"postldem_stud">, "POSTLDEM");
     if (t) t.matrix("UNEW", std::as_const(UNEW), 1, cdata.nrdof, 1, 4);
     ceqsys.NREQNS = 4;
     menu::log();

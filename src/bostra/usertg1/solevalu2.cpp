@@ -51,7 +51,7 @@ void solevalu2(int NREQNS, int NEL, double XI, double ETA, rt::fmat<const double
                rt::fvec<const double> VX, rt::fvec<const double> VY, double BXX, double BXY, double BYX, double BYY,
                rt::fvec<double> CVECT, rt::fvec<double> CVECTXI, rt::fvec<double> CVECTETA, rt::fvec<double> CVECT11,
                rt::fvec<double> CVECT22, rt::fvec<double> CVECT12) {
-    const gutil::Trace t("solevalu2", "SOLEVAL2", NEL);
+    const gutil::Trace t(gutil::routine<"solevalu2">, "SOLEVAL2", NEL);
     const int NREQ = std::clamp(NREQNS, 0, kMaxEquations);
     const double h1 = std::hypot(BXX, BYX), h2 = std::hypot(BXY, BYY);
     const double e1[2] = {BXX / h1, BYX / h1}, e2[2] = {BXY / h2, BYY / h2};

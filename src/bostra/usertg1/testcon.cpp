@@ -49,7 +49,7 @@ void testcon_worst(const gutil::Trace& t, rt::fmat<const double> UOLD, rt::fmat<
 
 void testcon(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, double EPSCON, int& NCOUNT, double& DIFFMAX,
              double& DIFFTOT, int& NELNUM) {
-    const gutil::Trace t("testcon", "TESTCON");
+    const gutil::Trace t(gutil::routine<"testcon">, "TESTCON");
     NCOUNT = 0;
     DIFFMAX = 0;
     DIFFTOT = 0;

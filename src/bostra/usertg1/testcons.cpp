@@ -70,7 +70,7 @@ void testcons(rt::fmat<const double> UNEW, double& DIFFSTRESS, double& STRESSMAX
         const double TAUW = -kTestconsS * t1 + kTestconsC * t2;
         STRESSMAX = std::max(STRESSMAX, -2 * TAUW);
 
-        gutil::Trace("testcons", "TESTCONS", NEL)
+        gutil::Trace(gutil::routine<"testcons">, "TESTCONS", NEL)
             .matrix("XY", std::as_const(XNOD).view(), 1, 2, 1, 4)
             .matrix("UELNEW", std::as_const(cpreso.uelnew).view(), 1, NDOF, 1, 4)
             .array("CVECT", CVECT.view())

@@ -100,8 +100,8 @@ void timestep_display() {
 }  // namespace
 
 void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX) {
-    const gutil::Trace t("timestep", "TIMESTEP");
-    const gutil::Trace tp("timeste1", "TIMESTE1");
+    const gutil::Trace t(gutil::routine<"timestep">, "TIMESTEP");
+    const gutil::Trace tp(gutil::routine<"timeste1">, "TIMESTE1");
     DTMAX = kTimestepHuge;
     double ASUPG = 0;
     if (t) {

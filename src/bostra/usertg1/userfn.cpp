@@ -47,7 +47,7 @@ void outnorm(int NEL, int IS, double S, double& RNX, double& RNY) {
 
 double userfn(int NEL, double XI, double ETA, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
               rt::fvec<const double> CVECTY, int ICASE) {
-    const gutil::Trace t("userfn", "USERFN");
+    const gutil::Trace t(gutil::routine<"userfn">, "USERFN");
     rt::Arr1<double, 4> W;
     convert(CVECT, W.view());
     const double rho = W(1), u = W(2), v = W(3), p = W(4);

@@ -150,8 +150,8 @@ void artvisc(int IVISCFL, double VISCOEFF, double DT, double DH, double XA, doub
              double BYX, double BYY, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
              rt::fvec<const double> CVECTY, rt::fvec<const double> UVECT, rt::fmat<double> AVV11,
              rt::fmat<double> AVV12, rt::fmat<double> AVV21, rt::fmat<double> AVV22) {
-    const gutil::Trace t("artvisc", "ARTVISC");
-    const gutil::Trace t1("artvisc1", "ARTVISC1");
+    const gutil::Trace t(gutil::routine<"artvisc">, "ARTVISC");
+    const gutil::Trace t1(gutil::routine<"artvisc1">, "ARTVISC1");
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i) AVV11(i, j) = AVV12(i, j) = AVV21(i, j) = AVV22(i, j) = 0;
     double AV11 = 0, AV12 = 0, AV22 = 0;

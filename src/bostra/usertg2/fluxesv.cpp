@@ -8,7 +8,7 @@ namespace bostra {
 void fluxesv(rt::fvec<const double> UVECT, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
              rt::fvec<const double> CVECTY, rt::fvec<double> FFLUXV, rt::fvec<double> GFLUXV, rt::fvec<double> FFLUXV0,
              rt::fvec<double> GFLUXV0) {
-    const gutil::Trace t("fluxesv", "FLUXESV");
+    const gutil::Trace t(gutil::routine<"fluxesv">, "FLUXESV");
     const double rho = CVECT(1), m = CVECT(2), n = CVECT(3), E = CVECT(4);
     const double u = UVECT(2), v = UVECT(3);
     const double e = (E - (m * m + n * n) / (2 * rho)) / rho;

@@ -8,7 +8,7 @@
 namespace bostra {
 
 void inflovec(double X, double Y, rt::fvec<double> CVECT, rt::fvec<double> DCVX, rt::fvec<double> DCVY) {
-    const gutil::Trace t("inflovec", "INFLOVEC");
+    const gutil::Trace t(gutil::routine<"inflovec">, "INFLOVEC");
     const double g = cmat.GAMMA;
     double rho = 1, u = 1, v = 0;
     double p = 0;

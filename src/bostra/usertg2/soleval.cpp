@@ -14,7 +14,7 @@ void soleval1(int NREQNS, int NDOF, rt::fmat<const double> UEL, rt::fvec<const d
 
 void solevalu(int NREQNS, int NDOF, rt::fmat<const double> UEL, rt::fvec<const double> V, rt::fvec<const double> VX,
               rt::fvec<const double> VY, rt::fvec<double> CVECT, rt::fvec<double> CVECTX, rt::fvec<double> CVECTY) {
-    const gutil::Trace t("solevalu", "SOLEVALU");
+    const gutil::Trace t(gutil::routine<"solevalu">, "SOLEVALU");
     t.value("NREQNS", NREQNS).value("NDOF", NDOF);
     if (NDOF >= 1 && NREQNS >= 1) {
         t.matrix("UEL", UEL, 1, NDOF, 1, NREQNS).array("V", V, 1, NDOF).array("VX", VX, 1, NDOF);

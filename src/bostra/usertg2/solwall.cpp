@@ -6,7 +6,7 @@
 namespace bostra {
 
 void solwall(int IOPT, double& TWALL, double& QWALL) {
-    gutil::Trace("solwall", "SOLWALL").value("THETABOD", cmat2.THETABOD);
+    gutil::Trace(gutil::routine<"solwall">, "SOLWALL").value("THETABOD", cmat2.THETABOD);
     if (IOPT == 1) TWALL = cmat2.THETABOD / cmat2.THETAINF;
     if (IOPT == 2) QWALL = 0;
 }

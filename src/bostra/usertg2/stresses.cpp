@@ -6,7 +6,7 @@ namespace bostra {
 
 void stresses(rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX, rt::fvec<const double> CVECTY,
               double RLAM, double RMU, double& TAUXX, double& TAUYY, double& TAUXY) {
-    const gutil::Trace t("stresses", "STRESSES");
+    const gutil::Trace t(gutil::routine<"stresses">, "STRESSES");
     const double rho = CVECT(1);
     const double u = CVECT(2) / rho, v = CVECT(3) / rho;
     const double dudx = (CVECTX(2) - u * CVECTX(1)) / rho;

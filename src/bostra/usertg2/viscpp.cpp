@@ -9,7 +9,7 @@
 namespace bostra {
 
 void viscpp(rt::fvec<const double> CVECT, rt::fvec<const double> DU, rt::farr3<double> PP) {
-    const gutil::Trace t("viscpp", "VISCPP");
+    const gutil::Trace t(gutil::routine<"viscpp">, "VISCPP");
     for (int k = 1; k <= 2; ++k)
         for (int j = 1; j <= 4; ++j)
             for (int i = 1; i <= 4; ++i) PP(i, j, k) = 0;

@@ -173,7 +173,7 @@ zc normal_component(const Point& P, const std::array<double, 2>& RN, const rt::A
 void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
-    const gutil::Trace tr(tri ? "errdiv_t" : "errdiv_q", kErrdivRout, NEL);
+    const gutil::Trace tr(tri ? gutil::routine<"errdiv_t"> : gutil::routine<"errdiv_q">, kErrdivRout, NEL);
     // The side points of a triangle are traced under BCELEM2 as well.
     const auto trb = gutil::Trace::when(kBcelem2, tri && gutil::Trace::word(kBcelem2Switch, kBcelem2).on());
 

@@ -94,7 +94,7 @@ void estimate(CerrestBlock<LD>& B, int NEL, double& ERROR, bool tri) {
     const int ns = tri ? 3 : 4;
     const int nn = tri ? 4 : 5;
     // Only the quadrilateral's estimate is traced.
-    const gutil::Trace trace = tri ? gutil::Trace::when(kErrestRout, false) : gutil::Trace("errest_q", "ERREST", NEL);
+    const gutil::Trace trace = tri ? gutil::Trace::when(kErrestRout, false) : gutil::Trace(gutil::routine<"errest_q">, "ERREST", NEL);
 
     // 1. Orders and neighbours.
     w.NORDER.fill(0);

@@ -45,7 +45,7 @@ constexpr int kMaxE = ErrtrueWork::kMaxE, kMaxG = ErrtrueWork::kMaxG, kMaxP = Er
 
 void errtrue(int MODE, int NEL, double& ERR1, double& ERR2) {
     ErrtrueWork& w = errtrue_work;
-    const gutil::Trace trace("errtrue", kErrtrueRout, NEL);
+    const gutil::Trace trace(gutil::routine<"errtrue">, kErrtrueRout, NEL);
 
     // 1. The singular point, once per run.
     auto& S = cerrtrue;

@@ -39,7 +39,7 @@ constexpr std::array<CnstemNode, 4> kFather = {
 }  // namespace
 
 void cnst1em_son(int IS, CnstemWork& W) {
-    const gutil::Trace on("cnst1em", "CNST1"), per_point("cnst11", "CNST11");
+    const gutil::Trace on(gutil::routine<"cnst1em">, "CNST1"), per_point(gutil::routine<"cnst11">, "CNST11");
     CnstemTrace tr{"CNST1"};
     if (IS == 1) {
         tr.on = on;
@@ -63,8 +63,8 @@ void cnst1em_son(int IS, CnstemWork& W) {
 }
 
 void cnst1em() {
-    const gutil::Trace trace("cnst1em", "CNST1");
-    (void)gutil::Trace("cnst11", "CNST11");  // registered with its routine
+    const gutil::Trace trace(gutil::routine<"cnst1em">, "CNST1");
+    (void)gutil::Trace(gutil::routine<"cnst11">, "CNST11");  // registered with its routine
     trace.value("MAXP", MAXP).value("MAXP", MAXP).array("NORD", kNord, 1, 4).stop();
 
     CnstemWork W;

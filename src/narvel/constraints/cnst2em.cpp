@@ -47,7 +47,7 @@ float fifth_quotient(int i) { return static_cast<float>(i - 1) / 5.0f; }
 }  // namespace
 
 void cnst2em_son(int IS, CnstemWork& W) {
-    const gutil::Trace on("cnst2em", "CNST2"), per_point("cnst21", "CNST21");
+    const gutil::Trace on(gutil::routine<"cnst2em">, "CNST2"), per_point(gutil::routine<"cnst21">, "CNST21");
     CnstemTrace tr{"CNST2"};
     if (IS == 1 || IS == 3) {
         tr.on = on;
@@ -70,8 +70,8 @@ void cnst2em_son(int IS, CnstemWork& W) {
 }
 
 void cnst2em() {
-    const gutil::Trace trace("cnst2em", "CNST2");
-    (void)gutil::Trace("cnst21", "CNST21");  // registered with its routine
+    const gutil::Trace trace(gutil::routine<"cnst2em">, "CNST2");
+    (void)gutil::Trace(gutil::routine<"cnst21">, "CNST21");  // registered with its routine
     trace.value("MAXP", MAXP).value("MAXP", MAXP).array("NORD", kCnst2emNord, 1, 5).stop();
 
     CnstemWork W;

@@ -17,7 +17,7 @@ void logicem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fv
              rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
     constexpr std::string_view kRout = "LOGICEM";
-    const gutil::Trace trace("logicem", kRout, NEL);
+    const gutil::Trace trace(gutil::routine<"logicem">, kRout, NEL);
     trace.value("NEL", NEL);
 
     const auto& type = data_structure2D.ELEMS(NEL).type;

@@ -63,8 +63,8 @@ void logicmqem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int>
                         int& NRALLP) {
     namespace d = logicem_detail;
     const auto& RR1 = crrr.RR1;
-    gutil::Trace("logicmqem", kRoutM, NEL).value("NEL", NEL);
-    const gutil::Trace trace("logicmqem", kRoutM);
+    gutil::Trace(gutil::routine<"logicmqem">, kRoutM, NEL).value("NEL", NEL);
+    const gutil::Trace trace(gutil::routine<"logicmqem">, kRoutM);
     auto loc = [&](int i) { return NODLOC(i); };
     if (trace) {
         rt::term_write("FROM LOGICQ1...");
@@ -265,8 +265,8 @@ void logicqem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::f
               rt::fmat<int> NACE, rt::fmat<double> CONSTRE, rt::fvec<int> NRCONP, rt::fmat<int> NACP,
               rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
-    const gutil::Trace trace_el("logicqem", kRoutQ, NEL);
-    const gutil::Trace trace("logicqem", kRoutQ);
+    const gutil::Trace trace_el(gutil::routine<"logicqem">, kRoutQ, NEL);
+    const gutil::Trace trace(gutil::routine<"logicqem">, kRoutQ);
     trace_el.value("NEL", NEL);
 
     PWork W;

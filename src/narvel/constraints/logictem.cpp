@@ -37,8 +37,8 @@ void logictem_analysed(int NEL, rt::fvec<const int> NODLOC, rt::fvec<const int> 
                        rt::fmat<int> NACP, rt::fmat<double> CONSTRP) {
     namespace d = logicem_detail;
     const auto& RR1 = crrr.RR1;
-    gutil::Trace("logictem", kRout, NEL).value("NEL", NEL);
-    const gutil::Trace trace("logictem", kRout);
+    gutil::Trace(gutil::routine<"logictem">, kRout, NEL).value("NEL", NEL);
+    const gutil::Trace trace(gutil::routine<"logictem">, kRout);
     if (trace) {
         rt::term_write("FROM LOGIC1T...");
         trace.array("NODLOC", NODLOC, 1, 7);

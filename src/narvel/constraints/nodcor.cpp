@@ -12,7 +12,7 @@
 namespace narvel {
 
 void nodcor(int NEL, rt::fmat<double> XNOD) {
-    const gutil::Trace trace("nodcor", "NODCOR", NEL);
+    const gutil::Trace trace(gutil::routine<"nodcor">, "NODCOR", NEL);
     trace.value("NEL", NEL);
 
     const auto& ds = data_structure2D;

@@ -56,7 +56,7 @@ void MAIN() {
         rt::term_write("SET BREAKPOINTS");
         gutil::Trace::when("MAIN", true).value("NRBREAKS", nrbreaks).stop();
     }
-    gutil::Trace("main", "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
+    gutil::Trace(gutil::routine<"main">, "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     // The builders of the constraint tables that const_ calls, and the element geometry.
     auto& constraints = constraint_services();

@@ -53,7 +53,7 @@ void read_order_list() {
 
 void morvik() {
     rt::term_write("MORVIK: GENERATION OF INITIAL COARSE MESH...");
-    gutil::Trace("morvik", "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
+    gutil::Trace(gutil::routine<"morvik">, "MAIN1").value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     rt::term_write("CALLING cnst1EM...");
     cnst1em();

@@ -23,7 +23,7 @@ int traced_length(rt::fvec<const zc> ZU) { return static_cast<int>(ZU.size() < 0
 }  // namespace
 
 void saxpybj1(rt::fvec<const zc> ZU, int ICU0, int ICU1, double A, double B) {
-    const gutil::Trace t("saxpybj1", "SCOPYBJ");
+    const gutil::Trace t(gutil::routine<"saxpybj1">, "SCOPYBJ");
     auto& ds = data_structure2D;
     int NRNODS = ds.NRNODS;
     t.value("NRNODS", NRNODS).value("ICU0", ICU0).value("ICU1", ICU1).array("ZU000", ZU, 1, traced_length(ZU));

@@ -8,7 +8,7 @@ namespace narvel {
 void solelmem(int NEL, rt::fvec<std::complex<double>> ZSOL) {
     const auto& NODES = data_structure2D.NODES;
     solelmem_detail::gather(
-        NEL, "solelmem", "SOLELM", solelmem_detail::solelmem_work, [&](int nod, int k) { return NODES(nod).zdofs(1, k); }, ZSOL);
+        NEL, gutil::routine<"solelmem">, "SOLELM", solelmem_detail::solelmem_work, [&](int nod, int k) { return NODES(nod).zdofs(1, k); }, ZSOL);
 }
 
 }  // namespace narvel

@@ -20,7 +20,7 @@ void solelmem0(int NEL, rt::fvec<std::complex<double>> ZSOL) {
             rt::fail_run(rt::fmt::free("SOLELM0: NODE", nod, " HAS NO PLACE IN THE NODAL VECTOR: NADRES =", code));
         return csolv1.ZSOLV[static_cast<std::size_t>(at - 1)];
     };
-    solelmem_detail::gather(NEL, "solelmem0", "SOLELM0", solelmem_detail::solelmem0_work, value, ZSOL);
+    solelmem_detail::gather(NEL, gutil::routine<"solelmem0">, "SOLELM0", solelmem_detail::solelmem0_work, value, ZSOL);
 }
 
 }  // namespace narvel

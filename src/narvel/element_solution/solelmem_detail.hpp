@@ -32,7 +32,7 @@ inline Work solelmem_work, solelmem0_work;
 // first) of actual node nod. ROUT names the routine in the trace and the messages, ROUTINE is
 // its breakpoint key.
 template <class Value>
-void gather(int NEL, std::string_view ROUTINE, std::string_view ROUT, Work& w, Value&& VALUE, rt::fvec<zc> ZSOL) {
+void gather(int NEL, gutil::RoutineKey ROUTINE, std::string_view ROUT, Work& w, Value&& VALUE, rt::fvec<zc> ZSOL) {
     // The switch is read afresh at each trace: the breakpoint loop may change it.
     const auto element_trace = [&] { return gutil::Trace(ROUTINE, ROUT, NEL); };
     const auto trace = [&] { return gutil::Trace(ROUTINE, ROUT); };

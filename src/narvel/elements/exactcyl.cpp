@@ -168,7 +168,7 @@ double bessy(int N, double X) {
 }
 
 void exactcyl(int ICOMP, rt::fvec<const double> XY, double& VALUE) {
-    const gutil::Trace t("exactcyl", "EXACTCYL");
+    const gutil::Trace t(gutil::routine<"exactcyl">, "EXACTCYL");
     const double OMEGA = comega.OMEGA;
     const double k = OMEGA * std::sqrt(rinfelm.XMIU * rinfelm.EPSILON);
     // Without an exterior medium (no ring of infinite elements) there is no scattered wave.

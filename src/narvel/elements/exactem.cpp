@@ -122,7 +122,7 @@ void choose_problem() {
 }  // namespace
 
 void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, zc& ZET, zc& ZDETDS, zc& ZCURL, zc& ZEN) {
-    gutil::Trace("exactem", "EXACT").array("XPOINT", XPOINT, 1, 2).array("RT", RT, 1, 2).stop();
+    gutil::Trace(gutil::routine<"exactem">, "EXACT").array("XPOINT", XPOINT, 1, 2).array("RT", RT, 1, 2).stop();
     if (cexactem.IROUT1 != 100) choose_problem();
     const int IPROB = cexactem.IPROB;
     if (IPROB < 1 || IPROB > 9) return;

@@ -48,7 +48,7 @@ double addend(int ICOMP, zc ZE1, zc ZE2) {
 
 void interp(int NEL, int& ICOMP, const std::array<double, 2>& XI, rt::fvec<const int> NORDER,
             rt::fmat<const double> XNOD, rt::fvec<const zc> ZSOL, std::array<double, 2>& XY, double& VALUE) {
-    const gutil::Trace trace("interp", kRout);
+    const gutil::Trace trace(gutil::routine<"interp">, kRout);
     InterpWork& w = interp_work;
     const bool finite = NEL > 0;
 

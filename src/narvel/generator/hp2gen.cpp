@@ -566,7 +566,7 @@ void middles_of_rectangles(NodeBuffers& b) {
 
 void hp2gen() {
     // Each value of the generator's trace is followed by the command loop.
-    const gutil::Trace trace("hp2gen", "HP2GEN");
+    const gutil::Trace trace(gutil::routine<"hp2gen">, "HP2GEN");
     trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
 
     auto& ds = data_structure2D;

@@ -52,7 +52,7 @@ void diserr(rt::fvec<const double> VAL) {
         ffldin(in, cdebug.IOUT, 0, ierr);
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
     }
-    const gutil::Trace tr("diserr", kDiserrRout);
+    const gutil::Trace tr(gutil::routine<"diserr">, kDiserrRout);
     const auto& nodcor = constraint_services().nodcor;
 
     int NSUB = 0;

@@ -62,7 +62,7 @@ void levels(int NUMLEV, double SOLMIN, double SOLMAX, rt::fvec<double> SOLEV) {
 }  // namespace
 
 void finlimsem(int NUMLEV, int ICOMP, rt::fvec<double> SOLEV) {
-    const gutil::Trace tr("finlimsem", kFinlimsemRout);
+    const gutil::Trace tr(gutil::routine<"finlimsem">, kFinlimsemRout);
     const auto& ds = data_structure2D;
     const double W1 = std::abs(ICOMP) == 1 ? 1.0 : 0.0, W2 = 1.0 - W1;
     double SOLMAX = -1e10, SOLMIN = 1e10;

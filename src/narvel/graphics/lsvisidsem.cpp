@@ -81,8 +81,8 @@ private:
 }  // namespace
 
 void lsvisidsem(int NUMLEV, int ICOMP) {
-    const int IDBG = gutil::dbgslot("lsvisidsem", "LSVISIDS");
-    const int IDBG1 = gutil::dbgslot("lsvisidsem1", "LSVISID1");
+    const int IDBG = gutil::dbgslot(gutil::routine<"lsvisidsem">, "LSVISIDS");
+    const int IDBG1 = gutil::dbgslot(gutil::routine<"lsvisidsem1">, "LSVISID1");
     rt::term_write(rt::fmt::free("lsvisidEM, idbg1=", IDBG1));
     ffld::pause_();
     if (NUMLEV < 0 || NUMLEV > kMaxSurfaceLevels)

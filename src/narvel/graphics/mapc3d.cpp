@@ -151,7 +151,7 @@ void mapc3d() {
     auto& st = cxnelem;
     Mapc3dRequest r;
     if (!read_options(r)) return;
-    const gutil::Trace tr("mapc3d", kMapc3dRout);
+    const gutil::Trace tr(gutil::routine<"mapc3d">, kMapc3dRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;
 

@@ -22,7 +22,7 @@ constexpr std::string_view kRout = "DISERR";
 
 void meshdisp() {
     auto& s = cmeshdisp;
-    const gutil::Trace tr("meshdisp", kRout);
+    const gutil::Trace tr(gutil::routine<"meshdisp">, kRout);
     auto& c = cframe;
     auto& ds = data_structure2D;
     const int NRELES = ds.NRELES;
@@ -71,7 +71,7 @@ void meshdisp() {
     NEL = 0;
     for (int k = 1; k <= NRELES; ++k) {
         nelcon(NEL, NEL);
-        const gutil::Trace el_tr("meshdisp", kRout, NEL);  // on for every element, or for this one
+        const gutil::Trace el_tr(gutil::routine<"meshdisp">, kRout, NEL);  // on for every element, or for this one
         el_tr.value("NEL", NEL);
         const bool tri = frame_triangle(NEL);
         frame_sides_of(NEL, c.KINDBC.view());

@@ -26,7 +26,7 @@ double dev_y(double y) {
 
 void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fvec<int> NCOLORS, int& IBLACK,
            int& IWHITE, int& IEXTRA) {
-    const gutil::Trace t("start", "START");
+    const gutil::Trace t(gutil::routine<"start">, "START");
     t.value("XMIN", XMIN).value("XMAX", XMAX).value("YMIN", YMIN).value("YMAX", YMAX);
     const int ncol_in = NCOL;
     iscale.width = 600.0;
@@ -62,7 +62,7 @@ void start(double XMIN, double XMAX, double YMIN, double YMAX, int& NCOL, rt::fv
 }
 
 void mline(double X1, double Y1, double X2, double Y2, int ICOL) {
-    const gutil::Trace t("mline", "MLINE");
+    const gutil::Trace t(gutil::routine<"mline">, "MLINE");
     t.value("ISCALE", iscale.ISCALE).value("IXOF", iscale.IXOF).value("IYOF", iscale.IYOF);
     t.value("X1", X1).value("Y1", Y1).value("X2", X2).value("Y2", Y2);
     const double X10 = dev_x(X1), Y10 = dev_y(Y1), X20 = dev_x(X2), Y20 = dev_y(Y2);

@@ -11,7 +11,7 @@ namespace narvel {
 void aderivat(double PHI0, double AK, double R, double PHI, std::complex<double>& ZA, std::complex<double>& ZAR,
               std::complex<double>& ZARR, std::complex<double>& ZAF, std::complex<double>& ZAFF,
               std::complex<double>& ZARF) {
-    const gutil::Trace trace("aderivat", "ADERIVAT");
+    const gutil::Trace trace(gutil::routine<"aderivat">, "ADERIVAT");
     trace.value("PHI0", PHI0).value("AK", AK).value("R", R).value("PHI", PHI).stop();
     using zc = std::complex<double>;
     const double s = std::sqrt(AK * 2 * R);

@@ -9,7 +9,7 @@
 namespace narvel {
 
 void bderivat(double U, std::complex<double>& ZB, std::complex<double>& ZBU, std::complex<double>& ZBUU) {
-    const gutil::Trace trace("bderivat", "BDERIVAT");
+    const gutil::Trace trace(gutil::routine<"bderivat">, "BDERIVAT");
     trace.value("U", U).stop();
     using zc = std::complex<double>;
     constexpr double two_over_pi = 0.6366197723675814;

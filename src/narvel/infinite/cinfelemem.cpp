@@ -175,7 +175,7 @@ void shapeintg(int IORDER, AngularTable& FUNFUN, AngularTable& FUNDER, AngularTa
 }
 
 void cinfelemem(int NEL, rt::fvec<zc> ZALHS, rt::fvec<zc> ZARHS) {
-    const gutil::Trace trace("cinfelemem", "CINFELEM");
+    const gutil::Trace trace(gutil::routine<"cinfelemem">, "CINFELEM");
     infelm.IRADKIND = 2;
     const int infel = infelnum(NEL);
     const int f = infelm.INFINF(1, infel);

@@ -10,7 +10,7 @@ namespace narvel {
 
 void csderivat(double W, std::complex<double>& ZC, std::complex<double>& ZCW, std::complex<double>& ZCWW,
                std::complex<double>& ZS, std::complex<double>& ZSW, std::complex<double>& ZSWW) {
-    const gutil::Trace trace("csderivat", "CSDERIVA");
+    const gutil::Trace trace(gutil::routine<"csderivat">, "CSDERIVA");
     trace.value("W", W).stop();
     constexpr double pi = 3.141592653589793;
     std::complex<double> f, fw, fww, g, gw, gww;

@@ -8,7 +8,7 @@
 namespace narvel {
 
 void fderivat(double U, std::complex<double>& ZF, std::complex<double>& ZFU, std::complex<double>& ZFUU) {
-    const gutil::Trace trace("fderivat", "FDERIVAT");
+    const gutil::Trace trace(gutil::routine<"fderivat">, "FDERIVAT");
     trace.value("U", U).stop();
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;

@@ -10,7 +10,7 @@ namespace narvel {
 
 void fgderivat(double W, std::complex<double>& ZF, std::complex<double>& ZFW, std::complex<double>& ZFWW,
                std::complex<double>& ZG, std::complex<double>& ZGW, std::complex<double>& ZGWW) {
-    const gutil::Trace trace("fgderivat", "FGDERIVA");
+    const gutil::Trace trace(gutil::routine<"fgderivat">, "FGDERIVA");
     trace.value("W", W).stop();
     constexpr double pi = 3.141592653589793;
     const double f = dfrenf(W);

@@ -29,7 +29,7 @@ double polar_angle(double X, double Y, double R) {
 void fresnel(double X, double Y, double PHI0, rt::fvec<std::complex<double>> ZSOL,
              rt::fvec<std::complex<double>> ZSOLX, rt::fvec<std::complex<double>> ZSOLY) {
     using zc = std::complex<double>;
-    const gutil::Trace trace("fresnel", "FRESNEL");
+    const gutil::Trace trace(gutil::routine<"fresnel">, "FRESNEL");
     trace.value("X", X).value("Y", Y).value("PHI0", PHI0).stop();
     const double R = std::sqrt(X * X + Y * Y);
     if (R < 1e-10) {

@@ -10,7 +10,7 @@ namespace narvel {
 void hderivat(double PHI0, double AK, double R, double PHI, std::complex<double>& ZH, std::complex<double>& ZHR,
               std::complex<double>& ZHRR, std::complex<double>& ZHF, std::complex<double>& ZHFF,
               std::complex<double>& ZHRF) {
-    const gutil::Trace trace("hderivat", "HDERIVAT");
+    const gutil::Trace trace(gutil::routine<"hderivat">, "HDERIVAT");
     trace.value("PHI0", PHI0).value("AK", AK).value("R", R).value("PHI", PHI).stop();
     using zc = std::complex<double>;
     constexpr double pi = 3.141592653589793;

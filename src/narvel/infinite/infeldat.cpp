@@ -128,7 +128,7 @@ void swap_positions(int a, int b) {
 // distance of the first vertex found (start-up); otherwise the vertices are checked against the
 // radius kept from start-up.
 void build_ring(bool set_radius) {
-    (void)gutil::Trace("infeldat", "INFELDAT");  // registers the routine when the ring is first built
+    (void)gutil::Trace(gutil::routine<"infeldat">, "INFELDAT");  // registers the routine when the ring is first built
     const auto& ds = data_structure2D;
     auto& I = infelm.INFINF;
 
@@ -150,7 +150,7 @@ void build_ring(bool set_radius) {
         }
         ++count;
         if (count > kMaxInfiniteElements) rt::fail_run(rt::fmt::free(">> Too many infinite elements >= ", count));
-        sumtheta += record(-NEL, count, set_radius, sumtheta, gutil::Trace("infeldat", "INFELDAT"));
+        sumtheta += record(-NEL, count, set_radius, sumtheta, gutil::Trace(gutil::routine<"infeldat">, "INFELDAT"));
     }
     cinfrun.IFLAG = 0;
 

@@ -8,7 +8,7 @@ namespace narvel {
 
 void logicinfem(int NEL, rt::fvec<int> NOD1, int& NVERT, rt::fvec<int> NOD2, rt::fvec<int> NDOF2E,
                 rt::fvec<int> NDOF2P, int& NMSID, int& NOD3, int& NDOF3E, int& NDOF3P, int& NRDOFP, int& NRDOFE) {
-    const gutil::Trace trace("logicinfem", "LOGICINF");
+    const gutil::Trace trace(gutil::routine<"logicinfem">, "LOGICINF");
     const int infel = infelnum(NEL);
     const auto& I = infelm.INFINF;
     const int f = I(1, infel);

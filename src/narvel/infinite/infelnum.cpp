@@ -20,7 +20,7 @@ int infelnum(int NELKEY) {
 }
 
 void ncorinf(int NEL, rt::fmat<double> XNOD) {
-    const gutil::Trace trace("ncorinf", "NCORINF");
+    const gutil::Trace trace(gutil::routine<"ncorinf">, "NCORINF");
     const int infel = infelnum(NEL);
     const double r0 = rinfelm.ARAD, r1 = kOuter32 * rinfelm.ARAD;
     const double t0 = rinfelm.RINFINF(2, infel), t1 = t0 + rinfelm.RINFINF(1, infel);

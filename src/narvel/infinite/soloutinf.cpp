@@ -31,7 +31,7 @@ int column(int NEL) { return infelnum(NEL); }
 }  // namespace
 
 void soloutinf(int NEL, int NDOF, rt::fvec<const std::complex<double>> ZELE) {
-    const gutil::Trace trace("soloutinf", "SOLOUTIF");
+    const gutil::Trace trace(gutil::routine<"soloutinf">, "SOLOUTIF");
     trace.value("NEL", NEL).value("NDOF", NDOF).array("ZELE", ZELE, 1, NDOF);
     const Counts c = counts(NEL);
     const int infel = column(NEL);
@@ -44,7 +44,7 @@ void soloutinf(int NEL, int NDOF, rt::fvec<const std::complex<double>> ZELE) {
 }
 
 void soleinf(int NEL, rt::fvec<std::complex<double>> ZSOL, int& NRDOFE) {
-    const gutil::Trace trace("soleinf", "SOLEINF");
+    const gutil::Trace trace(gutil::routine<"soleinf">, "SOLEINF");
     const Counts c = counts(NEL);
     const int infel = column(NEL);
     const int n = c.nrdofE + c.nrdofp;

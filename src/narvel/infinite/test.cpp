@@ -132,7 +132,7 @@ void check_one(const char* heading, double LIMIT, Body body) {
 }  // namespace
 
 void test() {
-    (void)gutil::dbgslot("test", "TEST");
+    (void)gutil::dbgslot(gutil::routine<"test">, "TEST");
     say("TEST: SET DD=?");
     double DD = 0;
     ffld::readr("DD", DD);

@@ -41,7 +41,7 @@ void bubble_second_derivatives(double XI, int N, rt::fvec<double> D2) {
 void dhpmedg(int NORD, const std::array<double, 3>& X1, const std::array<double, 3>& X2, rt::fmat<const double> XNOD,
              rt::fmat<std::complex<double>> ZDOF) {
     using zreal = std::complex<double>;
-    const gutil::Trace trace("dhpmedg", "DHPMEDG");
+    const gutil::Trace trace(gutil::routine<"dhpmedg">, "DHPMEDG");
     if (NORD < 1 || NORD > 9) {
         rt::fail_run(rt::fmt::free("DHPEMEDG: wrong input"));
     }

@@ -15,7 +15,7 @@ namespace pd = projection_detail;
 
 void proj1(int IFLAG, int NO, int NORD, const std::array<double, 3>& XIP1, const std::array<double, 3>& XIP2,
            rt::fmat<double> XE) {
-    const gutil::Trace trace("proj1", "PROJ1");
+    const gutil::Trace trace(gutil::routine<"proj1">, "PROJ1");
     trace.value("IFLAG", IFLAG).value("NO", NO).value("NORD", NORD).stop();
     const bool bad_kind = IFLAG < 1 || IFLAG > 5;
     if (NORD < 2 || NORD > 9) {

@@ -54,7 +54,7 @@ void hpmsid(int IFLAG, int NO, int NORD1, int NORD2, int NORD3, int NORD4, int N
             const std::array<double, 3>& XIP4, const std::array<double, 3>& X1, const std::array<double, 3>& X2,
             const std::array<double, 3>& X3, const std::array<double, 3>& X4, rt::fmat<const double> XE1,
             rt::fmat<const double> XE2, rt::fmat<const double> XE3, rt::fmat<const double> XE4, rt::fmat<double> XM) {
-    const gutil::Trace trace("hpmsid", "HPMSID"), trace1("hpmsid1", "HPMSID1");
+    const gutil::Trace trace(gutil::routine<"hpmsid">, "HPMSID"), trace1(gutil::routine<"hpmsid1">, "HPMSID1");
     if (IFLAG < 3 || IFLAG > 6) pd::refuse("ERROR IN hpmsid !!!, Iflag = ", IFLAG);
     const std::array<int, 5> NORD = {NORD1, NORD2, NORD3, NORD4, NORD5};
     int ph = 0, pv = 0;

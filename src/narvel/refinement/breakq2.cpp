@@ -50,7 +50,7 @@ constexpr Kind kVertical{"BREAKQ2V", " BREAKQ2_V: TOO MANY ELEMENTS !!!", {1, 3}
 
 void breakq2(int NEL, int KIND) {
     const Kind& K = KIND == 1 ? kHorizontal : kVertical;
-    const gutil::Trace trace(KIND == 1 ? "breakq2_h" : "breakq2_v", K.name);
+    const gutil::Trace trace(KIND == 1 ? gutil::routine<"breakq2_h"> : gutil::routine<"breakq2_v">, K.name);
     auto& ds = data_structure2D;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
     trace.value("NEL", NEL);

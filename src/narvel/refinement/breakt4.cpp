@@ -34,8 +34,8 @@ constexpr int kBreakt4NodeCols = 36;
 }  // namespace
 
 void breakt4(int NEL) {
-    const gutil::Trace trace("breakt4", "BREAKT4", NEL);
-    const gutil::Trace trace1("breakt4", "BREAKT4");  // every element: the details
+    const gutil::Trace trace(gutil::routine<"breakt4">, "BREAKT4", NEL);
+    const gutil::Trace trace1(gutil::routine<"breakt4">, "BREAKT4");  // every element: the details
     auto& ds = data_structure2D;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
     trace.value("NEL", NEL);
@@ -260,7 +260,7 @@ void breakt4(int NEL) {
     }
 
     // 21. The closing dialogue of the trace; the answers change nothing.
-    if (gutil::Trace("breakt4", "BREAKT4")) {
+    if (gutil::Trace(gutil::routine<"breakt4">, "BREAKT4")) {
         for (;;) {
             int NOD = 0, NR = 0;
             rt::term_write(" TEST NOD=?");

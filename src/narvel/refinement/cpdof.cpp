@@ -53,7 +53,7 @@ void cpdof(const Kind& K, rt::fvec<const int> NORDER, int NODE, int NORIENT, rt:
            rt::fmat<const zc> ZSOL, int MAXEQNS, rt::fmat<double> XNODA, rt::fmat<zc> ZSOLA) {
     const int nv = K.quad ? 4 : 3;
     // Only the quadrilateral's copies are traced.
-    const gutil::Trace trace = K.quad ? gutil::Trace("cpdofq", "CPDOFQ") : gutil::Trace::when("CPDOFQ", false);
+    const gutil::Trace trace = K.quad ? gutil::Trace(gutil::routine<"cpdofq">, "CPDOFQ") : gutil::Trace::when("CPDOFQ", false);
     if (trace) {
         trace.value("NODE", NODE);
         trace.array("NORDER", NORDER, 1, 5);

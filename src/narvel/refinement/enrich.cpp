@@ -31,7 +31,7 @@ void display_question() {
 
 void enrich(int NEL, int NEWP) {
     auto& ds = data_structure2D;
-    const gutil::Trace trace("enrich", "ENRICH", NEL);
+    const gutil::Trace trace(gutil::routine<"enrich">, "ENRICH", NEL);
     if (trace) {
         trace.value("NEL", NEL);
         trace.value("NEWP", NEWP);

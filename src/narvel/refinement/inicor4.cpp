@@ -25,7 +25,7 @@ using Ref = std::array<double, 3>;
 
 void inicor4(int NEL, rt::fvec<const int> NORDER, int NROWG, rt::fmat<const double> XNOD, rt::fvec<const int>,
              rt::fvec<const int> NVERT, rt::fmat<int> NORDERS, rt::farr3<double> XNODS) {
-    const gutil::Trace trace("inicor4", "INICOR4", NEL);
+    const gutil::Trace trace(gutil::routine<"inicor4">, "INICOR4", NEL);
     if (trace) {
         trace.value("NEL", NEL);
         trace.array("NORDER", NORDER, 1, 4).stop();

@@ -60,7 +60,7 @@ void inidof1(int NEL, rt::fvec<const int> NORDOLD, rt::fvec<const int> NORDNEW, 
     const Element& el = data_structure2D.ELEMS(NEL);
     const bool tri = el.type == "trian";
     if (!tri && el.type != "quadr") rt::fail_run(rt::fmt::free("inidof1: ERROR !! ELEMS(Nel)%type = ", el.type.str()));
-    const gutil::Trace trace("inidof1", "INIDOF1", NEL);
+    const gutil::Trace trace(gutil::routine<"inidof1">, "INIDOF1", NEL);
     const int nv = tri ? 3 : 4;
     const int no = nv + 1;
 

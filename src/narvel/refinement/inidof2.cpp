@@ -40,7 +40,7 @@ constexpr Inidof2Kind kInidof2Vertical = {false, {1, 3}, {{{1, 2}, {2, 1}}}, 1, 
 template <class Table>
 void inidof2(const Inidof2Kind& K, const Table& T, rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const zc> ZSOL,
              rt::fmat<int> NORDERS, rt::farr3<zc> ZSOLS) {
-    const gutil::Trace trace(K.horizontal ? "inidof2_h" : "inidof2_v", "INIDOF2");
+    const gutil::Trace trace(K.horizontal ? gutil::routine<"inidof2_h"> : gutil::routine<"inidof2_v">, "INIDOF2");
     trace.array("NORDER", NORDER, 1, 5);
 
     // 1. E and P entries of the father's nodes.

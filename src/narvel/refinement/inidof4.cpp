@@ -21,7 +21,7 @@ namespace rd = refinement_detail;
 
 void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::complex<double>> ZSOL, rt::fmat<int> NORDERS,
              rt::farr3<std::complex<double>> ZSOLS) {
-    const gutil::Trace trace("inidof4", "INIDOF4");
+    const gutil::Trace trace(gutil::routine<"inidof4">, "INIDOF4");
     trace.array("NORDER", NORDER, 1, 4).stop();
 
     // 3. The middle order must be the largest, and within the reach of the transfer table.

@@ -140,7 +140,7 @@ void updneig_info(int NEL, int NSIDE, int S, int SON1, int SON2) {
 }
 
 void update_neig(int NEL, int NVERT, int MSID1, int MSID2, int NEIG1, int NEIG2, int NEIGSID) {
-    const gutil::Trace trace("update_neig", "UPDATENE", NEL);
+    const gutil::Trace trace(gutil::routine<"update_neig">, "UPDATENE", NEL);
     trace.value("NEL", NEL).value("NVERT", NVERT).value("MSID1", MSID1).value("MSID2", MSID2);
     trace.value("NEIG1", NEIG1).value("NEIG2", NEIG2).value("NEIGSID", NEIGSID);
     const int S = NEIGSID;

@@ -22,7 +22,7 @@ constexpr int kMelmcon3 = 5;
 void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF, int& NOD) {
     // Traced by its own switch or by MELMCON3 (switch word 5).
-    const gutil::Trace own("nodgen", "NODGEN");
+    const gutil::Trace own(gutil::routine<"nodgen">, "NODGEN");
     const auto trace = gutil::Trace::when("NODGEN", own.on() || gutil::Trace::word(kMelmcon3, "NODGEN").on());
     auto& ds = data_structure2D;
     const int rows = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;

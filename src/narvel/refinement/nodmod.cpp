@@ -15,7 +15,7 @@ namespace narvel {
 
 void nodmod(std::string_view TYPE, int NOD, int NORDER, rt::fmat<const double> XNOD,
             rt::fmat<const std::complex<double>> ZDOF) {
-    const gutil::Trace trace("nodmod", "NODMOD");
+    const gutil::Trace trace(gutil::routine<"nodmod">, "NODMOD");
     auto& ds = data_structure2D;
     if (trace) {
         trace.value("NOD", NOD);

@@ -120,12 +120,12 @@ int middle_order(int NEL) { return data_structure2D.NODES(E(NEL).nodes(is_tri(NE
 
 void refine4(int NEL0) {
     // The switch is read afresh at each line: the breakpoint loop may change it.
-    auto trace = [] { return gutil::Trace("refine4", "REFINE4"); };
+    auto trace = [] { return gutil::Trace(gutil::routine<"refine4">, "REFINE4"); };
     auto line = [&](const char* text) {
         if (trace()) rt::term_write(rt::fmt::free(text));
     };
     auto value = [&](const char* name, int v) { trace().value(name, v); };
-    gutil::Trace("refine4", "REFINE4", NEL0).value("NEL0", NEL0);
+    gutil::Trace(gutil::routine<"refine4">, "REFINE4", NEL0).value("NEL0", NEL0);
     int NEL = NEL0, dummy = 0;
     Pending stack;
     line("AT TOP...");

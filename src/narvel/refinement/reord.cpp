@@ -23,7 +23,7 @@ constexpr int kReordemRoom = 100;
 
 struct Variant {
     bool quad;
-    std::string_view key;    // registration key
+    gutil::RoutineKey key;   // registration key
     std::string_view name;   // trace name
     std::string_view label;  // name in the count report
     int room;                // entries of the work copy
@@ -109,15 +109,15 @@ void reorder(const Variant& V, rt::fvec<const int> NORDER, rt::fmat<T> ZDOF) {
 }  // namespace
 
 void reordtem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF) {
-    reorder(Variant{false, "reordtem", "REORDTEM", "REORDTEM", kMaxDofsTri, false}, NORDER, ZDOF);
+    reorder(Variant{false, gutil::routine<"reordtem">, "REORDTEM", "REORDTEM", kMaxDofsTri, false}, NORDER, ZDOF);
 }
 
 void reordqem(rt::fvec<const int> NORDER, rt::fmat<std::complex<double>> ZDOF) {
-    reorder(Variant{true, "reordqem", "REORDQEM", "REORDQEM", kMaxDofsQuad, false}, NORDER, ZDOF);
+    reorder(Variant{true, gutil::routine<"reordqem">, "REORDQEM", "REORDQEM", kMaxDofsQuad, false}, NORDER, ZDOF);
 }
 
 void reordem(rt::fvec<const int> NORDER, rt::fmat<double> DOF) {
-    reorder(Variant{true, "reordem", "REORDQEM", "REORDQEM", kReordemRoom, true}, NORDER, DOF);
+    reorder(Variant{true, gutil::routine<"reordem">, "REORDQEM", "REORDQEM", kReordemRoom, true}, NORDER, DOF);
 }
 
 }  // namespace narvel

@@ -33,7 +33,7 @@ constexpr int kSolCols = kMaxDofsQuad > kMaxDofsTri ? kMaxDofsQuad : kMaxDofsTri
 constexpr int kNodeCols = kSolCols;
 
 void update_element(int NEL, bool tri) {
-    const gutil::Trace t(tri ? "updatet" : "updateq", tri ? "UPDATET" : "UPDATEQ", NEL);
+    const gutil::Trace t(tri ? gutil::routine<"updatet"> : gutil::routine<"updateq">, tri ? "UPDATET" : "UPDATEQ", NEL);
     auto& ds = data_structure2D;
     const int nv = tri ? 3 : 4;
     const int nn = tri ? 7 : 9;
@@ -88,7 +88,7 @@ int figure_kind(bool tri, int NICK, int LAB) {
 void update_from(int NEL, rt::fmat<double> XNOD, rt::fmat<const zc> ZDOF) {
     auto& ds = data_structure2D;
     const bool tri = ds.ELEMS(NEL).type == "trian";
-    const gutil::Trace trace(tri ? "updatet" : "updateq", tri ? "UPDATET" : "UPDATEQ", NEL);
+    const gutil::Trace trace(tri ? gutil::routine<"updatet"> : gutil::routine<"updateq">, tri ? "UPDATET" : "UPDATEQ", NEL);
     const int nv = tri ? 3 : 4;
     const int nn = tri ? 7 : 9;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;

@@ -134,7 +134,7 @@ void masters(int kind, const gutil::Trace& t) {
 void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     AffelemWork& w = affelem_work;
     if (IFLAG == 1) {
-        const gutil::Trace t("affelem", kAffelemRout);
+        const gutil::Trace t(gutil::routine<"affelem">, kAffelemRout);
         if (t) {
             t.value("NREQNS", data_structure2D.NREQNS);
             t.value("MAXDOF", MAXDOF);
@@ -145,7 +145,7 @@ void affelem(int IFLAG, int NEL, int MAXDOF, rt::fmat<zc> ZALOC) {
     }
 
     constexpr std::string_view R1 = "AFFELEM1";
-    const gutil::Trace t("affelem1", R1);
+    const gutil::Trace t(gutil::routine<"affelem1">, R1);
     ElementData& D = w.D;
     const auto type = data_structure2D.ELEMS(NEL).type.view();
     D.triangle = type.substr(0, 5) != "quadr";

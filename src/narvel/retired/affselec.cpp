@@ -9,7 +9,7 @@ namespace narvel {
 
 void affselec(std::string_view TYPE, int MAXP, rt::fvec<const int> NORDER, rt::fvec<int> IPERME,
               rt::fvec<int> IPERMP) {
-    const gutil::Trace t("affselec", "AFFSELEC");
+    const gutil::Trace t(gutil::routine<"affselec">, "AFFSELEC");
     const int M = MAXP;
     const bool quad = TYPE.substr(0, 5) == "quadr";
     int ne = 0, np = 0;

@@ -29,17 +29,17 @@ constexpr std::string_view kRout = "CELEMEM";
 
 // What each variant does of celemem's steps.
 struct Variant {
-    const char* key;   // its own registration with the breakpoint facility
+    const gutil::RoutineKey* key;  // its own registration with the breakpoint facility
     const char* name;  // its name in messages
     bool own;          // local system in its own arrays (else no local system at all)
     bool perm;         // the nodal permutation
     bool dirichlet;    // bcmodem
     bool transpose;    // the solver's transpose
 };
-constexpr Variant kVariant0{"celemem0", "CELEMEM0", true, false, true, false};
-constexpr Variant kVariant1{"celemem1", "CELEMEM1", true, true, true, true};
-constexpr Variant kVariant2{"celemem2", "CELEMEM2", false, true, false, false};
-constexpr Variant kVariant3{"celemem3", "CELEMEM3", true, true, false, true};
+constexpr Variant kVariant0{&gutil::routine<"celemem0">, "CELEMEM0", true, false, true, false};
+constexpr Variant kVariant1{&gutil::routine<"celemem1">, "CELEMEM1", true, true, true, true};
+constexpr Variant kVariant2{&gutil::routine<"celemem2">, "CELEMEM2", false, true, false, false};
+constexpr Variant kVariant3{&gutil::routine<"celemem3">, "CELEMEM3", true, true, false, true};
 
 using Own = CelememOwn;
 
@@ -92,8 +92,8 @@ void assemble(const Own& o, int NRDOFE, int NRDOFP, int NRDOFES, int NRDOFS, rt:
 void run(const Variant& v, Own& o, int NEL, rt::fvec<zc> ZASTIF, rt::fvec<zc> ZBLOAD, int& NRDOFS,
          rt::fvec<int> IPERM) {
     // The switch is read afresh at each trace: the breakpoint loop may change it.
-    const auto trace = [&] { return gutil::Trace(v.key, kRout); };
-    gutil::Trace(v.key, kRout, NEL).value("NEL", NEL);
+    const auto trace = [&] { return gutil::Trace(*v.key, kRout); };
+    gutil::Trace(*v.key, kRout, NEL).value("NEL", NEL);
 
     // Counts first: the own arrays must hold the element before anything is written to them.
     findap(NEL, o.NORDER);

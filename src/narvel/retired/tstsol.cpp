@@ -46,7 +46,7 @@ void flag_node(int nod) {
 void scattering(bool traced) {
     const auto& ds = data_structure2D;
     if (traced) {
-        gutil::Trace("tstsol", "TSTSOL")
+        gutil::Trace(gutil::routine<"tstsol">, "TSTSOL")
             .value("NRELES", ds.NRELES)
             .value("NRINFELEM", infelm.NRINFELEM)
             .value("NRNODS", ds.NRNODS)

@@ -72,7 +72,7 @@ constexpr std::string_view kBcmodemRout = "BCMODEM";
 
 // The routine's trace under its key: every element (switch 1), or element NEL (-NEL) when
 // NEL is given. The switch is read afresh at each trace: the breakpoint loop may change it.
-gutil::Trace bcmodem_trace(const char* key, int NEL = 0) { return gutil::Trace(key, kBcmodemRout, NEL); }
+gutil::Trace bcmodem_trace(gutil::RoutineKey key, int NEL = 0) { return gutil::Trace(key, kBcmodemRout, NEL); }
 
 void trace_entry(const gutil::Trace& t, const Args& a) {
     t.value("NEL", a.NEL).value("NVERT", a.NVERT).array("NOD1", a.NOD1, 1, a.NVERT).value("NMSID", a.NMSID);
@@ -171,16 +171,16 @@ void bcmodem(int NEL, rt::fvec<const int> NOD1, int NVERT, rt::fvec<const int> N
              rt::fvec<const int> NDOF2P, int NMSID, int NOD3, int NDOF3E, int NDOF3P, rt::fvec<zc> ZASTIF,
              rt::fvec<zc> ZBLOAD) {
     const Args a{NEL, NOD1, NVERT, NOD2, NDOF2E, NDOF2P, NMSID, NOD3, NDOF3E, NDOF3P};
-    if (const auto t = bcmodem_trace("bcmodem", NEL)) trace_entry(t, a);
+    if (const auto t = bcmodem_trace(gutil::routine<"bcmodem">, NEL)) trace_entry(t, a);
     const NodeList L = build_list(a);
-    if (const auto t = bcmodem_trace("bcmodem", NEL)) trace_list(t, L);
+    if (const auto t = bcmodem_trace(gutil::routine<"bcmodem">, NEL)) trace_list(t, L);
     const int n = L.NRDOFMOD;
     const rt::fmat<zc> A = system_view("BCMODEM", NEL, n, ZASTIF, ZBLOAD);
     each_dirichlet(L, [&](int d, zc u, int m, int k) {
-        if (m <= L.NDOFMODE(k)) bcmodem_trace("bcmodem", NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
+        if (m <= L.NDOFMODE(k)) bcmodem_trace(gutil::routine<"bcmodem">, NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
         eliminate(n, d, u, A, ZBLOAD);
     });
-    if (bcmodem_trace("bcmodem")) trace_result(n, A, ZBLOAD);
+    if (bcmodem_trace(gutil::routine<"bcmodem">)) trace_result(n, A, ZBLOAD);
     if (comega.OMEGA > kStaticOmega) return;
     pin(a, n, A, ZBLOAD);
 }
@@ -189,18 +189,18 @@ void bcmodem1(int NEL, rt::fvec<const int> NOD1, int NVERT, rt::fvec<const int> 
               rt::fvec<const int> NDOF2P, int NMSID, int NOD3, int NDOF3E, int NDOF3P, rt::fvec<zc> ZASTIF,
               rt::fvec<zc> ZBLOAD) {
     const Args a{NEL, NOD1, NVERT, NOD2, NDOF2E, NDOF2P, NMSID, NOD3, NDOF3E, NDOF3P};
-    if (const auto t = bcmodem_trace("bcmodem1", NEL)) trace_entry(t, a);
+    if (const auto t = bcmodem_trace(gutil::routine<"bcmodem1">, NEL)) trace_entry(t, a);
     const NodeList L = build_list(a);
-    if (const auto t = bcmodem_trace("bcmodem1", NEL)) trace_list(t, L);
+    if (const auto t = bcmodem_trace(gutil::routine<"bcmodem1">, NEL)) trace_list(t, L);
     const int n = L.NRDOFMOD;
     const rt::fmat<zc> A = system_view("BCMODEM1", NEL, n, ZASTIF, ZBLOAD);
     each_dirichlet(L, [&](int d, zc u, int m, int k) {
-        if (m <= L.NDOFMODE(k)) bcmodem_trace("bcmodem1", NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
+        if (m <= L.NDOFMODE(k)) bcmodem_trace(gutil::routine<"bcmodem1">, NEL).value("J", m).value("K", d).value("NOD", L.NODMOD(k)).stop();
         if (d < 1 || d > n) return;
         ZBLOAD(d) = zc(u.real() / 1.0e-4, u.imag() / 1.0e-4);
         A(d, d) = 10000.0;
     });
-    if (bcmodem_trace("bcmodem1")) trace_result(n, A, ZBLOAD);
+    if (bcmodem_trace(gutil::routine<"bcmodem1">)) trace_result(n, A, ZBLOAD);
 }
 
 }  // namespace narvel

@@ -32,7 +32,7 @@ constexpr int kMaxDebugSolve = CelememWork::kMaxDebugSolve;
 constexpr std::string_view kCelememRout = "CELEMEM";
 
 // The trace of the routine: every element (switch 1), or element NEL (-NEL) when NEL is given.
-gutil::Trace celemem_trace(int NEL = 0) { return gutil::Trace("celemem", kCelememRout, NEL); }
+gutil::Trace celemem_trace(int NEL = 0) { return gutil::Trace(gutil::routine<"celemem">, kCelememRout, NEL); }
 
 // The local system, its E block and (with P dofs) its off-diagonal blocks.
 void print_local(const gutil::Trace& t, rt::fmat<zc> ZALOC, rt::fvec<zc> ZBLOC, int NRDOF, int NE) {

@@ -62,7 +62,7 @@ void actual_nodes(int NEL, Solve1Work& w) {
 }
 
 // The routine's trace; the switch is read afresh at each use (the breakpoint loop may change it).
-gutil::Trace trace() { return gutil::Trace("solve1", "SOLVE1"); }
+gutil::Trace trace() { return gutil::Trace(gutil::routine<"solve1">, "SOLVE1"); }
 
 // Sizes a solve array; a failure (or one the hooks inject) gives status 1 and an empty array.
 template <class V>

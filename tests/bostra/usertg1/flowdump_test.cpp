@@ -21,6 +21,7 @@
 #include "flow_dump_reader.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_blocks.hpp"
+#include "support/e_format_reference.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 
@@ -236,6 +237,25 @@ TEST_F(FlowDump, DirectToTextToDirectReadsIntoTheSameDataBase) {
     EXPECT_EQ(std::memcmp(&cnode.NADRES, &canonical.node.NADRES, sizeof cnode.NADRES), 0);
     EXPECT_TRUE(same_values(node_values(true), values, true));
     EXPECT_TRUE(same_values(node_values(false), news, true));
+}
+
+// The text dump of a step is, byte for byte, the reference formatter's lines (printf's
+// "%.*e", as the dumps were written before) of the items of the direct-access dump of the same
+// state; a restart from it writes the same bytes again.
+TEST_F(FlowDump, ATextDumpIsTheReferenceLinesOfItsItemsAndARestartWritesItAgain) {
+    flow_state(11);
+    out("TAPE1", kBinary);
+    in("TAPE1", kBinary);  // the numbering a restart gives
+    out("TAPE1", kBinary);
+    out("TAPE2", kText);
+    const std::string text = test::read_file("TAPE2");
+    const std::string bytes = test::read_file("TAPE1");
+    std::vector<double> items(bytes.size() / sizeof(double));
+    std::memcpy(items.data(), bytes.data(), items.size() * sizeof(double));
+    EXPECT_EQ(text, test::reference::dump_text(items));
+    in("TAPE2", kText);
+    out("TAPE1", kText);
+    EXPECT_TRUE(test::read_file("TAPE1") == text);
 }
 
 TEST_F(FlowDump, NeighbourItemsHaveNoEffect) {
