@@ -192,6 +192,13 @@ void readi(std::string_view NAME, int& IVAL) {
     });
 }
 
+void readi_unchecked(std::string_view NAME, int& IVAL) {
+    read_named(NAME, "READI", 25, false, [&](int next, const std::string&) -> std::optional<std::string> {
+        IVAL = to_int(card_value(next));
+        return std::to_string(IVAL);
+    });
+}
+
 void readr(std::string_view NAME, double& VAL) {
     read_named(NAME, "READR", 0, true, [&](int next, const std::string&) -> std::optional<std::string> {
         VAL = card_value(next);
