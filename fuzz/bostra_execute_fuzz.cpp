@@ -84,10 +84,15 @@ std::string few_steps(std::string_view cards) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+// The dumps of the meshes are made before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enter_workdir();
     make_references();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
     const int which = (data[0] & 3) % 3;
     std::filesystem::remove("TAPE1");
     std::filesystem::remove("TAPE2");

@@ -127,10 +127,15 @@ void written_dump_is_taken(const std::string& mesh, bool text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+// The dumps of the meshes are made before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enter_workdir();
     make_references();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
     const bool text = (data[0] & 1) != 0;
     const int which = ((data[0] >> 2) & 3) % 3;
     const int path = (data[0] >> 4) & 3;
