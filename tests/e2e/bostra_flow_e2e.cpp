@@ -800,6 +800,25 @@ TEST(BostraFlow, AStateThatCannotGoOnEndsTheRunBeforeItIsDumped) {
     EXPECT_EQ(bytes("TAPE2"), tape2);
 }
 
+// A Mach number so small that the initial energy overflows: the contour map of the pressure
+// says so and draws nothing, the density's map is drawn, and the first step stops on its time
+// step of 0.
+TEST(BostraFlow, AMapOfValuesThatAreNotFiniteDrawsNothing) {
+    test::BostraDir dir(kConfig);
+    fs::create_directories("print");
+    std::string deck = kMesh + head(0, 0) + "INIREF=0\n" + kStepParameters +
+                       "TWODIM,COMP,8,LASER=P\nTWODIM,COMP,5,LASER=D\nEND\n" + loop(1) + "END\nMAXTIME=0\n" + kLeave;
+    deck.replace(deck.find("RMACH=2"), 7, "RMACH=1E-200");
+    const auto r = run(deck, "go\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" DTNEW= 0.0", "** ELEMENT 1 HAS A VALUE THAT IS NOT A FINITE NUMBER: NO MAP **",
+                                       " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"}))
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "NO MAP"), 1);
+    EXPECT_FALSE(fs::exists("print/p"));
+    EXPECT_TRUE(fs::exists("print/d"));
+}
+
 TEST(BostraFlow, ExecuteWithoutAMeshSaysSoAndReturns) {
     test::BostraDir dir(kConfig);
     const auto r = run("CUSTOM\nFLOW\n" + fresh(0, 1) + kLeave);
