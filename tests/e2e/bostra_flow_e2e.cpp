@@ -640,7 +640,7 @@ void set_dump_item(const std::string& path, bool text, long K, double V) {
 
 // Items of a flow dump of the ramp (16 initial elements): the head, the counts and the first
 // element's block, whose first nickname names a vertex written there with its chain.
-constexpr long kItemTime = 4, kItemDt = 5, kItemIsym = 22, kItemNrnode = 25, kItemNrdof = 26;
+constexpr long kItemTime = 4, kItemDt = 5, kItemNrnode = 25, kItemNrdof = 26;
 constexpr long kItemFamilies = 28 + 16;                       // after nrson
 constexpr long kItemNadres = kItemFamilies + 5 * 7750 + 4 * 16 + 3;
 constexpr long kItemFirstElement = kItemNadres + 8000;       // its nine nicknames, one reserved
@@ -749,55 +749,53 @@ TEST(BostraFlow, DumpsOfAnotherMeshAreRefused) {
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
-// A time step that is not positive, or a step that leaves a state of no gas, ends the run
-// before that state is dumped: the message names the step or the element, node and value, and
-// the dump of the last sound state, and "PROBLEM CONVERGED" is never printed for it.
+// A time step that is not a positive finite number, a time that is not finite, or a step that
+// leaves a value that is not finite ends the run before that state is dumped: the message
+// names the time step, the time, or the element, node, component and value, and says that no
+// dump of the run holds a sound state yet; "PROBLEM CONVERGED" is never printed for it, and
+// the dumps of the earlier run stay as they were.
 TEST(BostraFlow, AStateThatCannotGoOnEndsTheRunBeforeItIsDumped) {
-    struct Case {
-        const char* what;
-        std::string CFL;
-        std::vector<std::string> said;
-        int steps;       // steps begun
-        bool tape2;      // the first step was dumped
-    };
-    const Case cases[] = {
-        {"CFL 0", "0", {" ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **", " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"}, 1, false},
-        {"CFL negative", "-1", {" ** THE TIME STEP DT = -", " IS NOT A POSITIVE FINITE NUMBER **"}, 1, false},
-        {"CFL far too large", "1E20", {" ** ELEMENT 1, NODE ", ": COMPONENT 1 OF UNEW = ", ", A DENSITY OF NO GAS **",
-                                       " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"}, 1, false},
-        // The time step is capped at 1.0E+30: the first step passes, the second does not.
-        {"CFL beyond the cap", "1E300", {" ** ELEMENT 1, NODE ", ", A DENSITY OF NO GAS **",
-                                          " ** TAPE2 HOLDS THE LAST SOUND STATE **"}, 2, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::BostraDir dir(kConfig);
-        std::string deck = kMesh + fresh(0, 3, "1E10") + kLeave;
-        deck.replace(deck.find("CFL=0.5"), 7, "CFL=" + c.CFL);
-        const auto r = run(deck);
-        EXPECT_EQ(r.status, 1) << r.out;
-        std::vector<std::string> said{" ** THE FLOW RUN CANNOT GO ON **"};
-        said.insert(said.end(), c.said.begin(), c.said.end());
-        EXPECT_TRUE(test::in_order(r.out, said)) << r.out;
-        EXPECT_EQ(count_of(r.out, "TIME STEP NUMBER"), c.steps);
-        EXPECT_EQ(count_of(r.out, " PROBLEM CONVERGED"), c.steps - 1);
-        EXPECT_EQ(fs::exists("TAPE2"), c.tape2);
-        EXPECT_FALSE(fs::exists("TAPE1"));
-        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
-    }
-    // A restart whose new time step is 0 keeps both dumps as they were.
     test::BostraDir dir(kConfig);
     ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
     const std::string tape1 = bytes("TAPE1"), tape2 = bytes("TAPE2");
-    std::string cards = head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=1\n" + loop(1) + "END\nMAXTIME=0\n" + kLeave;
-    cards.replace(cards.find("CFL=0.5"), 7, "CFL=0");
-    const auto r = run(kMesh + cards);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(test::in_order(r.out, {" DTNEW= 0.0", " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **",
-                                       " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"}))
-        << r.out;
-    EXPECT_EQ(bytes("TAPE1"), tape1);
-    EXPECT_EQ(bytes("TAPE2"), tape2);
+    struct Case {
+        const char* what;
+        std::string CFL;     // of the step parameters
+        int IUPDT;           // 1: a new time step from CFL
+        double TIME, DT;     // put into TAPE1 when DT is not negative
+        std::string said;
+    };
+    const Case cases[] = {
+        {"CFL 0", "0", 1, 0, -1, " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"},
+        {"CFL negative", "-1", 1, 0, -1, " IS NOT A POSITIVE FINITE NUMBER **"},
+        {"a dump of DT 0", "0.5", 0, 1, 0, " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"},
+        {"a time that overflows", "0.5", 0, 1.7e308, 1e308, " ** THE TIME = Infinity IS NOT A FINITE NUMBER **"},
+        {"a step whose square overflows", "0.5", 0, 1, 1e200, ", NOT A FINITE NUMBER **"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file("TAPE1", tape1);
+        test::write_file("TAPE2", tape2);
+        if (c.DT >= 0) {
+            set_dump_item("TAPE1", false, kItemTime, c.TIME);
+            set_dump_item("TAPE1", false, kItemDt, c.DT);
+        }
+        const std::string kept1 = bytes("TAPE1");
+        std::string cards = head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=" + std::to_string(c.IUPDT) +
+                            "\n" + loop(2, "1E10") + "END\nMAXTIME=0\n" + kLeave;
+        cards.replace(cards.find("CFL=0.5"), 7, "CFL=" + c.CFL);
+        const auto r = run(kMesh + cards);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" TIME STEP NUMBER = 1\n", " ** THE FLOW RUN CANNOT GO ON **\n", c.said,
+                                           " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER = 2"));
+        EXPECT_FALSE(has(r.out, " PROBLEM CONVERGED"));
+        EXPECT_FALSE(has(r.out, " STORING IN TAPE"));
+        EXPECT_EQ(bytes("TAPE1"), kept1);
+        EXPECT_EQ(bytes("TAPE2"), tape2);
+        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
+    }
 }
 
 // A Mach number so small that the initial energy overflows: the contour map of the pressure
@@ -819,14 +817,23 @@ TEST(BostraFlow, AMapOfValuesThatAreNotFiniteDrawsNothing) {
     EXPECT_TRUE(fs::exists("print/d"));
 }
 
+// Without a mesh in the data base a fresh start, a restart and the two dumps side by side say
+// so after IANS and go back to the module menu, whose END cards then end the run (status 1);
+// the conversions of the dumps need no mesh.
 TEST(BostraFlow, ExecuteWithoutAMeshSaysSoAndReturns) {
     test::BostraDir dir(kConfig);
-    const auto r = run("CUSTOM\nFLOW\n" + fresh(0, 1) + kLeave);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, " ** NO MESH IN THE DATA BASE: EXECUTE NEEDS ONE (GEOMETRY OR RECOVER) **")) << r.out;
-    EXPECT_FALSE(has(r.out, "set NRBREAKS"));
-    EXPECT_FALSE(fs::exists("TAPE1"));
-    EXPECT_FALSE(fs::exists("TAPE2"));
+    for (const std::string& cards : {head(0, 0), head(0, 1), head(4, 1)}) {
+        SCOPED_TRACE(cards);
+        const auto r = run("CUSTOM\nFLOW\n" + cards + kLeave, "go\n");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" IANS = ", " ** NO MESH IN THE DATA BASE: THE FLOW RUN NEEDS ONE (GEOMETRY OR RECOVER) **"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "INTRODUCE INITIAL REFINEMENTS"));
+        EXPECT_FALSE(has(r.out, "NEW VERSION OF DUMPIN"));
+        EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+        EXPECT_FALSE(fs::exists("TAPE1"));
+        EXPECT_FALSE(fs::exists("TAPE2"));
+    }
 }
 
 // A number field that holds a word, nothing, or a value beyond the largest number is no

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flow_services.hpp"
@@ -386,6 +387,14 @@ void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowD
     flow_driver_line("PROCEED - 0,  DUMPIN - 1, IANS=?");
     int IANS = 0;
     ffld::readi("IANS", IANS);
+    // Only a conversion of the dumps runs without a mesh in the data base; every other road
+    // works on it (a restart keeps its initial elements' neighbours).
+    const bool conversion = IANS != 0 && (ciunfor.IUNFOR == 1 || ciunfor.IUNFOR == 2);
+    if (!conversion && (cdata.NRELEM < 1 || cdata.nrelin < 1)) {
+        rt::note_failure();
+        ffld::ffldou(0, 2, " ** NO MESH IN THE DATA BASE: THE FLOW RUN NEEDS ONE (GEOMETRY OR RECOVER) **");
+        return;
+    }
     if (IANS != 0)
         run.restart();
     else
