@@ -9,7 +9,7 @@ secs=${1:-30}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session
-                                    bostra_arcfile bostra_drplot bostra_flowpost bostra_meshops)
+                                    bostra_arcfile bostra_drplot bostra_flowpost bostra_meshops bostra_flowdump bostra_execute)
 "$top/scripts/setup.sh"
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

@@ -68,11 +68,19 @@ private:
     int n_ = 0;
 };
 
-// The common loop of readi, readr and readc. TAKE(next) takes the value in field NEXT and
+// The common loop of readi, readr and readc. NUMBER: the value must be a finite number; a
+// field that holds none is answered as a missing NAME. TAKE(next) takes the value in field NEXT and
 // returns its echo, or nothing when it refuses the value (after writing why); a refused value
 // is answered like a missing NAME: the terminal is asked again, a deck run ends.
+// The field as the card holds it, for a refusal.
+std::string field_text(int i) {
+    if (card_type(i) == kNumber) return rt::fmt::real(card_value(i));
+    const std::string w(card_word(i).trimmed());
+    return w.empty() ? "(NOTHING)" : w;
+}
+
 template <class Take>
-void read_named(std::string_view NAME, std::string_view stop_name, int menu, Take take) {
+void read_named(std::string_view NAME, std::string_view stop_name, int menu, bool number, Take take) {
     const auto& a = answers();
     std::string lower_name(stop_name);
     for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -88,6 +96,12 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, Tak
         findop(NAME, nhits, next);
         // A card of one number, where the program takes it, answers NAME.
         if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
+        // A number asked for and a field after NAME that holds none (a word, nothing, a value
+        // beyond the largest number): NAME has no value on this card.
+        if (nhits >= 1 && nhits <= 10 && number && !(card_type(next) == kNumber && std::isfinite(card_value(next)))) {
+            rt::term_write(who + std::string(NAME) + " = " + field_text(next) + " IS NOT A NUMBER");
+            nhits = 0;
+        }
         if (nhits >= 1 && nhits <= 10) {
             if (std::optional<std::string> echo = take(next, who)) {
                 rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + *echo);
@@ -172,21 +186,28 @@ bool read_answer_card(int MENU) {
 }
 
 void readi(std::string_view NAME, int& IVAL) {
-    read_named(NAME, "READI", 25, [&](int next, const std::string&) -> std::optional<std::string> {
+    read_named(NAME, "READI", 25, true, [&](int next, const std::string&) -> std::optional<std::string> {
+        IVAL = to_int(card_value(next));
+        return std::to_string(IVAL);
+    });
+}
+
+void readi_unchecked(std::string_view NAME, int& IVAL) {
+    read_named(NAME, "READI", 25, false, [&](int next, const std::string&) -> std::optional<std::string> {
         IVAL = to_int(card_value(next));
         return std::to_string(IVAL);
     });
 }
 
 void readr(std::string_view NAME, double& VAL) {
-    read_named(NAME, "READR", 0, [&](int next, const std::string&) -> std::optional<std::string> {
+    read_named(NAME, "READR", 0, true, [&](int next, const std::string&) -> std::optional<std::string> {
         VAL = card_value(next);
         return rt::fmt::real(VAL);
     });
 }
 
 void readr_above(std::string_view NAME, double& VAL, double LOW) {
-    read_named(NAME, "READR", 0, [&](int next, const std::string& who) -> std::optional<std::string> {
+    read_named(NAME, "READR", 0, true, [&](int next, const std::string& who) -> std::optional<std::string> {
         const double v = card_value(next);
         if (!(v > LOW)) {
             rt::term_write(who + std::string(NAME) + " = " + rt::fmt::real(v) + " IS TOO SMALL: IT MUST BE ABOVE " +
@@ -199,7 +220,7 @@ void readr_above(std::string_view NAME, double& VAL, double LOW) {
 }
 
 void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH) {
-    read_named(NAME, "READI", 25, [&](int next, const std::string& who) -> std::optional<std::string> {
+    read_named(NAME, "READI", 25, true, [&](int next, const std::string& who) -> std::optional<std::string> {
         const int v = to_int(card_value(next));
         if (v < LOW || v > HIGH) {
             rt::term_write(who + std::string(NAME) + " = " + std::to_string(v) + " IS NOT ONE OF " + std::to_string(LOW) +
@@ -212,7 +233,7 @@ void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH) {
 }
 
 void readc(std::string_view NAME, std::string& WORD) {
-    read_named(NAME, "READC", 0, [&](int next, const std::string&) -> std::optional<std::string> {
+    read_named(NAME, "READC", 0, false, [&](int next, const std::string&) -> std::optional<std::string> {
         WORD = rt::fpad(card_word(next).view(), WORD.size());
         return std::string(card_word(next).trimmed());
     });
@@ -226,7 +247,7 @@ void readi0(int& IVAL) {
             unanswered.count(from);
             continue;
         }
-        if (card_type(1) == kNumber) {
+        if (card_type(1) == kNumber && std::isfinite(card_value(1))) {
             IVAL = to_int(card_value(1));
             if (answers().readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
             return;

@@ -16,7 +16,13 @@ namespace ffld {
 // NEXT = first position + 1; the value slots of the matching fields are set to 0.
 void findop(std::string_view NAME, int& NHITS, int& NEXT);
 
+// readi and readr take a finite number only: a field after NAME that holds a word, nothing, or
+// a value beyond the largest number is refused with "NAME = field IS NOT A NUMBER" and answered
+// as a missing NAME is (the terminal is asked again, a deck run ends in READI or READR).
 void readi(std::string_view NAME, int& IVAL);
+// readi for a caller that judges the field after NAME itself (findop, card_type): any field is
+// taken, a word or an empty field as 0.
+void readi_unchecked(std::string_view NAME, int& IVAL);
 void readr(std::string_view NAME, double& VAL);
 // readr for a value that must lie above LOW: a value at or below it (or not a number) is
 // refused with "NAME = value IS TOO SMALL: IT MUST BE ABOVE LOW" and answered as a missing NAME

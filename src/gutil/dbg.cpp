@@ -207,7 +207,7 @@ namespace {
 void read_breakpoint_names() {
     for (;;) {
         rt::term_write("set NRBREAKS =? ");
-        ffld::readi("NRBREAKS", cdbg1.NRBREAKS);
+        ffld::readi_unchecked("NRBREAKS", cdbg1.NRBREAKS);
         // The value must be a number (an empty field counts as 0) and not below 0.
         int nhits = 0, next = 0;
         ffld::findop("NRBREAKS", nhits, next);

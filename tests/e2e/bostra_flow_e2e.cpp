@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iomanip>
+#include <limits>
 #include <iterator>
 #include <map>
 #include <numbers>
@@ -607,6 +609,276 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     }
     EXPECT_EQ(on_ramp, 3);
     EXPECT_EQ(upstream, 2);
+}
+
+namespace {
+
+// Item K (from 0) of the flow dump PATH set to V, in the file's form: 8 bytes of direct access,
+// or the K % 4-th number of line K / 4 of a text dump (64 lines of 4 numbers per record).
+void set_dump_item(const std::string& path, bool text, long K, double V) {
+    std::string file = bytes(path);
+    if (!text) {
+        ASSERT_LE(static_cast<std::size_t>(8 * K + 8), file.size());
+        std::memcpy(file.data() + 8 * K, &V, 8);
+    } else {
+        std::vector<std::string> lines;
+        std::istringstream in(file);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        ASSERT_LT(static_cast<std::size_t>(K / 4), lines.size());
+        std::istringstream fields(lines[static_cast<std::size_t>(K / 4)]);
+        std::vector<std::string> f(std::istream_iterator<std::string>{fields}, std::istream_iterator<std::string>{});
+        ASSERT_EQ(f.size(), 4u);
+        std::ostringstream v;
+        v << std::scientific << std::setprecision(14) << V;
+        f[static_cast<std::size_t>(K % 4)] = v.str();
+        lines[static_cast<std::size_t>(K / 4)] = " " + f[0] + " " + f[1] + " " + f[2] + " " + f[3];
+        file.clear();
+        for (const std::string& l : lines) file += l + "\n";
+    }
+    test::write_file(path, file);
+}
+
+// Items of a flow dump of the ramp (16 initial elements): the head, the counts and the first
+// element's block, whose first nickname names a vertex written there with its chain.
+constexpr long kItemTime = 4, kItemDt = 5, kItemNrnode = 25, kItemNrdof = 26;
+constexpr long kItemFamilies = 28 + 16;                       // after nrson
+constexpr long kItemNadres = kItemFamilies + 5 * 7750 + 4 * 16 + 3;
+constexpr long kItemFirstElement = kItemNadres + 8000;       // its nine nicknames, one reserved
+constexpr long kItemFirstNode = kItemFirstElement + 10;       // x, y, then UOLD/UNEW pairs
+
+const std::string kDumpRefused = " ** FLOW DUMP TAPE1 REFUSED: ";
+
+}  // namespace
+
+// A flow dump that no flow run writes is refused whole, in both forms, with one message naming
+// the first item at fault; the run ends with status 1 and neither dump changes.
+TEST(BostraFlow, ImpossibleDumpContentIsRefusedInBothForms) {
+    test::BostraDir dir(kConfig);
+    struct Case {
+        const char* what;
+        long item;
+        double value;
+        const char* said;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"TIME not a number", kItemTime, nan, "TIME = NaN is not a finite number"},
+        {"DT infinite", kItemDt, inf, "DT = Infinity is not a finite number"},
+        {"DT negative", kItemDt, -0.5, "DT = -0.5 is negative"},
+        {"NRNODE beyond the table", kItemNrnode, 9000, "NRNODE = 9000 lies outside 0..8000"},
+        {"nrdof not the locations read", kItemNrdof, 3, "nrdof = 3, but the nodes hold"},
+        {"split type of no family", kItemFamilies + 3, 3, "the split type of family 1 = 3 lies outside 0..2"},
+        {"a first location negative", kItemNadres, -4, "NADRES(1) = -4 lies outside 0..8000"},
+        {"a vertex nickname of no node", kItemFirstElement, -5, "nickname -5 at position 1 names no node"},
+        {"a node named twice", kItemFirstElement + 1, 0, "names node"},  // set below to the first nickname
+        {"a vertex of order 2", kItemFirstElement, 0, "gives its node an order that no node has"},  // set below
+        {"a density of no gas", kItemFirstNode + 2, 0.0, "the density at node"},
+        {"a value not a number", kItemFirstNode + 5, nan, "is not a finite number: NaN"},
+    };
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    const std::string direct = bytes("TAPE1"), tape2 = bytes("TAPE2");
+    double first_nickname = 0;
+    std::memcpy(&first_nickname, direct.data() + 8 * kItemFirstElement, 8);
+    ASSERT_EQ(static_cast<long>(first_nickname) % 100, 1) << "the first nickname is not a vertex";
+    ASSERT_EQ(run(kMesh + fresh(1, 2) + kLeave).status, 0);
+    const std::string text = bytes("TAPE1"), text2 = bytes("TAPE2");
+    for (const bool as_text : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (as_text ? ", text" : ", direct access"));
+            test::write_file("TAPE1", as_text ? text : direct);
+            test::write_file("TAPE2", as_text ? text2 : tape2);
+            double v = c.value;
+            if (std::string(c.what) == "a node named twice") v = first_nickname;
+            if (std::string(c.what) == "a vertex of order 2") v = first_nickname + 1;
+            set_dump_item("TAPE1", as_text, c.item, v);
+            const std::string tape1 = bytes("TAPE1"), kept2 = bytes("TAPE2");
+            // Text dumps are read by the conversion to direct access, direct ones by a restart.
+            const auto r = run(kMesh + (as_text ? head(1, 1) + kStepParameters + kLeave
+                                                : head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=0\n" +
+                                                      loop(1) + "END\nMAXTIME=0\n" + kLeave));
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, kDumpRefused), 1) << r.out;
+            EXPECT_TRUE(has(r.out, kDumpRefused)) << r.out;
+            EXPECT_TRUE(has(r.out, c.said)) << r.out;
+            EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+            EXPECT_FALSE(has(r.out, "dumping out"));
+            EXPECT_EQ(bytes("TAPE1"), tape1);
+            EXPECT_EQ(bytes("TAPE2"), kept2);
+        }
+    }
+}
+
+// A dump of another mesh than the one in memory is refused: the restart keeps the mesh's own
+// neighbours, and the two dumps side by side must share one numbering.
+TEST(BostraFlow, DumpsOfAnotherMeshAreRefused) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(refined_mesh() + fresh(0, 1) + kLeave).status, 0);
+    const std::string refined = bytes("TAPE2");
+    std::string example_mesh = test::read_file((test::kExamples / "bostra-flow" / "decks" / "flow.com").string());
+    example_mesh.resize(example_mesh.find("EXECUTE"));
+    ASSERT_EQ(run(example_mesh + fresh(0, 1) + kLeave).status, 0);
+    const std::string example = bytes("TAPE2");
+    ASSERT_EQ(run(kMesh + fresh(0, 1) + kLeave).status, 0);
+    const std::string ramp = bytes("TAPE2");
+    struct Case {
+        const char* what;
+        std::string tape1, tape2, cards, said;
+    };
+    const Case cases[] = {
+        {"a restart from the example's mesh", example, ramp,
+         head(0, 1) + kStepParameters + kLeave, "it holds 48 initial elements, the mesh in memory 16"},
+        {"side by side, the refined ramp beside the ramp", ramp, refined, head(4, 1) + kStepParameters + "END\n" + kLeave,
+         "FLOW DUMP TAPE2 REFUSED: it holds another number of elements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file("TAPE1", c.tape1);
+        test::write_file("TAPE2", c.tape2);
+        const auto r = run(kMesh + c.cards);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, c.said)) << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+        EXPECT_FALSE(has(r.out, " END.......................................exit"));
+        EXPECT_EQ(bytes("TAPE1"), c.tape1);
+        EXPECT_EQ(bytes("TAPE2"), c.tape2);
+    }
+    // The same mesh side by side is taken.
+    test::write_file("TAPE1", ramp);
+    test::write_file("TAPE2", ramp);
+    const auto r = run(kMesh + head(4, 1) + kStepParameters + "END\n" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// A time step that is not a positive finite number, a time that is not finite, or a step that
+// leaves a value that is not finite ends the run before that state is dumped: the message
+// names the time step, the time, or the element, node, component and value, and says that no
+// dump of the run holds a sound state yet; "PROBLEM CONVERGED" is never printed for it, and
+// the dumps of the earlier run stay as they were.
+TEST(BostraFlow, AStateThatCannotGoOnEndsTheRunBeforeItIsDumped) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    const std::string tape1 = bytes("TAPE1"), tape2 = bytes("TAPE2");
+    struct Case {
+        const char* what;
+        std::string CFL;     // of the step parameters
+        int IUPDT;           // 1: a new time step from CFL
+        double TIME, DT;     // put into TAPE1 when DT is not negative
+        std::string said;
+    };
+    const Case cases[] = {
+        {"CFL 0", "0", 1, 0, -1, " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"},
+        {"CFL negative", "-1", 1, 0, -1, " IS NOT A POSITIVE FINITE NUMBER **"},
+        {"a dump of DT 0", "0.5", 0, 1, 0, " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"},
+        {"a time that overflows", "0.5", 0, 1.7e308, 1e308, " ** THE TIME = Infinity IS NOT A FINITE NUMBER **"},
+        {"a step whose square overflows", "0.5", 0, 1, 1e200, ", NOT A FINITE NUMBER **"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file("TAPE1", tape1);
+        test::write_file("TAPE2", tape2);
+        if (c.DT >= 0) {
+            set_dump_item("TAPE1", false, kItemTime, c.TIME);
+            set_dump_item("TAPE1", false, kItemDt, c.DT);
+        }
+        const std::string kept1 = bytes("TAPE1");
+        std::string cards = head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=" + std::to_string(c.IUPDT) +
+                            "\n" + loop(2, "1E10") + "END\nMAXTIME=0\n" + kLeave;
+        cards.replace(cards.find("CFL=0.5"), 7, "CFL=" + c.CFL);
+        const auto r = run(kMesh + cards);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" TIME STEP NUMBER = 1\n", " ** THE FLOW RUN CANNOT GO ON **\n", c.said,
+                                           " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER = 2"));
+        EXPECT_FALSE(has(r.out, " PROBLEM CONVERGED"));
+        EXPECT_FALSE(has(r.out, " STORING IN TAPE"));
+        EXPECT_EQ(bytes("TAPE1"), kept1);
+        EXPECT_EQ(bytes("TAPE2"), tape2);
+        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), "TERMINATION OCCURED IN ROUTINE--NAVSTO1"));
+    }
+}
+
+// A Mach number so small that the initial energy overflows: the contour map of the pressure
+// says so and draws nothing, the density's map is drawn, and the first step stops on its time
+// step of 0.
+TEST(BostraFlow, AMapOfValuesThatAreNotFiniteDrawsNothing) {
+    test::BostraDir dir(kConfig);
+    fs::create_directories("print");
+    std::string deck = kMesh + head(0, 0) + "INIREF=0\n" + kStepParameters +
+                       "TWODIM,COMP,8,LASER=P\nTWODIM,COMP,5,LASER=D\nEND\n" + loop(1) + "END\nMAXTIME=0\n" + kLeave;
+    deck.replace(deck.find("RMACH=2"), 7, "RMACH=1E-200");
+    const auto r = run(deck, "go\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" DTNEW= 0.0", "** ELEMENT 1 HAS A VALUE THAT IS NOT A FINITE NUMBER: NO MAP **",
+                                       " ** THE TIME STEP DT = 0.0 IS NOT A POSITIVE FINITE NUMBER **"}))
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "NO MAP"), 1);
+    EXPECT_FALSE(fs::exists("print/p"));
+    EXPECT_TRUE(fs::exists("print/d"));
+}
+
+// Without a mesh in the data base a fresh start, a restart and the two dumps side by side say
+// so after IANS and go back to the module menu, whose END cards then end the run (status 1);
+// the conversions of the dumps need no mesh.
+TEST(BostraFlow, ExecuteWithoutAMeshSaysSoAndReturns) {
+    test::BostraDir dir(kConfig);
+    for (const std::string& cards : {head(0, 0), head(0, 1), head(4, 1)}) {
+        SCOPED_TRACE(cards);
+        const auto r = run("CUSTOM\nFLOW\n" + cards + kLeave, "go\n");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" IANS = ", " ** NO MESH IN THE DATA BASE: THE FLOW RUN NEEDS ONE (GEOMETRY OR RECOVER) **"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "INTRODUCE INITIAL REFINEMENTS"));
+        EXPECT_FALSE(has(r.out, "NEW VERSION OF DUMPIN"));
+        EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+        EXPECT_FALSE(fs::exists("TAPE1"));
+        EXPECT_FALSE(fs::exists("TAPE2"));
+    }
+}
+
+// A number field that holds a word, nothing, or a value beyond the largest number is no
+// answer: "MISSING DATA", the end of a deck run in the reader, a new question at the terminal.
+// Odd but legal values are taken.
+TEST(BostraFlow, AWordForANumberIsMissingData) {
+    struct Case {
+        const char* card;  // a card of the good deck
+        std::string bad;   // its replacement
+        const char* name;
+        const char* routine;
+    };
+    const Case cases[] = {
+        {"CFL=0.5", "CFL=ABC", "CFL", "READR"},
+        {"ALPHA=0.5", "ALPHA=ABC", "ALPHA", "READR"},
+        {"RMACH=2", "RMACH=ABC", "RMACH", "READR"},
+        {"EPSCON=1E-6", "EPSCON=NAN", "EPSCON", "READR"},
+        {"GMRESEPS=1E-6", "GMRESEPS=1E999", "GMRESEPS", "READR"},
+        {"MAXTIME=1", "MAXTIME=ABC", "MAXTIME", "READI"},
+        {"ITIP=0", "ITIP", "ITIP", "READI"},
+        {"ITIP=0", "ITIP=1\nXTIP=ABC", "XTIP", "READR"},
+        {"IMPSHOCK=0", "IMPSHOCK=1\nASHOCK=WORD", "ASHOCK", "READR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        test::BostraDir dir(kConfig);
+        std::string deck = kMesh + fresh(0, 1) + kLeave;
+        deck.replace(deck.find(c.card), std::string(c.card).size(), c.bad);
+        const auto r = run(deck);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" IS NOT A NUMBER", std::string("MISSING DATA, NAME: ") + c.name})) << r.out;
+        EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), std::string("TERMINATION OCCURED IN ROUTINE--") + c.routine));
+    }
+    // At the terminal the word is refused and the question asked again; CFL above 1 and ISOLVER
+    // 0 (no solve) are taken.
+    test::BostraDir dir(kConfig);
+    std::string deck = kMesh + fresh(0, 1) + kLeave;
+    deck.replace(deck.find("CFL=0.5\n"), 8, "@\n");
+    deck.replace(deck.find("ISOLVER=1"), 9, "ISOLVER=0");
+    const auto r = run(deck, "CFL=ABC\nCFL=1.5\n@\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {"\nCFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n", " CFL = 1.5\n",
+                                       " ISOLVER = 0\n", "TIME STEP NUMBER = 1", " STORING IN TAPE2"}))
+        << r.out;
 }
 
 }  // namespace bostra_flow_e2e

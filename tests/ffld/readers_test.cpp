@@ -114,6 +114,44 @@ TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
     }
 }
 
+// A field after the name that holds no finite number (a word, nothing, a value beyond the
+// largest number) is no answer to readi, readr and their checked forms: the terminal is asked
+// again and the value keeps what it held until a number comes. readi_unchecked takes any field,
+// these as 0.
+TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
+    const char* const fields[] = {"ABC", "NAN", "", "1E999", "-1E400"};
+    for (const char* f : fields) {
+        SCOPED_TRACE(f);
+        test::Project q("case2", "");
+        const std::string X = std::string("X=") + f + "\n";
+        rt::TerminalRedirect term(X + "X=2\n" + X + "X=3\n" + X + "X=0.5\n" + X + "X=1\n" + X);
+        cinout.IN = cinout.ITERM;
+        int i = -7;
+        double r = -7;
+        ffld::readi("X", i);
+        EXPECT_EQ(i, 2);
+        ffld::readi_range("X", i, 0, 4);
+        EXPECT_EQ(i, 3);
+        ffld::readr("X", r);
+        EXPECT_EQ(r, 0.5);
+        ffld::readr_above("X", r, 0.0);
+        EXPECT_EQ(r, 1.0);
+        EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: X\n"), 4) << term.output();
+        EXPECT_EQ(test::count_of(term.output(), " IS NOT A NUMBER\n"), 4) << term.output();
+        ffld::readi_unchecked("X", i);
+        EXPECT_EQ(i, 0);
+    }
+    // In the deck the first such card ends the run in the reader.
+    test::Project p("case1", "CFL=WORD\n");
+    rt::TerminalRedirect term;
+    double v = 4;
+    EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
+    EXPECT_TRUE(test::has(term.output(), "CFL = WORD IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n")) << term.output();
+    EXPECT_EQ(v, 4);
+    rt::units().flush_all();
+    EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READR"));
+}
+
 // An include file whose cards go on without the name asked for is given up after 1000 of them
 // in a row, as a stop of the reader (a deck stops at the first; the terminal is asked again).
 TEST(Readers, AnIncludeFileThatNeverAnswersIsGivenUp) {

@@ -120,6 +120,10 @@ void kDrprofPlot(ProfileSettings& s, rt::fmat<const double> U, std::optional<rt:
         ffld::ffldou(0, 2, "** NO VALUE OF THE PROFILE LIES IN THE WINDOW **");
         return;
     }
+    if (!std::isfinite(vlo) || !std::isfinite(vhi)) {
+        ffld::ffldou(0, 2, "** THE PROFILE HOLDS VALUES THAT ARE NOT FINITE NUMBERS: NO PROFILE **");
+        return;
+    }
     map_open_range(vlo, vhi);
     map_open_range(alo, ahi);
     double XMIN = O.flip ? vlo : alo, XMAX = O.flip ? vhi : ahi;

@@ -3,6 +3,8 @@
 // on the boundary (or every side), the colour key, the title block and the legend.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "bostra/commons/config_blocks.hpp"
@@ -149,7 +151,14 @@ void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
                 YMIN = std::min(YMIN, g.XY(2, n)), YMAX = std::max(YMAX, g.XY(2, n));
             }
             for (int j = 1; j <= g.NOUT + 1; ++j)
-                for (int i = 1; i <= g.NOUT + 1; ++i) fmin = std::min(fmin, g.F(i, j)), fmax = std::max(fmax, g.F(i, j));
+                for (int i = 1; i <= g.NOUT + 1; ++i) {
+                    if (!std::isfinite(g.F(i, j))) {
+                        ffld::ffldou(0, 2, "** ELEMENT " + std::to_string(NEL) +
+                                               " HAS A VALUE THAT IS NOT A FINITE NUMBER: NO MAP **");
+                        return;
+                    }
+                    fmin = std::min(fmin, g.F(i, j)), fmax = std::max(fmax, g.F(i, j));
+                }
         }
         if (nused > 0) {
             s.fmin = fmin;

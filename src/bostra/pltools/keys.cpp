@@ -18,7 +18,8 @@ namespace {
 // The common power of a key for a reference value V: 1000 to the K, K the integer part of
 // log10 |V| divided by 3 (toward zero), in single precision; K is returned too.
 double key_scale(double V, int& K) {
-    const double e = V == 0 ? 0 : std::log10(std::fabs(V));
+    // A value that is not a finite number has no power: the key stays unscaled.
+    const double e = V == 0 || !std::isfinite(V) ? 0 : std::log10(std::fabs(V));
     K = static_cast<int>(e) / 3;
     return static_cast<double>(std::pow(1000.0F, static_cast<float>(K)));
 }

@@ -1,6 +1,8 @@
 // quadr1 and quadr: the part of a small quadrilateral that lies in a level band.
 #include "bostra/pltools/bands.hpp"
 
+#include <cmath>
+
 namespace bostra {
 
 namespace {
@@ -19,7 +21,12 @@ void quadr_append(rt::fmat<double> POLY, int& NP, double PX, double PY) {
     POLY(2, NP) = PY;
 }
 
+// Also a cell with a corner value or a level that is not a finite number: it has no place in
+// any band, and the walk round it would not end as a walk round finite values does.
 bool quadr_outside(rt::fvec<const double> F, double FLO, double FHI) {
+    if (!std::isfinite(FLO) || !std::isfinite(FHI)) return true;
+    for (int k = 1; k <= 4; ++k)
+        if (!std::isfinite(F(k))) return true;
     bool below = true, above = true;
     for (int k = 1; k <= 4; ++k) {
         below = below && F(k) < FLO;

@@ -276,9 +276,12 @@ void refuse(const std::string& path, const std::string& why, bool form_hint) {
 
 }  // namespace
 
-void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows) {
+void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows,
+                      std::vector<char>* families) {
     const long last_element = nrelin + 2L * kMaxTre;
-    std::vector<char> seen_family(kMaxTre + 1, 0), row_used(kMaxElements + 1, 0);
+    std::vector<char> own_families, row_used(kMaxElements + 1, 0);
+    std::vector<char>& seen_family = families ? *families : own_families;
+    seen_family.assign(kMaxTre + 1, 0);
     std::vector<int> stack;
     order.clear();
     rows.clear();

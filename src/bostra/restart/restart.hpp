@@ -91,8 +91,10 @@ DumpFileFault write_dump_file(std::string_view NAME, const std::function<void()>
 // The active elements of a stored tree (nrelin initial elements, NRELEM active ones, the
 // family table TREE) in the order of nelcon, with the nickname row findno gives each. Throws
 // DumpError unless the walk meets exactly NRELEM elements, every family at most once and below
-// its own father, and rows within the table that no two elements share.
-void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows);
+// its own father, and rows within the table that no two elements share. FAMILIES, when given,
+// receives a mark (1) for each family of the tree, by family number (0 to 7750).
+void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int>& order, std::vector<int>& rows,
+                      std::vector<char>* families = nullptr);
 
 // The record layer on the dump unit, in the form of ciunfor. wrbuf: code -1 (or -2) starts a
 // new file; codes -1 and 1 store the integer IVAL, -2 and 2 the real RVAL; 0 writes out the

@@ -1,13 +1,18 @@
 // run_flow_dialogue: the EXECUTE dialogue, its branches and the time loop of the flow run.
 #include "bostra/usertg1/flow_driver.hpp"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "bostra/commons/ceqsys.hpp"
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/elem_services.hpp"
 #include "bostra/commons/flow_blocks.hpp"
 #include "bostra/commons/flow_services.hpp"
 #include "bostra/commons/solve_blocks.hpp"
+#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/dbutil2/node_walk.hpp"
 #include "bostra/restart/restart.hpp"
 #include "bostra/usertg1/flowdump.hpp"
 #include "bostra/usertg1/step.hpp"
@@ -47,6 +52,35 @@ int flow_driver_answer(const FlowQuestion& q) {
     return answer;
 }
 
+// A density below this is no gas: the state functions stop there (convert).
+constexpr double kFlowDriverLeastDensity = static_cast<double>(1.0E-30F);
+
+// The first value of UOLD or UNEW, in the walk of the active elements, that is not a finite
+// number, or the first density at a vertex that is no gas: a line naming the element, the node
+// and the value; empty when the state is sound.
+std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW) {
+    std::string found;
+    walk_nodes([&](int node, int NEL) {
+        if (!found.empty()) return;
+        int NROW = 0;
+        findno(NEL, NROW);
+        bool vertex = false;
+        for (int j = 1; j <= 4; ++j) vertex = vertex || celem.nick(j, NROW) / 100 == node;
+        bool first = true;
+        for (int L = cnode.NADRES(node); L != 0 && found.empty(); L = cnu.NU(L), first = false)
+            for (const auto& [U, which] : {std::pair{UNEW, "UNEW"}, std::pair{UOLD, "UOLD"}})
+                for (int k = 1; k <= kMaxEquations && found.empty(); ++k) {
+                    const double v = U(L, k);
+                    const bool bad = !std::isfinite(v) || (vertex && first && k == 1 && v < kFlowDriverLeastDensity);
+                    if (bad)
+                        found = " ** ELEMENT " + std::to_string(NEL) + ", NODE " + std::to_string(node) + ": COMPONENT " +
+                                std::to_string(k) + " OF " + which + " = " + rt::fmt::real(v) +
+                                (std::isfinite(v) ? ", A DENSITY OF NO GAS **" : ", NOT A FINITE NUMBER **");
+                }
+    });
+    return found;
+}
+
 // What one EXECUTE keeps between its questions and its steps.
 struct FlowRun {
     rt::fmat<double> UOLD, UNEW;
@@ -60,10 +94,23 @@ struct FlowRun {
     double GMRESEPS = 0;
     int IAVE = 0;
     int dump_switch = 1;
+    // The dump that holds the last state of this EXECUTE (empty: none written yet).
+    std::string last_dump = {};
 
     int ICU() const { return static_cast<int>(UOLD.ld()); }
 
-    void dump(std::string_view NAME) { dumpout3(UOLD, UNEW, ICU(), NAME); }
+    void dump(std::string_view NAME) {
+        dumpout3(UOLD, UNEW, ICU(), NAME);
+        last_dump = NAME;
+    }
+
+    // A state, time or time step that no step can go on from ends the run before anything of
+    // it is dumped: the dumps keep the last sound state.
+    [[noreturn]] void unsound(const std::string& what) {
+        const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
+                                                   : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
+        rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
+    }
 
     // The end of a branch that did what it was asked.
     [[noreturn]] void done() { ffld::sstop_done(kFlowDriverName); }
@@ -133,7 +180,8 @@ void FlowRun::restart() {
     }
     if (IUNFOR == 4) {
         dumpin4(UNEW, ICU, kTape1);
-        dumpin4(UOLD, ICU, kTape2);
+        // Side by side only when both hold one mesh.
+        dumpin4(UOLD, ICU, kTape2, true);
         D.menu(UOLD, UNEW);
         done();
     }
@@ -243,8 +291,12 @@ void FlowRun::one_step(int NSTEP) {
     const double DTOLD = ctime_.DT;
     if (IUPDT == 2) new_time_step();
     flow_driver_values("DT, DTOLD =", ctime_.DT, DTOLD);
+    if (!(ctime_.DT > 0) || !std::isfinite(ctime_.DT))
+        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **");
     step2(UOLD, UNEW, ISOLVER, GMRESEPS);
     ceqsys.NREQNS = 4;
+    if (!std::isfinite(ctime_.TIME)) unsound(" ** THE TIME = " + rt::fmt::real(ctime_.TIME) + " IS NOT A FINITE NUMBER **");
+    if (const std::string bad = flow_driver_unsound(UOLD, UNEW); !bad.empty()) unsound(bad);
     int NCOUNT = 0, NELNUM = 0;
     double DIFFMAX = 0, DIFFTOT = 0, DIFFSTRESS = 0, STRESSMAX = 0;
     testcon(UOLD, UNEW, EPSCON, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
@@ -335,6 +387,14 @@ void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowD
     flow_driver_line("PROCEED - 0,  DUMPIN - 1, IANS=?");
     int IANS = 0;
     ffld::readi("IANS", IANS);
+    // Only a conversion of the dumps runs without a mesh in the data base; every other road
+    // works on it (a restart keeps its initial elements' neighbours).
+    const bool conversion = IANS != 0 && (ciunfor.IUNFOR == 1 || ciunfor.IUNFOR == 2);
+    if (!conversion && (cdata.NRELEM < 1 || cdata.nrelin < 1)) {
+        rt::note_failure();
+        ffld::ffldou(0, 2, " ** NO MESH IN THE DATA BASE: THE FLOW RUN NEEDS ONE (GEOMETRY OR RECOVER) **");
+        return;
+    }
     if (IANS != 0)
         run.restart();
     else

@@ -36,7 +36,9 @@ struct FlowDialogue {
 };
 
 // The whole dialogue and the time loop on UOLD and UNEW (cuold's and cunew's arrays); returns
-// when the answer to "MORE ITERATIONS" is 0.
+// when the answer to "MORE ITERATIONS" is 0. Without a mesh in the data base only a conversion
+// of the dumps runs: any other answer to IANS and IUNFOR says so and returns at once, and the
+// run then ends with status 1.
 void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowDialogue& D);
 
 // bostra's dialogue of navsto1_stud.

@@ -18,10 +18,19 @@ void dumpout3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string
 // numbered afresh from 1 in element order, the others chained free up to 8000. The whole file
 // is read and checked before anything changes; a missing, short, damaged or foreign file ends
 // the run with a message naming it, stored tables beyond this program's with "THE STORED DATA
-// TOO LARGE - STOP IN DUMPIN"; both with status 1.
+// TOO LARGE - STOP IN DUMPIN"; both with status 1. So does a dump whose content no flow run
+// writes, with one message naming the first item at fault: a count or table word outside its
+// table or not agreeing with what the dump holds, a nickname that names no node or names one
+// otherwise than the elements before it, a node twice in one element, a chain of locations
+// that does not fit its node's order, TIME or DT negative or not finite, a value that is not
+// finite, a density at a vertex below 1.0E-30, or another number of initial elements than the
+// mesh in memory has (the dump keeps that mesh's neighbours).
 void dumpin3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string_view NAME);
 
-// As dumpin3, but U receives the second value of each stored pair (the writer's UNEW).
-void dumpin4(rt::fmat<double> U, int ICU, std::string_view NAME);
+// As dumpin3, but U receives the second value of each stored pair (the writer's UNEW). With
+// SAME_MESH the dump must hold the mesh in memory as a dump read before left it (the same
+// elements, nicknames, node places and number of locations), so that the values of both lie
+// in one numbering; another mesh is refused in the same way.
+void dumpin4(rt::fmat<double> U, int ICU, std::string_view NAME, bool SAME_MESH = false);
 
 }  // namespace bostra

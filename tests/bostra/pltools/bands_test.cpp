@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -87,6 +88,31 @@ TEST(Quadr1, Cases) {
     EXPECT_EQ(low.F(2), 2.0);
     EXPECT_EQ(low.NP, 5);  // corners 1 and 2, the crossings of 3 on edges 2 and 3, corner 4
     EXPECT_EQ(low.POLY(1, 1), 0.0);
+}
+
+// A cell with a corner value or a level that is not a finite number lies in no band: nothing
+// is drawn and no point or level-line piece is written (a walk round NaN corners would cross
+// every edge and write more pieces than SEG holds).
+TEST(Quadr1, NonFiniteValuesOrLevelsLieInNoBand) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Quad F;
+        double FLO, FHI;
+    };
+    const Case cases[] = {
+        {{nan, nan, nan, nan}, 1, 3}, {{2, nan, 2, 2}, 1, 3}, {{2, 2, inf, 2}, 1, 3},
+        {{2, 2, 2, -inf}, 1, 3},      {{2, 2, 2, 2}, nan, 3}, {{2, 2, 2, 2}, 1, inf},
+    };
+    for (const Case& c : cases) {
+        const Band b = band(kUnitX, kUnitY, c.F, c.FLO, c.FHI);
+        EXPECT_EQ(b.NP, 0);
+        EXPECT_EQ(b.NSEG, 0);
+        int NP = -1;
+        rt::Arr2<double, 2, 8> POLY;
+        bostra::quadr(rt::fvec<const double>(kUnitX.data(), 4), rt::fvec<const double>(kUnitY.data(), 4),
+                      rt::fvec<const double>(c.F.data(), 4), c.FLO, c.FHI, NP, POLY.view());
+        EXPECT_EQ(NP, 0);
+    }
 }
 
 // Random convex cells and level tables: the band polygons of consecutive bands tile the cell,

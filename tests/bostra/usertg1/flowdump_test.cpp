@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,26 @@ struct FlowDump : test::DumpTest {
     }
 };
 
+// Makes the random values of fill_dump_values a state a flow run can write: TIME and DT not
+// negative, the densities at the vertices (their first locations) those of a gas. The other
+// values keep their extremes.
+void physical_state() {
+    ctime_.TIME = std::fabs(ctime_.TIME);
+    ctime_.DT = std::fabs(ctime_.DT);
+    int NEL = 0;
+    for (int e = 1; e <= cdata.NRELEM; ++e) {
+        NEL = nelcon(NEL);
+        int row = 0;
+        findno(NEL, row);
+        for (int k = 1; k <= 4; ++k) {
+            const int node = celem.nick(k, row) / 100;
+            if (node < 1 || cnode.NADRES(node) == 0) continue;
+            for (double* rho : {&cuold.UOLD(cnode.NADRES(node), 1), &cunew.UNEW(cnode.NADRES(node), 1)})
+                if (!(*rho >= 1.0e-30)) *rho = 1 + std::fabs(*rho);
+        }
+    }
+}
+
 // An L refined at random, node orders up to 8: hanging vertices, constrained mid-sides of
 // every order, anisotropic families; different random values in UOLD and UNEW everywhere.
 test::BostraMesh flow_state(std::uint32_t seed) {
@@ -52,6 +73,7 @@ test::BostraMesh flow_state(std::uint32_t seed) {
     std::mt19937 rng(seed);
     mesh.refine_randomly(rng, 30);
     test::fill_dump_values(rng);
+    physical_state();
     return mesh;
 }
 
@@ -177,6 +199,7 @@ TEST_F(FlowDump, ASharedNodeIsWrittenOnceANodeWithoutLocationsAtEverySlot) {
     mesh.hand_over();
     std::mt19937 rng(3);
     test::fill_dump_values(rng);
+    physical_state();
     // The vertex node shared by both elements: slot 2 of element 1, slot 1 of element 2.
     int row = 0;
     findno(1, row);
@@ -184,6 +207,7 @@ TEST_F(FlowDump, ASharedNodeIsWrittenOnceANodeWithoutLocationsAtEverySlot) {
     findno(1, row);
     const int lonely = celem.nick(3, row) / 100;  // also shared: top middle vertex
     cnode.NADRES(lonely) = 0;
+    cdata.nrdof -= 1;  // its location is no longer counted
     out("TAPE1", kBinary);
     const auto r = test::check_flow_dump(items_of("TAPE1"), false, cuold.UOLD.view(), cunew.UNEW.view());
     EXPECT_EQ(r.faults, "");
@@ -210,6 +234,7 @@ TEST_F(FlowDump, TwoDumpsOfOneMeshReadIntoOneNumbering) {
     std::mt19937 rng(99);
     for (int L = 1; L <= kMaxDofs; ++L)
         for (int c = 1; c <= 4; ++c) cunew.UNEW(L, c) = test::wide(rng, 5);
+    physical_state();
     const auto second = node_values(false);
     out("TAPE2", kBinary);
     cuold = {};
@@ -299,6 +324,7 @@ TEST_F(FlowDump, SmallerTablesAppendToTheStoredFreeChains) {
     std::mt19937 rng(21);
     mesh.refine_randomly(rng, 6);
     test::fill_dump_values(rng);
+    physical_state();
     const int K = cdata.NRFAM;  // families 1..K are in use, taken in order
     ASSERT_GT(K, 0);
     ASSERT_NE(ctree.family(1, K), 0);
