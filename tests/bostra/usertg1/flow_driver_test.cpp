@@ -22,6 +22,7 @@
 #include "bostra/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
+#include "support/evaluator.hpp"
 #include "support/bostra_blocks.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
@@ -63,6 +64,7 @@ struct Navsto1 : ::testing::Test {
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         test::reset_bostra_blocks();
+        test::reset_evaluator();  // no user variables left by another test (ALPHA would scale the state)
         bostra::cflags = {};
         bostra::cdec = {};
         bostra::cstep2 = {};
