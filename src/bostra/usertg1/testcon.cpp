@@ -26,8 +26,9 @@ void testcon_worst(const gutil::Trace& t, rt::fmat<const double> UOLD, rt::fmat<
         ffld::readi("IWS", IWS);
         if (IWS == 0) break;
         if (IWS == 1) {
+            // The display reads refinement entries, 100 x element + kind: kind 0 marks the element.
             rt::Arr1<int, 1> LIST;
-            LIST(1) = NELNUM;
+            LIST(1) = 100 * NELNUM;
             flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LIST).view(), 1);
         }
     }

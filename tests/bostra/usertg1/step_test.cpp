@@ -400,8 +400,8 @@ TEST_F(FlowStep, TestconCountsStrictlyAboveEpsconAndNamesTheWorstElement) {
 // test goes on) and prints its old and new values and their difference.
 TEST_F(FlowStep, TestconTraceShowsTheWorstElement) {
     test::Project p("case1", "IWS=1\nIWS=0\n");
-    bostra::flow_services().diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int>, int) {
-        rt::term_write(" THE ERROR DISPLAY");
+    bostra::flow_services().diserr1 = [](rt::fvec<const int>, int, rt::fvec<const int> RE, int NRE) {
+        rt::term_write(" THE ERROR DISPLAY OF ENTRY " + std::to_string(NRE > 0 ? RE(1) : 0));
     };
     auto mesh = test::BostraMesh::rectangle(2, 1, {0, 0});
     mesh.hand_over();
@@ -417,7 +417,7 @@ TEST_F(FlowStep, TestconTraceShowsTheWorstElement) {
         << term.output();
     EXPECT_EQ(NELNUM, 2);
     EXPECT_TRUE(test::in_order(term.output(), {" TESTCON :NELNUM         = 2", " DISPLAY THE WORST ELEMENT ? IWS=0/1",
-                                               " THE ERROR DISPLAY",
+                                               " THE ERROR DISPLAY OF ENTRY 200",
                                                " DISPLAY THE WORST ELEMENT ? IWS=0/1", "UELOLD", "UELNEW",
                                                " TESTCON :UELDIFF ( 3, 4)= 0.5"}))
         << term.output();
