@@ -29,8 +29,12 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool ends_token(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
+// The token as a message shows it: at most 40 characters, control bytes (a binary file's,
+// or an escape sequence that would act on the terminal) as '?'.
 std::string shown(std::string_view t) {
     std::string s(t.substr(0, 40));
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     if (t.size() > 40) s += "...";
     return "'" + s + "'";
 }

@@ -678,6 +678,9 @@ TEST(ListRead, RefusesMalformedValues) {
         {"1,,2", "missing between commas"}, {"1 2.5", "expected an integer"}, {"1 x", "expected an integer"},
         {"3*0", "repeat counts"},           {"1 /", "unexpected '/'"},          {"1 99999999999", "out of range"},
         {"1 2", "end of file"},
+        // What cannot be shown on a terminal (escape sequences, other control bytes of a binary
+        // file) is shown as '?'.
+        {"1 \x1b[2Jx\x07\x7f", "found '?[2Jx?" "?'"},
     };
     for (const auto& c : cases) {
         int a = 0, b = 0, d = 0;
