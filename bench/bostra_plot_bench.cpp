@@ -22,19 +22,19 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/csetf.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/commons/pltmap_blocks.hpp"
-#include "bostra/commons/pltools_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/mgtools/mgtools.hpp"
-#include "bostra/pltmap/map3d.hpp"
-#include "bostra/pltmap/pltmap.hpp"
-#include "bostra/pltools/elvalues.hpp"
-#include "bostra/usertg0/artcoord.hpp"
+#include "bostra/database/dbase21/csetf.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/plots/pltmap/pltmap_blocks.hpp"
+#include "bostra/display/independ/pltools_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/plots/pltmap/map3d.hpp"
+#include "bostra/plots/pltmap/pltmap.hpp"
+#include "bostra/plots/pltools/elvalues.hpp"
+#include "bostra/menus/usertg0/artcoord.hpp"
 #include "runtime/units.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 
@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 // The mesh: NX x NY squares, the first SPLITS split into four, then the first SECOND of the
 // active elements split into four again; the field x + 2 y in component 1.
 void build(int NX, int NY, int SPLITS, int SECOND) {
-    test::reset_bostra_blocks();
+    bostra::reset_run_state();
     auto mesh = test::BostraMesh::rectangle(NX, NY, {0, 0});
     mesh.hand_over();
     std::vector<std::pair<int, int>> cuts;

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/restart/restart.hpp"
-#include "bostra/usertg1/flowdump.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/restart/restart.hpp"
+#include "bostra/flow/usertg1/flowdump.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace {

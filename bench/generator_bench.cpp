@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/cbcons.hpp"
-#include "bostra/commons/idfc.hpp"
-#include "bostra/mgdriver/mgdriver.hpp"
-#include "bostra/mgtools/mgtools.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/generator/mgtools/cbcons.hpp"
+#include "bostra/generator/mgtools/idfc.hpp"
+#include "bostra/generator/mgdriver/mgdriver.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/project.hpp"
 
 namespace {
@@ -31,7 +31,7 @@ struct Times {
 };
 
 Times run(int n) {
-    test::reset_bostra_blocks();
+    bostra::reset_run_state();
     bostra::cnodix = {};
     bostra::idfc = {};
     bostra::locals = {};

@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/profile.hpp"
-#include "bostra/constrn2/constrn2.hpp"
-#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/menus/main/profile.hpp"
+#include "bostra/database/constrn2/constrn2.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 

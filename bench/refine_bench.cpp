@@ -22,14 +22,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/node_blocks.hpp"
-#include "bostra/commons/solve_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/dbase2o/dbase2o.hpp"
-#include "bostra/elem/elem.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/database/dbase2o/node_blocks.hpp"
+#include "bostra/database/dbase21/solve_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/dbase2o/dbase2o.hpp"
+#include "bostra/flow/elem/elem.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"

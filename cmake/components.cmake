@@ -1,12 +1,17 @@
 # Every folder under src/ (and src/narvel/, src/bostra/) that holds a CMakeLists.txt is
-# one component (the tests' folders are added by fe2d_add_test_folders, below).
+# one component (the tests' folders are added by fe2d_add_test_folders, below); a folder
+# without one only groups components (src/bostra/flow/, ...) and is searched in turn.
 # They are added in sorted order so that the build does not depend on listing order.
 function(fe2d_add_children dir)
   file(GLOB children RELATIVE ${dir} ${dir}/*)
   list(SORT children)
   foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt)
+    if(NOT IS_DIRECTORY ${dir}/${child})
+      continue()
+    elseif(EXISTS ${dir}/${child}/CMakeLists.txt)
       add_subdirectory(${dir}/${child})
+    else()
+      fe2d_add_children(${dir}/${child})
     endif()
   endforeach()
 endfunction()
@@ -196,7 +201,7 @@ function(fe2d_batch_tests name labels environment)
 endfunction()
 
 # The shared components: the folders below the program folders (src/narvel, src/bostra with
-# its solver driver src/bostra/intfcfs, src/quenby). A library of a shared folder links only
+# its solver driver src/bostra/flow/intfcfs, src/quenby). A library of a shared folder links only
 # libraries of shared folders; since linking a library also passes on its include root, this
 # keeps the program headers out of shared code as well. Checked once every library exists.
 set(FE2D_SHARED_FOLDERS runtime ffld gutil evalexp blas mutil surfs graph_interf)

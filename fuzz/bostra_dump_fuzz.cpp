@@ -13,11 +13,11 @@
 #include <random>
 #include <string>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/restart/restart.hpp"
-#include "bostra/restart/dump_fixture.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/restart/restart.hpp"
+#include "bostra/database/restart/dump_fixture.hpp"
 #include "support.hpp"
 #include "support/bostra_mesh.hpp"
 

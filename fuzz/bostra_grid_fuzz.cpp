@@ -3,9 +3,9 @@
 // active elements in tree order with their rows, neighbours, boundary codes and node points,
 // and the solution arrays exchanged and printed. Every file must be refused with a message,
 // stop with a PARAMETER message, or give a mesh that these walks can use.
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/dbutil2/dbutil2.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/dbutil2/dbutil2.hpp"
 #include "ffld/reader.hpp"
 #include "support.hpp"
 

@@ -3,9 +3,9 @@
 // read whole is walked as the users of the mesh walk it: the active elements in tree order with
 // their rows, neighbours and node points. Every file must be refused with a message, leaving
 // the data base as it was, or give a mesh these walks can use.
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/mgdriver/mgdriver.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "ffld/reader.hpp"
 #include "support.hpp"
 

@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/profile.hpp"
-#include "bostra/main/main_menu.hpp"
+#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/main/main_menu.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support.hpp"

@@ -4,7 +4,7 @@
 // menus and the module menu, with an include file and an EVAL file at hand (and INCLUDE of
 // missing files), continuation lines, expressions and history commands. The terminal answers
 // the project prompt and a few halts and pauses, then ends.
-#include "bostra/main/main_menu.hpp"
+#include "bostra/menus/main/main_menu.hpp"
 #include "support.hpp"
 
 namespace {

@@ -5,14 +5,14 @@
 // table's and some beyond it), the second the depth of the menu path (bits 0 and 1) and a
 // monochrome display (bit 2); the rest are the events. Every input must give lines, messages or a stop of
 // the run, never a fault.
-#include "bostra/commons/config_blocks.hpp"
-#include "bostra/commons/iwindo.hpp"
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/commons/window_blocks.hpp"
-#include "bostra/independ/plot.hpp"
-#include "bostra/usertg1/usertg1.hpp"
-#include "bostra/window/menu_table.hpp"
-#include "bostra/window/window.hpp"
+#include "bostra/display/independ/config_blocks.hpp"
+#include "bostra/display/independ/iwindo.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
+#include "bostra/display/window/menu_table.hpp"
+#include "bostra/display/window/window.hpp"
 #include "ffld/reader.hpp"
 #include "support.hpp"
 #include "xg_events.hpp"

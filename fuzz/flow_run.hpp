@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/flow_blocks.hpp"
-#include "bostra/commons/solve_blocks.hpp"
-#include "bostra/commons/step_blocks.hpp"
-#include "bostra/main/main_menu.hpp"
-#include "bostra/restart/restart.hpp"
-#include "bostra/submesh/submesh.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/database/dbase21/solve_blocks.hpp"
+#include "bostra/flow/usertg1/step_blocks.hpp"
+#include "bostra/menus/main/main_menu.hpp"
+#include "bostra/database/restart/restart.hpp"
+#include "bostra/iterative/submesh/submesh.hpp"
 #include "support.hpp"
 
 namespace fuzz::flow {

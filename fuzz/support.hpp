@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "bostra/commons/profile.hpp"
-#include "bostra/commons/window_blocks.hpp"
-#include "bostra/window/window.hpp"
+#include "bostra/menus/main/profile.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/window/window.hpp"
 #include "evalexp/blocks.hpp"
 #include "evalexp/tables.hpp"
 #include "ffld/card.hpp"
@@ -28,7 +28,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/project.hpp"
 
 namespace fuzz {
@@ -66,7 +66,7 @@ inline void reset_blocks(Program program) {
     evalexp::b3a = {};
     evalexp::b4 = {};
     evalexp::b5 = {};
-    test::reset_bostra_blocks();
+    bostra::reset_run_state();
     gutil::cdbg = {};
     gutil::cdbg1 = {};
     narvel::cinout = {};

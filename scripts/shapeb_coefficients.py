@@ -2,7 +2,7 @@
 """Derives the constants of the residual estimator's enriched functions and writes them as C++
 source.
 
-Usage: scripts/shapeb_coefficients.py > src/bostra/hpint2/shapeb_coefficients.hpp
+Usage: scripts/shapeb_coefficients.py > src/bostra/estimators/hpint2/shapeb_coefficients.hpp
 Needs python3-sympy (a few minutes); the build does not (the generated header is committed).
 
 With w_d(t) = t^d - 1 (d even) or t^d - t (d odd):

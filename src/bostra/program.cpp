@@ -1,6 +1,6 @@
 // bostra (and quenby, built from this same file): compressible flow on adaptive quadrilateral meshes.
-#include "bostra/commons/profile.hpp"
-#include "bostra/main/main_menu.hpp"
+#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/main/main_menu.hpp"
 #include "runtime/stop.hpp"
 
 int main() {

@@ -1,7 +1,7 @@
 // adapth_stud: quenby's h-adaptation step of the flow run, its display questions answered with
 // the field IWS=.
-#include "bostra/usertg1/flow_post.hpp"
-#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/flow/usertg1/flow_post.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
 #include "ffld/readers.hpp"
 
 namespace bostra {

@@ -1,9 +1,9 @@
 // endpl: the end of a plot (quenby's: in COMMAND mode the plot's window is closed after one
 // key press or click in it).
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/commons/window_blocks.hpp"
-#include "bostra/independ/plot.hpp"
-#include "bostra/laser/laser.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/display/laser/laser.hpp"
 
 namespace bostra {
 

@@ -1,7 +1,7 @@
 // errestbj: quenby's error of every active element of the flow solution, traced with the
 // number of active elements, the loop count, the element and the error.
-#include "bostra/usertg0/element_errors.hpp"
-#include "bostra/usertg0/usertg0.hpp"
+#include "bostra/menus/usertg0/element_errors.hpp"
+#include "bostra/menus/usertg0/usertg0.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 

@@ -1,6 +1,6 @@
 // mdrtit: the title block of a plot (quenby's: without the user stamp).
-#include "bostra/independ/plot.hpp"
-#include "bostra/pltools/pltools.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/plots/pltools/pltools.hpp"
 
 namespace bostra {
 

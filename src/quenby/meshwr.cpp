@@ -1,5 +1,5 @@
 // meshwr: quenby's flow mesh menu, whose PLOT asks for its labels on a line of its own.
-#include "bostra/usertg0/meshwr.hpp"
+#include "bostra/menus/usertg0/meshwr.hpp"
 
 namespace bostra {
 

@@ -1,7 +1,7 @@
 // navsto1_stud: quenby's driver of the flow run: its store questions are answered with the
 // field IWS=, and the stop for an adaptation chosen after a block is worded its own way.
-#include "bostra/usertg1/flow_driver.hpp"
-#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/flow/usertg1/flow_driver.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
 
 namespace bostra {
 

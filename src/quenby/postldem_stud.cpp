@@ -1,7 +1,7 @@
 // postldem_stud: quenby's post-processing menu of the flow run, its listing ending with ADAPTH
 // (END is accepted all the same).
-#include "bostra/usertg1/flow_post.hpp"
-#include "bostra/usertg1/usertg1.hpp"
+#include "bostra/flow/usertg1/flow_post.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
 
 namespace bostra {
 

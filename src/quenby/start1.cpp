@@ -1,8 +1,8 @@
 // start1: the start of a plot (quenby's: in COMMAND mode every plot typed at the terminal opens
 // a window of its own, which its endpl closes).
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/commons/window_blocks.hpp"
-#include "bostra/independ/plot.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/independ/plot.hpp"
 
 namespace bostra {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/profile.hpp"
-#include "bostra/window/window.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/menus/main/profile.hpp"
+#include "bostra/display/window/window.hpp"
 #include "evalexp/compiler.hpp"
 #include "evalexp/evalexp.hpp"
 #include "evalexp/machine.hpp"

@@ -91,6 +91,17 @@ std::vector<std::vector<std::string>> cycles(const Tree& T) {
 
 }  // namespace
 
+const GroupOrder& program_groups() {
+    // bostra's groups, top first: the menus drive everything; the plots draw what the flow,
+    // the estimators and the generator leave; the estimators run the flow's elements and the
+    // iterative solver's patches; the generator builds the data base's mesh; the flow steps
+    // through the iterative or the frontal solver; the display (plot layer, PostScript, menu
+    // window) reads the data base's mesh; the data base is the ground.
+    static const GroupOrder g = {
+        {"bostra", {"menus", "plots", "estimators", "generator", "flow", "iterative", "display", "database"}}};
+    return g;
+}
+
 const std::set<std::string>& shared_components() {
     static const std::set<std::string> s = {"runtime", "blas", "ffld", "gutil", "evalexp", "mutil", "surfs", "graph_interf"};
     return s;
@@ -126,7 +137,29 @@ Tree read_tree(const fs::path& ROOT) {
     return T;
 }
 
-std::vector<std::string> faults(const Tree& T) {
+namespace {
+
+// Where component C sits in a grouped program: the program, the group and its rank (0 at the
+// top), or an empty program when C is not under a grouped program.
+struct Place {
+    std::string program, group;
+    int rank = -1;
+};
+
+Place place_of(const GroupOrder& GROUPS, const std::string& c) {
+    const std::string program = top_of(c);
+    const auto g = GROUPS.find(program);
+    if (g == GROUPS.end() || c == program) return {};
+    const std::string rest = c.substr(program.size() + 1);
+    Place p{program, rest.substr(0, rest.find('/'))};
+    const auto at = std::find(g->second.begin(), g->second.end(), p.group);
+    if (at != g->second.end()) p.rank = static_cast<int>(at - g->second.begin());
+    return p;
+}
+
+}  // namespace
+
+std::vector<std::string> faults(const Tree& T, const GroupOrder& GROUPS) {
     std::vector<std::string> out;
     auto example = [&](const std::string& a, const std::string& b) { return T.edges.at({a, b}).front(); };
 
@@ -154,10 +187,28 @@ std::vector<std::string> faults(const Tree& T) {
             out.push_back("numerical kernel src/" + a + " includes src/" + b + " (" + why.front() + ")");
     }
 
+    // The groups of a grouped program: each arrow goes to the folder's own group or below.
+    for (const auto& [edge, why] : T.edges) {
+        const Place a = place_of(GROUPS, edge.first), b = place_of(GROUPS, edge.second);
+        if (!a.program.empty() && a.program == b.program && a.rank >= 0 && b.rank >= 0 && b.rank < a.rank)
+            out.push_back("src/" + edge.first + " of group " + a.group + " includes src/" + edge.second + " of group " +
+                          b.group + ", which is above it (" + why.front() + ")");
+    }
+    for (const std::string& c : T.components) {
+        const Place p = place_of(GROUPS, c);
+        if (p.program.empty()) continue;
+        if (p.rank < 0)
+            out.push_back("src/" + c + " is not in one of " + p.program + "'s groups");
+        else if (c == p.program + "/" + p.group)
+            out.push_back("src/" + c + " is a group of " + p.program + " and builds nothing itself");
+    }
+
     for (const std::string& c : T.components) {
         auto libs = T.libraries.count(c) ? T.libraries.at(c) : std::vector<std::string>{};
         const auto exes = T.executables.count(c) ? T.executables.at(c) : std::vector<std::string>{};
         std::string name = c;
+        if (const Place p = place_of(GROUPS, c); p.rank >= 0 && c != p.program + "/" + p.group)
+            name = p.program + "/" + c.substr(c.rfind('/') + 1);  // the program and the leaf
         std::replace(name.begin(), name.end(), '/', '_');
         // Beside its executable a program folder may keep NAME_variants: the object library of
         // the routines in which the program differs from its twin, linked only by its program

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/commons/pltools_blocks.hpp"
-#include "bostra/independ/plot.hpp"
-#include "bostra/pltools/pltools.hpp"
-#include "bostra/window/window.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/pltools_blocks.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/plots/pltools/pltools.hpp"
+#include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
 #include "runtime/units.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/project.hpp"
 
 namespace {
 
 TEST(QuenbyTitle, NoStampAndNoRequestForTheUserName) {
     test::reset_ffld_blocks();
-    test::reset_bostra_blocks();
+    bostra::reset_run_state();
     bostra::cident = {};
     bostra::cplotrec = {};
     bostra::cplotrec.on = true;
@@ -42,7 +42,7 @@ TEST(QuenbyTitle, NoStampAndNoRequestForTheUserName) {
     EXPECT_EQ(bostra::clmap.MAP, 2);
 
     bostra::cplotrec = {};
-    test::reset_bostra_blocks();
+    bostra::reset_run_state();
 }
 
 }  // namespace

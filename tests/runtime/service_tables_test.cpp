@@ -13,14 +13,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "bostra/commons/coeff_services.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/estimator_plot_services.hpp"
-#include "bostra/commons/flow_services.hpp"
-#include "bostra/commons/generator_blocks.hpp"
-#include "bostra/commons/post_services.hpp"
-#include "bostra/independ/plot.hpp"
+#include "bostra/flow/elem/coeff_services.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/menus/usertg0/estimator_plot_services.hpp"
+#include "bostra/iterative/submesh/flow_services.hpp"
+#include "bostra/database/dbase2o/generator_blocks.hpp"
+#include "bostra/plots/pltmap/post_services.hpp"
+#include "bostra/display/independ/plot.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/services.hpp"

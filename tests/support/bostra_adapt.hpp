@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace test::adapt {

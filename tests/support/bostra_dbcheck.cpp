@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/generator_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase2o/generator_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
 #include "runtime/stop.hpp"
 
 namespace test {

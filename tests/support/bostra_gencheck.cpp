@@ -7,12 +7,12 @@
 #include <sstream>
 #include <utility>
 
-#include "bostra/commons/cbcons.hpp"
-#include "bostra/commons/celem0.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/generator_blocks.hpp"
-#include "bostra/commons/idfc.hpp"
-#include "bostra/mgtools/mgtools.hpp"
+#include "bostra/generator/mgtools/cbcons.hpp"
+#include "bostra/generator/mgtools/celem0.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase2o/generator_blocks.hpp"
+#include "bostra/generator/mgtools/idfc.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
 
 namespace test {
 

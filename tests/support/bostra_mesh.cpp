@@ -6,10 +6,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/csetf.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/csetf.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
 
 namespace test {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/constrn2/constrn2.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/dbutil2/node_walk.hpp"
-#include "bostra/submesh/submesh.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/constrn2.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/dbutil2/node_walk.hpp"
+#include "bostra/iterative/submesh/submesh.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"

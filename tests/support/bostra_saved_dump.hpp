@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/restart/restart.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/restart/restart.hpp"
 #include "support/tempdir.hpp"
 
 namespace test {

@@ -6,11 +6,11 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/flow/elem/elem.hpp"
 #include "runtime/units.hpp"
 #include "support/dense_ref.hpp"
 

@@ -16,10 +16,10 @@
 #include <functional>
 #include <vector>
 
-#include "bostra/commons/bound_blocks.hpp"
-#include "bostra/commons/coeff_services.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_blocks.hpp"
+#include "bostra/flow/usertg1/bound_blocks.hpp"
+#include "bostra/flow/elem/coeff_services.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/flow/elem/elem_blocks.hpp"
 
 namespace test {
 

@@ -1,9 +1,9 @@
 // Test support: a fresh expression evaluator as bostra starts it: empty tables and store, its
 // services installed, the number of equations read from ceqsys, the system variables entered.
-// Tests that include this link evalexp and bostra_commons.
+// Tests that include this link evalexp and bostra_main.
 #pragma once
 
-#include "bostra/commons/ceqsys.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
 #include "evalexp/blocks.hpp"
 #include "evalexp/evalexp.hpp"
 #include "evalexp/tables.hpp"

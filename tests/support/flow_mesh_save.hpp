@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/cbound.hpp"
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/restart/restart.hpp"
+#include "bostra/database/dbase21/cbound.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/database/restart/restart.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/flow_services.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/iterative/submesh/flow_services.hpp"
 #include "ffld/card.hpp"
 
 namespace test {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "bostra/commons/flow_blocks.hpp"
-#include "bostra/usertg2/usertg2.hpp"
+#include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/flow/usertg2/usertg2.hpp"
 
 namespace test {
 

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/bound_blocks.hpp"
-#include "bostra/commons/ceqsys.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/elem_services.hpp"
-#include "bostra/commons/flow_blocks.hpp"
-#include "bostra/commons/flow_services.hpp"
-#include "bostra/commons/flow_tools_blocks.hpp"
-#include "bostra/commons/node_blocks.hpp"
-#include "bostra/commons/solve_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem.hpp"
+#include "bostra/flow/usertg1/bound_blocks.hpp"
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/iterative/submesh/flow_services.hpp"
+#include "bostra/menus/usertg0/flow_tools_blocks.hpp"
+#include "bostra/database/dbase2o/node_blocks.hpp"
+#include "bostra/database/dbase21/solve_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/flow/elem/elem.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/flow_state.hpp"
@@ -97,7 +97,7 @@ struct FlowToolTest : ::testing::Test {
     void SetUp() override {
         project = std::make_unique<Project>("case1", "");
         ffld::cinout.IN = ffld::cinout.ITERM;
-        reset_bostra_blocks();
+        bostra::reset_run_state();
         reset_sets();
         gutil::cdbg = {};
         gutil::cdbg1 = {};

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/dbase21/dbase21.hpp"
-#include "bostra/elem/elem.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/flow/elem/elem.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/config_blocks.hpp"
-#include "bostra/commons/dbase_blocks.hpp"
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/independ/plot.hpp"
-#include "bostra/mgtools/mgtools.hpp"
+#include "bostra/display/independ/config_blocks.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
 #include "gutil/dbg.hpp"
-#include "support/bostra_blocks.hpp"
+#include "bostra/menus/main/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/project.hpp"
 
@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<rt::TerminalRedirect> term;
 
     void SetUp() override {
-        reset_bostra_blocks();
+        bostra::reset_run_state();
         project = std::make_unique<Project>("case1", "");
         std::filesystem::create_directories("print");
         bostra::csets();
@@ -58,7 +58,7 @@ protected:
         term.reset();
         bostra::cplotrec = {};
         project.reset();
-        reset_bostra_blocks();
+        bostra::reset_run_state();
         unsetenv("UNAME");
     }
 };

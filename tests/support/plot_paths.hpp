@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bostra/commons/plot_blocks.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
 #include "support/plot_file.hpp"
 
 namespace test {

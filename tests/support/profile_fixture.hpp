@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/commons/cprofi.hpp"
-#include "bostra/commons/plot_blocks.hpp"
-#include "bostra/mgtools/mgtools.hpp"
+#include "bostra/generator/mgtools/cprofi.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
 
 namespace test {
 

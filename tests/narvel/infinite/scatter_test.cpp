@@ -1,11 +1,8 @@
 // The cylinder-scattering example solved with its ring of infinite elements, the program run
-// in-process (in a child process of its own, so that every run starts from fresh state): the
-// tangential trace of E and the multiplier agree on the circle whether taken from the finite
+// in-process (each run from narvel's blocks reset to their start): the tangential trace of E and the multiplier agree on the circle whether taken from the finite
 // or the infinite elements, the error against the exact scattered field falls as the orders
 // and the radial order rise, radial order 0 solves, and a ring element broken in two is solved again with the ring that follows it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -22,6 +19,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "narvel/constraints/logic.hpp"
 #include "narvel/solve/solve.hpp"
+#include "narvel/driver/run_state.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/elements/exact.hpp"
 #include "narvel/elements/integrals.hpp"
@@ -177,7 +175,7 @@ void traces(Measures& m) {
 
 // The example with middle orders ORDER (e.g. "33") and the ring answer RING, solved; with
 // BREAK_KIND 1 or 2 the first element is then broken horizontally or vertically and solved
-// again. Runs in a child process.
+// again.
 Measures run(const std::string& order, const std::string& ring, int break_kind = 0, const std::string& cells = "1 1",
              const std::string& radius = "1.5", std::string* stop_output = nullptr) {
     test::TempDir dir;
@@ -194,48 +192,34 @@ Measures run(const std::string& order, const std::string& ring, int break_kind =
     // A conductivity in the figure of rectangle 3, whose outer side lies on the ring.
     if (stop_output) input.replace(input.find("0.0 (1.0,0.0) (1.0,0.0)   material of rectangle 3"), 3, "0.5");
     test::write_file("files/input", input);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        Measures m;
-        {
-            rt::TerminalRedirect term("2.0\n" + ring + "\nSOLVE\n4\n180\nSOLVE\nEND\n");
-            m.status = test::stop_status([] {
-                narvel::install_profile();
-                narvel::MAIN();
-            });
-            if (m.status == 0) {
+    // A fresh run in this process: every block as at start-up, the files of the last run closed.
+    narvel::reset_run_state();
+    Measures m;
+    {
+        rt::TerminalRedirect term("2.0\n" + ring + "\nSOLVE\n4\n180\nSOLVE\nEND\n");
+        m.status = test::stop_status([] {
+            narvel::install_profile();
+            narvel::MAIN();
+        });
+        if (m.status == 0) {
+            m.error = relative_error();
+            traces(m);
+            if (break_kind > 0) {
+                narvel::breakq2(1, break_kind);
+                narvel::solve1();
+                m.solves_after_break = 1;
                 m.error = relative_error();
                 traces(m);
-                if (break_kind > 0) {
-                    narvel::breakq2(1, break_kind);
-                    narvel::solve1();
-                    m.solves_after_break = 1;
-                    m.error = relative_error();
-                    traces(m);
-                }
-                m.rings = narvel::infelm.NRINFELEM;
-            } else {
-                std::ofstream("out.txt") << term.output();
             }
+            m.rings = narvel::infelm.NRINFELEM;
+        } else if (stop_output) {
+            *stop_output = term.output();
+        } else {
+            ADD_FAILURE() << term.output();
         }
-        std::ofstream f("measures.txt");
-        f.precision(17);
-        f << m.status << ' ' << m.rings << ' ' << m.error << ' ' << m.trace << ' ' << m.ptrace << ' ' << m.scale << ' '
-          << m.solves_after_break << ' ' << m.viainterp << '\n';
-        f.close();
-        _exit(0);
     }
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    Measures m;
-    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the child ended abnormally";
-    std::istringstream in(test::read_file("measures.txt"));
-    in >> m.status >> m.rings >> m.error >> m.trace >> m.ptrace >> m.scale >> m.solves_after_break >> m.viainterp;
-    if (stop_output && fs::exists("out.txt"))
-        *stop_output = test::read_file("out.txt");
-    else if (m.status != 0 && fs::exists("out.txt"))
-        ADD_FAILURE() << test::read_file("out.txt");
+    rt::units().close_all();
+    rt::units().clear_failures();
     return m;
 }
 

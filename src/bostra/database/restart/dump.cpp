@@ -1,0 +1,93 @@
+// dump: the STORAGE menu (menu 35). SAVE writes the dump of the data base, RECOVER reads one
+// back; FILE=name chooses the file data/NAME instead of the project's dump, UNFORM the text
+// form instead of direct access.
+#include <string>
+
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/restart/restart.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/readers.hpp"
+#include "ffld/units.hpp"
+#include "runtime/ftext.hpp"
+
+namespace bostra {
+
+namespace {
+
+constexpr int kStorageMenu = 35;
+
+bool field1(std::string_view KEY) {
+    int found = 0;
+    ffld::chkfld(KEY, 1, found);
+    return found == 1;
+}
+
+bool on_line(std::string_view KEY, int& NEXT) {
+    int NHITS = 0;
+    ffld::findop(KEY, NHITS, NEXT);
+    return NHITS > 0;
+}
+
+void log() { ffld::outcom(ffld::cinout.ILOG); }
+
+}  // namespace
+
+void dump() {
+    const int topic = cmode.ICUST == 1 ? 30 : 21;
+    log();
+    ffld::iodati.INDENT += 3;
+    for (;;) {
+        int ierr = 0;
+        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, kStorageMenu, ierr);
+        if (field1("?")) {
+            ffld::help(topic);
+            continue;
+        }
+        if (field1("END")) {
+            ffld::iodati.INDENT -= 3;
+            log();
+            return;
+        }
+        if (field1("H")) {
+            ffld::history();
+            if (ffld::cbinrec.IUNWIND == 1) {
+                ffld::iodati.INDENT -= 3;
+                return;
+            }
+            continue;
+        }
+        std::string name(rt::trim(ffld::cflnam.NAME(4).str()));
+        if (int next = 0; on_line("FILE", next)) {
+            if (ffld::card_type(next) != ffld::kWord) {
+                ffld::ffldou(15, 2, "** FILE NAME UNREADABLE ** ");
+                continue;
+            }
+            name = "data/" + std::string(rt::trim(ffld::card_word(next).str()));
+        }
+        int unform = 0;
+        ciunfor.IUNFOR = on_line("UNFORM", unform) ? 1 : 0;
+        if (field1("SAVE")) {
+            dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
+        } else if (field1("RECOVER")) {
+            dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
+        } else {
+            if (!menu_mode())
+                for (const char* line : {" OPTIONS ARE:", " ", "SAVE,{FILE=FILENAME}    SAVE DATA STRUCTURE",
+                                         "RECOVER,{FILE=FILENAME} RECOVER DATA STRUCTURE",
+                                         "END,{FILE=FILENAME}     END OF MODULE"})
+                    ffld::ffldou(0, 5, line);
+            else if (ierr == 0)
+                ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
+            continue;
+        }
+        if (ffld::cbinrec.IUNWIND == 1) {
+            ffld::iodati.INDENT -= 3;
+            return;
+        }
+        log();
+    }
+}
+
+}  // namespace bostra

@@ -1,0 +1,129 @@
+// bcoef1, bcoef2: the outward normal at a corner where two sides of the same boundary meet, the
+// average of the normals of the two sides.
+#include <cmath>
+#include <utility>
+
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/flow/elem/elem.hpp"
+#include "ffld/messages.hpp"
+
+namespace bostra {
+
+namespace {
+
+// Side S of an element with the node coordinates XNOD as its three points: the first vertex,
+// the side node and the last vertex, counter-clockwise round the element.
+void bcoef_side_points(rt::fmat<const double> XNOD, int S, rt::Arr2<double, 2, 3>& P) {
+    const int nodes[3] = {S, S + 4, S % 4 + 1};
+    for (int m = 1; m <= 3; ++m) {
+        P(1, m) = XNOD(1, nodes[m - 1]);
+        P(2, m) = XNOD(2, nodes[m - 1]);
+    }
+}
+
+}  // namespace
+
+void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG) {
+    IFLAG = 0;
+    rt::Arr1<int, 8> NEIG, KIND, KINDM;
+    rt::Arr2<double, 2, 9> XNOD, XNODM;
+    neigbr(NEL, NEIG);
+    decod2(NEL, 4, KIND);
+    nodcor(NEL, XNOD.view());
+    const int ISPREV = (IS + 2) % 4 + 1, ISNEXT = IS % 4 + 1;
+    const double T1 = IS <= 2 ? T : -T;
+    rt::Arr2<double, 2, 3> P1, P2;
+    bcoef_side_points(std::as_const(XNOD).view(), IS, P1);
+
+    // The side that continues the boundary beyond the corner: on the same element, or side IS
+    // of the neighbour M across the side that meets the corner.
+    auto neighbours_side = [&](int M) {
+        decod2(M, 4, KINDM);
+        if (KINDM(IS + 4) != KIND(IS + 4)) return false;
+        nodcor(M, XNODM.view());
+        bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
+        return true;
+    };
+    if (std::fabs(T1 + 1) < 1.0e-30) {
+        const int M = NEIG(ISPREV + 4) > 0 ? NEIG(ISPREV + 4) : NEIG(ISPREV);
+        if (M <= 0) {
+            // The kinds of the two sides are compared.
+            if (KIND(ISPREV) != KIND(IS)) return;
+            bcoef_side_points(std::as_const(XNOD).view(), ISPREV, P2);
+        } else if (!neighbours_side(M)) {
+            return;
+        }
+        IFLAG = 1;
+        bcoef2(std::as_const(P2).view(), std::as_const(P1).view(), XN, YN);
+    } else if (std::fabs(T1 - 1) < 1.0e-30) {
+        const int M = NEIG(ISNEXT);
+        if (M <= 0) {
+            // The boundary numbers of the two sides are compared.
+            if (KIND(ISNEXT + 4) != KIND(IS + 4)) return;
+            bcoef_side_points(std::as_const(XNOD).view(), ISNEXT, P2);
+        } else if (!neighbours_side(M)) {
+            return;
+        }
+        IFLAG = 1;
+        bcoef2(std::as_const(P1).view(), std::as_const(P2).view(), XN, YN);
+    }
+}
+
+void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double& XN, double& YN, int& IFLAG) {
+    IFLAG = 0;
+    const double T1 = IS <= 2 ? T : -T;
+    const bool start = std::fabs(T1 + 1) < 1.0e-30, end = std::fabs(T1 - 1) < 1.0e-30;
+    if (!start && !end) return;
+    rt::Arr1<int, 8> NEIG, KIND, KINDM;
+    rt::Arr2<double, 2, 9> XNOD;
+    neigbr(NEL, NEIG);
+    decod2(NEL, 4, KIND);
+    nodcor(NEL, XNOD.view());
+    const int ISPREV = (IS + 2) % 4 + 1, ISNEXT = IS % 4 + 1;
+    rt::Arr2<double, 2, 3> P1, P2;
+    bcoef_side_points(std::as_const(XNOD).view(), IS, P1);
+    // The boundary side beyond the corner: the next (or previous) side of the same element, or
+    // side IS of the neighbour across it.
+    const int S = start ? ISPREV : ISNEXT;
+    const int M = start ? (NEIG(ISPREV + 4) > 0 ? NEIG(ISPREV + 4) : NEIG(ISPREV)) : NEIG(ISNEXT);
+    if (M <= 0) {
+        if (!JOINS(KIND(S + 4))) return;
+        bcoef_side_points(std::as_const(XNOD).view(), S, P2);
+    } else {
+        decod2(M, 4, KINDM);
+        if (KINDM(IS + 4) == 0 || !JOINS(KINDM(IS + 4))) return;
+        rt::Arr2<double, 2, 9> XNODM;
+        nodcor(M, XNODM.view());
+        bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
+    }
+    IFLAG = 1;
+    if (start)
+        bcoef2(std::as_const(P2).view(), std::as_const(P1).view(), XN, YN);
+    else
+        bcoef2(std::as_const(P1).view(), std::as_const(P2).view(), XN, YN);
+}
+
+void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN) {
+    if (std::hypot(P1(1, 3) - P2(1, 1), P1(2, 3) - P2(2, 1)) > 1.0e-30) ffld::error_("BCOEF2");
+    rt::Arr1<double, 3> F, DE, DS;
+    lagr1d(1.0, F, DE);   // P1's tangent at its end
+    lagr1d(-1.0, F, DS);  // P2's tangent at its start
+    double nx = 0, ny = 0;
+    for (int side = 1; side <= 2; ++side) {
+        const rt::fmat<const double>& P = side == 1 ? P1 : P2;
+        const rt::Arr1<double, 3>& D = side == 1 ? DE : DS;
+        double tx = 0, ty = 0;
+        for (int m = 1; m <= 3; ++m) {
+            tx += D(m) * P(1, m);
+            ty += D(m) * P(2, m);
+        }
+        const double len = std::hypot(tx, ty);
+        nx += ty / len;
+        ny += -tx / len;
+    }
+    const double len = std::hypot(nx, ny);
+    XN = nx / len;
+    YN = ny / len;
+}
+
+}  // namespace bostra

@@ -1,0 +1,406 @@
+// run_flow_dialogue: the EXECUTE dialogue, its branches and the time loop of the flow run.
+#include "bostra/flow/usertg1/flow_driver.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/constrn2/elem_services.hpp"
+#include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/iterative/submesh/flow_services.hpp"
+#include "bostra/database/dbase21/solve_blocks.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/dbutil2/node_walk.hpp"
+#include "bostra/database/restart/restart.hpp"
+#include "bostra/flow/usertg1/flowdump.hpp"
+#include "bostra/flow/usertg1/step.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
+#include "bostra/flow/usertg2/usertg2.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/readers.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/trace.hpp"
+#include "runtime/format.hpp"
+#include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+constexpr std::string_view kFlowDriverName = "NAVSTO1";
+constexpr std::string_view kTape1 = "TAPE1";
+constexpr std::string_view kTape2 = "TAPE2";
+
+void flow_driver_line(std::string_view text) { rt::term_write(rt::fmt::free(text)); }
+
+template <class... T>
+void flow_driver_values(std::string_view text, const T&... v) {
+    rt::term_write(rt::fmt::free(text, v...));
+}
+
+int flow_driver_answer(const FlowQuestion& q) {
+    flow_driver_line(q.prompt);
+    int answer = 0;
+    if (q.name.empty())
+        ffld::readi0(answer);
+    else
+        ffld::readi(q.name, answer);
+    return answer;
+}
+
+// A density below this is no gas: the state functions stop there (convert).
+constexpr double kFlowDriverLeastDensity = static_cast<double>(1.0E-30F);
+
+// The first value of UOLD or UNEW, in the walk of the active elements, that is not a finite
+// number, or the first density at a vertex that is no gas: a line naming the element, the node
+// and the value; empty when the state is sound.
+std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const double> UNEW) {
+    std::string found;
+    walk_nodes([&](int node, int NEL) {
+        if (!found.empty()) return;
+        int NROW = 0;
+        findno(NEL, NROW);
+        bool vertex = false;
+        for (int j = 1; j <= 4; ++j) vertex = vertex || celem.nick(j, NROW) / 100 == node;
+        bool first = true;
+        for (int L = cnode.NADRES(node); L != 0 && found.empty(); L = cnu.NU(L), first = false)
+            for (const auto& [U, which] : {std::pair{UNEW, "UNEW"}, std::pair{UOLD, "UOLD"}})
+                for (int k = 1; k <= kMaxEquations && found.empty(); ++k) {
+                    const double v = U(L, k);
+                    const bool bad = !std::isfinite(v) || (vertex && first && k == 1 && v < kFlowDriverLeastDensity);
+                    if (bad)
+                        found = " ** ELEMENT " + std::to_string(NEL) + ", NODE " + std::to_string(node) + ": COMPONENT " +
+                                std::to_string(k) + " OF " + which + " = " + rt::fmt::real(v) +
+                                (std::isfinite(v) ? ", A DENSITY OF NO GAS **" : ", NOT A FINITE NUMBER **");
+                }
+    });
+    return found;
+}
+
+// What one EXECUTE keeps between its questions and its steps.
+struct FlowRun {
+    rt::fmat<double> UOLD, UNEW;
+    const FlowDialogue& D;
+    std::string PROBLEM = std::string(7, ' ');
+    double CFL = 0;
+    int IUPDT = 0;
+    int MAXTIME = 0;
+    double EPSCON = 0;
+    int ISOLVER = 1;
+    double GMRESEPS = 0;
+    int IAVE = 0;
+    int dump_switch = 1;
+    // The dump that holds the last state of this EXECUTE (empty: none written yet).
+    std::string last_dump = {};
+
+    int ICU() const { return static_cast<int>(UOLD.ld()); }
+
+    void dump(std::string_view NAME) {
+        dumpout3(UOLD, UNEW, ICU(), NAME);
+        last_dump = NAME;
+    }
+
+    // A state, time or time step that no step can go on from ends the run before anything of
+    // it is dumped: the dumps keep the last sound state.
+    [[noreturn]] void unsound(const std::string& what) {
+        const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
+                                                   : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
+        rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
+    }
+
+    // The end of a branch that did what it was asked.
+    [[noreturn]] void done() { ffld::sstop_done(kFlowDriverName); }
+
+    [[noreturn]] void store_in_tape1() {
+        dump_switch = 1;
+        dump(kTape1);
+        flow_driver_line("STORING IN TAPE1");
+        done();
+    }
+
+    void step_parameters() {
+        flow_driver_line("SET: ALPHA=?");
+        ffld::readr("ALPHA", ctgal2.ALPHA);
+        flow_driver_line("SET: BETA =?");
+        ffld::readr("BETA", ctime2.BETA);
+        flow_driver_line("SET ARTIFICIAL VISCOSITY FLAG: IVISCFL=1/2)");
+        ffld::readi("IVISCFL", cartvis.IVISCFL);
+        flow_driver_line("SET COEFFICIENT OF ART VISCOSITY: VISCOEFF=?");
+        ffld::readr("VISCOEFF", cartvisr.VISCOEFF);
+        flow_driver_line("SET ISUPG=0/1)");
+        // The element coefficients know the upwind choices 0 to 4 only.
+        ffld::readi_range("ISUPG", csupg.ISUPG, 0, 4);
+        flow_driver_line("SET ASUPG=?)");
+        ffld::readr("ASUPG", csupgr.ASUPG);
+        flow_driver_line("SET CFL = ?");
+        ffld::readr("CFL", CFL);
+        ctime2.BETA1 = 1 - ctime2.BETA;
+        flow_driver_line("SET NOPENAL=0/1");
+        flow_driver_line("SET EPSPENAL=?");
+        ffld::readi("NOPENAL", cpenal.NOPENAL);
+        ffld::readr("EPSPENAL", cpenal.EPSPENAL);
+    }
+
+    void new_time_step() {
+        double DTNEW = 0;
+        timestep(CFL, UNEW, DTNEW);
+        flow_driver_values("DTOLD=", ctime_.DT);
+        flow_driver_values("DTNEW=", DTNEW);
+        ctime_.DT = DTNEW;
+    }
+
+    void restart();
+    void fresh_start();
+    void loop_parameters();
+    void time_loop();
+    void one_step(int NSTEP);
+};
+
+void FlowRun::restart() {
+    const int ICU = this->ICU();
+    auto& IUNFOR = ciunfor.IUNFOR;
+    if (IUNFOR == 2) {
+        IUNFOR = 0;
+        dumpin3(UOLD, UNEW, ICU, kTape1);
+        IUNFOR = 1;
+        flow_driver_line("dumping out...");
+        dump(kTape2);
+        done();
+    }
+    if (IUNFOR == 1) {
+        dumpin3(UOLD, UNEW, ICU, kTape1);
+        IUNFOR = 0;
+        flow_driver_line("dumping out...");
+        dump(kTape2);
+        done();
+    }
+    if (IUNFOR == 4) {
+        dumpin4(UNEW, ICU, kTape1);
+        // Side by side only when both hold one mesh.
+        dumpin4(UOLD, ICU, kTape2, true);
+        D.menu(UOLD, UNEW);
+        done();
+    }
+    dumpin3(UOLD, UNEW, ICU, kTape1);
+    flow_driver_line("INITIAL CONVERGENCE TEST...");
+    int NCOUNT = 0, NELNUM = 0;
+    double DIFFMAX = 0, DIFFTOT = 0, DIFFSTRESS = 0, STRESSMAX = 0;
+    testcon(UOLD, UNEW, 0.0, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
+    flow_driver_values("DIFFMAX,DIFFTOT,NELNUM =", DIFFMAX, DIFFTOT, NELNUM);
+    testcons(UNEW, DIFFSTRESS, STRESSMAX);
+    flow_driver_values("DIFFSTRESS, STRESSMAX = ", DIFFSTRESS, STRESSMAX);
+
+    step_parameters();
+
+    flow_driver_line("INTRODUCE EXTRA REFINEMENTS ALONG THE WALL ? ");
+    flow_driver_line("IREFIN= (1-YES)");
+    int IREFIN = 0;
+    ffld::readi("IREFIN", IREFIN);
+    if (IREFIN == 1) {
+        flow_services().testep4();
+        if (flow_driver_answer(D.store) == 1) store_in_tape1();
+    }
+
+    int IADAPT = 0;
+    if (D.older) {
+        D.menu(UOLD, UNEW);
+        flow_driver_line("ADAPT OR PROCEED: IADAPT=(1/0)");
+        ffld::readi("IADAPT", IADAPT);
+    } else if (D.menu(UOLD, UNEW) == 1) {
+        IADAPT = 1;
+    } else {
+        flow_driver_line("type @");
+        ffld::readi("IADAPT", IADAPT);
+    }
+    if (IADAPT == 1) {
+        D.adapt(UOLD, UNEW);
+        if (flow_driver_answer(D.store) == 1) store_in_tape1();
+    } else if (IADAPT == 2) {
+        flow_services().adaptb(UOLD, UNEW);
+        if (flow_driver_answer(D.store_after_adaptb) == 1) store_in_tape1();
+    }
+
+    flow_driver_line(D.older ? "update timestep ? (IUPDT=1 - yes)" : "type @");
+    ffld::readi("IUPDT", IUPDT);
+    if (IUPDT == 1) new_time_step();
+    if (D.older) flow_driver_line("SET NUMBER OF ITERATIONS: MAXTIME=?");
+}
+
+void FlowRun::fresh_start() {
+    flow_driver_line("INTRODUCE INITIAL REFINEMENTS ? ( INIREF=1 -YES )");
+    int INIREF = 0;
+    ffld::readi("INIREF", INIREF);
+    if (INIREF == 1) {
+        D.menu(UOLD, UNEW);
+        flow_services().testep4();
+        D.menu(UOLD, UNEW);
+        if (flow_driver_answer(D.store_after_initial) == 1) {
+            flow_driver_line("INITIATING SOLUTION VECTOR...");
+            initcon(UOLD, UNEW);
+            ctime_.TIME = 0;
+            dump_switch = 1;
+            flow_driver_line("STORING IN TAPE1...");
+            dump(kTape1);
+            done();
+        }
+    }
+    initcon(UOLD, UNEW);
+    // The run starts at time 0 with the initial state.
+    ctime_.TIME = 0;
+    step_parameters();
+    timestep(CFL, UNEW, ctime_.DT);
+    flow_driver_values("DTNEW=", ctime_.DT);
+    if (D.older) {
+        D.menu(UOLD, UNEW);
+        flow_driver_line("SET NUMBER OF ITERATIONS: MAXTIME=?");
+        return;
+    }
+    while (D.menu(UOLD, UNEW) == 1) {
+        flow_driver_line("you cannot adapt: must SOLVE first!");
+        ffld::pause_();
+    }
+    flow_driver_line("type @");
+}
+
+void FlowRun::loop_parameters() {
+    ffld::readi("MAXTIME", MAXTIME);
+    flow_driver_line("SET EPSCON=?");
+    ffld::readr("EPSCON", EPSCON);
+    flow_driver_line("FRONTAL OR JACOBI, OR JACOBI-LINEAR");
+    flow_driver_line("ISOLVER= (1/2)");
+    ffld::readi("ISOLVER", ISOLVER);
+    flow_driver_line("ACCURACY GMRESEPS=?");
+    ffld::readr("GMRESEPS", GMRESEPS);
+    flow_driver_line("AVERAGING IAVE=(1-YES)");
+    ffld::readi("IAVE", IAVE);
+}
+
+void FlowRun::one_step(int NSTEP) {
+    rt::term_write(" " + std::string(53, '-'));
+    rt::term_write("");
+    rt::term_write("");
+    rt::term_write(rt::fmt::X(30) + rt::fmt::A(PROBLEM, 8));
+    rt::term_write("");
+    rt::term_write("");
+    flow_driver_values("TIME STEP NUMBER = ", NSTEP);
+    if (IAVE == 1) transfa(UOLD, UNEW);
+    const double DTOLD = ctime_.DT;
+    if (IUPDT == 2) new_time_step();
+    flow_driver_values("DT, DTOLD =", ctime_.DT, DTOLD);
+    if (!(ctime_.DT > 0) || !std::isfinite(ctime_.DT))
+        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **");
+    step2(UOLD, UNEW, ISOLVER, GMRESEPS);
+    ceqsys.NREQNS = 4;
+    if (!std::isfinite(ctime_.TIME)) unsound(" ** THE TIME = " + rt::fmt::real(ctime_.TIME) + " IS NOT A FINITE NUMBER **");
+    if (const std::string bad = flow_driver_unsound(UOLD, UNEW); !bad.empty()) unsound(bad);
+    int NCOUNT = 0, NELNUM = 0;
+    double DIFFMAX = 0, DIFFTOT = 0, DIFFSTRESS = 0, STRESSMAX = 0;
+    testcon(UOLD, UNEW, EPSCON, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
+    flow_driver_values("DIFFMAX,DIFF/DT,NELNUM =", DIFFMAX, DIFFMAX / ctime_.DT, NELNUM);
+    testcons(UNEW, DIFFSTRESS, STRESSMAX);
+    flow_driver_values("DIFFSTRESS, STRESSMAX = ", DIFFSTRESS, STRESSMAX);
+    // Convergence is reported, never acted on: the block runs to its end.
+    if (NCOUNT == 0) flow_driver_values("PROBLEM CONVERGED, DIFFMAX,NOTIMEST= ", DIFFMAX, NSTEP);
+    if (dump_switch == 1) {
+        dump_switch = 2;
+        dump(kTape2);
+        flow_driver_line("STORING IN TAPE2");
+    } else {
+        dump_switch = 1;
+        dump(kTape1);
+        flow_driver_line("STORING IN TAPE1");
+    }
+}
+
+void FlowRun::time_loop() {
+    // Blocks of MAXTIME steps, numbered from 1 in each block.
+    int NSTEP = 1;
+    for (;;) {
+        for (; NSTEP <= MAXTIME; ++NSTEP) one_step(NSTEP);
+        const int IADAPT = D.menu(UOLD, UNEW);
+        if (!D.older && IADAPT == 1) {
+            rt::term_write(" ");
+            rt::term_write(std::string(46, '~'));
+            rt::term_write(std::string(D.adapt_stop1));
+            rt::term_write(std::string(D.adapt_stop2));
+            rt::term_write(std::string(46, '_'));
+            rt::term_write(" ");
+            rt::stop_run(rt::kStatusOk, "adaptation needs a restart");
+        }
+        flow_driver_line("MORE ITERATIONS ? (maxtime=?)");
+        ffld::readi("MAXTIME", MAXTIME);
+        if (MAXTIME == 0) return;
+        // The first step of the new block runs whatever the count (a negative count runs one).
+        one_step(1);
+        NSTEP = 2;
+    }
+}
+
+int flow_driver_menu_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
+    int IADAPT = 0;
+    postldem_stud(UOLD, UNEW, IADAPT);
+    return IADAPT;
+}
+
+}  // namespace
+
+FlowDialogue flow_dialogue_stud() {
+    FlowDialogue d;
+    d.menu = flow_driver_menu_stud;
+    d.adapt = adapth_stud;
+    d.store = {"STORE NEW MESH? 0/1", ""};
+    d.store_after_adaptb = {"STORE NEW MESH: IWS=(0/1)", "IWS"};
+    // The refinements in a box of a fresh start are stored on the same question as those of a
+    // restart.
+    d.store_after_initial = d.store;
+    d.adapt_stop1 = "STOP. For adaptivity you must restart program!";
+    d.adapt_stop2 = "Use then:  deck_r  (instead of deck).";
+    return d;
+}
+
+void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowDialogue& D) {
+    FlowRun run{UOLD, UNEW, D};
+
+    gutil::read_breakpoint_names();
+    if (gutil::cdbg1.NRBREAKS > 0) {
+        flow_driver_line("SET BREAKPOINTS");
+        gutil::Trace::when("EXECUTE", true).value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
+    }
+    flow_driver_line("set IUNFOR = ?");
+    ffld::readi("IUNFOR", ciunfor.IUNFOR);
+
+    ceqsys.NREQNS = 4;
+    ceqsys.MAXNREQNS = 4;
+    cdec.IDEC = 1;
+
+    flow_driver_line("SPECIFY THE PROBLEM (CHAR*7):");
+    flow_driver_line("SET: PROBLEM=?");
+    ffld::readc("PROBLEM", run.PROBLEM);
+    matcone();
+    matconv();
+    flow_driver_line("SET BUFFER LENGTH, LENBUF=?");
+    ffld::readi("LENBUF", cbuff31.LENBUF);
+    flow_driver_line("PROCEED - 0,  DUMPIN - 1, IANS=?");
+    int IANS = 0;
+    ffld::readi("IANS", IANS);
+    // Only a conversion of the dumps runs without a mesh in the data base; every other road
+    // works on it (a restart keeps its initial elements' neighbours).
+    const bool conversion = IANS != 0 && (ciunfor.IUNFOR == 1 || ciunfor.IUNFOR == 2);
+    if (!conversion && (cdata.NRELEM < 1 || cdata.nrelin < 1)) {
+        rt::note_failure();
+        ffld::ffldou(0, 2, " ** NO MESH IN THE DATA BASE: THE FLOW RUN NEEDS ONE (GEOMETRY OR RECOVER) **");
+        return;
+    }
+    if (IANS != 0)
+        run.restart();
+    else
+        run.fresh_start();
+    run.loop_parameters();
+    run.time_loop();
+}
+
+}  // namespace bostra

@@ -1,0 +1,159 @@
+// The pieces the flow run's post-processing menus share.
+#include "bostra/flow/usertg1/flow_menu.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bostra/iterative/submesh/flow_services.hpp"
+#include "bostra/display/window/menu.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/readers.hpp"
+#include "ffld/units.hpp"
+#include "runtime/format.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+namespace {
+
+// The words of the plot kinds 1 to 8.
+constexpr std::array<std::string_view, 8> kFlowMenuKinds = {"TRIDIM", "TWODIM",   "PROFILE", "MESH",
+                                                            "VECTOR", "DUMPPROF", "DRPLOT",  "PROFILE2"};
+
+void flow_menu_plot(int ITY, rt::fmat<const double> U, int ICODE) {
+    auto& fs = flow_services();
+    if (ITY == kFlowTridim) fs.mapc3dwr(U, ICODE);
+    if (ITY == kFlowTwodim) fs.mapcnc(U, ICODE);
+    if (ITY == kFlowProfile) fs.drprof(U, ICODE);
+}
+
+void flow_menu_unew_line(rt::fmat<const double> UNEW) {
+    rt::term_write(rt::fmt::free("unew in postlem:"));
+    const long n = UNEW.ld() < 5 ? UNEW.ld() : 5;
+    std::string line;
+    for (long i = 1; i <= n; ++i) line += rt::fmt::free(UNEW(i, 4));
+    rt::term_write(line);
+}
+
+bool flow_menu_has(std::string_view KEY) {
+    int nhits = 0, next = 0;
+    ffld::findop(KEY, nhits, next);
+    return nhits > 0;
+}
+
+}  // namespace
+
+bool flow_derived(bool PROFILE, int ICASE) {
+    if ((ICASE >= 1 && ICASE <= 4) || (ICASE >= 6 && ICASE <= 8) || ICASE == 12 || ICASE == 13) return true;
+    return PROFILE && ICASE >= 14 && ICASE <= 18;
+}
+
+int flow_component(int ICASE) {
+    switch (ICASE) {
+        case 5: return 1;
+        case 9: return 2;
+        case 10: return 3;
+        case 11: return 4;
+        default: return 0;
+    }
+}
+
+void flow_plot_quantity(int ITY, int IWHAT, int ICASE, int K, rt::fmat<const double> UOLD,
+                        rt::fmat<const double> UNEW) {
+    if (flow_derived(ITY == kFlowProfile, ICASE)) {
+        if (IWHAT == kFlowDifference) {
+            rt::term_write(rt::fmt::free("CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS"));
+            return;
+        }
+        const int code = -(100 + ICASE);
+        if (IWHAT == kFlowOldsol) flow_menu_plot(ITY, UOLD, code);
+        if (ITY == kFlowTwodim) flow_menu_unew_line(UNEW);
+        if (IWHAT == kFlowNewsol) flow_menu_plot(ITY, UNEW, code);
+        return;
+    }
+    if (IWHAT == kFlowOldsol) flow_menu_plot(ITY, UOLD, -K);
+    if (IWHAT == kFlowNewsol) flow_menu_plot(ITY, UNEW, -K);
+    if (IWHAT == kFlowDifference) {
+        // The difference is formed in an array of its own: UNEW stays as it is.
+        const long ld = UNEW.ld(), nc = UNEW.ncol();
+        std::vector<double> diff(UNEW.data(), UNEW.data() + ld * nc);
+        rt::fmat<double> D(diff.data(), ld, nc);
+        for (long L = 1; L <= ld; ++L) D(L, K) -= UOLD(L, K);
+        flow_menu_plot(ITY, std::as_const(D), -K);
+    }
+}
+
+int flow_line_kind(int ITY) {
+    for (std::size_t k = 0; k < kFlowMenuKinds.size(); ++k)
+        if (flow_menu_has(kFlowMenuKinds[k])) ITY = static_cast<int>(k) + 1;
+    return ITY;
+}
+
+int flow_line_solution(int IWHAT) {
+    if (flow_menu_has("OLDSOL")) IWHAT = kFlowOldsol;
+    if (flow_menu_has("NEWSOL")) IWHAT = kFlowNewsol;
+    if (flow_menu_has("NEWSOL-OLDSOL")) IWHAT = kFlowDifference;
+    return IWHAT;
+}
+
+bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
+    int nhits = 0, next = 0;
+    ffld::findop("NEL", nhits, next);
+    if (nhits == 0) return false;
+    const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
+    rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
+    if (!ACTIVE(NEL)) {
+        rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
+        return true;
+    }
+    // A refinement entry: 100 times the element, kind 0.
+    rt::Arr1<int, 1> LISTRE;
+    LISTRE(1) = 100 * NEL;
+    flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
+    return true;
+}
+
+FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP) {
+    if (menu::read(MENU) != 0) return FlowMenuLine::reread;
+    if (menu::field1("@") && flow_switch_input()) return FlowMenuLine::reread;
+    if (menu::field1("SWITCH")) {
+        rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
+        rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
+        SWAP();
+        return FlowMenuLine::relist;
+    }
+    if (menu::field1("?")) {
+        ffld::help(HELP);
+        return FlowMenuLine::relist;
+    }
+    if (menu::field1("END")) {
+        ffld::iodati.INDENT -= 3;
+        menu::log();
+        return FlowMenuLine::end;
+    }
+    if (menu::field1("H")) {
+        ffld::history();
+        return menu::unwinding() ? FlowMenuLine::replay : FlowMenuLine::relist;
+    }
+    return FlowMenuLine::other;
+}
+
+bool flow_switch_input() {
+    auto& io = ffld::cinout;
+    if (io.IN == io.ITERM)
+        io.IN = ffld::kDeckUnit;
+    else if (io.IN == ffld::kDeckUnit)
+        io.IN = io.ITERM;
+    else
+        return false;
+    rt::term_write(ffld::kReadingSwitched);
+    return true;
+}
+
+}  // namespace bostra

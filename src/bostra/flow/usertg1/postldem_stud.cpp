@@ -1,0 +1,11 @@
+// postldem_stud: bostra's post-processing menu of the flow run, its listing ending with END.
+#include "bostra/flow/usertg1/flow_post.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
+
+namespace bostra {
+
+void postldem_stud(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT) {
+    postldem_menu(UOLD, UNEW, IADAPT, PostldemDialogue{.list_end = true});
+}
+
+}  // namespace bostra

@@ -1,0 +1,30 @@
+// convert: the primitive variables of a flow state.
+#include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/flow/usertg2/usertg2.hpp"
+#include "ffld/messages.hpp"
+#include "runtime/format.hpp"
+#include "runtime/units.hpp"
+
+namespace bostra {
+
+void convert(rt::fvec<const double> CVECT, rt::fvec<double> UVECT) {
+    const double rho = CVECT(1);
+    // Not a number fails the test as well: it must not reach the fluxes.
+    if (!(rho >= kStateFloor)) {
+        rt::term_write(rt::fmt::free("NEGATIVE DENSITY!", rho));
+        ffld::sstop(0, "CONVERT");
+    }
+    const double m = CVECT(2), n = CVECT(3);
+    const double u = m / rho, v = n / rho;
+    double p = cmat1.W(2) * (CVECT(4) - (m * u + n * v) / 2);
+    if (p < kStateFloor) {
+        rt::term_write(rt::fmt::free("NEGATIVE PRESSURE! ", p));
+        p = kStateFloor;
+    }
+    UVECT(1) = rho;
+    UVECT(2) = u;
+    UVECT(3) = v;
+    UVECT(4) = p;
+}
+
+}  // namespace bostra

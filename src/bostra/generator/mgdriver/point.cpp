@@ -1,0 +1,93 @@
+// point: the POINT command, which places single nodes.
+#include <array>
+
+#include "bostra/database/dbase2o/generator_blocks.hpp"
+#include "bostra/generator/mgdriver/mgdriver.hpp"
+#include "bostra/generator/mgtools/frame.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "runtime/format.hpp"
+
+namespace bostra {
+
+namespace {
+
+const frame::Command kPointCommand{
+    .MENU = 31,
+    .TOPIC = 31,
+    .USAGE = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}",
+    .IJ_MISSING = 87,
+    .IJ_BOUNDS = 86,
+    .MISSING_IF_CLEAN = true,
+};
+
+// The points typed on the card itself after XY or RT; the numbers of the other options are
+// never read as coordinates. Returns the number of complete points, the last in AT.
+int card_points(frame::Values& F, std::array<double, 2>& AT) {
+    bool reading = false;
+    int points = 0, p = 0;
+    double first = 0.0;
+    for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
+        if (frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT")) {
+            F.MODE = ffld::iodatc.WORD(i) == "XY" ? frame::kCartesian : frame::kPolar;
+            reading = true;
+            p = 0;
+            continue;
+        }
+        if (!frame::number(i)) {
+            reading = false;
+            continue;
+        }
+        if (!reading) continue;
+        if (++p == 1) {
+            first = frame::value(i);
+            continue;
+        }
+        AT = F.MODE == frame::kPolar ? frame::polar_point(F, first, frame::value(i))
+                                     : frame::cartesian(F, first, frame::value(i));
+        p = 0;
+        ++points;
+    }
+    return points;
+}
+
+void inquire(int I, int J) {
+    int node = 0;
+    fref(I, J, cregio.IREG, node, 1);
+    const std::string at = rt::fmt::I(I, 3) + "," + rt::fmt::I(J, 3);
+    if (node == 0) {
+        ffld::ffldou(88, 2, "** NO NODE AT IJ=(" + at + ")");
+        return;
+    }
+    ffld::ffldou(0, 5, "(" + at + ")    X=" + rt::fmt::E(cnodet.XNOD(node), 14, 7) + " Y=" +
+                           rt::fmt::E(cnodet.YNOD(node), 14, 7));
+}
+
+void point_card(int& IBLOCK, frame::Values& F, int IERR) {
+    if (!frame::region()) return;
+    std::array<int, 4> ij{};
+    if (!frame::ij(kPointCommand, 2, IERR, ij)) return;
+    frame::cs(F);
+    frame::ps(F);
+    std::array<double, 2> at{};
+    const int points = card_points(F, at);
+    const int before = ccon.NGNOD;
+    if (points == 1) {
+        ++IBLOCK;
+        frame::define(ij[0], ij[1], at[0], at[1]);
+    } else if (points == 0 && frame::on_card("INQUIRE")) {
+        inquire(ij[0], ij[1]);
+        return;
+    }
+    frame::generated(before);
+    frame::log();
+}
+
+}  // namespace
+
+void point(int& IBLOCK) {
+    frame::level(kPointCommand, [&IBLOCK](frame::Values& F, int IERR) { point_card(IBLOCK, F, IERR); });
+}
+
+}  // namespace bostra

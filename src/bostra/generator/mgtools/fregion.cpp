@@ -1,0 +1,82 @@
+// The region table: fregion (define or look up a region named on the current card) and
+// cregion (reset).
+#include <cmath>
+#include <string>
+
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "runtime/format.hpp"
+
+namespace bostra {
+
+namespace {
+
+constexpr int kMaxRegionNumber = 20;
+
+// Defines the region by name or number; refused when the table is full.
+void define_region(const rt::Text8& NAME, int NUMBER, int& MODE) {
+    auto& r = cregio;
+    if (r.NREG >= kMaxRegions) {
+        const std::string what = NAME == rt::Text8() ? rt::fmt::I(NUMBER, 3) : " " + std::string(NAME.trimmed());
+        ffld::ffldou(0, 2, "** NO ROOM FOR REGION" + what + ": AT MOST" + rt::fmt::I(kMaxRegions, 3) + " REGIONS **");
+        MODE = 1;
+        return;
+    }
+    ++r.NREG;
+    r.REGNAM(r.NREG) = NAME;
+    r.REGNUM(r.NREG) = NUMBER;
+    r.IREG = r.NREG;
+    MODE = 0;
+}
+
+}  // namespace
+
+void fregion(int IFIELD, int& MODE) {
+    auto& r = cregio;
+    const bool present = IFIELD >= 1 && IFIELD <= ffld::iodati.NFIELD;
+    const int type = present ? ffld::iodati.ITYPE(IFIELD) : 0;
+    int number = 0;
+    rt::Text8 name;
+    if (type == ffld::kNumber) {
+        const double v = std::trunc(ffld::iodata.VALUE(IFIELD));
+        if (!(v >= 0.0 && v <= kMaxRegionNumber)) {
+            ffld::ffldou(128, 2, "** INVALID REGION NUMBER **");
+            MODE = 1;
+            return;
+        }
+        number = static_cast<int>(v);
+    } else if (type == ffld::kWord) {
+        name = ffld::iodatc.WORD(IFIELD);
+    } else {
+        ffld::ffldou(130, 2, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");
+        MODE = 1;
+        return;
+    }
+    if (MODE >= 0) {
+        define_region(name, number, MODE);
+        return;
+    }
+    for (int i = 1; i <= r.NREG && i <= kMaxRegions; ++i) {
+        const bool match = type == ffld::kNumber ? r.REGNUM(i) == number : r.REGNAM(i) == name;
+        if (!match) continue;
+        (MODE == kRegionSource ? r.IREGF : r.IREG) = i;
+        MODE = 0;
+        return;
+    }
+    ffld::ffldou(129, 2, "** UNKNOWN REGION **");
+    MODE = 1;
+    r.IREG = 1;
+}
+
+void cregion() {
+    auto& r = cregio;
+    r.REGNAM.fill(rt::Text8());
+    r.REGNUM.fill(0);
+    r.REGNAM(1) = rt::Text8("ONE");
+    r.REGNUM(1) = 1;
+    r.NREG = 1;
+    r.IREG = 1;
+}
+
+}  // namespace bostra

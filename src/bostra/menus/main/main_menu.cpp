@@ -1,0 +1,166 @@
+// bostra's start-up (inithp), the project prompt (datab) and the main menu.
+#include "bostra/menus/main/main_menu.hpp"
+
+#include "bostra/database/dbase21/ceqsys.hpp"
+#include "bostra/database/restart/cestdefs.hpp"
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase2o/generator_blocks.hpp"
+#include "bostra/display/independ/iwindo.hpp"
+#include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/database/constrn2/constrn2.hpp"
+#include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/flow/elem/elem.hpp"
+#include "bostra/display/independ/plot.hpp"
+#include "bostra/menus/main/mode.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/plots/pltmap/pltmap.hpp"
+#include "bostra/plots/pltools/pltools.hpp"
+#include "bostra/menus/standard/standard.hpp"
+#include "bostra/menus/usertg0/usertg0.hpp"
+#include "bostra/flow/usertg1/usertg1.hpp"
+#include "bostra/display/window/menu_table.hpp"
+#include "bostra/display/window/window.hpp"
+#include "evalexp/evalexp.hpp"
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/units.hpp"
+#include "runtime/stop.hpp"
+
+namespace bostra {
+
+namespace {
+
+bool field1(std::string_view key) {
+    int found = 0;
+    ffld::chkfld(key, 1, found);
+    return found == 1;
+}
+
+void option_list() {
+    ffld::ffldou(0, 5, "CURRENT OPTIONS ARE:");
+    ffld::ffldou(0, 5, " ");
+    ffld::ffldou(0, 5, " DATABASE    MANAGING FILES IN DATABASE");
+    ffld::ffldou(0, 5, " STANDARD    EXECUTE STANDARD PROBLEM MODULE");
+    ffld::ffldou(0, 5, " CUSTOM      EXECUTE CUSTOMIZED PROBLEM MODULE");
+    ffld::ffldou(0, 5, " END         END OF QORN");
+}
+
+}  // namespace
+
+void inithp() {
+    cflags = {};
+    cestdefs.IDEF(2) = 0;
+    cestdefs.IDEF(3) = 1;
+    cestdefs.IDEF(4) = 0;
+    wsize.WSIZE = 750;
+    ffld::unitno();
+    install_generator_services();
+    install_pltmap_plot_services();
+    install_window_services();
+    install_pltools_services();
+    install_dbase_services();
+    install_constrained_services();
+    install_elem_services();
+    install_flow_problem();
+    install_pltmap_flow_services();
+    install_usertg0_services();
+    evalexp::install_services();
+    evalexp::problem_services().nreqns = [] { return ceqsys.NREQNS; };
+    cnst();
+    cnsti();
+    cnsti1d();
+    mode();
+    evalexp::initeval();
+    blkmen();
+    cusmen();
+    if (menu_mode()) {
+        // The menu window: its state, the X window and the empty command window.
+        cxmin = {0, 1, 0, 1};
+        iwindo.IWIN(2) = 1;
+        iwindo.IWIN(4) = 0;
+        claser.IDEV(1) = 1;
+        opwind();
+        enable();
+        setscale();
+        drwind();
+    }
+    cmain.project_opened = false;
+}
+
+void datab() {
+    for (;;) {
+        ffld::ffldou(0, 5, " ENTER:     PROJECT_NAME  ");
+        int ierr = 0;
+        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
+        if (field1("END")) {
+            if (cmain.project_opened) return;
+            ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
+            ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
+            continue;
+        }
+        if (field1("?")) {
+            ffld::help(19);
+            continue;
+        }
+        // A name that cannot name the project's files is refused (with a message): ask again.
+        if (!ffld::project_answer_ok()) continue;
+        ffld::opfil();
+        cmain.project_opened = true;
+        return;
+    }
+}
+
+void main_program() {
+    inithp();
+    datab();
+    ffld::cbinrec.LASTREC = 0;
+    main_menu();
+}
+
+void main_menu() {
+    for (;;) {
+        ffld::iodati.INDENT = 1;
+        ffld::cbinrec.NEXT = 1;
+        ffld::cbinrec.IUNWIND = 0;
+        if (!menu_mode() && ffld::cinout.IN == ffld::cinout.ITERM) option_list();
+        for (;;) {
+            int ierr = 0;
+            ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
+            if (field1("END")) {
+                ffld::ffldou(20, 5, " QORN END OF SESSION");
+                // The window that COMMAND-mode plots left open waits for a key and closes
+                // (nothing happens when none is open).
+                closew();
+                rt::stop_run(rt::kStatusOk, "END");
+            }
+            if (field1("?")) {
+                ffld::help(18);
+                continue;
+            }
+            if (field1("H")) {
+                ffld::history();
+                if (ffld::cbinrec.IUNWIND == 1) break;
+                continue;
+            }
+            if (field1("DATABASE")) {
+                datab();
+            } else if (field1("STANDARD")) {
+                standard();
+            } else if (field1("CUSTOM")) {
+                custom();
+            } else {
+                if (menu_mode()) {
+                    if (ierr == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
+                } else {
+                    option_list();
+                }
+                continue;
+            }
+            if (ffld::cbinrec.IUNWIND == 1) break;
+        }
+    }
+}
+
+}  // namespace bostra

@@ -1,0 +1,50 @@
+// bostra's program profile: its card rules, its readers' blocks and units, its wording.
+#include "bostra/menus/main/profile.hpp"
+
+#include "ffld/card.hpp"
+#include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/units.hpp"
+#include "gutil/dbg.hpp"
+#include "gutil/kernel_services.hpp"
+#include "runtime/units.hpp"
+#include "surfs/control.hpp"
+
+namespace bostra {
+
+rt::Profile profile() {
+    rt::Profile p;
+    p.pause_prompt = "pause - type anything";
+    p.closing_report = ffld::report_stop;
+
+    p.cards.comment = '#';
+    p.cards.line_fields = ffld::kMaxLineFields;
+    p.cards.quoted_words = true;
+    p.cards.expressions = true;
+    p.cards.long_words_titled = true;
+
+    auto& a = p.answers;
+    a.read_card = [](int MENU, int& IERR) { ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, IERR); };
+    a.card = ffld::card_view(ffld::iodati, ffld::iodata, ffld::iodatc);
+    a.unit = &ffld::cinout.IN;
+    a.terminal = &ffld::cinout.ITERM;
+    a.script = ffld::kDeckUnit;
+    a.echo = &rt::kTerminalOut;
+    a.after_echo = [] { ffld::outcom(ffld::cinout.ILOG); };
+    a.fatal_unit = &ffld::kDeckUnit;  // a missing name in the deck ends the run
+
+    p.pivots.tri_title = " REDUCTION FAILED DUE TO SMALL PIVOT";
+    p.pivots.tri_row = "EQUATION NO.";
+
+    p.window.title = "Dolvane";
+    p.window.colour_failure_names_index = true;
+    return p;
+}
+
+void install_profile() {
+    rt::install_profile(profile());
+    gutil::install_kernel_services();
+    gutil::dbg_services().frontal_switches = [] { return surfs::surfc1.SWITCH.data(); };
+}
+
+}  // namespace bostra

@@ -1,0 +1,256 @@
+// solve: the SOLVE module of the module menu (menu 29) with its ITERATIVE sub-menu (menu 50).
+// Each choice solves at most once and returns to the module menu; a solve that the current
+// solution makes unnecessary is refused.
+#include <string>
+#include <string_view>
+
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/database/dbase21/solve_blocks.hpp"
+#include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/menus/standard/menu.hpp"
+#include "bostra/menus/standard/standard.hpp"
+#include "ffld/readers.hpp"
+
+namespace bostra {
+
+namespace {
+
+using ffld::iodati;
+
+constexpr int kSolveMenu = 29, kIterativeMenu = 50;
+constexpr int kFrontal = 1, kIterative = 3;
+
+// The defaults of a fresh ITERATIVE menu; EPS is the 32-bit constant 1.0E-4 widened.
+constexpr double kDefaultEps = static_cast<double>(1.0e-4f);
+
+bool solution_current() { return cflags.IFLAG(1) == 1; }
+int default_solver() { return cflags.IFLAG(3); }
+
+void unknown_option(int IERR) {
+    if (IERR == 0) ffld::ffldou(1, 2, "** UNKNOWN OPTION **");
+}
+
+void nothing_changed(std::string_view second) {
+    ffld::ffldou(155, 2, " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!");
+    ffld::ffldou(155, 2, second);
+}
+
+// One solve with CHOICE between the two progress lines.
+void solve_with(int CHOICE) {
+    ffld::ffldou(0, 5, " IN PROCESS OF CALCULATING NEW SOLUTION:");
+    getsoln(CHOICE);
+    ffld::ffldou(0, 5, " CALCULATIONS COMPLETE!");
+}
+
+// The options of the iterative method being edited.
+struct Options {
+    int method = 1;
+    int maxit = 100;
+    int accel = 1;
+    int freq = -1;
+    int print = 0;
+    double eps = kDefaultEps;
+};
+
+Options stored_options() {
+    Options o;
+    o.method = cslvdefs.ISLV(2);
+    o.maxit = cslvdefs.ISLV(3);
+    o.accel = cslvdefs.ISLV(4);
+    o.freq = cslvdefs.ISLV(5);
+    o.print = cslvdefs.ISLV(6);
+    o.eps = cslvdefs.RSLV(1);
+    return o;
+}
+
+void store(const Options& o) {
+    cslvdefs.ISLV(1) = 1;
+    cslvdefs.ISLV(2) = o.method;
+    cslvdefs.ISLV(3) = o.maxit;
+    cslvdefs.ISLV(4) = o.accel;
+    cslvdefs.ISLV(5) = o.freq;
+    cslvdefs.ISLV(6) = o.print;
+    cslvdefs.RSLV(1) = o.eps;
+}
+
+bool on_line(std::string_view KEY, int& NEXT) {
+    int NHITS = 0;
+    ffld::findop(KEY, NHITS, NEXT);
+    return NHITS > 0;
+}
+
+bool on_line(std::string_view KEY) {
+    int NEXT = 0;
+    return on_line(KEY, NEXT);
+}
+
+// KEY followed by a number: true with the number's field in FIELD; a KEY without a number
+// after it is reported.
+bool with_number(std::string_view KEY, int& FIELD) {
+    if (!on_line(KEY, FIELD)) return false;
+    if (ffld::card_type(FIELD) == ffld::kNumber) return true;
+    ffld::ffldou(157, 2, " *** MISSING NUMBER AFTER " + std::string(KEY) + " OPTION ***");
+    ffld::ffldou(157, 2, " REST OF LINE WAS IGNORED ");
+    return false;
+}
+
+// The options found on the current line; true when at least one was taken.
+bool take_options(Options& o) {
+    bool taken = false;
+    if (on_line("GAUSS")) o.method = 2, taken = true;
+    if (on_line("BLOCK-JAC")) o.method = 1, taken = true;
+    int f = 0;
+    if (with_number("EPS", f)) o.eps = ffld::card_value(f), taken = true;
+    if (with_number("MAXIT", f)) o.maxit = menu::int_value(f), taken = true;
+    if (with_number("ACCEL", f)) o.accel = menu::int_value(f), taken = true;
+    if (with_number("FREQ", f)) o.freq = menu::int_value(f), taken = true;
+    if (on_line("PRINT")) o.print = 1, taken = true;
+    if (on_line("NO-PRINT")) o.print = 0, taken = true;
+    return taken;
+}
+
+void iterative_options_list() {
+    menu::list({"INTERACTIVE:               ", " ", " DEFAULTS", " GAUSS OR BLOCK-JAC        ",
+                " EPS,EPS                   ", " MAXIT,MAXIT               ", " ACCEL,IACCEL              ",
+                " FREQ,IFREQ                ", " PRINT OR NO-PRINT         "});
+}
+
+// What the ITERATIVE sub-menu asks of its caller when it ends.
+enum class IterativeEnd { solve_or_refuse, left_solve, replay };
+
+// The ITERATIVE sub-menu: the options of the iterative method, edited from the defaults of a
+// fresh menu or taken from the stored ones (DEFAULTS). On return the sub-menu's indent is
+// taken away; for left_solve also that of the SOLVE menu.
+IterativeEnd iterative(Options& o, bool& changed) {
+    menu::log();
+    o = Options{};
+    changed = false;
+    iodati.INDENT += 3;
+    for (;;) {
+        const int ierr = menu::read(kIterativeMenu);
+        if (menu::field1("END")) {
+            iodati.INDENT -= 3;
+            menu::log();
+            return IterativeEnd::solve_or_refuse;
+        }
+        if (const auto c = menu::help_or_history(kIterativeMenu); c != menu::Common::other) {
+            if (c == menu::Common::replay) {
+                iodati.INDENT -= 3;
+                return IterativeEnd::replay;
+            }
+            continue;
+        }
+        if (menu::field1("DEFAULTS")) {
+            if (cflags.IFLAG(5) != 1) {
+                ffld::ffldou(156, 2, " *** NO USER DEFAULTS AVAILABLE ***");
+                ffld::ffldou(156, 2, " PLEASE MAKE DESIRED CHANGES TO ANY OPTIONS AND END");
+                continue;
+            }
+            if (solution_current() && default_solver() == kIterative) {
+                nothing_changed(" NO NEED TO RECALCULATE SOLUTION.");
+                menu::log();
+                iodati.INDENT -= 6;
+                return IterativeEnd::left_solve;
+            }
+            o = stored_options();
+            menu::log();
+            iodati.INDENT -= 3;
+            return IterativeEnd::solve_or_refuse;
+        }
+        const bool taken = take_options(o);
+        // END anywhere on the line ends the sub-menu once the line's options are taken; the
+        // line is logged once, at the level it ends in.
+        if (on_line("END")) {
+            if (taken) changed = true;
+            iodati.INDENT -= 3;
+            menu::log();
+            return IterativeEnd::solve_or_refuse;
+        }
+        if (taken) {
+            menu::log();
+            changed = true;
+            continue;
+        }
+        if (menu_mode()) unknown_option(ierr);
+        else iterative_options_list();
+    }
+}
+
+}  // namespace
+
+void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
+    menu::log();
+    iodati.INDENT += 3;
+    for (;;) {
+        const int ierr = menu::read(kSolveMenu);
+        if (menu::field1("END")) {
+            iodati.INDENT -= 3;
+            menu::log();
+            return;
+        }
+        if (const auto c = menu::help_or_history(kSolveMenu); c != menu::Common::other) {
+            if (c == menu::Common::replay) {
+                iodati.INDENT -= 3;
+                return;
+            }
+            continue;
+        }
+        int choice = 0;
+        if (menu::field1("DEFAULT")) {
+            if (default_solver() == 0) {
+                ffld::ffldou(154, 2, " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***");
+                ffld::ffldou(154, 2, " PLEASE SELECT A SOLVER ");
+                continue;
+            }
+            if (solution_current()) {
+                nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
+                menu::log();
+                iodati.INDENT -= 3;
+                return;
+            }
+            choice = default_solver();
+        } else if (menu::field1("FRONTAL")) {
+            if (solution_current() && default_solver() == kFrontal) {
+                nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
+                menu::log();
+                iodati.INDENT -= 3;
+                return;
+            }
+            cdec.IDEC = 0;
+            choice = kFrontal;
+        } else if (menu::field1("ITERATIVE")) {
+            Options o;
+            bool changed = false;
+            switch (iterative(o, changed)) {
+                case IterativeEnd::left_solve:
+                    return;
+                case IterativeEnd::replay:
+                    iodati.INDENT -= 3;
+                    return;
+                case IterativeEnd::solve_or_refuse:
+                    break;
+            }
+            if (!changed && solution_current() && default_solver() == kIterative) {
+                nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
+                iodati.INDENT -= 3;
+                return;
+            }
+            store(o);
+            cflags.IFLAG(5) = 1;
+            solve_with(kIterative);
+            iodati.INDENT -= 3;
+            return;
+        } else {
+            if (menu_mode()) unknown_option(ierr);
+            else menu::list({"SOLVERS:               ", " ", "DEFAULT", "FRONTAL     FRONTAL SOLVER ",
+                             "ITERATIVE   B-JACOBI SOLVER"});
+            continue;
+        }
+        solve_with(choice);
+        menu::log();
+        iodati.INDENT -= 3;
+        return;
+    }
+}
+
+}  // namespace bostra

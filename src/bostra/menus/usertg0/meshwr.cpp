@@ -1,0 +1,8 @@
+// meshwr: bostra's flow mesh menu, whose PLOT asks nothing and draws no labels.
+#include "bostra/menus/usertg0/meshwr.hpp"
+
+namespace bostra {
+
+void meshwr(rt::fmat<double> UOLD, rt::fmat<double> UNEW) { meshwr_menu(UOLD, UNEW, MeshwrVariant{meshwr_plain_plot}); }
+
+}  // namespace bostra

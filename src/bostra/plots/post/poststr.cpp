@@ -1,0 +1,97 @@
+// poststr: the STRESSES and DISPLAC levels of POST for a problem with stresses.
+#include <algorithm>
+#include <string_view>
+
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/iterative/submesh/flow_services.hpp"
+#include "bostra/display/window/menu.hpp"
+#include "bostra/display/independ/pltools_blocks.hpp"
+#include "bostra/plots/pltmap/post_services.hpp"
+#include "bostra/plots/pltmap/pltmap.hpp"
+#include "bostra/plots/pltools/pltools.hpp"
+#include "bostra/plots/post/post.hpp"
+#include "bostra/plots/post/post_level.hpp"
+#include "ffld/card.hpp"
+
+namespace bostra {
+
+namespace {
+
+constexpr int kStressesMenu = 48;
+constexpr int kStressDisplacementMenu = 49;
+constexpr int kDisplacMenu = 62;
+// The plots of the STRESSES level; DISPLAC is the contour map on the displaced mesh.
+enum PoststrKind { kPoststrNone = 0, kPoststrTwodim, kPoststrTridim, kPoststrProfile, kPoststrDisplac };
+constexpr int kPoststrPlotMenu[] = {0, 45, 46, 47, kStressDisplacementMenu};
+
+void poststr_draw(int KIND, int CODE, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
+    switch (KIND) {
+        case kPoststrTwodim: mapcnc(UNEW, static_cast<int>(UNEW.ld()), CODE); break;
+        case kPoststrTridim: post_services().mapc3d(UNEW, CODE); break;
+        case kPoststrProfile: flow_services().drprof(UNEW, CODE); break;
+        case kPoststrDisplac: mapcsd(UNEW.col(1), UOLD.col(1), UOLD.col(2)); break;
+        default: break;
+    }
+}
+
+// The STRESSES level; it returns at once when a replay was requested.
+void poststr_stresses(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
+    if (cflags.IFLAG(1) == 0) postlevel::warn_not_current(" ATTEMPTING TO PLOT STRESSES");
+    postlevel::enter();
+    for (;;) {
+        const int ierr = menu::read(kStressesMenu);
+        if (const menu::Common c = menu::help_or_history(kStressesMenu); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
+            continue;
+        }
+        if (menu::field1("END")) {
+            postlevel::leave();
+            return;
+        }
+        const int code = -100 - std::max(1, postlevel::last_of({"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"}));
+        if (!postlevel::title_option()) {
+            constexpr std::string_view kTitles[] = {"    MEAN STRESSES", " SIGMA-X STRESSES", " SIGMA-Y STRESSES",
+                                                    "SIGMA-XY STRESSES"};
+            postlevel::set_title(1, kTitles[-101 - code]);
+        }
+        // The projected stresses are not available: the line draws nothing.
+        if (postlevel::has("L2")) {
+            ffld::ffldou(0, 2, "POST: UNEXPECTED");
+            continue;
+        }
+        int kind = postlevel::last_of({"TWODIM", "TRIDIM", "PROFILE"});
+        if (kind == kPoststrNone && postlevel::has("DISPLAC")) {
+            postlevel::set_title(18, " AND DISPLACEMENTS");
+            kind = kPoststrDisplac;
+        }
+        if (kind == kPoststrNone) {
+            postlevel::no_plot_kind(ierr, false);
+            continue;
+        }
+        flegen("POST PROCESS", kNoLegendValue);
+        postlevel::enter();
+        if (postlevel::plot_level(kPoststrPlotMenu[kind], [&] { poststr_draw(kind, code, UOLD, UNEW); })) return;
+    }
+}
+
+// The DISPLAC level: every line draws the displaced mesh.
+void poststr_displac(rt::fmat<double> UNEW) {
+    if (cflags.IFLAG(1) == 0) postlevel::warn_not_current(" ATTEMPTING TO PLOT DISPLACEMENTS");
+    ffld::ctitle.TITLE = "DISPLACEMENTS";
+    postlevel::enter();
+    postlevel::plot_level(kDisplacMenu, [&] { post_services().graphd(UNEW.col(1), UNEW.col(2)); });
+}
+
+}  // namespace
+
+void poststr(int& /*ICH*/, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IFL) {
+    if (menu::field1("STRESSES")) {
+        IFL = 1;
+        poststr_stresses(UOLD, UNEW);
+    } else if (menu::field1("DISPLAC")) {
+        IFL = 1;
+        poststr_displac(UNEW);
+    }
+}
+
+}  // namespace bostra

@@ -1,4 +1,0 @@
-// The menu-level helpers live with the commons, where every command level can reach them.
-#pragma once
-
-#include "bostra/commons/menu.hpp"

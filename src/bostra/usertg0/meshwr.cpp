@@ -1,8 +1,0 @@
-// meshwr: bostra's flow mesh menu, whose PLOT asks nothing and draws no labels.
-#include "bostra/usertg0/meshwr.hpp"
-
-namespace bostra {
-
-void meshwr(rt::fmat<double> UOLD, rt::fmat<double> UNEW) { meshwr_menu(UOLD, UNEW, MeshwrVariant{meshwr_plain_plot}); }
-
-}  // namespace bostra
