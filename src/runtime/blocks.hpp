@@ -1,5 +1,5 @@
 // A program's registry of its global data blocks: every block by its qualified name, and one
-// call that puts them all back to their initial values, the values they hold when the program
+// call that puts them all back to their initial values, the values they hold when a run
 // starts. Each program keeps one (bostra::run_state(), narvel::run_state()); tests call its
 // reset instead of resetting blocks by hand, so that two tests never see each other's run.
 #pragma once
@@ -38,9 +38,19 @@ public:
         entries_.push_back({std::string(NAME), sizeof(T), [&BLOCK, RESET] { RESET(BLOCK); }});
     }
 
-    // Puts every block back to its initial value.
+    // Registers a table that the program computes once at start-up, before any command, and
+    // never changes (the quadrature rules, the coefficients of the shape functions): it holds
+    // the same values at the start of every run, and the reset leaves it as it is.
+    template <class T>
+    void table(std::string_view NAME, T& BLOCK) {
+        entries_.push_back({std::string(NAME), sizeof(T), nullptr});
+        (void)BLOCK;
+    }
+
+    // Puts every block but the start-up tables back to its initial value.
     void reset_all() const {
-        for (const Entry& e : entries_) e.reset();
+        for (const Entry& e : entries_)
+            if (e.reset) e.reset();
     }
 
     // The registered names, in the order of registration.

@@ -1,12 +1,9 @@
-// narvel's registry of its blocks: every block declared in a header of src/narvel, and the
-// blocks of the shared components that a run of narvel fills (its card blocks in ffld, the
-// breakpoints, the frontal solver's, the run's failure flag). Not here: the service tables
-// (wiring installed at start-up, not run state), the installed profile and the unit table
-// (runtime), the dense kernels' thread setting and the X11 glue's connection (process-wide).
+// narvel's registry of its blocks: every block declared in a header of src/narvel. The
+// service tables are not blocks of the run (wiring that the start-up installs); the shared
+// components' blocks (narvel's card blocks in ffld, the breakpoints, the frontal solver's)
+// belong to those components.
 #include "narvel/driver/run_state.hpp"
 
-#include "ffld/narvel_cards.hpp"
-#include "gutil/dbg.hpp"
 #include "narvel/adaptivity/adapt.hpp"
 #include "narvel/adaptivity/change_basis.hpp"
 #include "narvel/adaptivity/convergence.hpp"
@@ -56,9 +53,6 @@
 #include "narvel/solve/frsolmod.hpp"
 #include "narvel/solve/solve.hpp"
 #include "narvel/solve/work.hpp"
-#include "runtime/stop.hpp"
-#include "surfs/control.hpp"
-#include "surfs/tapes.hpp"
 
 // FE2D_BLOCK(ns::name) registers the block under the name it has in the code.
 #define FE2D_BLOCK(block) r.add(#block, block)
@@ -239,22 +233,6 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(narvel::celemem_work);
     FE2D_BLOCK(narvel::solout_work);
     FE2D_BLOCK(narvel::solver_order_work);
-    // ffld/narvel_cards.hpp
-    FE2D_BLOCK(ffld::narvel::cdebug);
-    FE2D_BLOCK(ffld::narvel::iodati);
-    FE2D_BLOCK(ffld::narvel::iodatr);
-    FE2D_BLOCK(ffld::narvel::iodatc);
-    // gutil/dbg.hpp
-    FE2D_BLOCK(gutil::cdbg);
-    FE2D_BLOCK(gutil::cdbg1);
-    // surfs/control.hpp
-    FE2D_BLOCK(surfs::surfc1);
-    FE2D_BLOCK(surfs::surfc2);
-    FE2D_BLOCK(surfs::elimination);
-    // surfs/tapes.hpp
-    FE2D_BLOCK(surfs::tapes);
-    // runtime/stop.hpp
-    FE2D_BLOCK(rt::crunfail);
 
     return r;
 }

@@ -1,9 +1,7 @@
 // bostra's registry of its blocks, which quenby shares: every block declared in a header of
-// src/bostra, and the blocks of the shared components that a run of bostra fills (the card
-// reader's, the expression tables, the breakpoints, the frontal solver's, the run's failure
-// flag). Not here: the service tables (wiring installed at start-up, not run state), the
-// installed profile and the unit table (runtime), the dense kernels' thread setting and the
-// X11 glue's connection (process-wide).
+// src/bostra. The service tables are not blocks of the run (wiring that main installs at
+// start-up); the shared components' blocks (the card reader's, the breakpoints, the frontal
+// solver's) belong to those components.
 #include "bostra/menus/main/run_state.hpp"
 
 #include "bostra/database/constrn2/elem_services.hpp"
@@ -54,19 +52,12 @@
 #include "bostra/plots/pltmap/map3d_blocks.hpp"
 #include "bostra/plots/pltmap/pltmap_blocks.hpp"
 #include "bostra/plots/post/post.hpp"
-#include "evalexp/tables.hpp"
-#include "ffld/card.hpp"
-#include "ffld/eval_store.hpp"
-#include "ffld/messages.hpp"
-#include "ffld/reader.hpp"
-#include "ffld/units.hpp"
-#include "gutil/dbg.hpp"
-#include "runtime/stop.hpp"
-#include "surfs/control.hpp"
-#include "surfs/tapes.hpp"
 
-// FE2D_BLOCK(ns::name) registers the block under the name it has in the code.
+// FE2D_BLOCK(ns::name) registers the block under the name it has in the code; FE2D_TABLE a
+// table of the element library that the program computes once at start-up (cnst, cnsti,
+// cnsti1d, the constraint coefficients), which the reset leaves.
 #define FE2D_BLOCK(block) r.add(#block, block)
+#define FE2D_TABLE(block) r.table(#block, block)
 
 namespace bostra {
 
@@ -75,7 +66,7 @@ namespace {
 rt::BlockRegistry make_registry() {
     rt::BlockRegistry r;
     // bostra/database/constrn2/elem_services.hpp
-    FE2D_BLOCK(bostra::crrr);
+    FE2D_TABLE(bostra::crrr);
     FE2D_BLOCK(bostra::ctime_);
     // bostra/database/dbase21/cbound.hpp
     FE2D_BLOCK(bostra::cbound);
@@ -186,15 +177,15 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::cerr1);
     FE2D_BLOCK(bostra::cerr3);
     // bostra/flow/elem/elem_blocks.hpp
-    FE2D_BLOCK(bostra::cfact);
-    FE2D_BLOCK(bostra::cint);
-    FE2D_BLOCK(bostra::cint1);
-    FE2D_BLOCK(bostra::cint1l);
-    FE2D_BLOCK(bostra::clagr);
-    FE2D_BLOCK(bostra::dlagr);
-    FE2D_BLOCK(bostra::elagr);
-    FE2D_BLOCK(bostra::chpint);
-    FE2D_BLOCK(bostra::chpint1);
+    FE2D_TABLE(bostra::cfact);
+    FE2D_TABLE(bostra::cint);
+    FE2D_TABLE(bostra::cint1);
+    FE2D_TABLE(bostra::cint1l);
+    FE2D_TABLE(bostra::clagr);
+    FE2D_TABLE(bostra::dlagr);
+    FE2D_TABLE(bostra::elagr);
+    FE2D_TABLE(bostra::chpint);
+    FE2D_TABLE(bostra::chpint1);
     FE2D_BLOCK(bostra::celsize1);
     FE2D_BLOCK(bostra::celsize2);
     FE2D_BLOCK(bostra::cmelem);
@@ -317,45 +308,6 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::cerrhist);
     // bostra/plots/post/post.hpp
     FE2D_BLOCK(bostra::cpostsol);
-    // ffld/card.hpp
-    FE2D_BLOCK(ffld::iodati);
-    FE2D_BLOCK(ffld::iodata);
-    FE2D_BLOCK(ffld::iodatc);
-    FE2D_BLOCK(ffld::ctitle);
-    // ffld/eval_store.hpp
-    FE2D_BLOCK(ffld::calc1a);
-    FE2D_BLOCK(ffld::calc1b);
-    FE2D_BLOCK(ffld::clac1c);
-    FE2D_BLOCK(ffld::evstat);
-    // ffld/messages.hpp
-    FE2D_BLOCK(ffld::errcomc);
-    FE2D_BLOCK(ffld::chelp);
-    // ffld/reader.hpp
-    FE2D_BLOCK(ffld::cbinrec);
-    FE2D_BLOCK(ffld::cinclude);
-    // ffld/units.hpp
-    FE2D_BLOCK(ffld::cinout);
-    FE2D_BLOCK(ffld::cflnam);
-    FE2D_BLOCK(ffld::cpname);
-    FE2D_BLOCK(ffld::cdecks);
-    // gutil/dbg.hpp
-    FE2D_BLOCK(gutil::cdbg);
-    FE2D_BLOCK(gutil::cdbg1);
-    // evalexp/tables.hpp
-    FE2D_BLOCK(evalexp::b1);
-    FE2D_BLOCK(evalexp::b2);
-    FE2D_BLOCK(evalexp::b3);
-    FE2D_BLOCK(evalexp::b3a);
-    FE2D_BLOCK(evalexp::b4);
-    FE2D_BLOCK(evalexp::b5);
-    // surfs/control.hpp
-    FE2D_BLOCK(surfs::surfc1);
-    FE2D_BLOCK(surfs::surfc2);
-    FE2D_BLOCK(surfs::elimination);
-    // surfs/tapes.hpp
-    FE2D_BLOCK(surfs::tapes);
-    // runtime/stop.hpp
-    FE2D_BLOCK(rt::crunfail);
 
     return r;
 }

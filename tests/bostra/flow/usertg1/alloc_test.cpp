@@ -73,9 +73,9 @@ TEST(FlowCoefficientAllocations, TheHookDoesNotAllocate) {
 // The plots' quantities and the indicators' derivatives run once per point of a pass: no
 // allocation either.
 TEST(FlowCoefficientAllocations, PointQuantitiesDoNotAllocate) {
+    bostra::reset_run_state();
     test::Project proj("case1");
     test::set_gas(0.8, 1000);
-    bostra::reset_run_state();
     bostra::cbndrun = {};
     auto m = test::BostraMesh::rectangle(3, 3, {.side = 2, .interior = 2}, {2, 1, 1, 1});
     m.hand_over();

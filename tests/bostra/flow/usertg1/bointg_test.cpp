@@ -197,7 +197,6 @@ void point_gradients(const Vec4& UX, const Vec4& UY) {
 
 WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2, const Vec4& UX = {},
                    const Vec4& UY = {}) {
-    bostra::reset_run_state();
     auto mesh = test::BostraMesh::rectangle(1, 1);
     mesh.hand_over();
     // Side 4 has the kind of side 1: the boundary goes on round the corner at xi = -1.
@@ -237,6 +236,7 @@ void expect_zero_second_order(const WallTerm& w) {
 // is the explicit flux through the wall at the old pressure, with no mass or energy through it
 // even where the old state has a normal velocity.
 TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldPressure) {
+    bostra::reset_run_state();
     test::set_gas(0.8, 1.0e8);
     const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
     const double nx = 0, ny = -1;  // side 1 of the unit square
@@ -255,6 +255,7 @@ TEST(Bcwalle, InviscidWallPenalisesTheNormalMomentumAndTakesTheOldPressure) {
 // At the start of side 1, where side 4 carries the same kind, the wall uses the averaged
 // normal of the corner, (-1, -1)/sqrt(2), not the side's own.
 TEST(Bcwalle, CornerOfOneWallUsesTheAveragedNormal) {
+    bostra::reset_run_state();
     test::set_gas(0.8, 1.0e8);
     const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
     const WallTerm w = wall_term(U, -1.0, 0, -1);
@@ -270,6 +271,7 @@ TEST(Bcwalle, CornerOfOneWallUsesTheAveragedNormal) {
 // energy at that of gas at rest at the wall temperature at the new density; the other rows'
 // loads stay the explicit flux through the wall.
 TEST(Bcwalle, ViscousWallHoldsNoSlipAndTheWallTemperature) {
+    bostra::reset_run_state();
     test::set_gas(0.8, 1000, 300, 450);
     const double TWALL = 450.0 / 300.0, Tf = bostra::cmat21.W(2);
     const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
@@ -673,6 +675,7 @@ TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
 // The dispatch: the projections and unknown boundary numbers give no term; the two wall
 // numbers give the same one.
 TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
+    bostra::reset_run_state();
     test::set_gas(0.8, 1000);
     const Vec4 U = test::conservative(1.3, 0.4, 0.2, 0.9);
     for (int ICONTROL : {1, 2, 3, 0})

@@ -59,11 +59,11 @@ struct Navsto1 : ::testing::Test {
     };
     // With DIALOGUE, the shared driver runs with that dialogue instead of navsto1.
     Run run(const std::string& deck, const std::string& TAPE1 = "", const bostra::FlowDialogue* DIALOGUE = nullptr) {
+        bostra::reset_run_state();
         test::Project p("case1", deck);
         if (!TAPE1.empty()) test::write_file("TAPE1", TAPE1);
         gutil::cdbg = {};
         gutil::cdbg1 = {};
-        bostra::reset_run_state();
         test::reset_evaluator();  // no user variables left by another test (ALPHA would scale the state)
         bostra::cflags = {};
         bostra::cdec = {};

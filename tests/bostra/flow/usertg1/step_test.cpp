@@ -531,11 +531,11 @@ TEST_F(FlowStep, TimestepTraceShowsTheLocalCourantNumbers) {
 // subdomains, GMRES over the block-Jacobi sweep converges, and the new state is the frontal
 // step's to the accuracy asked.
 TEST_F(FlowStep, IterativeStepMatchesTheFrontalStep) {
-    test::Project p("case1", "K2=2\nL2=2\nIWS=0\n");
     std::array<std::vector<double>, 2> change;
     for (int ISOLVER : {1, 2}) {
         SCOPED_TRACE(ISOLVER);
         SetUp();
+        test::Project p("case1", "K2=2\nL2=2\nIWS=0\n");
         bostra::cbuff31.LENBUF = 100000;
         auto mesh = test::BostraMesh::rectangle(2, 2, {0, 0});
         mesh.hand_over();

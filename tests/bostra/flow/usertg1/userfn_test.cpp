@@ -40,7 +40,6 @@ double fn(const Point& p, int ICASE, double XI = 0.2, double ETA = -1, int NEL =
 
 // The unit square with a wall (boundary number 2) on side 1, or no wall at all.
 void unit_square(bool wall) {
-    bostra::reset_run_state();
     bostra::cbndrun = {};
     bostra::cadaptb = {};
     auto mesh = test::BostraMesh::rectangle(1, 1, {}, wall ? std::array<int, 4>{2, 1, 1, 1} : std::array<int, 4>{1, 1, 1, 1});
@@ -48,6 +47,7 @@ void unit_square(bool wall) {
 }
 
 TEST(Userfn, PlainQuantitiesAtAKnownState) {
+    bostra::reset_run_state();
     test::Project proj("case1");
     rt::TerminalRedirect term;
     test::set_gas(0.8);
@@ -75,6 +75,7 @@ TEST(Userfn, PlainQuantitiesAtAKnownState) {
 // A shear flow u = y over the wall y = 0 at constant temperature: skin friction 2 mu; gas at
 // rest with a linear energy: the heat flux 2 T_f a mu / K_f of the temperature gradient T_f a.
 TEST(Userfn, WallQuantitiesAndTheWallTolerance) {
+    bostra::reset_run_state();
     test::Project proj("case1");
     rt::TerminalRedirect term;
     test::set_gas(0.8, 1000);
@@ -103,6 +104,7 @@ TEST(Userfn, WallQuantitiesAndTheWallTolerance) {
 // Without a wall side: the message, its second line and one pause, once per run, then the
 // normal (1, 0); code 2 with no boundary-layer array chosen gives 0.
 TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
+    bostra::reset_run_state();
     test::Project proj("case1");
     rt::TerminalRedirect term;
     term.feed("x\n");
@@ -132,6 +134,7 @@ TEST(Userfn, MissingWallWarnsOnceAndCodeTwoNeedsAnArray) {
 // A user variable RESCALE replaces every value but those of the codes that return at once (2,
 // 9 .. 11 and 13), seen as X; without it the value stays.
 TEST(Userfn, RescaleReplacesTheValue) {
+    bostra::reset_run_state();
     test::Project proj("case1");
     rt::TerminalRedirect term;
     test::set_gas(0.8, 1000);
@@ -161,6 +164,7 @@ TEST(Userfn, RescaleReplacesTheValue) {
 }
 
 TEST(Outnorm, SidesOfTheUnitSquare) {
+    bostra::reset_run_state();
     unit_square(false);
     const double want[5][2] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (int IS = 1; IS <= 4; ++IS)

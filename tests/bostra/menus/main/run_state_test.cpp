@@ -1,19 +1,17 @@
-// bostra's registry of its blocks: it knows every block that a header of bostra or of the
-// shared components it runs on declares, and one call puts them all back to the values they
-// have when the program starts.
+// bostra's registry of its blocks: it knows every block that a header of bostra declares,
+// and one call puts them all back to the values they have when the program starts (the
+// element library's start-up tables stay).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/iterative/bjutil/bjutil.hpp"
 #include "bostra/menus/main/run_state.hpp"
-#include "ffld/units.hpp"
-#include "runtime/stop.hpp"
 #include "support/declared_blocks.hpp"
 
 namespace {
@@ -25,16 +23,11 @@ TEST(BostraRunState, TheRegistryKnowsEveryBlockDeclared) {
     const std::set<std::string> registered(names.begin(), names.end());
     EXPECT_EQ(registered.size(), names.size()) << "a block is registered twice";
 
-    // Every block of bostra and of the shared components it runs on, but the service tables
-    // (wiring, installed at start-up), narvel's card blocks, and the process-wide state the
-    // registry leaves alone.
-    const std::set<std::string> left_alone = {"rt::cprofile", "rt::cunits", "linalg::dense_kernel", "xg::glue"};
+    // Every block of bostra but the service tables (wiring, installed at start-up).
     std::map<std::string, std::string> declared;
-    for (const char* folder : {"bostra", "ffld", "gutil", "evalexp", "surfs", "runtime", "blas", "graph_interf"})
-        for (const test::DeclaredBlock& b : test::declared_blocks(kSrc, folder))
-            if (!b.type.ends_with("Services") && !left_alone.count(b.name) && !b.name.starts_with("ffld::narvel::"))
-                declared[b.name] = b.header;
-    ASSERT_GT(declared.size(), 200u) << "the headers were not read";
+    for (const test::DeclaredBlock& b : test::declared_blocks(kSrc, "bostra"))
+        if (!b.type.ends_with("Services")) declared[b.name] = b.header;
+    ASSERT_GT(declared.size(), 150u) << "the headers were not read";
     for (const auto& [name, header] : declared)
         EXPECT_TRUE(registered.count(name)) << name << " (src/" << header << ") is not in bostra's registry";
     for (const std::string& name : registered)
@@ -48,9 +41,7 @@ TEST(BostraRunState, ResetPutsEveryBlockBackToItsStart) {
     bostra::erinfo.PIVMIN = 1;
     bostra::cbuff3.IPOS = 9;
     bostra::cbuff3.IREC = 4;
-    ffld::cinout.IN = 69;
-    ffld::cflnam.NAME(2) = "demo.err";
-    rt::crunfail.FAILED = true;
+    bostra::cfact.FACT(3) = 1.0 / 6;  // a start-up table
 
     bostra::reset_run_state();
 
@@ -60,10 +51,7 @@ TEST(BostraRunState, ResetPutsEveryBlockBackToItsStart) {
     EXPECT_EQ(bostra::erinfo.PIVMIN, 2.2e-25);  // a block's own start values, not zeros
     EXPECT_EQ(bostra::cbuff3.IPOS, 1);
     EXPECT_EQ(bostra::cbuff3.IREC, 1);
-    EXPECT_EQ(ffld::cinout.IN, 5);
-    EXPECT_EQ(ffld::cinout.ILOG, 77);
-    EXPECT_EQ(ffld::cflnam.NAME(2), rt::Text80{});
-    EXPECT_FALSE(rt::crunfail.FAILED);
+    EXPECT_EQ(bostra::cfact.FACT(3), 1.0 / 6);
 }
 
 }  // namespace

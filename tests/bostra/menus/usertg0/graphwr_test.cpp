@@ -226,7 +226,8 @@ TEST_F(FlowMeshPlot, DivisionZoomAndReset) {
     for (const Case& c : std::vector<Case>{{5, 6, "PLOT", 2}, {6, 10, "PLOT", 1}, {5, 6, "PLOT,DIVISION=7", 2},
                                            {2, 2, "PLOT,DIVISION=0", 0}}) {
         SCOPED_TRACE(c.line);
-        bostra::reset_run_state();
+        TearDown();  // a fresh run for the case
+        SetUp();
         bostra::csets();
         bostra::wsize.WSIZE = 750;
         bostra::cgraphwr = {};

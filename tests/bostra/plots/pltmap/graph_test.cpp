@@ -130,7 +130,8 @@ TEST_F(Graph, DivisionDefaultsByElementCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + " on " + std::to_string(c.nx * c.ny));
         bostra::cgraph1 = {};
-        bostra::reset_run_state();
+        TearDown();  // a fresh run for the case
+        SetUp();
         bostra::csets();
         bostra::wsize.WSIZE = 750;
         auto mesh = test::BostraMesh::rectangle(c.nx, c.ny);
@@ -161,7 +162,8 @@ TEST_F(Graph, ElementsInTheColoursOfTheirOrders) {
     EXPECT_EQ(bostra::cscale.MODE, 0);
     EXPECT_EQ(bostra::claser.IDEV(3), 8);
 
-    bostra::reset_run_state();
+    TearDown();  // a fresh run
+    SetUp();
     bostra::csets();
     bostra::wsize.WSIZE = 750;
     bostra::machine.MACHINE = 1;

@@ -111,7 +111,8 @@ TEST_F(Maps, FirstMapDefaultsAndMarks) {
                                   {2, 2, "TWODIM,DIVISION=1", 2}, {3, 17, "TWODIM,DIVISION=0", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + " on " + std::to_string(c.nx * c.ny));
-        bostra::reset_run_state();
+        TearDown();  // a fresh run for the case
+        SetUp();
         bostra::cmapcnc = {};
         bostra::csets();
         bostra::machine.MACHINE = 1;
