@@ -26,6 +26,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/plots/pltmap/pltmap_blocks.hpp"
+#include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/display/independ/pltools_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
@@ -34,7 +35,7 @@
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 

@@ -27,7 +27,7 @@
 #include "bostra/flow/usertg2/flow_blocks.hpp"
 #include "bostra/flow/usertg2/flowcoef_blocks.hpp"
 #include "bostra/database/dbase2o/node_blocks.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/flow/usertg1/step_blocks.hpp"
 #include "bostra/database/constrn2/constrn2.hpp"

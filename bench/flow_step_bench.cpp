@@ -43,7 +43,7 @@
 #include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/flow/usertg2/flow_blocks.hpp"
 #include "bostra/flow/usertg2/flowcoef_blocks.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/flow/usertg1/step_blocks.hpp"
 #include "bostra/database/constrn2/constrn2.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"

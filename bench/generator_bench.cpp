@@ -14,7 +14,7 @@
 #include "bostra/generator/mgtools/idfc.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/constrn2/elem_services.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/database/constrn2/constrn2.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "support/bostra_mesh.hpp"

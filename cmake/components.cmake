@@ -126,7 +126,11 @@ function(fe2d_test_options name)
   if(FE2D_FAST_TESTS)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<NOT:$<CONFIG:Debug>>:-g0>)
   endif()
-  target_link_libraries(${name} PRIVATE GTest::gtest)
+  # The C++ library is named right after GoogleTest's: the standard string members GoogleTest
+  # calls are then taken from it, and never pull in the first library archive that happens to
+  # hold an instance of them (with the object's other references, e.g. the flow driver's, whose
+  # program variants a test does not link).
+  target_link_libraries(${name} PRIVATE GTest::gtest stdc++)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/menus/main/main_menu.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"

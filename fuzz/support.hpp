@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/display/window/window.hpp"
 #include "evalexp/blocks.hpp"
@@ -28,7 +28,7 @@
 #include "narvel/blocks/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace fuzz {

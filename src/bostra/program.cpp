@@ -1,5 +1,5 @@
 // bostra (and quenby, built from this same file): compressible flow on adaptive quadrilateral meshes.
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/menus/main/main_menu.hpp"
 #include "runtime/stop.hpp"
 

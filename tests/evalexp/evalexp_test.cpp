@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bostra/database/dbase21/ceqsys.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/display/window/window.hpp"
 #include "evalexp/compiler.hpp"
 #include "evalexp/evalexp.hpp"

@@ -13,7 +13,7 @@
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // Test support: a fresh expression evaluator as bostra starts it: empty tables and store, its
 // services installed, the number of equations read from ceqsys, the system variables entered.
-// Tests that include this link evalexp and bostra_main.
+// Tests that include this link evalexp and bostra_run_state.
 #pragma once
 
 #include "bostra/database/dbase21/ceqsys.hpp"

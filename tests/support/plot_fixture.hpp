@@ -18,7 +18,7 @@
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/project.hpp"
 

@@ -1,10 +1,10 @@
 // Test support: installs a program's profile for the lifetime of a scope (the profile
 // installed before comes back afterwards), with the numerical kernels' traces and messages as
-// both programs install them. Tests that include this link bostra_main and narvel_blocks,
+// both programs install them. Tests that include this link bostra_run_state and narvel_blocks,
 // where the two programs' profiles live.
 #pragma once
 
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "gutil/kernel_services.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/profile.hpp"

@@ -1,13 +1,13 @@
 // Test support: bostra's command input as the program runs it (its profile, its window
 // services, fresh blocks), a temporary project directory and a scripted terminal. Tests that
-// include this link bostra_main and bostra_window.
+// include this link bostra_run_state and bostra_window.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <string>
 
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"

@@ -14,6 +14,8 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/database/dbutil2/node_walk.hpp"
 #include "bostra/database/restart/restart.hpp"
+#include "bostra/flow/elem/elem_blocks.hpp"
+#include "bostra/iterative/bjutil/bjutil.hpp"
 #include "bostra/flow/usertg1/flowdump.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"

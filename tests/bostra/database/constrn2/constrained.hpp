@@ -11,7 +11,7 @@
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/database/constrn2/constrn2.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 
 namespace test {

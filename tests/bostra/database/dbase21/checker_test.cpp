@@ -10,7 +10,7 @@
 
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/text_search.hpp"

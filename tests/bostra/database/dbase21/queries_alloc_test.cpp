@@ -7,7 +7,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "support/alloc_count.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/database/dbase2o/dbase2o.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgspline/mgspline.hpp"

@@ -12,7 +12,7 @@
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/flow/elem/elem.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 
 namespace test {

@@ -19,7 +19,7 @@
 #include "gutil/dbg.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/stop_status.hpp"

@@ -13,7 +13,7 @@
 #include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/project.hpp"

@@ -13,7 +13,7 @@
 #include "dump_fixture.hpp"
 #include "dump_reader.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"

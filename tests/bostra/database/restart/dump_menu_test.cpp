@@ -11,7 +11,7 @@
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "runtime/stop.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"

@@ -17,7 +17,7 @@
 #include "ffld/units.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
 

@@ -19,7 +19,7 @@
 #include "dump_reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"

@@ -9,7 +9,7 @@
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "dump_fixture.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace test {

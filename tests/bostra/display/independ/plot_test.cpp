@@ -12,7 +12,7 @@
 #include "bostra/display/laser/laser.hpp"
 #include "runtime/units.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/plot_file.hpp"
 #include "support/tempdir.hpp"
 

@@ -10,7 +10,7 @@
 #include "bostra/display/window/menu_table.hpp"
 #include "support/project.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/display/window/menu_table.hpp"
 #include "bostra/display/window/window.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace test {

@@ -21,7 +21,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/estimators/errest/errest.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/estimator_hooks.hpp"

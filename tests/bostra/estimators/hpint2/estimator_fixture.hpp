@@ -20,7 +20,7 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "bostra/estimators/hpint2/hpint2.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/estimator_hooks.hpp"

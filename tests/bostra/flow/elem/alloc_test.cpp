@@ -11,7 +11,7 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "elem_fixture.hpp"
 #include "support/alloc_count.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "gutil/dbg.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/project.hpp"
 
 namespace test {

@@ -8,7 +8,7 @@
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/flow/elem/coeff_services.hpp"
 #include "bostra/database/constrn2/elem_services.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/flow/elem/elem.hpp"
 #include "elem_fixture.hpp"
 #include "runtime/units.hpp"

@@ -15,7 +15,7 @@
 #include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/flow/elem/elem.hpp"
 #include "elem_fixture.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bostra/database/dbase21/dbase_blocks.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/display/window/window.hpp"
 #include "ffld/units.hpp"
 #include "gutil/dbg.hpp"

@@ -14,7 +14,7 @@
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "runtime/units.hpp"
 #include "support/alloc_count.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/flow_state.hpp"

@@ -17,7 +17,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/database/constrn2/elem_services.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"

@@ -13,7 +13,7 @@
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"

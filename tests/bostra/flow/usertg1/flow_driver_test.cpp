@@ -22,7 +22,7 @@
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/evaluator.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"

@@ -21,7 +21,7 @@
 #include "dump_reader.hpp"
 #include "flow_dump_reader.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/e_format_reference.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"

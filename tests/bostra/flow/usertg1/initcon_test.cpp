@@ -18,7 +18,7 @@
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
 #include "support/bostra_adapt.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/evaluator.hpp"
 #include "support/flow_state.hpp"

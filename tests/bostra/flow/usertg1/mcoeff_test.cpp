@@ -24,7 +24,7 @@
 #include "bostra/flow/usertg2/usertg2.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/flow_state.hpp"
 #include "support/project.hpp"

@@ -14,7 +14,7 @@
 #include "ffld/card.hpp"
 #include "ffld/reader.hpp"
 #include "runtime/stop.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/flow_post_fakes.hpp"
 #include "support/project.hpp"

@@ -12,7 +12,7 @@
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/evaluator.hpp"
 #include "support/flow_state.hpp"

@@ -20,7 +20,7 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_gencheck.hpp"
 #include "support/project.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bostra/iterative/bjutil/bjutil.hpp"
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 #include "bostra/database/restart/restart.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/units.hpp"

@@ -14,7 +14,7 @@
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 

@@ -7,7 +7,7 @@
 #include "bostra/menus/main/main_menu.hpp"
 #include "support/project.hpp"
 #include "runtime/stop.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
 

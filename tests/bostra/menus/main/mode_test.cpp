@@ -7,7 +7,7 @@
 #include "bostra/menus/main/mode.hpp"
 #include "support/project.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/stop_status.hpp"
 
 namespace {

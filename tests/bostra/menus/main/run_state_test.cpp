@@ -11,7 +11,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/iterative/bjutil/bjutil.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/declared_blocks.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/stop.hpp"
 #include "bostra/database/dbase21/cbound.hpp"
 #include "bostra/generator/mgtools/cbcons.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/stop_status.hpp"
 
 namespace {

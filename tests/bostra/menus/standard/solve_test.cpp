@@ -28,7 +28,7 @@
 #include "bostra/menus/standard/standard.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_patch_system.hpp"
 #include "bostra/iterative/bjacobi/bjacobi_fixture.hpp"

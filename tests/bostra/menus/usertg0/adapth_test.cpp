@@ -30,7 +30,7 @@
 #include "gutil/dbg.hpp"
 #include "runtime/format.hpp"
 #include "support/bostra_adapt.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"

@@ -18,7 +18,7 @@
 #include "bostra/menus/usertg0/artcoord.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"

@@ -15,7 +15,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"

@@ -21,7 +21,7 @@
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "ffld/units.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"

@@ -22,7 +22,7 @@
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/menus/usertg0/graphwr.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_fixture.hpp"

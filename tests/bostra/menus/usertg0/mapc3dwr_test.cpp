@@ -27,7 +27,7 @@
 #include "bostra/menus/usertg0/artcoord.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"

@@ -26,7 +26,7 @@
 #include "bostra/menus/usertg0/meshwr.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/readers.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_saved_dump.hpp"

@@ -16,7 +16,7 @@
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/stop.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_saved_dump.hpp"
 #include "support/flow_post_fakes.hpp"

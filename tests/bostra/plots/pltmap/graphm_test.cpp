@@ -20,7 +20,7 @@
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/plot_file.hpp"
 #include "support/plot_fixture.hpp"
 #include "support/project.hpp"

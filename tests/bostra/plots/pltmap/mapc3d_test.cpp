@@ -22,7 +22,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/map3d.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"

@@ -28,7 +28,7 @@
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/display/window/window.hpp"
 #include "gutil/dbg.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"

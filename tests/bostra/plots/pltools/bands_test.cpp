@@ -16,7 +16,7 @@
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/display/independ/pltools_blocks.hpp"
 #include "bostra/plots/pltools/bands.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 
 namespace {
 

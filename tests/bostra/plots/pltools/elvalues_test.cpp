@@ -21,7 +21,7 @@
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "gutil/dbg.hpp"
 #include "runtime/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_dbcheck.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"

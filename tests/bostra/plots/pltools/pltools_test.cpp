@@ -18,7 +18,7 @@
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
 #include "ffld/units.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/plot_file.hpp"
 #include "support/project.hpp"
 

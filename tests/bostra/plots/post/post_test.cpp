@@ -18,7 +18,7 @@
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
 #include "ffld/services.hpp"
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 #include "support/evaluator.hpp"
 #include "support/project.hpp"
 #include "support/stop_status.hpp"

@@ -1,5 +1,5 @@
 // bostra's program profile: its card rules, its readers' blocks and units, its wording.
-#include "bostra/menus/main/profile.hpp"
+#include "bostra/menus/run_state/profile.hpp"
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"

@@ -2,7 +2,7 @@
 // src/bostra. The service tables are not blocks of the run (wiring that main installs at
 // start-up); the shared components' blocks (the card reader's, the breakpoints, the frontal
 // solver's) belong to those components.
-#include "bostra/menus/main/run_state.hpp"
+#include "bostra/menus/run_state/run_state.hpp"
 
 #include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/database/dbase21/cbound.hpp"
@@ -256,6 +256,8 @@ rt::BlockRegistry make_registry() {
     // bostra/iterative/bjutil/bjutil.hpp
     FE2D_BLOCK(bostra::erinfo);
     FE2D_BLOCK(bostra::cbuff31);
+    FE2D_BLOCK(bostra::cbuffmem);
+    FE2D_BLOCK(bostra::cbjstore);
     r.add<Cbuff3>("bostra::cbuff3", cbuff3, [](Cbuff3& b) {  // 20 MB of buffer words of no meaning
         b.IPOS = 1;
         b.IREC = 1;
@@ -269,6 +271,7 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::cactside4);
     FE2D_BLOCK(bostra::csubm4);
     FE2D_BLOCK(bostra::csubact);
+    FE2D_BLOCK(bostra::csubrec);
     // bostra/menus/main/main_menu.hpp
     FE2D_BLOCK(bostra::cmain);
     // bostra/menus/usertg0/diserr_blocks.hpp
