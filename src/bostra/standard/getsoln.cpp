@@ -1,13 +1,15 @@
 // getsoln: one solve of the SOLVE module: the frontal solver (choice 1) or the iterative method
 // (choice 3) with its report; the solve time is kept in its own word.
 #include <string>
+#include <utility>
 
+#include "bostra/commons/dbase_blocks.hpp"
 #include "bostra/commons/solve_blocks.hpp"
+#include "bostra/intfcfs/solve1.hpp"
 #include "bostra/standard/standard.hpp"
 #include "bostra/submesh/submesh.hpp"
 #include "ffld/messages.hpp"
 #include "gutil/utils.hpp"
-#include "bostra/intfcfs/solve1.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -52,7 +54,7 @@ void getsoln(int ICHOICE) {
     gutil::zecond(T1);
     if (ICHOICE == 1) {
         cdec.IDEC = 0;
-        solve1(csymet.ISYM);
+        solve1(csymet.ISYM, std::as_const(cuold.UOLD).view(), cunew.UNEW.view());
     } else if (ICHOICE == 3) {
         getsoln_iterative();
     }

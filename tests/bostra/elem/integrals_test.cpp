@@ -270,7 +270,8 @@ TEST_F(Integrals, TheHookSeesTheCurrentElementOfTheConstrainedElement) {
     rt::Arr1<double, 81> W2;
     for (int NE : mesh.active()) {
         NEL = NE;
-        bostra::melmcon(NEL, 324, e.XK(), e.RHS(), 81, W1.view(), W2);
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, e.XK(), e.RHS(), 81, W1.view(),
+                        W2);
     }
     EXPECT_GE(points, 16 * static_cast<int>(mesh.active().size()));
 }
