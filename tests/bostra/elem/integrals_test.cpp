@@ -49,8 +49,8 @@ struct Interior {
 enum { kA11, kA12, kA21, kA22, kB1, kB2, kD1, kD2, kC };
 
 void install_mcoeff(std::function<void(double XA, double YA, Interior&)> f) {
-    coeff_services().mcoeff = [f](int, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1, Mat B2,
-                                  Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY) {
+    coeff_services().mcoeff = [f](int, double XA, double YA, const bostra::ElementPoint&, Mat A11, Mat A12, Mat A21,
+                                  Mat A22, Mat B1, Mat B2, Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY) {
         Interior p{{A11, A12, A21, A22, B1, B2, D1, D2, C}, RH, RHX, RHY};
         for (Mat& m : p.a)
             for (int j = 1; j <= 4; ++j)
