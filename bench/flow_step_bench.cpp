@@ -90,7 +90,8 @@ double element_walk(double seconds) {
         int NEL = 0;
         for (int k = 1; k <= n; ++k) {
             NEL = bostra::nelcon(NEL);
-            bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                            X.W1.view(), X.W2.view());
         }
         best = std::min(best, now() - w0);
     }
@@ -212,10 +213,10 @@ int main(int argc, char** argv) {
     std::printf("%8s %8s %12s %14s %14s %14s %12s\n", "elements", "nodes", "step ms", "assembly us/el",
                 "frontal us/el", "testcon us/el", "frontal/asm");
     auto& db = bostra::dbase_services();
-    db.melmcon = [](int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
-                    rt::fvec<double> WV) {
+    db.melmcon = [](int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NRDIM, rt::fmat<double> XK,
+                    rt::fvec<double> RH, int NDIM, rt::fmat<double> WK, rt::fvec<double> WV) {
         const double t0 = now();
-        bostra::melmcon(NEL, NRDIM, XK, RH, NDIM, WK, WV);
+        bostra::melmcon(NEL, UOLD, UNEW, NRDIM, XK, RH, NDIM, WK, WV);
         cassembly.seconds += now() - t0;
         cassembly.calls += 1;
     };

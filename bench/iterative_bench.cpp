@@ -149,7 +149,7 @@ void frontal(Outcome& o) {
     start_vector();
     const long w0 = written_bytes();
     const double t0 = now();
-    bostra::solve1(2);
+    bostra::solve1(2, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     o.seconds = now() - t0;
     o.tapes = written_bytes() - w0;
     surfs::close_all_tapes();
@@ -170,7 +170,8 @@ void iterative(Outcome& o) {
         o.factor = o.sweep = 1e300;
         for (int k = 0; k < 3; ++k) {
             const double t0 = now();
-            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 1, 1, 0, 1, 1, 0, SWEEPS, NW);
+            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 1, 1, 0, 1, 1, 0, bostra::cuold.UOLD.view(),
+                            bostra::cunew.UNEW.view(), SWEEPS, NW);
             o.factor = std::min(o.factor, now() - t0);
         }
         // The buffer's words in use with the records kept in memory, and the file's bytes: NW + 1
@@ -181,13 +182,15 @@ void iterative(Outcome& o) {
         o.file = (records - kept) * kLenbuf * 8;
         for (int k = 0; k < 5; ++k) {
             const double t0 = now();
-            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 0, 0, 0, 1, 1, 0, SWEEPS, NW);
+            bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, 0, 0, 0, 1, 1, 0, bostra::cuold.UOLD.view(),
+                            bostra::cunew.UNEW.view(), SWEEPS, NW);
             o.sweep = std::min(o.sweep, now() - t0);
         }
     }
     const bostra::GmresSweep sweep = [&o](rt::fmat<double> U1, rt::fmat<double> U2, int IFIRST, int INHOM, int& NW) {
         int SWEEPS = 0;
-        bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, IFIRST, INHOM, 0, 1, 1, 0, SWEEPS, NW);
+        bostra::bjacobi(U1, U2, bostra::kBjMaxNodBj, IFIRST, INHOM, 0, 1, 1, 0, bostra::cuold.UOLD.view(),
+                        bostra::cunew.UNEW.view(), SWEEPS, NW);
         o.sweeps += 1;
     };
     double ERROR = 0, RATE = 0;
@@ -216,7 +219,7 @@ bool keep_frontal_solution() {
     {
         rt::TerminalRedirect quiet;
         try {
-            bostra::solve1(2);
+            bostra::solve1(2, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
         } catch (const rt::RunStop&) {
             // The line with the solver's error code.
             const std::string out = quiet.output();

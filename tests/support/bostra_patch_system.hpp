@@ -62,7 +62,8 @@ inline GlobalSystem assemble_global() {
             for (int d = 0; d < cnt; ++d, L = bostra::cnu.NU(L)) locs.push_back(L);
         }
         const int nd = static_cast<int>(locs.size());
-        bostra::melmcon(NEL, 81, XK.view(), RH, 81, W1.view(), W2);
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 81, XK.view(), RH, 81, W1.view(),
+                        W2);
         for (int ic = 1; ic <= NRQ; ++ic)
             for (int a = 0; a < nd; ++a) {
                 const int r = g.index.at({locs[a], ic});

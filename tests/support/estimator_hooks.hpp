@@ -96,10 +96,10 @@ struct EstimatorProblem {
 
     void install() {
         auto& s = bostra::coeff_services();
-        s.mcoeff = [this](int, double X, double Y, rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
-                          rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1,
-                          rt::fmat<double> D2, rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX,
-                          rt::fvec<double> RHY) {
+        s.mcoeff = [this](int, double X, double Y, const bostra::ElementPoint&, rt::fmat<double> A11,
+                          rt::fmat<double> A12, rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1,
+                          rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2, rt::fmat<double> C,
+                          rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY) {
             mcoeff_calls.push_back({bostra::cpreso.NEL, bostra::cmelem.IINT, bostra::cmelem.IJNT, bostra::cmelem.XI,
                                     bostra::cmelem.ETA, X, Y});
             for (int i = 1; i <= 4; ++i) {

@@ -84,15 +84,16 @@ void infnick(int NEL, rt::fvec<int> NICKS);
 void solelm(int NEL, int& NDOF, rt::fvec<int> LOC, rt::fvec<double> UE, rt::fvec<const double> U);
 
 // The element matrix XK (leading dimension NRDIM) and load RH of the NREQNS equations of
-// element NEL on its modified degrees of freedom: the element vectors of UOLD and UNEW go to
-// cpreso and the element size to celsize, the element library computes the matrix for the
-// element's own degrees of freedom (melem, then bcelem), and every block of NDOF x NDOF is
+// element NEL on its modified degrees of freedom, for the step from the solution UOLD to the
+// solution UNEW (both only read): their element vectors go to cpreso and the element size to
+// celsize, the element library computes the matrix for the element's own degrees of freedom
+// (melem, then bcelem), and every block of NDOF x NDOF is
 // condensed (elmcon, or elmcon2 for two anchors; the loads of the diagonal blocks only).
 // WK(NDIM, NDIM) and WV(NDIM) are work space. Traces: the switches MELMCON1 (after melem),
 // MELMCON2 (after bcelem, with a trial solve of equation 1 on request) and MELMCON3 (after the
 // condensation, the same).
-void melmcon(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
-             rt::fvec<double> WV);
+void melmcon(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NRDIM, rt::fmat<double> XK,
+             rt::fvec<double> RH, int NDIM, rt::fmat<double> WK, rt::fvec<double> WV);
 
 // Replaces the NDOF x NDOF block XK (leading dimension NRDIM, its first element) and its load
 // RH by T^T XK T and T^T RH for ICASE 1 or 2 (one anchor J00(1)); KN(NDIM, NDOF) and RN(NDOF)

@@ -67,13 +67,13 @@ void trial_solve(const gutil::Trace& T, std::string_view question, int NDOF, rt:
 
 }  // namespace
 
-void melmcon(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
-             rt::fvec<double> WV) {
+void melmcon(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NRDIM, rt::fmat<double> XK,
+             rt::fvec<double> RH, int NDIM, rt::fmat<double> WK, rt::fvec<double> WV) {
     // The current element: its vectors of both solutions.
     cpreso.NEL = NEL;
     for (int k = 1; k <= kMaxEquations; ++k) {
-        solelm(NEL, cpreso.NDOF, cpreso.LOC, cpreso.UELOLD.view().col(k), std::as_const(cuold.UOLD).view().col(k));
-        solelm(NEL, cpreso.NDOF, cpreso.LOC, cpreso.uelnew.view().col(k), std::as_const(cunew.UNEW).view().col(k));
+        solelm(NEL, cpreso.NDOF, cpreso.LOC, cpreso.UELOLD.view().col(k), UOLD.col(k));
+        solelm(NEL, cpreso.NDOF, cpreso.LOC, cpreso.uelnew.view().col(k), UNEW.col(k));
     }
     const int NDOF = cpreso.NDOF;
 

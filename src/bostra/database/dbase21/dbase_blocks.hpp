@@ -171,9 +171,10 @@ struct DbaseServices {
     // freedom in the element (a position without degrees of freedom: 100 x node + 0, or -1).
     rt::Service<void(int NEL, rt::fvec<int> NICKS)> infnick{"bostra::dbase_services().infnick"};
     // Element matrix XK (leading dimension NRDIM) and load RH of element NEL, equation-major,
-    // with the work block WK (NDIM x NDIM) and vector WV (NDIM).
-    rt::Service<void(int NEL, int NRDIM, rt::fmat<double> XK, rt::fvec<double> RH, int NDIM, rt::fmat<double> WK,
-                     rt::fvec<double> WV)>
+    // for the step from UOLD to UNEW (both only read), with the work block WK (NDIM x NDIM) and
+    // vector WV (NDIM).
+    rt::Service<void(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NRDIM, rt::fmat<double> XK,
+                     rt::fvec<double> RH, int NDIM, rt::fmat<double> WK, rt::fvec<double> WV)>
         melmcon{"bostra::dbase_services().melmcon"};
 
     template <class F>

@@ -38,8 +38,9 @@ void bcoeff0(int /*NEL*/, double ANX, double ANY, double /*TX*/, double /*TY*/, 
     t.array("CVECT", U, 1, NRQ).array("CVECTX", UX, 1, NRQ).array("CVECTY", UY, 1, NRQ);
 
     Bcoeff0Coefficients c;
-    coeff_services().mcoeff(kMxeqns, X, Y, c.A11.view(), c.A12.view(), c.A21.view(), c.A22.view(), c.B1.view(),
-                            c.B2.view(), c.D1.view(), c.D2.view(), c.C.view(), c.RH.view(), c.RHX.view(), c.RHY.view());
+    coeff_services().mcoeff(kMxeqns, X, Y, element_point_of_blocks(), c.A11.view(), c.A12.view(), c.A21.view(),
+                            c.A22.view(), c.B1.view(), c.B2.view(), c.D1.view(), c.D2.view(), c.C.view(), c.RH.view(),
+                            c.RHX.view(), c.RHY.view());
     for (int k = 1; k <= NRQ; ++k) {
         double fx = -c.RHX(k), fy = -c.RHY(k);
         for (int l = 1; l <= NRQ; ++l) {

@@ -144,8 +144,9 @@ void kMelempIntegrate(std::string_view NAME, int NEL, int NC, rt::fmat<double> X
             t2.array("VX", cmelem.PHIX, 1, NDOF).array("VY", cmelem.PHIY, 1, NDOF);
             flux_enriched(IDG0, N, xi, eta, VE.view(), VXE.view(), VYE.view());
 
-            hooks.mcoeff(kMxeqns, X, Y, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(),
-                         k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+            hooks.mcoeff(kMxeqns, X, Y, element_point_of_blocks(), k.A11.view(), k.A12.view(), k.A21.view(),
+                         k.A22.view(), k.B1.view(), k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(),
+                         k.RHX.view(), k.RHY.view());
 
             // The state of the point from the old solution; the components beyond the
             // problem's equations are 0.

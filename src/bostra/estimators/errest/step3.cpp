@@ -252,7 +252,7 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     control.ICONTROL = 1;
     rt::term_write(rt::fmt::free("THE EULER STEP. TIME = ", ctime_.TIME));
     ceuler.IEULER = 0;
-    solve1(kStep3Unsymmetric);
+    solve1(kStep3Unsymmetric, UOLD, UNEW);
     rt::term_write(rt::fmt::free("NEW SOLUTION..."));
     fs.postldem(UNEW, UOLD);
 

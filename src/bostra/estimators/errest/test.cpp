@@ -25,7 +25,7 @@ void test() {
         const rt::fmat<double> UOLD = cuold.UOLD.view(), UNEW = cunew.UNEW.view();
         flow_services().postldem(UOLD, UNEW);
         rt::term_write(rt::fmt::free("CALLING SOLVE1..."));
-        solve1(csymet.ISYM);
+        solve1(csymet.ISYM, UOLD, UNEW);
         rt::term_write(rt::fmt::free("SUCCESSFUL..."));
         flow_services().postldem(UOLD, UNEW);
 

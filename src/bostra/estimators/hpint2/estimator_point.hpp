@@ -45,8 +45,9 @@ struct InteriorCoefficients {
     rt::Arr1<double, kMxeqns> RH, RHX, RHY;
 
     void call(double X, double Y) {
-        coeff_services().mcoeff(kMxeqns, X, Y, A11.view(), A12.view(), A21.view(), A22.view(), B1.view(), B2.view(),
-                                D1.view(), D2.view(), C.view(), RH.view(), RHX.view(), RHY.view());
+        coeff_services().mcoeff(kMxeqns, X, Y, element_point_of_blocks(), A11.view(), A12.view(), A21.view(),
+                                A22.view(), B1.view(), B2.view(), D1.view(), D2.view(), C.view(), RH.view(), RHX.view(),
+                                RHY.view());
     }
 };
 

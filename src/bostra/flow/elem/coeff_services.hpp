@@ -5,6 +5,10 @@
 // run naming it.
 #pragma once
 
+#include <utility>
+
+#include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "bostra/flow/elem/elem_blocks.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/service.hpp"
 
@@ -13,18 +17,53 @@ namespace bostra {
 // The leading dimension of the coefficient arrays of the hooks.
 inline constexpr int kMxeqns = 4;
 
+// The element in hand at the current point of an interior integral, as a coefficient hook
+// reads it: its NDOF degrees of freedom, its vectors of the old and the new solution (NDOF x
+// the equations), the shape functions and their x and y derivatives at the point, the map's
+// Jacobian (BXX, BXY, BYX, BYY) and its inverse (XIX, XIY, ETAX, ETAY) there, and the element's
+// size H.
+struct ElementPoint {
+    int NDOF = 0;
+    rt::fmat<const double> UELOLD, UELNEW;
+    rt::fvec<const double> PHI, PHIX, PHIY;
+    double BXX = 0, BXY = 0, BYX = 0, BYY = 0;
+    double XIX = 0, XIY = 0, ETAX = 0, ETAY = 0;
+    double H = 0;
+};
+
+// The element point the integrals keep: the element's solutions in cpreso, the point's shape
+// functions in cmelem, the map in celsize1 and celsize2, the size in celsize.
+inline ElementPoint element_point_of_blocks() {
+    const auto& J = celsize1;
+    const auto& K = celsize2;
+    return {cpreso.NDOF,
+            std::as_const(cpreso.UELOLD).view(),
+            std::as_const(cpreso.uelnew).view(),
+            std::as_const(cmelem.PHI).view(),
+            std::as_const(cmelem.PHIX).view(),
+            std::as_const(cmelem.PHIY).view(),
+            J.BXX,
+            J.BXY,
+            J.BYX,
+            J.BYY,
+            K.XIX,
+            K.XIY,
+            K.ETAX,
+            K.ETAY,
+            celsize.H};
+}
+
 struct CoeffServices {
     using Mat = rt::fmat<double>;
     using Vec = rt::fvec<double>;
 
-    // The coefficients at the interior point (XA, YA) of the element integral (the point's
-    // shape values in cmelem, the map's Jacobian in celsize1 and celsize2, the element's
-    // solution in cpreso): the 4 x 4 arrays A11, A12, A21, A22 (second order: v_x u_x, v_x u_y,
-    // v_y u_x, v_y u_y), B1, B2 (v u_x, v u_y), D1, D2 (v_x u, v_y u), C (v u), equation by
-    // solution component, and the loads RH, RHX, RHY (v, v_x, v_y). The hook writes the leading
-    // NREQNS x NREQNS part and entries 1 .. NREQNS at every call.
-    rt::Service<void(int MXEQNS, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1, Mat B2, Mat D1,
-                     Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY)>
+    // The coefficients at the interior point (XA, YA) of the element integral, with what the
+    // hook may read of the element there in E (see ElementPoint): the 4 x 4 arrays A11, A12, A21, A22 (second order:
+    // v_x u_x, v_x u_y, v_y u_x, v_y u_y), B1, B2 (v u_x, v u_y), D1, D2 (v_x u, v_y u), C (v u), equation by solution
+    // component, and the loads RH, RHX, RHY (v, v_x, v_y). The hook writes the leading NREQNS x NREQNS part and entries
+    // 1 .. NREQNS at every call.
+    rt::Service<void(int MXEQNS, double XA, double YA, const ElementPoint& E, Mat A11, Mat A12, Mat A21, Mat A22,
+                     Mat B1, Mat B2, Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY)>
         mcoeff{"bostra::coeff_services().mcoeff"};
     // The rule along a boundary side of order NORDS and kind KINDS: NINTB points XBND on
     // [-1, 1] with their weights WBND (at most 10).

@@ -51,8 +51,9 @@ void melem(int NEL, rt::fvec<const int> NORD, int N, rt::fmat<const double> XNOD
             double XA = 0, YA = 0, DETJ = 0;
             elem_point(NORD, N, XNOD, xi, eta, XA, YA, DETJ, PHI, PHIX, PHIY);
 
-            mcoeff(kMxeqns, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
-                   k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+            mcoeff(kMxeqns, XA, YA, element_point_of_blocks(), k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(),
+                   k.B1.view(), k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(),
+                   k.RHY.view());
             if (t1) {
                 t1.value("IINT", IINT).value("IJNT", IJNT).value("XA", XA).value("YA", YA);
                 t1.matrix("A11", k.A11.view(), 1, NRQ, 1, NRQ).matrix("A12", k.A12.view(), 1, NRQ, 1, NRQ);

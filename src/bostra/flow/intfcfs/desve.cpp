@@ -17,12 +17,17 @@ void solin1(int IEL, int& NNOD, rt::fvec<double> DEST) {
     for (int i = 1; i <= NNOD; ++i) DEST(i) = static_cast<double>(cdesve.IDESVE(i, IEL));
 }
 
-surfs::Callbacks<double> frontal_callbacks() {
+surfs::Callbacks<double> frontal_callbacks(rt::fmat<const double> UOLD, rt::fmat<double> UNEW) {
     surfs::Callbacks<double> cb;
     cb.preout = preout;
     cb.solin1 = solin1;
-    cb.solin2 = solin2;
-    cb.solout = solout;
+    cb.solin2 = [UOLD, UNEW](int IEL, int MODE, int NDOFM, int NRHS, rt::fvec<const double> LDEST,
+                             rt::fvec<double> ELEMA, rt::fmat<double> ELEMB) {
+        solin2(IEL, MODE, NDOFM, NRHS, LDEST, ELEMA, ELEMB, UOLD, UNEW);
+    };
+    cb.solout = [UNEW](int IEL, int NDOFM, int NRHS, rt::fvec<const double> LDEST, rt::fmat<const double> SOL) {
+        solout(IEL, NDOFM, NRHS, LDEST, SOL, UNEW);
+    };
     return cb;
 }
 

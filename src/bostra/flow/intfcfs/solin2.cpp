@@ -26,8 +26,8 @@ int element_of(int IEL) {
 
 }  // namespace
 
-void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fvec<double> ELEMA,
-            rt::fmat<double> ELEMB) {
+void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/,
+            rt::fvec<double> ELEMA, rt::fmat<double> ELEMB, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW) {
     gutil::dbgslot(gutil::routine<"solin2">, "SOLIN2");  // registers the routine (its switch has no trace here)
 
     int NDOF = 0;
@@ -51,7 +51,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
     for (long i = 1; i <= NA; ++i) ELEMA(i) = 0.0;
 
     auto& X = cxkyk;
-    dbase_services().melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+    dbase_services().melmcon(NEL, UOLD, UNEW, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
 
     // Equation-major (e - 1) * NDOF + u to unit-major (u - 1) * NREQNS + e.
     auto o = [NRQ](long u, long e) { return (u - 1) * NRQ + e; };

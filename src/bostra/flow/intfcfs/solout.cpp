@@ -1,4 +1,5 @@
-// solout: an element's solution written into UNEW along each node's chain of locations.
+// solout: an element's solution written into the UNEW it is handed, along each node's chain of
+// locations.
 #include <string>
 
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -9,7 +10,8 @@
 
 namespace bostra {
 
-void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fmat<const double> SOL) {
+void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST*/, rt::fmat<const double> SOL,
+            rt::fmat<double> UNEW) {
     const int NRQ = ceqsys.NREQNS;
     int NDOF = 0;
     rt::Arr1<int, 9> node, n;
@@ -29,9 +31,9 @@ void solout(int IEL, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const double> /*LDEST
             int loc = cnode.NADRES(node(j));
             for (int k = 1; k <= n(j); ++k) {
                 ++u;
-                if (loc < 1 || loc > icolu.ICOLU)
+                if (loc < 1 || loc > icolu.ICOLU || loc > UNEW.ld())
                     rt::fail_run(" SOLOUT: BROKEN DEGREE-OF-FREEDOM CHAIN OF NODE " + std::to_string(node(j)));
-                cunew.UNEW(loc, e) = SOL((u - 1) * NRQ + e, 1);
+                UNEW(loc, e) = SOL((u - 1) * NRQ + e, 1);
                 loc = cnu.NU(loc);
             }
         }

@@ -12,7 +12,7 @@
 
 namespace bostra {
 
-void solve1(int ISYM) {
+void solve1(int ISYM, rt::fmat<const double> UOLD, rt::fmat<double> UNEW) {
     auto& u = rt::units();
     if (u.is_open(ffld::kFrontUnit)) u.rewind(ffld::kFrontUnit);
 
@@ -63,7 +63,7 @@ void solve1(int ISYM) {
         }
     }
 
-    const auto cb = frontal_callbacks();
+    const auto cb = frontal_callbacks(UOLD, UNEW);
     int MINSYM = 0, MINUNS = 0, MINRHS = 0;
     surfs::surfsp<double>(rt::fvec<const int>(IN, c1.NUMELM), rt::fvec<int>(IA, kPrefrontWords), MINSYM, MINUNS,
                           MINRHS, cb);

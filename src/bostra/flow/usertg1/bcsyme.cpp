@@ -41,8 +41,8 @@ void bcsyme_interior(double XA, double YA, BcsymeInterior& k) {
     }
     cmelem.XI = XA;
     cmelem.ETA = YA;
-    mcoeffe(4, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(), k.D1.view(),
-            k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+    mcoeffe(4, XA, YA, element_point_of_blocks(), k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(),
+            k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
 }
 
 void bcsyme_show(const gutil::Trace& t, const BcsymeInterior& k, double RNX, double RNY) {

@@ -30,8 +30,8 @@ constexpr double kMcoeffInviscid = 1.0e8;
 
 // The streamline-upwind time scale tau at the state U (primitive W, x and y derivatives UX,
 // UY) with the speed of sound c, for ISUPG 1 .. 4.
-double mcoeffe_tau(int ISUPG, rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const double> UY,
-                   rt::fvec<const double> W, double c) {
+double mcoeffe_tau(const ElementPoint& E, int ISUPG, rt::fvec<const double> U, rt::fvec<const double> UX,
+                   rt::fvec<const double> UY, rt::fvec<const double> W, double c) {
     const double ASUPG = csupgr.ASUPG;
     const double u = W(2), v = W(3);
     switch (ISUPG) {
@@ -51,22 +51,20 @@ double mcoeffe_tau(int ISUPG, rt::fvec<const double> U, rt::fvec<const double> U
     if (!(sn > 0)) return 0;
     sx /= sn;
     sy /= sn;
-    const auto& K = celsize2;
-    const auto& J = celsize1;
-    double exi = sx * K.ETAY - sy * K.ETAX, eeta = sy * K.XIX - sx * K.XIY;
+    double exi = sx * E.ETAY - sy * E.ETAX, eeta = sy * E.XIX - sx * E.XIY;
     const double en = std::hypot(exi, eeta);
     if (!(en > 0)) return 0;
     exi /= en;
     eeta /= en;
-    const double hs = 2 * std::fabs(sx * (J.BXX * exi + J.BXY * eeta) + sy * (J.BYX * exi + J.BYY * eeta));
+    const double hs = 2 * std::fabs(sx * (E.BXX * exi + E.BXY * eeta) + sy * (E.BYX * exi + E.BYY * eeta));
     return ASUPG * hs / (std::fabs(u * sx + v * sy) + c);
 }
 
 // The projection coefficients: C = I and RH the four derivatives that RHS picks from the new
 // solution's value and gradient at the point; everything else 0.
 template <class Pick>
-void mcoeff_projection(McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1, McoMat B2, McoMat D1, McoMat D2,
-                       McoMat C, McoVec RH, McoVec RHX, McoVec RHY, Pick pick) {
+void mcoeff_projection(const ElementPoint& E, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1, McoMat B2,
+                       McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY, Pick pick) {
     const gutil::Trace t(gutil::routine<"mcoeff4">, "MCOEFF4");
     for (McoMat a : {A11, A12, A21, A22, B1, B2, D1, D2, C})
         for (int j = 1; j <= 4; ++j)
@@ -77,10 +75,10 @@ void mcoeff_projection(McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1
     for (int k = 1; k <= 4; ++k) {
         U(k) = UX(k) = UY(k) = 0;
         if (k > NREQNS) continue;
-        for (int l = 1; l <= cpreso.NDOF; ++l) {
-            U(k) += cpreso.uelnew(l, k) * cmelem.PHI(l);
-            UX(k) += cpreso.uelnew(l, k) * cmelem.PHIX(l);
-            UY(k) += cpreso.uelnew(l, k) * cmelem.PHIY(l);
+        for (int l = 1; l <= E.NDOF; ++l) {
+            U(k) += E.UELNEW(l, k) * E.PHI(l);
+            UX(k) += E.UELNEW(l, k) * E.PHIX(l);
+            UY(k) += E.UELNEW(l, k) * E.PHIY(l);
         }
     }
     t.array("CVECT", U.view()).array("CVECTX", UX.view()).array("CVECTY", UY.view());
@@ -90,22 +88,22 @@ void mcoeff_projection(McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1
 
 }  // namespace
 
-void mcoeff(int MXEQNS, double XA, double YA, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1, McoMat B2,
-            McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
+void mcoeff(int MXEQNS, double XA, double YA, const ElementPoint& E, McoMat A11, McoMat A12, McoMat A21, McoMat A22,
+            McoMat B1, McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
     const gutil::Trace t(gutil::routine<"mcoeff">, "MCOEFF");
     t.value("ICONTROL", control.ICONTROL);
     if (control.ICONTROL == 3) {
-        mcoeff5(MXEQNS, XA, YA, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
+        mcoeff5(MXEQNS, XA, YA, E, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
     } else if (control.ICONTROL == 2) {
-        mcoeff4(MXEQNS, XA, YA, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
+        mcoeff4(MXEQNS, XA, YA, E, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
         t.matrix("C", C, 1, 4, 1, 4);
     } else {
-        mcoeffe(MXEQNS, XA, YA, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
+        mcoeffe(MXEQNS, XA, YA, E, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY);
     }
 }
 
-void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1,
-             McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
+void mcoeffe(int /*MXEQNS*/, double XA, double YA, const ElementPoint& E, McoMat A11, McoMat A12, McoMat A21,
+             McoMat A22, McoMat B1, McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
     const gutil::Trace t(gutil::routine<"mcoeffe">, "MCOEFFE");
     const int ISUPG = csupg.ISUPG;
     // The EXECUTE dialogue takes only these.
@@ -113,10 +111,9 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMa
     const double DT = ctime_.DT;
 
     // The old solution at the point.
-    const int NDOF = cpreso.NDOF;
+    const int NDOF = E.NDOF;
     rt::Arr1<double, 4> U, UX, UY, W;
-    solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cmelem.PHI).view(),
-             std::as_const(cmelem.PHIX).view(), std::as_const(cmelem.PHIY).view(), U, UX, UY);
+    solevalu(4, NDOF, E.UELOLD, E.PHI, E.PHIX, E.PHIY, U, UX, UY);
     convert(U, W);
     const double c = std::sqrt(cmat.GAMMA * W(4) / W(1));
 
@@ -127,12 +124,11 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMa
     jacprod(W, AA.view(), AB.view(), BA.view(), BB.view());
 
     // The element's lengths along x and y at the point, for the upwind weights.
-    const auto& J = celsize1;
-    celsize4.DH1 = 2 * std::hypot(J.BXX, J.BXY);
-    celsize4.DH2 = 2 * std::hypot(J.BYX, J.BYY);
+    celsize4.DH1 = 2 * std::hypot(E.BXX, E.BXY);
+    celsize4.DH2 = 2 * std::hypot(E.BYX, E.BYY);
 
     // The second-order weight: Taylor-Galerkin, or tau DT of the streamline upwinding.
-    const double SUPG1 = ISUPG == 0 ? 0.0 : mcoeffe_tau(ISUPG, U, UX, UY, W, c);
+    const double SUPG1 = ISUPG == 0 ? 0.0 : mcoeffe_tau(E, ISUPG, U, UX, UY, W, c);
     const double w = ISUPG == 0 ? ctgal2.TGA : SUPG1 * DT;
 
     for (int j = 1; j <= 4; ++j)
@@ -152,8 +148,8 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMa
 
     // Artificial viscosity.
     rt::Arr2<double, 4, 4> AVV11, AVV12, AVV21, AVV22;
-    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, celsize.H, XA, YA, J.BXX, J.BXY, J.BYX, J.BYY, U, UX, UY, W,
-            AVV11.view(), AVV12.view(), AVV21.view(), AVV22.view());
+    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, U, UX, UY, W, AVV11.view(),
+            AVV12.view(), AVV21.view(), AVV22.view());
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i) {
             A11(i, j) += AVV11(i, j);
@@ -202,7 +198,7 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMa
         rt::Arr2<double, 4, 4> AJAC, BJAC;
         jacobmat(W, AJAC.view(), BJAC.view());
         t.value("NREQNS", ceqsys.NREQNS).value("MAXNREQN", kMaxEquations).value("NDOF", NDOF);
-        t.matrix("UELOLD", std::as_const(cpreso.UELOLD).view(), 1, NDOF, 1, 4);
+        t.matrix("UELOLD", E.UELOLD, 1, NDOF, 1, 4);
         t.array("CVECTOLD", U.view()).array("UVECTOLD", W.view()).array("GFLUX", G.view());
         t.matrix("AJAC", AJAC.view(), 1, 4, 1, 4).matrix("BJAC", BJAC.view(), 1, 4, 1, 4);
         t.value("CSPEED", c).value("DH1", celsize4.DH1).value("DH2", celsize4.DH2).value("SUPG1", SUPG1);
@@ -211,9 +207,9 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, McoMat A11, McoMat A12, McoMa
     }
 }
 
-void mcoeff4(int /*MXEQNS*/, double /*XA*/, double /*YA*/, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1,
-             McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
-    mcoeff_projection(A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY,
+void mcoeff4(int /*MXEQNS*/, double /*XA*/, double /*YA*/, const ElementPoint& E, McoMat A11, McoMat A12, McoMat A21,
+             McoMat A22, McoMat B1, McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
+    mcoeff_projection(E, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY,
                       [](const auto& UX, const auto& UY, McoVec R) {
                           R(1) = UX(2);
                           R(2) = UY(2);
@@ -222,9 +218,9 @@ void mcoeff4(int /*MXEQNS*/, double /*XA*/, double /*YA*/, McoMat A11, McoMat A1
                       });
 }
 
-void mcoeff5(int /*MXEQNS*/, double /*XA*/, double /*YA*/, McoMat A11, McoMat A12, McoMat A21, McoMat A22, McoMat B1,
-             McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
-    mcoeff_projection(A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY,
+void mcoeff5(int /*MXEQNS*/, double /*XA*/, double /*YA*/, const ElementPoint& E, McoMat A11, McoMat A12, McoMat A21,
+             McoMat A22, McoMat B1, McoMat B2, McoMat D1, McoMat D2, McoMat C, McoVec RH, McoVec RHX, McoVec RHY) {
+    mcoeff_projection(E, A11, A12, A21, A22, B1, B2, D1, D2, C, RH, RHX, RHY,
                       [](const auto& UX, const auto& UY, McoVec R) {
                           R(1) = UX(1);
                           R(2) = UY(1);

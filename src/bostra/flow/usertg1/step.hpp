@@ -12,8 +12,8 @@ namespace bostra {
 // frontal solver (always unsymmetric, whatever the problem's symmetry flag), 2 with the
 // iterative solver to the relative accuracy GMRESEPS (the subdomains are generated first on
 // the first such step of the run and whenever the mesh has changed since), any other value
-// not at all (UNEW keeps the copied state). The solvers write the new state into cunew, so
-// UOLD and UNEW are cuold's and cunew's arrays.
+// not at all (UNEW keeps the copied state). Both solvers are handed UOLD and UNEW: their
+// element matrices read the two states, and the new state is written into UNEW.
 void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMRESEPS);
 
 // The step constants of DT, BETA and ALPHA: DTSTEP = DT, DTBETA = DT BETA, DTBETA1 = DT BETA1,

@@ -60,12 +60,12 @@ void step2(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ISOLVER, double GMR
     rt::term_write(rt::fmt::free("THE EULER STEP. TIME = ", t.TIME));
 
     if (ISOLVER == 1) {
-        solve1(kStep2Unsymmetric);
+        solve1(kStep2Unsymmetric, UOLD, UNEW);
     } else if (ISOLVER == 2) {
         step2_subdomains();
         double RATE = 0;
         int ICONV = 0, ITER = 0, NWRITE = 0;
-        flow_services().solve2(2, 1, 20, GMRESEPS, 1, RATE, ICONV, ITER, NWRITE);
+        flow_services().solve2(2, 1, 20, GMRESEPS, 1, UOLD, UNEW, RATE, ICONV, ITER, NWRITE);
     }
 }
 

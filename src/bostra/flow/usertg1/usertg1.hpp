@@ -2,6 +2,7 @@
 // parameters it asks for and the initial flow state of the mesh.
 #pragma once
 
+#include "bostra/flow/elem/coeff_services.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -61,7 +62,8 @@ void setzwnew(rt::fmat<double> U);
 // hook mcoeff of coeff_services(), in its arrays (as the element integrals read them: A11 .. C
 // 4 x 4, equation by solution component; RH, RHX, RHY the loads). mcoeff chooses by ICONTROL:
 // 2 the projection mcoeff4, 3 the projection mcoeff5, any other value the flow step mcoeffe.
-// mcoeffe: one Taylor-Galerkin step from the old solution in cpreso at the point of cmelem:
+// E is the element at the point (its solutions, shape functions, map and size).
+// mcoeffe: one Taylor-Galerkin step from the element's old solution at the point:
 // C = I, RH = U, RHX = DT F, RHY = DT G, the second-order term w AkAl (w = TGA, or tau DT of the
 // streamline upwinding chosen by ISUPG 1 .. 4, with the element lengths it sets in celsize4;
 // any other ISUPG ends the run, naming MCOEFF),
@@ -69,18 +71,18 @@ void setzwnew(rt::fmat<double> U);
 // weight BETA. mcoeff4 and mcoeff5: C = I and RH = (m_x, m_y, n_x, n_y) or
 // (rho_x, rho_y, E_x, E_y) of the new solution, the L2 projections of these derivatives;
 // everything else 0.
-void mcoeff(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
-            rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
-            rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
-void mcoeffe(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
-             rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
-             rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
-void mcoeff4(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
-             rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
-             rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
-void mcoeff5(int MXEQNS, double XA, double YA, rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
-             rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
-             rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
+void mcoeff(int MXEQNS, double XA, double YA, const ElementPoint& E, rt::fmat<double> A11, rt::fmat<double> A12,
+            rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1,
+            rt::fmat<double> D2, rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
+void mcoeffe(int MXEQNS, double XA, double YA, const ElementPoint& E, rt::fmat<double> A11, rt::fmat<double> A12,
+             rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1,
+             rt::fmat<double> D2, rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
+void mcoeff4(int MXEQNS, double XA, double YA, const ElementPoint& E, rt::fmat<double> A11, rt::fmat<double> A12,
+             rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1,
+             rt::fmat<double> D2, rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
+void mcoeff5(int MXEQNS, double XA, double YA, const ElementPoint& E, rt::fmat<double> A11, rt::fmat<double> A12,
+             rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2, rt::fmat<double> D1,
+             rt::fmat<double> D2, rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY);
 
 // The rule along a boundary side of order NORDS: for KINDS 1 .. 4 Gauss-Lobatto with NORDS + 1
 // points (NORDS while cboint is set; a side left with one point takes the midpoint rule), for

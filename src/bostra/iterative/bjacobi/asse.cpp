@@ -11,7 +11,8 @@
 
 namespace bostra {
 
-void bjelem(int NEL, int NCXK0, rt::fmat<double> XKEL, rt::fvec<double> RHEL) {
+void bjelem(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NCXK0, rt::fmat<double> XKEL,
+            rt::fvec<double> RHEL) {
     if (NCXK0 > 81) rt::fail_run(rt::fmt::free("BJELEM: NCXK0 TOO BIG"));
     // The constrained element writes NREQNS times its degrees of freedom into the area: refuse
     // an element it would overrun (degrees of freedom beyond the vertices, or too many).
@@ -28,11 +29,12 @@ void bjelem(int NEL, int NCXK0, rt::fmat<double> XKEL, rt::fvec<double> RHEL) {
     if (beyond != 0 || ceqsys.NREQNS * NDOFS > NCXK0)
         rt::fail_run(rt::fmt::free("BJELEM: ELEMENT", NEL, " HAS", NDOFS,
                                    " DEGREES OF FREEDOM PER COMPONENT - THE PATCHES TAKE ONE PER VERTEX ONLY - STOP"));
-    dbase_services().melmcon(NEL, NCXK0, XKEL, RHEL, 81, csolve21.W1.view(), csolve21.W2);
+    dbase_services().melmcon(NEL, UOLD, UNEW, NCXK0, XKEL, RHEL, 81, csolve21.W1.view(), csolve21.W2);
 }
 
 void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT, int NDOFINTOT,
-          rt::fvec<double> XK, rt::fvec<double> RH, rt::fvec<double> XKRHUIJ) {
+          rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, rt::fvec<double> XK, rt::fvec<double> RH,
+          rt::fvec<double> XKRHUIJ) {
     if (MAXELNOD < MAXNODBJ) rt::fail_run(rt::fmt::free("ASSE: MAXELNOD TOO BIG"));
     if (NDOFTOT > kBjMaxDof) rt::fail_run(rt::fmt::free("ASSE: NDOFTOT TOO BIG"));
     if (static_cast<long>(NDOFTOT) * NDOFINTOT > static_cast<long>(kBjMaxDof) * kBjMaxDofIn)
@@ -70,7 +72,7 @@ void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT,
                 for (int i = 1; i <= NDOFEL; ++i) XKEL(i, j) = rec[k++];
             for (int i = 1; i <= NDOFEL; ++i) w.RHEL(i) = rec[k++];
         } else {
-            bjelem(NEL, kBjNcxk0, XKEL, w.RHEL);
+            bjelem(NEL, UOLD, UNEW, kBjNcxk0, XKEL, w.RHEL);
             if (c.RECS.size() < static_cast<std::size_t>(c.USED + NAN_))
                 c.RECS.resize(std::max<std::size_t>(static_cast<std::size_t>(c.USED + NAN_), 2 * c.RECS.size()));
             double* rec = c.RECS.data() + c.USED;

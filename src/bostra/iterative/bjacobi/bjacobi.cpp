@@ -102,7 +102,7 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double*
 }  // namespace
 
 void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST, int INHOM, int ICOPY, int IFGS,
-             int NSWEEP, int IPRINT, int& ITER, int& NWRITE) {
+             int NSWEEP, int IPRINT, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int& ITER, int& NWRITE) {
     const int LENBUF = cbuff31.LENBUF;
     if (LENBUF > kMaxLenbuf) rt::fail_run(rt::fmt::free("BJACOBI: LENBUF TOO BIG: ", LENBUF, kMaxLenbuf));
     if (LENBUF < 1) rt::fail_run(rt::fmt::free("BJACOBI: LENBUF TOO SMALL: ", LENBUF));
@@ -181,7 +181,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                                   rt::fmt::free("NELINIT=", NELINIT)});
                 if (NDOFINTOT > kBjMaxDofIn)
                     rt::fail_run(rt::fmt::free("BJACOBI: NDOFINTOT TOO BIG", NDOFINTOT, kBjMaxDofIn));
-                asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, s.XK, s.RH, w.XKRHUIJ);
+                asse(P, MAXNODBJ, kBjMaxElNod, NREQNS, NDOFTOT, NDOFINTOT, UOLD, UNEW, s.XK, s.RH, w.XKRHUIJ);
                 const BjacobiTraces t0 = kBjacobiTraces(SLOT0, "BJACOBI0", cbjrun.NRCORN);
                 const int LDP = NDOFTOT > 0 ? NDOFTOT : 1;
                 t0.full.value("NREQNS", NREQNS);

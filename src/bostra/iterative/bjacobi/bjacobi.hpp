@@ -109,21 +109,26 @@ void neigbj(int NEL, rt::fvec<int> NEIG, int& NUMNEIG, int MAXNUMNE);
 // carrying degrees of freedom met first in it: NDPAT(1..NUMNDPAT).
 int nelconbj(int IEL, int NEL, int MAXELNOD, int IKIND, rt::fvec<int> NDPAT, int MAXNDPAT, int& NUMNDPAT);
 
-// The constrained element matrix XKEL and load RHEL of element NEL (order NCXK0 at most 81);
-// an element with degrees of freedom beyond its vertices, or more than NCXK0 in all, stops.
-void bjelem(int NEL, int NCXK0, rt::fmat<double> XKEL, rt::fvec<double> RHEL);
+// The constrained element matrix XKEL and load RHEL of element NEL (order NCXK0 at most 81)
+// for the step from UOLD to UNEW (both only read); an element with degrees of freedom beyond
+// its vertices, or more than NCXK0 in all, stops.
+void bjelem(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NCXK0, rt::fmat<double> XKEL,
+            rt::fvec<double> RHEL);
 // Assembles the patch P into XK (NDOFTOT x NDOFTOT), RH and XKRHUIJ (NDOFTOT x NDOFINTOT,
 // minus the coupling to the inactive degrees of freedom), both packed with leading dimension
-// NDOFTOT, computing each element matrix once per pass through the element store.
+// NDOFTOT, computing each element matrix (of the step from UOLD to UNEW, see bjelem) once per
+// pass through the element store.
 void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT, int NDOFINTOT,
-          rt::fvec<double> XK, rt::fvec<double> RH, rt::fvec<double> XKRHUIJ);
+          rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, rt::fvec<double> XK, rt::fvec<double> RH,
+          rt::fvec<double> XKRHUIJ);
 
 // One call of the operator: NSWEEP sweeps U1 -> U2 (leading dimensions ICOL1, ICOL2).
 // IFIRST 1: the factorisation pass; INHOM 1: affine, otherwise the linear part; ICOPY 1: U2
 // back into U1 after each sweep; IFGS 1 multiplicative, 0 additive. ITER: sweeps done; NWRITE:
-// records spilled to unit 13 by the factorisation pass.
+// records spilled to unit 13 by the factorisation pass. The factorisation pass assembles the
+// element matrices of the step from UOLD to UNEW (both only read; later sweeps do not read them).
 void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST, int INHOM, int ICOPY, int IFGS,
-             int NSWEEP, int IPRINT, int& ITER, int& NWRITE);
+             int NSWEEP, int IPRINT, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int& ITER, int& NWRITE);
 
 // Chain operations over the NREQNS components.
 void scopybj(rt::fmat<const double> U1, rt::fmat<double> U2);

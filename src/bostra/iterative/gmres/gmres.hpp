@@ -33,11 +33,13 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
 // (at most 9) as fit in the work array with one more, and their leading dimension.
 void gmres_sizes(int LMAX, int NREQNS, int& MVECT, int& ICOLV);
 
-// The iterative solve of the current step into UNEW (cunew) with the block-Jacobi sweep in
-// ordering IFGS. Only IACCEL = 2 solves; any other value leaves UNEW as it is. The sixth
-// argument of the solver's calling sequence is not read and is not kept.
-void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double& RATE, int& ICONV, int& ITER,
-            int& NWRITE);
+// The iterative solve of the step from UOLD into UNEW (the starting guess, and the solution on
+// return) with the block-Jacobi sweep in ordering IFGS; the element matrices are those of the
+// step from UOLD to UNEW as UNEW stands when the sweep factors its patches. Only IACCEL = 2
+// solves; any other value leaves UNEW as it is. The sixth argument of the solver's calling
+// sequence is not read and is not kept.
+void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, rt::fmat<const double> UOLD, rt::fmat<double> UNEW,
+            double& RATE, int& ICONV, int& ITER, int& NWRITE);
 
 // The largest degree-of-freedom location on the chains of the active nodes (0 for none).
 int gmres_last_location();

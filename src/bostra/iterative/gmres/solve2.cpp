@@ -1,5 +1,5 @@
 // solve2: the iterative solve of a flow step. It sizes the Krylov space to the shared work
-// array and runs gmres on UNEW with the block-Jacobi sweep as the operator.
+// array and runs gmres on the UNEW it is handed with the block-Jacobi sweep as the operator.
 #include <algorithm>
 
 #include "bostra/iterative/bjacobi/bjacobi.hpp"
@@ -21,8 +21,8 @@ void gmres_sizes(int LMAX, int NREQNS, int& MVECT, int& ICOLV) {
     ICOLV = kWorkWords / ((MVECT + 1) * NREQNS);
 }
 
-void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double& RATE, int& ICONV, int& ITER,
-            int& NWRITE) {
+void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, rt::fmat<const double> UOLD, rt::fmat<double> UNEW,
+            double& RATE, int& ICONV, int& ITER, int& NWRITE) {
     namespace fmt = rt::fmt;
     (void)gutil::dbgslot(gutil::routine<"solve2">, "SOLVE2");
     erinfo = Erinfo{};
@@ -43,11 +43,11 @@ void solve2(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double& RAT
         gmres_sizes(LMAX, NREQNS, MVECT, ICOLV);
         rt::term_write(fmt::free("SPACE FOR KRYLOV BASE, MVECT= ", MVECT));
         rt::term_write(fmt::free("SPACE FOR BUFFERING         = ", kGmresBuffering));
-        const GmresSweep sweep = [IFGS](rt::fmat<double> U1, rt::fmat<double> U2, int IFIRST, int INHOM, int& NW) {
+        const GmresSweep sweep = [IFGS, UOLD, UNEW](rt::fmat<double> U1, rt::fmat<double> U2, int IFIRST, int INHOM,
+                                                    int& NW) {
             int SWEEPS = 0;
-            bjacobi(U1, U2, kBjMaxNodBj, IFIRST, INHOM, 0, IFGS, 1, 0, SWEEPS, NW);
+            bjacobi(U1, U2, kBjMaxNodBj, IFIRST, INHOM, 0, IFGS, 1, 0, UOLD, UNEW, SWEEPS, NW);
         };
-        const rt::fmat<double> UNEW = cunew.UNEW.view();
         gmres(UNEW, rt::fvec<double>(cwrksp.WRKSP), ICOLV, MVECT, sweep, MAXIT, EPS, IPRINT, ERROR, RATE, ICONV, ITER,
               NWRITE);
     }

@@ -11,11 +11,12 @@ namespace bostra {
 struct FlowServices {
     // The subdomains of the current mesh, K2 x L2 per initial element, on their scratch file.
     rt::Service<void(int K2, int L2)> submesh0{"bostra::flow_services().submesh0"};
-    // One iterative solve of the current step into UNEW: accelerator, ordering of the sweep,
-    // largest number of cycles, relative accuracy, print switch; the rate, whether it
-    // converged (1), the cycles done and the records spilled to the scratch file.
-    rt::Service<void(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double& RATE, int& ICONV, int& ITER,
-                     int& NWRITE)>
+    // One iterative solve of the step from UOLD into UNEW: accelerator, ordering of the sweep,
+    // largest number of cycles, relative accuracy, print switch, the old solution (only read)
+    // and the new one (starting guess and result); the rate, whether it converged (1), the
+    // cycles done and the records spilled to the scratch file.
+    rt::Service<void(int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, rt::fmat<const double> UOLD,
+                     rt::fmat<double> UNEW, double& RATE, int& ICONV, int& ITER, int& NWRITE)>
         solve2{"bostra::flow_services().solve2"};
     // Whether the subdomains on the scratch file no longer fit the mesh (it changed since they
     // were made).

@@ -1,5 +1,6 @@
 // The interactive driver of the iterative solver.
 #include <algorithm>
+#include <utility>
 
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -48,7 +49,8 @@ void solve4() {
             }
             double RATE = 0;
             int ICONV = 0, ITER = 0, NWRITE = 0;
-            solve2(IACCEL, 1, MAXITER, kSolve4Eps, 1, RATE, ICONV, ITER, NWRITE);
+            solve2(IACCEL, 1, MAXITER, kSolve4Eps, 1, std::as_const(cuold.UOLD).view(), cunew.UNEW.view(), RATE, ICONV,
+                   ITER, NWRITE);
             solve4_menu();
         }
     }

@@ -1,7 +1,9 @@
 // getsoln: one solve of the SOLVE module: the frontal solver (choice 1) or the iterative method
 // (choice 3) with its report; the solve time is kept in its own word.
 #include <string>
+#include <utility>
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/menus/standard/standard.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
@@ -52,7 +54,7 @@ void getsoln(int ICHOICE) {
     gutil::zecond(T1);
     if (ICHOICE == 1) {
         cdec.IDEC = 0;
-        solve1(csymet.ISYM);
+        solve1(csymet.ISYM, std::as_const(cuold.UOLD).view(), cunew.UNEW.view());
     } else if (ICHOICE == 3) {
         getsoln_iterative();
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bostra/iterative/bjacobi/bjacobi.hpp"
@@ -43,7 +44,7 @@ double solve3_norm(rt::fmat<const double> X) {
 
 // The residual F - K U of the element equations that both solvers assemble, summed into the
 // locations of the modified degrees of freedom; FNORM the norm of the load F.
-double solve3_residual(rt::fmat<const double> U, double& FNORM) {
+double solve3_residual(rt::fmat<const double> UOLD, rt::fmat<const double> U, double& FNORM) {
     const int NRQ = ceqsys.NREQNS;
     Solve3Array R, F;
     const rt::fmat<double> r = R.view(), f = F.view();
@@ -68,7 +69,7 @@ double solve3_residual(rt::fmat<const double> U, double& FNORM) {
         }
         const int NDOF = static_cast<int>(locs.size());
         if (NDOF == 0) continue;
-        db.melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        db.melmcon(NEL, UOLD, U, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
         for (int e = 1; e <= NRQ; ++e)
             for (int u = 1; u <= NDOF; ++u) {
                 const int row = (e - 1) * NDOF + u;
@@ -91,6 +92,7 @@ double solve3_ratio(double a, double b) { return b > 0 ? a / b : a; }
 
 void solve3(int IFGS, int MAXIT, double EPS, int IPRINT, Solve3Result& R) {
     R = Solve3Result{};
+    const rt::fmat<const double> UOLD = std::as_const(cuold.UOLD).view();
     const rt::fmat<double> U = cunew.UNEW.view();
     if (gmres_last_location() == 0) {
         // No unknown: nothing to solve.
@@ -105,23 +107,23 @@ void solve3(int IFGS, int MAXIT, double EPS, int IPRINT, Solve3Result& R) {
 
     double RATE = 0;
     int NWRITE = 0;
-    solve2(2, IFGS, MAXIT, EPS, IPRINT, RATE, R.ICONV, R.ITER, NWRITE);
+    solve2(2, IFGS, MAXIT, EPS, IPRINT, UOLD, U, RATE, R.ICONV, R.ITER, NWRITE);
 
     // One more affine sweep with the factors of this solve: the correction it makes, the
     // residual of the system GMRES solves. Of the zero solution it is the sweep's constant part.
     Solve3Array W, Z, C;
     int SWEEPS = 0, SPILLED = 0;
-    bjacobi(U, W.view(), kBjMaxNodBj, 0, 1, 0, IFGS, 1, 0, SWEEPS, SPILLED);
+    bjacobi(U, W.view(), kBjMaxNodBj, 0, 1, 0, IFGS, 1, 0, UOLD, U, SWEEPS, SPILLED);
     saxpyds(W.view(), U, 1, -1);
     R.UERR = solve3_norm(W.view());
-    bjacobi(Z.view(), C.view(), kBjMaxNodBj, 0, 1, 0, IFGS, 1, 0, SWEEPS, SPILLED);
+    bjacobi(Z.view(), C.view(), kBjMaxNodBj, 0, 1, 0, IFGS, 1, 0, UOLD, U, SWEEPS, SPILLED);
     // GMRES measures its reduction from the starting solution. A start that is the solution
     // already (the solution at hand, solved again) has a residual of rounding size, which no
     // cycle reduces by EPS: a residual within EPS of the zero solution's is converged too.
     if (R.ICONV != 1 && R.UERR <= EPS * solve3_norm(C.view())) R.ICONV = 1;
     R.UREL = solve3_ratio(R.UERR, solve3_norm(U));
     double FNORM = 0;
-    R.RSID = solve3_residual(U, FNORM);
+    R.RSID = solve3_residual(UOLD, U, FNORM);
     R.RSIDR = solve3_ratio(R.RSID, FNORM);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -32,7 +33,8 @@ void postproc_project(int ICONTROL) {
     ceqsys.NREQNS = 4;
     double RATE = 0;
     int ICONV = 0, ITER = 0, NWRITE = 0;
-    flow_services().solve2(2, 1, 20, kPostprocEps, 1, RATE, ICONV, ITER, NWRITE);
+    flow_services().solve2(2, 1, 20, kPostprocEps, 1, std::as_const(cuold.UOLD).view(), cunew.UNEW.view(), RATE, ICONV,
+                           ITER, NWRITE);
 }
 
 void postproc_display(rt::fvec<double> VAL) {

@@ -155,7 +155,8 @@ TEST_F(Condense, MelmconCondensesEveryBlockAndEachLoadOnce) {
             RandomLibrary lib;
             lib.install();
             auto& X = bostra::cxkyk;
-            bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                            X.W1.view(), X.W2.view());
             const test::Info c = test::info(NEL);
             const int N = c.NDOF();
             ASSERT_EQ(lib.ndof, N);
@@ -193,7 +194,8 @@ TEST_F(Condense, MelmconFillsTheCurrentElementAndItsSize) {
     RandomLibrary lib;
     lib.install();
     auto& X = bostra::cxkyk;
-    bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+    bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                    X.W1.view(), X.W2.view());
     auto& p = bostra::cpreso;
     EXPECT_EQ(p.NEL, NEL);
     EXPECT_EQ(p.NDOF, 4 + 4 * 2 + 4);
@@ -231,7 +233,8 @@ TEST_F(Condense, MelmconFillsTheCurrentElementAndItsSize) {
         }
         RandomLibrary lib1;
         lib1.install();
-        bostra::melmcon(1, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        bostra::melmcon(1, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                        X.W1.view(), X.W2.view());
         EXPECT_DOUBLE_EQ(bostra::celsize.H, q.size);
     }
 }
@@ -285,7 +288,8 @@ TEST_F(Condense, TracesPrintTheBlocksAndSolveOnRequest) {
         gutil::cdbg.IPRINT(k.word) = k.value;
         rt::TerminalRedirect term;
         auto& X = bostra::cxkyk;
-        bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                        X.W1.view(), X.W2.view());
         const std::string out = term.output();
         const bool on = k.value == 1 || k.value == -NEL;
         EXPECT_EQ(test::has(out, "MELMCON :XK"), on) << out;

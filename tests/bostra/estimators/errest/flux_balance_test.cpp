@@ -48,7 +48,7 @@ struct FluxBalanceTest : test::FluxTest {
         };
         rt::TerminalRedirect term;
         bostra::cunew = {};
-        bostra::solve1(bostra::csymet.ISYM);
+        bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
         surfs::close_all_tapes();
         return mesh;
     }

@@ -58,11 +58,11 @@ TEST_F(SideFluxTest, NormalFluxOfTheStateAtThePoint) {
     }
     for (const bool zero : {false, true}) {
         double seen_x = 0, seen_y = 0;
-        bostra::coeff_services().mcoeff = [&](int, double X, double Y, rt::fmat<double> A11, rt::fmat<double> A12,
-                                               rt::fmat<double> A21, rt::fmat<double> A22, rt::fmat<double> B1,
-                                               rt::fmat<double> B2, rt::fmat<double> D1, rt::fmat<double> D2,
-                                               rt::fmat<double> C, rt::fvec<double> RH, rt::fvec<double> RHX,
-                                               rt::fvec<double> RHY) {
+        bostra::coeff_services().mcoeff = [&](int, double X, double Y, const bostra::ElementPoint&,
+                                              rt::fmat<double> A11, rt::fmat<double> A12, rt::fmat<double> A21,
+                                              rt::fmat<double> A22, rt::fmat<double> B1, rt::fmat<double> B2,
+                                              rt::fmat<double> D1, rt::fmat<double> D2, rt::fmat<double> C,
+                                              rt::fvec<double> RH, rt::fvec<double> RHX, rt::fvec<double> RHY) {
             seen_x = X, seen_y = Y;
             EXPECT_EQ(bostra::cmelem.PHIY(5), bostra::cbelem.PHIY(5));
             for (int i = 1; i <= 4; ++i) {

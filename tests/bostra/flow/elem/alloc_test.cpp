@@ -47,8 +47,8 @@ TEST(ElementAllocations, ElementIntegralsDoNotAllocate) {
     using Mat = rt::fmat<double>;
     using Vec = rt::fvec<double>;
     auto& hooks = bostra::coeff_services();
-    hooks.mcoeff = [](int, double XA, double, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1, Mat B2, Mat D1, Mat D2, Mat C,
-                      Vec RH, Vec RHX, Vec RHY) {
+    hooks.mcoeff = [](int, double XA, double, const bostra::ElementPoint&, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1,
+                      Mat B2, Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY) {
         for (Mat m : {A11, A12, A21, A22, B1, B2, D1, D2, C})
             for (int j = 1; j <= 4; ++j)
                 for (int i = 1; i <= 4; ++i) m(i, j) = i == j ? 1.0 : 0.5 * XA;

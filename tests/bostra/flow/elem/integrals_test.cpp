@@ -49,8 +49,8 @@ struct Interior {
 enum { kA11, kA12, kA21, kA22, kB1, kB2, kD1, kD2, kC };
 
 void install_mcoeff(std::function<void(double XA, double YA, Interior&)> f) {
-    coeff_services().mcoeff = [f](int, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1, Mat B2,
-                                  Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY) {
+    coeff_services().mcoeff = [f](int, double XA, double YA, const bostra::ElementPoint&, Mat A11, Mat A12, Mat A21,
+                                  Mat A22, Mat B1, Mat B2, Mat D1, Mat D2, Mat C, Vec RH, Vec RHX, Vec RHY) {
         Interior p{{A11, A12, A21, A22, B1, B2, D1, D2, C}, RH, RHX, RHY};
         for (Mat& m : p.a)
             for (int j = 1; j <= 4; ++j)
@@ -270,7 +270,8 @@ TEST_F(Integrals, TheHookSeesTheCurrentElementOfTheConstrainedElement) {
     rt::Arr1<double, 81> W2;
     for (int NE : mesh.active()) {
         NEL = NE;
-        bostra::melmcon(NEL, 324, e.XK(), e.RHS(), 81, W1.view(), W2);
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, e.XK(), e.RHS(), 81, W1.view(),
+                        W2);
     }
     EXPECT_GE(points, 16 * static_cast<int>(mesh.active().size()));
 }

@@ -101,8 +101,8 @@ struct FakeDb {
         s.infnick = [this](int NEL, rt::fvec<int> NICK) {
             for (int j = 1; j <= 9; ++j) NICK(j) = nicks.at(NEL)[static_cast<std::size_t>(j - 1)];
         };
-        s.melmcon = [this](int NEL, int, rt::fmat<double> XK, rt::fvec<double> FF, int, rt::fmat<double>,
-                           rt::fvec<double>) {
+        s.melmcon = [this](int NEL, rt::fmat<const double>, rt::fmat<const double>, int, rt::fmat<double> XK,
+                           rt::fvec<double> FF, int, rt::fmat<double>, rt::fvec<double>) {
             const int nd = bostra::cpreso.NDOF * nrq;
             const auto& a = K.at(NEL);
             for (int p = 0; p < nd; ++p) {
@@ -194,7 +194,7 @@ TEST_F(Solve1, SolvesTheFakeMeshLikeAnIndependentDenseSolve) {
         db.build(r);
         db.install();
         rt::TerminalRedirect term;
-        bostra::solve1(bostra::csymet.ISYM);
+        bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
         EXPECT_EQ(surfs::surfc1.IERR, 0);
         EXPECT_EQ(surfs::surfc1.ISYM, c.sym ? 1 : 2);
         EXPECT_LT(db.error(), 1e-12);
@@ -221,7 +221,7 @@ TEST_F(Solve1, AFrontWiderThanTheSharedWorkArraySolvesInAnArrayOfItsOwn) {
             if ((e / db.k + e % db.k) % 2 == colour) db.order.push_back(10 * (e + 1));
     db.install();
     rt::TerminalRedirect term;
-    bostra::solve1(bostra::csymet.ISYM);
+    bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     EXPECT_EQ(surfs::surfc1.IERR, 0);
     const long MFW = surfs::surfc2.MFW;
     EXPECT_GT(MFW * MFW, static_cast<long>(bostra::kWorkWords));
@@ -240,7 +240,7 @@ TEST_F(Solve1, GroupCodesHoldAllUnitsOfAllEquations) {
         db.build(r);
         db.install();
         rt::TerminalRedirect term;
-        bostra::solve1(bostra::csymet.ISYM);
+        bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
         // Element 1 of the sequence is element 20: vertex nodes 2, 3, 6, 5.
         EXPECT_EQ(bostra::ciwork.IWORK(1), 2 * 100 + 2 * nrq);
         EXPECT_EQ(bostra::ciwork.IWORK(2), 3 * 100 + 1 * nrq);
@@ -259,13 +259,13 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     db.build(r);
     db.install();
     rt::TerminalRedirect term;
-    bostra::solve1(bostra::csymet.ISYM);
+    bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     const int nd = bostra::cpreso.NDOF * 2;
     std::vector<double> a(static_cast<std::size_t>(nd) * nd, 99.0), b(static_cast<std::size_t>(nd));
     // Views larger than the packed triangle: solin2 writes no word past it.
     const rt::fvec<double> av(a.data(), nd * nd);
     const rt::fmat<double> bv(b.data(), nd, 1);
-    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv);
+    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     EXPECT_NE(a[nd * (nd + 1) / 2 - 1], 99.0);
     EXPECT_EQ(a[nd * (nd + 1) / 2], 99.0);
     // Unit-major order: unknown (u, e) at (u - 1) * 2 + e; the load of unit 1, equation 2 is
@@ -274,7 +274,7 @@ TEST_F(Solve1, Solin2WritesThePackedTriangleWhenSymmetric) {
     // The mode is the solve's, not the problem's flag.
     surfs::surfc1.ISYM = 2;
     std::fill(a.begin(), a.end(), 99.0);
-    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv);
+    bostra::solin2(1, 2, nd, 1, rt::fvec<const double>(), av, bv, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     EXPECT_NE(a[nd * nd - 1], 99.0);
 }
 
@@ -304,7 +304,8 @@ TEST_F(Solve1, PrefrontFailureStopsTheRun) {
     }
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view()),
+                 rt::RunStop);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN SURFSP: NOT ENOUGH ROOM IN ARRAY IA\n     STORAGE REQUIRED  144018\n"
                        "     STORAGE AVAILABLE  144009\n"),
@@ -322,7 +323,8 @@ TEST_F(Solve1, SolutionFailureStopsTheRun) {
     for (auto& [e, a] : db.K) std::fill(a.begin(), a.end(), 0.0);
     db.install();
     rt::TerminalRedirect term("go\n");
-    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view()),
+                 rt::RunStop);
     EXPECT_NE(term.output().find(" exit surfss, IERR= 2\n"), std::string::npos);
     const std::string lst = listing();
     EXPECT_NE(lst.find("ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1\n"), std::string::npos) << lst;
@@ -339,7 +341,8 @@ TEST_F(Solve1, ElementWithTooManyUnitsStopsTheRun) {
     db.nicks[5] = n;
     db.install();
     rt::TerminalRedirect term;
-    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM), rt::RunStop);
+    EXPECT_THROW(bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view()),
+                 rt::RunStop);
     EXPECT_NE(term.output().find("TOO LITTLE SPACE _ SOLIN2. STOP\n"), std::string::npos);
 }
 
@@ -351,7 +354,7 @@ TEST_F(Solve1, SoloutSwitchPrintsTheElementSolution) {
     db.install();
     gutil::cdbg.IPRINT(12) = -1;
     rt::TerminalRedirect term;
-    bostra::solve1(bostra::csymet.ISYM);
+    bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     const std::string out = term.output();
     EXPECT_NE(out.find("SOLOUT  :IEL     "), std::string::npos) << out;
     EXPECT_NE(out.find("SOLOUT  :ELE     (   1)="), std::string::npos) << out;

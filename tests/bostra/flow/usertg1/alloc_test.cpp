@@ -47,8 +47,8 @@ TEST(FlowCoefficientAllocations, TheHookDoesNotAllocate) {
     rt::Arr2<double, 4, 4> A[9];
     rt::Arr1<double, 4> RH, RHX, RHY;
     auto call = [&] {
-        bostra::mcoeff(4, 0.4, 0.6, A[0].view(), A[1].view(), A[2].view(), A[3].view(), A[4].view(), A[5].view(),
-                       A[6].view(), A[7].view(), A[8].view(), RH, RHX, RHY);
+        bostra::mcoeff(4, 0.4, 0.6, bostra::element_point_of_blocks(), A[0].view(), A[1].view(), A[2].view(),
+                       A[3].view(), A[4].view(), A[5].view(), A[6].view(), A[7].view(), A[8].view(), RH, RHX, RHY);
     };
     rt::TerminalRedirect term;  // the viscosity model's name
     for (int ICONTROL : {1, 2, 3}) {  // the traces register

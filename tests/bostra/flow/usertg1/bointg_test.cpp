@@ -619,8 +619,9 @@ Interior interior_at(double XA, double YA) {
         bostra::cmelem.PHIX(l) = bostra::cbelem.PHIX(l);
         bostra::cmelem.PHIY(l) = bostra::cbelem.PHIY(l);
     }
-    bostra::mcoeffe(4, XA, YA, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
-                    k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+    bostra::mcoeffe(4, XA, YA, bostra::element_point_of_blocks(), k.A11.view(), k.A12.view(), k.A21.view(),
+                    k.A22.view(), k.B1.view(), k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(),
+                    k.RHX.view(), k.RHY.view());
     return k;
 }
 

@@ -50,8 +50,9 @@ Coeffs call_mcoeff(double XA = 0.3, double YA = 0.2) {
     Coeffs c;
     for (Mat4& m : c.a) m.fill(7);
     c.RH.fill(7), c.RHX.fill(7), c.RHY.fill(7);
-    bostra::mcoeff(4, XA, YA, c.a[0].view(), c.a[1].view(), c.a[2].view(), c.a[3].view(), c.a[4].view(),
-                   c.a[5].view(), c.a[6].view(), c.a[7].view(), c.a[8].view(), c.RH, c.RHX, c.RHY);
+    bostra::mcoeff(4, XA, YA, bostra::element_point_of_blocks(), c.a[0].view(), c.a[1].view(), c.a[2].view(),
+                   c.a[3].view(), c.a[4].view(), c.a[5].view(), c.a[6].view(), c.a[7].view(), c.a[8].view(), c.RH,
+                   c.RHX, c.RHY);
     return c;
 }
 
@@ -258,6 +259,61 @@ TEST_F(Mcoeff, UpwindWeights) {
     rt::TerminalRedirect term;
     EXPECT_EQ(test::stop_status([] { call_mcoeff(); }), 1);
     EXPECT_NE(term.output().find("***** ERROR IN ROUTINE MCOEFF"), std::string::npos) << term.output();
+}
+
+// The hook reads the element only from the ElementPoint it is handed: with the element's
+// solutions, shape functions, map and size copied out of the blocks, and the blocks then
+// holding another element, every ICONTROL gives what it gave on the blocks.
+TEST_F(Mcoeff, ReadsTheElementFromWhatItIsHanded) {
+    test::set_gas(2.0, 100.0);
+    bostra::cartvis.IVISCFL = 1;
+    bostra::csupgr.ASUPG = 0.7;
+    bostra::csupg.ISUPG = 4;
+    for (int ICONTROL : {1, 2, 3}) {
+        SCOPED_TRACE(ICONTROL);
+        bostra::control.ICONTROL = ICONTROL;
+        place(kVarying);
+        rectangle(0.4, 0.25);
+        bostra::celsize.H = 0.4;
+        const Coeffs want = call_mcoeff();
+
+        rt::Arr2<double, 81, 4> UOLD, UNEW;
+        rt::Arr1<double, 81> PHI, PHIX, PHIY;
+        UOLD.a = bostra::cpreso.UELOLD.a, UNEW.a = bostra::cpreso.uelnew.a;
+        PHI.a = bostra::cmelem.PHI.a, PHIX.a = bostra::cmelem.PHIX.a, PHIY.a = bostra::cmelem.PHIY.a;
+        const auto& J = bostra::celsize1;
+        const auto& K = bostra::celsize2;
+        const bostra::ElementPoint E{3,
+                                     std::as_const(UOLD).view(),
+                                     std::as_const(UNEW).view(),
+                                     std::as_const(PHI).view(),
+                                     std::as_const(PHIX).view(),
+                                     std::as_const(PHIY).view(),
+                                     J.BXX,
+                                     J.BXY,
+                                     J.BYX,
+                                     J.BYY,
+                                     K.XIX,
+                                     K.XIY,
+                                     K.ETAX,
+                                     K.ETAY,
+                                     0.4};
+        place(McState{{0.8, -0.3, 0.6, 0.9}, {0.2, 0.1, -0.1, 0.05}, {0.3, -0.2, 0.2, -0.04}});
+        bostra::cmelem.PHI(2) = 0.5;
+        rectangle(1.0, 2.0);
+        bostra::celsize.H = 9;
+
+        Coeffs got;
+        for (Mat4& m : got.a) m.fill(7);
+        got.RH.fill(7), got.RHX.fill(7), got.RHY.fill(7);
+        bostra::mcoeff(4, 0.3, 0.2, E, got.a[0].view(), got.a[1].view(), got.a[2].view(), got.a[3].view(),
+                       got.a[4].view(), got.a[5].view(), got.a[6].view(), got.a[7].view(), got.a[8].view(), got.RH,
+                       got.RHX, got.RHY);
+        for (std::size_t m = 0; m < 9; ++m) EXPECT_EQ(got.a[m].a, want.a[m].a) << m;
+        EXPECT_EQ(got.RH.a, want.RH.a);
+        EXPECT_EQ(got.RHX.a, want.RHX.a);
+        EXPECT_EQ(got.RHY.a, want.RHY.a);
+    }
 }
 
 // Viscous terms: only below REYNOLD = 1.0E8; their time weights BETA and 1 - BETA.

@@ -188,7 +188,8 @@ double step_residual() {
     int NEL = 0;
     for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
         NEL = bostra::nelcon(NEL);
-        bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+                        X.W1.view(), X.W2.view());
         rt::Arr1<int, 9> NICK;
         bostra::infnick(NEL, NICK.view());
         std::vector<int> locs;
@@ -561,6 +562,51 @@ TEST_F(FlowStep, IterativeStepMatchesTheFrontalStep) {
     EXPECT_LT(test::rel_diff(change[1], change[0]), 1e-6);
 }
 
+// Both solvers take the step's state from the arrays step2 is handed and write the new state
+// into its UNEW: a step on arrays of the caller's own gives what the same step gives on cuold
+// and cunew, and leaves those two (holding another state meanwhile) as they were.
+TEST_F(FlowStep, StepSolvesIntoTheArraysItIsHanded) {
+    test::Project p("case1", "K2=2\nL2=2\nIWS=0\n");
+    const auto bump = [](double x, double y) {
+        return test::conservative(1 + 0.2 * std::exp(-4 * ((x - 1) * (x - 1) + (y - 1) * (y - 1))), 0.8, 0.1, 1.5);
+    };
+    const auto other = [](double x, double y) { return test::conservative(1.3 + 0.1 * x, 0.5, 0.2 * y, 1.2); };
+    const long words = static_cast<long>(bostra::kMaxDofs) * 4;
+    for (int ISOLVER : {1, 2}) {
+        SCOPED_TRACE(ISOLVER);
+        SetUp();
+        bostra::cbuff31.LENBUF = 100000;
+        auto mesh = test::BostraMesh::rectangle(2, 2, {0, 0});
+        mesh.hand_over();
+        ASSERT_TRUE(mesh.split4(1));
+        ASSERT_TRUE(mesh.split4(mesh.active().front()));
+        set_vertex_state(bump);
+        std::vector<double> own_old(cuold.UOLD.data(), cuold.UOLD.data() + words);
+        std::vector<double> own_new(cunew.UNEW.data(), cunew.UNEW.data() + words);
+        rt::TerminalRedirect term;
+        steps(1, ISOLVER);
+        std::vector<double> expected;
+        for (const Location& l : locations())
+            for (int k = 1; k <= 4; ++k) expected.push_back(cunew.UNEW(l.L, k));
+
+        // The same step again on the caller's arrays, with another state in the blocks.
+        bostra::ctime_.TIME = 0;
+        set_vertex_state(other);
+        const std::vector<double> old_block(cuold.UOLD.data(), cuold.UOLD.data() + words);
+        const std::vector<double> new_block(cunew.UNEW.data(), cunew.UNEW.data() + words);
+        const rt::fmat<double> UOLD(own_old.data(), bostra::kMaxDofs, 4), UNEW(own_new.data(), bostra::kMaxDofs, 4);
+        bostra::step2(UOLD, UNEW, ISOLVER, 1e-8);
+        std::vector<double> got;
+        for (const Location& l : locations())
+            for (int k = 1; k <= 4; ++k) got.push_back(UNEW(l.L, k));
+        EXPECT_LT(test::rel_diff(got, expected), 1e-12);
+        EXPECT_TRUE(std::equal(old_block.begin(), old_block.end(), cuold.UOLD.data()));
+        EXPECT_TRUE(std::equal(new_block.begin(), new_block.end(), cunew.UNEW.data()));
+        rt::units().close(bostra::kSubdomainUnit);
+        rt::units().close(bostra::kFactorUnit);
+    }
+}
+
 // The subdomains are made on the first iterative step, again only when the mesh changed since,
 // and never for the frontal solver; every iterative step solves with GMRES to GMRESEPS.
 TEST_F(FlowStep, SubdomainsAreMadeOnTheFirstIterativeStepAndWhenStale) {
@@ -578,7 +624,8 @@ TEST_F(FlowStep, SubdomainsAreMadeOnTheFirstIterativeStepAndWhenStale) {
         ++asked;
         return stale;
     };
-    fs.solve2 = [&solves](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double&, int&, int&, int&) {
+    fs.solve2 = [&solves](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, rt::fmat<const double>,
+                          rt::fmat<double>, double&, int&, int&, int&) {
         ++solves;
         EXPECT_EQ(IACCEL, 2);
         EXPECT_EQ(IFGS, 1);

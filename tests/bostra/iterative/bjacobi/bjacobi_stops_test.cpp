@@ -105,7 +105,7 @@ TEST_F(BjacobiStops, OrderingsCopyBackAndLinearPartOnAHandMadeStream) {
         fresh(U2);
         int ITER = 0;
         bostra::bjacobi(rt::fmat<double>(U1.data(), kLd, 4), rt::fmat<double>(U2.data(), kLd, 4), 9, 0, k.INHOM, 0,
-                        k.IFGS, 1, 0, ITER, NWRITE);
+                        k.IFGS, 1, 0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
         EXPECT_EQ(ITER, 1);
         EXPECT_DOUBLE_EQ(at(U2, a), k.a);
         EXPECT_DOUBLE_EQ(at(U2, b), k.b);
@@ -119,15 +119,15 @@ TEST_F(BjacobiStops, OrderingsCopyBackAndLinearPartOnAHandMadeStream) {
     fresh(U2);
     int ITER = 0;
     bostra::bjacobi(rt::fmat<double>(U1.data(), kLd, 4), rt::fmat<double>(U2.data(), kLd, 4), 9, 0, 1, 1, 1, 1, 0,
-                    ITER, NWRITE);
+                    bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
     EXPECT_EQ(U1, U2);
     fresh(R1);
     fresh(R2);
     bostra::bjacobi(rt::fmat<double>(R1.data(), kLd, 4), rt::fmat<double>(R2.data(), kLd, 4), 9, 0, 1, 0, 1, 2, 1,
-                    ITER, NWRITE);
+                    bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
     EXPECT_EQ(ITER, 2);
     bostra::bjacobi(rt::fmat<double>(U1.data(), kLd, 4), rt::fmat<double>(U2.data(), kLd, 4), 9, 0, 1, 1, 1, 1, 0,
-                    ITER, NWRITE);
+                    bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
     EXPECT_EQ(R2, U2);
     EXPECT_NE(term.output().find("BJ: ITER = 2\n"), std::string::npos) << term.output();
 }
@@ -272,8 +272,8 @@ TEST_F(BjacobiStops, MissingOrStaleSubdomains) {
     int ITER = 0, NWRITE = 0;
     auto call = [&](int IFIRST) {
         return test::stop_status([&] {
-            bostra::bjacobi(rt::fmat<double>(U1.data(), kLd, 4), rt::fmat<double>(U2.data(), kLd, 4), 9, IFIRST, 1,
-                            0, 1, 1, 0, ITER, NWRITE);
+            bostra::bjacobi(rt::fmat<double>(U1.data(), kLd, 4), rt::fmat<double>(U2.data(), kLd, 4), 9, IFIRST, 1, 0,
+                            1, 1, 0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
         });
     };
     rt::TerminalRedirect term;
@@ -322,8 +322,8 @@ TEST_F(BjacobiStops, CapacityStops) {
     };
     auto sweep = [&](int LENBUF, int MAXNODBJ) {
         bostra::cbuff31.LENBUF = LENBUF;
-        bostra::bjacobi(rt::fmat<double>(U.data(), kLd, 4), rt::fmat<double>(V.data(), kLd, 4), MAXNODBJ, 1, 1, 0, 1,
-                        1, 0, ITER, NWRITE);
+        bostra::bjacobi(rt::fmat<double>(U.data(), kLd, 4), rt::fmat<double>(V.data(), kLd, 4), MAXNODBJ, 1, 1, 0, 1, 1,
+                        0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), ITER, NWRITE);
     };
     // A patch of one element with twenty unknowns.
     auto wide = [&] {
@@ -340,7 +340,8 @@ TEST_F(BjacobiStops, CapacityStops) {
         int IF = 0;
         auto& w = bostra::csolve21;
         bostra::storebj(w.STORAGE, bostra::kBjStorage, w.IKEY, bostra::kBjSlots, w.INEXT, w.ISTART, 0, w.ANEL, 0, 0, IF);
-        bostra::asse(P, 9, 27, 1, 20, 0, bostra::csolve2.XK, bostra::csolve2.RH, w.XKRHUIJ);
+        bostra::asse(P, 9, 27, 1, 20, 0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::csolve2.XK,
+                     bostra::csolve2.RH, w.XKRHUIJ);
     };
     struct Case {
         std::function<void()> run;
@@ -355,14 +356,27 @@ TEST_F(BjacobiStops, CapacityStops) {
         {[&] { bostra::nickbj1(1, L, C, 8, 8); }, " NICKBJ1: MAXNICEL TOO SMALL\n"},
         {[&] { bostra::nickbj1(1, L, C, 27, 7); }, " NICKBJ1: MAXNODCO TOO SMALL\n"},
         {[&] { bostra::nickbj(1, L, C, 8); }, " NICKBJ: TOO LITTLE SPACE\n"},
-        {[&] { bostra::asse(P, 9, 8, 1, 0, 0, bostra::csolve2.XK, bostra::csolve2.RH, bostra::csolve21.XKRHUIJ); },
+        {[&] {
+             bostra::asse(P, 9, 8, 1, 0, 0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::csolve2.XK,
+                          bostra::csolve2.RH, bostra::csolve21.XKRHUIJ);
+         },
          " ASSE: MAXELNOD TOO BIG\n"},
-        {[&] { bostra::asse(P, 9, 27, 1, 209, 0, bostra::csolve2.XK, bostra::csolve2.RH, bostra::csolve21.XKRHUIJ); },
+        {[&] {
+             bostra::asse(P, 9, 27, 1, 209, 0, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::csolve2.XK,
+                          bostra::csolve2.RH, bostra::csolve21.XKRHUIJ);
+         },
          " ASSE: NDOFTOT TOO BIG\n"},
-        {[&] { bostra::asse(P, 9, 27, 1, 208, 376, bostra::csolve2.XK, bostra::csolve2.RH, bostra::csolve21.XKRHUIJ); },
+        {[&] {
+             bostra::asse(P, 9, 27, 1, 208, 376, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(),
+                          bostra::csolve2.XK, bostra::csolve2.RH, bostra::csolve21.XKRHUIJ);
+         },
          " ASSE: NDOFINTOT TOO BIG\n"},
         {wide, " ASSE: NAN TOO BIG 420 272\n"},
-        {[&] { bostra::bjelem(1, 82, bostra::csolve21.XKEL.view(), bostra::csolve21.RHEL); }, " BJELEM: NCXK0 TOO BIG\n"},
+        {[&] {
+             bostra::bjelem(1, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 82, bostra::csolve21.XKEL.view(),
+                            bostra::csolve21.RHEL);
+         },
+         " BJELEM: NCXK0 TOO BIG\n"},
         {[&] {
              int N = 0;
              bostra::neigbj(1, L, N, 1);
@@ -386,7 +400,8 @@ TEST_F(BjacobiStops, CapacityStops) {
              bostra::dbase_services().infnick = [](int, rt::fvec<int> N) {
                  for (int k = 1; k <= 9; ++k) N(k) = k <= 5 ? 100 * k + 1 : 0;
              };
-             bostra::bjelem(3, 16, bostra::csolve21.XKEL.view(), bostra::csolve21.RHEL);
+             bostra::bjelem(3, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 16, bostra::csolve21.XKEL.view(),
+                            bostra::csolve21.RHEL);
          },
          " BJELEM: ELEMENT 3 HAS 5 DEGREES OF FREEDOM PER COMPONENT - THE PATCHES TAKE ONE PER VERTEX ONLY - STOP\n"},
     };

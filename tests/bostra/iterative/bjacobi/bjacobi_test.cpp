@@ -87,7 +87,8 @@ std::vector<double> get(const Global& g, const std::vector<double>& U) { return 
 int sweep(std::vector<double>& U1, std::vector<double>& U2, int IFIRST, int INHOM, int IFGS, int ICOPY = 0,
           int NSWEEP = 1) {
     int ITER = 0, NWRITE = 0;
-    bostra::bjacobi(mat(U1), mat(U2), 9, IFIRST, INHOM, ICOPY, IFGS, NSWEEP, 0, ITER, NWRITE);
+    bostra::bjacobi(mat(U1), mat(U2), 9, IFIRST, INHOM, ICOPY, IFGS, NSWEEP, 0, bostra::cuold.UOLD.view(),
+                    bostra::cunew.UNEW.view(), ITER, NWRITE);
     return NWRITE;
 }
 
@@ -131,7 +132,8 @@ TEST_F(Bjacobi, PatchRowsAreGlobalRows) {
                 bostra::Bjpatch& P = cbjrun.patch;
                 bostra::findpat(R->NODTOT, rec, n, NEL, {}, P);
                 const int NT = c.NRQ * P.NDOFAC, NI = c.NRQ * P.NDOFIN;
-                bostra::asse(P, 9, 27, c.NRQ, NT, NI, bostra::csolve2.XK, bostra::csolve2.RH, w.XKRHUIJ);
+                bostra::asse(P, 9, 27, c.NRQ, NT, NI, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(),
+                             bostra::csolve2.XK, bostra::csolve2.RH, w.XKRHUIJ);
                 // Patch numbering of the global unknowns.
                 std::map<int, int> act, in;
                 auto number = [&](const rt::Arr1<int, bostra::kBjMaxNodes>& nodes, int N, int NDOF, std::map<int, int>& m) {

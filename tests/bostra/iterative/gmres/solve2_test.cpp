@@ -44,7 +44,8 @@ struct Solve2 : ::testing::Test {
     static Result run(int IFGS, double EPS, int IACCEL = 2) {
         Result r;
         rt::TerminalRedirect term;
-        bostra::solve2(IACCEL, IFGS, 20, EPS, 1, r.RATE, r.ICONV, r.ITER, r.NWRITE);
+        bostra::solve2(IACCEL, IFGS, 20, EPS, 1, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), r.RATE, r.ICONV,
+                       r.ITER, r.NWRITE);
         r.out = term.output();
         return r;
     }
@@ -95,7 +96,7 @@ TEST_F(Solve2, MatchesTheDirectSolvers) {
         bostra::cunew = {};
         {
             rt::TerminalRedirect term;
-            bostra::solve1(2);
+            bostra::solve1(2, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
         }
         EXPECT_LT(test::rel_diff(test::get_unknowns(g, it), test::get_unknowns(g, unew())), 1e-8);
         TearDown();

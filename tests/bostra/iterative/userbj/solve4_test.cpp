@@ -94,7 +94,7 @@ TEST_F(Solve4, CycleOfSubdomainsSolveAndMenu) {
     bostra::cunew = {};
     {
         rt::TerminalRedirect term;
-        bostra::solve1(2);
+        bostra::solve1(2, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
     }
     EXPECT_LT(test::rel_diff(it, test::get_unknowns(g, unew())), 1e-8);
 }

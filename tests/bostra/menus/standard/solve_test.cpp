@@ -239,8 +239,9 @@ TEST_F(Solve, FrontalWithTheLibrarysMassIntegralsReproducesAFieldOfTheElementSpa
             using Mat = rt::fmat<double>;
             using Vec = rt::fvec<double>;
             int points = 0;
-            bostra::coeff_services().mcoeff = [&](int, double XA, double YA, Mat A11, Mat A12, Mat A21, Mat A22, Mat B1,
-                                                  Mat B2, Mat D1, Mat D2, Mat CC, Vec RH, Vec RHX, Vec RHY) {
+            bostra::coeff_services().mcoeff = [&](int, double XA, double YA, const bostra::ElementPoint&, Mat A11,
+                                                  Mat A12, Mat A21, Mat A22, Mat B1, Mat B2, Mat D1, Mat D2, Mat CC,
+                                                  Vec RH, Vec RHX, Vec RHY) {
                 ++points;
                 for (Mat m : {A11, A12, A21, A22, B1, B2, D1, D2, CC})
                     for (int j = 1; j <= 4; ++j)

@@ -298,7 +298,7 @@ TEST_F(Errestbj, TheEstimateFollowsTheEnergyErrorOfASolution) {
             }
             rt::TerminalRedirect term;
             bostra::cunew = {};
-            bostra::solve1(bostra::csymet.ISYM);
+            bostra::solve1(bostra::csymet.ISYM, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
             surfs::close_all_tapes();
             bostra::errestbj(uold(), unew(), errors());
             double sum = 0;

@@ -97,7 +97,8 @@ struct PostprocStep : test::FlowToolTest {
         test::FlowToolTest::SetUp();
         auto& fs = bostra::flow_services();
         fs.submesh0 = [this](int K2, int L2) { grids.emplace_back(K2, L2); };
-        fs.solve2 = [this](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, double&, int&, int&, int&) {
+        fs.solve2 = [this](int IACCEL, int IFGS, int MAXIT, double EPS, int IPRINT, rt::fmat<const double>,
+                           rt::fmat<double>, double&, int&, int&, int&) {
             EXPECT_EQ(IACCEL, 2);
             EXPECT_EQ(IFGS, 1);
             EXPECT_EQ(MAXIT, 20);
