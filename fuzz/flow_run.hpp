@@ -72,44 +72,10 @@ inline std::string restart(int MAXTIME) {
            "END\nMAXTIME=0\n";
 }
 
-// The flow state a run leaves behind, which the blocks of the command input and the data base
-// do not hold.
-inline void clear_flow_state() {
-    using namespace bostra;  // NOLINT: the blocks by their names
-    cmat = {};
-    cmat1 = {};
-    cmat2 = {};
-    cmat21 = {};
-    cshock = {};
-    cshockr = {};
-    ctip = {};
-    cartvis = {};
-    cartvisr = {};
-    csupg = {};
-    csupgr = {};
-    cpenal = {};
-    cbuff31 = {};
-    ctime2 = {};
-    ctgal2 = {};
-    control = {};
-    ceuler = {};
-    cflux = {};
-    cstep2 = {};
-    ctestcons = {};
-    cdec = {};
-    csoltime = {};
-    ctime_ = {};
-    ciunfor = {};
-    cbuff1 = {};
-    cbuff2 = {};
-    csubact = {};
-}
-
 // One whole run of bostra on project "fz" with DECK; the terminal answers the project prompt,
 // then TYPED, then a few "go" lines, then ends. Returns what the run wrote on the terminal.
 inline std::string run(const std::string& deck, const std::string& typed = "") {
-    fuzz::reset_blocks(fuzz::Program::bostra);
-    clear_flow_state();
+    fuzz::reset_blocks(fuzz::Program::bostra);  // every block of bostra's registry too
     fuzz::write_file("config.sys", kConfig);
     fuzz::write_file("decks/fz.com", deck);
     rt::TerminalRedirect term("FZ\n" + typed + fuzz::go_lines(4));

@@ -123,6 +123,8 @@ void xgflush() {}
 void xginfo(int& x, int& y, int& mxcol, int& mxx, int& mxy) {
     x = 600, y = 450, mxcol = 256, mxx = 1024, mxy = 768;
 }
+// No server to ask: the size stays what the program set.
+void xgwinsize(int& width, int& height) { width = height = 0; }
 
 void xgsendcol(const int&, const int&, const int&, const int&) {}
 void xg_send_color(int, int, int, int) {}
