@@ -55,10 +55,6 @@ BjacobiTraces kBjacobiTraces(int SLOT, std::string_view NAME, int K) {
     return t;
 }
 
-void kBjacobiHeading(const BjacobiTraces& t, std::string_view line) {
-    if (t.full) rt::term_write(rt::fmt::free(line));
-}
-
 // Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, its coupling WP: NDOFTOT rows
 // by NDOFINTOT columns).
 void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double* WP, int NDOFTOT, int NDOFINTOT,
@@ -67,7 +63,7 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double*
     auto& s = csolve2;
     auto& w = csolve21;
     const int NREQNS = ceqsys.NREQNS;
-    kBjacobiHeading(t, "U2 BEFORE CALLING SOLRECOV...");
+    t.full.say("U2 BEFORE CALLING SOLRECOV...");
     t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
     if (IFGS == 0)
         solrecov(w.UIJ, P.INNOD, P.NRNODIN, U1);
@@ -89,14 +85,14 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double*
         solstore(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     } else {
         solrecov(s.UNEWP1, P.IANOD, P.NRNODAC, U1);
-        kBjacobiHeading(t, "RECOVERED...");
+        t.full.say("RECOVERED...");
         t.full.array("UNEWP1", s.UNEWP1, 1, NDOFTOT);
         for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) -= s.UNEWP1(r);
-        kBjacobiHeading(t, "TO BE ADDAD...");
+        t.full.say("TO BE ADDAD...");
         t.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
         solstor2(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     }
-    kBjacobiHeading(t, "U2 AFTER CALLING SOLSTORE...");
+    t.full.say("U2 AFTER CALLING SOLSTORE...");
     t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
 }
 
@@ -198,7 +194,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                     double DLOG = 0;
                     usol(A, rt::fmat<const double>(s.RH.data(), NDOFTOT, 1), rt::fmat<double>(s.UNEWP.data(), NDOFTOT, 1),
                          s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 1, 1, IERR);
-                    kBjacobiHeading(t0, "AFTER TRIAGULARIZATION:");
+                    t0.full.say("AFTER TRIAGULARIZATION:");
                     t0.full.matrix("XK", rt::fmat<const double>(A), 1, NDOFTOT, 1, NDOFTOT);
                     t0.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
                     // Every column of the coupling block in one call (each column solved as
@@ -208,7 +204,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                          rt::fmat<double>(w.WP.data(), NDOFTOT, NDOFINTOT), s.IP, s.IPW, NDOFTOT, NDOFINTOT, ISIGN,
                          DLOG, 0, 1, IERR);
                     std::copy_n(w.WP.data(), nw, w.XKRHUIJ.data());
-                    kBjacobiHeading(t0, "AFTER MULTIPLYING XKINV * XKRHUIJ");
+                    t0.full.say("AFTER MULTIPLYING XKINV * XKRHUIJ");
                     t0.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), LDP, NDOFINTOT), 1, NDOFTOT, 1,
                                    NDOFINTOT);
                 }
