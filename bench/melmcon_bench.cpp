@@ -99,7 +99,8 @@ double per_element(double seconds) {
         int NEL = 0;
         for (int k = 1; k <= n; ++k) {
             NEL = bostra::nelcon(NEL);
-            bostra::melmcon(NEL, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+            bostra::melmcon(NEL, bostra::kElementSystemOrder, X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
+                            X.W1.view(), X.W2.view());
         }
         t = now();
         best = std::min(best, t - w0);

@@ -395,7 +395,7 @@ TEST_F(McoeffElement, MatrixAndLoadAreTheWeakFormOfTheStep) {
             const double xi = t[a], eta = t[b];
             const McMap m(X, xi, eta);
             const double det = m.det(), wt = w[a] * w[b] * det;
-            rt::Arr1<double, 81> PHI, PXI, PETA;
+            rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
             bostra::shape2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PHI);
             bostra::dshap2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PXI, PETA);
             std::array<std::vector<double>, 2> d{std::vector<double>(N), std::vector<double>(N)};
@@ -527,7 +527,7 @@ TEST_F(McoeffElement, ProjectionsGiveTheDerivativesBack) {
         for (int trial = 0; trial < 5; ++trial) {
             const double xi = u(rng), eta = u(rng);
             const McMap m(X, xi, eta);
-            rt::Arr1<double, 81> PHI, PXI, PETA;
+            rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
             bostra::shape2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PHI);
             bostra::dshap2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PXI, PETA);
             for (int e = 0; e < 4; ++e) {
