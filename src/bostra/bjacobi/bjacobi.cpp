@@ -19,15 +19,30 @@ namespace bostra {
 
 namespace {
 
-// Positions of the lists of a subdomain record in the integer work block.
-constexpr int kBjacobiIfbound = 1, kBjacobiIpelsub = 501, kBjacobiNrelsub = 1001, kBjacobiLsubnod = 1501,
-              kBjacobiIpsubnod = 3501, kBjacobiNrsubnod = 4001, kBjacobiLelsub = 4501, kBjacobiIactpk = 6501;
+// The lists of a subdomain record side by side in the integer work block: each list's first
+// position and its length, each list starting where the one before it ends.
+struct BjacobiList {
+    int at = 1;
+    int len = 0;
+    constexpr BjacobiList then(int n) const { return {at + len, n}; }
+};
+constexpr int kBjacobiElementLists = 2000;  // room of LELSUB and IACTPK
+constexpr BjacobiList kBjacobiIfbound{1, kMaxRecNodes};
+constexpr BjacobiList kBjacobiIpelsub = kBjacobiIfbound.then(kMaxRecSubdomains);
+constexpr BjacobiList kBjacobiNrelsub = kBjacobiIpelsub.then(kMaxRecSubdomains);
+constexpr BjacobiList kBjacobiLsubnod = kBjacobiNrelsub.then(kMaxRecNodeLists);
+constexpr BjacobiList kBjacobiIpsubnod = kBjacobiLsubnod.then(kMaxRecNodes);
+constexpr BjacobiList kBjacobiNrsubnod = kBjacobiIpsubnod.then(kMaxRecNodes);
+constexpr BjacobiList kBjacobiLelsub = kBjacobiNrsubnod.then(kBjacobiElementLists);
+constexpr BjacobiList kBjacobiIactpk = kBjacobiLelsub.then(kBjacobiElementLists);
+static_assert(kBjacobiIactpk.at + kBjacobiIactpk.len - 1 <= kPrefrontWords + kMaxElements,
+              "the subdomain record's lists fit the integer work block");
 
-void kBjacobiCopy(rt::fvec<const int> from, int n, int at) {
-    for (int k = 1; k <= n; ++k) ciwork.IWORK(at + k - 1) = from(k);
+void kBjacobiCopy(rt::fvec<const int> from, int n, BjacobiList to) {
+    for (int k = 1; k <= n; ++k) ciwork.IWORK(to.at + k - 1) = from(k);
 }
 
-rt::fvec<const int> kBjacobiWork(int at, int n) { return rt::fvec<const int>(&ciwork.IWORK(at), n); }
+rt::fvec<const int> kBjacobiWork(BjacobiList l) { return rt::fvec<const int>(&ciwork.IWORK(l.at), l.len); }
 
 void kBjacobiWrite1(int v) {
     int a = v;
@@ -158,12 +173,13 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
             kBjacobiCopy(R.NRELSUB, R.NRSUBT, kBjacobiNrelsub);
             kBjacobiCopy(R.LELSUB, R.NRELEMI, kBjacobiLelsub);
             kBjacobiCopy(R.IACTPK, R.NRELEMI, kBjacobiIactpk);
-            const Bjrecord rec{kBjacobiWork(kBjacobiIpelsub, 500),  kBjacobiWork(kBjacobiNrelsub, 500),
-                               kBjacobiWork(kBjacobiLelsub, 2000),  kBjacobiWork(kBjacobiLsubnod, 2000),
-                               kBjacobiWork(kBjacobiIpsubnod, 500), kBjacobiWork(kBjacobiNrsubnod, 500),
-                               kBjacobiWork(kBjacobiIactpk, 2000)};
+            const Bjrecord rec{kBjacobiWork(kBjacobiIpelsub),  kBjacobiWork(kBjacobiNrelsub),
+                               kBjacobiWork(kBjacobiLelsub),   kBjacobiWork(kBjacobiLsubnod),
+                               kBjacobiWork(kBjacobiIpsubnod), kBjacobiWork(kBjacobiNrsubnod),
+                               kBjacobiWork(kBjacobiIactpk)};
             for (int n = 1; n <= NODTOT; ++n) {
-                if (ciwork.IWORK(kBjacobiIfbound + n - 1) < 0 || ciwork.IWORK(kBjacobiNrsubnod + n - 1) <= 0) continue;
+                if (ciwork.IWORK(kBjacobiIfbound.at + n - 1) < 0 || ciwork.IWORK(kBjacobiNrsubnod.at + n - 1) <= 0)
+                    continue;
                 cbjrun.NRCORN += 1;
                 int NEL = 0;
                 findpat(NODTOT, rec, n, NEL, Bjcaps{}, P);
