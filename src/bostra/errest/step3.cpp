@@ -223,7 +223,7 @@ void step3_write_errors(const std::string& NFILE, const Step3Tables& T) {
 
 void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     const gutil::Trace t(gutil::routine<"step3">, "STEP3");
-    if (t) rt::term_write(rt::fmt::free("E N T E R   STEP3"));
+    t.say("E N T E R   STEP3");
     t.value("NEL0", cdata.NRELEM);
     auto& fs = flow_services();
 

@@ -148,7 +148,7 @@ void indicat(int NEL, rt::fmat<double> V, rt::fmat<const double> U3, rt::fmat<co
             }
             t.array("UVECTNEW", W.view());
         }
-    if (t) rt::term_write(rt::fmt::free("BEFORE CALLING BCIND..."));
+    t.say("BEFORE CALLING BCIND...");
     t.value("G1", g1);
 }
 
