@@ -90,7 +90,8 @@ double element_walk(double seconds) {
         int NEL = 0;
         for (int k = 1; k <= n; ++k) {
             NEL = bostra::nelcon(NEL);
-            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder,
+                            X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
                             X.W1.view(), X.W2.view());
         }
         best = std::min(best, now() - w0);

@@ -2,6 +2,7 @@
 #include "gutil/trace.hpp"
 
 #include "gutil/dbg.hpp"
+#include "runtime/units.hpp"
 
 namespace gutil {
 
@@ -54,6 +55,11 @@ void Trace::print(std::string_view VNAME, const std::complex<double>* ARR, int L
                   int J2) const {
     if (I1 == I2 && J1 == J2) ARR += (I1 - 1) + static_cast<long>(J1 - 1) * LD;
     zbgprint(2, name_, VNAME, nullptr, ARR, LD, I1, I2, J1, J2, 0);
+}
+
+const Trace& Trace::line(std::string_view LINE) const {
+    if (on_) rt::term_write(LINE);
+    return *this;
 }
 
 const Trace& Trace::stop() const {

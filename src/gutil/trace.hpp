@@ -6,6 +6,8 @@
 //   t.value("NDOF", NDOF);
 //   t.array("U", U, 1, NDOF);                             // a 1-based vector view
 //   t.matrix("XK", XK, 1, NDOF, 1, NDOF);                 // rows i1..i2, columns j1..j2
+//   t.say("AFTER SIDE IS=", IS);                          // a free-format line: " AFTER SIDE IS= 3"
+//   t.line("ON THIS WALL:");                              // a line as it stands
 //   t.stop();                                             // the command loop, when on
 //
 // Every method prints (or stops) only when the trace is on, and returns the trace so that
@@ -20,6 +22,7 @@
 
 #include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
+#include "runtime/format.hpp"
 
 namespace gutil {
 
@@ -113,6 +116,16 @@ public:
             if (A.ncol() >= 0) FE2D_CHECK_INDEX("Trace::matrix column", J2, 1L, A.ncol());
         }
         print(VNAME, static_cast<const U*>(A.data()), static_cast<int>(A.ld()), I1, I2, J1, J2);
+        return *this;
+    }
+
+    // One line of text on the terminal, as it stands (a heading or a note between the values).
+    const Trace& line(std::string_view LINE) const;
+    // One free-format line of ITEMS (rt::fmt::free): say("AFTER SIDE IS=", 3) writes
+    // " AFTER SIDE IS= 3". The items are formatted only when the trace is on.
+    template <class... T>
+    const Trace& say(const T&... ITEMS) const {
+        if (on_) line(rt::fmt::free(ITEMS...));
         return *this;
     }
 

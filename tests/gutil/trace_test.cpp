@@ -139,6 +139,18 @@ TEST_F(TraceTest, PrintsOnlyWhenTheSwitchIsOnOrNamesTheElement) {
     EXPECT_TRUE(gutil::Trace::word(12, "SOLOUT", -9).on());
 }
 
+// Text lines between the values: as they stand, or free-format (one leading blank, list-directed
+// numbers), in order with the values, and nothing while the trace is off.
+TEST_F(TraceTest, TextLinesGoBetweenTheValuesOnlyWhenOn) {
+    const auto on = gutil::Trace::when("ROUT", true);
+    const std::string value = printed([&] { on.value("N", 5); });
+    ASSERT_FALSE(value.empty());
+    EXPECT_EQ(printed([&] { on.line("ON THIS WALL:").value("N", 5).say("AFTER SIDE IS=", 3).say("DONE..."); }),
+              "ON THIS WALL:\n" + value + " AFTER SIDE IS= 3\n DONE...\n");
+    const auto off = gutil::Trace::when("ROUT", false);
+    EXPECT_EQ(printed([&] { off.line("ON THIS WALL:").say("AFTER SIDE IS=", 3).value("N", 5); }), "");
+}
+
 TEST_F(TraceTest, StopEntersTheCommandLoopOnlyWhenOn) {
     test::Project p("case1", "G\n");
     gutil::cdbg.IPRINT(13) = 1;  // a switch on, so that G leaves the loop

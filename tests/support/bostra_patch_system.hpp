@@ -48,8 +48,8 @@ inline GlobalSystem assemble_global() {
     const int n = g.n();
     g.K.assign(n, std::vector<double>(n, 0.0));
     g.f.assign(n, 0.0);
-    rt::Arr2<double, 81, 81> XK, W1;
-    rt::Arr1<double, 81> RH, W2;
+    rt::Arr2<double, bostra::kMaxElementDofs, bostra::kMaxElementDofs> XK, W1;
+    rt::Arr1<double, bostra::kMaxElementDofs> RH, W2;
     int NEL = 0;
     for (int e = 1; e <= bostra::cdata.NRELEM; ++e) {
         NEL = bostra::nelcon(NEL);
@@ -62,7 +62,8 @@ inline GlobalSystem assemble_global() {
             for (int d = 0; d < cnt; ++d, L = bostra::cnu.NU(L)) locs.push_back(L);
         }
         const int nd = static_cast<int>(locs.size());
-        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 81, XK.view(), RH, 81, W1.view(),
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kMaxElementDofs, XK.view(),
+                        RH, bostra::kMaxElementDofs, W1.view(),
                         W2);
         for (int ic = 1; ic <= NRQ; ++ic)
             for (int a = 0; a < nd; ++a) {

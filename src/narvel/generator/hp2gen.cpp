@@ -648,9 +648,9 @@ void hp2gen() {
     vertices_in_triangles(b);
     trace.value("NRRECTA", cgeom.NRRECTA).stop();
     vertices_in_rectangles(b);
-    if (trace) rt::term_write("BEFORE MIDSIDE INF...");
+    trace.line("BEFORE MIDSIDE INF...");
     trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
-    if (trace) rt::term_write("MIDSIDE NODES...");
+    trace.line("MIDSIDE NODES...");
     trace.value("NRCURVE", cgeom.NRCURVE).stop();
 
     midsides_on_curves(b, trace);
@@ -658,13 +658,13 @@ void hp2gen() {
     midsides_in_triangles(b);
     trace.value("NRRECTA", cgeom.NRRECTA).stop();
     midsides_in_rectangles(b);
-    if (trace) rt::term_write("BEFORE MIDDLE INF...");
+    trace.line("BEFORE MIDDLE INF...");
     trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
 
     middles_of_triangles(b);
     trace.value("NRRECTA", cgeom.NRRECTA).stop();
     middles_of_rectangles(b);
-    if (trace) rt::term_write("EXIT...");
+    trace.line("EXIT...");
     trace.value("NRRECTA", cgeom.NRRECTA).stop();
 }
 

@@ -85,7 +85,7 @@ void inidof4(rt::fvec<const int> NORDER, int MAXEQNS, rt::fmat<const std::comple
         const int w = j % 3 + 1;
         inidof_rules::halves(father, j, NORDER(j), son_side(j, j), son_side(w, j));
     }
-    if (trace) rt::term_write(rt::fmt::free("AFTER EXTERIOR SIDES..."));
+    trace.say("AFTER EXTERIOR SIDES...");
 
     // 7. The interior sides: by the table in sons 1 to 3, run the other way in son 4.
     const auto& T = crrrtemp.RRTEM;

@@ -17,9 +17,10 @@
 // The element vector holds the nodes in local order 1 to 9 (vertices, mid-side nodes of
 // sides 1 to 4, interior), each with its number of element degrees of freedom: 1 for a
 // vertex, p - 1 for a mid-side node and (p - 1)^2 for the interior node of order p; at most
-// 81 positions.
+// kMaxElementDofs positions.
 #pragma once
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -40,9 +41,6 @@ constexpr int NLJ(int k) { return kGridJ[k - 1]; }
 inline constexpr int kIT0[4][4] = {{0, 1, 0, 1}, {2, 0, 1, 0}, {0, 2, 0, 2}, {2, 0, 1, 0}};  // [anchor - 1][hanging - 1]
 constexpr int IT0(int ANCHOR, int HANG) { return kIT0[ANCHOR - 1][HANG - 1]; }
 
-// The largest element vector (4 vertices, 4 sides and the interior of order 8).
-inline constexpr int kMaxElementDofs = 81;
-
 // The constrained sides of element NEL and its modified nodes:
 //  ICON: 0 no constrained side; 1 constrained sides that share one anchor; 2 two hanging
 //        vertices at the ends of one side, each with its own anchor;
@@ -58,7 +56,7 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
 
 // The positions of logic1's results in the element vector: NCON(w) and NWINS(1..8, w) the
 // constrained positions of wall w (the hanging vertex first, then the wall's mid-side
-// degrees of freedom); NFR, NFREE(81) the positions of the free nodes. Nothing is listed when
+// degrees of freedom); NFR, NFREE(kMaxElementDofs) the positions of the free nodes. Nothing is listed when
 // ICON is 0. Registers as "LOGIC2".
 void logic2(int NEL, int ICON, rt::fvec<const int> J00, int NCONWA, rt::fmat<const int> NODWAL, int NDFR,
             rt::fvec<const int> NODFRE, rt::fvec<const int> LOCNOD, rt::fvec<const int> LNODS,
@@ -67,7 +65,7 @@ void logic2(int NEL, int ICON, rt::fvec<const int> J00, int NCONWA, rt::fmat<con
 
 // The constraint data of element NEL for the constrained element: ICASE 0 none, 1 or 2 the
 // walls with one anchor, 3 two walls with their own anchors; J00(2) the anchors; NCW1, NCW2
-// the hanging vertices; NFREE(81), NFR the free positions; NWIN1(8), NC1 and NWIN2(8), NC2
+// the hanging vertices; NFREE(kMaxElementDofs), NFR the free positions; NWIN1(8), NC1 and NWIN2(8), NC2
 // the constrained positions of the walls; NICKS(9) = 100 x modified node + its number of
 // element degrees of freedom; IDGS(9) the modified orders.
 void infelm(int NEL, int& ICASE, rt::fvec<int> J00, int& NCW1, int& NCW2, rt::fvec<int> NFREE, int& NFR,

@@ -57,9 +57,6 @@ void take_larger_side(Grid& LNOD, Grid& IDG, int IH, int JH, int IS, int JS, int
 void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NODWAL, int& NDFR,
             rt::fvec<int> NODFRE, rt::fvec<int> LOCNOD, rt::fvec<int> LNODS, rt::fvec<int> LOCS, rt::fvec<int> IDGS) {
     const gutil::Trace trace(gutil::routine<"logic1">, "LOGIC1", NEL);
-    auto say = [trace](std::string_view line) {
-        if (trace) rt::term_write(line);
-    };
 
     ICON = 0;
     NCONWA = 0;
@@ -92,8 +89,8 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
         if (NHANG > 2) NHANG = 2;  // a 1-irregular mesh has at most two
 
         if (NHANG == 2 && (NRCN(2) == NRCN(1) % 4 + 1 || NRCN(1) == NRCN(2) % 4 + 1)) {
-            say(" TWO HANGING NODES CASE...");
-            say(" NEW KIND OF CONSTRAINTS...");
+            trace.line(" TWO HANGING NODES CASE...");
+            trace.line(" NEW KIND OF CONSTRAINTS...");
             ICON = 2;
             if (NRCN(2) == NRCN(1) % 4 + 1) {
                 J00(1) = (NRCN(1) + 2) % 4 + 1;
@@ -103,7 +100,7 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
                 J00(2) = (NRCN(2) + 2) % 4 + 1;
             }
         } else if (NHANG >= 1) {
-            say(NHANG == 2 ? " OLD ELEMENT WITH TWO SIDES..." : " OLD ELEMENT WITH ONE SIDE...");
+            trace.line(NHANG == 2 ? " OLD ELEMENT WITH TWO SIDES..." : " OLD ELEMENT WITH ONE SIDE...");
             const int h = NRCN(1);
             const int n = h % 4 + 1, o = (h + 1) % 4 + 1, p = (h + 2) % 4 + 1;
             // The constrained side runs from the hanging vertex to n when the neighbour across
@@ -135,7 +132,7 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
             const int i0 = NLI(a), j0 = NLJ(a);
             const int ANODE = LNOD(i0, j0);
             if (IDG(i0, 4 - j0) < 1) {
-                say(" X WALL IS CONSTRAINED");
+                trace.line(" X WALL IS CONSTRAINED");
                 ++NCONWA;
                 NODWAL(1, NCONWA) = LN(i0, 4 - j0);
                 NODWAL(2, NCONWA) = LN(i0, 2);
@@ -144,7 +141,7 @@ void logic1(int NEL, int& ICON, rt::fvec<int> J00, int& NCONWA, rt::fmat<int> NO
                 take_larger_side(LNOD, IDG, i0, 4 - j0, i0, 2, N, M, ANODE);
             }
             if (IDG(4 - i0, j0) < 1) {
-                say(" Y WALL IS CONSTRAINED");
+                trace.line(" Y WALL IS CONSTRAINED");
                 ++NCONWA;
                 NODWAL(1, NCONWA) = LN(4 - i0, j0);
                 NODWAL(2, NCONWA) = LN(2, j0);

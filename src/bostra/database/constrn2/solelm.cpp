@@ -57,7 +57,7 @@ void solelm(int NEL, int& NDOF, rt::fvec<int> LOC, rt::fvec<double> UE, rt::fvec
 
     if (ICASE == 0) {
         for (int i = 1; i <= NDOF; ++i) UE(i) = y[static_cast<std::size_t>(i)];
-        if (trace) rt::term_write(" NO CONSTRAINTS...");
+        trace.line(" NO CONSTRAINTS...");
     } else {
         for (int i = 1; i <= NDOF; ++i) UE(i) = 0.0;
         for (int f = 1; f <= NFR; ++f) UE(NFREE(f)) = y[static_cast<std::size_t>(NFREE(f))];

@@ -17,6 +17,12 @@ inline constexpr int kMaxTre = 7750;       // families (MAXTRE)
 inline constexpr int kMaxNodes = 8000;     // nodes (MAXNOD)
 inline constexpr int kMaxDofs = 8000;      // degree-of-freedom locations (ICOLU)
 
+// The largest element vector of one component: 4 vertices, 4 sides and the interior of order
+// 8 (the shape-function tables of an element hold as many functions).
+inline constexpr int kMaxElementDofs = 81;
+// The order of the element matrix area: the element vectors of all the equations.
+inline constexpr int kElementSystemOrder = kMaxElementDofs * kMaxEquations;
+
 // Data-base counters.
 struct Cdata {
     int NRELEM = 0;  // active (unrefined) elements
@@ -64,8 +70,8 @@ inline Cneig cneig;
 // element vectors of UOLD and UNEW for the four components, the element, its number of
 // degrees of freedom, the number of degrees of freedom of each of its nine nodes, one spare.
 struct Cpreso {
-    rt::Arr2<double, 81, kMaxEquations> UELOLD;
-    rt::Arr2<double, 81, kMaxEquations> uelnew;
+    rt::Arr2<double, kMaxElementDofs, kMaxEquations> UELOLD;
+    rt::Arr2<double, kMaxElementDofs, kMaxEquations> uelnew;
     int NEL = 0;
     int NDOF = 0;
     rt::Arr1<int, 9> LOC;
@@ -80,13 +86,13 @@ struct Celsize {
 };
 inline Celsize celsize;
 
-// Element matrix XK (leading dimension 324), load F, and the work arrays of the constrained
-// element's condensation: an 81 x 81 block and an 81-vector.
+// Element matrix XK (leading dimension kElementSystemOrder), load F, and the work arrays of the
+// constrained element's condensation: a block and a vector of the element vector's length.
 struct Cxkyk {
-    rt::Arr2<double, 324, 324> XK;
-    rt::Arr1<double, 324> F;
-    rt::Arr2<double, 81, 81> W1;
-    rt::Arr1<double, 81> W2;
+    rt::Arr2<double, kElementSystemOrder, kElementSystemOrder> XK;
+    rt::Arr1<double, kElementSystemOrder> F;
+    rt::Arr2<double, kMaxElementDofs, kMaxElementDofs> W1;
+    rt::Arr1<double, kMaxElementDofs> W2;
 };
 inline Cxkyk cxkyk;
 

@@ -59,10 +59,6 @@ struct Father {
     double b(int j1, int j2, int c) const { return cpreso.uelnew(bint + (j2 - 1) * n + j1, c); }
 };
 
-void heading(bool trace, std::string_view text) {
-    if (trace) rt::term_write(text);
-}
-
 // The vertex stage's common part: the arrays cleared, the father's element vector of each
 // component gathered into cpreso.
 void gather(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UEDGE, Ucentr& UCENTR) {
@@ -77,10 +73,11 @@ void gather(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& UE
 
 // A father side l split at its middle: the middle point MID, the halves EA (smaller
 // coordinate) and EB. Each gets the restriction of the side's bubbles.
-void split_side(const Father& f, int l, int c, int MID, int EA, int EB, Ucorn& UCORN, Uedge& UEDGE, bool trace) {
-    heading(trace && c == 1, "SMALL CORNERS AT BIG EDGES...");
+void split_side(const Father& f, int l, int c, int MID, int EA, int EB, Ucorn& UCORN, Uedge& UEDGE,
+                const gutil::Trace& trace) {
+    if (c == 1) trace.line("SMALL CORNERS AT BIG EDGES...");
     for (int j = 1; j <= f.nl[l]; ++j) UCORN(MID, c) += R(j + 1, 1, 1) * f.e(l, j, c);
-    heading(trace && c == 1, "COLINEAR SMALL EDGES...");
+    if (c == 1) trace.line("COLINEAR SMALL EDGES...");
     for (int i = 1; i <= f.nl[l]; ++i)
         for (int j = i; j <= f.nl[l]; ++j) {
             UEDGE(i, EA, c) += R(j + 1, i + 1, 1) * f.e(l, j, c);
@@ -99,16 +96,16 @@ void breakin1(int NEL, rt::fmat<const double> U, int LDIM, Ucorn& UCORN, Uedge& 
     static constexpr int point[5] = {0, 1, 3, 9, 7};
     static constexpr int mid_a[5] = {0, 2, 2, 6, 8};
     static constexpr int mid_b[5] = {0, 4, 6, 8, 4};
-    heading(trace.on(), "CORNER COINCIDING WITH J00");
+    trace.line("CORNER COINCIDING WITH J00");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) UCORN(point[m], c) = Father::a(m, c);
-    heading(trace.on(), "CORNERS - CENTERS OF BIG EDGES");
+    trace.line("CORNERS - CENTERS OF BIG EDGES");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) {
             UCORN(mid_a[m], c) += 0.5 * Father::a(m, c);
             UCORN(mid_b[m], c) += 0.5 * Father::a(m, c);
         }
-    heading(trace.on(), "CORNER - CENTER OF BIG ELEMENT");
+    trace.line("CORNER - CENTER OF BIG ELEMENT");
     for (int c = 1; c <= 4; ++c)
         for (int m = 1; m <= 4; ++m) UCORN(5, c) += 0.25 * Father::a(m, c);
     trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
@@ -128,11 +125,11 @@ void breakin2(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
         if (f.nl[l] < 1) continue;
         for (int c = 1; c <= 4; ++c) {
             const double before = UCORN(mid[l], c);
-            split_side(f, l, c, mid[l], ea[l], eb[l], UCORN, UEDGE, trace.on());
+            split_side(f, l, c, mid[l], ea[l], eb[l], UCORN, UEDGE, trace);
             // The father's linear blending across the side is 1/2 at the cut line.
-            heading(trace.on() && c == 1, "CENTRAL CORNER...");
+            if (c == 1) trace.line("CENTRAL CORNER...");
             UCORN(5, c) += 0.5 * (UCORN(mid[l], c) - before);
-            heading(trace.on() && c == 1, "TWO SMALL EDGES INSIDE...");
+            if (c == 1) trace.line("TWO SMALL EDGES INSIDE...");
             for (int i = 1; i <= f.nl[l]; ++i)
                 for (int j = i; j <= f.nl[l]; ++j) {
                     UEDGE(i, ia[l], c) += 0.5 * R(j + 1, i + 1, 1) * f.e(l, j, c);
@@ -148,12 +145,12 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
     const Father f(NEL);
     const int n = f.n;
     if (n < 1) return;
-    heading(trace.on(), "ON THIS WALL:");
-    heading(trace.on(), "MIDWALL CORNER:");
+    trace.line("ON THIS WALL:");
+    trace.line("MIDWALL CORNER:");
     for (int c = 1; c <= 4; ++c)
         for (int j2 = 1; j2 <= n; ++j2)
             for (int j1 = 1; j1 <= n; ++j1) UCORN(5, c) += R(j1 + 1, 1, 1) * R(j2 + 1, 1, 1) * f.b(j1, j2, c);
-    heading(trace.on(), "EDGES ON THIS WALL:");
+    trace.line("EDGES ON THIS WALL:");
     for (int c = 1; c <= 4; ++c)
         for (int i = 1; i <= n; ++i)
             for (int j2 = 1; j2 <= n; ++j2)
@@ -164,7 +161,7 @@ void breakin3(int NEL, rt::fmat<const double> /*U*/, int /*LDIM*/, Ucorn& UCORN,
                     UEDGE(i, 6, c) += R(j1 + 1, i + 1, 1) * R(j2 + 1, 1, 1) * b;
                     UEDGE(i, 7, c) += R(j1 + 1, i + 1, 2) * R(j2 + 1, 1, 1) * b;
                 }
-    heading(trace.on(), "CENTROIDS ON THIS WALL:");
+    trace.line("CENTROIDS ON THIS WALL:");
     static constexpr int h1[5] = {0, 1, 2, 1, 2};
     static constexpr int h2[5] = {0, 1, 1, 2, 2};
     for (int c = 1; c <= 4; ++c)
@@ -206,16 +203,16 @@ void split_sides(int NEL, gutil::RoutineKey ROUTINE, const int (&WHOLE)[2], cons
                  Ucorn& UCORN, Uedge& UEDGE) {
     const gutil::Trace trace(ROUTINE, "BREAKIN2", NEL);
     const Father f(NEL);
-    heading(trace.on(), "SAME EDGE...");
+    trace.line("SAME EDGE...");
     for (int s = 0; s < 2; ++s)
         for (int c = 1; c <= 4; ++c)
             for (int i = 1; i <= f.nl[WHOLE[s]]; ++i) UEDGE(i, KEEP[s], c) = f.e(WHOLE[s], i, c);
-    heading(trace.on(), "EDGE PARALLEL INSIDE...");
+    trace.line("EDGE PARALLEL INSIDE...");
     for (int s = 0; s < 2; ++s)
         for (int c = 1; c <= 4; ++c)
             for (int i = 1; i <= f.nl[WHOLE[s]]; ++i) UEDGE(i, CUT, c) += 0.5 * f.e(WHOLE[s], i, c);
     for (int s = 0; s < 2; ++s)
-        for (int c = 1; c <= 4; ++c) split_side(f, SPLIT[s], c, MID[s], FIRST[s], SECOND[s], UCORN, UEDGE, trace.on());
+        for (int c = 1; c <= 4; ++c) split_side(f, SPLIT[s], c, MID[s], FIRST[s], SECOND[s], UCORN, UEDGE, trace);
     trace.matrix("UCORN", UCORN.view(), 1, 9, 1, 4);
 }
 
@@ -233,12 +230,12 @@ static void interior_stage(int NEL, gutil::RoutineKey name, bool ACROSS_XI1, Uco
     if (n < 1) return;
     // The father's bubble with index k across the cut and index i along it.
     auto b = [&](int i, int k, int c) { return ACROSS_XI1 ? f.b(k, i, c) : f.b(i, k, c); };
-    heading(trace.on(), "ON THIS WALL:");
-    heading(trace.on(), "CENTROID TO CENTRAL EDGE...");
+    trace.line("ON THIS WALL:");
+    trace.line("CENTROID TO CENTRAL EDGE...");
     for (int c = 1; c <= 4; ++c)
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= n; ++k) UEDGE(i, 4, c) += R(k + 1, 1, 1) * b(i, k, c);
-    heading(trace.on(), "CENTROIDS ON THIS WALL:");
+    trace.line("CENTROIDS ON THIS WALL:");
     for (int c = 1; c <= 4; ++c)
         for (int h = 1; h <= 2; ++h)
             for (int i2 = 1; i2 <= n; ++i2)

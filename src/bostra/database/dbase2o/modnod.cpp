@@ -20,9 +20,9 @@ void modnod(int NODE, int NORD, int ITYPE, int& NICK, rt::fmat<double> U1, rt::f
     // counts at least one.
     const int LEN = std::max(NEWLEN, 1);
 
-    rt::Arr2<double, 81, 4> V1, V2;
+    rt::Arr2<double, kMaxElementDofs, 4> V1, V2;
     for (int k = 1; k <= 4; ++k) {
-        const rt::fvec<double> v1(&V1(1, k), 81), v2(&V2(1, k), 81);
+        const rt::fvec<double> v1(&V1(1, k), kMaxElementDofs), v2(&V2(1, k), kMaxElementDofs);
         if (ITYPE == 1) {
             elem_services().user3(NODE, OLDLEN, NEWLEN, v1, chains::column(U1, k));
             if (cdec.IDEC == 1) elem_services().user3(NODE, OLDLEN, NEWLEN, v2, chains::column(U2, k));
@@ -45,8 +45,9 @@ void modnod(int NODE, int NORD, int ITYPE, int& NICK, rt::fmat<double> U1, rt::f
     cnu.NU(last) = 0;
 
     for (int k = 1; k <= 4; ++k) {
-        chains::store(cnode.NADRES(NODE), LEN, rt::fvec<const double>(&V1(1, k), 81), U1, k);
-        if (cdec.IDEC == 1) chains::store(cnode.NADRES(NODE), LEN, rt::fvec<const double>(&V2(1, k), 81), U2, k);
+        chains::store(cnode.NADRES(NODE), LEN, rt::fvec<const double>(&V1(1, k), kMaxElementDofs), U1, k);
+        if (cdec.IDEC == 1)
+            chains::store(cnode.NADRES(NODE), LEN, rt::fvec<const double>(&V2(1, k), kMaxElementDofs), U2, k);
     }
     NICK = 100 * NODE + NORD;
 }

@@ -99,14 +99,14 @@ void break_(int NEL, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {
     // it to split2 as the centre, so that no node is left without an element.
     int NODOF = 0;
     if (f.LORDMAX == 1 && f.LNODES(9) < 1) {
-        if (t.nick) rt::term_write(rt::fmt::free("BEFORE CALLING GENOD2..."));
+        t.nick.say("BEFORE CALLING GENOD2...");
         genod2(rt::fvec<const int>(f.LNODES.data(), 4), 1, NODOF, UOLD, UNEW, LDIM);
         if (t.nick) {
             rt::term_write(rt::fmt::free("AFTER GENOD2..."));
             t.nick.value("NODOF", NODOF);
         }
     } else {
-        if (t.nick) rt::term_write(rt::fmt::free("BEFORE CALLING SPLIT2..."));
+        t.nick.say("BEFORE CALLING SPLIT2...");
         split2(f.LNODES, f.LORDER, celem.nick(6, ROW[1]), celem.nick(7, ROW[2]), celem.nick(8, ROW[3]),
                celem.nick(5, ROW[4]), celem.nick(9, ROW[1]), celem.nick(9, ROW[2]), celem.nick(9, ROW[3]),
                celem.nick(9, ROW[4]), NODOF, UOLD, UNEW, LDIM);

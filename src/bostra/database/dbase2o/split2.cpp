@@ -120,7 +120,7 @@ void split2(rt::fvec<const int> LNODES, rt::fvec<const int> LORDER, int& NK6S1, 
     static constexpr double XSI[8][2] = {{0, -0.5}, {0.5, 0}, {0, 0.5}, {-0.5, 0},
                                          {-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
     std::array<int, 8> NF{};
-    if (trace) rt::term_write(rt::fmt::free("COORDINATES OF NEW NODES:"));
+    trace.say("COORDINATES OF NEW NODES:");
     for (int I = 1; I <= 8; ++I) {
         const bool along_eta = I == 1 || I == 3, along_xi = I == 2 || I == 4;
         const int order = along_eta ? o.NORDYMAX : along_xi ? o.NORDXMAX : o.NORDCENT;

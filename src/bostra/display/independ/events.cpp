@@ -53,7 +53,7 @@ void redraws() {
         mmovt(5, 3 * i + 2);
         mtext(cinput.LINE(i).view(), cinput.LLEN(i));
     }
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mdrbox(100, 2, kMenuWindowEdge, 100, -K);
     if (cmode.IPROB != 0) {
         // The title and legend of the last plot (mdrtit keeps the title again).

@@ -22,8 +22,8 @@ void file_move_world(double X, double Y) {
 // The same for a window point at the fractions FX, FY of the window height.
 void file_move_window(double FX, double FY) {
     wflush();
-    wdirect(550 * (1 - FY), 550 * FX, 'm');
-    wmovabs(550 * (1 - FY), 550 * FX);
+    wdirect(kPageSide * (1 - FY), kPageSide * FX, 'm');
+    wmovabs(kPageSide * (1 - FY), kPageSide * FX);
 }
 
 // A pen move (ICODE 3) or a draw (ICODE 2) to the fractions FX, FY of the window height; a
@@ -34,7 +34,7 @@ void move_or_draw(double FX, double FY, int ICODE) {
     if (ICODE == 3)
         file_move_window(FX, FY);
     else
-        wdirect(550 * (1 - FY), 550 * FX, 'd');
+        wdirect(kPageSide * (1 - FY), kPageSide * FX, 'd');
 }
 
 }  // namespace

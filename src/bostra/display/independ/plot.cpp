@@ -32,8 +32,8 @@ void mdrbox(int X1, int Y1, int X2, int Y2, int ICOL) {
     // with grey ICOL (for ICOL 0 only a move to the page origin), then stroked as the outline.
     const double A = device::fraction(X1), B = device::fraction(Y1);
     const double C = device::fraction(X2), D = device::fraction(Y2);
-    const rt::Arr2<double, 2, 5> page{{550 * (1 - B), 550 * A, 550 * (1 - D), 550 * A, 550 * (1 - D), 550 * C,
-                                       550 * (1 - B), 550 * C, 550 * (1 - B), 550 * A}};
+    const rt::Arr2<double, 2, 5> page{{kPageSide * (1 - B), kPageSide * A, kPageSide * (1 - D), kPageSide * A, kPageSide * (1 - D), kPageSide * C,
+                                       kPageSide * (1 - B), kPageSide * C, kPageSide * (1 - B), kPageSide * A}};
     lscale.IPAGE = 1;
     wpoly(page.view(), 5);
     lscale.IPAGE = 0;
@@ -52,8 +52,8 @@ void mmovt(int IX, int IY) {
     if (device::file_on()) {
         // The move is written at once, for a text that follows, and into the point buffer.
         wflush();
-        wdirect(550 * (1 - fy), 550 * fx, 'm');
-        wmovabs(550 * (1 - fy), 550 * fx);
+        wdirect(kPageSide * (1 - fy), kPageSide * fx, 'm');
+        wmovabs(kPageSide * (1 - fy), kPageSide * fx);
     }
 }
 

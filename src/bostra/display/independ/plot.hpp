@@ -84,6 +84,9 @@ void mtext(std::string_view TEXT, int LEN);
 // Selects font IFONT (4 is the menu window's font; on the screen 1 to 3 keep the font loaded
 // last, in the file 1 is Times 12 points, 2 and 3 Times 15 points).
 void mfont(int IFONT);
+// The entries of the colour table that hold black and white (the first two of map 0).
+inline constexpr int kColourBlack = 0;
+inline constexpr int kColourWhite = 1;
 // The text colour: entry ICOL of the colour table (not relative to the map).
 void mtcolor(int ICOL);
 // A filled square of side SIZE / SCALE / 2 world units centred at the world point (X, Y)

@@ -71,7 +71,7 @@ void setscale() {
     if (claser.IDEV(2) == 1) {
         // The file of the plot; the page-units flag keeps its value.
         winitlsr();
-        const double F = 550 / WS;
+        const double F = kPageSide / WS;
         lscale.S = s.SCALE * F;
         lscale.OX = s.XOFF * F;
         lscale.OY = s.YOFF * F;

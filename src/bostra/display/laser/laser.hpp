@@ -23,6 +23,8 @@ namespace bostra {
 
 // The unit of the PostScript file.
 inline constexpr int kLaserUnit = 70;
+// The side of the page square that the plot window fills, in points (the 550 above).
+inline constexpr double kPageSide = 550;
 
 // Reads LASER=<name> from the current card: claser word 2 := 1 and word 5 := the name (lower
 // case) when the field after LASER is a word. A name other than letters, digits, '.', '_' and

@@ -12,11 +12,11 @@ void wclipon(int IX1, int IY1, int IX2, int IY2) {
                        IY2 == static_cast<int>(WS);
     wrecord(whole ? " 1 setgray" : " 0 setgray 1 setlinewidth");
     const double A = IX1 / WS, B = IY1 / WS, C = IX2 / WS, D = IY2 / WS;
-    outlsr(550 * (1 - B), 550 * A, 4);
-    outlsr(550 * (1 - D), 550 * A, 1);
-    outlsr(550 * (1 - D), 550 * C, 1);
-    outlsr(550 * (1 - B), 550 * C, 1);
-    outlsr(550 * (1 - B), 550 * A, 1);
+    outlsr(kPageSide * (1 - B), kPageSide * A, 4);
+    outlsr(kPageSide * (1 - D), kPageSide * A, 1);
+    outlsr(kPageSide * (1 - D), kPageSide * C, 1);
+    outlsr(kPageSide * (1 - B), kPageSide * C, 1);
+    outlsr(kPageSide * (1 - B), kPageSide * A, 1);
     outlsr(1, 1, 9);
     wrecord("  1 setgray closepath gsave");
     wrecord(" clip 0 setlinewidth");

@@ -28,7 +28,7 @@ void wconv(double X, double Y, double& PX, double& PY) {
         PY = Y;
         return;
     }
-    PX = 550 - (lscale.OY + Y * lscale.SY);
+    PX = kPageSide - (lscale.OY + Y * lscale.SY);
     PY = lscale.OX + X * lscale.SX;
 }
 

@@ -113,7 +113,7 @@ void menubox(int INSET, int COLUMN, int ROW, int COLOUR, std::string_view TEXT, 
     ddrbut(x1, 86 - 3 * ROW, x2, 89 - 3 * ROW, COLOUR, RAISED);
     mmovt(x1 + 1, 87 - 3 * ROW);
     // On a monochrome display a button that is not white is black, with white text.
-    mtcolor(colour_display() || COLOUR == 1 ? 0 : 1);
+    mtcolor(colour_display() || COLOUR == 1 ? kColourBlack : kColourWhite);
     mtext(TEXT, std::max(ffld::lenstr(TEXT, static_cast<int>(TEXT.size())), 1));
 }
 
@@ -130,7 +130,7 @@ void viewline(int K, std::string_view TEXT) {
     const int y = 3 * K + 2;
     mfont(2);
     mdrbox(5, y - 1, 98, y + 2, -1);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mmovt(5, y);
     mtext(t, L);
 }
@@ -225,7 +225,7 @@ void scroll(int N, std::string_view TEXT) {
 void tradmark() {
     mmovt(110, 95);
     mfont(3);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mtext(kMark, 8);
 }
 

@@ -45,7 +45,7 @@ void window_message(int KIND, std::string_view TEXT, bool EVALUATING) {
     auto& b = cbuftext;
     const int L = static_cast<int>(TEXT.size());
     mfont(2);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mdrbox(0, 2, 100, 17, 1);
     if (b.NSHOWN < 3) b.NSHOWN = 3;
     if (b.SCROLLED != 0) {

@@ -53,7 +53,7 @@ void bcelem01(int NEL, int IS, int IDOM, int IFUN, rt::fmat<double> F, int /*NC*
             t.matrix("RHS", rt::fmat<const double>(F), 1, 2, 1, NRQ);
         }
     }
-    if (t) rt::term_write(rt::fmt::free("AFTER SIDE IS=", IS));
+    t.say("AFTER SIDE IS=", IS);
 }
 
 }  // namespace bostra

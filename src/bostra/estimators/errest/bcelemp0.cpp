@@ -116,10 +116,10 @@ void bcelemp0(int NEL, rt::fvec<const int> ISIDE, int NSIDE, rt::farr4<const dou
             }
         }
         kBcelemp0Watch(WATCH, "9 BCELEMP0: in3=");
-        if (t) rt::term_write(rt::fmt::free("AFTER SIDE IS=", IS));
+        t.say("AFTER SIDE IS=", IS);
     }
     t.matrix("IN3", WATCH, 1, kFluxSideList, 1, 4).array("RHS", F, 1, NRQ * N);
-    if (t) rt::term_write(rt::fmt::free("LEAVING..."));
+    t.say("LEAVING...");
 }
 
 }  // namespace bostra

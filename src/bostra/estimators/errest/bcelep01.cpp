@@ -87,10 +87,10 @@ void bcelep01(int NEL, int IS, rt::farr4<const double> W, int IDOM, int IFUN, rt
             const double g = WALOC(IINT) * FLUXN(k) * AVEF(k) * DSF;
             for (int j = 1; j <= NS; ++j) RHSIDE((k - 1) * NS + j) += PHI(j) * g;
         }
-        if (t) rt::term_write(rt::fmt::free("DURING IS, AT IINT=", IS, IINT));
+        t.say("DURING IS, AT IINT=", IS, IINT);
         t.array("RHS", RHSIDE, 1, NRQ * NS);
     }
-    if (t) rt::term_write(rt::fmt::free("AFTER SIDE IS=", IS));
+    t.say("AFTER SIDE IS=", IS);
     t.array("RHS", RHSIDE, 1, NRQ * NS);
 }
 

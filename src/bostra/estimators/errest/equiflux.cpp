@@ -89,7 +89,7 @@ void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
             IERR = kFluxAbandoned;
             return;
         }
-        if (t) rt::term_write(rt::fmt::free("PATCH CONSISTS OF:"));
+        t.say("PATCH CONSISTS OF:");
         t.value("NOD0", NOD0).value("NREL0", NREL0).array("NELS0", NELS0, 1, NREL0);
 
         for (int j = 1; j <= NREL0; ++j)
@@ -133,7 +133,7 @@ void equiflux(int NEL, rt::farr4<double> FSPLIT, int& IERR) {
                     t.value("NEL2", NEL2).value("j", j).array("FJ", AUX, 1, NRQ);
                 }
         }
-        if (t) rt::term_write(rt::fmt::free("FINAL RESIDUALS..."));
+        t.say("FINAL RESIDUALS...");
         t.matrix("RES", std::as_const(RES).view(), 1, NREL0, 1, NRQ);
         t.matrix("TA", std::as_const(TA).view(), 1, NREL0, 1, NREL0);
 

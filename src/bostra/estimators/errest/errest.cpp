@@ -40,7 +40,7 @@ void errest(int NEL, double& ERROR) {
     equiflux(NEL, FSPLIT.view(), IERR);
     if (IERR != kFluxDone) return kErrestAbandon(NEL, ERROR);
 
-    if (t) rt::term_write(rt::fmt::free("CALLING RESIDU1..."));
+    t.say("CALLING RESIDU1...");
     t.value("NEL", NEL);
     ciflower.IFLOWER = 1;
     rt::Arr2<double, kErrestRows, kErrestRows> XK, XKC;
@@ -52,7 +52,7 @@ void errest(int NEL, double& ERROR) {
             IERR);
     if (IERR != kFluxDone) return kErrestAbandon(NEL, ERROR);
     const int NC = NRDOFEXT * ceqsys.NREQNS;
-    if (t) rt::term_write(rt::fmt::free("AFTER RESIDU1..."));
+    t.say("AFTER RESIDU1...");
     t.value("NRDOFEXT", NRDOFEXT);
     if (NC > kErrestRows) {
         flux_say("ERREST: NC TOO SMALL...");

@@ -63,7 +63,7 @@ void elmcon20(int NDOF, rt::fvec<const double> F, rt::fvec<double> FC, int KCONS
 // melemps: XK alone, always with MAXORD + 1 points.
 // Arrays too small for the NREQNS x NRDOFEXT rows: "MELEMP: NC TOO SMALL..." and a pause, then
 // IERR = kFluxAbandoned with nothing written into the arrays; an enriched space beyond the
-// tables (an enriched order above 8 or more than 81 functions) is refused the same way.
+// tables (an enriched order above 8 or more than kFluxFunctions functions) is refused the same way.
 void melemp(int NEL, int NC, rt::fmat<double> XK, int NC2, rt::fmat<double> YK, rt::fvec<double> PH, int& NRDOFEXT,
             int& IERR);
 void melemps(int NEL, int NC, rt::fmat<double> XK, int& NRDOFEXT, int& IERR);

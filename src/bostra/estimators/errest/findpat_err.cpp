@@ -80,14 +80,14 @@ void findpat_err(int NOD0, int NEL, int MAXELNOD, int MAXNICEL, int MAXR, int& N
     NELS0(1) = NEL;
 
     kFindpatErrRing(NEL, NOD0, MAXELNOD, MAXR, NREL0, NELS0, false, t);
-    if (t) rt::term_write(rt::fmt::free("AFTER THE FIRST PASS:"));
+    t.say("AFTER THE FIRST PASS:");
     t.value("NREL0", NREL0).array("NELS0", rt::fvec<const int>(NELS0), 1, std::min(NREL0, MAXR));
     if (NREL0 > MAXR) return;  // the caller reports the overflow
     for (int pass = 2; pass <= 3; ++pass) {
         const int last = NREL0;
         for (int D = 1; D <= last; ++D) kFindpatErrRing(NELS0(D), NOD0, MAXELNOD, MAXR, NREL0, NELS0, true, t);
     }
-    if (t) rt::term_write(rt::fmt::free("AFTER THE SECOND PASS:"));
+    t.say("AFTER THE SECOND PASS:");
     t.value("NREL0", NREL0).array("NELS0", rt::fvec<const int>(NELS0), 1, NREL0);
 
     if (MAXNICEL < MAXELNOD) rt::fail_run(rt::fmt::free("FINDPAT: MAXELNOD TOO BIG"));

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace gutil {
@@ -19,7 +20,7 @@ inline constexpr int kFluxSideList = 11;
 inline constexpr int kFluxPoints = 10;
 // The largest set of functions the shape-function arrays hold, and the highest order of the
 // one-dimensional tables.
-inline constexpr int kFluxFunctions = 81;
+inline constexpr int kFluxFunctions = kMaxElementDofs;
 inline constexpr int kFluxMaxOrder = 8;
 
 // The orders of an element (see errest.hpp): IDG own, IDG0 enriched, their counts NDOF and
@@ -35,8 +36,8 @@ struct FluxOrders {
 // The orders of element NEL from its nicknames (infnick).
 FluxOrders flux_orders(int NEL);
 
-// True when the enriched space of O fits the shape-function tables (orders up to 8, at most 81
-// functions).
+// True when the enriched space of O fits the shape-function tables (orders up to 8, at most
+// kFluxFunctions functions).
 bool flux_enriched_fits(const FluxOrders& O);
 
 // UELOLD and UELNEW of cpreso (and its LOC and NDOF) from cuold and cunew, one solelm call per
@@ -98,7 +99,7 @@ int flux_facing(const rt::Arr2<int, 2, 4>& NEIG, int NEL);
 struct FluxRecord {
     int KCONS = 0, LH1 = 0, LH2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
     rt::Arr1<int, 2> LCORN;
-    rt::Arr1<int, 81> LFREE;
+    rt::Arr1<int, kMaxElementDofs> LFREE;
     rt::Arr1<int, 8> L1, L2;
     rt::Arr1<int, 9> NICK, IDGS;
 };

@@ -47,7 +47,7 @@ void fluxjump(int NEL1, int NEL2, int IS, int IVERT, rt::fvec<double> FJUMP, int
     rt::Arr2<double, 4, 4> FJE;
     rt::Arr2<double, 2, 4> F;
     const auto side = [&](const char* text, int NEL, int S, int IDOM, int IFUN, bool crossed) {
-        if (t) rt::term_write(rt::fmt::free(text));
+        t.say(text);
         t.value("IDOM", IDOM).value("IFUN", IFUN);
         bcelem01(NEL, S, IDOM, IFUN, F.view(), 20);
         kFjumpAdd(FJE, IS, F, crossed);

@@ -44,7 +44,7 @@ void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::f
     const gutil::Trace t(gutil::routine<"residu1">, "RESIDU1");
     IERR = kFluxDone;
     const int NRQ = ceqsys.NREQNS;
-    if (t) rt::term_write(rt::fmt::free("CALLING MELEMP..."));
+    t.say("CALLING MELEMP...");
     t.value("NEL", NEL);
     cpreso.NEL = NEL;
     const FluxOrders O = flux_orders(NEL);
@@ -68,11 +68,11 @@ void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::f
     melemps(NEL, NC, XK, NRDOFEXT, IERR);
     if (IERR != kFluxDone) return;
     const int N = NRDOFEXT, NN = N * NRQ;
-    if (t) rt::term_write(rt::fmt::free("AFTER MELEM..."));
+    t.say("AFTER MELEM...");
     t.value("NRDOFEXT", N).matrix("XK", rt::fmat<const double>(XK), 1, NN, 1, NN).array("RH", PH, 1, NN);
     bcelemp(NEL, kResidu1Rows, YK.view(), PH.view(), IERR);
     if (IERR != kFluxDone) return;
-    if (t) rt::term_write(rt::fmt::free("AFTER BCELEM..."));
+    t.say("AFTER BCELEM...");
     t.matrix("XK", std::as_const(YK).view(), 1, NN, 1, NN).array("RH", PH, 1, NN);
 
     // The current solution on the enriched functions.
@@ -90,7 +90,7 @@ void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::f
                 for (int j = 1; j <= N; ++j) s -= YK(row, (l - 1) * N + j) * cpreso.UELOLD(j, l);
             RH(row) = s;
         }
-    if (t) rt::term_write(rt::fmt::free("RESIDU1 WITHOUTH FLUX JUMPS..."));
+    t.say("RESIDU1 WITHOUTH FLUX JUMPS...");
     t.array("RESID", rt::fvec<const double>(RH.data(), NN));
 
     rt::Arr4<double, 2, 4, 4, 4> W0, WN;
@@ -163,13 +163,13 @@ void residu1(int NEL, rt::farr4<const double> FSPLIT, rt::fmat<double> XK, rt::f
             }
         bool ok = true;
         if (NEIG(2, IS) == 0 && NEIG1(2, ISN) == 0) {
-            if (t) rt::term_write(rt::fmt::free("EQUAL NEIGHBOR CASE..."));
+            t.say("EQUAL NEIGHBOR CASE...");
             ok = pair(IS, NELN, ISN, 0, 0, 0, 0);
         } else if (NEIG(2, IS) == 0) {
-            if (t) rt::term_write(rt::fmt::free("BIG NEIGHBOR CASE..."));
+            t.say("BIG NEIGHBOR CASE...");
             ok = pair(IS, NELN, ISN, NEIG1(1, ISN) == NEL ? 1 : 2, 0, 0, 0);
         } else {
-            if (t) rt::term_write(rt::fmt::free("TWO SMALL NEIGHBORS CASE..."));
+            t.say("TWO SMALL NEIGHBORS CASE...");
             for (int IN = 1; IN <= 2 && ok; ++IN) ok = pair(IS, NEIG(IN, IS), ISN, 0, 3 - IN, IN, IN);
         }
         if (!ok) {

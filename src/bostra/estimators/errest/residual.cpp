@@ -38,7 +38,7 @@ void kResidualHalf(rt::Arr2<double, 4, 4>& RESV, int IS, const rt::Arr2<double, 
 
 void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
     const gutil::Trace t(gutil::routine<"residual">, "RESIDUAL");
-    if (t) rt::term_write(rt::fmt::free("E N T E R   R E S I D U A L"));
+    t.say("E N T E R   R E S I D U A L");
     t.value("NEL0", NEL0);
     IERR = kFluxDone;
     const int NRQ = ceqsys.NREQNS;
@@ -69,10 +69,10 @@ void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
     rt::Arr2<double, kResidualRows, kResidualRows> XK;
     rt::Arr1<double, kResidualRows> RH, RESID;
     melem(NEL0, std::as_const(IDEGR).view(), NDOF, std::as_const(XNOD).view(), kResidualRows, XK.view(), RH.view());
-    if (t) rt::term_write(rt::fmt::free("AFTER MELEM..."));
+    t.say("AFTER MELEM...");
     t.matrix("XK", std::as_const(XK).view(), 1, NDOF * NRQ, 1, NDOF * NRQ).array("RH", RH, 1, NDOF * NRQ);
     bcelem(NEL0, IDEGR.view(), NDOF, std::as_const(XNOD).view(), kResidualRows, XK.view(), RH.view());
-    if (t) rt::term_write(rt::fmt::free("AFTER BCELEM..."));
+    t.say("AFTER BCELEM...");
     t.matrix("XK", std::as_const(XK).view(), 1, NDOF * NRQ, 1, NDOF * NRQ).array("RH", RH, 1, NDOF * NRQ);
 
     for (int k = 1; k <= NRQ; ++k)
@@ -83,7 +83,7 @@ void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
                 for (int j = 1; j <= NDOF; ++j) s -= cpreso.uelnew(j, l) * XK(row, j + NDOF * (l - 1));
             RESID(row) = s;
         }
-    if (t) rt::term_write(rt::fmt::free("RESIDUAL WITHOUTH FLUX JUMPS..."));
+    t.say("RESIDUAL WITHOUTH FLUX JUMPS...");
     t.array("RESID", RESID, 1, NDOF * NRQ);
 
     rt::Arr2<double, 4, 4> RESV;
@@ -96,7 +96,7 @@ void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
     t.matrix("NEIG", std::as_const(NEIG).view(), 1, 2, 1, 4);
     rt::Arr2<double, 2, 4> F;
     const auto side = [&](const char* text, int NEL, int S, int IDOM, int IFUN) {
-        if (t) rt::term_write(rt::fmt::free(text));
+        t.say(text);
         t.value("IDOM", IDOM).value("IFUN", IFUN);
         bcelem01(NEL, S, IDOM, IFUN, F.view(), kResidualRows);
     };
@@ -133,10 +133,10 @@ void residual(int NEL0, int IVERT, rt::fvec<double> R, int& IERR) {
             kResidualHalf(RESV, IS, F, true);
         }
     }
-    if (t) rt::term_write(rt::fmt::free("FINAL RESIDUAL"));
+    t.say("FINAL RESIDUAL");
     t.matrix("RESV", std::as_const(RESV).view(), 1, 4, 1, NRQ);
     flux_condense(NEL0, RESV, IVERT, R);
-    if (t) rt::term_write(rt::fmt::free("E X I T   R E S I D U A L"));
+    t.say("E X I T   R E S I D U A L");
     t.array("R1", rt::fvec<const double>(R.data(), NRQ));
 }
 

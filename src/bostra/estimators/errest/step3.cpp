@@ -133,7 +133,7 @@ double step3_element_error(int NEL, rt::fmat<const double> UOLD, rt::fmat<const 
     rt::Arr2<double, 2, 9> XY;
     nodcor(NEL, XY.view());
     const auto xy = std::as_const(XY).view();
-    rt::Arr2<double, 81, kMxeqns> UELOLD2;
+    rt::Arr2<double, kMaxElementDofs, kMxeqns> UELOLD2;
     cpreso.NEL = NEL;
     const rt::fmat<const double> U2 = std::as_const(cuold2).UOLD2.view();
     for (int k = 1; k <= kMxeqns; ++k) {
@@ -149,7 +149,7 @@ double step3_element_error(int NEL, rt::fmat<const double> UOLD, rt::fmat<const 
 
     const int NRQ = ceqsys.NREQNS;
     InteriorCoefficients c;
-    rt::Arr1<double, 81> V, VX, VY;
+    rt::Arr1<double, kMaxElementDofs> V, VX, VY;
     Step3Vec UN, UNX, UNY, U2V, U2X, U2Y, UO, UOX, UOY, d, dx, dy;
     Step3Mat A0, S2, S3;
     double ERR = 0;
@@ -223,7 +223,7 @@ void step3_write_errors(const std::string& NFILE, const Step3Tables& T) {
 
 void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     const gutil::Trace t(gutil::routine<"step3">, "STEP3");
-    if (t) rt::term_write(rt::fmt::free("E N T E R   STEP3"));
+    t.say("E N T E R   STEP3");
     t.value("NEL0", cdata.NRELEM);
     auto& fs = flow_services();
 

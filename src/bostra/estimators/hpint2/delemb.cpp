@@ -60,7 +60,7 @@ void delemb1(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int
     rt::Arr1<int, 8> IBC;
     decod2(NEL, 4, IBC.view());
     InteriorCoefficients k;
-    rt::Arr1<double, 81> PHI, PHIX, PHIY;
+    rt::Arr1<double, kMaxElementDofs> PHI, PHIX, PHIY;
     rt::Arr1<double, kEnrichedFunctions> PSI;
     for (int s = 1; s <= 4; ++s) {
         if (IBC(4 + s) != 0) continue;
@@ -141,8 +141,8 @@ void delemb2(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> /*XYEL*/,
                 double xin = 0, etan = 0, xi = 0, eta = 0, X = 0, Y = 0, DETJ = 0;
                 side_point(sn, tn, xin, etan);
                 side_point(s, te, xi, eta);
-                const rt::fvec<double> PHI(&cdelemb2.PHI(1, jj, s), 81), PHIX(&cdelemb2.PHIX(1, jj, s), 81),
-                    PHIY(&cdelemb2.PHIY(1, jj, s), 81);
+                const rt::fvec<double> PHI(&cdelemb2.PHI(1, jj, s), kMaxElementDofs),
+                    PHIX(&cdelemb2.PHIX(1, jj, s), kMaxElementDofs), PHIY(&cdelemb2.PHIY(1, jj, s), kMaxElementDofs);
                 elem_point(NORDN.view(), NDOFN, XYN.view(), xin, etan, X, Y, DETJ, PHI, PHIX, PHIY);
                 interior_point(j, xin, etan, NDOFN, PHI, PHIX, PHIY);
                 shapeb(NORD, xi, eta, PSI.view());

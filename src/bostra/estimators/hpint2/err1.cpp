@@ -63,7 +63,7 @@ void err1(int NEL, rt::fmat<const double> UA, rt::fmat<const double> UB, rt::fma
     rt::Arr1<int, 9> IDG;
     estimator_orders(NEL, IDG.view());
     const auto idg = std::as_const(IDG).view();
-    rt::Arr2<double, 81, kMxeqns> UEL2;
+    rt::Arr2<double, kMaxElementDofs, kMxeqns> UEL2;
     cpreso.NEL = NEL;
     for (int IEQ = 1; IEQ <= ceqsys.MAXNREQNS; ++IEQ) {
         solelm(NEL, cpreso.NDOF, cpreso.LOC.view(), cpreso.UELOLD.view().col(IEQ), UA.col(IEQ));
@@ -85,8 +85,8 @@ void err1(int NEL, rt::fmat<const double> UA, rt::fmat<const double> UB, rt::fma
     for (int IJNT = 1; IJNT <= NG; ++IJNT)
         for (int IINT = 1; IINT <= NG; ++IINT) {
             const double xi = cint.XG(IINT, NG), eta = cint.XG(IJNT, NG);
-            const rt::fvec<double> V(&S.V(1, IINT, IJNT), 81), VX(&S.VX(1, IINT, IJNT), 81),
-                VY(&S.VY(1, IINT, IJNT), 81);
+            const rt::fvec<double> V(&S.V(1, IINT, IJNT), kMaxElementDofs), VX(&S.VX(1, IINT, IJNT), kMaxElementDofs),
+                VY(&S.VY(1, IINT, IJNT), kMaxElementDofs);
             elem_point(idg, NDOF, xnod, xi, eta, S.X(IINT, IJNT), S.Y(IINT, IJNT), S.DJAC(IINT, IJNT), V, VX, VY);
             cmelem.IJNT = IJNT;
             interior_point(IINT, xi, eta, NDOF, V, VX, VY);
@@ -130,7 +130,7 @@ void err3(rt::fvec<const int> IDG, rt::fmat<const double> XNOD, rt::fmat<const d
     InteriorCoefficients k;
     Err1Mat A0;
     rt::Arr1<double, kSidePoints> XI, WA;
-    rt::Arr1<double, 81> V, VX, VY;
+    rt::Arr1<double, kMaxElementDofs> V, VX, VY;
     for (int IS = 1; IS <= 4; ++IS) {
         if (KIND(4 + IS) != 0) continue;
         int NINT = 0;

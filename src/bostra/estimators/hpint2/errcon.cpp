@@ -146,7 +146,8 @@ void errconb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
         for (int j = 1; j <= NINTB; ++j) {
             double xi = 0, eta = 0, X = 0, Y = 0, DETJ = 0;
             side_point(s, XBND(j), xi, eta);
-            const rt::fvec<double> PHI(&S.PHI(1, j, s), 81), PHIX(&S.PHIX(1, j, s), 81), PHIY(&S.PHIY(1, j, s), 81);
+            const rt::fvec<double> PHI(&S.PHI(1, j, s), kMaxElementDofs), PHIX(&S.PHIX(1, j, s), kMaxElementDofs),
+                PHIY(&S.PHIY(1, j, s), kMaxElementDofs);
             estimator_point(NORD, NDOF, XYEL, xi, eta, X, Y, DETJ, PHI, PHIX, PHIY, PSI.view(), PSIX.view(),
                             PSIY.view());
             double TX = 0, TY = 0, DS = 0, NX = 0, NY = 0;
@@ -190,7 +191,7 @@ void errconc(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
     decod2(cpreso.NEL, 4, IBC.view());
     InteriorCoefficients k;
     ErrconSymmetrizer y;
-    rt::Arr1<double, 81> PHI, PHIX, PHIY;
+    rt::Arr1<double, kMaxElementDofs> PHI, PHIX, PHIY;
     rt::Arr1<double, kEnrichedFunctions> PSI, PSIX, PSIY;
     auto& S = cerrconc;
     for (int s = 1; s <= 4; ++s) {

@@ -4,6 +4,7 @@
 // read within one call; nothing passes through them from one call to another.
 #pragma once
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -27,7 +28,7 @@ inline Cblank cblank;
 // functions, the enriched functions (with x and y derivatives) and the solution.
 struct Cmelemb {
     rt::Arr1<double, kSquarePoints> X, Y, DETJ;
-    rt::Arr2<double, 81, kSquarePoints> PHI, PHIX, PHIY;
+    rt::Arr2<double, kMaxElementDofs, kSquarePoints> PHI, PHIX, PHIY;
     rt::Arr2<double, kEnrichedFunctions, kSquarePoints> PSI, PSIX, PSIY;
     rt::Arr2<double, 4, kSquarePoints> U, UX, UY;
 };
@@ -43,7 +44,7 @@ inline Cdelemb1 cdelemb1;
 // second smaller neighbour from 11), and the neighbours' functions.
 struct Cdelemb2 {
     rt::Arr3<double, 4, 2 * kSidePoints, 4> U, UX, UY;
-    rt::Arr3<double, 81, 2 * kSidePoints, 4> PHI, PHIX, PHIY;
+    rt::Arr3<double, kMaxElementDofs, 2 * kSidePoints, 4> PHI, PHIX, PHIY;
 };
 inline Cdelemb2 cdelemb2;
 
@@ -51,7 +52,7 @@ inline Cdelemb2 cdelemb2;
 // element's functions, the error with its derivatives and its symmetrised image.
 struct Cerrcon {
     rt::Arr1<double, kSquarePoints> X, Y, DETJ;
-    rt::Arr2<double, 81, kSquarePoints> PHI, PHIX, PHIY;
+    rt::Arr2<double, kMaxElementDofs, kSquarePoints> PHI, PHIX, PHIY;
     rt::Arr2<double, 4, kSquarePoints> FIVECT, FIXVECT, FIYVECT, PSIVECT, PSIXVECT, PSIYVECT;
 };
 inline Cerrcon cerrcon;
@@ -59,7 +60,7 @@ inline Cerrcon cerrcon;
 // Per point and side of errconb: the element's functions, the error and its tangential
 // derivative and their symmetrised images.
 struct Cerrconb {
-    rt::Arr3<double, 81, kSidePoints, 4> PHI, PHIX, PHIY;
+    rt::Arr3<double, kMaxElementDofs, kSidePoints, 4> PHI, PHIX, PHIY;
     rt::Arr3<double, 4, kSidePoints, 4> FIVECT, PSIVECT, FITVECT, PSITVECT;
 };
 inline Cerrconb cerrconb;
@@ -83,7 +84,7 @@ inline Creserest creserest;
 // derivatives per equation, and the same multiplied by the symmetrising matrix.
 struct Cerr1 {
     rt::Arr2<double, 9, 9> X, Y, DJAC;
-    rt::Arr3<double, 81, 9, 9> V, VX, VY;
+    rt::Arr3<double, kMaxElementDofs, 9, 9> V, VX, VY;
     rt::Arr3<double, 4, 9, 9> DU, DUX, DUY, A0DU, A0DUX, A0DUY;
 };
 inline Cerr1 cerr1;

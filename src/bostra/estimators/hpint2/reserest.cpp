@@ -38,7 +38,7 @@ double error_root(int NEL, double ERROR) {
 void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int /*LDIM*/, double& ERROR) {
     const gutil::Trace t(gutil::routine<"reserest">, "RESEREST", NEL);
     const int NRQ = ceqsys.NREQNS;
-    if (t) rt::term_write(" RESEREST: 1");
+    t.line(" RESEREST: 1");
     t.value("NREQNS", NRQ);
 
     cboint.IBOINT = 0;
@@ -56,7 +56,7 @@ void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW,
     rt::Arr2<double, 2, 9> XYEL;
     const auto xyel = std::as_const(XYEL).view();
     estimator_load(NEL, UOLD, UNEW, XYEL.view());
-    if (t) rt::term_write(" RESEREST: 2");
+    t.line(" RESEREST: 2");
     t.value("NREQNS", NRQ);
 
     const int LDIM = static_cast<int>(UNEW.ld());
@@ -93,7 +93,7 @@ void reserest(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW,
         // The error form needs the element's own data in the current-element blocks again
         // (delemb2 leaves a neighbour's there).
         estimator_load(NEL, UOLD, UNEW, XYEL.view());
-        if (t) rt::term_write(" RESEREST: 2");
+        t.line(" RESEREST: 2");
         t.value("NREQNS", NRQ);
         errcon(nord, xyel, std::as_const(L.FIERR).view(), ERROR);
     }

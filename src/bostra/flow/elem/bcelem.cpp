@@ -77,7 +77,7 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
 
     BcelemCoefficients k;
     rt::Arr1<double, kBcelemPoints> XBND, WBND;
-    rt::Arr1<double, 81> VS;  // derivatives along the side, by local function
+    rt::Arr1<double, kMaxElementDofs> VS;  // derivatives along the side, by local function
     rt::Arr1<int, 11> F;
     auto& PHI = cbelem.PHI;
     auto& PHIX = cbelem.PHIX;

@@ -6,6 +6,7 @@
 // (crrr) live with the element services, since the data base reads them too.
 #pragma once
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -99,9 +100,9 @@ struct Cmelem {
     int IJNT = 0;
     double XI = 0;
     double ETA = 0;
-    rt::Arr1<double, 81> PHI;
-    rt::Arr1<double, 81> PHIX;
-    rt::Arr1<double, 81> PHIY;
+    rt::Arr1<double, kMaxElementDofs> PHI;
+    rt::Arr1<double, kMaxElementDofs> PHIX;
+    rt::Arr1<double, kMaxElementDofs> PHIY;
 };
 inline Cmelem cmelem;
 
@@ -112,9 +113,9 @@ struct Cbelem {
     int IINT = 0;
     double XI = 0;
     double ETA = 0;
-    rt::Arr1<double, 81> PHI;
-    rt::Arr1<double, 81> PHIX;
-    rt::Arr1<double, 81> PHIY;
+    rt::Arr1<double, kMaxElementDofs> PHI;
+    rt::Arr1<double, kMaxElementDofs> PHIX;
+    rt::Arr1<double, kMaxElementDofs> PHIY;
 };
 inline Cbelem cbelem;
 

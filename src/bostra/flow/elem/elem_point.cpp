@@ -10,7 +10,7 @@ void elem_point(rt::fvec<const int> NORD, int N, rt::fmat<const double> XNOD, do
                 double& YA, double& DETJ, rt::fvec<double> PHI, rt::fvec<double> PHIX, rt::fvec<double> PHIY) {
     bjcbian(XNOD, xi, eta, celsize1.BXX, celsize1.BXY, celsize1.BYX, celsize1.BYY, XA, YA, celsize2.XIX, celsize2.XIY,
             celsize2.ETAX, celsize2.ETAY, DETJ);
-    rt::Arr1<double, 81> PXI, PETA;
+    rt::Arr1<double, kMaxElementDofs> PXI, PETA;
     dshap2(NORD, xi, eta, PXI, PETA);
     shape2(NORD, xi, eta, PHI);
     const double XIX = celsize2.XIX, XIY = celsize2.XIY, ETAX = celsize2.ETAX, ETAY = celsize2.ETAY;

@@ -25,11 +25,11 @@ void fesol_at(int NEL, double XI, double ETA, rt::fmat<const double> SOL, rt::fv
         gutil::decode(celem.nick(k, NROW), NOD, ORD);
         NORD(k) = std::abs(ORD);
     }
-    rt::Arr2<double, 81, 4> UE;
+    rt::Arr2<double, kMaxElementDofs, 4> UE;
     rt::Arr1<int, 9> NDOFN;
     int NDOF = 0;
     for (int c = 1; c <= 4; ++c) solelm(NEL, NDOF, NDOFN, UE.view().col(c), SOL.col(c));
-    rt::Arr1<double, 81> PHI, PXI, PETA;
+    rt::Arr1<double, kMaxElementDofs> PHI, PXI, PETA;
     shape2(std::as_const(NORD).view(), XI, ETA, PHI);
     for (int c = 1; c <= 4; ++c) {
         double s = 0;

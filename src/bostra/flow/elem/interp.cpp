@@ -14,7 +14,7 @@ void interp(int /*NEL*/, rt::fvec<const int> NDOFN, rt::fvec<const double> UE, r
     for (int k = 1; k <= 4; ++k) NORD(k) = 1;
     for (int k = 5; k <= 8; ++k) NORD(k) = NDOFN(k) + 1;
     NORD(9) = static_cast<int>(std::sqrt(static_cast<float>(NDOFN(9)) + 0.1f) + 1.0f);
-    rt::Arr1<double, 81> PHI;
+    rt::Arr1<double, kMaxElementDofs> PHI;
     shape2(std::as_const(NORD).view(), XI, ETA, PHI);
     // Node by node in element order: the functions of a node without coefficients are passed.
     U = 0;

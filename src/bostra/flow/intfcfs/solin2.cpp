@@ -42,7 +42,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
     cpreso.NDOF = NDOF;
     const int NRQ = ceqsys.NREQNS;
     const long ND = static_cast<long>(NDOF) * NRQ;
-    if (ND > 324 || NDOF > 81) {
+    if (ND > kElementSystemOrder || NDOF > kMaxElementDofs) {
         rt::fail_run("TOO LITTLE SPACE _ SOLIN2. STOP");
     }
     const bool sym = surfs::surfc1.ISYM == 1;  // the mode of the solve in progress
@@ -51,7 +51,8 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
     for (long i = 1; i <= NA; ++i) ELEMA(i) = 0.0;
 
     auto& X = cxkyk;
-    dbase_services().melmcon(NEL, UOLD, UNEW, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+    dbase_services().melmcon(NEL, UOLD, UNEW, kElementSystemOrder, X.XK.view(), X.F.view(), kMaxElementDofs,
+                             X.W1.view(), X.W2.view());
 
     // Equation-major (e - 1) * NDOF + u to unit-major (u - 1) * NREQNS + e.
     auto o = [NRQ](long u, long e) { return (u - 1) * NRQ + e; };
@@ -75,7 +76,7 @@ void solin2(int IEL, int /*MODE*/, int /*NDOFM*/, int /*NRHS*/, rt::fvec<const d
     if (const auto t = gutil::Trace::word(1, "SOLIN2", NEL)) {
         for (int e = 1; e <= NRQ; ++e)
             for (int f = 1; f <= NRQ; ++f) {
-                const rt::fmat<const double> block(&X.XK((e - 1) * NDOF + 1, (f - 1) * NDOF + 1), 324);
+                const rt::fmat<const double> block(&X.XK((e - 1) * NDOF + 1, (f - 1) * NDOF + 1), kElementSystemOrder);
                 t.value("NEL", NEL)
                     .value("IVAR1", e)
                     .value("IVAR2", f)

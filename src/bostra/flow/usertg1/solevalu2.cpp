@@ -22,7 +22,7 @@ constexpr int kSolevalu2Facing[5] = {0, 3, 4, 1, 2};
 // The x and y derivatives DX, DY (NREQ components) at the point (XI, ETA) of element NN of the
 // bilinear part of the new solution: its four vertex coefficients, whatever else it carries.
 void solevalu2_neighbour(int NN, double XI, double ETA, int NREQ, const double DIR[2], rt::fvec<double> DERIV) {
-    rt::Arr2<double, 81, kMaxEquations> UE;
+    rt::Arr2<double, kMaxElementDofs, kMaxEquations> UE;
     rt::Arr1<int, 9> LOC;
     int NDOF = 0;
     for (int c = 1; c <= NREQ; ++c)
@@ -33,7 +33,7 @@ void solevalu2_neighbour(int NN, double XI, double ETA, int NREQ, const double D
     bjcbian(std::as_const(XNOD).view(), XI, ETA, BXX, BXY, BYX, BYY, X, Y, XIX, XIY, ETAX, ETAY, DETJ);
     rt::Arr1<int, 9> NORD;
     for (int k = 1; k <= 9; ++k) NORD(k) = k <= 4 ? 1 : 0;
-    rt::Arr1<double, 81> PXI, PETA;
+    rt::Arr1<double, kMaxElementDofs> PXI, PETA;
     dshap2(std::as_const(NORD).view(), XI, ETA, PXI.view(), PETA.view());
     for (int c = 1; c <= NREQ; ++c) {
         double dx = 0, dy = 0;

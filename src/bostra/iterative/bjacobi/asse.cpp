@@ -13,7 +13,7 @@ namespace bostra {
 
 void bjelem(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NCXK0, rt::fmat<double> XKEL,
             rt::fvec<double> RHEL) {
-    if (NCXK0 > 81) rt::fail_run(rt::fmt::free("BJELEM: NCXK0 TOO BIG"));
+    if (NCXK0 > kMaxElementDofs) rt::fail_run(rt::fmt::free("BJELEM: NCXK0 TOO BIG"));
     // The constrained element writes NREQNS times its degrees of freedom into the area: refuse
     // an element it would overrun (degrees of freedom beyond the vertices, or too many).
     rt::Arr1<int, 9> NICK;
@@ -29,7 +29,7 @@ void bjelem(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, i
     if (beyond != 0 || ceqsys.NREQNS * NDOFS > NCXK0)
         rt::fail_run(rt::fmt::free("BJELEM: ELEMENT", NEL, " HAS", NDOFS,
                                    " DEGREES OF FREEDOM PER COMPONENT - THE PATCHES TAKE ONE PER VERTEX ONLY - STOP"));
-    dbase_services().melmcon(NEL, UOLD, UNEW, NCXK0, XKEL, RHEL, 81, csolve21.W1.view(), csolve21.W2);
+    dbase_services().melmcon(NEL, UOLD, UNEW, NCXK0, XKEL, RHEL, kMaxElementDofs, csolve21.W1.view(), csolve21.W2);
 }
 
 void asse(const Bjpatch& P, int MAXNODBJ, int MAXELNOD, int NREQNS, int NDOFTOT, int NDOFINTOT,

@@ -18,15 +18,30 @@ namespace bostra {
 
 namespace {
 
-// Positions of the lists of a subdomain record in the integer work block.
-constexpr int kBjacobiIfbound = 1, kBjacobiIpelsub = 501, kBjacobiNrelsub = 1001, kBjacobiLsubnod = 1501,
-              kBjacobiIpsubnod = 3501, kBjacobiNrsubnod = 4001, kBjacobiLelsub = 4501, kBjacobiIactpk = 6501;
+// The lists of a subdomain record side by side in the integer work block: each list's first
+// position and its length, each list starting where the one before it ends.
+struct BjacobiList {
+    int at = 1;
+    int len = 0;
+    constexpr BjacobiList then(int n) const { return {at + len, n}; }
+};
+constexpr int kBjacobiElementLists = 2000;  // room of LELSUB and IACTPK
+constexpr BjacobiList kBjacobiIfbound{1, kMaxRecNodes};
+constexpr BjacobiList kBjacobiIpelsub = kBjacobiIfbound.then(kMaxRecSubdomains);
+constexpr BjacobiList kBjacobiNrelsub = kBjacobiIpelsub.then(kMaxRecSubdomains);
+constexpr BjacobiList kBjacobiLsubnod = kBjacobiNrelsub.then(kMaxRecNodeLists);
+constexpr BjacobiList kBjacobiIpsubnod = kBjacobiLsubnod.then(kMaxRecNodes);
+constexpr BjacobiList kBjacobiNrsubnod = kBjacobiIpsubnod.then(kMaxRecNodes);
+constexpr BjacobiList kBjacobiLelsub = kBjacobiNrsubnod.then(kBjacobiElementLists);
+constexpr BjacobiList kBjacobiIactpk = kBjacobiLelsub.then(kBjacobiElementLists);
+static_assert(kBjacobiIactpk.at + kBjacobiIactpk.len - 1 <= kPrefrontWords + kMaxElements,
+              "the subdomain record's lists fit the integer work block");
 
-void kBjacobiCopy(rt::fvec<const int> from, int n, int at) {
-    for (int k = 1; k <= n; ++k) ciwork.IWORK(at + k - 1) = from(k);
+void kBjacobiCopy(rt::fvec<const int> from, int n, BjacobiList to) {
+    for (int k = 1; k <= n; ++k) ciwork.IWORK(to.at + k - 1) = from(k);
 }
 
-rt::fvec<const int> kBjacobiWork(int at, int n) { return rt::fvec<const int>(&ciwork.IWORK(at), n); }
+rt::fvec<const int> kBjacobiWork(BjacobiList l) { return rt::fvec<const int>(&ciwork.IWORK(l.at), l.len); }
 
 void kBjacobiWrite1(int v) {
     int a = v;
@@ -54,10 +69,6 @@ BjacobiTraces kBjacobiTraces(int SLOT, std::string_view NAME, int K) {
     return t;
 }
 
-void kBjacobiHeading(const BjacobiTraces& t, std::string_view line) {
-    if (t.full) rt::term_write(rt::fmt::free(line));
-}
-
 // Applies the patch in hand (cbjrun.patch lists, csolve2.UNEWP, its coupling WP: NDOFTOT rows
 // by NDOFINTOT columns).
 void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double* WP, int NDOFTOT, int NDOFINTOT,
@@ -66,7 +77,7 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double*
     auto& s = csolve2;
     auto& w = csolve21;
     const int NREQNS = ceqsys.NREQNS;
-    kBjacobiHeading(t, "U2 BEFORE CALLING SOLRECOV...");
+    t.full.say("U2 BEFORE CALLING SOLRECOV...");
     t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
     if (IFGS == 0)
         solrecov(w.UIJ, P.INNOD, P.NRNODIN, U1);
@@ -88,14 +99,14 @@ void kBjacobiApply(rt::fmat<const double> U1, rt::fmat<double> U2, const double*
         solstore(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     } else {
         solrecov(s.UNEWP1, P.IANOD, P.NRNODAC, U1);
-        kBjacobiHeading(t, "RECOVERED...");
+        t.full.say("RECOVERED...");
         t.full.array("UNEWP1", s.UNEWP1, 1, NDOFTOT);
         for (int r = 1; r <= NDOFTOT; ++r) s.UNEWP(r) -= s.UNEWP1(r);
-        kBjacobiHeading(t, "TO BE ADDAD...");
+        t.full.say("TO BE ADDAD...");
         t.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
         solstor2(s.UNEWP, P.IANOD, P.NRNODAC, U2);
     }
-    kBjacobiHeading(t, "U2 AFTER CALLING SOLSTORE...");
+    t.full.say("U2 AFTER CALLING SOLSTORE...");
     t.full.matrix("U2", rt::fmat<const double>(U2), 1, t.LROWS, 1, NREQNS);
 }
 
@@ -161,12 +172,13 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
             kBjacobiCopy(R.NRELSUB, R.NRSUBT, kBjacobiNrelsub);
             kBjacobiCopy(R.LELSUB, R.NRELEMI, kBjacobiLelsub);
             kBjacobiCopy(R.IACTPK, R.NRELEMI, kBjacobiIactpk);
-            const Bjrecord rec{kBjacobiWork(kBjacobiIpelsub, 500),  kBjacobiWork(kBjacobiNrelsub, 500),
-                               kBjacobiWork(kBjacobiLelsub, 2000),  kBjacobiWork(kBjacobiLsubnod, 2000),
-                               kBjacobiWork(kBjacobiIpsubnod, 500), kBjacobiWork(kBjacobiNrsubnod, 500),
-                               kBjacobiWork(kBjacobiIactpk, 2000)};
+            const Bjrecord rec{kBjacobiWork(kBjacobiIpelsub),  kBjacobiWork(kBjacobiNrelsub),
+                               kBjacobiWork(kBjacobiLelsub),   kBjacobiWork(kBjacobiLsubnod),
+                               kBjacobiWork(kBjacobiIpsubnod), kBjacobiWork(kBjacobiNrsubnod),
+                               kBjacobiWork(kBjacobiIactpk)};
             for (int n = 1; n <= NODTOT; ++n) {
-                if (ciwork.IWORK(kBjacobiIfbound + n - 1) < 0 || ciwork.IWORK(kBjacobiNrsubnod + n - 1) <= 0) continue;
+                if (ciwork.IWORK(kBjacobiIfbound.at + n - 1) < 0 || ciwork.IWORK(kBjacobiNrsubnod.at + n - 1) <= 0)
+                    continue;
                 cbjrun.NRCORN += 1;
                 int NEL = 0;
                 findpat(NODTOT, rec, n, NEL, Bjcaps{}, P);
@@ -197,7 +209,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                     double DLOG = 0;
                     usol(A, rt::fmat<const double>(s.RH.data(), NDOFTOT, 1), rt::fmat<double>(s.UNEWP.data(), NDOFTOT, 1),
                          s.IP, s.IPW, NDOFTOT, 1, ISIGN, DLOG, 1, 1, IERR);
-                    kBjacobiHeading(t0, "AFTER TRIAGULARIZATION:");
+                    t0.full.say("AFTER TRIAGULARIZATION:");
                     t0.full.matrix("XK", rt::fmat<const double>(A), 1, NDOFTOT, 1, NDOFTOT);
                     t0.full.array("UNEWP", s.UNEWP, 1, NDOFTOT);
                     // Every column of the coupling block in one call (each column solved as
@@ -207,7 +219,7 @@ void bjacobi(rt::fmat<double> U1, rt::fmat<double> U2, int MAXNODBJ, int IFIRST,
                          rt::fmat<double>(w.WP.data(), NDOFTOT, NDOFINTOT), s.IP, s.IPW, NDOFTOT, NDOFINTOT, ISIGN,
                          DLOG, 0, 1, IERR);
                     std::copy_n(w.WP.data(), nw, w.XKRHUIJ.data());
-                    kBjacobiHeading(t0, "AFTER MULTIPLYING XKINV * XKRHUIJ");
+                    t0.full.say("AFTER MULTIPLYING XKINV * XKRHUIJ");
                     t0.full.matrix("XKRHUIJ", rt::fmat<const double>(w.XKRHUIJ.data(), LDP, NDOFINTOT), 1, NDOFTOT, 1,
                                    NDOFINTOT);
                 }

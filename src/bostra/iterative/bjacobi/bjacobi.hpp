@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "runtime/farray.hpp"
 
@@ -42,8 +43,8 @@ struct Csolve21 {
     rt::Arr1<double, kBjMaxDofIn> UIJ;
     rt::Arr2<double, kBjNcxk0, kBjNcxk0> XKEL;
     rt::Arr1<double, kBjNcxk0> RHEL;
-    rt::Arr2<double, 81, 81> W1;
-    rt::Arr1<double, 81> W2;
+    rt::Arr2<double, kMaxElementDofs, kMaxElementDofs> W1;
+    rt::Arr1<double, kMaxElementDofs> W2;
     rt::Arr1<int, kBjSlots> IKEY;
     rt::Arr1<int, kBjSlots> INEXT;
     rt::Arr1<int, kBjSlots> ISTART;
@@ -109,7 +110,7 @@ void neigbj(int NEL, rt::fvec<int> NEIG, int& NUMNEIG, int MAXNUMNE);
 // carrying degrees of freedom met first in it: NDPAT(1..NUMNDPAT).
 int nelconbj(int IEL, int NEL, int MAXELNOD, int IKIND, rt::fvec<int> NDPAT, int MAXNDPAT, int& NUMNDPAT);
 
-// The constrained element matrix XKEL and load RHEL of element NEL (order NCXK0 at most 81)
+// The constrained element matrix XKEL and load RHEL of element NEL (order NCXK0 at most kMaxElementDofs)
 // for the step from UOLD to UNEW (both only read); an element with degrees of freedom beyond
 // its vertices, or more than NCXK0 in all, stops.
 void bjelem(int NEL, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW, int NCXK0, rt::fmat<double> XKEL,

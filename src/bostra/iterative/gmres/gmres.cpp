@@ -36,11 +36,6 @@ struct GmresState {
     rt::Arr1<double, kGmresMaxVect + 1> G;                    // rotated right-hand side
 };
 
-// A heading line of the trace.
-void gmres_heading(const gutil::Trace& t, const std::string& line) {
-    if (t.on()) rt::term_write(line);
-}
-
 }  // namespace
 
 void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const GmresSweep& SWEEP, int MAXIT,
@@ -60,8 +55,8 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
 
     const gutil::Trace t(gutil::routine<"gmres">, "GMRES");
     const int LSHOW = t.on() ? gmres_last_location() : 0;  // rows the trace shows
-    auto show = [&](const std::string& heading, rt::fmat<const double> X, std::string_view name) {
-        gmres_heading(t, heading);
+    auto show = [&](rt::fmat<const double> X, std::string_view name, const auto&... heading) {
+        t.say(heading...);
         t.matrix(name, X, 1, LSHOW, 1, NREQNS);
     };
 
@@ -75,9 +70,9 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         s.H = {};
         // Residual of the iterate: BJ(U) - U.
         SWEEP(U, V(1), ITER == 1 ? 1 : 0, 1, ITER == 1 ? NWRITE : NWLATER);
-        show(fmt::free("AFTER FIRST JACOBI:"), V(1), "V1");
+        show(V(1), "V1", "AFTER FIRST JACOBI:");
         saxpyds(R, V(1), U, 1, -1);
-        show(fmt::free("AFTER FIRST SAXPY:"), V(1), "V1");
+        show(V(1), "V1", "AFTER FIRST SAXPY:");
         double SQ = 0;
         snrm2ds(R, V(1), SQ);
         const double BETA = std::sqrt(SQ);
@@ -96,7 +91,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
             return;
         }
         smultds(R, V(1), 1 / BETA);
-        show(fmt::free("AFTER NORMALIZING:"), V(1), "V1");
+        show(V(1), "V1", "AFTER NORMALIZING:");
 
         int m = MVECT;
         s.G = {};
@@ -104,16 +99,16 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
         for (int j = 1; j <= MVECT; ++j) {
             const rt::fmat<double> Vj = V(j), Vn = V(j + 1);
             SWEEP(Vj, Vn, 0, 0, NWLATER);
-            show(fmt::free("AFTER  JACOBI: J = ", j), Vn, "V");
+            show(Vn, "V", "AFTER  JACOBI: J = ", j);
             saxpyds(R, Vn, Vj, -1, 1);
-            show(fmt::free("AFTER SAXPY:"), Vn, "V");
+            show(Vn, "V", "AFTER SAXPY:");
             double WSQ = 0;
             snrm2ds(R, Vn, WSQ);
             const double WNORM = std::sqrt(WSQ);
             for (int i = 1; i <= j; ++i) sdotds(R, Vn, V(i), s.H(i, j));
             for (int i = 1; i <= j; ++i) saxpyds(R, Vn, V(i), 1, -s.H(i, j));
             if (t.on()) {
-                gmres_heading(t, fmt::free("AFTER ORHOGONALIZING:"));
+                t.say("AFTER ORHOGONALIZING:");
                 t.matrix("V", rt::fmat<const double>(Vn), 1, LSHOW, 1, NREQNS);
                 for (int i = 1; i <= j; ++i) {
                     double DOT = 0;
@@ -174,7 +169,7 @@ void gmres(rt::fmat<double> U, rt::fvec<double> W, int ICOLV, int MVECT, const G
              DLOG, 1, 1, IERR);
         t.array("Y", s.Y, 1, m);
         for (int k = 1; k <= m; ++k) saxpyds(R, U, V(k), 1, s.Y(k));
-        show(fmt::free("FINAL:"), U, "U");
+        show(U, "U", "FINAL:");
         BETAPREV = BETA;
         if (ICONV == 1 || ERROR <= EPS * BETA0) {
             ICONV = 1;

@@ -24,10 +24,6 @@ namespace bostra {
 
 namespace {
 
-void kQuarterLabel(const gutil::Trace& t, std::string_view label) {
-    if (t) rt::units().write_line(rt::kTerminalOut, rt::fmt::free(label));
-}
-
 // Inserts V into the increasing list S of (ND, LIST); stops the run when the list is full.
 void kQuarterInsert(int NELINIT, int s, int v, rt::fvec<int> ND, rt::fmat<int> LIST) {
     if (ND(s) >= kMaxSidePoints)
@@ -91,7 +87,7 @@ void kQuarterTraceLists(gutil::RoutineKey routine, std::string_view name, std::s
                         rt::fvec<const int> ND, rt::fmat<const int> LIST) {
     const gutil::Trace t(routine, name);
     if (!t) return;
-    kQuarterLabel(t, label);
+    t.say(label);
     t.array("ND0", ND);
     for (int s = 1; s <= 4; ++s) t.matrix("LISTNOD0", LIST, 1, ND(s), s, s);
 }
@@ -128,25 +124,25 @@ void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
         const Qcode IQUARTER = w.IQUART(NO);
         int xmin = 0, xmax = 0, ymin = 0, ymax = 0, S = 0;
         decquart(kFrameLevels, IQUARTER, xmin, xmax, ymin, ymax, S);
-        kQuarterLabel(tr, "T O P   O F   S E A R C H...");
+        tr.say("T O P   O F   S E A R C H...");
         tr.value("NWAIT", w.NWAIT).value("NELQ", NELQ).value("NO", NO).value("IQUARTER", static_cast<double>(IQUARTER));
         tr.value("IXMIN", xmin).value("IXMAX", xmax).value("IYMIN", ymin).value("IYMAX", ymax);
 
         auto make_final = [&] {
             w.IQUART(NO) = -w.IQUART(NO);
             kQuarterPop();
-            kQuarterLabel(tr, "REMOVE NELQ FROM CANDIDATES...");
+            tr.say("REMOVE NELQ FROM CANDIDATES...");
         };
 
         int IEL = 0;
         if (kQuarterSizeFinal(K2, L2, xmin, xmax, ymin, ymax, S, IEL)) {
-            kQuarterLabel(tr, "WILL NOT BE BROKEN BECAUSE ...");
+            tr.say("WILL NOT BE BROKEN BECAUSE ...");
             tr.value("IEL", IEL);
             make_final();
             continue;
         }
         neigbrq(NELQ, rt::fvec<int>(NEIG, 8));
-        kQuarterLabel(tr, "SIZE OK, CHECK NEIGHBORS ...");
+        tr.say("SIZE OK, CHECK NEIGHBORS ...");
         tr.array("NEIG", rt::fvec<const int>(NEIG, 8));
         int decided = 0;  // 1 final, 2 waits
         for (int s = 1; s <= 4 && decided == 0; ++s) {
@@ -157,13 +153,13 @@ void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
             int a = 0, b = 0, c = 0, d = 0, ISIZE0 = 0;
             decquart(kFrameLevels, IQRT < 0 ? -IQRT : IQRT, a, b, c, d, ISIZE0);
             if (ISIZE0 <= S) continue;
-            kQuarterLabel(tr, "NEIGHBOR IS BIG...");
+            tr.say("NEIGHBOR IS BIG...");
             tr.value("ISIZE0", ISIZE0);
             decided = IQRT > 0 ? 2 : 1;
         }
         if (decided == 2) {
             kQuarterToBottom();
-            kQuarterLabel(tr, "SHIFT NELQ TO TOP...");
+            tr.say("SHIFT NELQ TO TOP...");
             continue;
         }
         if (decided == 1) {
@@ -194,11 +190,11 @@ void quarter_element(int NELINIT, int K2, int L2, rt::fvec<int> ND, rt::fmat<int
             NSON1 = t.NTREEQ(NRS + 1, NRF);
         }
         if (tr) {
-            kQuarterLabel(tr, "AFTER BREAKNG...");
+            tr.say("AFTER BREAKNG...");
             const double codes[4] = {static_cast<double>(IQUARTS[0]), static_cast<double>(IQUARTS[1]),
                                      static_cast<double>(IQUARTS[2]), static_cast<double>(IQUARTS[3])};
             tr.array("IQUARTS", rt::fvec<const double>(codes, 4));
-            kQuarterLabel(tr, "FAMINF...");
+            tr.say("FAMINF...");
             tr.value("NRF", NRF).value("NRS", NRS).value("NSON1", NSON1);
         }
         for (int k = 1; k <= 4; ++k) {

@@ -69,7 +69,8 @@ double solve3_residual(rt::fmat<const double> UOLD, rt::fmat<const double> U, do
         }
         const int NDOF = static_cast<int>(locs.size());
         if (NDOF == 0) continue;
-        db.melmcon(NEL, UOLD, U, 324, X.XK.view(), X.F.view(), 81, X.W1.view(), X.W2.view());
+        db.melmcon(NEL, UOLD, U, kElementSystemOrder, X.XK.view(), X.F.view(), kMaxElementDofs, X.W1.view(),
+                   X.W2.view());
         for (int e = 1; e <= NRQ; ++e)
             for (int u = 1; u <= NDOF; ++u) {
                 const int row = (e - 1) * NDOF + u;

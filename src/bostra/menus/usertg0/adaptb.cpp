@@ -231,7 +231,7 @@ void adaptb_wall(int NEL, rt::fmat<const double> UNEW, WallPoint& P) {
     P.ETA = kAdaptbEta[P.S];
     const gutil::Trace t(gutil::routine<"adaptb">, "ADAPTB", NEL);
 
-    rt::Arr2<double, 81, 4> UE;
+    rt::Arr2<double, kMaxElementDofs, 4> UE;
     rt::Arr1<int, 9> LOC;
     int NDOF = 0;
     for (int k = 1; k <= 4; ++k) {
@@ -243,7 +243,7 @@ void adaptb_wall(int NEL, rt::fmat<const double> UNEW, WallPoint& P) {
     bjcbian(std::as_const(P.XNOD).view(), P.XI, P.ETA, P.XXI, P.XETA, P.YXI, P.YETA, X, Y, SXX, SXY, SYX, SYY, DETJ);
     rt::Arr1<int, 9> NORD;
     for (int j = 1; j <= 9; ++j) NORD(j) = j <= 4 ? 1 : 0;
-    rt::Arr1<double, 81> PHI, PXI, PETA;
+    rt::Arr1<double, kMaxElementDofs> PHI, PXI, PETA;
     shape2(std::as_const(NORD).view(), P.XI, P.ETA, PHI.view());
     dshap2(std::as_const(NORD).view(), P.XI, P.ETA, PXI.view(), PETA.view());
     for (int i = 1; i <= 4; ++i) {

@@ -200,7 +200,7 @@ void diserr(rt::fvec<const double> E) {
     // 10. The element numbers.
     if (numbers) {
         mfont(1);
-        mtcolor(0);
+        mtcolor(kColourBlack);
         each_shown([&](int NEL, int) {
             p.mmove(XY(1, 9), XY(2, 9));
             p.mnum(NEL);

@@ -10,7 +10,7 @@ namespace bostra {
 void errind(int NEL, double& ERROR, rt::fmat<const double> U) {
     IndicatorElement E;
     indicator_element(NEL, E);
-    rt::Arr2<double, 81, 1> UEL;
+    rt::Arr2<double, kMaxElementDofs, 1> UEL;
     rt::Arr1<int, 9> LOC;
     int NDOF = 0;
     indicator_gather(NEL, U, 1, UEL.view(), NDOF, LOC.view());

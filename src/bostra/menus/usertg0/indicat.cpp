@@ -30,7 +30,7 @@ void indicat(int NEL, rt::fmat<double> V, rt::fmat<const double> U3, rt::fmat<co
     indicator_gather(NEL, U4, 4, cpreso.UELOLD.view(), cpreso.NDOF, cpreso.LOC.view());
     indicator_gather(NEL, U5, 4, cpreso.uelnew.view(), cpreso.NDOF, cpreso.LOC.view());
     const int NDOF = cpreso.NDOF;
-    rt::Arr2<double, 81, 4> UE3W;
+    rt::Arr2<double, kMaxElementDofs, 4> UE3W;
     rt::Arr1<int, 9> LOC3;
     int NDOF3 = 0;
     indicator_gather(NEL, U3, 4, UE3W.view(), NDOF3, LOC3.view());
@@ -148,7 +148,7 @@ void indicat(int NEL, rt::fmat<double> V, rt::fmat<const double> U3, rt::fmat<co
             }
             t.array("UVECTNEW", W.view());
         }
-    if (t) rt::term_write(rt::fmt::free("BEFORE CALLING BCIND..."));
+    t.say("BEFORE CALLING BCIND...");
     t.value("G1", g1);
 }
 

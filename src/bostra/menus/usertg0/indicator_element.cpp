@@ -49,10 +49,10 @@ void indicator_point(const IndicatorElement& E, double XI, double ETA, Indicator
     P.T1[1] = P.YXI / L1;
     P.T2[0] = P.XETA / L2;
     P.T2[1] = P.YETA / L2;
-    rt::Arr1<double, 81> PXI, PETA;
+    rt::Arr1<double, kMaxElementDofs> PXI, PETA;
     shape2(E.NORD.view(), XI, ETA, P.PHI.view());
     dshap2(E.NORD.view(), XI, ETA, PXI.view(), PETA.view());
-    for (int i = 1; i <= 81; ++i) {
+    for (int i = 1; i <= kMaxElementDofs; ++i) {
         P.PHIX(i) = PXI(i) * P.XIX + PETA(i) * P.ETAX;
         P.PHIY(i) = PXI(i) * P.XIY + PETA(i) * P.ETAY;
     }

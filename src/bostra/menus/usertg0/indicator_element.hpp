@@ -29,7 +29,7 @@ struct IndicatorPoint {
     double XIX = 0, XIY = 0, ETAX = 0, ETAY = 0;  // its inverse
     double DET = 0;
     double T1[2] = {0, 0}, T2[2] = {0, 0};        // unit tangents of the master directions
-    rt::Arr1<double, 81> PHI, PHIX, PHIY;         // shape values and x, y derivatives
+    rt::Arr1<double, kMaxElementDofs> PHI, PHIX, PHIY;  // shape values and x, y derivatives
 };
 
 // The map, the directions and the shape functions at (XI, ETA).

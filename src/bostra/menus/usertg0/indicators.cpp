@@ -166,7 +166,7 @@ void indicators(int NEL, rt::fvec<double> VAL, rt::fmat<const double> UA, rt::fm
     t.value("TAU", TAU).value("THETA", THETA).value("EXX", EXX).value("EYY", EYY).value("EXY", EXY);
     t.value("VDISP", VDISP).value("AMACH", AMACH).value("AREA", AREA).array("ERR1", ERR1.view());
     t.array("ERR2", ERR2.view());
-    if (t) rt::term_write(rt::fmt::free("AFTER LOOP..."));
+    t.say("AFTER LOOP...");
     t.value("H1", E.H1).value("H2", E.H2);
 
     VAL(1) = TAU;

@@ -66,7 +66,7 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
         V.XYEL = std::as_const(w.W2).view();
         V.NART = NELS;
     }
-    if (tr) rt::term_write(rt::fmt::free("AFTER ZEROTH LOOP..."));
+    tr.say("AFTER ZEROTH LOOP...");
     tr.value("NRELEM", cdata.NRELEM);
 
     if (st.mult == 1) {

@@ -36,10 +36,6 @@ struct DrprofPoints {
     int NELTOT = 0;
 };
 
-void kDrprofNote(const gutil::Trace& tr, std::string_view TEXT) {
-    if (tr) rt::term_write(rt::fmt::free(TEXT));
-}
-
 void kDrprofPlot(ProfileSettings& s, rt::fmat<const double> U, std::optional<rt::fmat<const double>> U2, int ICOMP) {
     const gutil::Trace tr(gutil::routine<"drprof">, "DRPROF");
     tr.value("IFCASE", ICOMP);
@@ -104,7 +100,7 @@ void kDrprofPlot(ProfileSettings& s, rt::fmat<const double> U, std::optional<rt:
             }
         }
         if (tr) tr.value("NELCOUNT", e).value("ELSIZE", P.ELSIZE(e));
-        kDrprofNote(tr, "USFNXY SUCCESSFUL...");
+        tr.say("USFNXY SUCCESSFUL...");
         return true;
     });
     if (end != WalkEnd::done || over) return;
@@ -178,11 +174,11 @@ void kDrprofPlot(ProfileSettings& s, rt::fmat<const double> U, std::optional<rt:
         else if (!O.zoo || (send > O.z1 * L0 - kDrprofEps && send < O.z2 * L0 + kDrprofEps))
             mline(send, YMIN, send, TICK, ic);
         ++k;
-        kDrprofNote(tr, "AFTER 780...");
-        if (e == P.NELTOT || P.ENT(e + 1) != P.ENT(e)) kDrprofNote(tr, "AFTER 779...");
+        tr.say("AFTER 780...");
+        if (e == P.NELTOT || P.ENT(e + 1) != P.ENT(e)) tr.say("AFTER 779...");
     }
 
-    kDrprofNote(tr, "BEFORE WRITING PARAMETERS...");
+    tr.say("BEFORE WRITING PARAMETERS...");
     flegen("MIN=", s.yminl);
     flegen("MAX=", s.ymaxl);
     const rt::Text8& name = cprofi.PRFNAM(IPROF);

@@ -276,11 +276,11 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
             graph_nicks(NEL, NODE.view(), ORD.view());
             nodcor(NEL, g.XY.view());
             if (mono && IELEM == 0) {
-                mtcolor(0);
+                mtcolor(kColourBlack);
                 mmovet(g.XY(1, 9), g.XY(2, 9));
                 mnum(graph_colour(ORD(9)));
             }
-            mtcolor(0);
+            mtcolor(kColourBlack);
             graph_labels(NEL, std::as_const(g.XY).view(), INODE, IELEM);
         });
     }

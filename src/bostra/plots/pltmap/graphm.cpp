@@ -222,7 +222,7 @@ void graphm(int IMODE) {
 
     // The labels: node or element numbers, else those of the label mode.
     mfont(1);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     if (nodes || elements) {
         graphm_each([&](int E) {
             graphm_nodes(E, NODE.view(), XY.view());
@@ -289,7 +289,7 @@ void graphn(int ILAB) {
     for (int n = 1; n <= nnodes; ++n) mmark(graphm_x(n), graphm_y(n), kGraphnMarkSize, graphm_mark_colour());
     if (s.inonum != 0) {
         mfont(1);
-        mtcolor(0);
+        mtcolor(kColourBlack);
         graphm_labels(s.inonum);
     }
     clipoff();

@@ -68,7 +68,7 @@ void key_label(double SC, double VALUE, int IX, int IY) {
 // when the plot window is higher than wide, else the strip below it. True for the column.
 bool key_frame(int COLUMN_RIGHT) {
     mfont(1);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     const bool column = iscale.ISCALE(7) == 1;
     if (column)
         mdrbox(0, 18, COLUMN_RIGHT, 93, 1);
@@ -126,7 +126,7 @@ void xdrsca(int NX, int NY) {
     for (int i = 1; i <= NX + 1; ++i) x[static_cast<std::size_t>(i - 1)] = cxmin.XMIN + (i - 1) * (cxmin.XMAX - cxmin.XMIN) / NX;
     for (int j = 1; j <= NY + 1; ++j) y[static_cast<std::size_t>(j - 1)] = cxmin.YMIN + (j - 1) * (cxmin.YMAX - cxmin.YMIN) / NY;
     mfont(1);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     const double SX = static_cast<double>(78.0F / static_cast<float>(NX));
     const double SY = static_cast<double>(60.0F / static_cast<float>(NY));
     mmovear(10, 25);

@@ -27,7 +27,7 @@ void legend() {
     mdrbox(102, 5, 130, 60, c);
     mdrbox(102, 18, 130, 3 * n + 21, c);
     mfont(3);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     for (int i = 1; i <= n; ++i) {
         int L = ffld::lenstr(l.LEGTXT(i).view(), 80);
         mmovt(105, 3 * (n - i) + 20);

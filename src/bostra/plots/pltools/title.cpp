@@ -21,7 +21,7 @@ int title_block() {
     mfont(3);
     const int map = clmap.MAP;
     colormap(0);
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mmovt(2, 95);
     mtext("PROJECT: " + ffld::cpname.PNAME.str(), 17);
     mdrbox(45, 94, 99, 99, machine.MACHINE == 1 ? -12 : -1);
@@ -29,7 +29,7 @@ int title_block() {
     const int L = ffld::lenstr(ffld::ctitle.TITLE.view(), 80);
     credraw.TITLE = ffld::ctitle.TITLE;
     ffld::ctitle.TITLE = "";
-    mtcolor(0);
+    mtcolor(kColourBlack);
     mmovt(50, 95);
     mtext(credraw.TITLE.view(), L);
     mmovt(110, 95);

@@ -68,34 +68,42 @@ TEST_F(Condense, ElmconIsTransposeTTimesKTimesTForEveryCaseAndOrder) {
             const test::Info c = test::info(NEL);
             ASSERT_EQ(c.ICASE, ICASE);
             const int N = c.NDOF();
-            // The block sits at rows and columns 1 + N of an array of leading dimension 324.
-            std::vector<double> XK(324 * 2 * static_cast<std::size_t>(N) + 324, 0.0), RH(2 * static_cast<std::size_t>(N));
+            // The block sits at rows and columns 1 + N of an array of leading dimension kElementSystemOrder
+            // (the element matrix area).
+            std::vector<double> XK(
+                bostra::kElementSystemOrder * 2 * static_cast<std::size_t>(N) + bostra::kElementSystemOrder, 0.0),
+                RH(2 * static_cast<std::size_t>(N));
             Vec K(static_cast<std::size_t>(N) * N), R(static_cast<std::size_t>(N));
             for (int j = 0; j < N; ++j)
                 for (int i = 0; i < N; ++i) {
                     K[static_cast<std::size_t>(i + j * N)] = r();
-                    XK[static_cast<std::size_t>(N + i + (N + j) * 324)] = K[static_cast<std::size_t>(i + j * N)];
+                    XK[static_cast<std::size_t>(N + i + (N + j) * bostra::kElementSystemOrder)] =
+                        K[static_cast<std::size_t>(i + j * N)];
                 }
             for (int i = 0; i < N; ++i) RH[static_cast<std::size_t>(N + i)] = R[static_cast<std::size_t>(i)] = r();
-            rt::Arr2<double, 81, 81> KN;
-            rt::Arr1<double, 81> RN;
+            rt::Arr2<double, bostra::kMaxElementDofs, bostra::kMaxElementDofs> KN;
+            rt::Arr1<double, bostra::kMaxElementDofs> RN;
             rt::Arr1<int, 2> J00;
             J00(1) = c.J00[0];
             J00(2) = c.J00[1];
-            rt::Arr1<int, 81> NFREE;
+            rt::Arr1<int, bostra::kMaxElementDofs> NFREE;
             rt::Arr1<int, 8> NWIN1, NWIN2;
             for (std::size_t i = 0; i < c.NFREE.size(); ++i) NFREE(static_cast<long>(i) + 1) = c.NFREE[i];
             for (std::size_t i = 0; i < c.NWIN1.size(); ++i) NWIN1(static_cast<long>(i) + 1) = c.NWIN1[i];
             for (std::size_t i = 0; i < c.NWIN2.size(); ++i) NWIN2(static_cast<long>(i) + 1) = c.NWIN2[i];
             auto routine = ICASE == 3 ? bostra::elmcon2 : bostra::elmcon;
-            routine(NEL, N, 324, rt::fmat<double>(&XK[static_cast<std::size_t>(N + N * 324)], 324),
-                    rt::fvec<double>(&RH[static_cast<std::size_t>(N)], N), 81, KN.view(), RN, c.ICASE, J00, c.NCW1, c.NCW2,
-                    NFREE, c.NFR, NWIN1, c.NC1, NWIN2, c.NC2);
+            routine(NEL, N, bostra::kElementSystemOrder,
+                    rt::fmat<double>(&XK[static_cast<std::size_t>(N + N * bostra::kElementSystemOrder)],
+                                     bostra::kElementSystemOrder),
+                    rt::fvec<double>(&RH[static_cast<std::size_t>(N)], N), bostra::kMaxElementDofs, KN.view(), RN,
+                    c.ICASE, J00, c.NCW1, c.NCW2, NFREE, c.NFR, NWIN1, c.NC1, NWIN2, c.NC2);
             const Vec T = test::dense_T(c, N);
             const Vec want = test::tkt(T, K, N), wantr = test::ttr(T, R, N);
             Vec got(static_cast<std::size_t>(N) * N), gotr(static_cast<std::size_t>(N));
             for (int j = 0; j < N; ++j)
-                for (int i = 0; i < N; ++i) got[static_cast<std::size_t>(i + j * N)] = XK[static_cast<std::size_t>(N + i + (N + j) * 324)];
+                for (int i = 0; i < N; ++i)
+                    got[static_cast<std::size_t>(i + j * N)] =
+                        XK[static_cast<std::size_t>(N + i + (N + j) * bostra::kElementSystemOrder)];
             for (int i = 0; i < N; ++i) gotr[static_cast<std::size_t>(i)] = RH[static_cast<std::size_t>(N + i)];
             EXPECT_LT(rel(got, want), 1e-13);
             EXPECT_LT(rel(gotr, wantr), 1e-13);
@@ -155,7 +163,8 @@ TEST_F(Condense, MelmconCondensesEveryBlockAndEachLoadOnce) {
             RandomLibrary lib;
             lib.install();
             auto& X = bostra::cxkyk;
-            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+            bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder,
+                            X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
                             X.W1.view(), X.W2.view());
             const test::Info c = test::info(NEL);
             const int N = c.NDOF();
@@ -194,7 +203,8 @@ TEST_F(Condense, MelmconFillsTheCurrentElementAndItsSize) {
     RandomLibrary lib;
     lib.install();
     auto& X = bostra::cxkyk;
-    bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+    bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder, X.XK.view(),
+                    X.F.view(), bostra::kMaxElementDofs,
                     X.W1.view(), X.W2.view());
     auto& p = bostra::cpreso;
     EXPECT_EQ(p.NEL, NEL);
@@ -202,7 +212,7 @@ TEST_F(Condense, MelmconFillsTheCurrentElementAndItsSize) {
     for (int k = 1; k <= 4; ++k) {
         int NDOF = 0;
         rt::Arr1<int, 9> LOC;
-        rt::Arr1<double, 81> UE;
+        rt::Arr1<double, bostra::kMaxElementDofs> UE;
         bostra::solelm(NEL, NDOF, LOC, UE, std::as_const(bostra::cuold.UOLD).view().col(k));
         for (int i = 1; i <= NDOF; ++i) EXPECT_EQ(p.UELOLD(i, k), UE(i));
         EXPECT_EQ(LOC, p.LOC);
@@ -233,7 +243,8 @@ TEST_F(Condense, MelmconFillsTheCurrentElementAndItsSize) {
         }
         RandomLibrary lib1;
         lib1.install();
-        bostra::melmcon(1, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+        bostra::melmcon(1, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder,
+                        X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
                         X.W1.view(), X.W2.view());
         EXPECT_DOUBLE_EQ(bostra::celsize.H, q.size);
     }
@@ -288,7 +299,8 @@ TEST_F(Condense, TracesPrintTheBlocksAndSolveOnRequest) {
         gutil::cdbg.IPRINT(k.word) = k.value;
         rt::TerminalRedirect term;
         auto& X = bostra::cxkyk;
-        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder,
+                        X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
                         X.W1.view(), X.W2.view());
         const std::string out = term.output();
         const bool on = k.value == 1 || k.value == -NEL;
@@ -312,13 +324,14 @@ TEST_F(Condense, TracesPrintTheBlocksAndSolveOnRequest) {
                 for (int i = 1; i <= N; ++i) Kb.push_back(X.XK(i, j));
             for (int i = 1; i <= N; ++i) Rb.push_back(X.F(i));
         } else {
-            rt::Arr2<double, 324, 81> own;
-            rt::Arr1<double, 324> ownr;
+            rt::Arr2<double, bostra::kElementSystemOrder, bostra::kMaxElementDofs> own;
+            rt::Arr1<double, bostra::kElementSystemOrder> ownr;
             rt::Arr2<double, 2, 9> XNOD;
             bostra::nodcor(NEL, XNOD.view());
             rt::Arr1<int, 9> IDG;
             for (int q = 1; q <= 9; ++q) IDG(q) = c.IDGS[static_cast<std::size_t>(q - 1)];
-            bostra::elem_services().melem(NEL, IDG, N, std::as_const(XNOD).view(), 324, own.view(), ownr);
+            bostra::elem_services().melem(NEL, IDG, N, std::as_const(XNOD).view(), bostra::kElementSystemOrder,
+                                          own.view(), ownr);
             for (int j = 1; j <= N; ++j)
                 for (int i = 1; i <= N; ++i) Kb.push_back(own(i, j));
             for (int i = 1; i <= N; ++i) Rb.push_back(ownr(i));

@@ -44,7 +44,7 @@ struct Info {
 
 inline Info info(int NEL) {
     rt::Arr1<int, 2> J00;
-    rt::Arr1<int, 81> NFREE;
+    rt::Arr1<int, bostra::kMaxElementDofs> NFREE;
     rt::Arr1<int, 8> NWIN1, NWIN2;
     rt::Arr1<int, 9> NICKS, IDGS;
     Info r;

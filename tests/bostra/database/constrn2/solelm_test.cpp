@@ -30,7 +30,7 @@ struct Solelm : ::testing::Test {
 std::vector<double> element_vector(int NEL, rt::fvec<const double> U) {
     int NDOF = 0;
     rt::Arr1<int, 9> LOC;
-    rt::Arr1<double, 81> UE;
+    rt::Arr1<double, bostra::kMaxElementDofs> UE;
     bostra::solelm(NEL, NDOF, LOC, UE, U);
     return std::vector<double>(UE.data(), UE.data() + NDOF);
 }

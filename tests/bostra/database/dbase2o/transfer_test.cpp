@@ -192,7 +192,7 @@ TEST_F(Transfer, TracesAnnounceEachKindOfContribution) {
 std::vector<double> element_vector(int NEL, rt::fmat<double> U, int c) {
     int NDOF = 0;
     rt::Arr1<int, 9> LOC;
-    rt::Arr1<double, 81> UE;
+    rt::Arr1<double, bostra::kMaxElementDofs> UE;
     bostra::solelm(NEL, NDOF, LOC, UE, rt::fvec<const double>(&U(1, c), U.ld()));
     return std::vector<double>(UE.data(), UE.data() + NDOF);
 }

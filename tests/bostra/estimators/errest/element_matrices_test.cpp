@@ -174,7 +174,7 @@ TEST_F(ElementMatricesTest, FirstOrderBlocksChangeNothingAndUnusedStateComponent
 
     problem.d1 = 0.7;
     problem.d2 = -0.3;
-    for (int i = 1; i <= 81; ++i)
+    for (int i = 1; i <= bostra::kMaxElementDofs; ++i)
         for (int k = 1; k <= 4; ++k) bostra::cpreso.UELOLD(i, k) = k <= 2 ? 0.01 * i : 5.0;
     std::vector<std::array<double, 4>> states;
     problem.symmetr_hook = [&](rt::fvec<const double> U, rt::fvec<const double>, rt::fvec<const double>,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/estimators/errest/flux_element.hpp"
 #include "flux_fixture.hpp"
 #include "gutil/dbg.hpp"
 #include "support/stop_status.hpp"
@@ -373,8 +374,8 @@ TEST_F(SideFluxTest, WatchOnTheListAndRefusedOrders) {
         EXPECT_EQ(test::stop_status([&] { call({1}, IN3, F); }), 1);
     }
 
-    // Own order 7 everywhere: 81 enriched functions, the most the tables hold; a middle node of
-    // order 8 goes beyond them and is refused without a write.
+    // Own order 7 everywhere: the enriched space of order 8 fills the tables (9 * 9 functions,
+    // kFluxFunctions); a middle node of order 8 goes beyond them and is refused without a write.
     for (const int interior : {7, 8}) {
         SetUp();
         auto mesh = test::BostraMesh::rectangle(1, 1, {.side = 7, .interior = interior});
@@ -382,15 +383,15 @@ TEST_F(SideFluxTest, WatchOnTheListAndRefusedOrders) {
         bostra::ceqsys.NREQNS = 1;
         rt::Arr2<int, 11, 4> IN3;
         IN3(1, 1) = 1;
-        std::vector<double> F(81, 7.0);
+        std::vector<double> F(bostra::kFluxFunctions, 7.0);
         rt::Arr1<int, 4> NSF;
         const std::array<int, 1> one = {2};
         int IERR = -1;
         rt::TerminalRedirect term;
-        bostra::bcelemp0(1, rt::fvec<const int>(one.data(), 1), 1, W.view(), rt::fvec<double>(F.data(), 81), IN3.view(),
-                         NSF.view(), 40, IERR);
+        bostra::bcelemp0(1, rt::fvec<const int>(one.data(), 1), 1, W.view(),
+                         rt::fvec<double>(F.data(), bostra::kFluxFunctions), IN3.view(), NSF.view(), 40, IERR);
         EXPECT_EQ(IERR, interior == 7 ? bostra::kFluxDone : bostra::kFluxAbandoned);
-        EXPECT_EQ(F[80], interior == 7 ? 0.0 : 7.0);
+        EXPECT_EQ(F.back(), interior == 7 ? 0.0 : 7.0);
         EXPECT_EQ(NSF(2), interior == 7 ? 9 : 0);
     }
 }

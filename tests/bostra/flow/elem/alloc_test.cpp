@@ -22,7 +22,7 @@ TEST(ElementAllocations, ShapeFunctionsAndTheMapDoNotAllocate) {
     NORD.fill(8);
     const test::Nodes XNOD =
         test::nodes_of([](double xi, double eta) { return std::array<double, 2>{xi + 0.1 * eta * eta, eta}; });
-    rt::Arr1<double, 81> A, B, C, D;
+    rt::Arr1<double, bostra::kMaxElementDofs> A, B, C, D;
     const long before = test::allocations();
     double sum = 0;
     for (int q = 0; q < 100; ++q) {
@@ -32,7 +32,7 @@ TEST(ElementAllocations, ShapeFunctionsAndTheMapDoNotAllocate) {
         bostra::ddshap2(std::as_const(NORD).view(), xi, eta, A, B, C, D);
         double xxi, xeta, yxi, yeta, x, y, xix, xiy, etax, etay, det;
         bostra::bjcbian(XNOD.view(), xi, eta, xxi, xeta, yxi, yeta, x, y, xix, xiy, etax, etay, det);
-        sum += A(81) + D(81) + det;
+        sum += A(bostra::kMaxElementDofs) + D(bostra::kMaxElementDofs) + det;
     }
     EXPECT_EQ(test::allocations(), before);
     EXPECT_TRUE(sum == sum);
@@ -68,15 +68,15 @@ TEST(ElementAllocations, ElementIntegralsDoNotAllocate) {
     rt::Arr1<int, 9> NORD;
     NORD.fill(5);
     const int N = 4 + 4 * 4 + 16;
-    std::vector<double> xk(324 * 324);
-    const rt::fmat<double> XK(xk.data(), 324, 324);
-    rt::Arr1<double, 324> RHS;
+    std::vector<double> xk(bostra::kElementSystemOrder * bostra::kElementSystemOrder);
+    const rt::fmat<double> XK(xk.data(), bostra::kElementSystemOrder, bostra::kElementSystemOrder);
+    rt::Arr1<double, bostra::kElementSystemOrder> RHS;
     const test::Nodes XNOD = test::rectangle_nodes(0, 0, 1, 1);
-    bostra::bcelem(1, NORD, N, XNOD.view(), 324, XK, RHS);  // the data base's queries register
+    bostra::bcelem(1, NORD, N, XNOD.view(), bostra::kElementSystemOrder, XK, RHS);  // the data base's queries register
     const long before = test::allocations();
     for (int k = 0; k < 3; ++k) {
-        bostra::melem(1, std::as_const(NORD).view(), N, XNOD.view(), 324, XK, RHS);
-        bostra::bcelem(1, NORD, N, XNOD.view(), 324, XK, RHS);
+        bostra::melem(1, std::as_const(NORD).view(), N, XNOD.view(), bostra::kElementSystemOrder, XK, RHS);
+        bostra::bcelem(1, NORD, N, XNOD.view(), bostra::kElementSystemOrder, XK, RHS);
     }
     EXPECT_EQ(test::allocations(), before);
     EXPECT_NE(XK(1, 1), 0.0);

@@ -81,7 +81,7 @@ TEST_F(Evaluate, SolutionsAtAPointAreTheFieldsOfTheElementSpace) {
                 }
             }
             // interp from the element's coefficients and node coordinates.
-            rt::Arr1<double, 81> UE;
+            rt::Arr1<double, bostra::kMaxElementDofs> UE;
             rt::Arr1<int, 9> NDOFN;
             int NDOF = 0;
             bostra::solelm(NEL, NDOF, NDOFN, UE, std::as_const(bostra::cunew.UNEW).view().col(2));

@@ -96,20 +96,21 @@ int count(const Orders& o) {
     return n + m * m;
 }
 
-// An element matrix and load with room for four equations of 81 functions.
+// An element matrix and load with room for four equations of kMaxElementDofs functions.
 struct ElementArrays {
-    std::vector<double> xk = std::vector<double>(324 * 324, 0.0);
-    std::vector<double> rh = std::vector<double>(324, 0.0);
-    Mat XK() { return Mat(xk.data(), 324, 324); }
-    Vec RHS() { return Vec(rh.data(), 324); }
+    std::vector<double> xk = std::vector<double>(bostra::kElementSystemOrder * bostra::kElementSystemOrder, 0.0);
+    std::vector<double> rh = std::vector<double>(bostra::kElementSystemOrder, 0.0);
+    Mat XK() { return Mat(xk.data(), bostra::kElementSystemOrder, bostra::kElementSystemOrder); }
+    Vec RHS() { return Vec(rh.data(), bostra::kElementSystemOrder); }
 };
 
 void run_melem(int NEL, const Orders& o, const test::Nodes& X, ElementArrays& e) {
-    bostra::melem(NEL, rt::fvec<const int>(o.data(), 9), count(o), X.view(), 324, e.XK(), e.RHS());
+    bostra::melem(NEL, rt::fvec<const int>(o.data(), 9), count(o), X.view(), bostra::kElementSystemOrder, e.XK(),
+                  e.RHS());
 }
 
 void run_bcelem(int NEL, Orders& o, const test::Nodes& X, ElementArrays& e) {
-    bostra::bcelem(NEL, rt::fvec<int>(o.data(), 9), count(o), X.view(), 324, e.XK(), e.RHS());
+    bostra::bcelem(NEL, rt::fvec<int>(o.data(), 9), count(o), X.view(), bostra::kElementSystemOrder, e.XK(), e.RHS());
 }
 
 struct Integrals : test::ElementTest {
@@ -224,7 +225,7 @@ TEST_F(Integrals, TheHookSeesEveryPointOnceWithItsShapeFunctionsAndJacobians) {
             EXPECT_NEAR(K.XIX * J.BXY + K.XIY * J.BYY, 0.0, 1e-14);
             EXPECT_NEAR(K.ETAX * J.BXX + K.ETAY * J.BYX, 0.0, 1e-14);
             EXPECT_NEAR(K.ETAX * J.BXY + K.ETAY * J.BYY, 1.0, 1e-14);
-            rt::Arr1<double, 81> PHI, PXI, PETA;
+            rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
             bostra::shape2(rt::fvec<const int>(c.o.data(), 9), m.XI, m.ETA, PHI);
             bostra::dshap2(rt::fvec<const int>(c.o.data(), 9), m.XI, m.ETA, PXI, PETA);
             for (int i = 1; i <= N; ++i) {
@@ -266,11 +267,12 @@ TEST_F(Integrals, TheHookSeesTheCurrentElementOfTheConstrainedElement) {
         p.a[kC](1, 1) = 1.0;
     });
     ElementArrays e;
-    rt::Arr2<double, 81, 81> W1;
-    rt::Arr1<double, 81> W2;
+    rt::Arr2<double, bostra::kMaxElementDofs, bostra::kMaxElementDofs> W1;
+    rt::Arr1<double, bostra::kMaxElementDofs> W2;
     for (int NE : mesh.active()) {
         NEL = NE;
-        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, e.XK(), e.RHS(), 81, W1.view(),
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder, e.XK(),
+                        e.RHS(), bostra::kMaxElementDofs, W1.view(),
                         W2);
     }
     EXPECT_GE(points, 16 * static_cast<int>(mesh.active().size()));
@@ -323,7 +325,7 @@ TEST_F(Integrals, CoupledEquationsEqualADenseReference) {
         test::gauss_rule(NINT, t, w);
         const int n = 4 * N;
         std::vector<double> K(static_cast<std::size_t>(n * n), 0.0), F(static_cast<std::size_t>(n), 0.0);
-        rt::Arr1<double, 81> PHI, PXI, PETA;
+        rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
         for (int b = 0; b < NINT; ++b)
             for (int a = 0; a < NINT; ++a) {
                 const double xi = t[static_cast<std::size_t>(a)], eta = t[static_cast<std::size_t>(b)];
@@ -458,7 +460,7 @@ TEST_F(Integrals, OnlyTheFunctionsOfBoundarySidesAreTouched) {
     EXPECT_EQ(sides, (std::vector<int>{1, 3}));
     // Side 1: vertices 1, 2 and functions 5, 6; side 3: vertices 3, 4 and functions 9, 10.
     const std::set<int> touched = {1, 2, 5, 6, 3, 4, 9, 10};
-    for (int j = 1; j <= 324; ++j) {
+    for (int j = 1; j <= bostra::kElementSystemOrder; ++j) {
         const int fj = (j - 1) % N + 1;
         for (int i = 1; i <= 2 * N; ++i) {
             const int fi = (i - 1) % N + 1;
@@ -526,12 +528,12 @@ TEST_F(BoundaryTerms, WallSidesWithoutPenalty) {
             rt::TerminalRedirect term;
             run_bcelem(1, o, test::rectangle_nodes(0, 0, 1, 1), e);
             said += term.output();
-            for (int i = 1; i <= 324; ++i) {
+            for (int i = 1; i <= bostra::kElementSystemOrder; ++i) {
                 const int eq = (i - 1) / N + 1, fi = (i - 1) % N + 1;
                 const bool wall_row = i <= n && eq >= 2 && f.count(fi);
                 const auto at = static_cast<std::size_t>(i - 1);
-                for (int j = 1; j <= 324; ++j) {
-                    const auto ij = at + static_cast<std::size_t>(j - 1) * 324;
+                for (int j = 1; j <= bostra::kElementSystemOrder; ++j) {
+                    const auto ij = at + static_cast<std::size_t>(j - 1) * bostra::kElementSystemOrder;
                     double want = before.xk[ij];
                     if (wall_row && j <= n) want = eq == 4 ? 0.25 * before.xk[ij] : (i == j ? 1.0 : 0.0);
                     ASSERT_EQ(e.xk[ij], want) << i << " " << j;

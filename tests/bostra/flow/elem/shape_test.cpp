@@ -121,12 +121,10 @@ TEST_F(Shapes, ElementFunctionsAreTheTensorProductsInTheElementsOrder) {
         int n;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 4},
-        {{8, 8, 8, 8, 8, 8, 8, 8, 8}, 81},
-        {{1, 1, 1, 1, 2, 3, 1, 4, 2}, 11},
-        {{1, 1, 1, 1, 0, -1, 1, 0, 0}, 4},   // orders below 1 give nothing
-        {{1, 1, 1, 1, 2, 2, 2, 2, 5}, 24},   // the middle above the sides
-        {{1, 1, 1, 1, 1, 1, 1, 1, 3}, 8},    // a middle node on sides of order 1
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 4},  {{8, 8, 8, 8, 8, 8, 8, 8, 8}, 9 * 9},
+        {{1, 1, 1, 1, 2, 3, 1, 4, 2}, 11}, {{1, 1, 1, 1, 0, -1, 1, 0, 0}, 4},  // orders below 1 give nothing
+        {{1, 1, 1, 1, 2, 2, 2, 2, 5}, 24},                                     // the middle above the sides
+        {{1, 1, 1, 1, 1, 1, 1, 1, 3}, 8},                                      // a middle node on sides of order 1
     };
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(-1, 1);
@@ -156,7 +154,7 @@ TEST_F(Shapes, VertexSideAndMiddleFunctionsVanishWhereTheyMust) {
     auto side_point = [](int s, double t) {
         return s == 1 ? std::pair{t, -1.0} : s == 2 ? std::pair{1.0, t} : s == 3 ? std::pair{t, 1.0} : std::pair{-1.0, t};
     };
-    rt::Arr1<double, 81> PHI;
+    rt::Arr1<double, bostra::kMaxElementDofs> PHI;
     for (int s = 1; s <= 4; ++s)
         for (int q = 0; q <= 10; ++q) {
             const auto [xi, eta] = side_point(s, -1 + q / 5.0);
@@ -195,7 +193,7 @@ TEST_F(Shapes, ElementDerivativesAgreeWithDifferences) {
         const int n = static_cast<int>(positions(o).size());
         for (int trial = 0; trial < 4; ++trial) {
             const double xi = u(rng), eta = u(rng);
-            rt::Arr1<double, 81> PX, PE, PXX, PXE, PEX, PEE, A, B, AX, AE, BX, BE;
+            rt::Arr1<double, bostra::kMaxElementDofs> PX, PE, PXX, PXE, PEX, PEE, A, B, AX, AE, BX, BE;
             PXX.fill(kNaN);
             bostra::dshap2(view(o), xi, eta, PX, PE);
             bostra::ddshap2(view(o), xi, eta, PXX, PXE, PEX, PEE);

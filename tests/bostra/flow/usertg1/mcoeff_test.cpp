@@ -277,8 +277,8 @@ TEST_F(Mcoeff, ReadsTheElementFromWhatItIsHanded) {
         bostra::celsize.H = 0.4;
         const Coeffs want = call_mcoeff();
 
-        rt::Arr2<double, 81, 4> UOLD, UNEW;
-        rt::Arr1<double, 81> PHI, PHIX, PHIY;
+        rt::Arr2<double, bostra::kMaxElementDofs, 4> UOLD, UNEW;
+        rt::Arr1<double, bostra::kMaxElementDofs> PHI, PHIX, PHIY;
         UOLD.a = bostra::cpreso.UELOLD.a, UNEW.a = bostra::cpreso.uelnew.a;
         PHI.a = bostra::cmelem.PHI.a, PHIX.a = bostra::cmelem.PHIX.a, PHIY.a = bostra::cmelem.PHIY.a;
         const auto& J = bostra::celsize1;
@@ -451,7 +451,7 @@ TEST_F(McoeffElement, MatrixAndLoadAreTheWeakFormOfTheStep) {
             const double xi = t[a], eta = t[b];
             const McMap m(X, xi, eta);
             const double det = m.det(), wt = w[a] * w[b] * det;
-            rt::Arr1<double, 81> PHI, PXI, PETA;
+            rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
             bostra::shape2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PHI);
             bostra::dshap2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PXI, PETA);
             std::array<std::vector<double>, 2> d{std::vector<double>(N), std::vector<double>(N)};
@@ -583,7 +583,7 @@ TEST_F(McoeffElement, ProjectionsGiveTheDerivativesBack) {
         for (int trial = 0; trial < 5; ++trial) {
             const double xi = u(rng), eta = u(rng);
             const McMap m(X, xi, eta);
-            rt::Arr1<double, 81> PHI, PXI, PETA;
+            rt::Arr1<double, bostra::kMaxElementDofs> PHI, PXI, PETA;
             bostra::shape2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PHI);
             bostra::dshap2(rt::fvec<const int>(NORD.data(), 9), xi, eta, PXI, PETA);
             for (int e = 0; e < 4; ++e) {

@@ -174,7 +174,7 @@ struct Refined {
     test::BostraMesh m;
     // The four vertex coefficients of component c of element E.
     std::array<double, 4> vertex_values(int E, int c) const {
-        rt::Arr1<double, 81> UE;
+        rt::Arr1<double, bostra::kMaxElementDofs> UE;
         rt::Arr1<int, 9> LOC;
         int NDOF = 0;
         bostra::solelm(E, NDOF, LOC.view(), UE.view(), std::as_const(cunew.UNEW).view().col(c));

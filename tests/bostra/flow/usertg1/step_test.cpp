@@ -188,7 +188,8 @@ double step_residual() {
     int NEL = 0;
     for (int n = 1; n <= bostra::cdata.NRELEM; ++n) {
         NEL = bostra::nelcon(NEL);
-        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), 324, X.XK.view(), X.F.view(), 81,
+        bostra::melmcon(NEL, bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view(), bostra::kElementSystemOrder,
+                        X.XK.view(), X.F.view(), bostra::kMaxElementDofs,
                         X.W1.view(), X.W2.view());
         rt::Arr1<int, 9> NICK;
         bostra::infnick(NEL, NICK.view());
@@ -742,13 +743,13 @@ Vec4 integrals() {
         rt::Arr2<double, 2, 9> XNOD;
         bostra::nodcor(NEL, XNOD.view());
         const auto IDG = test::own_orders(NEL);
-        rt::Arr2<double, 81, 4> UE;
+        rt::Arr2<double, bostra::kMaxElementDofs, 4> UE;
         rt::Arr1<int, 9> LOC;
         int NDOF = 0;
         for (int k = 1; k <= 4; ++k) bostra::solelm(NEL, NDOF, LOC.view(), UE.view().col(k), std::as_const(cunew.UNEW).view().col(k));
         for (std::size_t a = 0; a < t.size(); ++a)
             for (std::size_t b = 0; b < t.size(); ++b) {
-                rt::Arr1<double, 81> PHI;
+                rt::Arr1<double, bostra::kMaxElementDofs> PHI;
                 bostra::shape2(rt::fvec<const int>(IDG.data(), 9), t[a], t[b], PHI.view());
                 double XXI, XETA, YXI, YETA, X, Y, XIX, XIY, ETAX, ETAY, DETJ;
                 bostra::bjcbian(std::as_const(XNOD).view(), t[a], t[b], XXI, XETA, YXI, YETA, X, Y, XIX, XIY, ETAX, ETAY,

@@ -1,6 +1,8 @@
 // Tests of the flow physics at a point: the gas constants, the inflow state, the functions of a
 // flow state and the physical viscosity, against the gas relations, differentiation and
 // hand-computed fields.
+#include "bostra/flow/usertg2/usertg2.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/flow/usertg2/flow_blocks.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
 #include "gutil/dbg.hpp"
@@ -244,10 +247,10 @@ TEST_F(FlowPhysics, SolwallGivesTheWallTemperatureAndZeroHeatFlux) {
 // ---- State at a point ----
 
 TEST_F(FlowPhysics, SolevalSumsTheCoefficientsOfEveryComponent) {
-    rt::Arr2<double, 81, 4> UEL;
+    rt::Arr2<double, bostra::kMaxElementDofs, 4> UEL;
     for (int i = 1; i <= 4; ++i)
-        for (int l = 1; l <= 81; ++l) UEL(l, i) = 100 * i + l;
-    rt::Arr1<double, 81> V, VX, VY;
+        for (int l = 1; l <= bostra::kMaxElementDofs; ++l) UEL(l, i) = 100 * i + l;
+    rt::Arr1<double, bostra::kMaxElementDofs> V, VX, VY;
     Vec4 C{}, CX{}, CY{};
     V(1) = 1;
     bostra::soleval1(4, 4, UEL.view(), V.view(), C);
@@ -255,7 +258,7 @@ TEST_F(FlowPhysics, SolevalSumsTheCoefficientsOfEveryComponent) {
     C = {7, 7, 7, 7};
     bostra::soleval1(4, 0, UEL.view(), V.view(), C);
     EXPECT_EQ(C, Vec4{});
-    // Shape values of 9 functions, the leading dimension 81 between the columns.
+    // Shape values of 9 functions, the leading dimension kMaxElementDofs between the columns.
     V = {};
     for (int l = 1; l <= 9; ++l) V(l) = 0.5 * l, VX(l) = l == 3 ? 1 : 0, VY(l) = l == 9 ? -2 : 0;
     C = CX = CY = {};

@@ -201,7 +201,7 @@ TEST_F(Stream, AFailedSpillWriteEndsTheRun) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
-    small.rlim_cur = 2 * 81 + 40;
+    small.rlim_cur = 2 * (10 * 8 + 1) + 40;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bostra::awrbuf1m();
     const int status = test::stop_status([&] {

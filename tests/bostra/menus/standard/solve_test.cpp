@@ -172,7 +172,7 @@ void reproduce_fields_of_the_element_space(Solve& fixture, double TOL) {
                 for (int NEL : mesh.active()) {
                     int ICASE = 0, NCW1 = 0, NCW2 = 0, NFR = 0, NC1 = 0, NC2 = 0;
                     rt::Arr1<int, 2> J00;
-                    rt::Arr1<int, 81> NFREE;
+                    rt::Arr1<int, bostra::kMaxElementDofs> NFREE;
                     rt::Arr1<int, 8> W1, W2;
                     rt::Arr1<int, 9> NICKS, IDGS;
                     bostra::infelm(NEL, ICASE, J00, NCW1, NCW2, NFREE, NFR, W1, NC1, W2, NC2, NICKS, IDGS);

@@ -250,7 +250,7 @@ double energy_error(const test::BostraMesh& mesh, double kappa, double c) {
         const int NDOF = bostra::cpreso.NDOF;
         for (int j = 1; j <= NG; ++j)
             for (int i = 1; i <= NG; ++i) {
-                rt::Arr1<double, 81> PHI, PHIX, PHIY;
+                rt::Arr1<double, bostra::kMaxElementDofs> PHI, PHIX, PHIY;
                 double X = 0, Y = 0, DETJ = 0;
                 bostra::elem_point(std::as_const(NORD).view(), NDOF, std::as_const(XYEL).view(), bostra::cint.XG(i, NG),
                                    bostra::cint.XG(j, NG), X, Y, DETJ, PHI.view(), PHIX.view(), PHIY.view());

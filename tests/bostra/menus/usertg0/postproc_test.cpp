@@ -236,7 +236,7 @@ TEST(PostprocSolve, TheFirstProjectionIsTheMassMatrixSolution) {
 
     // The reference: vertex (i, j) is unknown 3 j + i.
     const double gp[3] = {0.5 - std::sqrt(0.15), 0.5, 0.5 + std::sqrt(0.15)}, gw[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
-    std::vector<double> M(81, 0.0);
+    std::vector<double> M(9 * 9, 0.0);
     std::vector<std::vector<double>> b(4, std::vector<double>(9, 0.0));
     for (int ey = 0; ey < 2; ++ey)
         for (int ex = 0; ex < 2; ++ex)

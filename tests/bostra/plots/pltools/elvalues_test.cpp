@@ -103,7 +103,7 @@ struct Poly {
 
 Poly random_poly(int P, std::mt19937& rng) {
     std::uniform_real_distribution<double> u(-1, 1);
-    Poly p{P, std::vector<double>(81, 0.0)};
+    Poly p{P, std::vector<double>(9 * 9, 0.0)};
     for (int a = 0; a <= P; ++a)
         for (int b = 0; a + b <= P; ++b) p.k[static_cast<std::size_t>(a * 9 + b)] = u(rng);
     return p;
