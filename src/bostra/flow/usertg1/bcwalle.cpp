@@ -32,8 +32,8 @@ void bcside_artvisc(double XA, double YA, double NX, double NY, const ElementPoi
                     rt::fvec<const double> UX, rt::fvec<const double> UY, rt::fvec<const double> W,
                     rt::fmat<double> PT) {
     rt::Arr2<double, 4, 4> A11, A12, A21, A22;
-    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, ctime_.DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, U, UX, UY, W,
-            A11.view(), A12.view(), A21.view(), A22.view());
+    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, ctime_.DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, E.XIX, E.XIY,
+            E.ETAX, E.ETAY, U, UX, UY, W, A11.view(), A12.view(), A21.view(), A22.view());
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i)
             PT(i, j) += A21(i, j) * NY * NY + (A11(i, j) - A22(i, j)) * NX * NY - A12(i, j) * NX * NX;

@@ -562,9 +562,9 @@ TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
     for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = UX[i - 1], CY(i) = UY[i - 1];
     W(1) = rho, W(2) = u, W(3) = v, W(4) = 0.5;
     std::array<Mat4, 4> A;  // AVV11, AVV12, AVV21, AVV22
-    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, std::as_const(CV).view(), std::as_const(CX).view(),
-                    std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(), A[2].view(),
-                    A[3].view());
+    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, 2, 0, 0, 2, std::as_const(CV).view(),
+                    std::as_const(CX).view(), std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(),
+                    A[2].view(), A[3].view());
     const double n[2] = {nx, ny}, t[2] = {-ny, nx};
     bool off_diagonal_blocks = false;
     for (int i = 1; i <= 4; ++i)
@@ -752,7 +752,8 @@ struct SideCopy {
 // boundary gives exactly what it gave on the blocks. The points are corners where the side
 // and the corner's normal matter (the wall's corner with the same kind, the symmetry line's
 // with a wall of inviscid flow), with a new solution unlike the old (ALPHA 0.5) and a gradient
-// for the artificial viscosity.
+// for the artificial viscosity, whose models read the element's size (code 1) or, with a tensor
+// along the flow that the side terms see, its map and the map's inverse (codes 121 and 321).
 TEST(Bcoeff, ReadsTheSideFromWhatItIsHanded) {
     rt::TerminalRedirect term;
     struct Case {
@@ -763,11 +764,11 @@ TEST(Bcoeff, ReadsTheSideFromWhatItIsHanded) {
     };
     const Case cases[] = {
         {"open, viscous", 1, 500, 0.3, 1},
-        {"open, inviscid", 1, 1.0e8, 0.3, 1},
+        {"open, inviscid, viscosity on the map", 1, 1.0e8, 0.3, 121},
         {"wall, viscous, corner of one wall", 2, 500, -1, 1},
-        {"wall, inviscid, corner with the other wall", 3, 1.0e8, 1, 1},
+        {"wall, inviscid, corner with the other wall, viscosity on the map", 3, 1.0e8, 1, 321},
         {"symmetry with penalty, corner with a wall", 4, 1.0e8, 1, 1},
-        {"symmetry, diffusive", 6, 500, 0.3, 1},
+        {"symmetry, diffusive, viscosity on the map", 6, 500, 0.3, 121},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
