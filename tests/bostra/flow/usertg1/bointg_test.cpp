@@ -718,8 +718,8 @@ TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
 // A side point copied out of the blocks: the element's solutions, the side's shape functions,
 // the map, its inverse and the size, the side and the point on it.
 struct SideCopy {
-    rt::Arr2<double, 81, 4> UOLD, UNEW;
-    rt::Arr1<double, 81> PHI, PHIX, PHIY;
+    decltype(bostra::cpreso.UELOLD) UOLD, UNEW;
+    decltype(bostra::cbelem.PHI) PHI, PHIX, PHIY;
     bostra::SidePoint S;
 
     SideCopy() {
