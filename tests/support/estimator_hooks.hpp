@@ -136,10 +136,9 @@ struct EstimatorProblem {
             bointg_calls.push_back({NORDS, KINDS, NINTB, bostra::cboint.IBOINT});
         };
         s.bcoeff = [this](int NEL, int, int KINDS, int NRBND, double X, double Y, double NX, double NY, double, double,
-                          rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C,
-                          rt::fvec<double> GT, rt::fvec<double> G) {
-            bcoeff_calls.push_back({NEL, bostra::cbelem.IS, bostra::cbelem.IINT, KINDS, NRBND, bostra::cbelem.XI,
-                                    bostra::cbelem.ETA, X, Y, NX, NY});
+                          const bostra::SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
+                          rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+            bcoeff_calls.push_back({NEL, S.IS, S.IINT, KINDS, NRBND, S.XI, S.ETA, X, Y, NX, NY});
             for (int i = 1; i <= 4; ++i) {
                 for (int l = 1; l <= 4; ++l) {
                     const double id = i == l ? 1.0 : 0.0;

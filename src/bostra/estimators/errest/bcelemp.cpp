@@ -72,8 +72,9 @@ void bcelemp(int NEL, int NC, rt::fmat<double> YK, rt::fvec<double> PH, int& IER
                 VT(j) = TX * VXE(IN(j)) + TY * VYE(IN(j));
             }
             t2.array("VV", VV, 1, NSF);
-            hooks.bcoeff(NEL, kMxeqns, KINDBC(IS), KINDBC(4 + IS), P.X, P.Y, P.ANX, P.ANY, TX, TY, k.ATT.view(), k.BT.view(),
-                         k.PT.view(), k.C.view(), k.GT.view(), k.G.view());
+            hooks.bcoeff(NEL, kMxeqns, KINDBC(IS), KINDBC(4 + IS), P.X, P.Y, P.ANX, P.ANY, TX, TY,
+                         side_point_of_blocks(), k.ATT.view(), k.BT.view(), k.PT.view(), k.C.view(), k.GT.view(),
+                         k.G.view());
             t2.matrix("ATT", std::as_const(k.ATT).view(), 1, NRQ, 1, NRQ)
                 .matrix("BT", std::as_const(k.BT).view(), 1, NRQ, 1, NRQ)
                 .matrix("PT", std::as_const(k.PT).view(), 1, NRQ, 1, NRQ)

@@ -64,8 +64,8 @@ void belemb(int NEL, rt::fvec<const int> NORD, rt::fmat<const double> XYEL, int 
                 UT(L) = TX * belemb_sum(UEL, L, NDOF, cbelem.PHIX.view()) + TY * belemb_sum(UEL, L, NDOF, cbelem.PHIY.view());
             }
             const double ps = PSI(s), pst = TX * PSIX(s) + TY * PSIY(s);
-            hooks.bcoeff(NEL, kMxeqns, IBC(s), IBC(4 + s), X, Y, NX, NY, TX, TY, k.BTT.view(), k.BTU.view(),
-                         k.BUT.view(), k.BUU.view(), k.GT.view(), k.GU.view());
+            hooks.bcoeff(NEL, kMxeqns, IBC(s), IBC(4 + s), X, Y, NX, NY, TX, TY, side_point_of_blocks(),
+                         k.BTT.view(), k.BTU.view(), k.BUT.view(), k.BUU.view(), k.GT.view(), k.GU.view());
             const double W = WBND(j) * DS;
             for (int I = 1; I <= NRQ; ++I) {
                 const int J = (I - 1) * NB + s;

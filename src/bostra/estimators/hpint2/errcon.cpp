@@ -168,8 +168,8 @@ void errconb(rt::fvec<const int> NORD, rt::fmat<const double> XYEL, rt::fvec<con
                 PT(I) = TX * PX(I) + TY * PY(I);
             }
             boundary_point(s, j, xi, eta, NDOF, PHI, PHIX, PHIY);
-            hooks.bcoeff(NEL, kMxeqns, IBC(s), IBC(4 + s), X, Y, NX, NY, TX, TY, BTT.view(), BTU.view(), BUT.view(),
-                         BUU.view(), GT.view(), GU.view());
+            hooks.bcoeff(NEL, kMxeqns, IBC(s), IBC(4 + s), X, Y, NX, NY, TX, TY, side_point_of_blocks(), BTT.view(),
+                         BTU.view(), BUT.view(), BUU.view(), GT.view(), GU.view());
             if (t) {
                 t.value("IS", s).value("IINT", j).value("X", X).value("Y", Y);
                 t.array("FIVECT", E, 1, NRQ).array("PSIVECT", P, 1, NRQ);

@@ -114,8 +114,9 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
             const double XNORM = YTANG, YNORM = -XTANG;
             for (int m = 1; m <= nf; ++m) VS(m) = XTANG * PHIX(F(m)) + YTANG * PHIY(F(m));
 
-            hooks.bcoeff(NEL, kMxeqns, KIND(IS), KIND(IS + 4), XA, YA, XNORM, YNORM, XTANG, YTANG, k.ATT.view(),
-                         k.BT.view(), k.PT.view(), k.C.view(), k.GT.view(), k.G.view());
+            hooks.bcoeff(NEL, kMxeqns, KIND(IS), KIND(IS + 4), XA, YA, XNORM, YNORM, XTANG, YTANG,
+                         side_point_of_blocks(), k.ATT.view(), k.BT.view(), k.PT.view(), k.C.view(), k.GT.view(),
+                         k.G.view());
             if (t1) {
                 t1.value("NEL", NEL).value("IS", IS).value("IINT", IINT).array("KIND", std::as_const(KIND).view(), 1, 8);
                 t1.value("XA", XA).value("YA", YA);

@@ -53,6 +53,25 @@ inline ElementPoint element_point_of_blocks() {
             celsize.H};
 }
 
+// A point of a boundary side of the element in hand, as a boundary hook reads it: the element
+// there (E, whose PHI, PHIX and PHIY are the shape functions at the side's point), the side IS
+// (1 .. 4), the point's number IINT along it and its master coordinates XI, ETA.
+struct SidePoint {
+    ElementPoint E;
+    int IS = 0, IINT = 0;
+    double XI = 0, ETA = 0;
+};
+
+// The side point the boundary integrals keep: the element's solutions, map and size in the
+// blocks of element_point_of_blocks, the side, the point and its shape functions in cbelem.
+inline SidePoint side_point_of_blocks() {
+    ElementPoint E = element_point_of_blocks();
+    E.PHI = std::as_const(cbelem.PHI).view();
+    E.PHIX = std::as_const(cbelem.PHIX).view();
+    E.PHIY = std::as_const(cbelem.PHIY).view();
+    return {E, cbelem.IS, cbelem.IINT, cbelem.XI, cbelem.ETA};
+}
+
 struct CoeffServices {
     using Mat = rt::fmat<double>;
     using Vec = rt::fvec<double>;
@@ -68,12 +87,13 @@ struct CoeffServices {
     // The rule along a boundary side of order NORDS and kind KINDS: NINTB points XBND on
     // [-1, 1] with their weights WBND (at most 10).
     rt::Service<void(int NORDS, int KINDS, Vec XBND, Vec WBND, int& NINTB)> bointg{"bostra::coeff_services().bointg"};
-    // The coefficients at the boundary point (XA, YA) of side cbelem.IS of element NEL, of kind
+    // The coefficients at the boundary point (XA, YA) of side S.IS of element NEL, of kind
     // KINDS and boundary number NRBND, with the outward unit normal and the unit tangent
-    // (counter-clockwise): ATT (v_s u_s), BT (v_s u), PT (v u_s), C (v u), and the loads GT (v_s)
-    // and G (v).
+    // (counter-clockwise), with what the hook may read of the element there in S (see
+    // SidePoint): ATT (v_s u_s), BT (v_s u), PT (v u_s), C (v u), and the loads GT (v_s) and G (v).
     rt::Service<void(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-                     double XTANG, double YTANG, Mat ATT, Mat BT, Mat PT, Mat C, Vec GT, Vec G)>
+                     double XTANG, double YTANG, const SidePoint& S, Mat ATT, Mat BT, Mat PT, Mat C, Vec GT,
+                     Vec G)>
         bcoeff{"bostra::coeff_services().bcoeff"};
     // The symmetrising matrix S of the state U (S2 and S3 the further results of the hook).
     rt::Service<void(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const double> UY, Mat S, Mat S2,

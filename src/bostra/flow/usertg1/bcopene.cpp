@@ -21,22 +21,22 @@ constexpr double kBcopeneEps = static_cast<double>(1.0e-7f);
 }  // namespace
 
 void bcopene(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
-             double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
-             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
+             rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcopene">, "BCOPENE");
-    const int NDOF = cpreso.NDOF;
+    const ElementPoint& E = S.E;
+    const int NDOF = E.NDOF;
     rt::Arr1<double, 4> U, UX, UY, UNEW, W, F, GF, UINF, DX, DY, EIGV;
     rt::Arr2<double, 4, 4> EIGL, EIGR;
-    solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cbelem.PHI).view(),
-             std::as_const(cbelem.PHIX).view(), std::as_const(cbelem.PHIY).view(), U.view(), UX.view(), UY.view());
-    soleval1(4, NDOF, std::as_const(cpreso.uelnew).view(), std::as_const(cbelem.PHI).view(), UNEW.view());
+    solevalu(4, NDOF, E.UELOLD, E.PHI, E.PHIX, E.PHIY, U.view(), UX.view(), UY.view());
+    soleval1(4, NDOF, E.UELNEW, E.PHI, UNEW.view());
     convert(std::as_const(U).view(), W.view());
     if (t) {
         t.value("NREQNS", ceqsys.NREQNS).value("MAXNREQN", ceqsys.MAXNREQNS).value("NDOF", NDOF);
-        t.matrix("UELOLD", std::as_const(cpreso.UELOLD).view(), 1, NDOF, 1, 4);
-        t.array("V", std::as_const(cbelem.PHI).view(), 1, NDOF);
-        t.array("VX", std::as_const(cbelem.PHIX).view(), 1, NDOF);
-        t.array("VY", std::as_const(cbelem.PHIY).view(), 1, NDOF);
+        t.matrix("UELOLD", E.UELOLD, 1, NDOF, 1, 4);
+        t.array("V", E.PHI, 1, NDOF);
+        t.array("VX", E.PHIX, 1, NDOF);
+        t.array("VY", E.PHIY, 1, NDOF);
         t.array("CVECTOLD", std::as_const(U).view()).array("UVECTOLD", std::as_const(W).view());
     }
     eigen(std::as_const(W).view(), XNORM, YNORM, EIGV.view(), EIGL.view(), EIGR.view());
@@ -95,7 +95,7 @@ void bcopene(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, d
         for (int k = 1; k <= 4; ++k) s += EIGR(k, i) * bk[k];
         G(i) += s;
     }
-    bcside_artvisc(XA, YA, XNORM, YNORM, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
+    bcside_artvisc(XA, YA, XNORM, YNORM, E, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
                    std::as_const(W).view(), PT);
     if (cmat2.REYNOLD < 1.0e8) {
         rt::Arr1<double, 4> FV, GV, FV0, GV0;

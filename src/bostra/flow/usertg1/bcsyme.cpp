@@ -26,31 +26,32 @@ using BcsMat = rt::Arr2<double, 4, 4>;
 // flow.
 bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3); }
 
-// The interior coefficients of the flow at the boundary point: the point's shape values and
-// coordinates copied into cmelem, then mcoeffe.
+// The interior coefficients of the flow at the boundary point: mcoeffe on the side point. The
+// point's shape values and coordinates are left copied in cmelem, as the element block of the
+// last point reached.
 struct BcsymeInterior {
     BcsMat A11, A12, A21, A22, B1, B2, D1, D2, C;
     rt::Arr1<double, 4> RH, RHX, RHY;
 };
 
-void bcsyme_interior(double XA, double YA, BcsymeInterior& k) {
-    for (int l = 1; l <= cpreso.NDOF; ++l) {
-        cmelem.PHI(l) = cbelem.PHI(l);
-        cmelem.PHIX(l) = cbelem.PHIX(l);
-        cmelem.PHIY(l) = cbelem.PHIY(l);
+void bcsyme_interior(double XA, double YA, const ElementPoint& E, BcsymeInterior& k) {
+    for (int l = 1; l <= E.NDOF; ++l) {
+        cmelem.PHI(l) = E.PHI(l);
+        cmelem.PHIX(l) = E.PHIX(l);
+        cmelem.PHIY(l) = E.PHIY(l);
     }
     cmelem.XI = XA;
     cmelem.ETA = YA;
-    mcoeffe(4, XA, YA, element_point_of_blocks(), k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(),
-            k.B2.view(), k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
+    mcoeffe(4, XA, YA, E, k.A11.view(), k.A12.view(), k.A21.view(), k.A22.view(), k.B1.view(), k.B2.view(),
+            k.D1.view(), k.D2.view(), k.C.view(), k.RH.view(), k.RHX.view(), k.RHY.view());
 }
 
-void bcsyme_show(const gutil::Trace& t, const BcsymeInterior& k, double RNX, double RNY) {
+void bcsyme_show(const gutil::Trace& t, const ElementPoint& E, const BcsymeInterior& k, double RNX, double RNY) {
     if (!t) return;
-    const int NDOF = cpreso.NDOF;
-    t.array("V", std::as_const(cbelem.PHI).view(), 1, NDOF);
-    t.array("VX", std::as_const(cbelem.PHIX).view(), 1, NDOF);
-    t.array("VY", std::as_const(cbelem.PHIY).view(), 1, NDOF);
+    const int NDOF = E.NDOF;
+    t.array("V", E.PHI, 1, NDOF);
+    t.array("VX", E.PHIX, 1, NDOF);
+    t.array("VY", E.PHIY, 1, NDOF);
     t.matrix("A11", k.A11.view(), 1, 4, 1, 4).matrix("A12", k.A12.view(), 1, 4, 1, 4);
     t.matrix("A21", k.A21.view(), 1, 4, 1, 4).matrix("A22", k.A22.view(), 1, 4, 1, 4);
     t.matrix("D1", k.D1.view(), 1, 4, 1, 4).matrix("D2", k.D2.view(), 1, 4, 1, 4);
@@ -79,26 +80,26 @@ void bcsyme_terms(const BcsymeInterior& k, double RNX, double RNY, bool DIFFUSIV
 }  // namespace
 
 void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
-             double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
-             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
+             rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcsyme1">, "BCSYME2");
     // Where the line meets a wall of inviscid flow (the foot of a ramp), the corner takes the
     // averaged normal of the two sides, as the wall does there: held to both normals the
     // corner's gas would be brought to rest, a stagnation point whose entropy the stream
     // carries along the wall.
-    const int IS = cbelem.IS;
+    const int IS = S.IS;
     double RNX = XNORM, RNY = YNORM;
     int IFLAG = 0;
-    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA, symmetry_joins, RNX, RNY, IFLAG);
+    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? S.XI : S.ETA, symmetry_joins, RNX, RNY, IFLAG);
     BcsymeInterior k;
-    bcsyme_interior(XA, YA, k);
-    bcsyme_show(t, k, RNX, RNY);
+    bcsyme_interior(XA, YA, S.E, k);
+    bcsyme_show(t, S.E, k, RNX, RNY);
     bcsyme_terms(k, RNX, RNY, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
 }
 
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
-             double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
-             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
+             rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcsyme2">, "BCSYME2");
     if (!cbndrun.SYMBANNER) {
         cbndrun.SYMBANNER = true;
@@ -106,13 +107,13 @@ void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, d
                                   : " SYMMETRY LINES: FIRST-ORDER AND DIFFUSIVE TERMS (BOUNDARY 6)");
     }
     BcsymeInterior k;
-    bcsyme_interior(XA, YA, k);
-    bcsyme_show(t, k, XNORM, YNORM);
+    bcsyme_interior(XA, YA, S.E, k);
+    bcsyme_show(t, S.E, k, XNORM, YNORM);
     if (t) {
         // The direction of the momentum against the line, for the trace only.
+        const ElementPoint& E = S.E;
         rt::Arr1<double, 4> U, UX, UY;
-        solevalu(4, cpreso.NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cbelem.PHI).view(),
-                 std::as_const(cbelem.PHIX).view(), std::as_const(cbelem.PHIY).view(), U.view(), UX.view(), UY.view());
+        solevalu(4, E.NDOF, E.UELOLD, E.PHI, E.PHIX, E.PHIY, U.view(), UX.view(), UY.view());
         const double q = std::hypot(U(2), U(3));
         const double dx = q > 0 ? U(2) / q : 0, dy = q > 0 ? U(3) / q : 0;
         t.value("VDIRX", dx).value("VDIRY", dy);
@@ -122,22 +123,22 @@ void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, d
 }
 
 void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     switch (NRBND) {
     case 1:
-        bcopene(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcopene(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
         return;
     case 2:
     case 3:
-        bcwalle(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcwalle(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
         return;
     case 4:
-        bcsyme1(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcsyme1(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
         return;
     case 5:
     case 6:
-        bcsyme2(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcsyme2(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
         return;
     default: break;
     }
@@ -148,12 +149,12 @@ void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, do
 }
 
 void bcoeff(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-            double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-            rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+            double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+            rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     if (control.ICONTROL == 2 || control.ICONTROL == 3)
-        bcoeff4(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcoeff4(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
     else
-        bcoeff1(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G);
+        bcoeff1(NEL, MXEQNS, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G);
 }
 
 }  // namespace bostra

@@ -28,46 +28,46 @@ bool slip_surface(int NRBND) { return NRBND == 2 || NRBND == 3 || NRBND == 4; }
 
 }  // namespace
 
-void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
-                    rt::fvec<const double> UY, rt::fvec<const double> W, rt::fmat<double> PT) {
+void bcside_artvisc(double XA, double YA, double NX, double NY, const ElementPoint& E, rt::fvec<const double> U,
+                    rt::fvec<const double> UX, rt::fvec<const double> UY, rt::fvec<const double> W,
+                    rt::fmat<double> PT) {
     rt::Arr2<double, 4, 4> A11, A12, A21, A22;
-    const auto& J = celsize1;
-    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, ctime_.DT, celsize.H, XA, YA, J.BXX, J.BXY, J.BYX, J.BYY, U, UX, UY,
-            W, A11.view(), A12.view(), A21.view(), A22.view());
+    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, ctime_.DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, E.XIX, E.XIY,
+            E.ETAX, E.ETAY, U, UX, UY, W, A11.view(), A12.view(), A21.view(), A22.view());
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i)
             PT(i, j) += A21(i, j) * NY * NY + (A11(i, j) - A22(i, j)) * NX * NY - A12(i, j) * NX * NX;
 }
 
 void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, double YA, double XNORM,
-             double YNORM, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT, rt::fmat<double> BT,
-             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
+             rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcwalle">, "BCWALLE");
-    const int IS = cbelem.IS;
+    const ElementPoint& E = S.E;
+    const int IS = S.IS;
     double NX = XNORM, NY = YNORM;
     {
         double XN = NX, YN = NY;
         int IFLAG = 0;
-        const double S = IS == 1 || IS == 3 ? cbelem.XI : cbelem.ETA;
-        bcoef1(NEL, IS, S, XN, YN, IFLAG);
+        const double T = IS == 1 || IS == 3 ? S.XI : S.ETA;
+        bcoef1(NEL, IS, T, XN, YN, IFLAG);
         // In inviscid flow a corner where the wall meets another slip surface (the other wall
         // number, or a symmetry line with its penalty) takes the averaged normal too: held to
         // both sides' normals the corner's gas would be brought to rest, a stagnation point
         // whose entropy the stream carries along the wall.
-        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) bcoef_join(NEL, IS, S, slip_surface, XN, YN, IFLAG);
+        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) bcoef_join(NEL, IS, T, slip_surface, XN, YN, IFLAG);
         if (IFLAG == 1) NX = XN, NY = YN;
     }
-    const int NDOF = cpreso.NDOF;
+    const int NDOF = E.NDOF;
     rt::Arr1<double, 4> U, UX, UY, W;
-    solevalu(4, NDOF, std::as_const(cpreso.UELOLD).view(), std::as_const(cbelem.PHI).view(),
-             std::as_const(cbelem.PHIX).view(), std::as_const(cbelem.PHIY).view(), U.view(), UX.view(), UY.view());
+    solevalu(4, NDOF, E.UELOLD, E.PHI, E.PHIX, E.PHIY, U.view(), UX.view(), UY.view());
     convert(std::as_const(U).view(), W.view());
     if (t) {
         t.value("NREQNS", ceqsys.NREQNS).value("MAXNREQN", ceqsys.MAXNREQNS).value("NDOF", NDOF);
-        t.matrix("UELOLD", std::as_const(cpreso.UELOLD).view(), 1, NDOF, 1, 4);
-        t.array("V", std::as_const(cbelem.PHI).view(), 1, NDOF);
-        t.array("VX", std::as_const(cbelem.PHIX).view(), 1, NDOF);
-        t.array("VY", std::as_const(cbelem.PHIY).view(), 1, NDOF);
+        t.matrix("UELOLD", E.UELOLD, 1, NDOF, 1, 4);
+        t.array("V", E.PHI, 1, NDOF);
+        t.array("VX", E.PHIX, 1, NDOF);
+        t.array("VY", E.PHIY, 1, NDOF);
         t.array("CVECTOLD", std::as_const(U).view()).array("UVECTOLD", std::as_const(W).view());
     }
     const double eps = cpenal.EPSPENAL;
@@ -82,7 +82,7 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
     {
         rt::Arr2<double, 4, 4> SIDE;
         SIDE.fill(0);
-        bcside_artvisc(XA, YA, NX, NY, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
+        bcside_artvisc(XA, YA, NX, NY, E, std::as_const(U).view(), std::as_const(UX).view(), std::as_const(UY).view(),
                        std::as_const(W).view(), SIDE.view());
         for (int j = 1; j <= 4; ++j)
             for (int i = 2; i <= 3; ++i) PT(i, j) = SIDE(i, j);

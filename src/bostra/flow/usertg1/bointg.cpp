@@ -68,8 +68,9 @@ void symmetr(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const
 }
 
 void bcoeff4(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double /*XA*/, double /*YA*/,
-             double /*XNORM*/, double /*YNORM*/, double /*XTANG*/, double /*YTANG*/, rt::fmat<double> ATT,
-             rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
+             double /*XNORM*/, double /*YNORM*/, double /*XTANG*/, double /*YTANG*/, const SidePoint& /*S*/,
+             rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT,
+             rt::fvec<double> G) {
     const int n = ceqsys.NREQNS;
     for (int j = 1; j <= n; ++j) {
         for (int i = 1; i <= n; ++i) ATT(i, j) = BT(i, j) = PT(i, j) = C(i, j) = 0;

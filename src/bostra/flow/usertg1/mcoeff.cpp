@@ -148,8 +148,8 @@ void mcoeffe(int /*MXEQNS*/, double XA, double YA, const ElementPoint& E, McoMat
 
     // Artificial viscosity.
     rt::Arr2<double, 4, 4> AVV11, AVV12, AVV21, AVV22;
-    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, U, UX, UY, W, AVV11.view(),
-            AVV12.view(), AVV21.view(), AVV22.view());
+    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, E.H, XA, YA, E.BXX, E.BXY, E.BYX, E.BYY, E.XIX, E.XIY, E.ETAX,
+            E.ETAY, U, UX, UY, W, AVV11.view(), AVV12.view(), AVV21.view(), AVV22.view());
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 4; ++i) {
             A11(i, j) += AVV11(i, j);

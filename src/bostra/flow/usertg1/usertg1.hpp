@@ -103,52 +103,52 @@ void symmetr(rt::fvec<const double> U, rt::fvec<const double> UX, rt::fvec<const
 // The boundary term of the projection problems: ATT, BT, PT, C zero over NREQNS x NREQNS and
 // GT, G zero over NREQNS.
 void bcoeff4(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
-// The solid-wall term at the boundary point (XA, YA) of side cbelem.IS of element NEL (boundary
-// numbers 2 and 3), from the old solution in cpreso at the point of cbelem: the artificial
+// The solid-wall term at the boundary point (XA, YA) of side S.IS of element NEL (boundary
+// numbers 2 and 3), from the old solution of the side point S: the artificial
 // viscosity's side term in PT; a momentum penalty 1/EPSPENAL in C (the normal momentum n n^T in
 // inviscid flow, REYNOLD >= 1.0E8; both components in viscous flow); G = -DT (F n_x + G n_y),
 // the explicit flux at the old state; in viscous flow the energy row replaced by the
 // isothermal penalty towards rho TWALL / T_f. At an end of the side next to more of the same
 // boundary the normal is bcoef1's averaged one. ATT, BT and GT are zero.
 void bcwalle(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
 // The open-boundary term (boundary number 1) with the side's own normal, from the old solution
-// (and, for one term, the new) in cpreso at the point of cbelem: C the characteristic matrix
+// (and, for one term, the new) of the side point S: C the characteristic matrix
 // sum_k EIGR(k, .) w_k EIGL(k, .) with w_k = ALPHA DT/2 EIGV(k) for an outgoing wave (EIGV >= 0),
 // DT |EIGV(k)| for a subsonic incoming one (|u_n| <= c) and 1/EPSOPEN at supersonic inflow;
 // G the explicit normal flux, the matching data (old state outgoing, inflovec's free stream
 // incoming), for ALPHA != 1 the old-minus-new term TGA1 (U - UNEW)/DT, and in viscous flow
 // DTSTEP times the normal viscous flux; PT the artificial viscosity's side term.
 void bcopene(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
 // The symmetry lines, with the side's own normal n, from the interior coefficients of mcoeffe at
-// the point (its shape values and coordinates copied into cmelem): C = -(n_x D1 + n_y D2),
+// the side point S (whose shape values and coordinates are left copied in cmelem): C = -(n_x D1 + n_y D2),
 // G = -(n_x RHX + n_y RHY) and, but for boundary number 5, PT = -(n . A . t). bcsyme1 (number 4)
 // adds the penalty 1/EPSSYM on the normal momentum to C; bcsyme2 (numbers 5 and 6) prints, on
 // its first call in the run, one line naming the variant of that call.
 void bcsyme1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 void bcsyme2(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
 // The flow problem's boundary hook: ICONTROL 2 or 3 (the projections) bcoeff4, any other value
 // bcoeff1, which chooses by the boundary number NRBND: 1 bcopene, 2 and 3 bcwalle, 4 bcsyme1,
 // 5 and 6 bcsyme2, any other number no term (all six arrays zero).
 void bcoeff(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 void bcoeff1(int NEL, int MXEQNS, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-             double XTANG, double YTANG, rt::fmat<double> ATT, rt::fmat<double> BT, rt::fmat<double> PT,
-             rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
+             double XTANG, double YTANG, const SidePoint& S, rt::fmat<double> ATT, rt::fmat<double> BT,
+             rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G);
 
 // The outward unit normal (RNX, RNY) of side IS (1: eta = -1, 2: xi = 1, 3: eta = 1, 4: xi = -1;
 // any other IS is side 1) of element NEL at the side coordinate S (xi on sides 1 and 3, eta on
@@ -181,9 +181,11 @@ double userfn(int NEL, double XI, double ETA, rt::fvec<const double> CVECT, rt::
               rt::fvec<const double> CVECTY, int ICASE);
 
 // The side term of the artificial viscosity with the unit normal (NX, NY), added to PT: minus
-// the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W).
-void bcside_artvisc(double XA, double YA, double NX, double NY, rt::fvec<const double> U, rt::fvec<const double> UX,
-                    rt::fvec<const double> UY, rt::fvec<const double> W, rt::fmat<double> PT);
+// the normal-tangential component of artvisc's blocks at the state U, UX, UY (primitive W), on
+// the map and size of the element E.
+void bcside_artvisc(double XA, double YA, double NX, double NY, const ElementPoint& E, rt::fvec<const double> U,
+                    rt::fvec<const double> UX, rt::fvec<const double> UY, rt::fvec<const double> W,
+                    rt::fmat<double> PT);
 
 // Installs the flow problem's coefficient hooks in coeff_services().
 void install_flow_problem();  // also the stand-ins of flow_services() (step.hpp)

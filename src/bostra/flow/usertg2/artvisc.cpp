@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/flow/usertg2/flow_blocks.hpp"
 #include "bostra/flow/usertg2/flowcoef_blocks.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
@@ -33,15 +32,15 @@ void artvisc_label(std::string_view text, int IVISCFL) {
 struct ArtviscPoint {
     double DT, DH, VISCOEFF;
     double BXX, BXY, BYX, BYY;
+    double XIX, XIY, ETAX, ETAY;
     rt::fvec<const double> CVECT, CVECTX, CVECTY, UVECT;
     double u = 0, v = 0, DUDX = 0, DUDY = 0, DVDX = 0, DVDY = 0;
     double gnorm = 0, vel = 0, RX0 = 0, RY0 = 0, RK0 = 0;
 
     // The element length along r: 2 |J^T r| through the reference vector e (0 on a singular map).
     double h_r() const {
-        const auto& K = celsize2;
-        double exi = RX0 * K.ETAY - RY0 * K.ETAX;
-        double eeta = RY0 * K.XIX - RX0 * K.XIY;
+        double exi = RX0 * ETAY - RY0 * ETAX;
+        double eeta = RY0 * XIX - RX0 * XIY;
         const double en = std::hypot(exi, eeta);
         if (!(en > 0)) return 0;
         exi /= en;
@@ -80,9 +79,8 @@ struct ArtviscPoint {
             YY += CVECTY(i) * SUY(i);
             XY += CVECTX(i) * SUY(i);
         }
-        const auto& K = celsize2;
-        const double N1 = (K.XIX * K.XIX + K.ETAX * K.ETAX) * XX + 2 * (K.XIX * K.XIY + K.ETAX * K.ETAY) * XY +
-                          (K.XIY * K.XIY + K.ETAY * K.ETAY) * YY;
+        const double N1 = (XIX * XIX + ETAX * ETAX) * XX + 2 * (XIX * XIY + ETAX * ETAY) * XY +
+                          (XIY * XIY + ETAY * ETAY) * YY;
         const double N2 = (BXX * BXX + BXY * BXY) * XX + 2 * (BXX * BYX + BXY * BYY) * XY + (BYX * BYX + BYY * BYY) * YY;
         return {AUX1, N1, N2, XX + YY};
     }
@@ -147,9 +145,9 @@ void artvisc_natural(rt::fvec<const double> CVECT, double RK, rt::fmat<double> A
 }  // namespace
 
 void artvisc(int IVISCFL, double VISCOEFF, double DT, double DH, double XA, double YA, double BXX, double BXY,
-             double BYX, double BYY, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
-             rt::fvec<const double> CVECTY, rt::fvec<const double> UVECT, rt::fmat<double> AVV11,
-             rt::fmat<double> AVV12, rt::fmat<double> AVV21, rt::fmat<double> AVV22) {
+             double BYX, double BYY, double XIX, double XIY, double ETAX, double ETAY, rt::fvec<const double> CVECT,
+             rt::fvec<const double> CVECTX, rt::fvec<const double> CVECTY, rt::fvec<const double> UVECT,
+             rt::fmat<double> AVV11, rt::fmat<double> AVV12, rt::fmat<double> AVV21, rt::fmat<double> AVV22) {
     const gutil::Trace t(gutil::routine<"artvisc">, "ARTVISC");
     const gutil::Trace t1(gutil::routine<"artvisc1">, "ARTVISC1");
     for (int j = 1; j <= 4; ++j)
@@ -159,7 +157,7 @@ void artvisc(int IVISCFL, double VISCOEFF, double DT, double DH, double XA, doub
     const bool tip = ctip.DYTIP > kArtviscTip && std::fabs(XA - ctip.XTIP) / ctip.DXTIP < 1 &&
                      std::fabs(YA - ctip.YTIP) / ctip.DYTIP < 1;
 
-    ArtviscPoint P{DT, DH, VISCOEFF, BXX, BXY, BYX, BYY, CVECT, CVECTX, CVECTY, UVECT};
+    ArtviscPoint P{DT, DH, VISCOEFF, BXX, BXY, BYX, BYY, XIX, XIY, ETAX, ETAY, CVECT, CVECTX, CVECTY, UVECT};
     const double rho = CVECT(1);
     P.u = UVECT(2);
     P.v = UVECT(3);

@@ -122,16 +122,16 @@ void fluxesv(rt::fvec<const double> UVECT, rt::fvec<const double> CVECT, rt::fve
 
 // The viscosity of the shock capturing at the point (XA, YA) of an element of size DH (its
 // longest side), with the map's Jacobian BXX = dx/dxi, BXY = dx/deta, BYX = dy/dxi, BYY = dy/deta
-// (its inverse in celsize2), for the state CVECT, its gradients and its primitive form UVECT:
-// the four 4 x 4 blocks AVVkl that multiply (d test/d x_k)(d trial/d x_l), all cleared first.
+// and its inverse XIX = dxi/dx, XIY = dxi/dy, ETAX = deta/dx, ETAY = deta/dy, for the state
+// CVECT, its gradients and its primitive form UVECT: the four 4 x 4 blocks AVVkl that multiply (d test/d x_k)(d trial/d x_l), all cleared first.
 // IVISCFL chooses the model (0 .. 4, 7, 8; three digits 101 .. 999: coefficient, tensor shape,
 // element length, blended towards the isotropic model inside the tip box of ctip); every other
 // code, and every point where the gradient of q^2/2 vanishes, gives zeros. The first model
 // reached in the run names itself on the terminal (cartvlab).
 void artvisc(int IVISCFL, double VISCOEFF, double DT, double DH, double XA, double YA, double BXX, double BXY,
-             double BYX, double BYY, rt::fvec<const double> CVECT, rt::fvec<const double> CVECTX,
-             rt::fvec<const double> CVECTY, rt::fvec<const double> UVECT, rt::fmat<double> AVV11,
-             rt::fmat<double> AVV12, rt::fmat<double> AVV21, rt::fmat<double> AVV22);
+             double BYX, double BYY, double XIX, double XIY, double ETAX, double ETAY, rt::fvec<const double> CVECT,
+             rt::fvec<const double> CVECTX, rt::fvec<const double> CVECTY, rt::fvec<const double> UVECT,
+             rt::fmat<double> AVV11, rt::fmat<double> AVV12, rt::fmat<double> AVV21, rt::fmat<double> AVV22);
 
 // The Jacobians of the viscous fluxes in the gradients for unit kinematic viscosity and no heat
 // conduction (viscrr with RMU/rho = 1 and k = 0), in viscrr's order of blocks. RR0 is 4 x 4 x 4.

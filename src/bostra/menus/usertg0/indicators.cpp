@@ -122,9 +122,9 @@ void indicators(int NEL, rt::fvec<double> VAL, rt::fmat<const double> UA, rt::fm
 
     cartvis.IVISCFL = 310;
     rt::Arr2<double, 4, 4> AV11, AV12, AV21, AV22;
-    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, E.HMAX, P.X, P.Y, P.XXI, P.XETA, P.YXI, P.YETA,
-            std::as_const(CB).view(), std::as_const(CBX).view(), std::as_const(CBY).view(), std::as_const(W).view(),
-            AV11.view(), AV12.view(), AV21.view(), AV22.view());
+    artvisc(cartvis.IVISCFL, cartvisr.VISCOEFF, DT, E.HMAX, P.X, P.Y, P.XXI, P.XETA, P.YXI, P.YETA, P.XIX, P.XIY,
+            P.ETAX, P.ETAY, std::as_const(CB).view(), std::as_const(CBX).view(), std::as_const(CBY).view(),
+            std::as_const(W).view(), AV11.view(), AV12.view(), AV21.view(), AV22.view());
     const double NUA = AV11(1, 1);
 
     rt::Arr3<double, 4, 4, 4> K;

@@ -58,8 +58,8 @@ TEST(ElementAllocations, ElementIntegralsDoNotAllocate) {
         NINTB = NORDS + 1;
         for (int i = 1; i <= NINTB; ++i) XBND(i) = bostra::cint.XG(i, NINTB), WBND(i) = bostra::cint1.WG(i, NINTB);
     };
-    hooks.bcoeff = [](int, int, int, int, double, double, double XNORM, double, double, double, Mat ATT, Mat BT, Mat PT,
-                      Mat C, Vec GT, Vec G) {
+    hooks.bcoeff = [](int, int, int, int, double, double, double XNORM, double, double, double, const bostra::SidePoint&,
+                      Mat ATT, Mat BT, Mat PT, Mat C, Vec GT, Vec G) {
         for (Mat m : {ATT, BT, PT, C})
             for (int j = 1; j <= 4; ++j)
                 for (int i = 1; i <= 4; ++i) m(i, j) = XNORM;

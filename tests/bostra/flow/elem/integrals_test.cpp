@@ -64,6 +64,7 @@ void install_mcoeff(std::function<void(double XA, double YA, Interior&)> f) {
 struct Boundary {
     int NEL, KINDS, NRBND;
     double XA, YA, XNORM, YNORM, XTANG, YTANG;
+    const bostra::SidePoint& S;
     Mat ATT, BT, PT, C;
     Vec GT, G;
 };
@@ -77,12 +78,13 @@ void install_boundary(int N, std::function<void(Boundary&)> f) {
         for (int i = 1; i <= N; ++i) XBND(i) = x[static_cast<std::size_t>(i - 1)], WBND(i) = w[static_cast<std::size_t>(i - 1)];
     };
     coeff_services().bcoeff = [f](int NEL, int, int KINDS, int NRBND, double XA, double YA, double XNORM, double YNORM,
-                                  double XTANG, double YTANG, Mat ATT, Mat BT, Mat PT, Mat C, Vec GT, Vec G) {
+                                  double XTANG, double YTANG, const bostra::SidePoint& S, Mat ATT, Mat BT, Mat PT,
+                                  Mat C, Vec GT, Vec G) {
         for (Mat m : {ATT, BT, PT, C})
             for (int j = 1; j <= 4; ++j)
                 for (int i = 1; i <= 4; ++i) m(i, j) = 0.0;
         for (int i = 1; i <= 4; ++i) GT(i) = G(i) = 0.0;
-        Boundary b{NEL, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, ATT, BT, PT, C, GT, G};
+        Boundary b{NEL, KINDS, NRBND, XA, YA, XNORM, YNORM, XTANG, YTANG, S, ATT, BT, PT, C, GT, G};
         f(b);
     };
 }
@@ -396,16 +398,34 @@ struct BoundaryTerms : Integrals {
     }
 };
 
+// The hook is handed the side point: its master coordinates on the side, and the shape
+// functions there, which give back the point and the x derivative of x.
 TEST_F(BoundaryTerms, NormalsPointOutwardAndTangentsRunCounterClockwise) {
     std::map<int, std::array<double, 4>> seen;
-    install_boundary(2, [&seen](Boundary& b) {
-        seen[bostra::cbelem.IS] = {b.XNORM, b.YNORM, b.XTANG, b.YTANG};
-        EXPECT_EQ(b.NRBND, bostra::cbelem.IS);  // the builder numbers the boundaries by side
+    const test::Nodes X = test::rectangle_nodes(0, 0, 1, 1);
+    install_boundary(2, [&seen, &X](Boundary& b) {
+        const bostra::SidePoint& S = b.S;
+        seen[S.IS] = {b.XNORM, b.YNORM, b.XTANG, b.YTANG};
+        EXPECT_EQ(b.NRBND, S.IS);  // the builder numbers the boundaries by side
+        const double on_side[5] = {0, S.ETA, S.XI, S.ETA, S.XI}, side_value[5] = {0, -1, 1, 1, -1};
+        EXPECT_EQ(on_side[S.IS], side_value[S.IS]) << S.IS;
+        EXPECT_GE(S.IINT, 1);
+        double x = 0, y = 0, xx = 0;
+        for (int k = 1; k <= 4; ++k) {
+            x += S.E.PHI(k) * X(1, k);
+            y += S.E.PHI(k) * X(2, k);
+            xx += S.E.PHIX(k) * X(1, k);
+        }
+        EXPECT_NEAR(x, b.XA, 1e-15);
+        EXPECT_NEAR(y, b.YA, 1e-15);
+        EXPECT_NEAR(xx, 1.0, 1e-15);
+        EXPECT_NEAR(b.XA, (S.XI + 1) / 2, 1e-15);
+        EXPECT_NEAR(b.YA, (S.ETA + 1) / 2, 1e-15);
         b.G(1) = 1.0;
     });
     Orders o = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     ElementArrays e;
-    run_bcelem(1, o, test::rectangle_nodes(0, 0, 1, 1), e);
+    run_bcelem(1, o, X, e);
     const std::map<int, std::array<double, 4>> want = {
         {1, {0, -1, 1, 0}}, {2, {1, 0, 0, 1}}, {3, {0, 1, -1, 0}}, {4, {-1, 0, 0, -1}}};
     ASSERT_EQ(seen.size(), 4u);
@@ -445,7 +465,7 @@ TEST_F(Integrals, OnlyTheFunctionsOfBoundarySidesAreTouched) {
     bostra::ceqsys.NREQNS = 2;
     std::vector<int> sides;
     install_boundary(3, [&sides](Boundary& b) {
-        if (sides.empty() || sides.back() != bostra::cbelem.IS) sides.push_back(bostra::cbelem.IS);
+        if (sides.empty() || sides.back() != b.S.IS) sides.push_back(b.S.IS);
         for (Mat m : {b.ATT, b.BT, b.PT, b.C}) m(1, 1) = m(2, 2) = m(1, 2) = 1.0;
         b.PT(1, 1) = b.PT(2, 2) = b.PT(1, 2) = 2.0;  // so that no side integral cancels
         b.G(1) = b.GT(2) = 1.0;

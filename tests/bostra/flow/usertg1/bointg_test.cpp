@@ -164,7 +164,7 @@ TEST(Bcoeff4, ClearsEveryArrayOverTheEquations) {
     for (Mat4* m : {&ATT, &BT, &PT, &C}) m->fill(7);
     GT.fill(7);
     G.fill(7);
-    bostra::bcoeff4(1, 4, 1, 1, 0, 0, 1, 0, 0, 1, ATT.view(), BT.view(), PT.view(), C.view(), GT.view(), G.view());
+    bostra::bcoeff4(1, 4, 1, 1, 0, 0, 1, 0, 0, 1, bostra::side_point_of_blocks(), ATT.view(), BT.view(), PT.view(), C.view(), GT.view(), G.view());
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(GT(i), 0);
         EXPECT_EQ(G(i), 0);
@@ -220,8 +220,8 @@ WallTerm wall_term(const Vec4& U, double XI, double XN, double YN, int NRBND = 2
     for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
     w.GT.fill(7);
     w.G.fill(7);
-    bostra::bcwalle(1, 4, 11, NRBND, XI, 0, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
-                    w.GT.view(), w.G.view());
+    bostra::bcwalle(1, 4, 11, NRBND, XI, 0, XN, YN, -YN, XN, bostra::side_point_of_blocks(), w.ATT.view(), w.BT.view(),
+                    w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
     return w;
 }
 
@@ -317,8 +317,8 @@ WallTerm open_term(const Vec4& U, const Vec4& UNEW, double XN, double YN, double
     for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
     w.GT.fill(7);
     w.G.fill(7);
-    bostra::bcopene(1, 4, 1, 1, 1, 0.5, XN, YN, -YN, XN, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
-                    w.GT.view(), w.G.view());
+    bostra::bcopene(1, 4, 1, 1, 1, 0.5, XN, YN, -YN, XN, bostra::side_point_of_blocks(), w.ATT.view(), w.BT.view(),
+                    w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
     return w;
 }
 
@@ -562,9 +562,9 @@ TEST(BoundaryArtvisc, SideTermIsTheNormalTangentialPartOfTheBlocks) {
     for (int i = 1; i <= 4; ++i) CV(i) = U[i - 1], CX(i) = UX[i - 1], CY(i) = UY[i - 1];
     W(1) = rho, W(2) = u, W(3) = v, W(4) = 0.5;
     std::array<Mat4, 4> A;  // AVV11, AVV12, AVV21, AVV22
-    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, std::as_const(CV).view(), std::as_const(CX).view(),
-                    std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(), A[2].view(),
-                    A[3].view());
+    bostra::artvisc(8, 1, kWallDt, 0.5, 1, 0.5, 0.5, 0, 0, 0.5, 2, 0, 0, 2, std::as_const(CV).view(),
+                    std::as_const(CX).view(), std::as_const(CY).view(), std::as_const(W).view(), A[0].view(), A[1].view(),
+                    A[2].view(), A[3].view());
     const double n[2] = {nx, ny}, t[2] = {-ny, nx};
     bool off_diagonal_blocks = false;
     for (int i = 1; i <= 4; ++i)
@@ -643,8 +643,8 @@ TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
         for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
         w.GT.fill(7);
         w.G.fill(7);
-        bostra::bcoeff(1, 4, 1, NRBND, XA, YA, nx, ny, -ny, nx, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
-                       w.GT.view(), w.G.view());
+        bostra::bcoeff(1, 4, 1, NRBND, XA, YA, nx, ny, -ny, nx, bostra::side_point_of_blocks(), w.ATT.view(),
+                       w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
         EXPECT_EQ(bostra::cmelem.XI, XA);
         EXPECT_EQ(bostra::cmelem.ETA, YA);
         const double m[4] = {0, nx, ny, 0};
@@ -691,8 +691,8 @@ TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
             for (Mat4* m : {&w.ATT, &w.BT, &w.PT, &w.C}) m->fill(7);
             w.GT.fill(7);
             w.G.fill(7);
-            bostra::bcoeff(1, 4, 2, NRBND, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(),
-                           w.GT.view(), w.G.view());
+            bostra::bcoeff(1, 4, 2, NRBND, 0.3, 0, 0, -1, 1, 0, bostra::side_point_of_blocks(), w.ATT.view(),
+                           w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
             for (int i = 1; i <= 4; ++i) {
                 EXPECT_EQ(w.GT(i), 0);
                 EXPECT_EQ(w.G(i), 0);
@@ -705,14 +705,155 @@ TEST(Bcoeff, ProjectionsAndUnknownNumbersGiveNothingAndBothWallNumbersAgree) {
     for (int n : {2, 3}) {
         wall_term(U, 0.3, 0, -1);
         WallTerm& w = by[n - 2];
-        bostra::bcoeff(1, 4, 5, n, 0.3, 0, 0, -1, 1, 0, w.ATT.view(), w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(),
-                       w.G.view());
+        bostra::bcoeff(1, 4, 5, n, 0.3, 0, 0, -1, 1, 0, bostra::side_point_of_blocks(), w.ATT.view(), w.BT.view(),
+                       w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
     }
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(by[0].G(i), by[1].G(i));
         for (int j = 1; j <= 4; ++j) EXPECT_EQ(by[0].C(i, j), by[1].C(i, j));
     }
     EXPECT_NE(by[0].C(4, 4), 0);
+}
+
+// A side point copied out of the blocks: the element's solutions, the side's shape functions,
+// the map, its inverse and the size, the side and the point on it.
+struct SideCopy {
+    decltype(bostra::cpreso.UELOLD) UOLD, UNEW;
+    decltype(bostra::cbelem.PHI) PHI, PHIX, PHIY;
+    bostra::SidePoint S;
+
+    SideCopy() {
+        UOLD.a = bostra::cpreso.UELOLD.a, UNEW.a = bostra::cpreso.uelnew.a;
+        PHI.a = bostra::cbelem.PHI.a, PHIX.a = bostra::cbelem.PHIX.a, PHIY.a = bostra::cbelem.PHIY.a;
+        const auto& J = bostra::celsize1;
+        const auto& K = bostra::celsize2;
+        S.E = {bostra::cpreso.NDOF,
+               std::as_const(UOLD).view(),
+               std::as_const(UNEW).view(),
+               std::as_const(PHI).view(),
+               std::as_const(PHIX).view(),
+               std::as_const(PHIY).view(),
+               J.BXX,
+               J.BXY,
+               J.BYX,
+               J.BYY,
+               K.XIX,
+               K.XIY,
+               K.ETAX,
+               K.ETAY,
+               bostra::celsize.H};
+        S.IS = bostra::cbelem.IS, S.IINT = bostra::cbelem.IINT, S.XI = bostra::cbelem.XI, S.ETA = bostra::cbelem.ETA;
+    }
+    SideCopy(const SideCopy&) = delete;
+};
+
+// The boundary hook reads the side only from the SidePoint it is handed: with the point copied
+// out of the blocks and the blocks then holding another element, side and point, each kind of
+// boundary gives exactly what it gave on the blocks. The points are corners where the side
+// and the corner's normal matter (the wall's corner with the same kind, the symmetry line's
+// with a wall of inviscid flow), with a new solution unlike the old (ALPHA 0.5) and a gradient
+// for the artificial viscosity, whose models read the element's size (code 1) or, with a tensor
+// along the flow that the side terms see, its map and the map's inverse (codes 121 and 321).
+TEST(Bcoeff, ReadsTheSideFromWhatItIsHanded) {
+    rt::TerminalRedirect term;
+    struct Case {
+        const char* what;
+        int NRBND;
+        double REYNOLD, XI;
+        int IVISCFL;
+    };
+    const Case cases[] = {
+        {"open, viscous", 1, 500, 0.3, 1},
+        {"open, inviscid, viscosity on the map", 1, 1.0e8, 0.3, 121},
+        {"wall, viscous, corner of one wall", 2, 500, -1, 1},
+        {"wall, inviscid, corner with the other wall, viscosity on the map", 3, 1.0e8, 1, 321},
+        {"symmetry with penalty, corner with a wall", 4, 1.0e8, 1, 1},
+        {"symmetry, diffusive, viscosity on the map", 6, 500, 0.3, 121},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bostra::reset_run_state();
+        test::set_gas(0.8, c.REYNOLD, 300, 450);
+        auto mesh = test::BostraMesh::rectangle(1, 1);
+        mesh.hand_over();
+        for (int b = 1; b <= 4; ++b) bostra::cbound.IBOUND(b) = 10 + b;
+        bostra::cbound.IBOUND(4) = bostra::cbound.IBOUND(1);
+        bostra::ceqsys.NREQNS = 4;
+        bostra::control.ICONTROL = 1;
+        bostra::cpenal.EPSPENAL = kWallEps;
+        bostra::ctime_.DT = kWallDt;
+        bostra::ctgal2 = {0.5, kWallDt * kWallDt / 4, 0.5 * kWallDt * kWallDt / 2};
+        bostra::ctime2.DTSTEP = kOpenDtstep;
+        bostra::ctime2.BETA = 0.5;
+        bostra::cartvis.IVISCFL = c.IVISCFL;
+        bostra::cartvisr.VISCOEFF = 1;
+        // Side 1 of the unit square at xi = XI: a linear old state of three functions and
+        // another new one.
+        bostra::cpreso.NDOF = 3;
+        const Vec4 U0 = test::conservative(1.2, 0.5, 0.1, 0.9), U1 = test::conservative(1.1, 0.45, 0.15, 0.85);
+        for (int i = 1; i <= 4; ++i) {
+            bostra::cpreso.UELOLD(1, i) = U0[i - 1];
+            bostra::cpreso.UELOLD(2, i) = 0.05 * i;
+            bostra::cpreso.UELOLD(3, i) = -0.03 * i;
+            bostra::cpreso.uelnew(1, i) = U1[i - 1];
+            bostra::cpreso.uelnew(2, i) = 0.02 * i;
+        }
+        bostra::cbelem.IS = 1;
+        bostra::cbelem.IINT = 2;
+        bostra::cbelem.XI = c.XI;
+        bostra::cbelem.ETA = -1;
+        bostra::cbelem.PHI(1) = 1, bostra::cbelem.PHI(2) = 0.2, bostra::cbelem.PHI(3) = -0.1;
+        bostra::cbelem.PHIX(2) = 1, bostra::cbelem.PHIX(3) = 0.1;
+        bostra::cbelem.PHIY(3) = 1, bostra::cbelem.PHIY(2) = -0.2;
+        bostra::celsize.H = 0.5;
+        bostra::celsize1 = {0.5, 0, 0, 0.5};
+        bostra::celsize2 = {2, 0, 0, 2};
+        const double XA = (c.XI + 1) / 2, YA = 0, nx = 0, ny = -1;
+
+        WallTerm want;
+        bostra::bcoeff(1, 4, 1, c.NRBND, XA, YA, nx, ny, -ny, nx, bostra::side_point_of_blocks(), want.ATT.view(),
+                       want.BT.view(), want.PT.view(), want.C.view(), want.GT.view(), want.G.view());
+        const SideCopy copy;
+
+        // Another element, side and point in the blocks.
+        for (int i = 1; i <= 4; ++i)
+            for (int l = 1; l <= 4; ++l) {
+                bostra::cpreso.UELOLD(l, i) = 0.7 + 0.1 * i - 0.05 * l;
+                bostra::cpreso.uelnew(l, i) = 0.9 - 0.1 * i + 0.03 * l;
+            }
+        bostra::cpreso.NDOF = 2;
+        bostra::cbelem = {};
+        bostra::cbelem.IS = 3;
+        bostra::cbelem.IINT = 1;
+        bostra::cbelem.XI = 0.4;
+        bostra::cbelem.ETA = 1;
+        for (int l = 1; l <= 4; ++l) {
+            bostra::cbelem.PHI(l) = 0.25;
+            bostra::cbelem.PHIX(l) = l % 2 ? 0.5 : -0.5;
+            bostra::cbelem.PHIY(l) = l > 2 ? 0.5 : -0.5;
+            bostra::cmelem.PHI(l) = 0.1 * l;
+            bostra::cmelem.PHIX(l) = bostra::cmelem.PHIY(l) = 0.3;
+        }
+        bostra::celsize.H = 3;
+        bostra::celsize1 = {1.5, 0.2, -0.1, 0.75};
+        bostra::celsize2 = {0.7, -0.2, 0.1, 1.3};
+
+        WallTerm got;
+        bostra::bcoeff(1, 4, 1, c.NRBND, XA, YA, nx, ny, -ny, nx, copy.S, got.ATT.view(), got.BT.view(), got.PT.view(),
+                       got.C.view(), got.GT.view(), got.G.view());
+        EXPECT_EQ(got.ATT.a, want.ATT.a);
+        EXPECT_EQ(got.BT.a, want.BT.a);
+        EXPECT_EQ(got.PT.a, want.PT.a);
+        EXPECT_EQ(got.C.a, want.C.a);
+        EXPECT_EQ(got.GT.a, want.GT.a);
+        EXPECT_EQ(got.G.a, want.G.a);
+        // The other point in the blocks gives other coefficients.
+        WallTerm other;
+        bostra::bcoeff(1, 4, 1, c.NRBND, XA, YA, nx, ny, -ny, nx, bostra::side_point_of_blocks(), other.ATT.view(),
+                       other.BT.view(), other.PT.view(), other.C.view(), other.GT.view(), other.G.view());
+        EXPECT_TRUE(other.C.a != want.C.a || other.G.a != want.G.a || other.PT.a != want.PT.a);
+    }
+    bostra::reset_run_state();
 }
 
 }  // namespace

@@ -479,9 +479,9 @@ TEST_F(McoeffElement, MatrixAndLoadAreTheWeakFormOfTheStep) {
             const auto& RR = vj.RR;
             const auto& PP = vj.PP;
             Mat4 AV[2][2];
-            bostra::celsize2 = {m.ye / det, -m.xe / det, -m.yx / det, m.xx / det};
-            bostra::artvisc(130, 1.5, kMcDT, bostra::celsize.H, m.x, m.y, m.xx, m.xe, m.yx, m.ye, U, UX, UY, W,
-                            AV[0][0].view(), AV[0][1].view(), AV[1][0].view(), AV[1][1].view());
+            bostra::artvisc(130, 1.5, kMcDT, bostra::celsize.H, m.x, m.y, m.xx, m.xe, m.yx, m.ye, m.ye / det, -m.xe / det,
+                            -m.yx / det, m.xx / det, U, UX, UY, W, AV[0][0].view(), AV[0][1].view(), AV[1][0].view(),
+                            AV[1][1].view());
             // The upwind weight of ISUPG 1 with the element's lengths along x and y.
             const double DH1 = 2 * std::hypot(m.xx, m.xe), DH2 = 2 * std::hypot(m.yx, m.ye);
             const double wu = 0.8 * std::max(DH2 / (c + std::fabs(W[2])), DH1 / (c + std::fabs(W[1]))) * kMcDT;

@@ -66,13 +66,12 @@ struct AvResult {
 constexpr double kDT = 0.01, kH = 0.5, kVisc = 3.0;
 
 AvResult run_artvisc(const AvPoint& P, int IVISCFL, double XA = 5, double YA = 5, double DH = kH) {
-    bostra::celsize2 = {2 / P.a, 0, 0, 2 / P.b};
     const Vec4 U = P.U(), UX = P.D(P.dx), UY = P.D(P.dy), W = P.W();
     AvResult r;
     for (Mat4& m : r.avv) m.fill(std::numeric_limits<double>::quiet_NaN());
     rt::TerminalRedirect term;
-    bostra::artvisc(IVISCFL, kVisc, kDT, DH, XA, YA, P.a / 2, 0, 0, P.b / 2, U, UX, UY, W, r.avv[0].view(),
-                    r.avv[1].view(), r.avv[2].view(), r.avv[3].view());
+    bostra::artvisc(IVISCFL, kVisc, kDT, DH, XA, YA, P.a / 2, 0, 0, P.b / 2, 2 / P.a, 0, 0, 2 / P.b, U, UX, UY, W,
+                    r.avv[0].view(), r.avv[1].view(), r.avv[2].view(), r.avv[3].view());
     r.said = term.output();
     return r;
 }
