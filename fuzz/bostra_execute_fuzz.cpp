@@ -16,39 +16,9 @@
 
 namespace {
 
+using fuzz::flow::file_of;
+using fuzz::flow::reference_dump;
 using fuzz::flow::run;
-
-struct ExecuteReferences {
-    bool made = false;
-    std::string dump[3][2];  // [mesh][text]
-};
-ExecuteReferences& references() {
-    static ExecuteReferences r;  // made once per process
-    return r;
-}
-
-std::string file_of(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-void make_references() {
-    ExecuteReferences& r = references();
-    if (r.made) return;
-    for (int mesh = 0; mesh < 3; ++mesh)
-        for (int text = 0; text < 2; ++text) {
-            std::filesystem::remove("TAPE1");
-            run(fuzz::flow::mesh_deck(mesh) + fuzz::flow::fresh(text, 2) + "END\nEND\nEND\n");
-            r.dump[mesh][text] = file_of("TAPE1");
-            if (r.dump[mesh][text].empty()) std::abort();
-        }
-    r.made = true;
-}
 
 // The deck with every step count cut to at most 2.
 std::string few_steps(std::string_view cards) {
@@ -87,7 +57,7 @@ std::string few_steps(std::string_view cards) {
 // The dumps of the meshes are made before the first input, outside its time limit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enter_workdir();
-    make_references();
+    reference_dump(0, 0);  // makes them all
     return 0;
 }
 
@@ -98,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove("TAPE2");
     if (data[0] & 4) {
         const bool text = (data[0] & 8) != 0;
-        fuzz::write_file("TAPE1", references().dump[which][text]);
-        fuzz::write_file("TAPE2", references().dump[which][text]);
+        fuzz::write_file("TAPE1", reference_dump(which, text));
+        fuzz::write_file("TAPE2", reference_dump(which, text));
     }
     const std::string cards = few_steps(fuzz::as_text(data + 1, size - 1));
     run(fuzz::flow::mesh_deck(which) + "EXECUTE\n" + cards);

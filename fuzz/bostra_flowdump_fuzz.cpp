@@ -25,41 +25,11 @@
 
 namespace {
 
+using fuzz::flow::file_of;
+using fuzz::flow::reference_dump;
 using fuzz::flow::run;
 
-struct FlowdumpReferences {
-    bool made = false;
-    std::string dump[3][2];  // [mesh][text]
-};
-FlowdumpReferences& references() {
-    static FlowdumpReferences r;  // made once per process
-    return r;
-}
-
-std::string file_of(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 bool exists(const char* path) { return std::filesystem::exists(path); }
-
-void make_references() {
-    FlowdumpReferences& r = references();
-    if (r.made) return;
-    for (int mesh = 0; mesh < 3; ++mesh)
-        for (int text = 0; text < 2; ++text) {
-            std::filesystem::remove("TAPE1");
-            run(fuzz::flow::mesh_deck(mesh) + fuzz::flow::fresh(text, 2) + "END\nEND\nEND\n");
-            r.dump[mesh][text] = file_of("TAPE1");
-            if (r.dump[mesh][text].empty()) std::abort();
-        }
-    r.made = true;
-}
 
 // An item in the file's form at OFFSET: 8 bytes (direct access) or 22 characters (text).
 void put_item(std::string& file, std::size_t offset, bool text, double v) {
@@ -130,7 +100,7 @@ void written_dump_is_taken(const std::string& mesh, bool text) {
 // The dumps of the meshes are made before the first input, outside its time limit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enter_workdir();
-    make_references();
+    reference_dump(0, 0);  // makes them all
     return 0;
 }
 
@@ -140,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int which = ((data[0] >> 2) & 3) % 3;
     const int path = (data[0] >> 4) & 3;
     const std::string mesh = fuzz::flow::mesh_deck(which);
-    const std::string input = (data[0] & 2) != 0 ? patched(references().dump[which][text], text, data, size)
+    const std::string input = (data[0] & 2) != 0 ? patched(reference_dump(which, text), text, data, size)
                                                   : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     std::filesystem::remove("TAPE1");
     std::filesystem::remove("TAPE2");
@@ -163,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::write_file("TAPE1", input);
             const std::string out = run(mesh + fuzz::flow::head(1, 1) + params);
             if (refused(out) || !exists("TAPE2")) return 0;
-            fuzz::write_file("TAPE1", references().dump[which][0]);
+            fuzz::write_file("TAPE1", reference_dump(which, 0));
         } else {
-            fuzz::write_file("TAPE1", references().dump[which][0]);
+            fuzz::write_file("TAPE1", reference_dump(which, 0));
             fuzz::write_file("TAPE2", input);
         }
         const FlowdumpFiles before;
