@@ -142,6 +142,20 @@ void rebuf(int CODE, int& IVAL, double& RVAL) {
     if (++cbuff2.IPOS > kDumpRecordValues) cbuff2.IPOS = 1;
 }
 
+int rebuf_int() {
+    int i = 0;
+    double r = 0;
+    rebuf(1, i, r);
+    return i;
+}
+
+double rebuf_real() {
+    int i = 0;
+    double r = 0;
+    rebuf(2, i, r);
+    return r;
+}
+
 void rebuf_end() {
     const int unit = ffld::cinout.IDUMP;
     // The writer's closing record: when the last item filled its record, the record written

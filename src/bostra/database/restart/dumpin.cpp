@@ -56,28 +56,14 @@ struct Stage {
 
 std::string num(long v) { return std::to_string(v); }
 
-int get_int() {
-    int i = 0;
-    double r = 0;
-    rebuf(1, i, r);
-    return i;
-}
-
-double get_real() {
-    int i = 0;
-    double r = 0;
-    rebuf(2, i, r);
-    return r;
-}
-
 double get_finite(const char* what) {
-    const double v = get_real();
+    const double v = rebuf_real();
     if (!std::isfinite(v)) throw DumpError(std::string(what) + " is not a finite number");
     return v;
 }
 
 int get_int_in(int lo, int hi, const char* what) {
-    const int v = get_int();
+    const int v = rebuf_int();
     if (v < lo || v > hi) throw DumpError(std::string(what) + " = " + num(v) + " lies outside " + num(lo) + ".." + num(hi));
     return v;
 }
@@ -91,7 +77,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     }
     if (H[1] > kDumpMark) throw TooBig{};
     if (H[1] != kDumpMark) throw DumpError("it does not begin as a dump does");
-    for (int h = 2; h <= kHeaderItems; ++h) H[h] = get_int();
+    for (int h = 2; h <= kHeaderItems; ++h) H[h] = rebuf_int();
     for (int h = 2; h <= kHeaderItems; ++h)
         if (H[h] > header_limit(h, ICOLU)) throw TooBig{};
     for (int h = 2; h <= kHeaderItems; ++h)
@@ -118,8 +104,8 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     if (!std::isfinite(S.TIME)) throw DumpError("TIME is not a finite number");
     if (!std::isfinite(S.DT)) throw DumpError("DT is not a finite number");
     for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j) S.eqsys.icoupl(j, i) = get_int();
-    S.symet.ISYM = get_int();
+        for (int j = 1; j <= M; ++j) S.eqsys.icoupl(j, i) = rebuf_int();
+    S.symet.ISYM = rebuf_int();
     S.data.NRELEM = get_int_in(0, kMaxElements, "NRELEM");
     S.data.nrelin = get_int_in(0, kMaxIel, "nrelin");
     S.data.NRNODE = get_int_in(0, kMaxNodes, "NRNODE");
@@ -136,7 +122,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
         S.tree.family(2, f) = get_int_in(0, last_element, "word 2 of a family");
         S.tree.family(3, f) = get_int_in(0, last_element, "word 3 of a family");
         S.tree.family(4, f) = get_int_in(0, 2, "a split type");
-        S.tree.family(5, f) = get_int();
+        S.tree.family(5, f) = rebuf_int();
     }
     if (H4 < kMaxTre) {
         for (int f = H4 + 1; f < kMaxTre; ++f) S.tree.family(2, f) = f + 1;
@@ -171,7 +157,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
     const std::size_t ld = static_cast<std::size_t>(ICOLU);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int row = rows[i];
-        for (int k = 1; k <= 9; ++k) S.elem.nick(k, row) = get_int();
+        for (int k = 1; k <= 9; ++k) S.elem.nick(k, row) = rebuf_int();
         for (int k = 1; k <= 9; ++k) {
             const int node = S.elem.nick(k, row) / 100;
             if (node <= 0) continue;
@@ -184,8 +170,8 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
                 take_location(L, node);
                 for (int c = 1; c <= M; ++c) {
                     const std::size_t at = static_cast<std::size_t>(L - 1) + ld * static_cast<std::size_t>(c - 1);
-                    S.uold[at] = get_real();
-                    S.unew[at] = get_real();
+                    S.uold[at] = rebuf_real();
+                    S.unew[at] = rebuf_real();
                 }
                 S.nu.NU(L) = get_int_in(0, kMaxDofs, "a next location");
                 L = S.nu.NU(L);
@@ -206,7 +192,7 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
         if (++steps > kMaxTre || f > kMaxTre) throw DumpError("the chain of free families does not end");
 
     // Parts 13 to 17.
-    for (int b = 1; b <= H10; ++b) S.bound.IBOUND(b) = get_int();
+    for (int b = 1; b <= H10; ++b) S.bound.IBOUND(b) = rebuf_int();
     // The free locations: none when NPDOF is 0 (every location in use, or a data base that
     // never had any); else NPDOF first, then the others in increasing order.
     if (S.point.NPDOF != 0) {
@@ -223,19 +209,19 @@ void read_dump(Stage& S, int ICOLU, int ncol, bool& form_known) {
         for (int L = 1; L <= kMaxDofs; ++L)
             if (!in_use[static_cast<std::size_t>(L)]) S.nu.NU(L) = 0;
     }
-    for (int f = 1; f <= 6; ++f) S.flags.IFLAG(f) = get_int();
+    for (int f = 1; f <= 6; ++f) S.flags.IFLAG(f) = rebuf_int();
     if (S.flags.IFLAG(5) == 1)
         for (int i = 1; i <= 10; ++i) {
-            S.slvdefs.ISLV(i) = get_int();
-            S.slvdefs.RSLV(i) = get_real();
+            S.slvdefs.ISLV(i) = rebuf_int();
+            S.slvdefs.RSLV(i) = rebuf_real();
         }
     if (S.flags.IFLAG(4) != 0)
-        for (int i = 1; i <= 10; ++i) S.estdefs.IDEF(i) = get_int();
+        for (int i = 1; i <= 10; ++i) S.estdefs.IDEF(i) = rebuf_int();
     if (S.flags.IFLAG(2) == 1) {
-        S.erresi.IRESI = get_int();
-        for (int w = 1; w <= 5; ++w) S.errest.ERREST(kErrorGlobalWords + w) = get_real();
+        S.erresi.IRESI = rebuf_int();
+        for (int w = 1; w <= 5; ++w) S.errest.ERREST(kErrorGlobalWords + w) = rebuf_real();
         for (int i = 1; i <= S.data.NRELEM; ++i)
-            for (int l = 1; l <= 4; ++l) S.errest.ERREST(i + kMaxElements * (l - 1)) = get_real();
+            for (int l = 1; l <= 4; ++l) S.errest.ERREST(i + kMaxElements * (l - 1)) = rebuf_real();
     }
     rebuf_end();
 }

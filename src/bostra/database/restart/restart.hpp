@@ -102,6 +102,9 @@ void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int
 // in IVAL, 2 and -2 a real in RVAL. Both throw DumpError when the file fails them.
 void wrbuf(int CODE, int IVAL, double RVAL);
 void rebuf(int CODE, int& IVAL, double& RVAL);
+// The next item of the current file as an integer (rebuf code 1) or a real (code 2).
+int rebuf_int();
+double rebuf_real();
 // After the last item of a dump: throws DumpError when the file holds anything after the
 // record that item came from (after the closing record that wrbuf's code 0 writes past it
 // when the item ended its record; a file without that record is cut short, DumpEnd).

@@ -58,24 +58,10 @@ struct Dumpin3Stage {
     std::vector<int> order, rows;
 };
 
-int dumpin3_int() {
-    int i = 0;
-    double r = 0;
-    rebuf(1, i, r);
-    return i;
-}
-
-double dumpin3_real() {
-    int i = 0;
-    double r = 0;
-    rebuf(2, i, r);
-    return r;
-}
-
 std::string dumpin3_num(long v) { return std::to_string(v); }
 
 int dumpin3_in(int lo, int hi, const std::string& what) {
-    const int v = dumpin3_int();
+    const int v = rebuf_int();
     if (v < lo || v > hi)
         throw Dumpin3Content(what + " = " + dumpin3_num(v) + " lies outside " + dumpin3_num(lo) + ".." + dumpin3_num(hi));
     return v;
@@ -104,27 +90,27 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
         double r = 0;
         rebuf(-1, MAXTREL, r);
     }
-    const int MAXNODL = dumpin3_int();
+    const int MAXNODL = rebuf_int();
     t.value("ICU", ICU).value("MAXTRE", kMaxTre).value("MAXTREL", MAXTREL);
     t.value("MAXNOD", kMaxNodes).value("MAXNODL", MAXNODL);
     if (MAXTREL > kMaxTre || MAXNODL > kMaxNodes) throw Dumpin3TooLarge{};
     if (MAXTREL < 1 || MAXNODL < 1) throw DumpError("it does not begin as a flow dump does");
-    S.eqsys.NREQNS = dumpin3_int();
-    const int MXEQNS = dumpin3_int();
+    S.eqsys.NREQNS = rebuf_int();
+    const int MXEQNS = rebuf_int();
     t.value("NREQNS", S.eqsys.NREQNS).value("MXEQNS", kMaxEquations);
     if (S.eqsys.NREQNS < 1 || S.eqsys.NREQNS > kMaxEquations || MXEQNS < 1 || MXEQNS > kMaxEquations)
         throw DumpError("it does not begin as a flow dump does");
-    S.TIME = dumpin3_real();
+    S.TIME = rebuf_real();
     dumpin3_time("TIME", S.TIME);
-    S.DT = dumpin3_real();
+    S.DT = rebuf_real();
     dumpin3_time("DT", S.DT);
     for (int i = 1; i <= kMaxEquations; ++i)
-        for (int j = 1; j <= kMaxEquations; ++j) S.eqsys.icoupl(j, i) = dumpin3_int();
-    S.symet.ISYM = dumpin3_int();
+        for (int j = 1; j <= kMaxEquations; ++j) S.eqsys.icoupl(j, i) = rebuf_int();
+    S.symet.ISYM = rebuf_int();
     Cdata& D = S.data;
-    D.NRELEM = dumpin3_int();
-    D.nrelin = dumpin3_int();
-    const int NRNODE = dumpin3_int(), nrdof = dumpin3_int(), NRFAM = dumpin3_int();
+    D.NRELEM = rebuf_int();
+    D.nrelin = rebuf_int();
+    const int NRNODE = rebuf_int(), nrdof = rebuf_int(), NRFAM = rebuf_int();
     if (D.NRELEM > kMaxElements || D.nrelin > kMaxIel) throw Dumpin3TooLarge{};
     if (D.NRELEM < 0 || D.nrelin < 0) throw DumpError("a count of elements is negative");
     if (D.nrelin < 1) throw Dumpin3Content("it holds no initial element");
@@ -149,13 +135,13 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
         S.tree.family(2, k) = dumpin3_in(0, last_element, "word 2" + f);
         S.tree.family(3, k) = dumpin3_in(0, last_element, "word 3" + f);
         S.tree.family(4, k) = dumpin3_in(0, 2, "the split type" + f);
-        S.tree.family(5, k) = dumpin3_int();
+        S.tree.family(5, k) = rebuf_int();
     }
     // The neighbours of the initial elements in memory stay.
-    for (int k = 1; k <= 4 * D.nrelin; ++k) dumpin3_int();
-    S.point.NPDOF = dumpin3_int();
-    S.point.NPNOD = dumpin3_int();
-    S.point.NPFAM = dumpin3_int();
+    for (int k = 1; k <= 4 * D.nrelin; ++k) rebuf_int();
+    S.point.NPDOF = rebuf_int();
+    S.point.NPNOD = rebuf_int();
+    S.point.NPFAM = rebuf_int();
     for (int k = 1; k <= MAXNODL; ++k) S.node.NADRES(k) = dumpin3_in(0, kMaxDofs, "NADRES(" + dumpin3_num(k) + ")");
     for (int k = MAXNODL + 1; k <= kMaxNodes; ++k) S.node.NADRES(k) = 0;
 
@@ -176,8 +162,8 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
     for (std::size_t e = 0; e < S.order.size(); ++e) {
         const int row = S.rows[e], NEL = S.order[e];
         const std::string element = "element " + dumpin3_num(NEL);
-        for (int k = 1; k <= 9; ++k) S.elem.nick(k, row) = dumpin3_int();
-        dumpin3_int();  // reserved
+        for (int k = 1; k <= 9; ++k) S.elem.nick(k, row) = rebuf_int();
+        rebuf_int();  // reserved
         for (int k = 1; k <= 9; ++k) {
             const int n = S.elem.nick(k, row);
             const Dumpin3Kind K = dumpin3_kind(k);
@@ -208,7 +194,7 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
             if (S.node.NADRES(node) < 0) continue;
             if (S.node.NADRES(node) > 0) S.node.NADRES(node) = next_location();
             for (int c = 1; c <= 2; ++c) {
-                const double x = dumpin3_real();
+                const double x = rebuf_real();
                 if (!std::isfinite(x)) throw DumpError("a coordinate of node " + dumpin3_num(node) + " is not a number");
                 S.node.XNODE(c, node) = x;
             }
@@ -216,7 +202,7 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
             for (int L = S.node.NADRES(node); L != 0;) {
                 auto& v = S.values[static_cast<std::size_t>(L - 1)];
                 for (double& x : v) {
-                    x = dumpin3_real();
+                    x = rebuf_real();
                     if (!std::isfinite(x))
                         throw Dumpin3Content("a value of node " + dumpin3_num(node) + " is not a finite number: " + rt::fmt::real(x));
                 }
@@ -226,7 +212,7 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
                         if (rho < kDumpin3LeastDensity)
                             throw Dumpin3Content("the density at node " + dumpin3_num(node) + " is " + rt::fmt::real(rho));
                 ++length;
-                if (dumpin3_int() == 0) {
+                if (rebuf_int() == 0) {
                     S.nu.NU(L) = 0;
                     L = 0;
                 } else {
