@@ -16,7 +16,6 @@
 
 namespace {
 
-using fuzz::flow::file_of;
 using fuzz::flow::reference_dump;
 using fuzz::flow::run;
 

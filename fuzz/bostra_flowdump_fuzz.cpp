@@ -25,7 +25,6 @@
 
 namespace {
 
-using fuzz::flow::file_of;
 using fuzz::flow::reference_dump;
 using fuzz::flow::run;
 
@@ -76,11 +75,11 @@ bool refused(const std::string& out) {
 
 // What a run did with the dumps: a refusal leaves both files as they were.
 struct FlowdumpFiles {
-    std::string tape1 = file_of("TAPE1"), tape2 = file_of("TAPE2");
+    std::string tape1 = fuzz::read_file("TAPE1"), tape2 = fuzz::read_file("TAPE2");
     bool tape1_there = exists("TAPE1"), tape2_there = exists("TAPE2");
     void unchanged() const {
         if (exists("TAPE1") != tape1_there || exists("TAPE2") != tape2_there) std::abort();
-        if (file_of("TAPE1") != tape1 || file_of("TAPE2") != tape2) std::abort();
+        if (fuzz::read_file("TAPE1") != tape1 || fuzz::read_file("TAPE2") != tape2) std::abort();
     }
 };
 

@@ -58,13 +58,6 @@ inline void share_coverage() {
     std::memcpy(p, keep.data(), size);
 }
 
-inline std::string read_text(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // The lines of TEXT, without those that hold WORD anywhere (cards that would make a session
 // run long on purpose, such as more time steps).
 inline std::string without_lines(std::string_view TEXT, std::string_view WORD) {
@@ -86,7 +79,7 @@ inline std::string without_lines(std::string_view TEXT, std::string_view WORD) {
 
 // The text of the shipped example's file PATH (under examples/).
 inline std::string example_file(const std::string& PATH) {
-    return read_text(std::filesystem::path(FE2D_SOURCE_DIR) / "examples" / PATH);
+    return fuzz::read_file(std::filesystem::path(FE2D_SOURCE_DIR) / "examples" / PATH);
 }
 
 // The shipped flow example's deck (a ramp in a channel: 48 elements in two regions) with a
@@ -145,7 +138,7 @@ inline void bostra_session(const std::vector<std::pair<std::string, std::string>
     }
     const bool died = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == kSessionSanitizerStatus);
     if (!died) return;
-    const std::string report = read_text("session/stderr.txt");
+    const std::string report = fuzz::read_file("session/stderr.txt");
     std::fprintf(stderr, "bostra session %s (%s):\n%s\n",
                  WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "failed",
                  WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "sanitizer report", report.c_str());

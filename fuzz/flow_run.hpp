@@ -3,7 +3,6 @@
 // the flow state of the previous run cleared first.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,17 +85,6 @@ inline std::string run(const std::string& deck, const std::string& typed = "") {
     return term.output();
 }
 
-// The whole of the file at PATH ("" when it cannot be read).
-inline std::string file_of(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 // The dumps (TAPE1) of two fresh steps on each mesh, direct access and text: dump(mesh, text),
 // made by the first call in the process.
 inline const std::string& reference_dump(int mesh, int text) {
@@ -107,7 +95,7 @@ inline const std::string& reference_dump(int mesh, int text) {
             for (int t = 0; t < 2; ++t) {
                 std::filesystem::remove("TAPE1");
                 run(mesh_deck(m) + fresh(t, 2) + "END\nEND\nEND\n");
-                dump[m][t] = file_of("TAPE1");
+                dump[m][t] = read_file("TAPE1");
                 if (dump[m][t].empty()) std::abort();
             }
         made = true;

@@ -44,13 +44,6 @@ constexpr int kSanitizerStatus = 77;
 // build; the limit is on processor time so that a loaded machine does not make a finding).
 constexpr rlim_t kSessionSeconds = 20;
 
-std::string read_text(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 constexpr const char* kExamples[] = {"square", "strip", "ring", "scatter", "lshape", "exact", "refine", "annulus"};
 
 // The example a first line names, or the one its bytes pick.
@@ -70,7 +63,7 @@ bool prepare(const std::string& example, std::string_view debug) {
     std::error_code ec;
     fs::remove_all("session", ec);
     fs::create_directories("session/files");
-    fuzz::write_file("session/files/input", read_text(from));
+    fuzz::write_file("session/files/input", fuzz::read_file(from));
     fuzz::write_file("session/files/debug", debug);
     fuzz::write_file("session/T4014", "");
     return true;
@@ -121,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool died = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == kSanitizerStatus);
     if (!died) return 0;
-    const std::string report = read_text("session/stderr.txt");
+    const std::string report = fuzz::read_file("session/stderr.txt");
     std::fprintf(stderr, "narvel session %s (%s):\n%s\n",
                  WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "failed",
                  WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "sanitizer report", report.c_str());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ inline void enter_workdir() {
 inline void write_file(const std::string& path, std::string_view text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The whole of the file at PATH ("" when it cannot be read).
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 enum class Program { bostra, narvel };
