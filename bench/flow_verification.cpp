@@ -6,7 +6,7 @@
 //   build/bench/flow_verification dumps [N] [runs R] [keep DIR]
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
-// diagnostic variants plate-end, plate-wall3, plate-alpha and "solvers" (the oblique shock with
+// diagnostic variants plate-end, plate-cfl, plate-wall3, plate-alpha and "solvers" (the oblique shock with
 // the frontal solver and with GMRES, alternating).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
@@ -203,6 +203,15 @@ int main(int argc, char** argv) {
         test::verify::FlatPlateCase c;
         c.WALL = 3;
         status |= flow_bench::run_plate(std::min(largest, 16), c, "plate numbered 3");
+    }
+    // Half the time step (CFL 0.5, twice the steps to the same time): the steady state of the
+    // Taylor-Galerkin step depends on the step through its second-order term.
+    if (cases.count("plate-cfl") > 0) {
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        c.CFL = 0.5;
+        c.MAXTIME *= 2;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "plate at CFL 0.5");
     }
     if (cases.count("plate-alpha") > 0) {
         test::verify::FlatPlateCase c;

@@ -31,9 +31,10 @@ inline void print_plate_balance(const test::verify::FlatPlateCase& c, const std:
                     b.flux[B][1], b.incoming[B][1], b.flux[B][3], b.incoming[B][3]);
     std::printf("  sums: mass %.3e, x momentum %.3e (drag %.3e), energy %.3e; inflow mass %.5f\n", b.sum(0), b.sum(1),
                 b.drag, b.sum(3), -b.flux[0][0]);
-    std::printf("  top: u up to %.5f, p/p_inf %.5f to %.5f; outflow: u up to %.5f, p/p_inf %.5f to %.5f; "
-                "largest |H/H_inf - 1| off the wall %.2e\n",
-                b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max, b.H_max);
+    std::printf("  inflow: u down to %.5f, p/p_inf up to %.5f; top: u up to %.5f, p/p_inf %.5f to %.5f; outflow: u up "
+                "to %.5f, p/p_inf %.5f to %.5f; largest |H/H_inf - 1| off the wall %.2e\n",
+                b.in_u_min, b.in_p_max, b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max,
+                b.H_max);
 }
 
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run

@@ -364,6 +364,7 @@ struct PlateBalance {
     double drag = 0;  // integral of the wall shear along the bottom from x = 0 (quadratic through each column's three lowest nodes)
     double top_u_max = 0, top_p_min = 0, top_p_max = 0;   // along the top: largest u, extreme p / p_inf
     double out_u_max = 0, out_p_min = 0, out_p_max = 0;   // along the outflow
+    double in_u_min = 0, in_p_max = 0;                     // along the inflow: smallest u, largest p / p_inf
     double H_max = 0;         // largest |H / H_inf - 1| of the total enthalpy (E + p) / rho off the wall
     double sum(std::size_t k) const {
         double s = 0;
@@ -425,6 +426,11 @@ inline PlateBalance plate_balance(const FlatPlateCase& c, const std::string& dum
         b.top_u_max = std::max(b.top_u_max, n->U[1] / n->U[0]);
         b.top_p_min = std::min(b.top_p_min, pressure(n->U) / p_inf);
         b.top_p_max = std::max(b.top_p_max, pressure(n->U) / p_inf);
+    }
+    b.in_u_min = std::numeric_limits<double>::infinity();
+    for (const auto& [y, n] : in) {
+        b.in_u_min = std::min(b.in_u_min, n->U[1] / n->U[0]);
+        b.in_p_max = std::max(b.in_p_max, pressure(n->U) / p_inf);
     }
     for (const auto& [y, n] : out) {
         b.out_u_max = std::max(b.out_u_max, n->U[1] / n->U[0]);
