@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <immintrin.h>
 #include <cstdlib>
 #include <type_traits>
 #include <unistd.h>
@@ -116,15 +117,57 @@ template <class T>
     }
 }
 
-[[gnu::target_clones("avx512f", "avx2", "default")]] void matrix_vector(long M, long N, const double* A, long LDA,
-                                                                        const double* X, long INCX, double* Y) {
+[[gnu::target_clones("avx2", "default")]] void matrix_vector(long M, long N, const double* A, long LDA, const double* X,
+                                                           long INCX, double* Y) {
     matrix_vector_body(M, N, A, LDA, X, INCX, Y);
 }
+
+// The same on the 512-bit units, eight rows per instruction. The compiler does not vectorise the
+// loop above at -O2, and where it does (at -O3) the rows that do not fill a vector lose their
+// fused multiply-subtract: here every row gets Y - a * x as one fused operation per column, in
+// the columns' order, exactly as the scalar code compiled for these units computes it, so the
+// results do not depend on how the rows fall into vectors.
+// Rows R.. of Y (those of mask M) less the columns A0.. times X0.. (one to four), in that order.
+[[gnu::target("avx512f"), gnu::always_inline]] inline void rows_512(long r, __mmask8 m, int n, const double* const* a,
+                                                                    const __m512d* x, double* Y) {
+    __m512d y = _mm512_maskz_loadu_pd(m, Y + r);
+    for (int c = 0; c < n; ++c) y = _mm512_fnmadd_pd(_mm512_maskz_loadu_pd(m, a[c] + r), x[c], y);
+    _mm512_mask_storeu_pd(Y + r, m, y);
+}
+
+[[gnu::target("avx512f")]] void matrix_vector_512(long M, long N, const double* A, long LDA, const double* X, long INCX,
+                                                  double* Y) {
+    const long full = M - M % 8;
+    const auto tail = static_cast<__mmask8>((1u << (M % 8)) - 1u);
+    for (long j = 0; j < N;) {
+        const int n = N - j >= 4 ? 4 : 1;
+        const double* a[4];
+        __m512d x[4];
+        for (int c = 0; c < n; ++c) {
+            a[c] = A + (j + c) * LDA;
+            x[c] = _mm512_set1_pd(X[(j + c) * INCX]);
+        }
+        if (n == 4) {
+            for (long r = 0; r < full; r += 8) rows_512(r, 0xff, 4, a, x, Y);
+            if (tail) rows_512(full, tail, 4, a, x, Y);
+        } else {
+            for (long r = 0; r < full; r += 8) rows_512(r, 0xff, 1, a, x, Y);
+            if (tail) rows_512(full, tail, 1, a, x, Y);
+        }
+        j += n;
+    }
+}
+
+const bool has_avx512 = __builtin_cpu_supports("avx512f");
 
 }  // namespace
 
 void gemv_sub(long M, long N, const double* A, long LDA, const double* X, long INCX, double* Y) {
-    matrix_vector(M, N, A, LDA, X, INCX, Y);
+    if (M <= 0 || N <= 0) return;
+    if (has_avx512)
+        matrix_vector_512(M, N, A, LDA, X, INCX, Y);
+    else
+        matrix_vector(M, N, A, LDA, X, INCX, Y);
 }
 // Complex: the library's product is the faster one (measured on fronts of 67 to 268).
 void gemv_sub(long M, long N, const std::complex<double>* A, long LDA, const std::complex<double>* X, long INCX,
