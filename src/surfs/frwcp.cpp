@@ -70,6 +70,59 @@ bool tiny(const T& v) {
     return v != T(0.0) && Scalar<T>::cheap_mag(v) <= tol && Scalar<T>::mag(v) <= tol;
 }
 
+// One pass over slots 1..HI once the pivot is known: A (the pivot's column) scaled by RP into
+// the multipliers, kept in LK, and what the pivot owes the front kept in UK (symmetric: the
+// column entries, those at or below the threshold left out; unsymmetric: the row W, and the
+// multipliers at or below the threshold left out of LK); with RHS, the right-hand side F less
+// the multipliers times BB, the pivot's own slot S taken with a zero multiplier.
+template <bool SYM, bool RHS, class T>
+[[gnu::always_inline]] inline void pivot_pass_body(long hi, long s, T rp, T* __restrict a, const T* __restrict w,
+                                                   T* __restrict lk, T* __restrict uk, T* __restrict f, T bb) {
+    for (long x = 1; x <= hi; ++x) {
+        const T v = a[x];
+        const T m = mul(v, rp);
+        a[x] = m;
+        if constexpr (SYM) {
+            uk[x] = tiny(v) ? T(0.0) : v;
+            lk[x] = m;
+        } else {
+            uk[x] = w[x];
+            lk[x] = tiny(m) ? T(0.0) : m;
+        }
+        if constexpr (RHS) f[x - 1] = msub(f[x - 1], x == s ? T(0.0) : m, bb);
+    }
+}
+
+template <class T>
+[[gnu::always_inline]] inline void pivot_pass_cases(bool sym, bool rhs, long hi, long s, T rp, T* a, const T* w, T* lk,
+                                                    T* uk, T* f, T bb) {
+    if (sym && rhs)
+        pivot_pass_body<true, true, T>(hi, s, rp, a, nullptr, lk, uk, f, bb);
+    else if (sym)
+        pivot_pass_body<true, false, T>(hi, s, rp, a, nullptr, lk, uk, f, bb);
+    else if (rhs)
+        pivot_pass_body<false, true, T>(hi, s, rp, a, w, lk, uk, f, bb);
+    else
+        pivot_pass_body<false, false, T>(hi, s, rp, a, w, lk, uk, f, bb);
+}
+
+// Real values: vectorised, also for the 512-bit units. Products and differences stay separate
+// operations (no fused multiply-subtract), as in the code for any processor, so that the results
+// do not depend on the processor.
+[[gnu::target_clones("avx512f", "default"), gnu::optimize("fp-contract=off", "vect-cost-model=dynamic")]] void
+pivot_pass_real(bool sym, bool rhs, long hi, long s, double rp, double* a, const double* w, double* lk, double* uk,
+                double* f, double bb) {
+    pivot_pass_cases(sym, rhs, hi, s, rp, a, w, lk, uk, f, bb);
+}
+
+template <class T>
+void pivot_pass(bool sym, bool rhs, long hi, long s, T rp, T* a, const T* w, T* lk, T* uk, T* f, T bb) {
+    if constexpr (std::is_same_v<T, double>)
+        pivot_pass_real(sym, rhs, hi, s, rp, a, w, lk, uk, f, bb);
+    else
+        pivot_pass_cases(sym, rhs, hi, s, rp, a, w, lk, uk, f, bb);
+}
+
 template <class T>
 void front_trace(const char* title, const T* F, long n) {
     out(title);
@@ -563,18 +616,22 @@ struct Deferred {
         // column entries (a column entry at or below the threshold owes nothing) and the
         // multipliers (A scaled by the pivot's reciprocal); unsymmetric, the multipliers (one at
         // or below the threshold owes nothing) and the row.
+        // One right-hand side is brought up to date in the same pass (its update does not
+        // depend on the record or on the pairs updated at once below).
         T* lk = &L(0, kp);
         T* uk = &U(0, kp);
         const T rp = T(1.0) / pivot;
-        if (ff.sym)
-            for (long x = 1; x <= hi; ++x) uk[x] = tiny(a[x]) ? T(0.0) : a[x];
-        else
-            std::copy(w + 1, w + hi + 1, uk + 1);
-        for (long x = 1; x <= hi; ++x) a[x] = mul(a[x], rp);
-        if (ff.sym)
-            std::copy(a + 1, a + hi + 1, lk + 1);
-        else
-            for (long x = 1; x <= hi; ++x) lk[x] = tiny(a[x]) ? T(0.0) : a[x];
+        T* f1 = nullptr;
+        T bb1 = T(0.0);
+        if (NRHS == 1) {
+            f1 = &ff.rhs(1, 0);  // slot x at f1[x - 1]
+            bb1 = f1[s - 1];
+            R[NFW] = bb1;
+            f1[s - 1] = T(0.0);
+        }
+        const bool rhs1 = f1 && !(Scalar<T>::mag(bb1) <= tol);
+        pivot_pass(ff.sym, rhs1, hi, s, rp, a, w, lk, uk, f1, bb1);
+        if (rhs1) a[s] = T(0.0);
         for (long j = 0; j < kb; ++j) L(s, j) = U(s, j) = T(0.0);
         // A pivot that owes nothing and reaches few slots (an element's own unknown, whose
         // column holds the element's slots only) updates those pairs of the front at once,
@@ -585,8 +642,9 @@ struct Deferred {
         const int* pos = ff.pos.data();
         for (long c = 0; c < NFW; ++c) R[c] = w[pos[c]];
         R[ID - 1] = pivot;
-        // The right-hand sides: the pivot's own is recorded and cleared with its slot.
-        for (int col = 0; col < NRHS; ++col) {
+        // The right-hand sides (one was done above): the pivot's own is recorded and cleared
+        // with its slot.
+        for (int col = 0; NRHS > 1 && col < NRHS; ++col) {
             T* f = &ff.rhs(1, col);  // slot x at f[x - 1]
             const T bb = f[s - 1];
             R[NFW + col] = bb;
