@@ -538,10 +538,8 @@ struct Deferred {
             if (n > k)
                 linalg::upper_sub_nt(n - k, kp, Up + k, ldw, Lp + k, ldw, ff.P + (1 - ff.re) * ff.rld, ff.rld);
         }
-        for (long j = 0; j < kp; ++j) {
-            std::fill(&L(0, j), &L(0, j) + n + 1, T(0.0));
-            std::fill(&U(0, j), &U(0, j) + n + 1, T(0.0));
-        }
+        // The columns need no clearing: each pivot writes its own over slots 1..hi, and those
+        // above hi have never been written.
         kp = 0;
     }
 
