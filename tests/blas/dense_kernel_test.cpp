@@ -4,6 +4,7 @@
 // a plain triple loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,36 @@ void check_matrix_vector() {
 TEST(DenseProducts, MatrixTimesAStridedVector) {
     check_matrix_vector<double>();
     check_matrix_vector<cplx>();
+}
+
+// Real values, bit for bit: each row is Y - A(r, 1) X(1) - A(r, 2) X(2) - ..., one operation per
+// column in the columns' order, fused multiply-subtracts on processors with 512-bit units (as
+// the scalar code compiled for them fuses) and separate products and differences elsewhere,
+// whatever the rows that share a vector and the columns that share a pass; rows beyond M
+// untouched. The solver's records, and so the programs' printed results, rely on it.
+TEST(DenseProducts, MatrixTimesAVectorRowByRowInColumnOrder) {
+    const bool fused = __builtin_cpu_supports("avx512f");
+    for (long n : {1L, 4L, 5L, 9L, 15L})
+        for (long m : {1L, 7L, 8L, 9L, 15L, 17L, 603L}) {
+            SCOPED_TRACE(testing::Message() << "m " << m << " n " << n);
+            const long lda = m + 1, incx = 3;
+            std::vector<double> a(static_cast<std::size_t>(lda * n)), x(static_cast<std::size_t>(incx * n)),
+                y(static_cast<std::size_t>(m + 9));
+            fill(a, 1, 14);
+            fill(x, 2, 15);
+            fill(y, 3, 16);
+            std::vector<double> want = y;
+            for (long r = 0; r < m; ++r) {
+                double v = want[static_cast<std::size_t>(r)];
+                for (long j = 0; j < n; ++j) {
+                    const double p = a[static_cast<std::size_t>(r + j * lda)], q = x[static_cast<std::size_t>(j * incx)];
+                    v = fused ? std::fma(-p, q, v) : v - p * q;
+                }
+                want[static_cast<std::size_t>(r)] = v;
+            }
+            linalg::gemv_sub(m, n, a.data(), lda, x.data(), incx, y.data());
+            for (std::size_t r = 0; r < y.size(); ++r) ASSERT_EQ(y[r], want[r]) << "row " << r;
+        }
 }
 
 // The library's thread pool: one thread (the program's own) unless the user set
