@@ -158,7 +158,13 @@ template <class T>
     }
 }
 
-const bool has_avx512 = __builtin_cpu_supports("avx512f");
+// Asked once, when the program starts; the processor's model is read first, since this
+// initialisation may run before the library's own.
+bool cpu_has_avx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+const bool has_avx512 = cpu_has_avx512();
 
 }  // namespace
 
