@@ -725,23 +725,10 @@ struct SideCopy {
     SideCopy() {
         UOLD.a = bostra::cpreso.UELOLD.a, UNEW.a = bostra::cpreso.uelnew.a;
         PHI.a = bostra::cbelem.PHI.a, PHIX.a = bostra::cbelem.PHIX.a, PHIY.a = bostra::cbelem.PHIY.a;
-        const auto& J = bostra::celsize1;
-        const auto& K = bostra::celsize2;
-        S.E = {bostra::cpreso.NDOF,
-               std::as_const(UOLD).view(),
-               std::as_const(UNEW).view(),
-               std::as_const(PHI).view(),
-               std::as_const(PHIX).view(),
-               std::as_const(PHIY).view(),
-               J.BXX,
-               J.BXY,
-               J.BYX,
-               J.BYY,
-               K.XIX,
-               K.XIY,
-               K.ETAX,
-               K.ETAY,
-               bostra::celsize.H};
+        // The map and size of the blocks, the solutions and the side's shape functions of the copies.
+        S.E = bostra::element_point_of_blocks();
+        S.E.UELOLD = std::as_const(UOLD).view(), S.E.UELNEW = std::as_const(UNEW).view();
+        S.E.PHI = std::as_const(PHI).view(), S.E.PHIX = std::as_const(PHIX).view(), S.E.PHIY = std::as_const(PHIY).view();
         S.IS = bostra::cbelem.IS, S.IINT = bostra::cbelem.IINT, S.XI = bostra::cbelem.XI, S.ETA = bostra::cbelem.ETA;
     }
     SideCopy(const SideCopy&) = delete;

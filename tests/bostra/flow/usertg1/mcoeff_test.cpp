@@ -281,23 +281,12 @@ TEST_F(Mcoeff, ReadsTheElementFromWhatItIsHanded) {
         rt::Arr1<double, bostra::kMaxElementDofs> PHI, PHIX, PHIY;
         UOLD.a = bostra::cpreso.UELOLD.a, UNEW.a = bostra::cpreso.uelnew.a;
         PHI.a = bostra::cmelem.PHI.a, PHIX.a = bostra::cmelem.PHIX.a, PHIY.a = bostra::cmelem.PHIY.a;
-        const auto& J = bostra::celsize1;
-        const auto& K = bostra::celsize2;
-        const bostra::ElementPoint E{3,
-                                     std::as_const(UOLD).view(),
-                                     std::as_const(UNEW).view(),
-                                     std::as_const(PHI).view(),
-                                     std::as_const(PHIX).view(),
-                                     std::as_const(PHIY).view(),
-                                     J.BXX,
-                                     J.BXY,
-                                     J.BYX,
-                                     J.BYY,
-                                     K.XIX,
-                                     K.XIY,
-                                     K.ETAX,
-                                     K.ETAY,
-                                     0.4};
+        // The map of the blocks; the solutions and shape functions of the copies, three of them, H 0.4.
+        bostra::ElementPoint E = bostra::element_point_of_blocks();
+        E.NDOF = 3;
+        E.UELOLD = std::as_const(UOLD).view(), E.UELNEW = std::as_const(UNEW).view();
+        E.PHI = std::as_const(PHI).view(), E.PHIX = std::as_const(PHIX).view(), E.PHIY = std::as_const(PHIY).view();
+        E.H = 0.4;
         place(McState{{0.8, -0.3, 0.6, 0.9}, {0.2, 0.1, -0.1, 0.05}, {0.3, -0.2, 0.2, -0.04}});
         bostra::cmelem.PHI(2) = 0.5;
         rectangle(1.0, 2.0);
