@@ -6,8 +6,9 @@
 //   build/bench/flow_verification dumps [N] [runs R] [keep DIR]
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
-// diagnostic variants plate-end, plate-cfl, plate-wall3, plate-alpha and "solvers" (the oblique shock with
-// the frontal solver and with GMRES, alternating).
+// diagnostic variants plate-end, plate-cfl, plate-wall3, plate-alpha, the Mach 3 ramp with the
+// residual-based viscosity ramp3-residual and "solvers" (the oblique shock with the frontal
+// solver and with GMRES, alternating).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -185,6 +186,18 @@ int main(int argc, char** argv) {
         c.M = 3;
         c.THETA = 15 * std::numbers::pi / 180;
         c.CFL = 1;  // at CFL 2 the start breaks down (negative pressure) on N = 10
+        status |= flow_bench::run_oblique(largest, c, false);
+    }
+    // The same ramp with the residual-based viscosity, which vanishes where the steady flow is
+    // smooth: the Lapidus viscosity above follows the velocity's gradients, which stay along the
+    // wall's first row behind the shock's foot, and diffuses the total energy there, not the
+    // total enthalpy.
+    if (cases.count("ramp3-residual") > 0) {
+        test::verify::ObliqueRamp c;
+        c.M = 3;
+        c.THETA = 15 * std::numbers::pi / 180;
+        c.CFL = 1;
+        c.VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";
         status |= flow_bench::run_oblique(largest, c, false);
     }
     if (wanted("plate")) {

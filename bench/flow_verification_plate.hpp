@@ -32,9 +32,10 @@ inline void print_plate_balance(const test::verify::FlatPlateCase& c, const std:
     std::printf("  sums: mass %.3e, x momentum %.3e (drag %.3e), energy %.3e; inflow mass %.5f\n", b.sum(0), b.sum(1),
                 b.drag, b.sum(3), -b.flux[0][0]);
     std::printf("  inflow: u down to %.5f, p/p_inf up to %.5f; top: u up to %.5f, p/p_inf %.5f to %.5f; outflow: u up "
-                "to %.5f, p/p_inf %.5f to %.5f; largest |H/H_inf - 1| off the wall %.2e\n",
+                "to %.5f, p/p_inf %.5f to %.5f; largest |H/H_inf - 1| off the wall %.2e\n"
+                "  inflow's total pressure up to %+.2e (of the free stream's dynamic pressure, over its total pressure)\n",
                 b.in_u_min, b.in_p_max, b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max,
-                b.H_max);
+                b.H_max, b.in_total_max);
 }
 
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
@@ -73,8 +74,9 @@ inline int run_plate(int largest = 32, const test::verify::FlatPlateCase& BASE =
             test::verify::FlatPlateCase one = c;
             one.stations = {X};
             const auto f = test::verify::judge_flat_plate(one, FP, "TAPE2");
-            std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e, outer u %.3e\n", X, f.cf, f.displacement, f.profile,
-                        f.outer);
+            std::printf("  x = %.3f: cf %.3e, delta* %.3e, u/U %.3e, outer u %.3e; above the layer p/p_inf %.5f, "
+                        "total pressure %+.2e\n",
+                        X, f.cf, f.displacement, f.profile, f.outer, f.edge_p, f.edge_total);
         }
         print_plate_balance(c, "TAPE2");
         rows.push_back({N, s, {e.cf, e.displacement, e.profile, e.outer}});

@@ -49,6 +49,9 @@ struct ObliqueRamp {
     // subdomains of K2 x K2 elements.
     int ISOLVER = 1;
     int K2 = 1;
+    // The artificial viscosity's two cards: the Lapidus model (its coefficient is fixed, the
+    // card is read and not used).
+    std::string VISCOSITY = "IVISCFL=1\nVISCOEFF=0.5";
 
     int resolution() const { return N << REFINE; }
     double h() const { return 1.0 / resolution(); }
@@ -83,7 +86,7 @@ struct ObliqueRamp {
                std::to_string(IANS) + "\n";
     }
     std::string step_parameters() const {
-        return "ALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\nASUPG=0\nCFL=" + number(CFL) +
+        return "ALPHA=0.5\nBETA=0.5\n" + VISCOSITY + "\nISUPG=0\nASUPG=0\nCFL=" + number(CFL) +
                "\nNOPENAL=0\nEPSPENAL=0.001\n";
     }
     std::string loop() const {

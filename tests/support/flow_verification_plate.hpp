@@ -206,6 +206,11 @@ struct FlatPlateErrors {
     double displacement = 0;  // |delta* / exact delta* - 1|
     double profile = 0;       // largest |u / U - f'(eta)| over the layer's nodes
     double outer = 0;         // largest |u / U - 1| above the layer (the outer stream)
+    // The first node above the layer (of the last station judged): its pressure over the free
+    // stream's and its total pressure's excess over the free stream's, in units of the free
+    // stream's dynamic pressure (an excess of D lets the stream reach the speed sqrt(1 + D)
+    // where the pressure comes back to the free stream's).
+    double edge_p = 0, edge_total = 0;
     double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
     double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
 };
@@ -220,6 +225,17 @@ inline PlatePoint plate_point(const DumpNode& n, double RMACH) {
     const double rho = n.U[0], u = n.U[1] / rho, v = n.U[2] / rho;
     const double e = n.U[3] / rho - (u * u + v * v) / 2;
     return {n.y, rho, u, v, kGamma * (kGamma - 1) * RMACH * RMACH * e};
+}
+
+// The excess of the total pressure at a point over the free stream's, in units of the free
+// stream's dynamic pressure 1/2: p0 = p (1 + (GAMMA - 1)/2 Ma^2)^(GAMMA/(GAMMA - 1)), with
+// p = rho T / (GAMMA M^2) and Ma^2 = M^2 q^2 / T.
+inline double total_pressure_excess(double rho, double u, double v, double T, double RMACH) {
+    const double M2 = RMACH * RMACH, k = kGamma / (kGamma - 1);
+    auto p0 = [&](double r, double q2, double t) {
+        return r * t / (kGamma * M2) * std::pow(1 + (kGamma - 1) / 2 * M2 * q2 / t, k);
+    };
+    return (p0(rho, u * u + v * v, T) - p0(1, 1, 1)) / 0.5;
 }
 
 // THETA at ETA, or f there when THETA is null (linear between the rows of the tables).
@@ -262,6 +278,11 @@ inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, dou
         E.profile = std::max(E.profile, std::fabs(col[k].u - FP.velocity(eta)));
         if (eta >= kPlateLayerEdge || k + 1 == col.size()) {
             for (std::size_t m = k + 1; m < col.size(); ++m) E.outer = std::max(E.outer, std::fabs(col[m].u - 1));
+            if (k + 1 < col.size()) {
+                const PlatePoint& o = col[k + 1];
+                E.edge_p = o.rho * o.T;
+                E.edge_total = total_pressure_excess(o.rho, o.u, o.v, o.T, RMACH);
+            }
             break;
         }
     }
@@ -365,6 +386,7 @@ struct PlateBalance {
     double top_u_max = 0, top_p_min = 0, top_p_max = 0;   // along the top: largest u, extreme p / p_inf
     double out_u_max = 0, out_p_min = 0, out_p_max = 0;   // along the outflow
     double in_u_min = 0, in_p_max = 0;                     // along the inflow: smallest u, largest p / p_inf
+    double in_total_max = 0;  // along the inflow: the largest total pressure excess (total_pressure_excess)
     double H_max = 0;         // largest |H / H_inf - 1| of the total enthalpy (E + p) / rho off the wall
     double sum(std::size_t k) const {
         double s = 0;
@@ -431,6 +453,8 @@ inline PlateBalance plate_balance(const FlatPlateCase& c, const std::string& dum
     for (const auto& [y, n] : in) {
         b.in_u_min = std::min(b.in_u_min, n->U[1] / n->U[0]);
         b.in_p_max = std::max(b.in_p_max, pressure(n->U) / p_inf);
+        const PlatePoint q = plate_point(*n, M);
+        b.in_total_max = std::max(b.in_total_max, total_pressure_excess(q.rho, q.u, q.v, q.T, M));
     }
     for (const auto& [y, n] : out) {
         b.out_u_max = std::max(b.out_u_max, n->U[1] / n->U[0]);
