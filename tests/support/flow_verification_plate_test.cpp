@@ -131,4 +131,24 @@ TEST(PlateBalance, CharacteristicsSplitTheNormalFlux) {
     for (double f : incoming_flux(fast, UINF, 1, 0)) EXPECT_EQ(f, 0);
 }
 
+// The total pressure's excess: nothing for the free stream, nor for the gas brought to rest
+// from it isentropically (temperature 1 + (GAMMA - 1) M^2 / 2, density its 1/(GAMMA - 1)-th
+// power); at low Mach number the incompressible Bernoulli sum dp + rho u du, in units of the
+// dynamic pressure 1/2.
+TEST(PlateBalance, TotalPressureExcess) {
+    using test::verify::total_pressure_excess;
+    const double g = test::verify::kGamma;
+    for (double M : {0.3, 0.8, 2.0}) {
+        EXPECT_NEAR(total_pressure_excess(1, 1, 0, 1, M), 0, 1e-12) << M;
+        EXPECT_NEAR(total_pressure_excess(1, 0.6, 0.8, 1, M), 0, 1e-12) << M;  // the direction does not count
+        const double T0 = 1 + (g - 1) / 2 * M * M;
+        EXPECT_NEAR(total_pressure_excess(std::pow(T0, 1 / (g - 1)), 0, 0, T0, M), 0, 1e-12) << M;
+    }
+    // Mach 0.01: the pressure up by dp (rho U^2 = 1; p = rho T / (GAMMA M^2), here raised through
+    // rho at constant T) and the speed down by du give Bernoulli's (dp + ((1 - du)^2 - 1) / 2) / (1/2).
+    const double M = 0.01, dp = 1e-3, du = 2e-3;
+    const double rho = 1 + dp * g * M * M;
+    EXPECT_NEAR(total_pressure_excess(rho, 1 - du, 0, 1, M), 2 * dp + (1 - du) * (1 - du) - 1, 1e-6);
+}
+
 }  // namespace flow_verification_plate_test
