@@ -6,37 +6,25 @@
 
 namespace gutil {
 
-namespace {
-
-// NEL 0 names no element; a negative NEL (the key of an infinite element) is named by the
-// positive switch -NEL.
-bool switch_on(int s, int NEL) { return s == 1 || (NEL != 0 && s == -NEL); }
-
-}  // namespace
-
-Trace::Trace(RoutineKey ROUTINE, std::string_view NAME, int NEL)
-    : name_(NAME), on_(switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
-
 Trace::Trace(std::string_view ROUTINE, std::string_view NAME, int NEL)
-    : name_(NAME), on_(switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
+    : name_(NAME), on_(trace_detail::switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
 
-Trace Trace::word(int IWORD, std::string_view NAME, int NEL) { return Trace(Decided{}, NAME, switch_on(cdbg.IPRINT(IWORD), NEL)); }
+Trace Trace::word(int IWORD, std::string_view NAME, int NEL) {
+    return Trace(Decided{}, NAME, trace_detail::switch_on(cdbg.IPRINT(IWORD), NEL));
+}
 
 Trace Trace::when(std::string_view NAME, bool ON) { return Trace(Decided{}, NAME, ON); }
 
-const Trace& Trace::value(std::string_view VNAME, int v) const {
-    if (on_) dbgprint(1, name_, VNAME, &v, nullptr, 1, 1, 1, 1, 1, 0);
-    return *this;
+void Trace::print_value(std::string_view VNAME, int v) const {
+    dbgprint(1, name_, VNAME, &v, nullptr, 1, 1, 1, 1, 1, 0);
 }
 
-const Trace& Trace::value(std::string_view VNAME, double v) const {
-    if (on_) dbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
-    return *this;
+void Trace::print_value(std::string_view VNAME, double v) const {
+    dbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
 }
 
-const Trace& Trace::value(std::string_view VNAME, std::complex<double> v) const {
-    if (on_) zbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
-    return *this;
+void Trace::print_value(std::string_view VNAME, std::complex<double> v) const {
+    zbgprint(2, name_, VNAME, nullptr, &v, 1, 1, 1, 1, 1, 0);
 }
 
 // dbgprint's first index runs over rows, its second over columns; a single element is
@@ -57,14 +45,8 @@ void Trace::print(std::string_view VNAME, const std::complex<double>* ARR, int L
     zbgprint(2, name_, VNAME, nullptr, ARR, LD, I1, I2, J1, J2, 0);
 }
 
-const Trace& Trace::line(std::string_view LINE) const {
-    if (on_) rt::term_write(LINE);
-    return *this;
-}
+void Trace::write_line(std::string_view LINE) const { rt::term_write(LINE); }
 
-const Trace& Trace::stop() const {
-    if (on_) breakpoint_loop();
-    return *this;
-}
+void Trace::enter_loop() const { breakpoint_loop(); }
 
 }  // namespace gutil

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "gutil/dbg.hpp"
 #include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
@@ -27,6 +28,9 @@
 namespace gutil {
 
 namespace trace_detail {
+// Whether switch word S turns a trace on: 1, or -NEL for an element NEL != 0 (a negative NEL,
+// the key of an infinite element, is named by the positive switch -NEL).
+inline bool switch_on(int s, int NEL) { return s == 1 || (NEL != 0 && s == -NEL); }
 template <class C>
 inline constexpr bool is_view = false;
 template <class T>
@@ -43,7 +47,10 @@ class Trace {
 public:
     // Routine ROUTINE (its registration key) printing under NAME: on when its switch is 1, or
     // -NEL for NEL != 0 (the element the routine works on).
-    Trace(RoutineKey ROUTINE, std::string_view NAME, int NEL = 0);
+    // Made on every call of the routine: inline, so that a trace that is off costs the look at
+    // the slot table and the switch word, no call.
+    Trace(RoutineKey ROUTINE, std::string_view NAME, int NEL = 0)
+        : name_(NAME), on_(trace_detail::switch_on(cdbg.IPRINT(dbgslot(ROUTINE, NAME) + 12), NEL)) {}
 
     // The same for a routine whose key is a text (its slot is then looked up by that text on
     // every call: a routine that traces often names its key with gutil::routine<"name">).
@@ -61,9 +68,18 @@ public:
     std::string_view name() const { return name_; }
 
     // One value: " NAME    :VNAME          = value".
-    const Trace& value(std::string_view VNAME, int v) const;
-    const Trace& value(std::string_view VNAME, double v) const;
-    const Trace& value(std::string_view VNAME, std::complex<double> v) const;
+    const Trace& value(std::string_view VNAME, int v) const {
+        if (on_) print_value(VNAME, v);
+        return *this;
+    }
+    const Trace& value(std::string_view VNAME, double v) const {
+        if (on_) print_value(VNAME, v);
+        return *this;
+    }
+    const Trace& value(std::string_view VNAME, std::complex<double> v) const {
+        if (on_) print_value(VNAME, v);
+        return *this;
+    }
 
     // Elements I1..I2 of a vector: " NAME    :VNAME   (   i)= value". A single element
     // prints as a value.
@@ -120,7 +136,10 @@ public:
     }
 
     // One line of text on the terminal, as it stands (a heading or a note between the values).
-    const Trace& line(std::string_view LINE) const;
+    const Trace& line(std::string_view LINE) const {
+        if (on_) write_line(LINE);
+        return *this;
+    }
     // One free-format line of ITEMS (rt::fmt::free): say("AFTER SIDE IS=", 3) writes
     // " AFTER SIDE IS= 3". The items are formatted only when the trace is on.
     template <class... T>
@@ -130,12 +149,20 @@ public:
     }
 
     // The breakpoint command loop, when the trace is on.
-    const Trace& stop() const;
+    const Trace& stop() const {
+        if (on_) enter_loop();
+        return *this;
+    }
 
 private:
     struct Decided {};
     Trace(Decided, std::string_view NAME, bool ON) : name_(NAME), on_(ON) {}
 
+    void write_line(std::string_view LINE) const;
+    void enter_loop() const;
+    void print_value(std::string_view VNAME, int v) const;
+    void print_value(std::string_view VNAME, double v) const;
+    void print_value(std::string_view VNAME, std::complex<double> v) const;
     // ARR addressed with leading dimension LD from its element (1, 1); rows I1..I2, columns
     // J1..J2 (a single element prints as a value).
     void print(std::string_view VNAME, const int* ARR, int LD, int I1, int I2, int J1, int J2) const;
