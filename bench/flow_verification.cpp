@@ -180,23 +180,21 @@ int main(int argc, char** argv) {
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
-    if (wanted("ramp3")) {
-        // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
+    // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
+    const auto ramp3 = [] {
         test::verify::ObliqueRamp c;
         c.M = 3;
         c.THETA = 15 * std::numbers::pi / 180;
         c.CFL = 1;  // at CFL 2 the start breaks down (negative pressure) on N = 10
-        status |= flow_bench::run_oblique(largest, c, false);
-    }
+        return c;
+    };
+    if (wanted("ramp3")) status |= flow_bench::run_oblique(largest, ramp3(), false);
     // The same ramp with the residual-based viscosity, which vanishes where the steady flow is
     // smooth: the Lapidus viscosity above follows the velocity's gradients, which stay along the
     // wall's first row behind the shock's foot, and diffuses the total energy there, not the
     // total enthalpy.
     if (cases.count("ramp3-residual") > 0) {
-        test::verify::ObliqueRamp c;
-        c.M = 3;
-        c.THETA = 15 * std::numbers::pi / 180;
-        c.CFL = 1;
+        auto c = ramp3();
         c.VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";
         status |= flow_bench::run_oblique(largest, c, false);
     }
