@@ -2,13 +2,14 @@
 // it replaces and checked as it is read (table sizes, counts and table words within their
 // tables and in agreement with what was read, the nicknames and the nodes they name, the walk
 // of the stored tree, the free chains, TIME, DT and every value finite, the densities at the
-// vertices those of a gas, the end of the file); only a file read whole and sound is put in
-// place. Locations are handed out afresh in walk order, so two dumps of one mesh read into
-// one numbering.
+// vertices those of a gas, the end of the file, a DT that gives a finite rate of change, the
+// initial mesh of the data base); only a file read whole and sound is put in place. Locations
+// are handed out afresh in walk order, so two dumps of one mesh read into one numbering.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,75 @@ Dumpin3Kind dumpin3_kind(int j) { return j <= 4 ? Dumpin3Kind::vertex : j <= 8 ?
 int dumpin3_chain_length(Dumpin3Kind K, int P) {
     if (K == Dumpin3Kind::vertex) return 1;
     return std::max(1, K == Dumpin3Kind::side ? P - 1 : (P - 1) * (P - 1));
+}
+
+// Two coordinates are one place to the digits a dump keeps: 14 significant digits of the text
+// form (half a unit of the 14th digit is at most 5E-14 of the value).
+bool dumpin3_same_place(double a, double b) { return a == b || std::fabs(a - b) <= 1e-13 * std::max(std::fabs(a), std::fabs(b)); }
+
+// The node at vertex J (1 to 4) of element NEL of the tree TREE with the nickname rows ELEM, of
+// an active element or not: an element holds each vertex of its father at the same position,
+// and the vertex lies in the son on its side of the cut (split type 2 cuts across xi, into the
+// sons of vertices 1, 4 and 2, 3; the others across eta, into those of 1, 2 and 3, 4). 0 when
+// the vertex names no node.
+int dumpin3_vertex(int nrelin, const Ctree& TREE, const Celem& ELEM, int NEL, int J) {
+    int row = NEL;
+    for (int depth = 0; depth <= kMaxTre; ++depth) {
+        int first = 0;
+        if (NEL <= nrelin) {
+            first = TREE.nrson(NEL);
+        } else {
+            const int F = (NEL - nrelin - 1) / 2 + 1, son = NEL - nrelin - 2 * (F - 1);
+            first = TREE.family(son + 1, F);
+            if (son == 2) row = nrelin + F;
+        }
+        if (first == 0) return row >= 1 && row <= kMaxElements ? std::max(0, ELEM.nick(J, row) / 100) : 0;
+        const int F = (first - nrelin - 1) / 2 + 1;
+        if (F < 1 || F > kMaxTre) return 0;
+        const bool second = TREE.family(4, F) == 2 ? (J == 2 || J == 3) : J >= 3;
+        NEL = first + (second ? 1 : 0);
+    }
+    return 0;
+}
+
+// A node of the stage lies where the data base has it, to the dump's digits. Empty when it does,
+// else the difference.
+std::string dumpin3_moved(const Dumpin3Stage& S, int node) {
+    const double x = S.node.XNODE(1, node), y = S.node.XNODE(2, node);
+    const double X = cnode.XNODE(1, node), Y = cnode.XNODE(2, node);
+    if (dumpin3_same_place(x, X) && dumpin3_same_place(y, Y)) return {};
+    return "node " + dumpin3_num(node) + " lies at " + rt::fmt::real(x) + " " + rt::fmt::real(y) + ", in the mesh in memory at " +
+           rt::fmt::real(X) + " " + rt::fmt::real(Y);
+}
+
+// The mesh of the stage is built on the initial mesh of the data base: the same nodes at the
+// corners of each initial element, at the same places. Empty when it is, else the first
+// difference.
+std::string dumpin3_other_initial_mesh(const Dumpin3Stage& S) {
+    for (int k = 1; k <= cdata.nrelin; ++k)
+        for (int j = 1; j <= 4; ++j) {
+            const int stored = dumpin3_vertex(S.data.nrelin, S.tree, S.elem, k, j);
+            const int held = dumpin3_vertex(cdata.nrelin, ctree, celem, k, j);
+            if (stored != held)
+                return "initial element " + dumpin3_num(k) + " has node " + dumpin3_num(stored) + " at vertex " + dumpin3_num(j) +
+                       ", the mesh in memory node " + dumpin3_num(held);
+            if (held < 1 || held > kMaxNodes) continue;
+            if (std::string why = dumpin3_moved(S, held); !why.empty()) return why;
+        }
+    return {};
+}
+
+// DT gives a finite rate of change: that of a unit change and that of the change between the
+// two stored solutions, which a restart's first test measures (DIFFMAX).
+void dumpin3_rate(const Dumpin3Stage& S) {
+    double DIFFMAX = 0;
+    for (const auto& v : S.values)
+        for (std::size_t n = 0; n < static_cast<std::size_t>(S.eqsys.NREQNS); ++n)
+            DIFFMAX = std::max(DIFFMAX, std::fabs(v[2 * n] - v[2 * n + 1]));
+    if (!std::isfinite(DIFFMAX)) throw Dumpin3Content("the change between its two solutions is not a finite number");
+    if (S.DT > 0 && (!std::isfinite(1 / S.DT) || !std::isfinite(DIFFMAX / S.DT)))
+        throw Dumpin3Content("DT = " + rt::fmt::real(S.DT) + " is too small to give a finite rate of change (DIFFMAX = " +
+                             rt::fmt::real(DIFFMAX) + ")");
 }
 
 void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
@@ -269,6 +339,10 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
         S.nu.NU(kMaxDofs) = 0;
     }
     rebuf_end();
+    dumpin3_rate(S);
+    // With a mesh in the data base the dump must be of it: a restart keeps its neighbours.
+    if (cdata.nrelin > 0)
+        if (const std::string why = dumpin3_other_initial_mesh(S); !why.empty()) throw Dumpin3Content(why);
 }
 
 // The mesh of the stage is the mesh in memory: the same active elements in the same order with
@@ -288,14 +362,84 @@ std::string dumpin3_other_mesh(const Dumpin3Stage& S) {
             const int n = S.elem.nick(k, S.rows[e]);
             if (n != celem.nick(k, rows[e])) return "element " + dumpin3_num(order[e]) + " has other nodes";
             if (n < 100) continue;
-            for (int c = 1; c <= 2; ++c) {
-                const double a = S.node.XNODE(c, n / 100), b = cnode.XNODE(c, n / 100);
-                if (std::fabs(a - b) > 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)}))
-                    return "node " + dumpin3_num(n / 100) + " lies elsewhere";
-            }
+            if (std::string why = dumpin3_moved(S, n / 100); !why.empty()) return why;
         }
     if (S.point.NPDOF != cpoint.NPDOF) return "its nodes hold another number of locations";
     return {};
+}
+
+// Opens the dump PATH on UNIT for reading, as text or in direct access.
+bool dumpin3_open(int unit, const std::string& path, bool text, std::string& err) {
+    rt::OpenSpec spec;
+    spec.path = path;
+    spec.status = rt::Status::old;
+    spec.action = rt::Action::read;
+    spec.caller_reports = true;
+    if (!text) {
+        spec.form = rt::Form::unformatted;
+        spec.access = rt::Access::direct;
+        spec.recl = kDumpRecordBytes;
+    }
+    return rt::units().open(unit, spec, &err);
+}
+
+// How a reading of a dump ended.
+struct Dumpin3Outcome {
+    bool too_large = false;
+    bool content = false;  // the form was read, what it holds was refused
+    std::string why;       // empty: read and sound
+};
+
+Dumpin3Outcome dumpin3_try(Dumpin3Stage& S, int ICU, const gutil::Trace& t, bool same_mesh) {
+    Dumpin3Outcome o;
+    try {
+        dumpin3_items(S, ICU, t);
+        if (same_mesh) {
+            o.why = dumpin3_other_mesh(S);
+            o.content = true;
+        }
+    } catch (const Dumpin3TooLarge&) {
+        o.too_large = true;
+    } catch (const Dumpin3Content& e) {
+        o.why = e.what();
+        o.content = true;
+    } catch (const DumpError& e) {
+        o.why = e.what();
+    }
+    return o;
+}
+
+// Whether PATH reads as a flow dump of the other form than the one asked for (what it holds
+// may still be refused): the hint of a dump that cannot be read.
+bool dumpin3_other_form(int ICU, int unit, const std::string& path) {
+    const int asked = ciunfor.IUNFOR;
+    const bool text = asked != 1;
+    std::string err;
+    if (!dumpin3_open(unit, path, text, err)) return false;
+    ciunfor.IUNFOR = text ? 1 : 0;
+    auto S = std::make_unique<Dumpin3Stage>();
+    const Dumpin3Outcome o = dumpin3_try(*S, ICU, gutil::Trace::when("DUMPIN3", false), false);
+    ciunfor.IUNFOR = asked;
+    rt::units().close(unit);
+    return !o.too_large && (o.why.empty() || o.content);
+}
+
+// The lines that end a reading of PATH that failed in its form: the reason, then the form that
+// was expected, or what the file is and what reads it.
+[[noreturn]] void dumpin3_unreadable(int ICU, int unit, const std::string& path, const std::string& why) {
+    const bool text = ciunfor.IUNFOR == 1;
+    std::vector<std::string> lines{" ** FLOW DUMP " + path + " CANNOT BE READ: " + why + " **"};
+    if (!dumpin3_other_form(ICU, unit, path)) {
+        lines.emplace_back(text ? " ** A TEXT FLOW DUMP WAS EXPECTED (IUNFOR=1) **" : " ** A DIRECT-ACCESS FLOW DUMP WAS EXPECTED **");
+    } else if (text) {
+        lines.emplace_back(" ** " + path + " IS A DIRECT-ACCESS FLOW DUMP; A TEXT ONE WAS EXPECTED (IUNFOR=1) **");
+        lines.emplace_back(" ** A RESTART WITH IANS=1 AND IUNFOR=0 READS A DIRECT-ACCESS TAPE1 AS IT IS **");
+        lines.emplace_back(" ** A RUN WITH IANS=1 AND IUNFOR=2 CONVERTS A DIRECT-ACCESS TAPE1 INTO A TEXT TAPE2 **");
+    } else {
+        lines.emplace_back(" ** " + path + " IS A TEXT FLOW DUMP; A DIRECT-ACCESS ONE WAS EXPECTED **");
+        lines.emplace_back(" ** A RUN WITH IANS=1 AND IUNFOR=1 CONVERTS A TEXT TAPE1 INTO A DIRECT-ACCESS TAPE2 **");
+    }
+    rt::fail_run(std::span<const std::string>(lines));
 }
 
 // Reads NAME; on success puts the data base in place and returns the stored values. With
@@ -306,42 +450,14 @@ std::vector<std::array<double, 8>> dumpin3_read(int ICU, long ld, std::string_vi
     const int unit = ffld::cinout.IDUMP;
     rt::units().write_line(rt::kTerminalOut, "   *** WARNING ***  NEW VERSION OF DUMPIN !!!");
     if (ICU < 1 || ICU > ld) rt::fail_run(" ** FLOW DUMP " + path + ": ICU = " + dumpin3_num(ICU) + " does not fit the solution arrays **");
-    rt::OpenSpec spec;
-    spec.path = path;
-    spec.status = rt::Status::old;
-    spec.action = rt::Action::read;
-    spec.caller_reports = true;
-    if (ciunfor.IUNFOR != 1) {
-        spec.form = rt::Form::unformatted;
-        spec.access = rt::Access::direct;
-        spec.recl = kDumpRecordBytes;
-    }
     std::string err;
-    if (!rt::units().open(unit, spec, &err)) rt::fail_run(" ** FLOW DUMP " + path + " CANNOT BE READ: " + err + " **");
+    if (!dumpin3_open(unit, path, ciunfor.IUNFOR == 1, err)) rt::fail_run(" ** FLOW DUMP " + path + " CANNOT BE READ: " + err + " **");
     auto S = std::make_unique<Dumpin3Stage>();
-    std::string why;
-    bool too_large = false, content = false;
-    try {
-        dumpin3_items(*S, ICU, t);
-        if (same_mesh) {
-            why = dumpin3_other_mesh(*S);
-            content = true;
-        }
-    } catch (const Dumpin3TooLarge&) {
-        too_large = true;
-    } catch (const Dumpin3Content& e) {
-        why = e.what();
-        content = true;
-    } catch (const DumpError& e) {
-        why = e.what();
-    }
+    const Dumpin3Outcome o = dumpin3_try(*S, ICU, t, same_mesh);
     rt::units().close(unit);
-    if (too_large) rt::fail_run(" THE STORED DATA TOO LARGE - STOP IN DUMPIN");
-    if (!why.empty() && content) rt::fail_run(" ** FLOW DUMP " + path + " REFUSED: " + why + " **");
-    if (!why.empty())
-        rt::fail_run({" ** FLOW DUMP " + path + " CANNOT BE READ: " + why + " **",
-                      std::string(" ** IS IT A FLOW DUMP OF THIS FORM? (IUNFOR = ") + (ciunfor.IUNFOR == 1 ? "1" : "2") +
-                          ") **"});
+    if (o.too_large) rt::fail_run(" THE STORED DATA TOO LARGE - STOP IN DUMPIN");
+    if (!o.why.empty() && o.content) rt::fail_run(" ** FLOW DUMP " + path + " REFUSED: " + o.why + " **");
+    if (!o.why.empty()) dumpin3_unreadable(ICU, unit, path, o.why);
     ceqsys.NREQNS = S->eqsys.NREQNS;
     ceqsys.icoupl = S->eqsys.icoupl;
     csymet = S->symet;

@@ -114,6 +114,10 @@ struct FlowRun {
         rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
     }
 
+    void not_finite(std::string_view figure, double v) {
+        if (!std::isfinite(v)) unsound(" ** " + std::string(figure) + " = " + rt::fmt::real(v) + " IS NOT A FINITE NUMBER **");
+    }
+
     // The end of a branch that did what it was asked.
     [[noreturn]] void done() { ffld::sstop_done(kFlowDriverName); }
 
@@ -302,9 +306,16 @@ void FlowRun::one_step(int NSTEP) {
     int NCOUNT = 0, NELNUM = 0;
     double DIFFMAX = 0, DIFFTOT = 0, DIFFSTRESS = 0, STRESSMAX = 0;
     testcon(UOLD, UNEW, EPSCON, NCOUNT, DIFFMAX, DIFFTOT, NELNUM);
-    flow_driver_values("DIFFMAX,DIFF/DT,NELNUM =", DIFFMAX, DIFFMAX / ctime_.DT, NELNUM);
+    const double RATE = DIFFMAX / ctime_.DT;
+    flow_driver_values("DIFFMAX,DIFF/DT,NELNUM =", DIFFMAX, RATE, NELNUM);
+    // A figure of the step that is not finite (a change that overflows, or over a time step so
+    // small that its rate does) is no convergence: the step stops as an unsound state does.
+    not_finite("DIFFMAX", DIFFMAX);
+    not_finite("DIFF/DT", RATE);
     testcons(UNEW, DIFFSTRESS, STRESSMAX);
     flow_driver_values("DIFFSTRESS, STRESSMAX = ", DIFFSTRESS, STRESSMAX);
+    not_finite("DIFFSTRESS", DIFFSTRESS);
+    not_finite("STRESSMAX", STRESSMAX);
     // Convergence is reported, never acted on: the block runs to its end.
     if (NCOUNT == 0) flow_driver_values("PROBLEM CONVERGED, DIFFMAX,NOTIMEST= ", DIFFMAX, NSTEP);
     if (dump_switch == 1) {
