@@ -65,6 +65,17 @@ void physical_state() {
     }
 }
 
+// A data base without a mesh, as a conversion run may have it: the reader has nothing to compare
+// the dump with, and everything it holds afterwards comes from the file.
+void forget_mesh() {
+    cdata = {};
+    ctree = {};
+    celem = {};
+    cnode = {};
+    cnu = {};
+    cpoint = {};
+}
+
 // An L refined at random, node orders up to 8: hanging vertices, constrained mid-sides of
 // every order, anisotropic families; different random values in UOLD and UNEW everywhere.
 test::BostraMesh flow_state(std::uint32_t seed) {
@@ -162,7 +173,7 @@ TEST_P(FlowRoundTrip, TheStateComesBackRenumberedAndASecondPassIsCanonical) {
     cuold = {};
     cunew = {};
     ctime_ = {};
-    cnode.XNODE = {};
+    forget_mesh();
     in("TAPE1", form);
     EXPECT_NE(said().find(kWarning), std::string::npos);
     EXPECT_EQ(std::memcmp(&cdata, &before.data, sizeof cdata), 0);
@@ -216,7 +227,7 @@ TEST_F(FlowDump, ASharedNodeIsWrittenOnceANodeWithoutLocationsAtEverySlot) {
     EXPECT_EQ(shared_writes, 1);
     EXPECT_EQ(lonely_writes, 2);
     const double x = cnode.XNODE(1, lonely), y = cnode.XNODE(2, lonely);
-    cnode.XNODE(1, lonely) = cnode.XNODE(2, lonely) = 99.0;
+    forget_mesh();
     in("TAPE1", kBinary);
     EXPECT_EQ(cnode.NADRES(lonely), 0);
     EXPECT_EQ(cnode.XNODE(1, lonely), x);
@@ -431,6 +442,16 @@ TEST_F(FlowDump, BadFilesStopTheRunAndChangeNothing) {
         {"random bytes as text", [&] { test::write_file("TAPE2", noise); }, kText, kMaxDofs, "TAPE2"},
         {"text read as direct access", [&] { test::write_file("TAPE2", text); }, kBinary, kMaxDofs, "TAPE2"},
         {"direct access read as text", [&] { test::write_file("TAPE2", bytes); }, kText, kMaxDofs, "TAPE2"},
+        // A DT whose rate of change is not finite: of a unit change, of the stored change.
+        {"DT 5E-324", [&] { write_items("TAPE2", patched(5, 5e-324)); }, kBinary, kMaxDofs,
+         "REFUSED: DT = 5.0E-324 is too small to give a finite rate of change"},
+        {"DT 1E-308 for the stored change", [&] { write_items("TAPE2", patched(5, 1e-308)); }, kBinary, kMaxDofs,
+         "REFUSED: DT = 1.0E-308 is too small to give a finite rate of change"},
+        {"a change that overflows", [&] {
+             auto items = patched(nick1 + 14, 1.7e308);  // UOLD(L, 2), UNEW(L, 2) of the first node
+             items[static_cast<std::size_t>(nick1 + 15)] = -1.7e308;
+             write_items("TAPE2", items);
+         }, kBinary, kMaxDofs, "REFUSED: the change between its two solutions is not a finite number"},
         {"missing", [&] { std::filesystem::remove("TAPE2"); }, kBinary, kMaxDofs, "TAPE2"},
     };
     for (const auto& c : cases) {
@@ -443,6 +464,71 @@ TEST_F(FlowDump, BadFilesStopTheRunAndChangeNothing) {
         EXPECT_NE(said().find(c.message), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists("TAPE2"));  // a reader creates nothing
+}
+
+// With a mesh in the data base a dump is read only when it is built on that mesh's initial
+// elements: the same node at every corner, at the same place to the 14 digits of the text form.
+// A dump of a refined mesh (cuts of both kinds) is read over the initial mesh it came from.
+TEST_F(FlowDump, ADumpMustBeBuiltOnTheInitialMeshInMemory) {
+    auto mesh = test::BostraMesh::lshape(2, {2, 2, 8, 21});
+    mesh.hand_over();
+    const auto initial = std::make_unique<test::DumpSnapshot>();  // what a restart run builds again
+    std::mt19937 rng(21);
+    mesh.refine_randomly(rng, 30);
+    bool cut[3] = {false, false, false};
+    for (int F = 1; F <= kMaxTre; ++F)
+        if (ctree.family(1, F) != 0) cut[ctree.family(4, F) == 2 ? 2 : 1] = true;
+    ASSERT_TRUE(cut[1] && cut[2]);
+    test::fill_dump_values(rng);
+    physical_state();
+    out("TAPE1", kBinary);
+    out("TAPE2", kText);
+    const int NRELEM = cdata.NRELEM;
+    ASSERT_GT(NRELEM, initial->data.NRELEM);
+    auto restore = [&] {
+        cdata = initial->data;
+        ctree = initial->tree;
+        celem = initial->elem;
+        cnode = initial->node;
+        cnu = initial->nu;
+        cpoint = initial->point;
+    };
+    // A corner away from the axes: initial element 4, vertex 3.
+    const int corner = initial->elem.nick(3, 4) / 100, other = initial->elem.nick(1, 4) / 100;
+    const double x = initial->node.XNODE(1, corner), y = initial->node.XNODE(2, corner);
+    ASSERT_TRUE(x != 0 && y != 0 && other != corner);
+    const std::string moved = "REFUSED: node " + std::to_string(corner) + " lies at ";
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // of the mesh in memory
+        std::string said;              // empty: the dump is read
+    };
+    const Case cases[] = {
+        {"the initial mesh", [] {}, ""},
+        {"a corner within the digits", [&] { cnode.XNODE(1, corner) = x * (1 + 3e-15); }, ""},
+        {"a corner moved along x", [&] { cnode.XNODE(1, corner) = x * (1 + 1e-12); }, moved},
+        {"a corner moved along y", [&] { cnode.XNODE(2, corner) = y + 0.25; }, moved},
+        {"another node at a corner", [&] { celem.nick(3, 4) = 100 * other + 1; },
+         "REFUSED: initial element 4 has node " + std::to_string(corner) + " at vertex 3, the mesh in memory node " +
+             std::to_string(other)},
+    };
+    for (const int form : {kBinary, kText})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (form == kText ? ", text" : ", direct access"));
+            restore();
+            c.change();
+            said();
+            const std::string name = form == kText ? "TAPE2" : "TAPE1";
+            if (c.said.empty()) {
+                EXPECT_EQ(test::stop_status([&] { in(name, form); }), -1) << said();
+                EXPECT_EQ(cdata.NRELEM, NRELEM);
+                continue;
+            }
+            const test::DumpSnapshot before;
+            EXPECT_EQ(test::stop_status([&] { in(name, form); }), 1);
+            EXPECT_EQ(test::differences(before, test::DumpSnapshot()), "");
+            EXPECT_NE(said().find(c.said), std::string::npos) << said();
+        }
 }
 
 TEST_F(FlowDump, AFailedWriteKeepsTheEarlierFile) {
