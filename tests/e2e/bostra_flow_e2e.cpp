@@ -881,4 +881,244 @@ TEST(BostraFlow, AWordForANumberIsMissingData) {
         << r.out;
 }
 
+
+namespace {
+
+// Both builds of the flow run read and check the dumps with the same readers.
+struct Program {
+    const char* name;
+    std::string exe;
+};
+std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+
+test::RunResult run_with(const Program& p, const std::string& deck) {
+    test::write_file("decks/ramp.com", deck);
+    return test::run_program(p.exe, "ramp\n", {}, 30);
+}
+
+// The loop's cards for the solver ISOLVER; the iterative one asks for its subdomains (one) and
+// their display at its first step.
+std::string loop_with(int MAXTIME, int ISOLVER, const std::string& EPSCON) {
+    return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=" + EPSCON + "\nISOLVER=" + std::to_string(ISOLVER) +
+           "\nGMRESEPS=1E-6\nIAVE=0\n" + (ISOLVER == 2 ? "K2=1\nL2=1\nIWS=0\n" : "");
+}
+
+// A restart from TAPE1 of MAXTIME steps with the solver ISOLVER and the Courant number CFL (IUPDT
+// 1: a time step from it), EPSCON so large that every step converges, then the menus left.
+std::string restart_cards(int MAXTIME, int ISOLVER, int IUPDT = 0, const std::string& CFL = "0.5") {
+    std::string cards = head(0, 1) + kStepParameters + "IREFIN=0\nEND\nIADAPT=0\nIUPDT=" + std::to_string(IUPDT) + "\n" +
+                        loop_with(MAXTIME, ISOLVER, "1E10") + "END\nMAXTIME=0\n" + kLeave;
+    cards.replace(cards.find("CFL=0.5"), 7, "CFL=" + CFL);
+    return cards;
+}
+
+// The cards that read the dumps and end the run: the conversions (IUNFOR 1 and 2) and the two
+// dumps side by side (IUNFOR 4, its menu left at once).
+std::string convert_cards(int IUNFOR) { return head(IUNFOR, 1) + kStepParameters + kLeave; }
+const std::string kSideBySide = head(4, 1) + "END\n" + kLeave;
+
+// The unit square in 4 x 4 elements: as many initial elements as the ramp, another mesh. Its
+// node 2 lies at (0.25, 0), the ramp's at (0.5, 0).
+const std::string kSquare =
+    "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,5\n0,0,1,0,1,1,0,1\nEND\nEND\nELEMENT\nILOOP=4\nJLOOP=4\n"
+    "LINEAR,1,1,REGION=1\nEND\nBOUNDARY\nBOUNDARY=4\nIJ=1,1,5,1\nBOUNDARY=1\nIJ=5,1,5,5\nIJ=1,5,5,5\nIJ=1,1,1,5\nEND\nEND\n";
+
+// The dumps of two steps of a fresh start on MESH (TAPE1 then holds the second), direct access
+// and text.
+struct Dumps {
+    std::string direct, text;
+};
+Dumps two_steps(const std::string& mesh) {
+    Dumps d;
+    if (run(mesh + fresh(0, 2) + kLeave).status != 0) throw std::runtime_error("the fresh start failed");
+    d.direct = bytes("TAPE1");
+    if (run(mesh + fresh(1, 2) + kLeave).status != 0) throw std::runtime_error("the fresh start failed");
+    d.text = bytes("TAPE1");
+    return d;
+}
+
+// A dump of DUMP's form with item K set to V.
+std::string with_item(const std::string& dump, bool text, long K, double V) {
+    test::write_file("TAPE9", dump);
+    set_dump_item("TAPE9", text, K, V);
+    return bytes("TAPE9");
+}
+
+// A run that reads the dumps TAPE1 and TAPE2 and refuses one: status 1, the lines SAID in
+// order, nothing run from the dumps, both files as they were.
+void expect_refused(const test::RunResult& r, const std::string& tape1, const std::string& tape2,
+                    const std::vector<std::string>& said) {
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, said)) << r.out;
+    EXPECT_FALSE(has(r.out, "INITIAL CONVERGENCE TEST"));
+    EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
+    EXPECT_FALSE(has(r.out, "dumping out"));
+    EXPECT_FALSE(has(r.out, " END.......................................exit"));
+    EXPECT_EQ(bytes("TAPE1"), tape1);
+    EXPECT_EQ(bytes("TAPE2"), tape2);
+}
+
+}  // namespace
+
+// A dump of another mesh than the data base's is refused whole, in both forms, by every reading
+// (restart, conversions, both dumps side by side), with one line naming the first difference: a
+// 4 x 4 square has as many initial elements as the ramp, and a node of the ramp's dump moved by
+// 1E-6 makes another mesh too. The ramp's own dumps, refined or not, restart with either solver.
+TEST(BostraFlowRestart, ADumpOfAnotherMeshIsRefusedInBothFormsByBothPrograms) {
+    test::BostraDir dir(kConfig);
+    const Dumps square = two_steps(kSquare), ramp = two_steps(kMesh);
+    ASSERT_EQ(run(refined_mesh() + fresh(0, 1) + kLeave).status, 0);
+    const std::string refined = bytes("TAPE2");
+    const Dumps moved{with_item(ramp.direct, false, kItemFirstNode, 1e-6), with_item(ramp.text, true, kItemFirstNode, 1e-6)};
+    const std::string square_node = "node 2 lies at 0.25 0.0, in the mesh in memory at 0.5 0.0 **";
+    const std::string moved_node = "node 1 lies at 1.0E-06 0.0, in the mesh in memory at 0.0 0.0 **";
+    struct Case {
+        const char* what;
+        std::string tape1, tape2, cards, refused, said;
+    };
+    const Case cases[] = {
+        {"restart from the square", square.direct, ramp.direct, restart_cards(1, 1), "TAPE1", square_node},
+        {"restart from the moved node", moved.direct, ramp.direct, restart_cards(1, 1), "TAPE1", moved_node},
+        {"the square's text converted", square.text, ramp.direct, convert_cards(1), "TAPE1", square_node},
+        {"the moved node's text converted", moved.text, ramp.direct, convert_cards(1), "TAPE1", moved_node},
+        {"the square converted into text", square.direct, ramp.direct, convert_cards(2), "TAPE1", square_node},
+        {"side by side, the square first", square.direct, ramp.direct, kSideBySide, "TAPE1", square_node},
+        {"side by side, the square second", ramp.direct, square.direct, kSideBySide, "TAPE2", square_node},
+        {"side by side, the moved node second", ramp.direct, moved.direct, kSideBySide, "TAPE2", moved_node},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            test::write_file("TAPE1", c.tape1);
+            test::write_file("TAPE2", c.tape2);
+            const auto r = run_with(p, kMesh + c.cards);
+            const std::string line = " ** FLOW DUMP " + c.refused + " REFUSED: " + c.said;
+            expect_refused(r, c.tape1, c.tape2, {" IANS = 1\n", "\n" + line + "\n"});
+            EXPECT_EQ(count_of(r.out, " REFUSED: "), 1);
+        }
+    // The ramp's dumps, of its initial mesh and of a refinement of it, restart with both solvers.
+    for (const Program& p : programs())
+        for (const int ISOLVER : {1, 2})
+            for (const auto& [what, tape1] : {std::pair{"initial", &ramp.direct}, std::pair{"refined", &refined}}) {
+                SCOPED_TRACE(std::string(p.name) + ", ISOLVER " + std::to_string(ISOLVER) + ", " + what);
+                test::write_file("TAPE1", *tape1);
+                const auto r = run_with(p, kMesh + restart_cards(1, ISOLVER));
+                EXPECT_EQ(r.status, 0) << r.out;
+                EXPECT_TRUE(test::in_order(r.out, {"INITIAL CONVERGENCE TEST", " TIME STEP NUMBER = 1\n", " STORING IN TAPE2\n"}))
+                    << r.out;
+                EXPECT_FALSE(has(r.out, "REFUSED"));
+            }
+}
+
+// A DT so small that the rate of change overflows: a dump holding it is refused with the other
+// impossible values (both forms, every reading), and a step over it (a time step from CFL 1E-320,
+// of a restart or a fresh start, with either solver) stops the run naming DIFF/DT before that
+// state is dumped; "PROBLEM CONVERGED" is never printed for it, though EPSCON takes any change.
+TEST(BostraFlowRestart, ARateOfChangeThatIsNotFiniteIsNeverConvergence) {
+    test::BostraDir dir(kConfig);
+    const Dumps ramp = two_steps(kMesh);
+    const Dumps tiny{with_item(ramp.direct, false, kItemDt, 5e-324), with_item(ramp.text, true, kItemDt, 5e-324)};
+    const std::string said = " ** FLOW DUMP TAPE1 REFUSED: DT = 5.0E-324 is too small to give a finite rate of change (DIFFMAX = ";
+    struct Case {
+        const char* what;
+        std::string tape1, cards;
+    };
+    const Case cases[] = {
+        {"restart", tiny.direct, restart_cards(1, 1)},
+        {"text converted", tiny.text, convert_cards(1)},
+        {"converted into text", tiny.direct, convert_cards(2)},
+        {"side by side", tiny.direct, kSideBySide},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            test::write_file("TAPE1", c.tape1);
+            test::write_file("TAPE2", ramp.direct);
+            expect_refused(run_with(p, kMesh + c.cards), c.tape1, ramp.direct, {" IANS = 1\n", "\n" + said});
+        }
+
+    std::string fresh_tiny = kMesh + head(0, 0) + "INIREF=0\n" + kStepParameters + "END\n" + loop_with(2, 1, "1E10") +
+                             "END\nMAXTIME=0\n" + kLeave;
+    fresh_tiny.replace(fresh_tiny.find("CFL=0.5"), 7, "CFL=1E-320");
+    for (const Program& p : programs())
+        for (const int ISOLVER : {0, 1, 2}) {  // 0: the fresh start
+            SCOPED_TRACE(std::string(p.name) + ", ISOLVER " + std::to_string(ISOLVER));
+            test::write_file("TAPE1", ramp.direct);
+            test::write_file("TAPE2", ramp.direct);
+            const auto r = run_with(p, ISOLVER == 0 ? fresh_tiny : kMesh + restart_cards(2, ISOLVER, 1, "1E-320"));
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {" TIME STEP NUMBER = 1\n", " DIFFMAX,DIFF/DT,NELNUM = ", " Infinity ",
+                                               "\n ** THE FLOW RUN CANNOT GO ON **\n ** DIFF/DT = Infinity IS NOT A FINITE NUMBER **\n"
+                                               " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **\n"}))
+                << r.out;
+            // The time step was positive: the step ran on it.
+            const auto steps = values_after(r.out, " DT, DTOLD =");
+            ASSERT_EQ(steps.size(), 1u) << r.out;
+            EXPECT_GT(steps[0].at(0), 0);
+            EXPECT_LT(steps[0].at(0), 1e-300);
+            EXPECT_FALSE(has(r.out, "PROBLEM CONVERGED"));
+            EXPECT_FALSE(has(r.out, "STORING IN TAPE"));
+            EXPECT_FALSE(has(r.out, "TIME STEP NUMBER = 2"));
+            EXPECT_EQ(bytes("TAPE1"), ramp.direct);
+            EXPECT_EQ(bytes("TAPE2"), ramp.direct);
+        }
+}
+
+// A dump that cannot be read in the form asked for names the form that was expected and, when
+// it is a dump of the other form, says so and names the run that reads or converts it; the hint
+// for a text TAPE1 leads to a restart.
+TEST(BostraFlowRestart, ADumpOfTheOtherFormSaysWhatReadsIt) {
+    test::BostraDir dir(kConfig);
+    const Dumps ramp = two_steps(kMesh);
+    const std::string text_hint =
+        " ** A RUN WITH IANS=1 AND IUNFOR=1 CONVERTS A TEXT TAPE1 INTO A DIRECT-ACCESS TAPE2 **\n";
+    struct Case {
+        const char* what;
+        std::string tape1, tape2, cards;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a text TAPE1 restarted", ramp.text, ramp.direct, restart_cards(1, 1),
+         {" ** FLOW DUMP TAPE1 CANNOT BE READ: it does not begin as a flow dump does **\n",
+          " ** TAPE1 IS A TEXT FLOW DUMP; A DIRECT-ACCESS ONE WAS EXPECTED **\n", text_hint}},
+        {"a text TAPE1 to be converted into text", ramp.text, ramp.direct, convert_cards(2),
+         {" ** FLOW DUMP TAPE1 CANNOT BE READ: ", " ** TAPE1 IS A TEXT FLOW DUMP; A DIRECT-ACCESS ONE WAS EXPECTED **\n",
+          text_hint}},
+        {"a text TAPE2 beside a direct TAPE1", ramp.direct, ramp.text, kSideBySide,
+         {" ** FLOW DUMP TAPE2 CANNOT BE READ: ", " ** TAPE2 IS A TEXT FLOW DUMP; A DIRECT-ACCESS ONE WAS EXPECTED **\n",
+          text_hint}},
+        {"a direct TAPE1 to be converted from text", ramp.direct, ramp.direct, convert_cards(1),
+         {" ** FLOW DUMP TAPE1 CANNOT BE READ: ",
+          " ** TAPE1 IS A DIRECT-ACCESS FLOW DUMP; A TEXT ONE WAS EXPECTED (IUNFOR=1) **\n",
+          " ** A RESTART WITH IANS=1 AND IUNFOR=0 READS A DIRECT-ACCESS TAPE1 AS IT IS **\n",
+          " ** A RUN WITH IANS=1 AND IUNFOR=2 CONVERTS A DIRECT-ACCESS TAPE1 INTO A TEXT TAPE2 **\n"}},
+        {"a direct TAPE1 cut short", ramp.direct.substr(0, 2048 * 3), ramp.direct, restart_cards(1, 1),
+         {" ** FLOW DUMP TAPE1 CANNOT BE READ: the file ends within record 4 **\n",
+          " ** A DIRECT-ACCESS FLOW DUMP WAS EXPECTED **\n"}},
+        {"a text TAPE1 cut short", ramp.text.substr(0, ramp.text.size() / 2), ramp.direct, convert_cards(1),
+         {" ** FLOW DUMP TAPE1 CANNOT BE READ: ", " ** A TEXT FLOW DUMP WAS EXPECTED (IUNFOR=1) **\n"}},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            test::write_file("TAPE1", c.tape1);
+            test::write_file("TAPE2", c.tape2);
+            const auto r = run_with(p, kMesh + c.cards);
+            std::vector<std::string> said{" IANS = 1\n"};
+            said.insert(said.end(), c.said.begin(), c.said.end());
+            expect_refused(r, c.tape1, c.tape2, said);
+            EXPECT_FALSE(has(r.out, "IS IT A FLOW DUMP")) << r.out;
+            EXPECT_FALSE(has(r.out, "(IUNFOR = 2)")) << r.out;
+            EXPECT_EQ(count_of(r.out, " IS A "), c.said.size() > 2 ? 1 : 0) << r.out;
+        }
+    // The hint followed: the conversion, the new TAPE2 renamed, the restart.
+    test::write_file("TAPE1", ramp.text);
+    auto r = run(kMesh + convert_cards(1));
+    ASSERT_EQ(r.status, 0) << r.out;
+    fs::rename("TAPE2", "TAPE1");
+    r = run(kMesh + restart_cards(1, 1));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {"INITIAL CONVERGENCE TEST", " TIME STEP NUMBER = 1\n"})) << r.out;
+}
+
 }  // namespace bostra_flow_e2e
