@@ -102,6 +102,7 @@ int dumpin3_vertex(int nrelin, const Ctree& TREE, const Celem& ELEM, int NEL, in
             first = TREE.nrson(NEL);
         } else {
             const int F = (NEL - nrelin - 1) / 2 + 1, son = NEL - nrelin - 2 * (F - 1);
+            if (F < 1 || F > kMaxTre) return 0;
             first = TREE.family(son + 1, F);
             if (son == 2) row = nrelin + F;
         }

@@ -23,8 +23,13 @@ void dumpout3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string
 // table or not agreeing with what the dump holds, a nickname that names no node or names one
 // otherwise than the elements before it, a node twice in one element, a chain of locations
 // that does not fit its node's order, TIME or DT negative or not finite, a value that is not
-// finite, a density at a vertex below 1.0E-30, or another number of initial elements than the
-// mesh in memory has (the dump keeps that mesh's neighbours).
+// finite, a density at a vertex below 1.0E-30, a change between the two solutions that is not
+// finite or a DT too small to give it (or a unit change) a finite rate. With a mesh in the
+// data base the dump must be built on it (it keeps that mesh's neighbours): the same number of
+// initial elements, the same node at each of their corners, at the same place to the 14 digits
+// of the text form; the first difference is named. A file that cannot be read in the form of
+// IUNFOR is named with the form that was expected, or, when it is a dump of the other form,
+// with what reads or converts it.
 void dumpin3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string_view NAME);
 
 // As dumpin3, but U receives the second value of each stored pair (the writer's UNEW). With
