@@ -7,10 +7,10 @@
 
 namespace xg {
 
-bool display_reachable(std::string& name) {
-    const char* shown = XDisplayName(nullptr);
+bool display_reachable(std::string& name, const char* display_name) {
+    const char* shown = XDisplayName(display_name);
     name = shown != nullptr ? shown : "";
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = XOpenDisplay(display_name);
     if (dpy == nullptr) return false;
     XCloseDisplay(dpy);
     return true;

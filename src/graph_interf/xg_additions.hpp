@@ -7,10 +7,10 @@
 
 namespace xg {
 
-// Whether the display the window would be opened on (DISPLAY) can be reached now: it is
-// opened and closed again. NAME gets the display's name as X names it (empty when DISPLAY is
-// not set).
-bool display_reachable(std::string& name);
+// Whether the display the window would be opened on (DISPLAY_NAME, or DISPLAY when it is
+// null) can be reached now: it is opened and closed again. NAME gets the display's name as X
+// names it (empty when DISPLAY_NAME is null and DISPLAY is not set).
+bool display_reachable(std::string& name, const char* display_name = nullptr);
 
 // Colour INDEX becomes the drawing colour, as xgsetcol does; the intensities are ignored.
 void xgsendcol(const int& index, const int& ir, const int& ib, const int& ig);

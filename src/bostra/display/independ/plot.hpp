@@ -27,8 +27,8 @@ namespace bostra {
 
 // Starts a plot: reads LASER= from the current card (the PostScript device), turns the screen
 // on when the card came from the terminal, opens the window at the first such plot of a
-// COMMAND-mode run, then scales and draws the frame (setscale). quenby's version opens a
-// window at every such plot.
+// COMMAND-mode run (when its display can be opened: screen_ready), then scales and draws the
+// frame (setscale). quenby's version opens a window at every such plot.
 void start1();
 // Ends a plot: finishes and closes the PostScript file; in COMMAND mode with the screen on it
 // writes " endpl: do not close window" (the window stays open until the end of the run).
@@ -43,6 +43,12 @@ void plot_devices();
 // Opens the X window (600 x 450 at 10, 10; on the node of "config.sys" when one is named),
 // sets WSIZE to 450, loads colour map 1 and fills the window with the background.
 void opwind();
+// Whether the window of a plot typed at the terminal in COMMAND mode can be opened. The
+// display opwind would open is tried at the first such plot of the run; when it cannot be
+// opened, one line on the terminal names it, and this plot and every later one turn the
+// screen off (claser word 1): nothing is drawn or waited for on the screen, a PostScript file
+// is written as from a deck, and the run goes on with its status unchanged.
+bool screen_ready();
 // WSIZE becomes the open window's present height (a resize the user made since the last plot
 // included, whether or not an event has reported it); without an open window nothing changes.
 // Every version of start1 calls it before the scaling.

@@ -14,6 +14,7 @@
 #include "ffld/card.hpp"
 #include "graph_interf/xg.hpp"
 #include "graph_interf/xg_additions.hpp"
+#include "runtime/units.hpp"
 
 namespace bostra {
 
@@ -149,14 +150,24 @@ int device::pixel(double v) {
     return static_cast<int>(v);
 }
 
+namespace {
+
+// The display named by "config.sys" (its node, screen 0), or empty for the environment's.
+std::string node_display() {
+    if (display.IDISP != 1) return {};
+    const int L = ffld::lenstr(display.NODE.view(), 12);
+    return std::string(display.NODE.view().substr(0, static_cast<std::size_t>(L))) + ":0";
+}
+
+}  // namespace
+
 void opwind() {
     std::array<std::string, 5> a{field80("Trevan"), field80("-geometry"), field80("=600x450+10+10"), field80(""),
                                  field80("")};
     int narg = 3;
     if (display.IDISP == 1) {
-        const int L = ffld::lenstr(display.NODE.view(), 12);
         a[3] = field80("-display");
-        a[4] = field80(std::string(display.NODE.view().substr(0, static_cast<std::size_t>(L))) + ":0");
+        a[4] = field80(node_display());
         narg = 5;
     }
     xg::xgopw(narg, a[0], a[1], a[2], a[3], a[4], field80(""));
@@ -167,6 +178,22 @@ void opwind() {
     colormap(1);
     // The background, on the screen only.
     device::ddrbox(0, 0, 133, 100, 508);
+}
+
+bool screen_ready() {
+    if (cstart1.NODISP == 0) {
+        const std::string node = node_display();
+        std::string name;
+        const bool reached = xg::display_reachable(name, node.empty() ? nullptr : node.c_str());
+        cstart1.NODISP = reached ? 1 : 2;
+        if (!reached)
+            rt::term_write((name.empty() ? std::string(" NO DISPLAY: DISPLAY IS NOT SET")
+                                         : " NO DISPLAY: UNABLE TO OPEN DISPLAY '" + name + "'") +
+                           " - PLOTS GO TO THEIR LASER= FILES ONLY, NOT TO THE SCREEN");
+    }
+    if (cstart1.NODISP == 1) return true;
+    claser.IDEV(1) = 0;
+    return false;
 }
 
 void take_window_size() {

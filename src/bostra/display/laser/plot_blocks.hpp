@@ -103,8 +103,11 @@ struct Credraw {
 inline Credraw credraw;
 
 // 100 once a plot typed at the terminal in COMMAND mode opened the window in this run.
+// NODISP: whether the window's display could be opened when a plot first wanted it (0 not yet
+// tried, 1 it could, 2 it could not and the terminal was told so).
 struct Cstart1 {
     int IOPENED = 0;
+    int NODISP = 0;
 };
 inline Cstart1 cstart1;
 

@@ -521,26 +521,50 @@ TEST_F(RepaintX, TheLastTitleAndLegendComeBackOnceAProblemIsChosen) {
     EXPECT_EQ(term.output().find("UNAME"), std::string::npos);
 }
 
-TEST(PlotNoDisplay, APlotTypedAtTheTerminalWithoutADisplayEndsTheRun) {
+// A plot typed at the terminal when the display cannot be opened: one line names the display,
+// the screen is turned off for this plot and every later one (no window, no stop), and the
+// menu window's own opening still ends the run.
+TEST(PlotNoDisplay, APlotTypedAtTheTerminalWithoutADisplayGoesOnWithoutTheScreen) {
     const std::string display = test::unused_display();
     const char* saved = std::getenv("DISPLAY");
     const std::string old = saved != nullptr ? saved : "";
     setenv("DISPLAY", display.c_str(), 1);
     xg::glue = xg::Glue{};
     test::reset_window_blocks();
+    bostra::cstart1 = bostra::Cstart1{};
     ffld::cinout.IN = ffld::cinout.ITERM;
     bostra::cmode.MODE = 0;
     ASSERT_EQ(test::parse_card("PLOT"), 0);
     bostra::cxmin = {0, 1, 0, 1};
+    const double wsize = bostra::wsize.WSIZE;
+    {
+        rt::TerminalRedirect term;
+        testing::internal::CaptureStderr();
+        for (int plot = 1; plot <= 2; ++plot) {
+            SCOPED_TRACE(plot);
+            EXPECT_EQ(test::stop_status([] {
+                          bostra::start1();
+                          bostra::endpl();
+                          bostra::closew();
+                      }),
+                      -1);
+            EXPECT_EQ(bostra::claser.IDEV(1), 0);
+            EXPECT_EQ(bostra::cxwind.IOPEN, 0);
+            EXPECT_EQ(bostra::wsize.WSIZE, wsize);  // the drawing size of a deck's plot
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(term.output(), " NO DISPLAY: UNABLE TO OPEN DISPLAY '" + display +
+                                     "' - PLOTS GO TO THEIR LASER= FILES ONLY, NOT TO THE SCREEN\n");
+    }
+    // The menu window needs its display.
     testing::internal::CaptureStderr();
-    const int status = test::stop_status([] { bostra::start1(); });
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "Trevan:  unable to open display '" + display + "'\n");
+    EXPECT_EQ(test::stop_status([] { bostra::opwind(); }), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trevan:  unable to open display '" + display + "'\n");
     if (old.empty())
         unsetenv("DISPLAY");
     else
         setenv("DISPLAY", old.c_str(), 1);
+    bostra::cstart1 = bostra::Cstart1{};
     test::reset_window_blocks();
 }
 
