@@ -361,18 +361,28 @@ TEST_F(ResizeX, TheMenuWindowFollowsAResize) {
         EXPECT_EQ(at(132.5, 99), test::kGrey12) << "its top";
     };
     expect_layout(450);
+    // The DUMP menu is shown (SAVE in row 2, RECOVER in row 3, FILE in row 4), and a plot drawn.
+    ffld::iodati.INDENT = 1;
+    bostra::drmenu(35);
     resize_test_plot("");
     expect_whole_plot(450);
     int kind = -1;
     char key = 0;
     std::array<int, 2> pos{};
-    // Larger, reported to the wait (the server sends an exposure too: it repaints again).
+    // Larger, reported to the wait (the server exposes the resized window: it is repainted).
     XResizeWindow(probe, xg::glue.xwindow, 800, 600);
     XSync(probe, False);
     type("q");
     bostra::mlocat(kind, key, pos);
     EXPECT_EQ(bostra::wsize.WSIZE, 600);
     expect_layout(600);
+    // The menu's buttons are where the new size puts them (the heading DUMP in column 2, row
+    // 1), and a click on one there picks it.
+    const auto at600 = [](double p) { return static_cast<int>(p * 6); };
+    EXPECT_EQ(rgb(at600(125.8), 600 - at600(84.5)), (Rgb{180, 129, 129}));
+    click_pixel(at600(121.5), 600 - at600(87.5 - 3 * 4), 2);
+    type("\r");
+    EXPECT_EQ(command(35), "FILE");
     // Smaller, which exposes nothing.
     XResizeWindow(probe, xg::glue.xwindow, 480, 360);
     XSync(probe, False);
