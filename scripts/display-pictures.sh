@@ -18,8 +18,9 @@ rm -f "$run"/*.png
 mkdir -p "$run/decks" "$run/DECKS" "$run/data" "$run/print"
 cd "$run"
 status=0
-# The project's name, and answers for the halts a plot may make after it draws.
-printf 'gallery\ngo\ngo\ngo\ngo\n' | "$top/build/src/bostra/bostra" >gallery.log 2>&1 || status=$?
+# The project's name is all the terminal says: the pause after each curve of DRPLOT finds the
+# end of the input and goes on.
+echo gallery | "$top/build/src/bostra/bostra" >gallery.log 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   echo "bostra ended with status $status; its output is in $run/gallery.log" >&2
   exit 1

@@ -103,8 +103,19 @@ void xg_draw_fill_rectangle(int xl, int yl, int xu, int yu) {
 
 void xg_set_clip(int xl, int yl, int xu, int yu) {
     if (!is_open()) return;
+    glue.clipped = true;
+    glue.clip = {xl, yl, xu, yu};
     XRectangle r = x_rectangle(xl, yl, xu, yu);
     XSetClipRectangles(glue.dpy, glue.gc, 0, 0, &r, 1, YXBanded);
+}
+
+void set_window_size(int width, int height) {
+    const bool moved = height != glue.window_height;
+    glue.window_width = width;
+    glue.window_height = height;
+    // X keeps the clip rectangle where it was from the top; the callers' rectangle is measured
+    // from the bottom.
+    if (moved && glue.clipped) xg_set_clip(glue.clip[0], glue.clip[1], glue.clip[2], glue.clip[3]);
 }
 
 }  // namespace xg

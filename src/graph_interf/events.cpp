@@ -88,8 +88,9 @@ bool translate(XEvent& ev, int& ev_type, int& ev_val, int& ev_x, int& ev_y) {
         case ConfigureNotify:
             ev_type = kConfigure;
             ev_val = 0;
-            ev_x = glue.window_width = ev.xconfigure.width;
-            ev_y = glue.window_height = ev.xconfigure.height;
+            set_window_size(ev.xconfigure.width, ev.xconfigure.height);
+            ev_x = glue.window_width;
+            ev_y = glue.window_height;
             return true;
         case Expose:
             if (rt::profile().window.expose_as_graphics) {

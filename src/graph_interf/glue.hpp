@@ -34,8 +34,16 @@ struct Glue {
     int textloc_x = 0;            // text position in window pixels (already flipped)
     int textloc_y = 0;
     int shift = 0;                // modifier bits (low 4 of the X state) of the last key or button event
+    // The clip rectangle as the callers gave it (corners xl, yl, xu, yu, y from the bottom),
+    // kept so that it stays at the same place from the bottom when the window's height changes.
+    bool clipped = false;
+    std::array<int, 4> clip{};
 };
 inline Glue glue;
+
+// The window's size as the server reports it. Every y of the callers is measured from the
+// bottom of the window, so a clip rectangle in force is set again for the new height.
+void set_window_size(int width, int height);
 
 // Writes the usage line on standard error and ends the run with status 1.
 [[noreturn]] void usage();

@@ -129,6 +129,8 @@ void xg_open_window(int argc, char** argv) {
     hints.min_height = 100;
     glue.window_width = hints.width;
     glue.window_height = hints.height;
+    // The new window's drawing context clips nothing.
+    glue.clipped = false;
 
     glue.xwindow = XCreateSimpleWindow(dpy, RootWindow(dpy, glue.screen), hints.x, hints.y,
                                        static_cast<unsigned>(hints.width), static_cast<unsigned>(hints.height),

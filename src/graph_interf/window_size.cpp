@@ -17,8 +17,7 @@ void xgwinsize(int& width, int& height) {
     unsigned depth = 0;
     if (XGetGeometry(glue.dpy, glue.xwindow, &root, &x, &y, &w, &h, &border, &depth) == 0) return;
     // The glue's y flip follows the size too, also when no event has told it yet.
-    glue.window_width = static_cast<int>(w);
-    glue.window_height = static_cast<int>(h);
+    set_window_size(static_cast<int>(w), static_cast<int>(h));
     width = glue.window_width;
     height = glue.window_height;
 }

@@ -18,7 +18,10 @@ std::string read_terminal_or_stop() {
 
 void halt_any(std::string_view prompt) {
     term_write(prompt);
-    (void)read_terminal_or_stop();
+    // Any line would do, so the end of the input is as good as one: nothing is left to wait
+    // for. The end stays: a later read that needs an answer meets it and ends the run.
+    std::string line;
+    (void)term_read(line);
 }
 
 void halt_pause() { halt_any(profile().pause_prompt); }

@@ -1,6 +1,7 @@
 // Halts that wait for the user at the terminal. End of the terminal's input (a script that
-// ran out, a run without standard input) never makes a program wait or loop: it ends the
-// run with a message and status 1.
+// ran out, a run without standard input) never makes a program wait or loop: a pause, which
+// any line ends, has nothing left to wait for and goes on; a halt whose answer decides, and
+// every other read that needs an answer, ends the run with a message and status 1.
 #pragma once
 
 #include <string>
@@ -15,11 +16,13 @@ inline constexpr std::string_view kEndOfTerminalInput = " *** END OF TERMINAL IN
 // run with status 1.
 std::string read_terminal_or_stop();
 
-// Writes PROMPT and waits for one line, whatever it holds.
+// Writes PROMPT and waits for one line, whatever it holds. At the end of the terminal's
+// input the run goes on as if a line had been typed (the next read that needs an answer
+// still ends the run).
 void halt_any(std::string_view prompt);
 
 // The program's pause: writes its pause prompt (profile().pause_prompt) and waits for one
-// line, whatever it holds.
+// line, whatever it holds; goes on at the end of the terminal's input, as halt_any does.
 void halt_pause();
 
 // Writes PROMPT and waits for an answer: "go" (any case, blanks ignored) resumes the run,

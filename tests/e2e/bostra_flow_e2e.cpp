@@ -196,6 +196,31 @@ TEST(BostraFlow, FreshStartAsksInOrderAndRunsBlocksOfSteps) {
     EXPECT_TRUE(fs::exists("TAPE2"));
 }
 
+// The pause after the refused adaptation reads the terminal; with the terminal's input at its
+// end (only the project's name given) it goes on, in both builds: the deck ends the run
+// normally. Refused three times and then handed to the terminal (@), the menu finds the end of
+// the input and ends the run with status 1: the pauses never loop.
+TEST(BostraFlow, ThePauseAtTheEndOfTheTerminalsInputGoesOnAndTheMenuThenEndsTheRun) {
+    test::BostraDir dir(kConfig);
+    const std::string start = kMesh + head(1, 0) + "INIREF=0\n" + kStepParameters;
+    for (const std::string& exe : {test::bostra_exe(), test::quenby_exe()}) {
+        SCOPED_TRACE(exe);
+        test::write_file("decks/ramp.com", start + "ADAPTH\nEND\n" + loop(0) + "END\nMAXTIME=0\n" + kLeave);
+        auto r = test::run_program(exe, "ramp\n", {}, 30);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" you cannot adapt: must SOLVE first!", "pause - type anything", " type @"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+
+        test::write_file("decks/ramp.com", start + "ADAPTH\nADAPTH\nADAPTH\n@\n");
+        r = test::run_program(exe, "ramp\n", {}, 30);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(test::count_of(r.out, "pause - type anything"), 3) << r.out;
+        EXPECT_TRUE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+    }
+}
+
 TEST(BostraFlow, MaxtimeZeroGoesToTheMenuAndAdaptationNeedsARestart) {
     test::BostraDir dir(kConfig);
     // ADAPTH before any step is refused and waits for a line at the terminal; MAXTIME 0 runs no

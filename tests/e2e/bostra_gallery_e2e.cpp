@@ -2,7 +2,8 @@
 // draws, from the run's post-processing menu, a contour map, a 3-D surface, the momentum
 // arrows, a profile along the wall, the curves of data/xyplot and the flow mesh, each into a
 // file of the print folder. Every file must be there, render, and mark the page; quenby's
-// variant of the deck does the same.
+// variant of the deck does the same. Both run through a pipe that gives the project's name
+// and nothing more.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,10 +29,13 @@ void gallery_run_and_check(const std::string& program, const std::string& projec
     test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=3\n");
     test::write_file("decks/" + project + ".com", deck);
 
-    // The project's name, and answers for the halts a plot may make after it draws.
-    const auto r = test::run_program(program, project + "\ngo\ngo\ngo\ngo\n", {}, 60);
+    // Through a pipe that says only the project's name, as `echo gallery | bostra` does: the
+    // pause after each of DRPLOT's two curves finds the end of the input and goes on.
+    const auto r = test::run_program(program, project + "\n", {}, 60);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 3) << r.out;
+    EXPECT_EQ(test::count_of(r.out, "pause - type anything"), 2) << r.out;
+    EXPECT_FALSE(test::has(r.out, "END OF TERMINAL INPUT")) << r.out;
     for (const char* name : {"pressure", "mach", "vectors", "wall", "xyplot", "flowmesh"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string("print/") + name;

@@ -372,10 +372,13 @@ TEST_F(Evaluator, DumpShowsCompounds) {
     EXPECT_TRUE(has(term.output(), " [ ^" + nn + "  X  |==|  ]\n")) << term.output();
 }
 
-TEST_F(Evaluator, DumpWaitAtEndOfTerminalInputEndsTheRun) {
+// The wait in the listing goes on at the end of the terminal's input; the text's syntax error
+// then ends the run.
+TEST_F(Evaluator, DumpWaitAtEndOfTerminalInputGoesOn) {
     rt::TerminalRedirect term("");
     expect_stop([] { ev("2*-3"); });
-    EXPECT_TRUE(has(term.output(), rt::kEndOfTerminalInput));
+    EXPECT_TRUE(has(term.output(), ":: HIT <CR> TO CONTINUE ::")) << term.output();
+    EXPECT_FALSE(has(term.output(), rt::kEndOfTerminalInput)) << term.output();
 }
 
 // Texts refused with a message; the run goes on and nothing is compiled.

@@ -137,7 +137,9 @@ TEST(Messages, HaltsWaitForTheTerminal) {
         rt::TerminalRedirect term("go\nno\n");
         ffld::help(3);
         EXPECT_EQ(stop_status([] { ffld::help(3); }), 1);
-        EXPECT_EQ(stop_status([] { ffld::pause_(); }), 1);  // end of terminal input
+        // At the end of the terminal's input the pause goes on; the help halt needs its go.
+        EXPECT_EQ(stop_status([] { ffld::pause_(); }), -1);
+        EXPECT_EQ(stop_status([] { ffld::help(3); }), 1);
     }
 }
 

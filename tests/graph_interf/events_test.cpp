@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "graph_interf/xg_additions.hpp"
 #include "graph_interf/xg_fixture.hpp"
 
 #include <X11/XKBlib.h>
@@ -353,6 +354,40 @@ TEST_F(XgEvents, InfoReportsSizesAndEmptiesTheQueue) {
     xg::xginfo(x, y, mxcol, mxx, mxy);
     EXPECT_EQ(x, 800);
     EXPECT_EQ(y, 600);
+}
+
+// The callers' y is measured from the bottom: a clip rectangle in force stays where it was
+// from the bottom when the window's height changes, whether the glue learns the new size from
+// the resize event or from asking the server; a window opened again clips nothing.
+TEST_F(XgEvents, AClipRectangleInForceFollowsTheWindowsHeight) {
+    for (const bool from_event : {true, false}) {
+        SCOPED_TRACE(from_event ? "event" : "round trip");
+        open_for_drawing("=600x450+10+10");
+        xg::xgsetclip(100, 50, 300, 200);
+        XResizeWindow(xg::glue.dpy, xg::glue.xwindow, 800, 600);
+        XSync(xg::glue.dpy, False);
+        if (from_event) {
+            EXPECT_EQ(next(), (Event{4, 0, 800, 600}));
+        } else {
+            int w = 0, h = 0;
+            xg::xgwinsize(w, h);
+            EXPECT_EQ(h, 600);
+        }
+        xg::xgsetcol(1);
+        xg::xgdrfrect(0, 0, 800, 600);
+        const int H = 600;
+        EXPECT_TRUE(lit(150, H - 100));   // inside, 100 from the bottom
+        EXPECT_TRUE(lit(299, H - 199));
+        EXPECT_FALSE(lit(150, H - 210));  // above it
+        EXPECT_FALSE(lit(150, H - 40));   // below it
+        EXPECT_FALSE(lit(310, H - 100));  // right of it
+        xg::xgclosw();
+    }
+    open_for_drawing("=600x450+10+10");
+    xg::xgclosw();
+    open("=300x200");
+    wait_exposed();
+    EXPECT_FALSE(xg::glue.clipped);
 }
 
 TEST_F(XgEvents, FlushSendsTheBufferedDrawing) {

@@ -468,9 +468,10 @@ TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
         EXPECT_EQ(term.output(), "PAUSE\n *** RUN ENDED: THE HALT WAS ANSWERED 'stop', NOT go\n");
     }
     {
+        // The halt whose answer decides needs one: the end of the input ends the run.
         rt::TerminalRedirect term("");
-        EXPECT_EQ(test::stop_status([] { rt::halt_any("pause - type anything"); }), 1);
-        EXPECT_NE(term.output().find("END OF TERMINAL INPUT"), std::string::npos);
+        EXPECT_EQ(test::stop_status([] { rt::halt_go("PAUSE"); }), 1);
+        EXPECT_EQ(term.output(), "PAUSE\n" + std::string(rt::kEndOfTerminalInput) + "\n");
     }
     {
         // The program's pause prompt comes from its profile.
@@ -483,6 +484,28 @@ TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
         EXPECT_EQ(term.output(), "wait here\n");
         rt::cprofile = before;
     }
+}
+
+// A pause that any line ends has nothing to wait for at the end of the terminal's input: it
+// goes on, as many times as it is met, and the end stays for the next read that needs an
+// answer, which still ends the run with status 1.
+TEST(Halt, APauseAtTheEndOfTheInputGoesOnAndTheNextQuestionStops) {
+    const rt::Cprofile before = rt::cprofile;
+    rt::Profile p;
+    p.pause_prompt = "pause - type anything";
+    rt::install_profile(p);
+    for (const char* input : {"", "one line\n", "no line end"}) {
+        SCOPED_TRACE(input);
+        rt::TerminalRedirect term(input);
+        if (input[0] == 'o') rt::halt_any("first");  // takes the one line
+        EXPECT_NO_THROW(rt::halt_any("pause - type anything"));
+        EXPECT_NO_THROW(rt::halt_pause());
+        EXPECT_NO_THROW(rt::halt_any("again"));
+        EXPECT_EQ(test::stop_status([] { (void)rt::read_terminal_or_stop(); }), 1);
+        EXPECT_NE(term.output().find(rt::kEndOfTerminalInput), std::string::npos) << term.output();
+        EXPECT_EQ(test::stop_status([] { rt::halt_go("PAUSE"); }), 1);
+    }
+    rt::cprofile = before;
 }
 
 // The closing report a profile asks for, recorded.

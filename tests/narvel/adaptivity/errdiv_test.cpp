@@ -500,8 +500,10 @@ TEST_F(Errdiv, NeighbourNotFoundPausesAndGoesOn) {
         B += w * len * std::norm(eps * (E1[0] * n.x + E1[1] * n.y) - epsn * (E2[0] * n.x + E2[1] * n.y));
     }
     EXPECT_NEAR(b2, std::sqrt(B / len / std::abs(eps)), 1e-10);
-    // Without an answer at the terminal the pause ends the run.
-    EXPECT_EQ(indicator(son, d2, b2, &out), 1);
+    // Without an answer at the terminal the pause goes on, with the same indicator.
+    double d3 = 0, b3 = 0;
+    EXPECT_EQ(indicator(son, d3, b3, &out), -1);
+    EXPECT_EQ(b3, b2);
 }
 
 }  // namespace

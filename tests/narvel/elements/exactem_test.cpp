@@ -462,8 +462,10 @@ TEST(Exact, SaysItIsADummyAndPauses) {
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.out, " EXACT - DUMMY ROUTINE...\nPAUSE - type anything\n");
     EXPECT_EQ(VALUE, 42.0);
+    // At the end of the terminal's input the pause goes on.
     const Ran eof = run("", [&] { narvel::exact(X, VALUE); });
-    EXPECT_EQ(eof.status, 1);
+    EXPECT_EQ(eof.status, -1);
+    EXPECT_EQ(eof.out, r.out);
 }
 
 }  // namespace

@@ -193,8 +193,11 @@ TEST_F(GeometryPicture, TheEndOfTheTerminalAtAPromptEndsTheRun) {
     auto m = test::two_boxes();
     test::load_model(m);
     out();
+    // The pause after the choice goes on at the end of the input; the next prompt ends the run.
     EXPECT_EQ(run("5\n"), 1);
-    EXPECT_NE(out().find("PAUSE - type anything\n *** END OF TERMINAL INPUT - RUN ENDED ***\n"), std::string::npos);
+    const std::string o = out();
+    EXPECT_TRUE(test::in_order(o, {"PAUSE - type anything\n", "*** END OF TERMINAL INPUT WHILE READING the option"}))
+        << o;
     EXPECT_FALSE(graphmod.allocated());
     // A word where a number is asked for also ends it.
     EXPECT_EQ(run("colour\n"), 1);

@@ -276,12 +276,16 @@ TEST(QuadratureSetup, FaultyRulesAreReportedAndPause) {
             at = found + line.size();
         }
     }
-    // Without an answer at the terminal the pause ends the run.
+    // Without an answer at the terminal the pause goes on.
     narvel::cintr = {};
     narvel::cintr.NPTRI(2) = 3;
     rt::TerminalRedirect term;
     const std::vector<narvel::TriangleOrbit> bad = {{3, 0.3, 0.7, 0.2, 0.2}};
-    EXPECT_THROW(narvel::const_expand_rule(2, bad), rt::RunStop);
+    std::ostringstream err;
+    std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+    EXPECT_NO_THROW(narvel::const_expand_rule(2, bad));
+    std::cerr.rdbuf(old);
+    EXPECT_NE(term.output().find("PAUSE - type anything"), std::string::npos) << term.output();
 }
 
 // More orbit points than a rule can hold are counted and reported, never stored out of bounds.

@@ -346,8 +346,10 @@ TEST(Invmap, ReportsNoConvergenceAndPauses) {
     inverse("trian", {1, 1, 1, 1}, flat, {2.0, 3.0}, 17);
     EXPECT_NE(term.output().find(" invmap: NO CONVERGENCE !!, Nel = 17\nPAUSE - type anything"), std::string::npos)
         << term.output();
+    // At the end of the terminal's input the pause goes on.
     rt::TerminalRedirect none;
-    EXPECT_THROW(inverse("trian", {1, 1, 1, 1}, flat, {2.0, 3.0}, 17), rt::RunStop);
+    EXPECT_NO_THROW(inverse("trian", {1, 1, 1, 1}, flat, {2.0, 3.0}, 17));
+    EXPECT_NE(none.output().find("PAUSE - type anything"), std::string::npos) << none.output();
 }
 
 // A small mesh in the element table: unit squares 1 and 2 side by side, and triangle 3 on top

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bostra/display/independ/config_blocks.hpp"
+#include "bostra/display/independ/device.hpp"
 #include "bostra/display/independ/iwindo.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/display/independ/pltools_blocks.hpp"
@@ -21,8 +22,10 @@ void mlocat(int& KIND, char& ICHAR, std::array<int, 2>& POS) {
         xg::xgnxtev(ev, code, x, y);
         switch (ev) {
             case xg::kConfigure:
-                // The drawing size follows the window's height; nothing is redrawn.
+                // The drawing size follows the window's height, and so does the clip; the
+                // exposure that follows repaints.
                 wsize.WSIZE = static_cast<double>(static_cast<float>(y));
+                follow_window_size();
                 break;
             case xg::kExpose:
                 // The menu window is repainted also before a problem is chosen.
@@ -41,6 +44,13 @@ void mlocat(int& KIND, char& ICHAR, std::array<int, 2>& POS) {
             default: break;  // button presses and graphics exposures
         }
     }
+}
+
+void follow_window_size() {
+    // The clip rectangle of the old size would cut off what lies beyond it. (The window is
+    // created with X's default bit gravity, which forgets its contents at a resize: the server
+    // then exposes it whole, and the repaint of an exposure lays the menu window out again.)
+    device::dclipoff();
 }
 
 void redraws() {

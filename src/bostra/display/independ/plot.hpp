@@ -50,9 +50,13 @@ void opwind();
 // is written as from a deck, and the run goes on with its status unchanged.
 bool screen_ready();
 // WSIZE becomes the open window's present height (a resize the user made since the last plot
-// included, whether or not an event has reported it); without an open window nothing changes.
-// Every version of start1 calls it before the scaling.
+// included, whether or not an event has reported it), and with the screen on the clip
+// rectangle follows it (follow_window_size), so that the plot is drawn whole at that size.
+// Without an open window nothing changes. Every version of start1 calls it before the scaling.
 void take_window_size();
+// After WSIZE changed: the screen's clip rectangle becomes the 4:3 rectangle of the new
+// drawing size (a clip left at the old size would cut off what lies beyond it).
+void follow_window_size();
 // Do nothing.
 void enable();
 void disable();
@@ -141,7 +145,8 @@ int iascii(int KEYSYM, int ISTATE);
 // Waits for the next key press or mouse-button release of the X window. A key gives KIND 1
 // and its character; a released button KIND 0, its pixel position POS (y from the bottom)
 // and the character 104 minus the button number ('g', 'f', 'e' for buttons 1, 2, 3). A
-// resize sets WSIZE to the new height; an exposure in MENU mode repaints the window.
+// resize sets WSIZE to the new height, and the clip follows it (follow_window_size); an
+// exposure in MENU mode repaints the window (X exposes the whole window after a resize).
 void mlocat(int& KIND, char& ICHAR, std::array<int, 2>& POS);
 // Repaints the whole menu window: background, command area with its four lines, menu column,
 // once a problem is chosen the title block and the legend of the last plot again, and the

@@ -201,6 +201,8 @@ void take_window_size() {
     int W = 0, H = 0;
     xg::xgwinsize(W, H);
     if (H > 0) wsize.WSIZE = static_cast<double>(static_cast<float>(H));
+    // A plot read from a deck leaves the screen alone.
+    if (device::screen_on()) follow_window_size();
 }
 
 void closew() {

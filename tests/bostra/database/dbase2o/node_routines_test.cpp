@@ -315,7 +315,7 @@ TEST_F(NodeRoutines, Genod1WritesTheMissingLocationOnTheTerminal) {
 }
 
 // Taking the last free location: the report, the chains, and the operator's pause; the run
-// goes on after a line and ends (status 1) at the end of the terminal's input.
+// goes on after a line, and so at the end of the terminal's input.
 TEST_F(NodeRoutines, Genod1PausesAtTheLastFreeLocation) {
     test::Project p("case1");
     for (const bool answered : {true, false}) {
@@ -332,14 +332,10 @@ TEST_F(NodeRoutines, Genod1PausesAtTheLastFreeLocation) {
         // NU from location 1 to five past the node's last one (8): the vertices' chains, the
         // node's chain 7 -> 8, then the free chain as the hand-over built it.
         EXPECT_TRUE(test::has(out, " NU= 0 0 0 0 0 0 8 0 10 11 12 13 14\n")) << out;
-        if (answered) {
-            EXPECT_EQ(status, -1);
-            EXPECT_EQ(NICK, 703);
-            EXPECT_EQ(cpoint.NPDOF, 0);
-        } else {
-            EXPECT_EQ(status, 1);
-            EXPECT_TRUE(test::has(out, rt::kEndOfTerminalInput)) << out;
-        }
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(NICK, 703);
+        EXPECT_EQ(cpoint.NPDOF, 0);
+        EXPECT_FALSE(test::has(out, rt::kEndOfTerminalInput)) << out;
     }
 }
 

@@ -248,6 +248,165 @@ TEST_F(PlotX, ThePlotAfterAResizeTakesTheWindowsNewSize) {
     bostra::cmode.MODE = 1;
 }
 
+// One plot of the 2 x 1 world window in mode 1 (frame 0 to 100 percent wide, 25 to 93 high)
+// with a legend box below the frame, drawn before the plot clips a fill to its viewport;
+// LASER=NAME writes it to print/<name> too. Every plot ends with the clip off, at the drawing
+// size of its day.
+void resize_test_plot(const std::string& laser) {
+    std::filesystem::create_directory("print");
+    ASSERT_EQ(test::parse_card(laser.empty() ? "PLOT" : "PLOT,LASER=" + laser), 0);
+    bostra::cxmin = {0, 2, 0, 1};
+    bostra::cscale.MODE = 1;
+    bostra::start1();
+    bostra::claser.IDEV(3) = 8;
+    bostra::colormap(1);
+    bostra::mdrbox(10, 5, 30, 15, 4);  // the legend: red, outlined
+    bostra::clipon();
+    const rt::Arr2<double, 2, 4> sq{{0.5, 0.25, 1.5, 0.25, 1.5, 0.75, 0.5, 0.75}};
+    bostra::mfill(4, sq.view(), 6);    // blue
+    bostra::clipoff();
+    rt::TerminalRedirect term;
+    bostra::endpl();
+}
+
+class ResizeX : public PlotX {
+protected:
+    // The whole plot at drawing size H in a window of height H: the frame's four sides black
+    // (within a pixel), the clipped fill blue, the legend box red.
+    void expect_whole_plot(int H);
+};
+
+void ResizeX::expect_whole_plot(int H) {
+    const auto at = [&](int x, int y) { return rgb(x, H - y); };
+    const auto black_near = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (at(x + dx, y + dy) == test::kBlack) return true;
+        return false;
+    };
+    EXPECT_TRUE(black_near(H / 2, static_cast<int>(0.93 * H))) << "top";
+    EXPECT_TRUE(black_near(H / 2, static_cast<int>(0.25 * H))) << "bottom";
+    EXPECT_TRUE(black_near(0, static_cast<int>(0.6 * H))) << "left";
+    EXPECT_TRUE(black_near(H, static_cast<int>(0.6 * H))) << "right";
+    // The world point (1, 0.5) is the middle of the data area.
+    EXPECT_EQ(at(H / 2, static_cast<int>((0.25 + 0.6833333 / 2) * H)), (Rgb{0, 0, 255})) << "fill";
+    EXPECT_EQ(at(H / 5, H / 10), (Rgb{255, 0, 0})) << "legend";
+}
+
+// A plot drawn, then the window resized (larger and smaller, seen by the plot's own look at the
+// window or by the event wait first), then the plot drawn again: the frame, the fill and the
+// legend are whole at the new size, not cut at the old one; and the PostScript of the plot is
+// what the same plot writes with no window at that drawing size.
+TEST_F(ResizeX, AfterAResizeTheNextPlotIsWholeAtTheNewSizeAndItsFileIsUnchanged) {
+    struct Case {
+        unsigned width, height;
+        bool event_first;
+    };
+    bostra::cmode.MODE = 0;
+    bostra::cstart1.IOPENED = 100;
+    resize_test_plot("");
+    expect_whole_plot(450);
+    for (const Case c : {Case{800, 600, false}, Case{480, 360, false}, Case{900, 675, true}, Case{600, 450, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        XResizeWindow(probe, xg::glue.xwindow, c.width, c.height);
+        XSync(probe, False);
+        if (c.event_first) {
+            type("q");
+            int kind = -1;
+            char key = 0;
+            std::array<int, 2> pos{};
+            bostra::mlocat(kind, key, pos);
+            EXPECT_EQ(key, 'q');
+        }
+        // The window is cleared first: what is seen is this plot's.
+        XClearArea(probe, xg::glue.xwindow, 0, 0, 0, 0, False);
+        XSync(probe, False);
+        resize_test_plot("AFTER");
+        const int H = static_cast<int>(c.height);
+        EXPECT_EQ(bostra::wsize.WSIZE, H);
+        expect_whole_plot(H);
+
+        // The same plot with no window at the same drawing size (the files differ in the name
+        // their first line gives).
+        std::string after = test::read_file("print/after");
+        ASSERT_NE(after.find("after"), std::string::npos);
+        after.replace(after.find("after"), 5, "alone");
+        bostra::cxwind.IOPEN = 0;
+        ffld::cinout.IN = 10;
+        resize_test_plot("ALONE");
+        EXPECT_EQ(bostra::claser.IDEV(1), 0);
+        ffld::cinout.IN = ffld::cinout.ITERM;
+        bostra::cxwind.IOPEN = 1;
+        EXPECT_EQ(after, test::read_file("print/alone"));
+    }
+    bostra::cmode.MODE = 1;
+}
+
+// MENU mode: after a resize, larger or smaller, the menu window is laid out again at the new
+// size (the server exposes the resized window, and the wait repaints it), and so after a
+// later exposure; a plot that meets a resize no event has reported yet is drawn whole at the
+// new size, and the wait then lays the window out at it. The command area (2 to 17 percent,
+// white, black border) and the menu column (grey, out to the window's right edge) are where
+// the new size puts them.
+TEST_F(ResizeX, TheMenuWindowFollowsAResize) {
+    const auto expect_layout = [&](int H) {
+        const auto at = [&](double xp, double yp) {
+            return rgb(static_cast<int>(xp * H / 100), H - static_cast<int>(yp * H / 100));
+        };
+        EXPECT_EQ(at(50, 10), test::kWhite) << "command area";
+        EXPECT_EQ(at(50, 17), test::kBlack) << "its top border";
+        EXPECT_EQ(at(50, 2), test::kBlack) << "its bottom border";
+        EXPECT_EQ(at(50, 1), test::kGrey12) << "below it";
+        EXPECT_EQ(at(132.5, 50), test::kGrey12) << "the menu column";
+        EXPECT_EQ(at(132.5, 99), test::kGrey12) << "its top";
+    };
+    expect_layout(450);
+    // The DUMP menu is shown (SAVE in row 2, RECOVER in row 3, FILE in row 4), and a plot drawn.
+    ffld::iodati.INDENT = 1;
+    bostra::drmenu(35);
+    resize_test_plot("");
+    expect_whole_plot(450);
+    int kind = -1;
+    char key = 0;
+    std::array<int, 2> pos{};
+    // Larger, reported to the wait (the server exposes the resized window: it is repainted).
+    XResizeWindow(probe, xg::glue.xwindow, 800, 600);
+    XSync(probe, False);
+    type("q");
+    bostra::mlocat(kind, key, pos);
+    EXPECT_EQ(bostra::wsize.WSIZE, 600);
+    expect_layout(600);
+    // The menu's buttons are where the new size puts them (the heading DUMP in column 2, row
+    // 1), and a click on one there picks it.
+    const auto at600 = [](double p) { return static_cast<int>(p * 6); };
+    EXPECT_EQ(rgb(at600(125.8), 600 - at600(84.5)), (Rgb{180, 129, 129}));
+    click_pixel(at600(121.5), 600 - at600(87.5 - 3 * 4), 2);
+    type("\r");
+    EXPECT_EQ(command(35), "FILE");
+    // Smaller, which exposes nothing.
+    XResizeWindow(probe, xg::glue.xwindow, 480, 360);
+    XSync(probe, False);
+    type("q");
+    bostra::mlocat(kind, key, pos);
+    EXPECT_EQ(bostra::wsize.WSIZE, 360);
+    expect_layout(360);
+    // An exposure at that size.
+    XClearArea(probe, xg::glue.xwindow, 0, 0, 0, 0, True);
+    XSync(probe, False);
+    type("q");
+    bostra::mlocat(kind, key, pos);
+    expect_layout(360);
+    // A resize that only the next plot sees.
+    XResizeWindow(probe, xg::glue.xwindow, 400, 300);
+    XSync(probe, False);
+    resize_test_plot("");
+    EXPECT_EQ(bostra::wsize.WSIZE, 300);
+    expect_whole_plot(300);
+    type("q");
+    bostra::mlocat(kind, key, pos);
+    expect_layout(300);
+}
+
 TEST_F(PlotX, FarPointsAreCutBeforeTheyReachX) {
     bostra::colormap(1);
     bostra::mdrbox(0, 0, 133, 100, -1);

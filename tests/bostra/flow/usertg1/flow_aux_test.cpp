@@ -260,8 +260,10 @@ TEST(Enrich2, SaysSoAndPauses) {
         bostra::enrich2();
         EXPECT_TRUE(test::has(term.output(), " FAKE ENRICH2\n")) << term.output();
     }
+    // At the end of the terminal's input the pause has nothing to wait for: it goes on.
     rt::TerminalRedirect term("");
-    EXPECT_EQ(test::stop_status([] { bostra::enrich2(); }), 1);
+    EXPECT_EQ(test::stop_status([] { bostra::enrich2(); }), -1);
+    EXPECT_TRUE(test::has(term.output(), " FAKE ENRICH2\npause - type anything\n")) << term.output();
 }
 
 }  // namespace flow_aux_test

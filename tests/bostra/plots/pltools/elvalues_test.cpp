@@ -625,9 +625,11 @@ TEST_F(SideWalk, BadInputIsReportedAndFindsNothing) {
     }
     // The same walk with room enough finds the three elements.
     EXPECT_EQ(walk(1, 1, 1, 5, 3, 7).NELS, 3);
+    // With the terminal's input at its end the pause goes on: nothing is found.
     rt::TerminalRedirect term;
-    EXPECT_EQ(test::stop_status([] { walk(1, 7, 1, 5); }), 1);
-    EXPECT_TRUE(test::has(term.output(), "WRONG SIDE NUMBER ON INPUT TO SEARCH1")) << term.output();
+    EXPECT_EQ(walk(1, 7, 1, 5).NELS, 0);
+    EXPECT_TRUE(test::in_order(term.output(), {"WRONG SIDE NUMBER ON INPUT TO SEARCH1", "pause - type anything"}))
+        << term.output();
 }
 
 // nelxy finds the active element of points in a refined rectangle of the plane, and none
