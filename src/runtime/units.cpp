@@ -68,7 +68,6 @@ public:
     bool unreadable = false;  // a line longer than kMaxLine was met (reported once)
     long lines_read = 0;      // sequential formatted: the lines read since the open or rewind
     std::string refusal;      // why the last line read was refused, empty when it was not
-    long refused_lines = 0;   // the lines refused since the open or rewind
     // Direct access: the stream's position after the last record written, when nothing has
     // moved it since (the next record there needs no seek, which would flush the buffer); -1
     // when unknown.
@@ -269,11 +268,6 @@ std::string Units::refusal(int unit) const {
     return u ? u->refusal : std::string();
 }
 
-long Units::refused_lines(int unit) const {
-    const Unit* u = find(unit);
-    return u ? u->refused_lines : 0;
-}
-
 void Units::input_unreadable(Unit& u, int unit) {
     if (u.unreadable) return;
     u.unreadable = true;
@@ -327,7 +321,6 @@ IoStat Units::read_line(int unit, std::string& line) {
                 const std::string name = u.scratch || u.spec.path.empty() ? "UNIT " + std::to_string(unit) : u.spec.path;
                 u.refusal = "LINE " + std::to_string(u.lines_read) + " OF " + name +
                             " HOLDS A CONTROL CHARACTER (CODE " + std::to_string(code) + ")";
-                ++u.refused_lines;
                 line.clear();
                 return IoStat::refused;
             }
@@ -398,7 +391,6 @@ void Units::rewind(int unit) {
     u.next_write = -1;
     u.lines_read = 0;
     u.refusal.clear();
-    u.refused_lines = 0;
     struct stat st {};
     u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
     u.last_write = false;

@@ -98,8 +98,6 @@ public:
     // Why the last line read from UNIT was refused: "LINE 3 OF decks/p.com HOLDS A CONTROL
     // CHARACTER (CODE 0)"; empty when it was not.
     std::string refusal(int unit) const;
-    // The lines of the file on UNIT refused so far (since its open or rewind).
-    long refused_lines(int unit) const;
     // True once a line too long to read was met on UNIT.
     bool unreadable(int unit) const;
     // False when the line could not be written (reported once per unit).

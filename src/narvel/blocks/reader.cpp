@@ -68,6 +68,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
         if (!rt::units().is_open(IN)) end_of_input(IN, rt::IoStat::eof);
+        const bool after_refused = !rt::units().refusal(IN).empty();
         if (const rt::IoStat s = rt::units().read_line(IN, raw); s == rt::IoStat::refused) {
             // A line that is no text is a refused card, as one too long is; the next card
             // comes from the same file. The file was not read as written: the run fails.
@@ -79,9 +80,9 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         } else if (s != rt::IoStat::ok) {
             // The user is at the terminal: when the script of answers runs out, the answers
             // come from there.
-            // After a refused line the script's answers and the questions no longer go
-            // together: the terminal's answers are not read in their place.
-            if (s == rt::IoStat::eof && IN == kDebugUnit && rt::units().refused_lines(IN) > 0)
+            // The script ends on a refused line: the answer it meant to give is lost, and the
+            // terminal's next answer, meant for a later question, is not read in its place.
+            if (s == rt::IoStat::eof && IN == kDebugUnit && after_refused)
                 rt::fail_run("ffldin: END OF files/debug AFTER A REFUSED LINE - RUN ENDED");
             if (s == rt::IoStat::eof && IN == kDebugUnit && cdebug.ITERM != kDebugUnit) {
                 if (cdebug.IN == kDebugUnit) {
