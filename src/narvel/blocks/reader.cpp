@@ -78,12 +78,12 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             IERR = 1;
             return;
         } else if (s != rt::IoStat::ok) {
-            // The user is at the terminal: when the script of answers runs out, the answers
-            // come from there.
             // The script ends on a refused line: the answer it meant to give is lost, and the
             // terminal's next answer, meant for a later question, is not read in its place.
             if (s == rt::IoStat::eof && IN == kDebugUnit && after_refused)
                 rt::fail_run("ffldin: END OF files/debug AFTER A REFUSED LINE - RUN ENDED");
+            // The user is at the terminal: when the script of answers runs out, the answers
+            // come from there.
             if (s == rt::IoStat::eof && IN == kDebugUnit && cdebug.ITERM != kDebugUnit) {
                 if (cdebug.IN == kDebugUnit) {
                     rt::term_write("ffldin: END OF files/debug - THE ANSWERS NOW COME FROM THE TERMINAL");
