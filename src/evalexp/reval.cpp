@@ -23,7 +23,13 @@ void store_rest_of_file(int IN) {
     auto& u = rt::units();
     if (!u.is_open(unit)) return;
     std::string raw;
-    while (u.read_line(unit, raw) == rt::IoStat::ok) {
+    for (rt::IoStat st; (st = u.read_line(unit, raw)) != rt::IoStat::eof && st != rt::IoStat::error;) {
+        if (st == rt::IoStat::refused) {
+            // A line that is no text is refused, as the card reader refuses it.
+            rt::note_failure();
+            ffld::ffldou(0, 2, "** " + u.refusal(unit));
+            continue;
+        }
         std::replace(raw.begin(), raw.end(), '\t', ' ');
         // An expression is never cut: a line beyond the 80 columns is refused.
         if (const std::size_t last = raw.find_last_not_of(' '); last != std::string::npos && last >= 80) {

@@ -16,8 +16,9 @@ std::string too_many_expressions() {
 
 void skip_to_end_of_file(int unit) {
     std::string rest;
-    while (rt::units().read_line(unit, rest) == rt::IoStat::ok) {
-    }
+    // Lines refused for a control character are skipped with the rest.
+    for (rt::IoStat st = rt::IoStat::ok; st == rt::IoStat::ok || st == rt::IoStat::refused;)
+        st = rt::units().read_line(unit, rest);
 }
 
 bool is_end_line(std::string_view line) {

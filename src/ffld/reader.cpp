@@ -43,8 +43,8 @@ struct Physical {
 };
 
 // unreadable: the input cannot be read on (a line too long to read, or read errors that
-// persist).
-enum class Got { line, end, unreadable };
+// persist); refused: a line of a file that holds a control character.
+enum class Got { line, end, unreadable, refused };
 
 // Step 4 of the reader: one line of 80 columns from the current input.
 Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
@@ -67,6 +67,7 @@ Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
                                                 : rt::units().read_line(IN, raw);
             if (s == rt::IoStat::ok) break;
             if (s == rt::IoStat::eof) return Got::end;
+            if (s == rt::IoStat::refused) return Got::refused;
             rt::units().write_line(IOUT, "          ***ERROR READING INPUT FILE");
             // A file that cannot be read on is given up rather than read for ever.
             if (rt::units().unreadable(IN) || ++errors >= 3) return Got::unreadable;
@@ -175,6 +176,22 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                 // An include or EVAL file is abandoned, as if it had ended here.
                 rt::note_failure();
                 rt::units().write_line(rt::kTerminalOut, " *** " + what + " CANNOT BE READ - FILE ABANDONED");
+            }
+            if (g == Got::refused) {
+                if (IN == cinout.ICONF) {
+                    // The configuration is faulty: its reader ends the run saying why.
+                    iodati.NFIELD = 0;
+                    iodatc.WORD(1).clear();
+                    iodati.ITYPE(1) = 0;
+                    IERR = kLineRefused;
+                    return;
+                }
+                // The line is no card: the card it belongs to is refused, as a card too long
+                // is, and the file, which was not read as written, fails the run.
+                rt::note_failure();
+                ffldou(0, 2, "** " + rt::units().refusal(IN));
+                discard = true;
+                break;
             }
             if (g != Got::line) {
                 if (IN == cinout.IINC) {

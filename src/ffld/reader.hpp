@@ -26,7 +26,11 @@ inline Cinclude cinclude;
 // Reads one card. IN is the current input unit (changed when the input moves to another
 // file; the unit table's current input follows it); IOUT the unit for read-error notes;
 // MENU the calling menu (0 for none). IERR is 0 for a card and 1 at the end of input.
+// A line holding a control character is refused: from the configuration file the reader
+// returns at once with IERR = kLineRefused and no field (the unit table's refusal() says
+// why); from any other file it says why, refuses the card and reads on.
 void ffldin(int& IN, int IOUT, int MENU, int& IERR);
+inline constexpr int kLineRefused = 2;
 
 // The INCLUDE command: makes DECKS/<NAME>.INC the input.
 void include(int& IN);

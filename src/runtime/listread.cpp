@@ -10,7 +10,7 @@
 namespace rt {
 
 ListIn::ListIn(int unit)
-    : next_([unit](std::string& line) { return units().read_line(unit, line); }) {
+    : next_([unit](std::string& line) { return units().read_line(unit, line); }), unit_(unit) {
     if (unit == kTerminalIn) units().flush_all();
 }
 
@@ -93,6 +93,7 @@ ReadResult ListIn::token(std::string& tok, bool& quoted) {
         if (!have_line_ || pos_ >= line_.size()) {
             if (!fill()) {
                 if (last_stat_ == IoStat::error) return bad("the input could not be read");
+                if (last_stat_ == IoStat::refused) return ReadResult{IoStat::refused, units().refusal(unit_)};
                 return ReadResult{IoStat::eof, "end of file"};
             }
             if (keep_empty_ && line_.find_first_not_of(" \t\r") == std::string::npos) {

@@ -4,7 +4,8 @@
 // ignored. Accepted: integers; reals such as 1, -2.5, .5, 5., 1.5E3, 1.5d-3; complex
 // numbers as (re,im); words, optionally quoted with ' or ". Refused, with a message: two
 // commas in a row (a missing value), '/', repeat counts such as 3*0, and anything that is
-// not the kind of value asked for.
+// not the kind of value asked for. A line of a file that holds a control character is refused,
+// with the reason the unit table gives (ReadResult::stat refused).
 //
 // A reader may opt in to empty values (keep_empty_values()), for answers where an empty value
 // keeps the value shown: then a comma with no value before it gives an empty value, a '/'
@@ -56,6 +57,7 @@ private:
     ReadResult token(std::string& tok, bool& quoted);
     bool fill();
     std::function<IoStat(std::string&)> next_;
+    int unit_ = -1;  // the unit read, -1 for lines given by a function
     std::string line_;
     std::size_t pos_ = 0;
     bool have_line_ = false;

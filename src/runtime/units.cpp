@@ -66,6 +66,8 @@ public:
     bool last_write = false;  // the last operation was a write (C needs a seek before a read)
     bool failed = false;      // output was lost on this unit (reported once)
     bool unreadable = false;  // a line longer than kMaxLine was met (reported once)
+    long lines_read = 0;      // sequential formatted: the lines read since the open or rewind
+    std::string refusal;      // why the last line read was refused, empty when it was not
     // Direct access: the stream's position after the last record written, when nothing has
     // moved it since (the next record there needs no seek, which would flush the buffer); -1
     // when unknown.
@@ -253,6 +255,19 @@ LineRead read_text_line(GetC getc, std::string& line) {
 
 }  // namespace
 
+int control_character(std::string_view line) {
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 32 && c != '\t' && c != '\r') || c == 127) return c;
+    }
+    return -1;
+}
+
+std::string Units::refusal(int unit) const {
+    const Unit* u = find(unit);
+    return u ? u->refusal : std::string();
+}
+
 void Units::input_unreadable(Unit& u, int unit) {
     if (u.unreadable) return;
     u.unreadable = true;
@@ -288,6 +303,7 @@ IoStat Units::read_line(int unit, std::string& line) {
                 std::fseek(u.f, 0, SEEK_CUR);
                 u.last_write = false;
             }
+            u.refusal.clear();
             const LineRead s = read_text_line([&u] { return std::getc(u.f); }, line);
             if (std::ferror(u.f)) {
                 std::clearerr(u.f);
@@ -299,7 +315,16 @@ IoStat Units::read_line(int unit, std::string& line) {
                 input_unreadable(u, unit);
                 return IoStat::error;
             }
-            return s == LineRead::ok ? IoStat::ok : IoStat::eof;
+            if (s != LineRead::ok) return IoStat::eof;
+            ++u.lines_read;
+            if (const int code = control_character(line); code >= 0) {
+                const std::string name = u.scratch || u.spec.path.empty() ? "UNIT " + std::to_string(unit) : u.spec.path;
+                u.refusal = "LINE " + std::to_string(u.lines_read) + " OF " + name +
+                            " HOLDS A CONTROL CHARACTER (CODE " + std::to_string(code) + ")";
+                line.clear();
+                return IoStat::refused;
+            }
+            return IoStat::ok;
         }
         default: return IoStat::error;
     }
@@ -364,6 +389,8 @@ void Units::rewind(int unit) {
     flush(unit);
     std::rewind(u.f);
     u.next_write = -1;
+    u.lines_read = 0;
+    u.refusal.clear();
     struct stat st {};
     u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
     u.last_write = false;

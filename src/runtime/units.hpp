@@ -15,6 +15,12 @@
 // Input never makes a reader spin: a text line longer than kMaxLine characters (a file that
 // never ends, such as a link to /dev/zero, or one without line ends) is not read on. The
 // file is reported once, by name, as unreadable, and every later read of it is an error.
+//
+// A line of a file holding a control character (a byte below 32 other than tab and carriage
+// return, or DEL) is not text: the read refuses it (IoStat::refused) and the reader says so with
+// refusal(), which names the file, the line and the character's code, then does what it does
+// with any line it refuses. Bytes from 128 up (UTF-8 text) are taken. The terminal's lines are
+// taken as typed.
 #pragma once
 
 #include <cstddef>
@@ -58,7 +64,9 @@ struct OpenSpec {
     std::size_t buffer = 0;
 };
 
-enum class IoStat { ok, eof, error };
+// refused: a line of a file that holds a control character (see refusal()); the next read
+// goes on with the line after it.
+enum class IoStat { ok, eof, error, refused };
 
 // The longest text line a read will take; a longer one makes its file unreadable.
 inline constexpr std::size_t kMaxLine = 65536;
@@ -84,8 +92,12 @@ public:
     std::string path(int unit) const;
 
     // Sequential formatted: one text line without its line end. A line longer than kMaxLine
-    // makes the unit unreadable: error now and for every later read.
+    // makes the unit unreadable: error now and for every later read. A line of a file that
+    // holds a control character is refused (LINE is then empty).
     IoStat read_line(int unit, std::string& line);
+    // Why the last line read from UNIT was refused: "LINE 3 OF decks/p.com HOLDS A CONTROL
+    // CHARACTER (CODE 0)"; empty when it was not.
+    std::string refusal(int unit) const;
     // True once a line too long to read was met on UNIT.
     bool unreadable(int unit) const;
     // False when the line could not be written (reported once per unit).
@@ -140,6 +152,10 @@ private:
     std::ostream* out_;
     bool failed_ = false;
 };
+
+// The code of the first control character of LINE (a byte below 32 other than tab and
+// carriage return, or 127), or -1 when it holds none.
+int control_character(std::string_view line);
 
 // Why the file PATH could not be opened as a file of the unit table: "is a directory", "is a
 // named pipe, not a regular file", ...; empty when PATH is a regular file or does not exist.

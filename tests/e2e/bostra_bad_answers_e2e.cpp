@@ -180,7 +180,7 @@ TEST(BostraBadAnswers, FilesThatCannotBeReadOrWrittenFailTheRun) {
         {"an empty ARC point file", file("data/pts", ""), arc, 2,
          " ERROR READING FILE data/pts: THE NUMBER OF POINTS: THE FILE ENDS", holds("data/pts", "")},
         {"a binary ARC point file", file("data/pts", std::string("\x01\x02\xff garbage\n", 12)), arc, 2,
-         " ERROR READING FILE data/pts: THE NUMBER OF POINTS: expected an integer",
+         " ERROR READING FILE data/pts: THE NUMBER OF POINTS: LINE 1 OF data/pts HOLDS A CONTROL CHARACTER (CODE 1)",
          holds("data/pts", std::string("\x01\x02\xff garbage\n", 12))},
         {"an ARC point file cut short", file("data/pts", "5\n0 0\n1 -0.2\n2\n"), arc, 2,
          " ERROR READING FILE data/pts: POINT 3: THE FILE ENDS", holds("data/pts", "5\n0 0\n1 -0.2\n2\n")},

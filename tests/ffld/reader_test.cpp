@@ -212,7 +212,6 @@ TEST(Reader, IncludeNamesAndFolder) {
         const char* message;
     };
     const Case cases[] = {
-        {std::string("INCLUDE,FOO\0", 12), "** INCLUDE FILE NAME 'FOO^@' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS\n"},
         {"INCLUDE,\"F O\"", "** INCLUDE FILE NAME 'F O' REFUSED: A NAME MAY NOT HOLD BLANKS\n"},
         {"INCLUDE,\"../X\"", "** INCLUDE FILE NAME '../X' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"},
     };
@@ -224,6 +223,32 @@ TEST(Reader, IncludeNamesAndFolder) {
         ASSERT_EQ(card(), 0);
         EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
         EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+        EXPECT_FALSE(rt::units().is_open(cinout.IINC));
+    }
+    // A control character reaches the name check only from the terminal: a line of a file
+    // that holds one is refused whole before it is read as a card, and the next card follows.
+    const std::string nul_name("INCLUDE,FOO\0", 12);
+    {
+        test::Project p("case1", "");
+        test::write_file("DECKS/FOO.INC", "INSIDE\n");
+        cinout.IN = cinout.ITERM;
+        rt::TerminalRedirect term(nul_name + "\n" + test::go_lines(1));
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
+        EXPECT_NE(term.output().find("** INCLUDE FILE NAME 'FOO^@' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS\n"),
+                  std::string::npos)
+            << term.output();
+        EXPECT_FALSE(rt::units().is_open(cinout.IINC));
+    }
+    {
+        test::Project p("case1", nul_name + "\nNEXT\n");
+        test::write_file("DECKS/FOO.INC", "INSIDE\n");
+        rt::TerminalRedirect term(test::go_lines(1));
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+        EXPECT_NE(term.output().find("** LINE 1 OF decks/case1.com HOLDS A CONTROL CHARACTER (CODE 0)\n"),
+                  std::string::npos)
+            << term.output();
         EXPECT_FALSE(rt::units().is_open(cinout.IINC));
     }
     test::Project p("case1", "INCLUDE,FOO\n");

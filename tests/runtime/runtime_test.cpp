@@ -248,6 +248,72 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
     EXPECT_TRUE(rt::term_read(line));
 }
 
+// A line of a file holding a control character is refused with the file, its line and the
+// character's code, and the next read goes on with the line after it. Tab, carriage return and
+// bytes from 128 up (UTF-8 text) are text; DEL is not. The terminal's lines are taken as typed.
+TEST_F(UnitsTest, ALineWithAControlCharacterIsRefusedNamingFileLineAndCode) {
+    struct Case {
+        std::string text;
+        int code;  // -1: none
+    };
+    const Case cases[] = {
+        {std::string("GEO\0METRY", 9), 0}, {"A\x01", 1},       {"\x08", 8},
+        {"\x1b[2J", 27},                   {"DEL\x7f", 127},   {"tab\there", -1},   {"cr\rin", -1},
+        {"caf\xc3\xa9 \xff", -1},         {"\x1f", 31},       {"\x0c", 12},        {"", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(rt::control_character(c.text), c.code);
+    }
+    auto& u = rt::units();
+    // Each bad line once, counted from 1 whatever was refused before it; CRLF line ends kept.
+    test::write_file("deck.com", "first\r\nGEO" + std::string(1, '\0') + "METRY\r\n# caf\xc3\xa9\tok\n\x1b\x7f\nlast");
+    const rt::OpenSpec in{"deck.com", rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    rt::TerminalRedirect term;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            ASSERT_TRUE(u.open(10, in));
+        } else {
+            u.rewind(10);  // counts again from the first line
+        }
+        std::string line;
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::ok);
+        EXPECT_EQ(line, "first");
+        EXPECT_EQ(u.refusal(10), "");
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::refused);
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(u.refusal(10), "LINE 2 OF deck.com HOLDS A CONTROL CHARACTER (CODE 0)");
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::ok);
+        EXPECT_EQ(line, "# caf\xc3\xa9\tok");
+        EXPECT_EQ(u.refusal(10), "");
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::refused);
+        EXPECT_EQ(u.refusal(10), "LINE 4 OF deck.com HOLDS A CONTROL CHARACTER (CODE 27)");
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::ok);
+        EXPECT_EQ(line, "last");
+        EXPECT_EQ(u.read_line(10, line), rt::IoStat::eof);
+        EXPECT_FALSE(u.unreadable(10));
+    }
+    u.close(10);
+    // The reader says it, not the unit table.
+    EXPECT_EQ(term.output(), "");
+    // A list-directed read gives the same reason.
+    test::write_file("values.txt", std::string("1 2\n3 \0 4\n", 10));
+    ASSERT_TRUE(u.open(10, rt::OpenSpec{"values.txt", rt::Form::formatted, rt::Access::sequential, rt::Status::old,
+                                        rt::Action::read}));
+    int a = 0, b = 0, x = 0;
+    EXPECT_TRUE(rt::list_read(10, a, b));
+    const rt::ReadResult r = rt::list_read(10, x);
+    EXPECT_EQ(r.stat, rt::IoStat::refused);
+    EXPECT_EQ(r.detail, "LINE 2 OF values.txt HOLDS A CONTROL CHARACTER (CODE 0)");
+    u.close(10);
+    // The terminal's lines are not checked.
+    rt::TerminalRedirect typed(std::string("A\x01B\n", 4));
+    std::string line;
+    EXPECT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "A\x01B");
+}
+
 // A file opened for reading is never written: with status unknown a missing one is created
 // empty; with status old it must exist; a folder is refused.
 TEST_F(UnitsTest, ReadOnlyOpens) {

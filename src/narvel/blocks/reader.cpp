@@ -68,7 +68,20 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
         if (!rt::units().is_open(IN)) end_of_input(IN, rt::IoStat::eof);
-        if (const rt::IoStat s = rt::units().read_line(IN, raw); s != rt::IoStat::ok) {
+        const bool after_refused = !rt::units().refusal(IN).empty();
+        if (const rt::IoStat s = rt::units().read_line(IN, raw); s == rt::IoStat::refused) {
+            // A line that is no text is a refused card, as one too long is; the next card
+            // comes from the same file. The file was not read as written: the run fails.
+            ++iodati.NLINE;
+            rt::note_failure();
+            rt::term_write("ffldin: ** " + rt::units().refusal(IN));
+            IERR = 1;
+            return;
+        } else if (s != rt::IoStat::ok) {
+            // The script ends on a refused line: the answer it meant to give is lost, and the
+            // terminal's next answer, meant for a later question, is not read in its place.
+            if (s == rt::IoStat::eof && IN == kDebugUnit && after_refused)
+                rt::fail_run("ffldin: END OF files/debug AFTER A REFUSED LINE - RUN ENDED");
             // The user is at the terminal: when the script of answers runs out, the answers
             // come from there.
             if (s == rt::IoStat::eof && IN == kDebugUnit && cdebug.ITERM != kDebugUnit) {

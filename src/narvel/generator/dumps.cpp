@@ -88,8 +88,9 @@ void read_group(std::string_view what, T&... vals) {
 // Skips the line of a write that held no values.
 void read_empty_group(std::string_view what) {
     std::string line;
-    if (rt::units().read_line(cinout.NDUMP, line) != rt::IoStat::ok)
-        rt::fail_read(cinout.NDUMP, what, rt::ReadResult{rt::IoStat::eof, "the file ends early"});
+    const rt::IoStat st = rt::units().read_line(cinout.NDUMP, line);
+    if (st == rt::IoStat::refused) rt::fail_read(cinout.NDUMP, what, rt::ReadResult{st, rt::units().refusal(cinout.NDUMP)});
+    if (st != rt::IoStat::ok) rt::fail_read(cinout.NDUMP, what, rt::ReadResult{rt::IoStat::eof, "the file ends early"});
 }
 
 }  // namespace

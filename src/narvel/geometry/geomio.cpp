@@ -40,7 +40,9 @@ void read_ints(int* v, int n, std::string_view item) {
         rt::IoStat st = rt::units().read_line(unit, skipped);
         if (st != rt::IoStat::ok)
             rt::fail_read(unit, what(item),
-                          rt::ReadResult{st, st == rt::IoStat::eof ? "end of file" : "the input could not be read"});
+                          rt::ReadResult{st, st == rt::IoStat::eof       ? "end of file"
+                                             : st == rt::IoStat::refused ? rt::units().refusal(unit)
+                                                                         : "the input could not be read"});
         return;
     }
     rt::ListIn in(unit);

@@ -88,8 +88,11 @@ bool step3_read_estimates(const std::string& NFILE, Step3Tables& T) {
     bool ok = true;
     for (int k = 1; ok && k <= cdata.NRELEM; ++k) {
         const int first = line + 1;
+        std::string refused;
         rt::ListIn in([&](std::string& text) {
-            if (u.read_line(kStep3Unit, text) != rt::IoStat::ok) return false;
+            const rt::IoStat st = u.read_line(kStep3Unit, text);
+            if (st == rt::IoStat::refused) refused = u.refusal(kStep3Unit);
+            if (st != rt::IoStat::ok) return false;
             ++line;
             return true;
         });
@@ -98,7 +101,10 @@ bool step3_read_estimates(const std::string& NFILE, Step3Tables& T) {
         rt::ReadResult r = in.get(NROW);
         if (r) r = in.get(E);
         for (int j = 0; r && j < 4; ++j) r = in.get(unused);
-        if (!r && r.stat == rt::IoStat::eof) {
+        if (!refused.empty()) {
+            step3_fault("STEP3: ESTIMATE FILE " + NFILE + ": " + refused);
+            ok = false;
+        } else if (!r && r.stat == rt::IoStat::eof) {
             step3_fault(rt::fmt::free("STEP3: ESTIMATE FILE ", NFILE, " ENDS AT LINE", line, ",", cdata.NRELEM,
                                       " LINES OF SIX NUMBERS ARE NEEDED"));
             ok = false;

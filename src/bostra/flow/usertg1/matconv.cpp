@@ -34,7 +34,9 @@ void read_shock_file() {
         return;
     }
     int value = 0;
-    if (!rt::list_read(kShockFileUnit, value))
+    if (const rt::ReadResult r = rt::list_read(kShockFileUnit, value); r.stat == rt::IoStat::refused)
+        matconv_line("*** " + r.detail + " - THE RUN GOES ON WITHOUT IT");
+    else if (!r)
         matconv_line("*** NO INTEGER IN THE FILE NFILE = " + name + " - THE RUN GOES ON WITHOUT IT");
     rt::units().close(kShockFileUnit);
 }

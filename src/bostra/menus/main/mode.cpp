@@ -8,6 +8,7 @@
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/menus/standard/menu.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -51,6 +52,13 @@ void messages_to_terminal() {
     stop_main();
 }
 
+// A card of the file; a line refused for a control character is a fault of the file.
+void config_card(int& unit) {
+    int ierr = 0;
+    ffld::ffldin(unit, cinout.IOUT, 0, ierr);
+    if (ierr == ffld::kLineRefused) fatal("** " + rt::units().refusal(unit));
+}
+
 int field_type(int i) { return i >= 1 && i <= iodati.NFIELD ? iodati.ITYPE(i) : 0; }
 
 // The position after KEY on the current card, or 0 when KEY is not on it.
@@ -78,7 +86,9 @@ int keyed_value(std::string_view KEY, std::string_view missing, std::string_view
 // rightmost 40 of the 72) the description.
 void read_name_record(int unit, int I) {
     std::string raw;
-    if (rt::units().read_line(unit, raw) != rt::IoStat::ok) {
+    const rt::IoStat st = rt::units().read_line(unit, raw);
+    if (st == rt::IoStat::refused) fatal("** " + rt::units().refusal(unit));
+    if (st != rt::IoStat::ok) {
         messages_to_terminal();
         ffld::ffldou(0, 5, kFatal);
         ffld::ffldou(20, 2, "** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES ");
@@ -93,8 +103,7 @@ void read_name_record(int unit, int I) {
 // The equation card of problem I: EQUATION=m, SYMMETRIC=s and COUPLE= with m times m numbers.
 // The table has room for 4 equations per problem.
 void read_equations(int& unit, int I) {
-    int ierr = 0;
-    ffld::ffldin(unit, cinout.IOUT, 0, ierr);
+    config_card(unit);
     const int neq = keyed_value("EQUATION", "** \"EQUATION\" MISSING                       *",
                                 "** NUMBER OF EQUATIONS UNREADABLE           *");
     if (neq < 1 || neq > kMaxEquations) fatal("** NUMBER OF EQUATIONS MUST BE 1 TO 4 **");
@@ -125,8 +134,7 @@ void mode() {
     bool seen_mode = false, seen_display = false, seen_custom = false;
     int unit = cinout.ICONF;
     for (;;) {
-        int ierr = 0;
-        ffld::ffldin(unit, cinout.IOUT, 0, ierr);
+        config_card(unit);
         if (menu::field1("MODE")) {
             seen_mode = true;
             if (on_line("MENU")) cmode.MODE = 1;

@@ -69,7 +69,9 @@ bool kDrplotRead(const DrplotSettings& S, int& NCURV, std::array<DrplotCurve, kM
         return kDrplotRefuse("CANNOT BE OPENED (" + (err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err) + ")");
     }
     bool ok = true;
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](std::string why) {
+        // A line refused for a control character is named with the reason.
+        if (const std::string refused = rt::units().refusal(kDrplotUnit); !refused.empty()) why += " (" + refused + ")";
         rt::units().close(kDrplotUnit);
         ok = false;
         return kDrplotRefuse(why);
