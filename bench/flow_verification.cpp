@@ -7,8 +7,9 @@
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
 // diagnostic variants plate-end, plate-cfl, plate-wall3, plate-alpha, the Mach 3 ramp with the
-// residual-based viscosity ramp3-residual and "solvers" (the oblique shock with the frontal
-// solver and with GMRES, alternating).
+// residual-based viscosity ramp3-residual, "solvers" (the oblique shock with the frontal
+// solver and with GMRES, alternating) and "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on
+// five wedge channels; the largest N given limits its meshes, 20 the default).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_verification_advice.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_table.hpp"
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
+    if (cases.count("advice") > 0) status |= flow_bench::run_advice(std::min(largest, 20));
     // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
     const auto ramp3 = [] {
         test::verify::ObliqueRamp c;

@@ -24,25 +24,49 @@ void to_listing(std::string_view line) {
     if (rt::units().is_open(u)) rt::units().write_line(u, line);
 }
 
-}  // namespace
-
-void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
+// TEXT cut to LEN characters and to 128, without its trailing blanks (at least one character).
+std::string message_text(std::string_view TEXT, int LEN) {
     if (LEN < 0) LEN = 0;
     std::string t = rt::fpad(TEXT.substr(0, std::min<std::size_t>(TEXT.size(), static_cast<std::size_t>(LEN))), 128);
     int L = lenstr(t, 128);
     if (L < 1) L = 1;
-    std::string_view text(t.data(), static_cast<std::size_t>(L));
-    if (KIND == 2) {
-        chelp.ITOPIC = NUM;
-        to_listing(text);
-        if (rt::units().is_open(cinout.IERRL)) clasterr.MESSAGE = text;
-    }
+    t.resize(static_cast<std::size_t>(L));
+    return t;
+}
+
+// Shows one message line of kind KIND on the terminal or in the menu window.
+void show(int KIND, std::string_view text) {
+    if (!window_services().menu_mode()) rt::units().write_line(rt::kTerminalOut, text);
+    else window_services().message(KIND, text, evaluating());
+}
+
+// An error message goes into the error listing and is the one a stop of the run names.
+void list_error(int NUM, std::string_view text) {
+    chelp.ITOPIC = NUM;
+    to_listing(text);
+    if (rt::units().is_open(cinout.IERRL)) clasterr.MESSAGE = text;
+}
+
+}  // namespace
+
+void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
+    const std::string text = message_text(TEXT, LEN);
+    if (KIND == 2) list_error(NUM, text);
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
     // The message is shown before the halt that follows an error, so that the user sees what
     // went wrong before being asked to go on.
-    if (!window_services().menu_mode()) rt::units().write_line(rt::kTerminalOut, text);
-    else window_services().message(KIND, text, evaluating());
+    show(KIND, text);
     if (KIND == 2) help(0);
+}
+
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE) {
+    const std::string text = message_text(TEXT, static_cast<int>(TEXT.size()));
+    const std::string place = message_text(PLACE, static_cast<int>(PLACE.size()));
+    list_error(NUM, text);
+    to_listing(place);
+    show(2, text);
+    show(5, place);
+    help(0);
 }
 
 void ffldou(int NUM, int KIND, std::string_view TEXT) { ffldou(NUM, KIND, TEXT, static_cast<int>(TEXT.size())); }

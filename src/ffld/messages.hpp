@@ -36,6 +36,11 @@ inline Chelp chelp;
 void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN);
 void ffldou(int NUM, int KIND, std::string_view TEXT);
 
+// An error message TEXT (kind 2, help topic NUM) and the line PLACE that says where it lies:
+// both are shown, whatever the input, and written to the error listing before the help halt,
+// so that a run from a deck names the place as well as the fault.
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE);
+
 // A command that could not read or write the file it was asked for: TEXT is reported as an
 // error (kind 2, help topic NUM) and the failure is remembered, so that the session goes on
 // and the run then ends with status 1.

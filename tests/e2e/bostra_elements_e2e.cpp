@@ -170,7 +170,8 @@ TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
                 // The nodes of the common edge are merged at each END.
                 " MATCHING NODE NUMBERS : ", " MATCHING NODE NUMBERS : ",
                 " ELEMENT 3 NODE NUMBERS ADJUSTED\n",
-                error("*** BOUNDARY NOT DEFINED FOR ELEMENT #  4", " FACE=  2 I CONSTANT LINE=  3 REGION=  2\n"),
+                // The side's face and line come with the message, before the halt.
+                error("*** BOUNDARY NOT DEFINED FOR ELEMENT #  4\n FACE=  2 I CONSTANT LINE=  3 REGION=  2"),
                 " MATCHING NODE NUMBERS : ", " MATCHING NODE NUMBERS : ",
                 error("*** BOUNDARIES ARE ALREADY DEFINED")}))
         << r.out;
@@ -180,6 +181,75 @@ TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
                                 "         IJ,1,1,1,2\n         IJ,1,2,3,2\n         REGION=2\n         IJ,1,1,3,1\n"
                                 "         IJ,1,2,3,2\n         IJ,3,1,3,2\n      END\n"))
         << log_file();
+}
+
+// A side without a boundary line at BOUNDARY's END: each undefined side is one error and one
+// halt, and its face and lattice line come with the message, before the halt, whether the
+// cards come from the terminal or from a deck, in bostra and in quenby; the listing holds both
+// lines. The missing line given after the halts lets the next END close the mesh.
+TEST(BostraBoundary, AMissingLineNamesEachSideWithItsFaceBeforeTheHalt) {
+    // Region 1: a 5 x 4 lattice over [0,4] x [0,3], 4 x 3 elements numbered along j first;
+    // region 2: a 3 x 2 lattice over [4,6] x [0,1] beside it, elements 13 and 14.
+    const std::string nodes =
+        "NODES\nGRID\nPOINT=4,IJ=1,1,5,4\n0,0,4,0,4,3,0,3\nPOINT=4,IJ=1,1,3,2,REGION=2\n4,0,6,0,6,1,4,1\nEND\nEND\n"
+        "ELEMENT\nILOOP=4\nJLOOP=3\nLINEAR,1,1,REGION=1\nENDLOOPS\nILOOP=2\nLINEAR,1,1,REGION=2\nIENDLOOP\nEND\n";
+    // The boundary lines: region 1's bottom, top, left and right (above region 2), region 2's
+    // bottom, top and right.
+    const std::string lines[] = {"IJ=1,1,5,1\n", "IJ=1,4,5,4\n", "IJ=1,1,1,4\n", "IJ=5,2,5,4\n",
+                                 "IJ=1,1,3,1\n", "IJ=1,2,3,2\n", "IJ=3,1,3,2\n"};
+    auto region = [](int k) { return std::string(k < 4 ? "REGION=1\n" : "REGION=2\n"); };
+    struct Case {
+        int missing;                        // the line left out
+        std::vector<std::string> elements;  // the elements reported, in order
+        std::string place;                  // the line shown with each
+        bool typed;                         // also typed at the terminal (a run under X)
+    };
+    const Case cases[] = {
+        {2, {"  1", "  2", "  3"}, " FACE=  4 I CONSTANT LINE=  1 REGION=  1", true},
+        {0, {"  1", "  4", "  7", " 10"}, " FACE=  1 J CONSTANT LINE=  1 REGION=  1", false},
+        {1, {"  3", "  6", "  9", " 12"}, " FACE=  3 J CONSTANT LINE=  4 REGION=  1", true},
+        {6, {" 14"}, " FACE=  2 I CONSTANT LINE=  3 REGION=  2", false},
+    };
+    const std::string head = "*** BOUNDARY NOT DEFINED FOR ELEMENT #";
+    for (const auto& exe : {test::bostra_exe(), test::quenby_exe()})
+        for (const Case& c : cases)
+            for (const bool deck : {false, true}) {
+                if (!deck && !c.typed) continue;
+                SCOPED_TRACE(exe + (deck ? ", deck" : ", terminal") + ", missing " + lines[c.missing]);
+                test::BostraDir dir;
+                std::string given;
+                for (int k = 0; k < 7; ++k)
+                    if (k != c.missing) given += region(k) + lines[k];
+                const std::string start = "STANDARD\nHEAT\nGEOMETRY\n" + nodes + "BOUNDARY\nBOUNDARY=1\n" + given + "END\n";
+                // The missing line after the refused END, then the END that closes the mesh.
+                const std::string again = region(c.missing) + lines[c.missing] + "END\nEND\nEND\nEND\nEND\n";
+                std::string gos;
+                for (std::size_t k = 0; k < c.elements.size(); ++k) gos += "go\n";
+                test::RunResult r;
+                std::string listing;
+                if (deck) {
+                    // The deck's cards first; the halts read the terminal.
+                    test::write_file("decks/gap.com", start + again);
+                    r = test::run_program(exe, "gap\n" + gos, {}, 60);
+                    listing = "decks/gap.err";
+                } else {
+                    // BOUNDARY typed at the terminal draws the grid: the run needs an X server.
+                    r = test::run_program_on_x(exe, "1\n" + start + gos + again);
+                    listing = "decks/deck.err";
+                }
+                ASSERT_NE(r.status, -2) << "no X server";
+                EXPECT_EQ(r.status, 0) << r.out;
+                std::vector<std::string> shown;
+                std::string listed;
+                for (const std::string& e : c.elements) {
+                    shown.push_back(error(head + e + "\n" + c.place));
+                    listed += head + e + "\n" + c.place + "\n";
+                }
+                EXPECT_TRUE(in_order(r.out, shown)) << r.out;
+                EXPECT_EQ(test::count_of(r.out, head), static_cast<int>(c.elements.size()));
+                EXPECT_EQ(test::count_of(r.out, "FAKE HELP"), static_cast<int>(c.elements.size()));
+                EXPECT_TRUE(has(test::read_file(listing), listed)) << test::read_file(listing);
+            }
 }
 
 }  // namespace

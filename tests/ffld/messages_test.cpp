@@ -54,6 +54,34 @@ TEST(Messages, MenuModeHandsTheMessagesToTheWindow) {
     EXPECT_EQ(shown, (std::vector<std::string>{"5:first", "1:second"}));
 }
 
+// An error with the line that places it: both lines before the halt, from a deck as from the
+// terminal, both in the listing, the first the error a stop names; in menu mode both go to the
+// window, the place as information.
+TEST(Messages, AnErrorAndItsPlaceAreShownTogetherBeforeTheHalt) {
+    for (const int source : {ffld::kDeckUnit, 0}) {
+        SCOPED_TRACE(source);
+        test::Project p;
+        rt::TerminalRedirect term(test::go_lines(1));
+        ffld::cinout.IN = source == 0 ? ffld::cinout.ITERM : source;
+        ffld::ffldou_at(127, "*** NOT DEFINED   ", " FACE=  4");
+        EXPECT_EQ(term.output().find("*** NOT DEFINED\n FACE=  4\nFAKE HELP...\n"), 0u) << term.output();
+        EXPECT_EQ(ffld::chelp.ITOPIC, 127);
+        EXPECT_EQ(ffld::clasterr.MESSAGE.str().substr(0, 15), "*** NOT DEFINED");
+        rt::units().flush_all();
+        EXPECT_EQ(test::read_file("decks/case1.err"), "*** NOT DEFINED\n FACE=  4\n");
+    }
+    test::reset_ffld_blocks();
+    rt::TerminalRedirect term(test::go_lines(1));
+    std::vector<std::string> shown;
+    ffld::window_services().menu_mode = [] { return true; };
+    ffld::window_services().message = [&](int kind, std::string_view text, bool) {
+        shown.push_back(std::to_string(kind) + ":" + std::string(text));
+    };
+    ffld::ffldou_at(127, "*** NOT DEFINED", " FACE=  4");
+    EXPECT_EQ(shown, (std::vector<std::string>{"2:*** NOT DEFINED", "5: FACE=  4"}));
+    EXPECT_EQ(term.output().find("FAKE HELP..."), 0u) << term.output();
+}
+
 TEST(Messages, ErrorReportFormatsItsFields) {
     test::Project p;
     rt::TerminalRedirect term;

@@ -45,6 +45,9 @@ struct ObliqueRamp {
     // Blocks of steps are run with the two solutions averaged before each step (IAVE 1),
     // which damps the mode that flips sign from step to step and would keep DIFFMAX up.
     int MAXTIME = 200;
+    int IAVE = 1;
+    // The Taylor-Galerkin weight of the step's second-order term.
+    double ALPHA = 0.5;
     // The linear solver of the steps: 1 frontal, 2 GMRES over the block-Jacobi sweep with
     // subdomains of K2 x K2 elements.
     int ISOLVER = 1;
@@ -86,14 +89,14 @@ struct ObliqueRamp {
                std::to_string(IANS) + "\n";
     }
     std::string step_parameters() const {
-        return "ALPHA=0.5\nBETA=0.5\n" + VISCOSITY + "\nISUPG=0\nASUPG=0\nCFL=" + number(CFL) +
+        return "ALPHA=" + number(ALPHA) + "\nBETA=0.5\n" + VISCOSITY + "\nISUPG=0\nASUPG=0\nCFL=" + number(CFL) +
                "\nNOPENAL=0\nEPSPENAL=0.001\n";
     }
     std::string loop() const {
         const std::string subdomains =
             ISOLVER == 2 ? "K2=" + std::to_string(K2) + "\nL2=" + std::to_string(K2) + "\nIWS=0\n" : "";
         return "MAXTIME=" + std::to_string(MAXTIME) + "\nEPSCON=1E-30\nISOLVER=" + std::to_string(ISOLVER) +
-               "\nGMRESEPS=1E-6\nIAVE=1\n" + subdomains + "END\nMAXTIME=0\nEND\nEND\nEND\n";
+               "\nGMRESEPS=1E-6\nIAVE=" + std::to_string(IAVE) + "\n" + subdomains + "END\nMAXTIME=0\nEND\nEND\nEND\n";
     }
     // The deck of the run: the mesh RECOVERed (save_mesh), a fresh start of MAXTIME steps with
     // direct-access dumps (text dumps of every step would cost more than the steps).

@@ -109,10 +109,12 @@ void frefac(int& IERR) {
             IERR = 1;
             const auto [a, b] = setbc_side(e, k);
             const SetbcPlace pa = setbc_place(a), pb = setbc_place(b);
-            ffld::ffldou(127, 2, "*** BOUNDARY NOT DEFINED FOR ELEMENT #" + rt::fmt::I(e, 3));
             const std::string line = pa.I == pb.I ? " I CONSTANT LINE=" + rt::fmt::I(pa.I, 3)
                                                   : " J CONSTANT LINE=" + rt::fmt::I(pa.J, 3);
-            ffld::ffldou(0, 5, " FACE=" + rt::fmt::I(k, 3) + line + " REGION=" + rt::fmt::I(pa.K, 3));
+            // The face and its lattice line come with the message, before the halt, from a
+            // deck too: the element number alone does not say which line is missing.
+            ffld::ffldou_at(127, "*** BOUNDARY NOT DEFINED FOR ELEMENT #" + rt::fmt::I(e, 3),
+                            " FACE=" + rt::fmt::I(k, 3) + line + " REGION=" + rt::fmt::I(pa.K, 3));
         }
 }
 
