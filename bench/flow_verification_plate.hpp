@@ -37,6 +37,10 @@ inline void print_plate_balance(const test::verify::FlatPlateCase& c, const std:
                 "  inflow's total pressure up to %+.2e (of the free stream's dynamic pressure, over its total pressure)\n",
                 b.in_u_min, b.in_p_max, b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max,
                 b.H_max, b.in_total_max);
+    if (b.in_ratio_max > 0)
+        std::printf("  inflow's total pressure excess over its pressure rise dp (upper half): "
+                    "%.3f to %.3f; (1 - M) rho_inf / rho there %.3f to %.3f\n",
+                    b.in_ratio_min, b.in_ratio_max, b.in_linear_min, b.in_linear_max);
 }
 
 // The skin friction over the middle half of the plate (every wall node from x = 0.25 to 0.75),

@@ -443,6 +443,11 @@ struct PlateBalance {
     double out_u_max = 0, out_p_min = 0, out_p_max = 0;   // along the outflow
     double in_u_min = 0, in_p_max = 0;                     // along the inflow: smallest u, largest p / p_inf
     double in_total_max = 0;  // along the inflow: the largest total pressure excess (total_pressure_excess)
+    // Along the upper half of the inflow (away from the symmetry line, whose nodes alternate):
+    // the total pressure excess over the pressure rise dp (both in units of the free stream's
+    // dynamic pressure q), and the open boundary's linear value of it, (1 - M) rho_inf / rho
+    // (smallest and largest).
+    double in_ratio_min = 0, in_ratio_max = 0, in_linear_min = 0, in_linear_max = 0;
     double H_max = 0;         // largest |H / H_inf - 1| of the total enthalpy (E + p) / rho off the wall
     double sum(std::size_t k) const {
         double s = 0;
@@ -511,6 +516,16 @@ inline PlateBalance plate_balance(const FlatPlateCase& c, const std::string& dum
         b.in_p_max = std::max(b.in_p_max, pressure(n->U) / p_inf);
         const PlatePoint q = plate_point(*n, M);
         b.in_total_max = std::max(b.in_total_max, total_pressure_excess(q.rho, q.u, q.v, q.T, M));
+    }
+    b.in_ratio_min = b.in_linear_min = std::numeric_limits<double>::infinity();
+    b.in_ratio_max = b.in_linear_max = -b.in_ratio_min;
+    for (const auto& [y, n] : in) {
+        const double dp = (pressure(n->U) - p_inf) / 0.5;
+        if (dp <= 0 || y < c.HEIGHT / 2) continue;
+        const PlatePoint q = plate_point(*n, M);
+        const double r = total_pressure_excess(q.rho, q.u, q.v, q.T, M) / dp, lin = (1 - M) / q.rho;
+        b.in_ratio_min = std::min(b.in_ratio_min, r), b.in_ratio_max = std::max(b.in_ratio_max, r);
+        b.in_linear_min = std::min(b.in_linear_min, lin), b.in_linear_max = std::max(b.in_linear_max, lin);
     }
     for (const auto& [y, n] : out) {
         b.out_u_max = std::max(b.out_u_max, n->U[1] / n->U[0]);
