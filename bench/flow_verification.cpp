@@ -7,9 +7,9 @@
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
 // diagnostic variants plate-end, plate-cfl (CFL 0.5), plate-cfl25 (CFL 0.25), plate-far (the
-// inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3 ramp with the
-// residual-based viscosity ramp3-residual and "solvers" (the oblique shock with the frontal
-// solver and with GMRES, alternating).
+// inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3
+// ramp with the residual-based viscosity ramp3-residual and "solvers" (the oblique shock with
+// the frontal solver and with GMRES, alternating).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
