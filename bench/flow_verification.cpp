@@ -6,10 +6,11 @@
 //   build/bench/flow_verification dumps [N] [runs R] [keep DIR]
 //
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
-// diagnostic variants plate-end, plate-cfl, plate-wall3, plate-alpha, the Mach 3 ramp with the
-// residual-based viscosity ramp3-residual, "solvers" (the oblique shock with the frontal
-// solver and with GMRES, alternating) and "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on
-// five wedge channels; the largest N given limits its meshes, 20 the default).
+// diagnostic variants plate-end, plate-cfl (CFL 0.5), plate-cfl25 (CFL 0.25), plate-far (the
+// inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3
+// ramp with the residual-based viscosity ramp3-residual, "solvers" (the oblique shock with the
+// frontal solver and with GMRES, alternating) and "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2
+// on five wedge channels; the largest N given limits its meshes, 20 the default).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -226,6 +227,31 @@ int main(int argc, char** argv) {
         c.CFL = 0.5;
         c.MAXTIME *= 2;
         status |= flow_bench::run_plate(std::min(largest, 32), c, "plate at CFL 0.5");
+    }
+    // A quarter of the time step (CFL 0.25, four times the steps).
+    if (cases.count("plate-cfl25") > 0) {
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        c.CFL = 0.25;
+        c.MAXTIME *= 4;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "plate at CFL 0.25");
+    }
+    // The inflow five plate lengths ahead (as many columns, wider), with artificial viscosity
+    // confined to a tip box over the columns ahead of x = -0.5 (the model 150 acts in the box
+    // alone), at CFL 0.25: the wide columns are damped, the layer is not touched.
+    if (cases.count("plate-far") > 0) {
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        c.AHEAD_LENGTH = 5;
+        c.IVISCFL = 150;
+        c.VISCOEFF = 1;
+        c.XTIP = -2.75;
+        c.DXTIP = 2.25;
+        c.YTIP = 0;
+        c.DYTIP = 1;
+        c.CFL = 0.25;
+        c.MAXTIME *= 4;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "plate with the inflow at x = -5");
     }
     if (cases.count("plate-alpha") > 0) {
         test::verify::FlatPlateCase c;

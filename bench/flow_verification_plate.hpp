@@ -4,6 +4,7 @@
 // layer, and the balances of the steady state (fluxes through each boundary).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,43 @@ inline void print_plate_balance(const test::verify::FlatPlateCase& c, const std:
                 "  inflow's total pressure up to %+.2e (of the free stream's dynamic pressure, over its total pressure)\n",
                 b.in_u_min, b.in_p_max, b.top_u_max, b.top_p_min, b.top_p_max, b.out_u_max, b.out_p_min, b.out_p_max,
                 b.H_max, b.in_total_max);
+    if (b.in_ratio_max > 0)
+        std::printf("  inflow's total pressure excess over its pressure rise dp (upper half): "
+                    "%.3f to %.3f; (1 - M) rho_inf / rho there %.3f to %.3f\n",
+                    b.in_ratio_min, b.in_ratio_max, b.in_linear_min, b.in_linear_max);
+}
+
+// The skin friction over the middle half of the plate (every wall node from x = 0.25 to 0.75),
+// as cf sqrt(Re_x) / 0.664 - 1: read from the computed field; the similarity layer sampled at
+// the same nodes and read with the same three-node stencil (the stencil's own error); the
+// computed over the latter (the scheme's error with the stencil's taken out); and the computed
+// with the edge's density, speed and temperature in place of the free stream's.
+inline void print_plate_friction(const test::verify::FlatPlateCase& c, const test::exact::FlatPlate& FP,
+                                 const std::string& dump) {
+    double TIME = 0;
+    std::vector<double> xs;
+    for (const auto& n : test::dump_nodes(dump, TIME))
+        if (n.y == 0 && n.x >= 0.25 - 1e-9 && n.x <= 0.75 + 1e-9) xs.push_back(n.x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    struct Range {
+        double lo = 1e30, hi = -1e30;
+        void add(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+    } computed, similarity, scheme, edge;
+    for (double X : xs) {
+        test::verify::FlatPlateCase one = c;
+        one.stations = {X};
+        const auto f = test::verify::judge_flat_plate(one, FP, dump);
+        computed.add(f.cf_signed);
+        similarity.add(f.cf_similarity);
+        scheme.add((1 + f.cf_signed) / (1 + f.cf_similarity) - 1);
+        edge.add(f.cf_edge);
+    }
+    if (xs.empty()) return;
+    std::printf("  cf sqrt(Re_x) / 0.664 - 1 over x = 0.25 to 0.75 (%zu wall nodes): computed %+.2e to %+.2e; the "
+                "similarity layer through the same stencil %+.2e to %+.2e; computed over that %+.2e to %+.2e; "
+                "computed with the edge's state %+.2e to %+.2e\n",
+                xs.size(), computed.lo, computed.hi, similarity.lo, similarity.hi, scheme.lo, scheme.hi, edge.lo, edge.hi);
 }
 
 // Runs the flat plate on N = 8, 16, ... up to LARGEST (at least three meshes); 1 when a run
@@ -78,6 +116,7 @@ inline int run_plate(int largest = 32, const test::verify::FlatPlateCase& BASE =
                         "total pressure %+.2e\n",
                         X, f.cf, f.displacement, f.profile, f.outer, f.edge_p, f.edge_total);
         }
+        print_plate_friction(c, FP, "TAPE2");
         print_plate_balance(c, "TAPE2");
         rows.push_back({N, s, {e.cf, e.displacement, e.profile, e.outer}});
     }

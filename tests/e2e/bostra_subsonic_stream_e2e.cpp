@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
@@ -75,22 +76,22 @@ struct Outcome {
     double departure = 0;
 };
 
-Outcome run_stream(const Case& c) {
+Outcome run_stream(const Case& c, int STEPS = kSteps, const std::string& EXE = test::bostra_exe()) {
     test::BostraDir dir(test::verify::kFlowConfig);
     test::save_flow_mesh({.nx = 8, .ny = 8, .SIDES = c.SIDES, .MAP = test::maps::stretched(1.0 / 8, 1.0 / 8)});
     if (c.disturbed)
         test::write_file("decks/bump.eva", "ALPHA=1.+" + test::verify::ShockTube::number(kBump) +
                                                "*EXP(-((X-0.5)*(X-0.5)+(Y-0.5)*(Y-0.5))/0.02)\n");
     // The steps with direct-access dumps, then the last (TAPE1) converted to text (TAPE2).
-    test::write_file("decks/flow.com", dialogue(c, 0, false) + "MAXTIME=" + std::to_string(kSteps) +
+    test::write_file("decks/flow.com", dialogue(c, 0, false) + "MAXTIME=" + std::to_string(STEPS) +
                                            "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n");
     Outcome o;
-    auto r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
-    EXPECT_EQ(r.status, 0) << r.out;
+    auto r = test::run_program(EXE, "flow\n", {}, 60);
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     o.DIFFMAX = test::values_after(r.out, " DIFFMAX,DIFF/DT,NELNUM =");
-    EXPECT_EQ(o.DIFFMAX.size(), static_cast<std::size_t>(kSteps)) << r.out;
+    EXPECT_EQ(o.DIFFMAX.size(), static_cast<std::size_t>(STEPS));
     test::write_file("decks/flow.com", dialogue(c, 2, true) + "END\nEND\n");
-    r = test::run_program(test::bostra_exe(), "flow\n", {}, 60);
+    r = test::run_program(EXE, "flow\n", {}, 60);
     EXPECT_EQ(r.status, 0) << r.out;
     double TIME = 0;
     const auto nodes = test::dump_nodes("TAPE2", TIME);
@@ -143,6 +144,29 @@ TEST(BostraSubsonicStream, DisturbanceLeavesThroughOpenBoundaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(run_stream(c).departure, c.remains * kBump);
+    }
+}
+
+// The open boundary pulls each incoming wave of a subsonic side to the free stream with the
+// weight DT |lambda| in the step's matrix. With half that weight a disturbed stream at Mach 0.3,
+// open all round, grows by about 1.2 a step once the disturbance has left, and its pressure
+// turns negative within about 80 steps. Over 150 steps (a time of about 4.4, several crossings
+// of the square by every wave) the change of a step falls and what is left of the disturbance
+// is far below its start, in both programs.
+TEST(BostraSubsonicStream, DisturbedStreamOpenAllRoundDecaysOverLongRun) {
+    constexpr int kLong = 150;
+    const Case c{"Mach 0.3, ALPHA 1, open all round", 0.3, 1, kOpen, true};
+    for (const auto& [name, exe] : {std::pair{"bostra", test::bostra_exe()}, std::pair{"quenby", test::quenby_exe()}}) {
+        SCOPED_TRACE(name);
+        const Outcome o = run_stream(c, kLong, exe);
+        if (o.DIFFMAX.size() != static_cast<std::size_t>(kLong)) continue;
+        double first = 0, last = 0;
+        for (std::size_t k = 0; k < 10; ++k) {
+            first = std::max(first, o.DIFFMAX[k]);
+            last = std::max(last, o.DIFFMAX[o.DIFFMAX.size() - 1 - k]);
+        }
+        EXPECT_LT(last, 1e-5 * first);
+        EXPECT_LT(o.departure, 1e-4 * kBump);
     }
 }
 

@@ -129,6 +129,12 @@ struct FlatPlateCase {
     // second-order term ALPHA DT^2/2 must reach DT^2/2), and the plate's run diverges.
     double ALPHA = 1;
     int IVISCFL = 50;  // no artificial viscosity: the physical one is the only one
+    double VISCOEFF = 0;
+    // The artificial viscosity's tip box (centre XTIP, YTIP, half-widths DXTIP, DYTIP; ITIP 1)
+    // when DYTIP > 0: with IVISCFL 150 the viscosity acts inside it alone.
+    double XTIP = 0, YTIP = 0, DXTIP = 0, DYTIP = 0;
+    // The inflow's distance ahead of the leading edge (as many columns there, wider).
+    double AHEAD_LENGTH = 1;
     double EPSPENAL = 1e-6;
     // To TIME 7.6 on N = 8, where the change of a step has fallen by six orders; even, so that
     // TAPE1 holds the last step.
@@ -136,14 +142,24 @@ struct FlatPlateCase {
     // The stations judged: the middle of the plate (nodes on every mesh with N a multiple of 8).
     std::vector<double> stations{0.375, 0.5, 0.625};
 
-    // The columns ahead of the plate, S in [-1/2, 0): x = -(R^(-2 S) - 1) / (R - 1), from -1 to
-    // the leading edge, where the columns have the width of the plate's (2 ln R = R - 1).
+    // The columns ahead of the plate, S in [-1/2, 0): x = -A (R^(-2 S) - 1) / (R - 1), from -A
+    // to the leading edge, where the columns have the width of the plate's (2 A ln R = R - 1).
     // Behind the plate (S > 1, BASE columns per unit) the columns double in width from one to
     // the next.
-    static double plate_column(double S, int BASE = 1) {
-        constexpr double R = 3.5128624, kAhead = 1;
+    static double plate_column(double S, int BASE = 1, double A = 1) {
         if (S > 1) return 1 + (std::exp2((S - 1) * BASE) - 1) / (BASE * std::numbers::ln2);
-        return S >= 0 ? S : -kAhead * (std::pow(R, -2 * S) - 1) / (R - 1);
+        if (S >= 0) return S;
+        double R = 3.5128624;
+        if (A != 1) {
+            // 2 A ln R / (R - 1) falls from 2 A at R = 1: bisection for A > 1/2.
+            double lo = 1 + 1e-9, hi = 1e6;
+            for (int i = 0; i < 200; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                (2 * A * std::log(mid) / (mid - 1) > 1 ? lo : hi) = mid;
+            }
+            R = 0.5 * (lo + hi);
+        }
+        return -A * (std::pow(R, -2 * S) - 1) / (R - 1);
     }
 
     static FlatPlateCase supersonic() {
@@ -169,7 +185,7 @@ struct FlatPlateCase {
             m.NUMBER = [ahead, base, W = WALL, B = BEHIND](int S, int k) {
                 return S == 0 ? (k < ahead ? 4 : k < ahead + base ? W : B) : 1;
             };
-            m.MAP = maps::tensor([base](double x) { return plate_column(x / base - 0.5, base); },
+            m.MAP = maps::tensor([base, A = AHEAD_LENGTH](double x) { return plate_column(x / base - 0.5, base, A); },
                                  maps::geometric(base, HEIGHT, std::pow(STRETCH, 1.0 / base)));
         } else {
             m.MAP = maps::tensor([base](double x) { return x / base; },
@@ -190,8 +206,13 @@ struct FlatPlateCase {
                "EXECUTE\nNRBREAKS=0\nIUNFOR=" + (CONVERT ? "2" : "0") + "\nPROBLEM=PLATE\nREYNOLD=" +
                num(REYNOLD) + "\nRMACH=" + num(RMACH) + "\nTHETAINF=" + num(THETAINF) +
                "\nTHETABOD=" + num(THETAINF * wall_temperature(FP)) +
-               "\nIMPSHOCK=0\nITIP=0\nLENBUF=10000\n" + (CONVERT ? "IANS=1\n" : "IANS=0\nINIREF=0\n") + "ALPHA=" + num(ALPHA) + "\nBETA=0.5\nIVISCFL=" +
-               std::to_string(IVISCFL) + "\nVISCOEFF=0\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
+               "\nIMPSHOCK=0\nITIP=" +
+               (DYTIP > 0 ? "1\nXTIP=" + num(XTIP) + "\nYTIP=" + num(YTIP) + "\nDXTIP=" + num(DXTIP) +
+                                "\nDYTIP=" + num(DYTIP)
+                          : std::string("0")) +
+               "\nLENBUF=10000\n" + (CONVERT ? "IANS=1\n" : "IANS=0\nINIREF=0\n") + "ALPHA=" + num(ALPHA) + "\nBETA=0.5\nIVISCFL=" +
+               std::to_string(IVISCFL) + "\nVISCOEFF=" + (VISCOEFF == 0 ? std::string("0") : num(VISCOEFF)) +
+               "\nISUPG=0\nASUPG=0\nCFL=" + num(CFL) +
                "\nNOPENAL=0\nEPSPENAL=" + num(EPSPENAL) +
                (CONVERT ? "\nEND\nEND\nEND\n"
                         : "\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
@@ -211,6 +232,12 @@ struct FlatPlateErrors {
     // stream's dynamic pressure (an excess of D lets the stream reach the speed sqrt(1 + D)
     // where the pressure comes back to the free stream's).
     double edge_p = 0, edge_total = 0;
+    // The skin friction of the last station judged, as cf sqrt(Re_x) / (2 f''(0)) - 1 (signed):
+    // read from the computed field (cf_signed); from the similarity layer itself sampled at the
+    // same nodes and read with the same three-node stencil (cf_similarity: the stencil's own
+    // error); and from the computed field with cf and Re_x taken with the edge's density, speed
+    // and temperature (the first node above the layer) in place of the free stream's (cf_edge).
+    double cf_signed = 0, cf_similarity = 0, cf_edge = 0;
     double wall_speed = 0;    // largest |u|, |v| at the wall's nodes
     double wall_temperature = 0;  // largest |T - T_wall| at the wall's nodes (temperatures over the free stream's)
 };
@@ -251,6 +278,27 @@ inline double plate_table(const exact::FlatPlate& FP, const std::vector<double>*
 // integrals.
 inline constexpr double kPlateLayerEdge = 8;
 
+// The similarity layer's u / U_e at height Y above the wall at distance X from the leading edge
+// (REX = Re_x) with the temperature TH: Y = X / sqrt(REX) times the integral of theta d eta (the
+// density over the edge's is 1 / theta across the layer), inverted along the table.
+inline double similarity_speed(const exact::FlatPlate& FP, const PlateTemperature& TH, double X, double REX, double Y) {
+    const double target = Y * std::sqrt(REX) / X;
+    double I = 0;
+    for (std::size_t k = 0; k + 1 < TH.theta.size(); ++k) {
+        const double step = FP.h * (TH.theta[k] + TH.theta[k + 1]) / 2;
+        if (I + step >= target) return FP.velocity(FP.h * (static_cast<double>(k) + (target - I) / step));
+        I += step;
+    }
+    return 1;
+}
+
+// The wall's du/dy from the quadratic through the wall (at Y0 with speed U0) and the two nodes
+// above it.
+inline double wall_slope(double Y0, double U0, double Y1, double U1, double Y2, double U2) {
+    const double y1 = Y1 - Y0, y2 = Y2 - Y0;
+    return U1 * y2 / (y1 * (y2 - y1)) - U2 * y1 / (y2 * (y2 - y1)) - U0 * (y1 + y2) / (y1 * y2);
+}
+
 // Judges one column (bottom to top, the wall first) at distance X from the leading edge
 // against the similarity layer in the free stream (density, speed and temperature 1, Mach
 // number RMACH; viscosity T / REYNOLD); adds the errors into E (largest so far).
@@ -259,15 +307,21 @@ inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, dou
     const PlatePoint& wall = col.front();
     const double Rex = REYNOLD * X;
     // The wall shear from the quadratic through the first three nodes.
-    const double y1 = col[1].y - wall.y, y2 = col[2].y - wall.y;
-    const double dudy = col[1].u * y2 / (y1 * (y2 - y1)) - col[2].u * y1 / (y2 * (y2 - y1)) -
-                        wall.u * (y1 + y2) / (y1 * y2);
+    const double dudy = wall_slope(wall.y, wall.u, col[1].y, col[1].u, col[2].y, col[2].u);
     const double cf = 2 * wall.T / REYNOLD * dudy;
-    E.cf = std::max(E.cf, std::fabs(cf * std::sqrt(Rex) / FP.cf_sqrt_re() - 1));
+    E.cf_signed = cf * std::sqrt(Rex) / FP.cf_sqrt_re() - 1;
+    E.cf = std::max(E.cf, std::fabs(E.cf_signed));
     // The profile in the similarity variable and the displacement thickness (trapezoidal
     // rule), up to the first node at or above the layer's edge.
     const double scale = std::sqrt(Rex) / X;
     const PlateTemperature th = plate_temperature(FP, RMACH, wall.T);
+    {
+        const double y1 = col[1].y - wall.y, y2 = col[2].y - wall.y;
+        const double s = wall_slope(0, 0, y1, similarity_speed(FP, th, X, Rex, y1), y2,
+                                    similarity_speed(FP, th, X, Rex, y2));
+        E.cf_similarity = 2 * th.theta_w / REYNOLD * s * std::sqrt(Rex) / FP.cf_sqrt_re() - 1;
+    }
+    E.cf_edge = 0;
     double eta = 0, dstar = 0;
     for (std::size_t k = 0; k < col.size(); ++k) {
         if (k > 0) {
@@ -282,6 +336,8 @@ inline void judge_plate_column(const std::vector<PlatePoint>& col, double X, dou
                 const PlatePoint& o = col[k + 1];
                 E.edge_p = o.rho * o.T;
                 E.edge_total = total_pressure_excess(o.rho, o.u, o.v, o.T, RMACH);
+                // tau_w / (rho_e u_e^2 / 2) sqrt(rho_e u_e X REYNOLD / T_e), the viscosity T / REYNOLD.
+                E.cf_edge = cf / (o.rho * o.u * o.u) * std::sqrt(o.rho * o.u * X * REYNOLD / o.T) / FP.cf_sqrt_re() - 1;
             }
             break;
         }
@@ -387,6 +443,11 @@ struct PlateBalance {
     double out_u_max = 0, out_p_min = 0, out_p_max = 0;   // along the outflow
     double in_u_min = 0, in_p_max = 0;                     // along the inflow: smallest u, largest p / p_inf
     double in_total_max = 0;  // along the inflow: the largest total pressure excess (total_pressure_excess)
+    // Along the upper half of the inflow (away from the symmetry line, whose nodes alternate):
+    // the total pressure excess over the pressure rise dp (both in units of the free stream's
+    // dynamic pressure q), and the open boundary's linear value of it, (1 - M) rho_inf / rho
+    // (smallest and largest).
+    double in_ratio_min = 0, in_ratio_max = 0, in_linear_min = 0, in_linear_max = 0;
     double H_max = 0;         // largest |H / H_inf - 1| of the total enthalpy (E + p) / rho off the wall
     double sum(std::size_t k) const {
         double s = 0;
@@ -455,6 +516,16 @@ inline PlateBalance plate_balance(const FlatPlateCase& c, const std::string& dum
         b.in_p_max = std::max(b.in_p_max, pressure(n->U) / p_inf);
         const PlatePoint q = plate_point(*n, M);
         b.in_total_max = std::max(b.in_total_max, total_pressure_excess(q.rho, q.u, q.v, q.T, M));
+    }
+    b.in_ratio_min = b.in_linear_min = std::numeric_limits<double>::infinity();
+    b.in_ratio_max = b.in_linear_max = -b.in_ratio_min;
+    for (const auto& [y, n] : in) {
+        const double dp = (pressure(n->U) - p_inf) / 0.5;
+        if (dp <= 0 || y < c.HEIGHT / 2) continue;
+        const PlatePoint q = plate_point(*n, M);
+        const double r = total_pressure_excess(q.rho, q.u, q.v, q.T, M) / dp, lin = (1 - M) / q.rho;
+        b.in_ratio_min = std::min(b.in_ratio_min, r), b.in_ratio_max = std::max(b.in_ratio_max, r);
+        b.in_linear_min = std::min(b.in_linear_min, lin), b.in_linear_max = std::max(b.in_linear_max, lin);
     }
     for (const auto& [y, n] : out) {
         b.out_u_max = std::max(b.out_u_max, n->U[1] / n->U[0]);

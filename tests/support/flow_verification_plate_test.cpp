@@ -94,6 +94,45 @@ TEST(FlatPlateJudge, ExactLayerPassesAndADisturbedOneIsCaught) {
     }
 }
 
+// The skin friction's readings. On the exact layer the similarity profile put through the
+// stencil at the column's own heights reads what the column reads; a layer under a faster edge
+// stream (U_e = 1.02: cf sqrt(Re_x) in free-stream units up by U_e^1.5) reads 0.664 again with
+// the edge's state; and the stencil's own error on the similarity layer falls at least at second
+// order with the rows' height.
+TEST(FlatPlateJudge, SkinFrictionThroughTheStencil) {
+    const double X = 0.5, RE = 1e4;
+    {
+        test::verify::FlatPlateErrors E;
+        test::verify::judge_plate_column(exact_column(X, RE, 2, 1.0), X, RE, 2, blasius(), E);
+        EXPECT_NEAR(E.cf_similarity, E.cf_signed, 1e-5);
+        EXPECT_NEAR(E.cf_edge, E.cf_signed, 1e-5);
+    }
+    {
+        const double s = 1.02, M = 0.3;
+        auto col = exact_column(X / s, RE, M * s, 1.0);
+        for (auto& p : col) p.u *= s;
+        test::verify::FlatPlateErrors E;
+        test::verify::judge_plate_column(col, X, RE, M, blasius(), E);
+        EXPECT_NEAR(E.cf_signed, std::pow(s, 1.5) - 1, 2e-3);
+        EXPECT_NEAR(E.cf_edge, 0, 2e-3);
+    }
+    // Wall, h and 2 h at x = 0.5 (the layer's eta = 8 is about 0.057 high there).
+    const auto th = test::verify::plate_temperature(blasius(), 0.3, -1);
+    const double Rex = RE * X;
+    double last = 0;
+    for (double h : {4e-3, 2e-3, 1e-3}) {
+        const double slope = test::verify::wall_slope(0, 0, h, test::verify::similarity_speed(blasius(), th, X, Rex, h),
+                                                      2 * h, test::verify::similarity_speed(blasius(), th, X, Rex, 2 * h));
+        const double err = std::fabs(2 * th.theta_w / RE * slope * std::sqrt(Rex) / blasius().cf_sqrt_re() - 1);
+        SCOPED_TRACE(h);
+        if (last > 0) {
+            EXPECT_LT(err, last / 4);
+        }
+        last = err;
+    }
+    EXPECT_LT(last, 1e-3);
+}
+
 }  // namespace
 
 namespace flow_verification_plate_test {
