@@ -39,8 +39,14 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
     }
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
     // The message is shown before the halt that follows an error, so that the user sees what
-    // went wrong before being asked to go on.
-    if (!window_services().menu_mode()) rt::units().write_line(rt::kTerminalOut, text);
+    // went wrong before being asked to go on. An error message is in the listing already: a
+    // stop does not copy it there again.
+    if (!window_services().menu_mode()) {
+        const int quiet = KIND == 2 && rt::units().is_open(cinout.IERRL) ? 1 : 0;
+        rt::ctermlog.QUIET += quiet;
+        rt::units().write_line(rt::kTerminalOut, text);
+        rt::ctermlog.QUIET -= quiet;
+    }
     else window_services().message(KIND, text, evaluating());
     if (KIND == 2) help(0);
 }
@@ -104,13 +110,16 @@ void sstop(int ISTOP, std::string_view NAME) {
 
 void report_stop(std::string_view NAME) {
     const int u = cinout.IERRL;
-    // The message of the stop: the last error of the command in the listing, or else the
-    // message the stop wrote on the terminal, which then goes into the listing too.
+    // What the run wrote on the terminal while it handled the card it stopped on (the reason
+    // of the stop: a word where a number was asked, a missing answer, a table that ran out)
+    // goes into the listing above the closing lines; error messages are there already.
+    for (const std::string& l : rt::ctermlog.LINES)
+        if (!rt::trim(l).empty()) to_listing(l);
+    rt::termlog_clear();
+    // The message of the stop on the terminal: the last error of the command in the listing, or
+    // else the message the stop wrote on the terminal.
     std::string message(rt::trim(clasterr.MESSAGE.view()));
-    if (message.empty() && !rt::cfailin.MESSAGE.empty()) {
-        message = rt::cfailin.MESSAGE;
-        to_listing(" " + message);
-    }
+    if (message.empty() && !rt::cfailin.MESSAGE.empty()) message = rt::cfailin.MESSAGE;
     report_termination(NAME);
     if (!rt::units().is_open(u)) return;
     std::string line = " *** RUN TERMINATED IN " + std::string(rt::rtrim(NAME)) + ", SEE THE ERROR LISTING " + rt::units().path(u);
@@ -126,7 +135,11 @@ void sstop_done(std::string_view NAME) {
 
 void error_(std::string_view NAME) {
     rt::units().write_line(cinout.IOUT, "   ***** ERROR IN ROUTINE " + rt::fpad(NAME, 6));
-    rt::units().write_line(cinout.IOUT, "   ***** RUN TERMINATED WITHOUT COMPLETION *****");
+    {
+        // The listing gets its own closing lines.
+        const rt::TermlogQuiet quiet;
+        rt::units().write_line(cinout.IOUT, "   ***** RUN TERMINATED WITHOUT COMPLETION *****");
+    }
     sstop(0, "ERROR");
 }
 
@@ -140,7 +153,10 @@ void report_long_line(int LIMIT, std::size_t LAST) {
 void pause_() { rt::halt_pause(); }
 
 void help(int /*TOPIC*/) {
-    rt::term_write("FAKE HELP...");
+    {
+        const rt::TermlogQuiet quiet;
+        rt::term_write("FAKE HELP...");
+    }
     rt::halt_go(" HELP - type go to continue, anything else ends the run");
 }
 

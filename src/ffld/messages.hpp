@@ -56,9 +56,11 @@ void errout(int NUM, std::string_view NAME);
 // The closing lines of a run terminated in routine NAME, in the error listing when it is open.
 void report_termination(std::string_view NAME);
 
-// bostra's closing report of a run stopped on an error in routine NAME: the closing lines in
-// the error listing, and one line on the terminal naming the listing and the last error
-// message written into it during the command, so that the reason is not only in the listing.
+// bostra's closing report of a run stopped on an error in routine NAME: the lines written on
+// the terminal while the run handled its last card (rt::ctermlog: the reason of the stop,
+// without the error messages the listing holds already) and the closing lines in the error
+// listing, and one line on the terminal naming the listing and the last error message written
+// into it during the command, so that the reason is not only in the listing.
 void report_stop(std::string_view NAME);
 
 // Reports an internal error of routine NAME on the terminal and ends the run.

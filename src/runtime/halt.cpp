@@ -17,14 +17,20 @@ std::string read_terminal_or_stop() {
 }
 
 void halt_any(std::string_view prompt) {
-    term_write(prompt);
+    {
+        const TermlogQuiet quiet;
+        term_write(prompt);
+    }
     (void)read_terminal_or_stop();
 }
 
 void halt_pause() { halt_any(profile().pause_prompt); }
 
 void halt_go(std::string_view prompt) {
-    term_write(prompt);
+    {
+        const TermlogQuiet quiet;
+        term_write(prompt);
+    }
     std::string a(trim(read_terminal_or_stop()));
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (a != "go") fail_run(" *** RUN ENDED: THE HALT WAS ANSWERED '" + a + "', NOT go");

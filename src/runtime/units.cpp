@@ -309,6 +309,11 @@ bool Units::write_line(int unit, std::string_view line) {
     Unit& u = get(unit, "write");
     switch (u.kind) {
         case Unit::Kind::term_out:
+            if (ctermlog.QUIET == 0) {
+                auto& kept = ctermlog.LINES;
+                if (kept.size() >= kTermlogLines) kept.erase(kept.begin());
+                kept.emplace_back(line);
+            }
             errno = 0;
             *out_ << line << '\n';
             if (!*out_) output_failed(unit, errno ? errno : EIO);
