@@ -108,14 +108,29 @@ void sstop(int ISTOP, std::string_view NAME) {
     rt::stop_run(rt::kStatusOk, "run completed");
 }
 
-void report_stop(std::string_view NAME) {
-    const int u = cinout.IERRL;
-    // What the run wrote on the terminal while it handled the card it stopped on (the reason
-    // of the stop: a word where a number was asked, a missing answer, a table that ran out)
-    // goes into the listing above the closing lines; error messages are there already.
+namespace {
+
+// What the run wrote on the terminal while it handled the card it stopped on (the reason of
+// the stop: a word where a number was asked, a missing answer, a table that ran out) goes into
+// the listing above the closing lines; error messages are there already.
+void reasons_to_listing() {
     for (const std::string& l : rt::ctermlog.LINES)
         if (!rt::trim(l).empty()) to_listing(l);
     rt::termlog_clear();
+}
+
+}  // namespace
+
+void report_failure() {
+    reasons_to_listing();
+    to_listing("");
+    to_listing("");
+    to_listing(kRunTerminated);
+}
+
+void report_stop(std::string_view NAME) {
+    const int u = cinout.IERRL;
+    reasons_to_listing();
     // The message of the stop on the terminal: the last error of the command in the listing, or
     // else the message the stop wrote on the terminal.
     std::string message(rt::trim(clasterr.MESSAGE.view()));

@@ -63,6 +63,12 @@ void report_termination(std::string_view NAME);
 // into it during the command, so that the reason is not only in the listing.
 void report_stop(std::string_view NAME);
 
+// bostra's report of a run stopped on an error outside a routine's stop (a refused value, the
+// end of the terminal's input at a halt): the lines written on the terminal while the run
+// handled its last card, then the line of a run terminated without completion, in the error
+// listing when it is open.
+void report_failure();
+
 // Reports an internal error of routine NAME on the terminal and ends the run.
 [[noreturn]] void error_(std::string_view NAME);
 

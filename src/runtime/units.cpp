@@ -531,6 +531,8 @@ TerminalRedirect::TerminalRedirect(std::string input) : impl_(std::make_unique<I
     impl_->old_in = &units().terminal_in();
     impl_->old_out = &units().terminal_out();
     units().set_terminal(&impl_->in, &impl_->out);
+    // Nothing has been written on the new terminal.
+    termlog_clear();
 }
 
 TerminalRedirect::~TerminalRedirect() { units().set_terminal(impl_->old_in, impl_->old_out); }
