@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/menus/standard/standard.hpp"
@@ -11,7 +10,6 @@
 #include "ffld/messages.hpp"
 #include "gutil/utils.hpp"
 #include "bostra/flow/intfcfs/solve1.hpp"
-#include "bostra/flow/usertg2/usertg2.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -50,35 +48,6 @@ void getsoln_iterative() {
 }
 
 }  // namespace
-
-bool flow_state_ready(int& NOD) {
-    NOD = 0;
-    bool some_density = false;
-    int NEL = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        NEL = nelcon(NEL);
-        int NROW = 0;
-        findno(NEL, NROW);
-        for (int j = 1; j <= 4; ++j) {
-            int N = 0, NORD = 0;
-            gutil::decode(celem.nick(j, NROW), N, NORD);
-            if (N <= 0) continue;  // constrained: no degree of freedom of its own
-            const int L = cnode.NADRES(N);
-            if (L < 1) continue;
-            // Not a number fails the test as well.
-            if (cuold.UOLD(L, 1) >= kStateFloor) {
-                some_density = true;
-            } else if (NOD == 0) {
-                NOD = N;
-            }
-        }
-    }
-    // Every vertex sound, or no vertex at all: ready.
-    if (NOD == 0) return true;
-    // No vertex holds a density: no flow state at all.
-    if (!some_density) NOD = 0;
-    return false;
-}
 
 void getsoln(int ICHOICE) {
     double T1 = 0.0, T2 = 0.0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
@@ -43,7 +44,7 @@ void nothing_changed(std::string_view second) {
 // then ends with status 1 as after any solve that did not take place.
 void solve_with(int CHOICE) {
     int NOD = 0;
-    if (!flow_state_ready(NOD)) {
+    if (const auto& ready = elem_services().state_ready; ready && !ready(NOD)) {
         if (NOD == 0) ffld::ffldou(0, 2, " NO FLOW STATE TO SOLVE FROM, RUN EXECUTE FIRST: NOTHING WAS SOLVED");
         else
             ffld::ffldou(0, 2, " THE FLOW STATE HAS NO DENSITY AT NODE " + std::to_string(NOD) + ": NOTHING WAS SOLVED");

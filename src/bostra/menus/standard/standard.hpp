@@ -30,13 +30,6 @@ void solve(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 // cslvdefs (and its report), any other value nothing.
 void getsoln(int ICHOICE);
 
-// Whether the mesh has a flow state to solve from: every vertex node of the active elements
-// holds a density of at least the flow's floor in UOLD. A mesh without elements has nothing to
-// solve and counts as ready. Otherwise (a standard problem, a customised one before EXECUTE, a
-// data base recovered from a dump written without a flow state) false, with the first vertex
-// node at fault in NOD (0 when no vertex holds a density at all).
-bool flow_state_ready(int& NOD);
-
 // What an iterative solve reached: converged (ICONV 1) after ITER restart cycles; UERR the
 // norm of the correction a further block-Jacobi sweep would make to the solution and UREL that
 // relative to the solution's norm; RSID the norm of the residual F - K U of the assembled
