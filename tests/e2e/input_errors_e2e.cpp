@@ -149,6 +149,42 @@ TEST(InputErrors, SolveWithoutAFlowStateSolvesNothing) {
     }
 }
 
+// A flow state recovered from a dump lacks the gas model that EXECUTE sets: in a run without
+// EXECUTE the solve is refused (it met a pressure of 0 and a singular system); after a step of
+// EXECUTE on the recovered mesh it solves.
+TEST(InputErrors, ARecoveredFlowStateSolvesAfterExecute) {
+    const std::string mesh =
+        "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,3\n0,0,2,0,2,1,0,1\nEND\nEND\n"
+        "ELEMENT\nILOOP=4\nJLOOP=2\nLINEAR,1,1\nEND\nBOUNDARY\nBOUNDARY=4\nIJ=1,1,5,1\nBOUNDARY=1\nIJ=5,1,5,3\n"
+        "IJ=1,3,5,3\nIJ=1,1,1,3\nEND\nEND\n";
+    const std::string step =
+        "EXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\n"
+        "ITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\n"
+        "ASUPG=0\nCFL=0.5\nNOPENAL=0\nEPSPENAL=0.001\nEND\nMAXTIME=1\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\n"
+        "IAVE=0\nEND\nMAXTIME=0\n";
+    for (const Program& p : both_builds()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kFlowConfig);
+        test::write_file("decks/c.com", mesh + step + "STORAGE\nSAVE\nEND\nEND\nEND\nEND\n");
+        ASSERT_EQ(test::run_program(p.exe, "c\n", {}, 60).status, 0);
+        test::write_file("decks/c.com", "CUSTOM\nFLOW\nSTORAGE\nRECOVER\nEND\nSOLVE\nITERATIVE\nEND\nEND\nEND\nEND\n");
+        auto r = test::run_program(p.exe, "c\ngo\n", {}, 60);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, kNoState + "\n")) << r.out;
+        EXPECT_FALSE(has(r.out, "NEGATIVE PRESSURE")) << r.out;
+        EXPECT_FALSE(has(r.out, "IN PROCESS OF CALCULATING")) << r.out;
+        // The recovered mesh, then a step of EXECUTE in this run; the solve typed at the terminal,
+        // where its progress lines are shown.
+        test::write_file("decks/c.com", "CUSTOM\nFLOW\nSTORAGE\nRECOVER\nEND\n" + step);
+        r = test::run_program(p.exe, "c\nSOLVE\nITERATIVE\nEND\nEND\nEND\nEND\n", {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(in_order(r.out, {" IN PROCESS OF CALCULATING NEW SOLUTION:\n", "iterative solver converged in ",
+                                     " CALCULATIONS COMPLETE!\n"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, kNoState)) << r.out;
+    }
+}
+
 // narvel: a real of the geometry model beyond 1e30 in size (or one the reader takes for no
 // number) is refused where it is read, naming the entity, the coordinate and the value, before
 // any test of the geometry computes with it. The largest one taken goes on to the checks.

@@ -92,6 +92,8 @@ void setzwall(rt::fmat<double> U) {
 
 bool flow_state_ready(int& NOD) {
     NOD = 0;
+    // The gradient projections take the derivatives of the new solution and nothing else.
+    if (control.ICONTROL == 2 || control.ICONTROL == 3) return true;
     int vertices = 0;
     bool some_density = false;
     int NEL = 0;
