@@ -34,10 +34,17 @@ std::string message_text(std::string_view TEXT, int LEN) {
     return t;
 }
 
-// Shows one message line of kind KIND on the terminal or in the menu window.
-void show(int KIND, std::string_view text) {
-    if (!window_services().menu_mode()) rt::units().write_line(rt::kTerminalOut, text);
-    else window_services().message(KIND, text, evaluating());
+// Shows one message line of kind KIND on the terminal or in the menu window. A line that is in
+// the error listing already (LISTED) is not kept for a stop to copy there again.
+void show(int KIND, std::string_view text, bool LISTED) {
+    if (!window_services().menu_mode()) {
+        const int quiet = LISTED && rt::units().is_open(cinout.IERRL) ? 1 : 0;
+        rt::ctermlog.QUIET += quiet;
+        rt::units().write_line(rt::kTerminalOut, text);
+        rt::ctermlog.QUIET -= quiet;
+    } else {
+        window_services().message(KIND, text, evaluating());
+    }
 }
 
 // An error message goes into the error listing and is the one a stop of the run names.
@@ -54,8 +61,9 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
     if (KIND == 2) list_error(NUM, text);
     if (cinout.IN != cinout.ITERM && KIND != 2) return;
     // The message is shown before the halt that follows an error, so that the user sees what
-    // went wrong before being asked to go on.
-    show(KIND, text);
+    // went wrong before being asked to go on. An error message is in the listing already: a
+    // stop does not copy it there again.
+    show(KIND, text, KIND == 2);
     if (KIND == 2) help(0);
 }
 
@@ -64,8 +72,8 @@ void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE) {
     const std::string place = message_text(PLACE, static_cast<int>(PLACE.size()));
     list_error(NUM, text);
     to_listing(place);
-    show(2, text);
-    show(5, place);
+    show(2, text, true);
+    show(5, place, true);
     help(0);
 }
 
@@ -126,15 +134,33 @@ void sstop(int ISTOP, std::string_view NAME) {
     rt::stop_run(rt::kStatusOk, "run completed");
 }
 
+namespace {
+
+// What the run wrote on the terminal while it handled the card it stopped on (the reason of
+// the stop: a word where a number was asked, a missing answer, a table that ran out) goes into
+// the listing above the closing lines; error messages are there already.
+void reasons_to_listing() {
+    for (const std::string& l : rt::ctermlog.LINES)
+        if (!rt::trim(l).empty()) to_listing(l);
+    rt::termlog_clear();
+}
+
+}  // namespace
+
+void report_failure() {
+    reasons_to_listing();
+    to_listing("");
+    to_listing("");
+    to_listing(kRunTerminated);
+}
+
 void report_stop(std::string_view NAME) {
     const int u = cinout.IERRL;
-    // The message of the stop: the last error of the command in the listing, or else the
-    // message the stop wrote on the terminal, which then goes into the listing too.
+    reasons_to_listing();
+    // The message of the stop on the terminal: the last error of the command in the listing, or
+    // else the message the stop wrote on the terminal.
     std::string message(rt::trim(clasterr.MESSAGE.view()));
-    if (message.empty() && !rt::cfailin.MESSAGE.empty()) {
-        message = rt::cfailin.MESSAGE;
-        to_listing(" " + message);
-    }
+    if (message.empty() && !rt::cfailin.MESSAGE.empty()) message = rt::cfailin.MESSAGE;
     report_termination(NAME);
     if (!rt::units().is_open(u)) return;
     std::string line = " *** RUN TERMINATED IN " + std::string(rt::rtrim(NAME)) + ", SEE THE ERROR LISTING " + rt::units().path(u);
@@ -150,7 +176,11 @@ void sstop_done(std::string_view NAME) {
 
 void error_(std::string_view NAME) {
     rt::units().write_line(cinout.IOUT, "   ***** ERROR IN ROUTINE " + rt::fpad(NAME, 6));
-    rt::units().write_line(cinout.IOUT, "   ***** RUN TERMINATED WITHOUT COMPLETION *****");
+    {
+        // The listing gets its own closing lines.
+        const rt::TermlogQuiet quiet;
+        rt::units().write_line(cinout.IOUT, "   ***** RUN TERMINATED WITHOUT COMPLETION *****");
+    }
     sstop(0, "ERROR");
 }
 
@@ -164,7 +194,10 @@ void report_long_line(int LIMIT, std::size_t LAST) {
 void pause_() { rt::halt_pause(); }
 
 void help(int /*TOPIC*/) {
-    rt::term_write("FAKE HELP...");
+    {
+        const rt::TermlogQuiet quiet;
+        rt::term_write("FAKE HELP...");
+    }
     rt::halt_go(" HELP - type go to continue, anything else ends the run");
 }
 

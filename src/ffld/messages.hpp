@@ -61,10 +61,18 @@ void errout(int NUM, std::string_view NAME);
 // The closing lines of a run terminated in routine NAME, in the error listing when it is open.
 void report_termination(std::string_view NAME);
 
-// bostra's closing report of a run stopped on an error in routine NAME: the closing lines in
-// the error listing, and one line on the terminal naming the listing and the last error
-// message written into it during the command, so that the reason is not only in the listing.
+// bostra's closing report of a run stopped on an error in routine NAME: the lines written on
+// the terminal while the run handled its last card (rt::ctermlog: the reason of the stop,
+// without the error messages the listing holds already) and the closing lines in the error
+// listing, and one line on the terminal naming the listing and the last error message written
+// into it during the command, so that the reason is not only in the listing.
 void report_stop(std::string_view NAME);
+
+// bostra's report of a run stopped on an error outside a routine's stop (a refused value, the
+// end of the terminal's input at a halt): the lines written on the terminal while the run
+// handled its last card, then the line of a run terminated without completion, in the error
+// listing when it is open.
+void report_failure();
 
 // Reports an internal error of routine NAME on the terminal and ends the run.
 [[noreturn]] void error_(std::string_view NAME);

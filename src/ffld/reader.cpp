@@ -141,6 +141,7 @@ void log_line(std::string_view line) {
 void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
     if (cbinrec.IUNWIND == 1) return;
     clasterr.MESSAGE.clear();
+    rt::termlog_clear();
     auto& ev = clac1c;
     ev.IEVAL = 0;
     iodati.MAXFLD = 30;

@@ -17,7 +17,10 @@ std::string read_terminal_or_stop() {
 }
 
 void halt_any(std::string_view prompt) {
-    term_write(prompt);
+    {
+        const TermlogQuiet quiet;
+        term_write(prompt);
+    }
     // Any line would do, so the end of the input is as good as one: nothing is left to wait
     // for. The end stays: a later read that needs an answer meets it and ends the run.
     std::string line;
@@ -27,7 +30,10 @@ void halt_any(std::string_view prompt) {
 void halt_pause() { halt_any(profile().pause_prompt); }
 
 void halt_go(std::string_view prompt) {
-    term_write(prompt);
+    {
+        const TermlogQuiet quiet;
+        term_write(prompt);
+    }
     std::string a(trim(read_terminal_or_stop()));
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (a != "go") fail_run(" *** RUN ENDED: THE HALT WAS ANSWERED '" + a + "', NOT go");

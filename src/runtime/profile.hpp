@@ -28,6 +28,9 @@ struct Profile {
     // Written when the run stops in routine ROUTINE (rt::fail_in) before the stop; null
     // when the program writes no closing report.
     void (*closing_report)(std::string_view routine) = nullptr;
+    // Written when the run stops on an error outside a routine's stop (rt::fail_run), after the
+    // stop's message; null when the program writes no report.
+    void (*failure_report)() = nullptr;
 
     // Splitting and field rules of one card line.
     struct Cards {

@@ -21,18 +21,32 @@ void stop_run(int status, std::string_view reason) {
     throw RunStop(status, std::string(reason));
 }
 
+namespace {
+
+// The program's report of a stop on an error outside a routine's stop, when it has one.
+void failure_report() {
+    if (cprofile.installed && cprofile.value.failure_report) cprofile.value.failure_report();
+}
+
+}  // namespace
+
 void fail_run(std::string_view message, int unit) {
     units().write_line(unit, message);
+    // A message on standard error is a reason of the stop as well.
+    if (unit != kTerminalOut) ctermlog.LINES.emplace_back(message);
+    failure_report();
     stop_run(kStatusError, message);
 }
 
 void fail_run(std::initializer_list<std::string_view> lines) {
     for (std::string_view l : lines) units().write_line(kTerminalOut, l);
+    failure_report();
     stop_run(kStatusError, lines.size() > 0 ? *lines.begin() : std::string_view{});
 }
 
 void fail_run(std::span<const std::string> lines) {
     for (const std::string& l : lines) units().write_line(kTerminalOut, l);
+    failure_report();
     stop_run(kStatusError, lines.empty() ? std::string_view{} : std::string_view(lines.front()));
 }
 
@@ -73,6 +87,7 @@ int run_main(const std::function<void()>& body) {
     std::signal(SIGXFSZ, SIG_IGN);
     reserve_standard_streams();
     crunfail = Crunfail{};
+    termlog_clear();
     int status = kStatusOk;
     try {
         body();

@@ -334,6 +334,11 @@ bool Units::write_line(int unit, std::string_view line) {
     Unit& u = get(unit, "write");
     switch (u.kind) {
         case Unit::Kind::term_out:
+            if (ctermlog.QUIET == 0) {
+                auto& kept = ctermlog.LINES;
+                if (kept.size() >= kTermlogLines) kept.erase(kept.begin());
+                kept.emplace_back(line);
+            }
             errno = 0;
             *out_ << line << '\n';
             if (!*out_) output_failed(unit, errno ? errno : EIO);
@@ -553,6 +558,8 @@ TerminalRedirect::TerminalRedirect(std::string input) : impl_(std::make_unique<I
     impl_->old_in = &units().terminal_in();
     impl_->old_out = &units().terminal_out();
     units().set_terminal(&impl_->in, &impl_->out);
+    // Nothing has been written on the new terminal.
+    termlog_clear();
 }
 
 TerminalRedirect::~TerminalRedirect() { units().set_terminal(impl_->old_in, impl_->old_out); }

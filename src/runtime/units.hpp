@@ -181,6 +181,31 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The lines written on the terminal since the program last began to read a card of its
+// input: what the run said while it handled that card. A stop of the run copies them into its
+// error listing, so that the listing holds the reason of the stop (a word where a number was
+// asked, a missing answer, a table that ran out) and not only the name of the routine that
+// stopped. Only the last kTermlogLines are kept. Lines that are not a reason (the prompts of
+// the halts, messages already written to the listing) are written with QUIET above 0.
+inline constexpr std::size_t kTermlogLines = 20;
+struct Ctermlog {
+    std::vector<std::string> LINES;
+    int QUIET = 0;
+};
+inline Ctermlog ctermlog;
+
+// Forgets the lines written so far (a new card is being read).
+inline void termlog_clear() { ctermlog.LINES.clear(); }
+
+// Writes on the terminal without keeping the lines, while the object lives.
+class TermlogQuiet {
+public:
+    TermlogQuiet() { ++ctermlog.QUIET; }
+    ~TermlogQuiet() { --ctermlog.QUIET; }
+    TermlogQuiet(const TermlogQuiet&) = delete;
+    TermlogQuiet& operator=(const TermlogQuiet&) = delete;
+};
+
 // Terminal helpers.
 void term_write(std::string_view line);
 // Reads one line from the terminal after flushing every output; false at end of input.

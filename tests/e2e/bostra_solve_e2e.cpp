@@ -67,8 +67,8 @@ TEST(BostraSolve, ReplayFromEitherLevelUnwindsToTheMainMenu) {
 // ITERATIVE typed at the terminal makes its subdomains without a question and solves the step's
 // system. The step's solution is its start, so that no cycle can reduce the residual much
 // (rounding): that counts as converged. The solution is then current, and DEFAULT with the
-// iterative solver does not solve again. A mesh of order 2 is refused, and the run then ends
-// with status 1.
+// iterative solver does not solve again. A mesh of order 2 (with its flow state) is refused,
+// and the run then ends with status 1.
 TEST(BostraSolve, IterativeSolveOfAFlowStep) {
     const std::string config =
         "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
@@ -101,14 +101,16 @@ TEST(BostraSolve, IterativeSolveOfAFlowStep) {
     }
     {
         test::BostraDir dir(config);
-        test::write_file("decks/ramp.com", mesh(true));
+        test::write_file("decks/ramp.com", mesh(true) + step);
         const auto r = test::run_program(test::bostra_exe(), "ramp\nSOLVE\nITERATIVE\nEND\ngo\nEND\nEND\nEND\n", {}, 60);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(test::in_order(r.out, {" IN PROCESS OF CALCULATING NEW SOLUTION:\n",
                                            " THE ITERATIVE SOLVER TAKES ELEMENTS OF ORDER 1 ONLY: NOTHING WAS SOLVED\n",
                                            " CALCULATIONS COMPLETE!\n", " QORN END OF SESSION\n"}))
             << r.out;
-        EXPECT_FALSE(test::has(r.out, "GMRES")) << r.out;
+        const std::size_t solve_at = r.out.find(" IN PROCESS OF CALCULATING");
+        ASSERT_NE(solve_at, std::string::npos);
+        EXPECT_FALSE(test::has(r.out.substr(solve_at), "GMRES")) << r.out;
     }
 }
 

@@ -148,6 +148,67 @@ TEST(Messages, StopsWriteTheirClosingLinesAndStatus) {
     }
 }
 
+// A stop copies into the listing, above its closing lines, what the run wrote on the terminal
+// since the last card was read: the reason of the stop. Error messages are in the listing
+// already and are not copied again; the help stub, the halts' prompts and the lines written
+// before the card are not reasons.
+TEST(Messages, AStopCopiesItsReasonIntoTheListing) {
+    test::Project p;
+    rt::TerminalRedirect term("go\n");
+    rt::term_write("BEFORE THE CARD");
+    rt::termlog_clear();  // as the card reader does when it starts a card
+    ffld::cinout.IN = ffld::kDeckUnit;
+    ffld::ffldou(7, 2, "** AN ERROR MESSAGE");
+    rt::term_write("CFL = ABC IS NOT A NUMBER");
+    rt::term_write("");
+    rt::term_write("MISSING DATA, NAME: CFL");
+    EXPECT_EQ(stop_status([] { ffld::sstop(0, "READR"); }), 1);
+    rt::units().flush_all();
+    EXPECT_EQ(test::read_file("decks/case1.err"),
+              "** AN ERROR MESSAGE\nCFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"
+              "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n       TERMINATION OCCURED IN ROUTINE--READR   \n");
+    // The terminal is unchanged: the reason, then the line naming the listing and the error.
+    EXPECT_NE(term.output().find("MISSING DATA, NAME: CFL\n *** RUN TERMINATED IN READR, SEE THE ERROR LISTING "
+                                 "decks/case1.err: ** AN ERROR MESSAGE\n"),
+              std::string::npos)
+        << term.output();
+}
+
+// The lines of an internal error and of a stop with a message of its own, each once; only the
+// last lines are kept.
+TEST(Messages, AStopKeepsTheLastLinesOnce) {
+    {
+        test::Project p;
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { ffld::error_("GETCOO"); }), 1);
+        rt::units().flush_all();
+        EXPECT_EQ(test::read_file("decks/case1.err"),
+                  "   ***** ERROR IN ROUTINE GETCOO\n\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n"
+                  "       TERMINATION OCCURED IN ROUTINE--ERROR   \n");
+    }
+    {
+        test::Project p;
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { rt::fail_in("TB06A", {" TB06A: WORK AREA TOO SMALL"}); }), 1);
+        rt::units().flush_all();
+        const std::string listing = test::read_file("decks/case1.err");
+        EXPECT_EQ(listing.find(" TB06A: WORK AREA TOO SMALL\n\n\n   *** RUN TERMINATED"), 0u) << listing;
+        EXPECT_EQ(listing.find("WORK AREA", 10), std::string::npos) << listing;
+        EXPECT_NE(term.output().find("decks/case1.err: TB06A: WORK AREA TOO SMALL\n"), std::string::npos);
+    }
+    {
+        test::Project p;
+        rt::TerminalRedirect term;
+        for (int i = 1; i <= 30; ++i) rt::term_write("LINE " + std::to_string(i));
+        EXPECT_EQ(stop_status([] { ffld::sstop(0, "X"); }), 1);
+        rt::units().flush_all();
+        const std::string listing = test::read_file("decks/case1.err");
+        EXPECT_EQ(listing.find("LINE 10\n"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("LINE 11\nLINE 12\n"), 0u) << listing;
+        EXPECT_NE(listing.find("LINE 30\n\n\n   *** RUN TERMINATED"), std::string::npos) << listing;
+    }
+}
+
 TEST(Messages, HaltsWaitForTheTerminal) {
     test::reset_ffld_blocks();
     {

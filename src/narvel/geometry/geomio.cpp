@@ -1,6 +1,7 @@
 // The helpers of the geometry readers: records, echo lines, storing into IGEOM and RGEOM.
 #include "narvel/geometry/geomio.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "narvel/blocks/blocks.hpp"
@@ -52,7 +53,7 @@ void read_ints(int* v, int n, std::string_view item) {
     }
 }
 
-void read_reals(double* v, int n, std::string_view item) {
+void read_reals(double* v, int n, std::string_view item, bool xyz) {
     const int unit = cinout.NIN;
     if (n <= 0) {
         read_ints(nullptr, 0, item);
@@ -62,6 +63,14 @@ void read_reals(double* v, int n, std::string_view item) {
     for (int k = 0; k < n; ++k) {
         rt::ReadResult r = in.get(v[k]);
         if (!r) rt::fail_read(unit, what(item), r);
+    }
+    // Every real of the model is a coordinate or a length in the coordinates' unit; one beyond
+    // the bound is refused before any test of the geometry computes with it.
+    for (int k = 0; k < n; ++k) {
+        if (std::fabs(v[k]) <= kMaxGeometryValue) continue;
+        const std::string name = xyz && k < 3 ? std::string(1, "XYZ"[k]) : "VALUE " + std::to_string(k + 1);
+        refuse(item, name + " = " + rt::fmt::real(v[k]) + " IS BEYOND +-" +
+                         rt::fmt::real(kMaxGeometryValue) + ", THE LARGEST COORDINATE THE GEOMETRY TAKES");
     }
 }
 

@@ -25,7 +25,20 @@ void clear_entity();
 // end of the file, ends the run with a message naming the file and ITEM.
 int read_int(std::string_view item);
 void read_ints(int* v, int n, std::string_view item);
-void read_reals(double* v, int n, std::string_view item);
+// A real (a coordinate, a centre, a radius, a coefficient of a surface) beyond
+// kMaxGeometryValue in size, infinite or not a number ends the run with the same message
+// naming the entity and the value (X, Y, Z when XYZ: the values are a point's coordinates).
+void read_reals(double* v, int n, std::string_view item, bool xyz = false);
+
+// The largest size of a real of the geometry model. The checks and maps of the model multiply
+// coordinate differences together: cross products of edge vectors and their norms (a fourth
+// power), the determinants and Newton steps on the surfaces (products of a few derivatives,
+// each a difference or twice a coordinate). With every value within 1e30, a product of up to
+// ten differences stays below (2e30)^10 = 1e303, short of the largest double (1.8e308), so no
+// test overflows and reports a fault the data does not have (a curve from (1, 0) to (1e308,
+// 1e308) whose endpoints "coincide"). sqrt(DBL_MAX)/2, the bound that keeps a single square
+// finite, would not protect those products; 1e30 is still far beyond any size of a model.
+inline constexpr double kMaxGeometryValue = 1.0e30;
 
 // Ends the run on a value of ITEM (of the entity being read) that was read well but cannot be
 // used: "*** ERROR IN files/input (ITEM of ENTITY): PROBLEM".

@@ -79,7 +79,7 @@ void readcu(int label, int& ig, int& rg) {
     // Circular kinds: the centre, then its check against the endpoints.
     const int n = cgeom.NDIM < 3 ? cgeom.NDIM : 3;
     double c[3] = {};
-    geomio::read_reals(c, n, "the centre");
+    geomio::read_reals(c, n, "the centre", true);
     for (int k = 0; k < n; ++k) geomio::store_real(c[k], rg);
 
     for (int e : ends) {

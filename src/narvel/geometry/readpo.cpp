@@ -23,7 +23,7 @@ void readpo(int label, int& ig, int& rg) {
     if (label == 1) {
         double x[3] = {};
         const int n = cgeom.NDIM < 3 ? cgeom.NDIM : 3;
-        geomio::read_reals(x, n, "the coordinates");
+        geomio::read_reals(x, n, "the coordinates", true);
         geomio::echo(geomio::line("COORDINATES: ", x, n));
         for (int k = 0; k < n; ++k) geomio::store_real(x[k], rg);
     } else if (label == 50) {
@@ -32,7 +32,7 @@ void readpo(int label, int& ig, int& rg) {
         geomio::echo(geomio::line("SURFACES: ", ns, 3));
         for (int k = 0; k < 3; ++k) geomio::store_int(ns[k], ig, kMaxig);
         double xs[3] = {};
-        geomio::read_reals(xs, 3, "the starting point");
+        geomio::read_reals(xs, 3, "the starting point", true);
         geomio::echo(geomio::line("STARTING POINT: ", xs, 3));
         for (int k = 0; k < 3; ++k) geomio::store_real(xs[k], rg);
     } else {

@@ -77,6 +77,11 @@ struct ElemServices {
                        rt::fvec<const double> UY, int ICASE)>
         userfn{"bostra::elem_services().userfn"};
 
+    // Whether the current mesh holds a state the elements can be assembled from, before a
+    // solve; false with a node at fault in NOD (0: no state at all). Null where the elements
+    // need none (the test elements).
+    bool (*state_ready)(int& NOD) = nullptr;
+
     template <class F>
     void each(F&& f) {
         f(melem), f(bcelem), f(user1), f(user2), f(user3), f(user4), f(user5), f(user7), f(userfn);

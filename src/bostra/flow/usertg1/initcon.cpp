@@ -1,4 +1,5 @@
-// initcon, setzwall: the initial flow state of the whole mesh and its wall condition.
+// initcon, setzwall: the initial flow state of the whole mesh and its wall condition;
+// flow_state_ready: whether the mesh holds a flow state.
 #include <algorithm>
 #include <array>
 
@@ -87,6 +88,38 @@ void setzwall(rt::fmat<double> U) {
             U(L, 4) = TW * U(L, 1) / f;
         }
     });
+}
+
+bool flow_state_ready(int& NOD) {
+    NOD = 0;
+    // The gradient projections take the derivatives of the new solution and nothing else.
+    if (control.ICONTROL == 2 || control.ICONTROL == 3) return true;
+    int vertices = 0;
+    bool some_density = false;
+    int NEL = 0;
+    for (int k = 1; k <= cdata.NRELEM; ++k) {
+        NEL = nelcon(NEL);
+        int NROW = 0;
+        findno(NEL, NROW);
+        for (int j = 1; j <= 4; ++j) {
+            int N = 0, NORD = 0;
+            gutil::decode(celem.nick(j, NROW), N, NORD);
+            if (N <= 0) continue;  // constrained: no degree of freedom of its own
+            const int L = cnode.NADRES(N);
+            if (L < 1) continue;
+            ++vertices;
+            // Not a number fails the test as well.
+            if (cuold.UOLD(L, 1) >= kStateFloor) some_density = true;
+            else if (NOD == 0) NOD = N;
+        }
+    }
+    if (vertices == 0) return true;
+    // No gas model, or no vertex with a density: no flow state at all.
+    if (!(cmat.GAMMA > 1.0) || !some_density) {
+        NOD = 0;
+        return false;
+    }
+    return NOD == 0;
 }
 
 }  // namespace bostra

@@ -235,6 +235,7 @@ void install_flow_problem() {
     coeff_services().bcoeff = bcoeff;
     coeff_services().symmetr = symmetr;
     elem_services().userfn = userfn;
+    elem_services().state_ready = flow_state_ready;
     install_flow_services();
 }
 

@@ -16,6 +16,7 @@ rt::Profile profile() {
     rt::Profile p;
     p.pause_prompt = "pause - type anything";
     p.closing_report = ffld::report_stop;
+    p.failure_report = ffld::report_failure;
 
     p.cards.comment = '#';
     p.cards.line_fields = ffld::kMaxLineFields;

@@ -4,12 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase21/solve_blocks.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/menus/standard/menu.hpp"
 #include "bostra/menus/standard/standard.hpp"
+#include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 
 namespace bostra {
 
@@ -35,8 +39,18 @@ void nothing_changed(std::string_view second) {
     ffld::ffldou(155, 2, second);
 }
 
-// One solve with CHOICE between the two progress lines.
+// One solve with CHOICE between the two progress lines. The elements of every problem are the
+// flow's, whose coefficients need a flow state: without one nothing is solved, and the run
+// then ends with status 1 as after any solve that did not take place.
 void solve_with(int CHOICE) {
+    int NOD = 0;
+    if (const auto& ready = elem_services().state_ready; ready && !ready(NOD)) {
+        if (NOD == 0) ffld::ffldou(0, 2, " NO FLOW STATE TO SOLVE FROM, RUN EXECUTE FIRST: NOTHING WAS SOLVED");
+        else
+            ffld::ffldou(0, 2, " THE FLOW STATE HAS NO DENSITY AT NODE " + std::to_string(NOD) + ": NOTHING WAS SOLVED");
+        rt::note_failure();
+        return;
+    }
     ffld::ffldou(0, 5, " IN PROCESS OF CALCULATING NEW SOLUTION:");
     getsoln(CHOICE);
     ffld::ffldou(0, 5, " CALCULATIONS COMPLETE!");
