@@ -28,6 +28,7 @@ bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 ||
 
 // Whether side IS of element NEL ends, at either end, at a corner with such a wall.
 bool symmetry_side_meets_wall(int NEL, int IS) {
+    if (cmat2.REYNOLD < 1.0e8) return false;
     for (const double T : {-1.0, 1.0}) {
         double XN = 0, YN = 0;
         int IFLAG = 0;
