@@ -38,9 +38,11 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
         EXPECT_GE(e.fitted, 4);
         EXPECT_LE(e.beta_error, 0.15);  // degrees; the exact angle is 39.3 degrees
         EXPECT_LE(e.p_error, 0.012);
-        // The floor's side that ends at the foot carries no mass or energy (the closed corner
-        // keeps them): the wall nodes then carry more of the entropy made at the foot, while the
-        // wedge's density, the shock angle and the total enthalpy are as close as before.
+        // The floor's side at the foot, where the gas slides along the averaged tangent, carries
+        // no mass or energy: the wall nodes then carry more of the entropy made at the foot (a
+        // floor that let the stream in there kept their density within 0.5 per cent), while
+        // the wedge's density, the pressure and the total enthalpy are as close as before or
+        // closer.
         EXPECT_LE(e.rho_error, 0.09);
         EXPECT_LE(e.rho_wedge_error, 0.015);
         EXPECT_LE(e.flow_angle, 2e-4);  // degrees
