@@ -26,6 +26,18 @@ using BcsMat = rt::Arr2<double, 4, 4>;
 // flow.
 bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3); }
 
+// Whether side IS of element NEL ends, at either end, at a corner with such a wall.
+bool symmetry_side_meets_wall(int NEL, int IS) {
+    if (cmat2.REYNOLD < 1.0e8) return false;
+    for (const double T : {-1.0, 1.0}) {
+        double XN = 0, YN = 0;
+        int IFLAG = 0;
+        bcoef_join(NEL, IS, T, symmetry_joins, XN, YN, IFLAG);
+        if (IFLAG == 1) return true;
+    }
+    return false;
+}
+
 // The interior coefficients of the flow at the boundary point: mcoeffe on the side point. The
 // point's shape values and coordinates are left copied in cmelem, as the element block of the
 // last point reached.
@@ -95,6 +107,17 @@ void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
     bcsyme_interior(XA, YA, S.E, k);
     bcsyme_show(t, S.E, k, RNX, RNY);
     bcsyme_terms(k, RNX, RNY, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
+    // The corner's gas slides along the averaged tangent, so it moves across the line's own
+    // normal: on the side that ends at the corner the line's mass and energy terms (the flux of
+    // that motion, and the tangential derivative of it in the second-order term) would carry
+    // mass and energy through the line. That side carries none, like the wall: a line
+    // whose nodes move along it carries none anyway, so nothing else is lost.
+    if (symmetry_side_meets_wall(NEL, IS)) {
+        for (int j = 1; j <= 4; ++j) {
+            for (const int i : {1, 4}) PT(i, j) = C(i, j) = 0;
+        }
+        G(1) = G(4) = 0;
+    }
 }
 
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,
