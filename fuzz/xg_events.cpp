@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "graph_interf/xg.hpp"
@@ -122,6 +123,11 @@ int xglength() { return static_cast<int>(fuzz::queue().events.size()); }
 void xgflush() {}
 void xginfo(int& x, int& y, int& mxcol, int& mxx, int& mxy) {
     x = 600, y = 450, mxcol = 256, mxx = 1024, mxy = 768;
+}
+// The stand-in's window opens whatever the display: plots typed at the terminal draw on it.
+bool display_reachable(std::string& name, const char*) {
+    name = ":0";
+    return true;
 }
 // No server to ask: the size stays what the program set.
 void xgwinsize(int& width, int& height) { width = height = 0; }
