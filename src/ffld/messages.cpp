@@ -37,13 +37,13 @@ std::string message_text(std::string_view TEXT, int LEN) {
 // Shows one message line of kind KIND on the terminal or in the menu window. A line that is in
 // the error listing already (LISTED) is not kept for a stop to copy there again.
 void show(int KIND, std::string_view text, bool LISTED) {
-    if (!window_services().menu_mode()) {
-        const int quiet = LISTED && rt::units().is_open(cinout.IERRL) ? 1 : 0;
-        rt::ctermlog.QUIET += quiet;
-        rt::units().write_line(rt::kTerminalOut, text);
-        rt::ctermlog.QUIET -= quiet;
-    } else {
+    if (window_services().menu_mode()) {
         window_services().message(KIND, text, evaluating());
+    } else if (LISTED && rt::units().is_open(cinout.IERRL)) {
+        const rt::TermlogQuiet quiet;
+        rt::units().write_line(rt::kTerminalOut, text);
+    } else {
+        rt::units().write_line(rt::kTerminalOut, text);
     }
 }
 

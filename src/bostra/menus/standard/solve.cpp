@@ -12,7 +12,6 @@
 #include "bostra/menus/standard/standard.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
-#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
 namespace bostra {
