@@ -9,8 +9,11 @@
 // diagnostic variants plate-end, plate-cfl (CFL 0.5), plate-cfl25 (CFL 0.25), plate-far (the
 // inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3
 // ramp with the residual-based viscosity ramp3-residual, "solvers" (the oblique shock with the
-// frontal solver and with GMRES, alternating) and "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2
-// on five wedge channels; the largest N given limits its meshes, 20 the default).
+// frontal solver and with GMRES, alternating), "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2
+// on five wedge channels; the largest N given limits its meshes, 20 the default), and the slip
+// boundaries where they turn: "boxes" (closed boxes of walls and symmetry lines), "floors" (the
+// oblique shock with its floor a wall) and "channel" (the channel of examples/bostra-flow run to
+// its steady state).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -35,6 +38,7 @@
 #include "flow_verification_advice.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
+#include "flow_verification_slip.hpp"
 #include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
@@ -184,6 +188,9 @@ int main(int argc, char** argv) {
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
     if (cases.count("advice") > 0) status |= flow_bench::run_advice(std::min(largest, 20));
+    if (cases.count("boxes") > 0) status |= flow_bench::run_boxes(largest);
+    if (cases.count("floors") > 0) status |= flow_bench::run_floors(largest);
+    if (cases.count("channel") > 0) status |= flow_bench::run_channels();
     // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
     const auto ramp3 = [] {
         test::verify::ObliqueRamp c;

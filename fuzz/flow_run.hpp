@@ -35,7 +35,8 @@ constexpr std::string_view kRamp =
 constexpr std::string_view kExample =
     "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,5\n0,0,1,0,1,1,0,1\nPOINT=4,IJ=1,1,9,5,REGION=2\n"
     "1,0,3,0.35265396,3,1,1,1\nEND\nEND\nELEMENT\nILOOP=4\nJLOOP=4\nLINEAR,1,1,REGION=1\nILOOP=8\n"
-    "LINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1,5,1\nREGION=2\nIJ=1,1,9,1\nBOUNDARY=1\n"
+    "LINEAR,1,1,REGION=2\nEND\nBOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1,5,1\nBOUNDARY=3\nREGION=2\nIJ=1,1,9,1\n"
+    "BOUNDARY=1\n"
     "IJ=9,1,9,5\nIJ=1,5,9,5\nREGION=1\nIJ=1,5,5,5\nIJ=1,1,1,5\nEND\n";
 
 // The deck that leaves the module menu with mesh WHICH in the data base: 0 the ramp, 1 the

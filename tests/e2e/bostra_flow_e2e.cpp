@@ -25,6 +25,7 @@
 #include "support/bostra_dir.hpp"
 #include "support/exact_flows.hpp"
 #include "support/examples.hpp"
+#include "support/flow_channel.hpp"
 #include "support/flow_dump_text.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
@@ -634,6 +635,52 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     }
     EXPECT_EQ(on_ramp, 3);
     EXPECT_EQ(upstream, 2);
+}
+
+// The shipped channel (its floor a symmetry line 4, its ramp a wall 3) run to its steady state
+// as a new deck would be (ALPHA 1, CFL 1, 300 steps): behind the oblique shock the ramp's nodes
+// carry the exact shock's density and entropy, not the entropy of a stagnation point at the
+// foot, in both programs; the same deck at Mach 2.5 and 3 runs all its steps; and the floor
+// and the ramp made one symmetry line bent at the foot still slide the gas round the foot.
+TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
+    struct Case {
+        const char* what;
+        std::string exe;
+        double M;
+        int RAMP;          // 0: as shipped
+        // How far each ramp node's density and pressure may be from the exact ones (relative;
+        // 0: not judged), and the most its p/rho^GAMMA may exceed the free stream's.
+        double density, pressure, entropy;
+    };
+    const Case cases[] = {
+        {"bostra", test::bostra_exe(), 2, 0, 0.025, 0.04, 1.03},
+        {"quenby", test::quenby_exe(), 2, 0, 0.025, 0.04, 1.03},
+        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 0, 0, 0},
+        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 0, 0, 0},
+        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 0.05, 0.06, 1.03},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::verify::RampChannel c;
+        c.exe = k.exe;
+        c.M = k.M;
+        c.RAMP = k.RAMP;
+        const auto r = test::verify::run_channel(c, 300);
+        ASSERT_TRUE(r.ok) << r.failure;
+        EXPECT_EQ(r.steps, 300);
+        EXPECT_LT(r.DIFFMAX.back(), 1e-6 * r.DIFFMAX.front());
+        if (k.density == 0) continue;
+        const auto ex = c.exact();
+        ASSERT_EQ(r.ramp.size(), 5u);  // x = 1.5, 1.75, ..., 2.5
+        for (const auto& n : r.ramp) {
+            SCOPED_TRACE(n.x);
+            EXPECT_NEAR(n.rho, ex.rho_ratio, k.density * ex.rho_ratio);
+            EXPECT_NEAR(n.p_ratio, ex.p_ratio, k.pressure * ex.p_ratio);
+            EXPECT_GE(n.entropy, ex.p_ratio / std::pow(ex.rho_ratio, kGamma) - 0.002);
+            EXPECT_LE(n.entropy, k.entropy);
+        }
+    }
 }
 
 namespace {

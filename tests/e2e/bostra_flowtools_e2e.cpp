@@ -41,6 +41,7 @@ int elements_in(const std::string& path) {
 std::string shipped_example() {
     std::string deck = test::flow_example();
     test::replace_first(deck, "BOUNDARY=4\n", "BOUNDARY=2\n");
+    test::replace_first(deck, "BOUNDARY=3\nREGION=2\n", "REGION=2\n");  // the ramp too
     test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=2\n");
     test::replace_first(deck, "IUNFOR=1\n", "IUNFOR=0\n");  // the dumps direct-access, so that they can be read here
     return deck;

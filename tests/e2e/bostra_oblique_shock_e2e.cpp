@@ -21,8 +21,9 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
     struct Case {
         double CFL;
         int MAXTIME;
+        double wall_entropy;  // the most the wall nodes' mean entropy ratio may reach
     };
-    const std::vector<Case> cases{{2, 150}, {4, 100}};
+    const std::vector<Case> cases{{2, 150, 1.02}, {4, 100, 1.025}};
     std::vector<test::verify::ObliqueErrors> got;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.CFL);
@@ -35,32 +36,54 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
         ASSERT_EQ(r.DIFFMAX.size(), static_cast<std::size_t>(k.MAXTIME)) << r.out;
         EXPECT_LT(r.DIFFMAX.back(), 1e-4 * r.DIFFMAX.front());
         const auto& e = r.errors;
+        const auto ex = c.exact();
         EXPECT_GE(e.fitted, 4);
         EXPECT_LE(e.beta_error, 0.15);  // degrees; the exact angle is 39.3 degrees
         EXPECT_LE(e.p_error, 0.012);
-        // The floor's side at the foot, where the gas slides along the averaged tangent, carries
-        // no mass or energy: the wall nodes then carry more of the entropy made at the foot (a
-        // floor that let the stream in there kept their density within 0.5 per cent), while
-        // the wedge's density, the pressure and the total enthalpy are as close as before or
-        // closer.
-        EXPECT_LE(e.rho_error, 0.09);
+        EXPECT_LE(e.rho_error, 0.01);
         EXPECT_LE(e.rho_wedge_error, 0.015);
         EXPECT_LE(e.flow_angle, 2e-4);  // degrees
         EXPECT_LE(e.enthalpy_mean, 2e-3);
         EXPECT_LE(e.enthalpy_max, 0.02);
         // The wall nodes carry the entropy of the shock: the foot, where the symmetry line
-        // meets the ramp, is no stagnation point.
-        const auto ex = c.exact();
-        EXPECT_NEAR(e.wall_entropy, ex.p_ratio / std::pow(ex.rho_ratio, test::verify::kGamma), 0.13);
+        // meets the ramp and the two share the averaged normal, is no stagnation point.
+        const double exact_entropy = ex.p_ratio / std::pow(ex.rho_ratio, test::verify::kGamma);
+        EXPECT_GE(e.wall_entropy, exact_entropy - 0.002);
+        EXPECT_LE(e.wall_entropy, k.wall_entropy);
         got.push_back(e);
     }
     // The plateau behind the shock is nearly the same at both time steps (the artificial
-    // viscosity grows with the time step); the ramp's density, which carries the foot's
-    // entropy, less so.
+    // viscosity grows with the time step).
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_LE(std::fabs(got[0].p_ratio - got[1].p_ratio) / got[0].p_ratio, 0.005);
-    EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.04);
+    EXPECT_LE(std::fabs(got[0].p_ratio - got[1].p_ratio) / got[0].p_ratio, 0.002);
+    EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.005);
     EXPECT_LE(std::fabs(got[0].beta - got[1].beta), 1.0);
+}
+
+// The same ramp with its floor a wall like the ramp: the foot, a corner of walls, takes the
+// averaged normal, and both wall numbers settle to the same flow (2 starts with the gas at rest
+// on the wall's vertices, 3 from the free stream).
+TEST(BostraObliqueShock, AFloorOfEitherWallNumberGivesTheSameFlow) {
+    std::vector<test::verify::ObliqueErrors> got;
+    for (const int FLOOR : {2, 3}) {
+        SCOPED_TRACE(FLOOR);
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::verify::ObliqueRamp c;
+        c.FLOOR = FLOOR;
+        c.MAXTIME = 150;
+        const auto r = test::verify::run_ramp(c, 120);
+        ASSERT_TRUE(r.ok) << r.failure;
+        const auto& e = r.errors;
+        EXPECT_LE(e.beta_error, 0.15);
+        EXPECT_LE(e.p_error, 0.012);
+        EXPECT_LE(e.rho_error, 0.01);
+        EXPECT_LE(e.wall_entropy, 1.02);
+        got.push_back(e);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NEAR(got[0].p_ratio, got[1].p_ratio, 1e-6);
+    EXPECT_NEAR(got[0].rho_ratio, got[1].rho_ratio, 1e-6);
+    EXPECT_NEAR(got[0].wall_entropy, got[1].wall_entropy, 1e-6);
 }
 
 }  // namespace bostra_oblique_shock_e2e

@@ -373,6 +373,32 @@ INSTANTIATE_TEST_SUITE_P(Examples, DocsPictureE2E, ::testing::ValuesIn(kPictureE
                              return n;
                          });
 
+// The flow example's pictures that docs/bostra.md shows are those scripts/display-pictures.sh
+// draws from the example's gallery deck: each is drawn again and looks like the committed one
+// (the plot's stamp, the date and the host, differs from day to day and machine to machine).
+TEST(DocsE2E, DisplayPicturesScriptMakesTheFlowPicturesThePageShows) {
+    test::TempDir dir;
+    const std::string cmd = "PROGRAM='" + test::bostra_exe() + "' RUNS='" + dir.path().string() + "' OUT='" +
+                            (dir.path() / "pictures").string() + "' '" +
+                            (kDocsTop / "scripts/display-pictures.sh").string() + "' >made.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << test::read_file("made.txt");
+    const std::string page = test::read_file(kDocsTop / "docs/bostra.md");
+    const std::regex shown(R"(\]\(\.\./examples/bostra-flow/([a-z]+)\.png\))");
+    int pictures = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), shown); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        std::string err;
+        const test::Page drawn = test::read_png((dir.path() / "pictures" / (name + ".png")).string(), &err);
+        ASSERT_GT(drawn.width, 0) << err;
+        const test::Page committed = test::read_png((kDocsTop / "examples/bostra-flow" / (name + ".png")).string(), &err);
+        ASSERT_GT(committed.width, 0) << err;
+        EXPECT_LE(differing_share(drawn, committed), 0.01);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 6);
+}
+
 // Every picture the pages show is committed, and the pictures' script runs: a smoke run on the
 // refinement example only (one picture), to stay short (the pictures exist and are PNG files; their pixels are
 // not compared).

@@ -40,6 +40,9 @@ struct ObliqueRamp {
     double M = 2;
     double THETA = 10 * std::numbers::pi / 180;
     int N = 10;  // at most 20: the data base takes at most 500 initial elements
+    // The boundary number of the floor ahead of the ramp: a symmetry line (4), or a wall (2, 3)
+    // like the ramp.
+    int FLOOR = 4;
     int REFINE = 0;
     double CFL = 2;
     // Blocks of steps are run with the two solutions averaged before each step (IAVE 1),
@@ -72,7 +75,7 @@ struct ObliqueRamp {
     FlowMesh mesh() const {
         const int ahead = columns_ahead();
         FlowMesh m{ahead + columns_ramp(), N, {}, {}, {}, {}};
-        m.NUMBER = [ahead](int S, int k) { return S == 0 ? (k < ahead ? 4 : 2) : 1; };
+        m.NUMBER = [ahead, floor = FLOOR](int S, int k) { return S == 0 ? (k < ahead ? floor : 2) : 1; };
         m.MAP = [n = N, c = *this](double x, double y) {
             const double X = x / n, f = c.floor(X);
             return std::array<double, 2>{X, f + (1 - f) * y / n};
@@ -243,6 +246,7 @@ struct ObliqueRun {
     std::string failure;          // the output of the program run that failed
     std::vector<double> DIFFMAX;  // the change of every step of the last run
     std::string out;              // the output of the run of the steps
+    std::string dump;             // the text dump of the last state
     ObliqueErrors errors;
 };
 
@@ -271,6 +275,7 @@ inline ObliqueRun run_ramp(const ObliqueRamp& c, int timeout = 3600) {
     if (last == "TAPE2") std::filesystem::rename("TAPE2", "TAPE1");
     if (step(c.text_deck()).status != 0) return run;
     run.errors = judge_oblique(c, "TAPE2");
+    run.dump = read_file("TAPE2");
     run.ok = true;
     return run;
 }

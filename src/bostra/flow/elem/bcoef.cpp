@@ -1,5 +1,7 @@
 // bcoef1, bcoef2: the outward normal at a corner where two sides of the same boundary meet, the
-// average of the normals of the two sides.
+// average of the normals of the two sides; bcoef_join: the same where boundaries of other
+// numbers continue one surface, where they turn by little enough (bcoef_turn).
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -69,7 +71,8 @@ void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG) {
     }
 }
 
-void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double& XN, double& YN, int& IFLAG) {
+void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double COSMIN, double& XN, double& YN,
+                int& IFLAG) {
     IFLAG = 0;
     const double T1 = IS <= 2 ? T : -T;
     const bool start = std::fabs(T1 + 1) < 1.0e-30, end = std::fabs(T1 - 1) < 1.0e-30;
@@ -96,31 +99,39 @@ void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double& XN,
         nodcor(M, XNODM.view());
         bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
     }
+    const auto first = std::as_const(start ? P2 : P1).view(), second = std::as_const(start ? P1 : P2).view();
+    if (COSMIN > -1 && bcoef_turn(first, second) < COSMIN) return;
     IFLAG = 1;
-    if (start)
-        bcoef2(std::as_const(P2).view(), std::as_const(P1).view(), XN, YN);
-    else
-        bcoef2(std::as_const(P1).view(), std::as_const(P2).view(), XN, YN);
+    bcoef2(first, second, XN, YN);
+}
+
+namespace {
+
+// The outward unit normal of side P at its end (END) or at its start, from the tangent of the
+// side's quadratic through its three points.
+std::array<double, 2> bcoef_end_normal(rt::fmat<const double> P, bool END) {
+    rt::Arr1<double, 3> F, D;
+    lagr1d(END ? 1.0 : -1.0, F, D);
+    double tx = 0, ty = 0;
+    for (int m = 1; m <= 3; ++m) {
+        tx += D(m) * P(1, m);
+        ty += D(m) * P(2, m);
+    }
+    const double len = std::hypot(tx, ty);
+    return {ty / len, -tx / len};
+}
+
+}  // namespace
+
+double bcoef_turn(rt::fmat<const double> P1, rt::fmat<const double> P2) {
+    const auto n1 = bcoef_end_normal(P1, true), n2 = bcoef_end_normal(P2, false);
+    return n1[0] * n2[0] + n1[1] * n2[1];
 }
 
 void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN) {
     if (std::hypot(P1(1, 3) - P2(1, 1), P1(2, 3) - P2(2, 1)) > 1.0e-30) ffld::error_("BCOEF2");
-    rt::Arr1<double, 3> F, DE, DS;
-    lagr1d(1.0, F, DE);   // P1's tangent at its end
-    lagr1d(-1.0, F, DS);  // P2's tangent at its start
-    double nx = 0, ny = 0;
-    for (int side = 1; side <= 2; ++side) {
-        const rt::fmat<const double>& P = side == 1 ? P1 : P2;
-        const rt::Arr1<double, 3>& D = side == 1 ? DE : DS;
-        double tx = 0, ty = 0;
-        for (int m = 1; m <= 3; ++m) {
-            tx += D(m) * P(1, m);
-            ty += D(m) * P(2, m);
-        }
-        const double len = std::hypot(tx, ty);
-        nx += ty / len;
-        ny += -tx / len;
-    }
+    const auto n1 = bcoef_end_normal(P1, true), n2 = bcoef_end_normal(P2, false);
+    const double nx = n1[0] + n2[0], ny = n1[1] + n2[1];
     const double len = std::hypot(nx, ny);
     XN = nx / len;
     YN = ny / len;

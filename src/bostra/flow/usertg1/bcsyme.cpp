@@ -22,21 +22,9 @@ constexpr double kBcsymeEps = 1.0e-7;
 
 using BcsMat = rt::Arr2<double, 4, 4>;
 
-// The walls that continue a symmetry line with the penalty as a slip surface: those of inviscid
-// flow.
-bool symmetry_joins(int NRBND) { return cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3); }
-
-// Whether side IS of element NEL ends, at either end, at a corner with such a wall.
-bool symmetry_side_meets_wall(int NEL, int IS) {
-    if (cmat2.REYNOLD < 1.0e8) return false;
-    for (const double T : {-1.0, 1.0}) {
-        double XN = 0, YN = 0;
-        int IFLAG = 0;
-        bcoef_join(NEL, IS, T, symmetry_joins, XN, YN, IFLAG);
-        if (IFLAG == 1) return true;
-    }
-    return false;
-}
+// The slip boundaries that continue a symmetry line with the penalty where the boundary turns
+// gently: the walls of inviscid flow, and the line itself.
+bool symmetry_joins(int NRBND) { return NRBND == 4 || (cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3)); }
 
 // The interior coefficients of the flow at the boundary point: mcoeffe on the side point. The
 // point's shape values and coordinates are left copied in cmelem, as the element block of the
@@ -95,29 +83,24 @@ void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
              double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
              rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcsyme1">, "BCSYME2");
-    // Where the line meets a wall of inviscid flow (the foot of a ramp), the corner takes the
-    // averaged normal of the two sides, as the wall does there: held to both normals the
-    // corner's gas would be brought to rest, a stagnation point whose entropy the stream
-    // carries along the wall.
+    // Where the line turns gently, into a wall of inviscid flow (the foot of a ramp) or into
+    // itself (a bent line), the corner takes the averaged normal of the two sides, as a wall's
+    // own corner does: held to both normals the corner's gas would be brought to rest, a
+    // stagnation point whose entropy the stream carries along the boundary. At sharp corners
+    // each side keeps its own normal.
     const int IS = S.IS;
     double RNX = XNORM, RNY = YNORM;
     int IFLAG = 0;
-    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? S.XI : S.ETA, symmetry_joins, RNX, RNY, IFLAG);
+    bcoef_join(NEL, IS, IS == 1 || IS == 3 ? S.XI : S.ETA, symmetry_joins, kSlipJoinCos, RNX, RNY, IFLAG);
     BcsymeInterior k;
     bcsyme_interior(XA, YA, S.E, k);
     bcsyme_show(t, S.E, k, RNX, RNY);
     bcsyme_terms(k, RNX, RNY, true, 1 / kBcsymeEps, ATT, BT, PT, C, GT, G);
-    // The corner's gas slides along the averaged tangent, so it moves across the line's own
-    // normal: on the side that ends at the corner the line's mass and energy terms (the flux of
-    // that motion, and the tangential derivative of it in the second-order term) would carry
-    // mass and energy through the line. That side carries none, like the wall: a line
-    // whose nodes move along it carries none anyway, so nothing else is lost.
-    if (symmetry_side_meets_wall(NEL, IS)) {
-        for (int j = 1; j <= 4; ++j) {
-            for (const int i : {1, 4}) PT(i, j) = C(i, j) = 0;
-        }
-        G(1) = G(4) = 0;
-    }
+    // In inviscid flow the explicit flux of mass and energy through the line is that of a state
+    // with no normal velocity, as at a wall: the flux of the old state would carry them through
+    // the line by the normal velocity the penalty leaves (a closed box of walls and symmetry
+    // lines lost about 1e-9 of its mass and energy over 200 steps).
+    if (cmat2.REYNOLD >= 1.0e8) G(1) = G(4) = 0;
 }
 
 void bcsyme2(int /*NEL*/, int /*MXEQNS*/, int /*KINDS*/, int NRBND, double XA, double YA, double XNORM,

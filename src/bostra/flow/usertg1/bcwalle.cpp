@@ -23,8 +23,10 @@ void bcwalle_show(const gutil::Trace& t, std::string_view stage, rt::fmat<double
 }
 
 // The other slip surfaces a wall may meet at a corner of inviscid flow: the other wall number
-// and the symmetry line with the penalty on the normal momentum.
-bool slip_surface(int NRBND) { return NRBND == 2 || NRBND == 3 || NRBND == 4; }
+// (at any corner, as two sides of one wall), and the symmetry line with the penalty on the
+// normal momentum (where the boundary turns gently).
+bool other_wall(int NRBND) { return NRBND == 2 || NRBND == 3; }
+bool penalised_symmetry(int NRBND) { return NRBND == 4; }
 
 }  // namespace
 
@@ -51,11 +53,17 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         int IFLAG = 0;
         const double T = IS == 1 || IS == 3 ? S.XI : S.ETA;
         bcoef1(NEL, IS, T, XN, YN, IFLAG);
-        // In inviscid flow a corner where the wall meets another slip surface (the other wall
-        // number, or a symmetry line with its penalty) takes the averaged normal too: held to
-        // both sides' normals the corner's gas would be brought to rest, a stagnation point
-        // whose entropy the stream carries along the wall.
-        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) bcoef_join(NEL, IS, T, slip_surface, XN, YN, IFLAG);
+        // In inviscid flow a corner where the wall meets another slip surface takes the averaged
+        // normal too: the other wall number at any corner, a symmetry line with its penalty where
+        // the boundary turns gently (the foot of a ramp). Held to both sides' normals the gas of
+        // such a corner would be brought to rest, a stagnation point whose entropy the stream
+        // carries along the wall. At a sharp corner of a wall and a symmetry line (a box's right
+        // angle) each side keeps its own normal: there the gas does stop, and the averaged
+        // normal would let it slide across the symmetry line.
+        if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) {
+            bcoef_join(NEL, IS, T, other_wall, -1, XN, YN, IFLAG);
+            if (IFLAG != 1) bcoef_join(NEL, IS, T, penalised_symmetry, kSlipJoinCos, XN, YN, IFLAG);
+        }
         if (IFLAG == 1) NX = XN, NY = YN;
     }
     const int NDOF = E.NDOF;

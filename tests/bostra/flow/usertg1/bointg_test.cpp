@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
+#include <utility>
 
 #include "bostra/flow/usertg1/bound_blocks.hpp"
 #include "bostra/database/dbase21/ceqsys.hpp"
@@ -585,8 +588,8 @@ struct Interior {
     rt::Arr1<double, 4> RH, RHX, RHY;
 };
 
-void symmetry_point() {
-    test::set_gas(0.8, 500);
+void symmetry_point(double REYNOLD = 500) {
+    test::set_gas(0.8, REYNOLD);
     bostra::cpreso = {};
     bostra::cbelem = {};
     bostra::cmelem = {};
@@ -627,16 +630,20 @@ Interior interior_at(double XA, double YA) {
 
 // Symmetry lines: C and G the normal parts of the interior first-order terms, PT minus the
 // normal-tangential part of the second-order terms (not for number 5), the normal-momentum
-// penalty for number 4 only; the banner names the variant of the first call, once per run.
+// penalty for number 4 only; the banner names the variant of the first call, once per run. In
+// inviscid flow number 4 carries no explicit flux of mass or energy (that of a state with no
+// normal velocity), its other terms as in viscous flow.
 TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
     test::Project p("case1");
     rt::TerminalRedirect term;
     bostra::cbndrun = {};
     bostra::control.ICONTROL = 1;
     const double nx = 0.6, ny = -0.8, XA = 0.3, YA = 0.7;
-    for (int NRBND : {6, 4, 5, 6}) {
-        SCOPED_TRACE(NRBND);
-        symmetry_point();
+    const std::pair<int, double> cases[] = {{6, 500}, {4, 500}, {4, 1.0e8}, {5, 500}, {6, 500}};
+    for (const auto& [NRBND, REYNOLD] : cases) {
+        SCOPED_TRACE(::testing::Message() << NRBND << ", REYNOLD " << REYNOLD);
+        symmetry_point(REYNOLD);
+        const bool closed = NRBND == 4 && REYNOLD >= 1.0e8;
         const Interior k = interior_at(XA, YA);
         bool any_pt = false;
         WallTerm w;
@@ -651,7 +658,10 @@ TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
         const double t[2] = {-ny, nx};
         for (int i = 1; i <= 4; ++i) {
             EXPECT_EQ(w.GT(i), 0);
-            EXPECT_NEAR(w.G(i), -nx * k.RHX(i) - ny * k.RHY(i), 1e-14);
+            if (closed && (i == 1 || i == 4))
+                EXPECT_EQ(w.G(i), 0);
+            else
+                EXPECT_NEAR(w.G(i), -nx * k.RHX(i) - ny * k.RHY(i), 1e-14);
             for (int j = 1; j <= 4; ++j) {
                 EXPECT_EQ(w.ATT(i, j), 0);
                 EXPECT_EQ(w.BT(i, j), 0);
@@ -671,6 +681,82 @@ TEST(Bcsyme, TermsComeFromTheInteriorCoefficients) {
     EXPECT_EQ(out.find("SYMMETRY LINES"), out.rfind("SYMMETRY LINES")) << out;
     bostra::cbndrun = {};
     bostra::control = {};
+}
+
+// The normal that the penalty of a slip side holds the momentum to at the corner where a floor
+// (square 1 of two in a row, numbered FLOOR) meets a ramp (square 2, numbered RAMP) that the map
+// turns up by THETA: the side's own normal, or the average of the two. It is read from the
+// penalty: C = m m^T / eps on the momenta, m the normal, plus the interior terms of a
+// symmetry line (of the order of DT against 1/eps, and their viscous part much smaller).
+std::array<double, 2> corner_normal(int FLOOR, int RAMP, double THETA, double REYNOLD, bool AT_RAMP) {
+    bostra::reset_run_state();
+    auto mesh = test::BostraMesh::rectangle(2, 1, {}, [=](int S, int k) { return S == 0 ? (k == 0 ? FLOOR : RAMP) : 1; });
+    mesh.hand_over([=](double x, double y) {
+        return std::array<double, 2>{x, y + (x > 1 ? (x - 1) * std::tan(THETA) : 0.0)};
+    });
+    symmetry_point(REYNOLD);
+    bostra::control.ICONTROL = 1;
+    bostra::cpenal.EPSPENAL = kWallEps;
+    // Side 1 of the ramp at its start, or of the floor at its end.
+    const int NEL = AT_RAMP ? 2 : 1, NRBND = AT_RAMP ? RAMP : FLOOR;
+    bostra::cbelem.IS = 1;
+    bostra::cbelem.XI = AT_RAMP ? -1 : 1;
+    bostra::cbelem.ETA = -1;
+    const double nx = AT_RAMP ? std::sin(THETA) : 0, ny = AT_RAMP ? -std::cos(THETA) : -1;
+    WallTerm w;
+    bostra::bcoeff(NEL, 4, NRBND, NRBND, 1, 0, nx, ny, -ny, nx, bostra::side_point_of_blocks(), w.ATT.view(),
+                   w.BT.view(), w.PT.view(), w.C.view(), w.GT.view(), w.G.view());
+    bostra::control = {};
+    const double eps = NRBND == 4 ? 1.0e-7 : kWallEps;
+    // m m^T / eps: m = (sqrt(C22 eps), sign(C23) sqrt(C33 eps)), of the outward sense (m_y < 0).
+    const double mx = std::sqrt(std::max(0.0, w.C(2, 2) * eps)), my = std::sqrt(std::max(0.0, w.C(3, 3) * eps));
+    return {w.C(2, 3) < 0 ? mx : -mx, -my};
+}
+
+// Where two slip boundaries meet, the corner's penalty holds the momentum to the average of the
+// two sides' normals where the boundary goes on as one surface: two sides of one wall or walls
+// of both numbers at any corner; in inviscid flow a wall and a symmetry line 4, and two sides of
+// a symmetry line 4 in any flow, only where the boundary turns by less than 45 degrees. At a
+// sharper corner each side keeps its own normal, and the corner's gas is held at rest.
+TEST(SlipCorners, TheAveragedNormalWhereTheBoundaryTurnsGently) {
+    rt::TerminalRedirect term;  // the artificial viscosity's banner
+    const double deg = std::numbers::pi / 180;
+    struct Case {
+        const char* what;
+        int FLOOR, RAMP;
+        double THETA, REYNOLD;
+        bool wall_averaged, line_averaged;  // at the ramp's wall side (a number 2 or 3), at a line 4
+    };
+    const Case cases[] = {
+        {"symmetry line before a wall, 10 degrees", 4, 2, 10 * deg, 1.0e10, true, true},
+        {"symmetry line before a wall, 44 degrees", 4, 3, 44 * deg, 1.0e10, true, true},
+        {"symmetry line before a wall, 46 degrees", 4, 2, 46 * deg, 1.0e10, false, false},
+        {"symmetry line before a wall, 60 degrees", 4, 2, 60 * deg, 1.0e10, false, false},
+        {"symmetry line before a wall, viscous", 4, 2, 10 * deg, 500, false, false},
+        {"a bent symmetry line, 10 degrees", 4, 4, 10 * deg, 1.0e10, false, true},
+        {"a bent symmetry line, 60 degrees", 4, 4, 60 * deg, 1.0e10, false, false},
+        {"a bent symmetry line, viscous", 4, 4, 10 * deg, 500, false, true},
+        {"one wall, 60 degrees", 2, 2, 60 * deg, 1.0e10, true, false},
+        {"walls of both numbers, 60 degrees", 3, 2, 60 * deg, 1.0e10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double h = c.THETA / 2;
+        const std::array<double, 2> averaged = {std::sin(h), -std::cos(h)}, floor = {0, -1},
+                                    ramp = {std::sin(c.THETA), -std::cos(c.THETA)};
+        auto expect_normal = [](const std::array<double, 2>& got, const std::array<double, 2>& want) {
+            EXPECT_NEAR(got[0], want[0], 1e-4);
+            EXPECT_NEAR(got[1], want[1], 1e-4);
+        };
+        // The ramp's side at the foot: a wall (inviscid: its penalty names the normal) or a line.
+        if (c.RAMP == 4 || c.REYNOLD >= 1.0e8)
+            expect_normal(corner_normal(c.FLOOR, c.RAMP, c.THETA, c.REYNOLD, true),
+                          (c.RAMP == 4 ? c.line_averaged : c.wall_averaged) ? averaged : ramp);
+        // The floor's side at the foot.
+        if (c.FLOOR == 4 || c.REYNOLD >= 1.0e8)
+            expect_normal(corner_normal(c.FLOOR, c.RAMP, c.THETA, c.REYNOLD, false),
+                          (c.FLOOR == 4 ? c.line_averaged : c.wall_averaged) ? averaged : floor);
+    }
 }
 
 // The dispatch: the projections and unknown boundary numbers give no term; the two wall
