@@ -1,6 +1,7 @@
-// The expression compiler and evaluator: each input line is taken once as an EVAL-mode line
-// and once as the text of an expression field.
+// The expression compiler and evaluator: each input line (cut as a file is) is taken once as
+// an EVAL-mode line and once as the text of an expression field.
 #include "evalexp/evalexp.hpp"
+#include "runtime/textlines.hpp"
 #include "support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,12 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::run([&] {
         evalexp::initeval();
         evalexp::install_services();
-        std::size_t pos = 0;
-        for (int lines = 0; pos < text.size() && lines < 120; ++lines) {
-            std::size_t e = text.find('\n', pos);
-            if (e == std::string_view::npos) e = text.size();
-            std::string line(text.substr(pos, e - pos));
-            pos = e + 1;
+        // Lines as an EVAL file's are read (a CR alone ends one too).
+        rt::TextLineCursor cursor(text);
+        std::string line;
+        for (int lines = 0; lines < 120 && cursor.next(line); ++lines) {
             evalexp::evpack(rt::fpad(line, 80));
             if (evalexp::clac1c.nusrfl >= evalexp::kMaxStored) continue;
             int k = ++evalexp::clac1c.nusrfl;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "runtime/ftext.hpp"
+#include "runtime/textlines.hpp"
 #include "runtime/units.hpp"
 
 namespace rt {
@@ -76,18 +77,11 @@ ReadResult list_read(int unit, T&... vals) {
     return r;
 }
 
-// Reads the values VALS from the text TEXT (lines separated by '\n').
+// Reads the values VALS from the text TEXT (cut into lines as a file is, textlines.hpp).
 template <class... T>
 ReadResult list_read_text(std::string_view text, T&... vals) {
-    std::size_t pos = 0;
-    ListIn in([&text, &pos](std::string& line) {
-        if (pos >= text.size()) return false;
-        std::size_t e = text.find('\n', pos);
-        if (e == std::string_view::npos) e = text.size();
-        line.assign(text.substr(pos, e - pos));
-        pos = e + 1;
-        return true;
-    });
+    TextLineCursor lines(text);
+    ListIn in([&lines](std::string& line) { return lines.next(line); });
     ReadResult r;
     ((r ? (r = in.get(vals), 0) : 0), ...);
     return r;

@@ -67,6 +67,7 @@ public:
     bool failed = false;      // output was lost on this unit (reported once)
     bool unreadable = false;  // a line longer than kMaxLine was met (reported once)
     long lines_read = 0;      // sequential formatted: the lines read since the open or rewind
+    TextLines text;           // where the reads of the text are (its start, after a CR)
     std::string refusal;      // why the last line read was refused, empty when it was not
     // Direct access: the stream's position after the last record written, when nothing has
     // moved it since (the next record there needs no seek, which would flush the buffer); -1
@@ -231,30 +232,6 @@ bool Units::unreadable(int unit) const {
     return u && u->unreadable;
 }
 
-namespace {
-
-// Reads one line without its line end. A line is not read beyond kMaxLine characters (and
-// its '\r' before the line end): such a line is too long, and the file is given up.
-enum class LineRead { ok, eof, too_long };
-template <class GetC>
-LineRead read_text_line(GetC getc, std::string& line) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        int c = getc();
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') break;
-        if (line.size() > kMaxLine) return LineRead::too_long;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!any) return LineRead::eof;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line.size() > kMaxLine ? LineRead::too_long : LineRead::ok;
-}
-
-}  // namespace
-
 int control_character(std::string_view line) {
     for (const char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
@@ -287,14 +264,14 @@ IoStat Units::read_line(int unit, std::string& line) {
     switch (u.kind) {
         case Unit::Kind::term_in: {
             std::istream& in = *in_;
-            const LineRead s = read_text_line([&in] { return in.get(); }, line);
-            if (s == LineRead::eof) in.clear(std::ios::eofbit);
-            if (s == LineRead::too_long) {
+            const TextLines::Got s = u.text.next([&in] { return in.get(); }, line);
+            if (s == TextLines::Got::end) in.clear(std::ios::eofbit);
+            if (s == TextLines::Got::too_long) {
                 line.clear();
                 input_unreadable(u, unit);
                 return IoStat::error;
             }
-            return s == LineRead::ok ? IoStat::ok : IoStat::eof;
+            return s == TextLines::Got::line ? IoStat::ok : IoStat::eof;
         }
         case Unit::Kind::file: {
             if (u.spec.form != Form::formatted || u.spec.access != Access::sequential) return IoStat::error;
@@ -304,18 +281,18 @@ IoStat Units::read_line(int unit, std::string& line) {
                 u.last_write = false;
             }
             u.refusal.clear();
-            const LineRead s = read_text_line([&u] { return std::getc(u.f); }, line);
+            const TextLines::Got s = u.text.next([&u] { return std::getc(u.f); }, line);
             if (std::ferror(u.f)) {
                 std::clearerr(u.f);
                 return IoStat::error;
             }
             u.at_end = false;
-            if (s == LineRead::too_long) {
+            if (s == TextLines::Got::too_long) {
                 line.clear();
                 input_unreadable(u, unit);
                 return IoStat::error;
             }
-            if (s != LineRead::ok) return IoStat::eof;
+            if (s != TextLines::Got::line) return IoStat::eof;
             ++u.lines_read;
             if (const int code = control_character(line); code >= 0) {
                 const std::string name = u.scratch || u.spec.path.empty() ? "UNIT " + std::to_string(unit) : u.spec.path;
@@ -384,6 +361,7 @@ bool Units::write_text(Unit& u, int unit, std::string_view text, bool line_end) 
     const bool ok =
         std::fwrite(text.data(), 1, text.size(), u.f) == text.size() && (!line_end || std::fputc('\n', u.f) != EOF);
     u.last_write = true;
+    u.text.moved();
     if (!ok) output_failed(unit, errno ? errno : EIO);
     return ok;
 }
@@ -395,6 +373,7 @@ void Units::rewind(int unit) {
     std::rewind(u.f);
     u.next_write = -1;
     u.lines_read = 0;
+    u.text.restart();
     u.refusal.clear();
     struct stat st {};
     u.at_end = !(::fstat(fileno(u.f), &st) == 0 && st.st_size > 0);
@@ -541,7 +520,10 @@ std::ostream& Units::terminal_out() { return *out_; }
 void Units::set_terminal(std::istream* in, std::ostream* out) {
     out_->flush();
     // Another terminal stream: what was met on the old one says nothing of it.
-    if (auto it = units_.find(kTerminalIn); it != units_.end()) it->second->unreadable = false;
+    if (auto it = units_.find(kTerminalIn); it != units_.end()) {
+        it->second->unreadable = false;
+        it->second->text.restart();
+    }
     in_ = in ? in : &std::cin;
     out_ = out ? out : &std::cout;
 }

@@ -12,12 +12,16 @@
 // Opening never waits: a named file must be a regular file. A named pipe, a device, a socket
 // or a folder is refused at the open, with the reason, before anything could block on it.
 //
+// Text (files and the terminal alike) is cut into lines by the rule of textlines.hpp: LF, CR LF
+// and a CR alone each end a line, and a UTF-8 byte order mark at the very start of a file (or
+// of the terminal's input) is not read.
+//
 // Input never makes a reader spin: a text line longer than kMaxLine characters (a file that
 // never ends, such as a link to /dev/zero, or one without line ends) is not read on. The
 // file is reported once, by name, as unreadable, and every later read of it is an error.
 //
-// A line of a file holding a control character (a byte below 32 other than tab and carriage
-// return, or DEL) is not text: the read refuses it (IoStat::refused) and the reader says so with
+// A line of a file holding a control character (a byte below 32 other than tab, or DEL; a
+// carriage return ends its line) is not text: the read refuses it (IoStat::refused) and the reader says so with
 // refusal(), which names the file, the line and the character's code, then does what it does
 // with any line it refuses. Bytes from 128 up (UTF-8 text) are taken. The terminal's lines are
 // taken as typed.
@@ -32,6 +36,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/textlines.hpp"
 
 namespace rt {
 
@@ -68,9 +74,6 @@ struct OpenSpec {
 // goes on with the line after it.
 enum class IoStat { ok, eof, error, refused };
 
-// The longest text line a read will take; a longer one makes its file unreadable.
-inline constexpr std::size_t kMaxLine = 65536;
-
 class Unit;
 
 class Units {
@@ -91,9 +94,10 @@ public:
     // The path of the file connected to UNIT (empty for the terminal and scratch files).
     std::string path(int unit) const;
 
-    // Sequential formatted: one text line without its line end. A line longer than kMaxLine
-    // makes the unit unreadable: error now and for every later read. A line of a file that
-    // holds a control character is refused (LINE is then empty).
+    // Sequential formatted: one text line without its line end, counted from 1 since the open
+    // or the last rewind (a line ended by a CR alone counts as one). A line longer than
+    // kMaxLine makes the unit unreadable: error now and for every later read. A line of a file
+    // that holds a control character is refused (LINE is then empty).
     IoStat read_line(int unit, std::string& line);
     // Why the last line read from UNIT was refused: "LINE 3 OF decks/p.com HOLDS A CONTROL
     // CHARACTER (CODE 0)"; empty when it was not.

@@ -1,9 +1,9 @@
 // Control characters in input files: a line of a deck, an include or EVAL file, config.sys,
 // narvel's files/input or files/debug, a grid or point file that holds a byte below 32 other
-// than tab and carriage return, or DEL, is refused once with a message naming the file, the
-// line and the character's code. What follows behaves as for any line its reader refuses, the
-// terminal's answers are read in their turn, and the run ends with status 1. Tab, CRLF line
-// ends and UTF-8 text stay accepted.
+// than tab (a carriage return ends a line), or DEL, is refused once with a message naming the
+// file, the line and the character's code. What follows behaves as for any line its reader
+// refuses, the terminal's answers are read in their turn, and the run ends with status 1. Tab,
+// CRLF line ends and UTF-8 text stay accepted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,7 +147,7 @@ TEST(ControlBytes, CommandFilesRefuseTheLineAndReadOn) {
          {"** " + refused(3, "decks/case1.com", 31), kHalt, "A =     2.00000", "C =     4.00000", kEnd},
          refused(3, "decks/case1.com", 31),
          {kHaltRefused}},
-        // Tabs, carriage returns and UTF-8 text (a comment in any language) are text.
+        // Tabs, CR LF line ends and UTF-8 text (a comment in any language) are text.
         {"tab, CRLF and UTF-8 accepted",
          [] {
              bostra_dir("# caf\xc3\xa9 \xe2\x80\x94 \xce\xb1\xce\xb2\r\nSTANDARD\t\r\nHEAT\r\nEND\r\nEND\r\n");

@@ -199,6 +199,98 @@ TEST_F(UnitsTest, ReadsLinesWithoutLineEndsAndReportsEnd) {
     EXPECT_EQ(u.read_line(10, line), rt::IoStat::eof);
 }
 
+// Where lines end: LF, CR LF (one line end) and a CR alone; a UTF-8 byte order mark only at the
+// very start of the text is not read. The same cuts from a file, the terminal and a text.
+TEST_F(UnitsTest, LinesEndAtLfCrLfOrALoneCrAndAByteOrderMarkAtTheStartIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"mark alone", bom, {}},
+        {"mark and LF", bom + "\n", {""}},
+        {"mark and CR", bom + "\r", {""}},
+        {"mark, CR-only lines", bom + "A\rB\rC", {"A", "B", "C"}},
+        {"mark, CR LF lines", bom + "A\r\nB\r\n", {"A", "B"}},
+        {"CR at the end", "a\rb\r", {"a", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR", "a\n\rb", {"a", "", "b"}},
+        {"empty lines of each end", "\n\r\n\r", {"", "", ""}},
+        {"a lone EF byte", "\xEF", {"\xEF"}},
+        {"EF BB, then a line end", "\xEF\xBB\nx", {"\xEF\xBB", "x"}},
+        {"EF BB, then text", "\xEF\xBBX\r", {"\xEF\xBBX"}},
+        {"only the first of two marks", bom + bom + "A", {bom + "A"}},
+        {"a mark after the start is text", "A\n" + bom + "B\n", {"A", bom + "B"}},
+        {"a mark after a CR is text", "\r" + bom, {"", bom}},
+    };
+    auto& u = rt::units();
+    const rt::OpenSpec in{"in.txt", rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        std::vector<std::string> got;
+        // A file, read twice: a rewind starts the text again.
+        test::write_file("in.txt", c.text);
+        ASSERT_TRUE(u.open(10, in));
+        for (int pass = 1; pass <= 2; ++pass) {
+            got.clear();
+            while (u.read_line(10, line) == rt::IoStat::ok) got.push_back(line);
+            EXPECT_EQ(got, c.lines) << "file, pass " << pass;
+            EXPECT_EQ(u.read_line(10, line), rt::IoStat::eof);
+            u.rewind(10);
+        }
+        u.close(10);
+        // The terminal.
+        {
+            rt::TerminalRedirect term(c.text);
+            got.clear();
+            while (rt::term_read(line)) got.push_back(line);
+            EXPECT_EQ(got, c.lines) << "terminal";
+        }
+        // A text in memory.
+        rt::TextLineCursor cursor(c.text);
+        got.clear();
+        while (cursor.next(line)) got.push_back(line);
+        EXPECT_EQ(got, c.lines) << "text";
+    }
+    // The line numbers of the refusals count lines ended by a CR alone.
+    test::write_file("in.txt", bom + "one\rtwo\r\nthree\x01\rfour\r\x02\n");
+    ASSERT_TRUE(u.open(10, in));
+    std::string line;
+    std::vector<std::string> seen;
+    for (rt::IoStat st; (st = u.read_line(10, line)) != rt::IoStat::eof;)
+        seen.push_back(st == rt::IoStat::refused ? u.refusal(10) : line);
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "LINE 3 OF in.txt HOLDS A CONTROL CHARACTER (CODE 1)",
+                                              "four", "LINE 5 OF in.txt HOLDS A CONTROL CHARACTER (CODE 2)"}));
+    u.close(10);
+    // A list-directed read of values over CR-only lines.
+    int a = 0, b = 0;
+    double x = 0;
+    EXPECT_TRUE(rt::list_read_text(bom + "1\r\r2\r3.5", a, b, x));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(x, 3.5);
+}
+
+// At the terminal a CR ends the line at once: the read does not wait for the next byte, and an
+// LF that comes after it, typed later, belongs to the same line end.
+TEST(Terminal, ACrEndsTheLineAtOnceAndTheLfAfterItIsPartOfItsLineEnd) {
+    rt::TerminalRedirect term("first\r");
+    std::string line;
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "first");
+    EXPECT_FALSE(rt::term_read(line));
+    term.feed("\nsecond\r\r\n");
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "second");
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(rt::term_read(line));
+}
+
 // A line is read up to rt::kMaxLine characters. A longer one (a file without line ends, or one
 // that never ends) makes the file unreadable: reported once by name, an error now and for
 // every later read, and never read on.
@@ -213,6 +305,9 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
     const std::string longest(rt::kMaxLine, 'x');
     test::write_file("ok.txt", longest + "\r\nnext\n" + longest);
     test::write_file("long.txt", "first\n" + longest + "y\nafter\n");
+    // Neither a byte order mark nor a CR counts in the line's length.
+    test::write_file("ok_cr.txt", "\xEF\xBB\xBF" + longest + "\rnext\r" + longest + "\r");
+    test::write_file("long_cr.txt", "first\r" + longest + "y\rafter\r");
     test::write_file("noend.txt", std::string(3 * rt::kMaxLine, 'z'));
     struct Case {
         const char* path;
@@ -223,6 +318,8 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
     const Case cases[] = {
         {"ok.txt", {rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::eof}, ""},
         {"long.txt", {rt::IoStat::ok, rt::IoStat::error, rt::IoStat::error}, "FILE long.txt:"},
+        {"ok_cr.txt", {rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::ok, rt::IoStat::eof}, ""},
+        {"long_cr.txt", {rt::IoStat::ok, rt::IoStat::error, rt::IoStat::error}, "FILE long_cr.txt:"},
         {"noend.txt", {rt::IoStat::error, rt::IoStat::error}, "FILE noend.txt:"},
     };
     for (const auto& c : cases) {
@@ -249,8 +346,9 @@ TEST_F(UnitsTest, ALineBeyondTheLimitMakesTheFileUnreadable) {
 }
 
 // A line of a file holding a control character is refused with the file, its line and the
-// character's code, and the next read goes on with the line after it. Tab, carriage return and
-// bytes from 128 up (UTF-8 text) are text; DEL is not. The terminal's lines are taken as typed.
+// character's code, and the next read goes on with the line after it. Tab and bytes from 128 up
+// (UTF-8 text) are text; DEL is not (a carriage return ends a line before it could be looked
+// at). The terminal's lines are taken as typed.
 TEST_F(UnitsTest, ALineWithAControlCharacterIsRefusedNamingFileLineAndCode) {
     struct Case {
         std::string text;

@@ -326,6 +326,46 @@ TEST_F(Dbutil, DataLoadsAnInitialMesh) {
     EXPECT_EQ(test::read_file("decks/case1.out"), "DATA,MESH1\n");
 }
 
+// The file's lines may end in CR LF or in a CR alone, and it may begin with a byte order mark:
+// the same mesh is read.
+TEST_F(Dbutil, DataReadsAnyLineEndsAndAByteOrderMark) {
+    auto m = test::BostraMesh::rectangle(3, 2, {.side = 2, .interior = 2});
+    m.hand_over();
+    const auto before = std::make_unique<Snapshot>();
+    const std::string lf = grid_file(cdata.nrelin, cdata.NRNODE);
+    const auto ending = [&lf](const char* end) {
+        std::string s;
+        for (const char c : lf) s += c == '\n' ? std::string(end) : std::string(1, c);
+        return s;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Form {
+        const char* file;
+        std::string text;
+    };
+    const Form forms[] = {{"MARK", mark + lf}, {"CR", ending("\r")}, {"MARKCR", mark + ending("\r")}, {"CRLF", ending("\r\n")}};
+    std::string deck;
+    for (const Form& f : forms) deck += std::string("DATA,") + f.file + "\n";
+    test::Project p("case1", deck);
+    for (const Form& f : forms) test::write_file(std::string("data/") + f.file, f.text);
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.file);
+        bostra::reset_run_state();
+        auto other = test::BostraMesh::lshape(2);
+        other.hand_over();
+        rt::TerminalRedirect term;
+        EXPECT_EQ(run_data(std::string("DATA,") + f.file), -1);
+        EXPECT_EQ(term.output(), " SETCON: MAXNREQNS corrected to 4\n");
+        EXPECT_EQ(cdata.nrelin, 6);
+        EXPECT_TRUE(celem.nick == before->celem.nick);
+        EXPECT_TRUE(cneig.NEIG == before->cneig.NEIG);
+        EXPECT_TRUE(cnode.XNODE == before->cnode.XNODE);
+        EXPECT_EQ(bostra::ceqsys.icoupl(2, 1), 1);
+        EXPECT_EQ(bostra::ceqsys.icoupl(2, 2), 0);
+        EXPECT_EQ(test::check_dbase({.area = 6}), "");
+    }
+}
+
 TEST_F(Dbutil, DataTakesAtMost500ElementsAnd7999Nodes) {
     auto m = test::BostraMesh::rectangle(20, 25, {.side = 0, .interior = 0});
     m.hand_over();
