@@ -81,6 +81,9 @@ struct Level {
     std::string back;
     std::string typed = "";
     int halts = 0;  // help halts met on the way (a warning before a plot)
+    // Run in quenby too: the levels of the flow run, where quenby's own routines (the
+    // post-processing menu, the flow mesh menu) take the cards. The others are the same code.
+    bool quenby = false;
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.what; }
@@ -118,22 +121,25 @@ const std::vector<Level> kLevels = {
     {"EVAL mode", kHeat + "%\n", "%\n" + ends(2)},
     {"DATABASE's project prompt", "DATABASE\n", ends(1)},
     {"the post-processing menu before the first block", kFlow + kMesh + kQuestions,
-     "END\n" + kBlock + "END\nMAXTIME=0\n" + ends(2)},
-    {"the flow mesh menu", kFlow + kMesh + kQuestions + "MESH\n", "END\nEND\n" + kBlock + "END\nMAXTIME=0\n" + ends(2)},
+     "END\n" + kBlock + "END\nMAXTIME=0\n" + ends(2), "", 0, true},
+    {"the flow mesh menu", kFlow + kMesh + kQuestions + "MESH\n", "END\nEND\n" + kBlock + "END\nMAXTIME=0\n" + ends(2), "", 0,
+     true},
     {"the post-processing menu after a block", kFlow + kMesh + kQuestions + "END\n" + kBlock,
-     "END\nMAXTIME=0\n" + ends(2)},
-    {"SOLVE leaves the post-processing menu", kFlow + kMesh + kQuestions + "SOLVE\n" + kBlock, "SOLVE\nMAXTIME=0\n" + ends(2)},
-    {"MORE ITERATIONS", kFlow + kMesh + kQuestions + "END\n" + kBlock + "END\n", "MAXTIME=0\n" + ends(2)},
+     "END\nMAXTIME=0\n" + ends(2), "", 0, true},
+    {"SOLVE leaves the post-processing menu", kFlow + kMesh + kQuestions + "SOLVE\n" + kBlock,
+     "SOLVE\nMAXTIME=0\n" + ends(2), "", 0, true},
+    {"MORE ITERATIONS", kFlow + kMesh + kQuestions + "END\n" + kBlock + "END\n", "MAXTIME=0\n" + ends(2), "", 0, true},
 };
 
 }  // namespace
 
 class BostraLevelsE2E : public ::testing::TestWithParam<Level> {};
 
-// Each level's way back to the main menu, exactly, in both builds.
+// Each level's way back to the main menu, exactly.
 TEST_P(BostraLevelsE2E, TheDocumentedCardsLeadBackToTheMainMenu) {
     const Level& l = GetParam();
     for (const Program& p : both_builds()) {
+        if (!l.quenby && std::string(p.name) == "quenby") continue;
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kConfig);
         expect_back_at_the_main_menu(p, l.reach + l.back, l.typed, l.halts);

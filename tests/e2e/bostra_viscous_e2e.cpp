@@ -1,7 +1,7 @@
 // Viscous runs as docs/bostra.md advises them, on a channel between open ends: the Reynolds
 // number is per unit length of the mesh's coordinates; the open inflow does not hold the
-// channel's mass flux, which the walls' friction lowers; and the Lapidus viscosity adds to
-// that friction where a run without artificial viscosity has only the physical one.
+// channel's mass flux, which the walls' friction lowers, and the Lapidus viscosity adds to that
+// friction where a run without artificial viscosity has only the physical one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,13 +105,16 @@ TEST(BostraViscous, TheReynoldsNumberIsPerUnitLengthOfTheMesh) {
 // The channel of 12 x 8 elements at Reynolds number 40 and Mach 0.3 between open ends carries
 // about 77 per cent of the free stream's mass flux: the walls' friction raises the pressure at
 // the inflow, and the open boundary, which ties the incoming characteristic to the free stream,
-// lets the entering gas slow by that rise over rho c. With slip walls it carries the free
-// stream's flux.
+// lets the entering gas slow by that rise over rho c. Without artificial viscosity (IVISCFL 50
+// names no model) the layers have the physical viscosity alone and the channel carries more
+// than with the Lapidus model, which adds its own across them. With slip walls it carries the
+// free stream's flux.
 TEST(BostraViscous, AnOpenInflowLowersTheMassFluxOfAViscousChannel) {
-    Channel c;
-    c.MAXTIME = 150;  // to TIME 5.6: the flux has settled to five digits
-    const ChannelRun r = run_channel(c);
+    Channel lapidus;
+    lapidus.MAXTIME = 100;  // to TIME 3.7: the flux has settled to four digits
+    const ChannelRun r = run_channel(lapidus);
     ASSERT_EQ(r.result.status, 0) << r.result.out;
+    EXPECT_TRUE(test::has(r.result.out, "LAPIDUS (CLASSICAL H) ARTIFICIAL VISCOSITY, IVISCFL="));
     const auto& f = r.flux;
     // Steady: every inner column carries the same flux, to the interpolant's error.
     EXPECT_LE(f.inner_max - f.inner_min, 0.01 * f.inner_max);
@@ -125,29 +128,20 @@ TEST(BostraViscous, AnOpenInflowLowersTheMassFluxOfAViscousChannel) {
     EXPECT_GT(f.in_dp, 0.3);
     EXPECT_NEAR(f.in_rho_c_du, f.in_dp, 0.03 * f.in_dp);
 
+    Channel none = lapidus;
+    none.IVISCFL = 50;
+    none.VISCOEFF = 0;
+    const ChannelRun n = run_channel(none);
+    ASSERT_EQ(n.result.status, 0) << n.result.out;
+    EXPECT_FALSE(test::has(n.result.out, "ARTIFICIAL VISCOSITY, IVISCFL=")) << n.result.out;
+    EXPECT_GT(n.flux.inner_max, f.inner_max + 0.02);
+
     Channel slip;
     slip.WALL = 4;
     slip.MAXTIME = 2;
     const ChannelRun s = run_channel(slip);
     ASSERT_EQ(s.result.status, 0) << s.result.out;
     for (const auto& [x, flux] : s.flux.columns) EXPECT_NEAR(flux, 1, 1e-9) << "x = " << x;
-}
-
-// Without artificial viscosity (IVISCFL 50 names no model) the layers have the physical
-// viscosity alone and the channel carries more than with the Lapidus model, which adds its own
-// across the layers; the run names no model.
-TEST(BostraViscous, TheLapidusViscosityAddsToTheLayersFriction) {
-    Channel lapidus;
-    lapidus.MAXTIME = 150;
-    Channel none = lapidus;
-    none.IVISCFL = 50;
-    none.VISCOEFF = 0;
-    const ChannelRun a = run_channel(lapidus), b = run_channel(none);
-    ASSERT_EQ(a.result.status, 0) << a.result.out;
-    ASSERT_EQ(b.result.status, 0) << b.result.out;
-    EXPECT_TRUE(test::has(a.result.out, "LAPIDUS (CLASSICAL H) ARTIFICIAL VISCOSITY, IVISCFL="));
-    EXPECT_FALSE(test::has(b.result.out, "ARTIFICIAL VISCOSITY, IVISCFL=")) << b.result.out;
-    EXPECT_GT(b.flux.inner_max, a.flux.inner_max + 0.02);
 }
 
 }  // namespace bostra_viscous_e2e
