@@ -118,9 +118,10 @@ TEST(BostraViscous, AnOpenInflowLowersTheMassFluxOfAViscousChannel) {
     const auto& f = r.flux;
     // Steady: every inner column carries the same flux, to the interpolant's error.
     EXPECT_LE(f.inner_max - f.inner_min, 0.01 * f.inner_max);
-    // A fully developed layer would need 12 L / (Re H) of the flux's dynamic pressure over the
-    // channel's length, 0.9 of it here, and the inflow would let 1 / (1 + 0.9 M) of the flux
-    // through, 0.79; the layer develops along the first third of the channel.
+    // A fully developed layer would need a pressure fall of 12 L U_m / (Re H) along the channel
+    // (in units of rho U^2, U_m the mean speed), 0.9 U_m, and the inflow, slowing by that over
+    // rho c = 1 / M, would let U_m = 1 / (1 + 0.9 M) = 0.79 through; the layer develops along
+    // the first third of the channel.
     EXPECT_GT(f.inner_min, 0.70);
     EXPECT_LT(f.inner_max, 0.82);
     // The inflow's middle node: the speed it lost against the pressure it gained.
