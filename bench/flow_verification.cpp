@@ -8,12 +8,13 @@
 // Cases: tube, oblique, ramp3, plate (the default: all four), and, named only, the plate's
 // diagnostic variants plate-end, plate-cfl (CFL 0.5), plate-cfl25 (CFL 0.25), plate-far (the
 // inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3
-// ramp with the residual-based viscosity ramp3-residual, "solvers" (the oblique shock with the
-// frontal solver and with GMRES, alternating), "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2
-// on five wedge channels; the largest N given limits its meshes, 20 the default), and the slip
-// boundaries where they turn: "boxes" (closed boxes of walls and symmetry lines), "floors" (the
-// oblique shock with its floor a wall) and "channel" (the channel of examples/bostra-flow run to
-// its steady state).
+// ramp with the residual-based viscosity ramp3-residual, the plate with artificial viscosity
+// plate-lapidus and plate-residual, the viscous channel between open ends "viscous-channel",
+// "solvers" (the oblique shock with the frontal solver and with GMRES, alternating), "advice"
+// (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on five wedge channels; the largest N given limits its
+// meshes, 20 the default), and the slip boundaries where they turn: "boxes" (closed boxes of
+// walls and symmetry lines), "floors" (the oblique shock with its floor a wall) and "channel"
+// (the channel of examples/bostra-flow run to its steady state).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "flow_verification_advice.hpp"
+#include "flow_verification_channel.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
@@ -191,6 +193,9 @@ int main(int argc, char** argv) {
     if (cases.count("boxes") > 0) status |= flow_bench::run_boxes(largest);
     if (cases.count("floors") > 0) status |= flow_bench::run_floors(largest);
     if (cases.count("channel") > 0) status |= flow_bench::run_channels();
+    // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
+    // below 40 to 24 x 16).
+    if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);
     // A Mach 3 stream over a 15 degree ramp: a stronger shock and a hotter wedge.
     const auto ramp3 = [] {
         test::verify::ObliqueRamp c;
@@ -259,6 +264,21 @@ int main(int argc, char** argv) {
         c.CFL = 0.25;
         c.MAXTIME *= 4;
         status |= flow_bench::run_plate(std::min(largest, 32), c, "plate with the inflow at x = -5");
+    }
+    // The plate of the table with artificial viscosity beside the physical one: the Lapidus
+    // model (IVISCFL 1) and the residual-based model 312 (VISCOEFF 0.5, the oblique ramp's).
+    if (cases.count("plate-lapidus") > 0) {
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        c.IVISCFL = 1;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "plate with the Lapidus viscosity");
+    }
+    if (cases.count("plate-residual") > 0) {
+        test::verify::FlatPlateCase c;
+        c.LONGER = true;
+        c.IVISCFL = 312;
+        c.VISCOEFF = 0.5;
+        status |= flow_bench::run_plate(std::min(largest, 32), c, "plate with the residual-based viscosity");
     }
     if (cases.count("plate-alpha") > 0) {
         test::verify::FlatPlateCase c;

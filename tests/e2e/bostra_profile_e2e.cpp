@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bostra_dir.hpp"
 #include "support/examples.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
@@ -71,6 +72,63 @@ TEST(BostraProfile, WallProfilePlotDumpAndCurves) {
         EXPECT_EQ(g.status, 0) << g.out << g.err;
         EXPECT_TRUE(g.err.empty()) << g.err;
         EXPECT_TRUE(test::gs_bbox(name).has_value());
+    }
+}
+
+// The NFILE cards as a user writes them. DUMPPROF's asks for the name of the file it writes: the
+// word after NFILE=, upper-cased and cut to 8 characters as every word is, names a file in the
+// run's folder (no folder of its own, no extension). IMPSHOCK=2's names a file that the run only
+// reads, cut to 7 characters. The profile along the floor of a square of 2 x 2 elements holds
+// the free stream's pressure in the initial state, 1 / (GAMMA RMACH^2). A card without the
+// keyword NFILE is no answer, and in a deck it ends the run.
+TEST(BostraProfile, TheNfileCardsAndTheirFiles) {
+    const std::string config =
+        "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
+        "FLOW                                    compressible flow, four equations\n"
+        "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+    auto deck = [](const std::string& impshock, const std::string& name_card) {
+        return "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nEND\nELEMENT\n"
+               "ILOOP=2\nJLOOP=2\nLINEAR,1,1\nEND\nSETS\nPROFILE=FLOOR\nADD,1,SIDE=1,LOOP=2,STEP=2\nEND\nBOUNDARY\n"
+               "BOUNDARY=1\nIJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\nEND\nEND\n"
+               "EXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=BOX\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\n" +
+               impshock +
+               "ITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=1\nBETA=0.5\nIVISCFL=1\n"
+               "VISCOEFF=0.5\nISUPG=0\nASUPG=0\nCFL=1\nNOPENAL=0\nEPSPENAL=0.001\n"
+               "DUMPPROF,PROFILE=FLOOR,COMP=8\n" +
+               name_card + "END\nMAXTIME=0\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
+    };
+    {
+        test::BostraDir dir(config);
+        test::write_file("SHOCKFI", "17\n");
+        test::write_file("decks/c.com", deck("IMPSHOCK=2\nNFILE=shockfile\n", "NFILE=walldumpfile\n"));
+        const auto r = test::run_program(test::bostra_exe(), "c\n", {}, 60);
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The shock file was found and read.
+        EXPECT_FALSE(test::has(r.out, "THE RUN GOES ON WITHOUT IT")) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", " NFILE = WALLDUMP\n"})) << r.out;
+        for (const char* other : {"walldumpfile", "WALLDUMPFILE", "walldump", "data/WALLDUMP"})
+            EXPECT_FALSE(fs::exists(other)) << other;
+        std::ifstream in("WALLDUMP");
+        int ncurv = 0, n = 0;
+        in >> ncurv >> n;
+        EXPECT_EQ(ncurv, 1);
+        ASSERT_EQ(n, 2 * 16 + 1);
+        std::vector<double> s(static_cast<std::size_t>(n)), v(s.size());
+        for (double& x : s) in >> x;
+        for (double& x : v) in >> x;
+        ASSERT_TRUE(in);
+        for (int k = 0; k < n; ++k) EXPECT_NEAR(s[static_cast<std::size_t>(k)], k / 32.0, 1e-6) << k;
+        const double p_inf = 1 / (1.399999976158142 * 4);
+        // Six digits, as the file writes them.
+        for (double x : v) EXPECT_NEAR(x, p_inf, 5e-7);
+    }
+    {
+        test::BostraDir dir(config);
+        test::write_file("decks/c.com", deck("IMPSHOCK=0\n", "WALLDUMP\n"));
+        const auto r = test::run_program(test::bostra_exe(), "c\n", {}, 60);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", "MISSING DATA, NAME: NFILE\n"})) << r.out;
+        EXPECT_FALSE(fs::exists("WALLDUMP"));
     }
 }
 
