@@ -640,24 +640,27 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
 // The shipped channel (its floor a symmetry line 4, its ramp a wall 3) run to its steady state
 // as a new deck would be (ALPHA 1, CFL 1, 300 steps): behind the oblique shock the ramp's nodes
 // carry the exact shock's density and entropy, not the entropy of a stagnation point at the
-// foot, in both programs; the same deck at Mach 2.5 and 3 runs all its steps; and the floor
-// and the ramp made one symmetry line bent at the foot still slide the gas round the foot.
+// foot, in both programs and with both solvers; the same deck at Mach 2.5 and 3 runs all its
+// steps; and the floor and the ramp made one symmetry line bent at the foot still slide the gas
+// round the foot.
 TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
     struct Case {
         const char* what;
         std::string exe;
         double M;
         int RAMP;          // 0: as shipped
+        int ISOLVER;       // 1 frontal, 2 GMRES
         // How far each ramp node's density and pressure may be from the exact ones (relative;
         // 0: not judged), and the most its p/rho^GAMMA may exceed the free stream's.
         double density, pressure, entropy;
     };
     const Case cases[] = {
-        {"bostra", test::bostra_exe(), 2, 0, 0.025, 0.04, 1.03},
-        {"quenby", test::quenby_exe(), 2, 0, 0.025, 0.04, 1.03},
-        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 0, 0, 0},
-        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 0, 0, 0},
-        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 0.05, 0.06, 1.03},
+        {"bostra", test::bostra_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
+        {"bostra, GMRES", test::bostra_exe(), 2, 0, 2, 0.025, 0.04, 1.03},
+        {"quenby", test::quenby_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
+        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 1, 0, 0, 0},
+        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 1, 0, 0, 0},
+        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 1, 0.05, 0.06, 1.03},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -666,6 +669,7 @@ TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
         c.exe = k.exe;
         c.M = k.M;
         c.RAMP = k.RAMP;
+        c.ISOLVER = k.ISOLVER;
         const auto r = test::verify::run_channel(c, 300);
         ASSERT_TRUE(r.ok) << r.failure;
         EXPECT_EQ(r.steps, 300);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
@@ -14,23 +15,31 @@
 namespace bostra_oblique_shock_e2e {
 
 // The coarsest mesh (10 x 10 elements per unit of length, 120 in all, built by the tests'
-// mesh builder, SAVEd and RECOVERed by the run) at two Courant numbers, each run until
-// DIFFMAX has fallen by more than four orders. The bounds are those
-// this mesh reaches.
+// mesh builder, SAVEd and RECOVERed by the run) at two Courant numbers, with both solvers and
+// in both programs, each run until DIFFMAX has fallen by more than four orders. The bounds are
+// those this mesh reaches.
 TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
     struct Case {
+        const char* what;
         double CFL;
         int MAXTIME;
         double wall_entropy;  // the most the wall nodes' mean entropy ratio may reach
+        int ISOLVER;          // 1 frontal, 2 GMRES
+        std::string exe;
     };
-    const std::vector<Case> cases{{2, 150, 1.02}, {4, 100, 1.025}};
+    const std::vector<Case> cases{{"CFL 2", 2, 150, 1.02, 1, test::bostra_exe()},
+                                  {"CFL 4", 4, 100, 1.025, 1, test::bostra_exe()},
+                                  {"CFL 2, GMRES", 2, 150, 1.02, 2, test::bostra_exe()},
+                                  {"CFL 2, quenby", 2, 150, 1.02, 1, test::quenby_exe()}};
     std::vector<test::verify::ObliqueErrors> got;
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.CFL);
+        SCOPED_TRACE(k.what);
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::ObliqueRamp c;
         c.CFL = k.CFL;
         c.MAXTIME = k.MAXTIME;
+        c.ISOLVER = k.ISOLVER;
+        c.exe = k.exe;
         const auto r = test::verify::run_ramp(c, 120);
         ASSERT_TRUE(r.ok) << r.failure;
         ASSERT_EQ(r.DIFFMAX.size(), static_cast<std::size_t>(k.MAXTIME)) << r.out;
@@ -54,7 +63,7 @@ TEST(BostraObliqueShock, RampFlowSettlesOnTheExactObliqueShock) {
     }
     // The plateau behind the shock is nearly the same at both time steps (the artificial
     // viscosity grows with the time step).
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), cases.size());
     EXPECT_LE(std::fabs(got[0].p_ratio - got[1].p_ratio) / got[0].p_ratio, 0.002);
     EXPECT_LE(std::fabs(got[0].rho_ratio - got[1].rho_ratio) / got[0].rho_ratio, 0.005);
     EXPECT_LE(std::fabs(got[0].beta - got[1].beta), 1.0);

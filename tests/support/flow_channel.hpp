@@ -30,6 +30,8 @@ struct RampChannel {
     // The boundary number of the ramp: 0 as the example numbers it (a wall, 3), or another; 4
     // makes the floor and the ramp one symmetry line bent at the foot.
     int RAMP = 0;
+    // The linear solver: 1 frontal, 2 GMRES over block-Jacobi subdomains of one element.
+    int ISOLVER = 1;
     std::string exe = bostra_exe();
 
     double floor(double x) const { return x <= FOOT ? 0 : (x - FOOT) * std::tan(THETA); }
@@ -61,6 +63,7 @@ struct RampChannel {
         if (CONVERT) return replaced(d, "IANS=0\n", "IANS=1\n");
         d = replaced(d, "ALPHA=0.5\n", "ALPHA=" + ShockTube::number(ALPHA) + "\n");
         d = replaced(d, "CFL=2.0\n", "CFL=" + ShockTube::number(CFL) + "\n");
+        if (ISOLVER == 2) d = replaced(replaced(d, "ISOLVER=1\n", "ISOLVER=2\n"), "IAVE=0\n", "IAVE=0\nK2=1\nL2=1\nIWS=0\n");
         return replaced(d, "MAXTIME=30\n", "MAXTIME=" + std::to_string(MAXTIME) + "\n");
     }
 };

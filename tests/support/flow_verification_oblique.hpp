@@ -55,6 +55,8 @@ struct ObliqueRamp {
     // subdomains of K2 x K2 elements.
     int ISOLVER = 1;
     int K2 = 1;
+    // The program that runs the steps.
+    std::string exe = bostra_exe();
     // The artificial viscosity's two cards: the Lapidus model (its coefficient is fixed, the
     // card is read and not used).
     std::string VISCOSITY = "IVISCFL=1\nVISCOEFF=0.5";
@@ -254,7 +256,7 @@ inline ObliqueRun run_ramp(const ObliqueRamp& c, int timeout = 3600) {
     ObliqueRun run;
     auto step = [&](const std::string& deck) {
         write_file("decks/flow.com", deck);
-        auto r = run_program(bostra_exe(), "flow\n", {}, timeout);
+        auto r = run_program(c.exe, "flow\n", {}, timeout);
         if (r.status != 0) run.failure = "bostra ended with status " + std::to_string(r.status) + "\n" + r.out + r.err;
         return r;
     };
