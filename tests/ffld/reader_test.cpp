@@ -17,9 +17,12 @@ using ffld::iodatc;
 using ffld::iodati;
 
 // Reads one card from the current input; returns IERR.
+// Reads a card as a caller that takes all of it (a card of a file with a word that nothing
+// took is named at the next read).
 int card() {
     int ierr = 0;
     ffld::ffldin(cinout.IN, cinout.IOUT, 0, ierr);
+    test::take_card();
     return ierr;
 }
 
