@@ -78,7 +78,7 @@ TEST(BostraPost, TitlesOfTheSolutionPlots) {
     // The choice's line plots nothing: its LASER= is named as a name it does not know, and the
     // run ends with status 1.
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, "*** UNKNOWN NAMES LASER, NONE ***\n LINE 32 OF decks/case1.com: TWODIM,COMPONENT=2,LASER=NONE\n"))
+    EXPECT_TRUE(has(r.out, "*** UNKNOWN NAME LASER ***\n LINE 32 OF decks/case1.com: TWODIM,COMPONENT=2,LASER=NONE\n"))
         << r.out;
     EXPECT_FALSE(std::filesystem::exists("print/none"));
     EXPECT_TRUE(shows("print/p1", "Y DISPLACEMENTS"));

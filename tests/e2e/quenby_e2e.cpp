@@ -427,7 +427,7 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
     // does not know, and the run ends with status 1.
     EXPECT_FALSE(fs::exists("print/one"));
     EXPECT_EQ(q.status, 1) << q.out << q.err;
-    EXPECT_TRUE(has(q.out, "*** UNKNOWN NAMES DIVISION, LASER, ONE ***\n LINE ")) << q.out;
+    EXPECT_TRUE(has(q.out, "*** UNKNOWN NAMES DIVISION, LASER ***\n LINE ")) << q.out;
 
     // Positions in eighths: the element centres, and the corners of the elements drawn less the
     // two hanging nodes (2, 4) and (4, 2).
