@@ -46,6 +46,9 @@ void dump() {
             continue;
         }
         if (field1("END")) {
+            // The listing offers END,{FILE=FILENAME}: the options are taken, and do nothing.
+            ffld::note_searched("UNFORM");
+            if (int next = 0; on_line("FILE", next)) ffld::take_field(next);
             ffld::iodati.INDENT -= 3;
             log();
             return;

@@ -97,12 +97,6 @@ inline bool unknown_card() { return ffld::unknown_command(); }
 
 inline constexpr std::string_view kUnknownOption = "*** UNKNOWN OPTION ***";
 
-// MENU mode's answer to a line that no option took, unless the reader already reported it or
-// it was reported as a card of a file.
-inline void unknown(int IERR, std::string_view TEXT = kUnknownOption) {
-    if (!unknown_card() && IERR == 0) ffld::ffldou(1, 2, TEXT);
-}
-
 // The answer of a level to a line that no option took: the card of a file is reported
 // (unknown_card); then COMMAND mode gives the level's option list LIST, MENU mode TEXT unless
 // the reader reported an error for the line (IERR) or the card was reported.

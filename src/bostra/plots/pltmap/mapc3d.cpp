@@ -242,6 +242,7 @@ void map3d_draw(Map3dSettings& S, bool FIRST, bool FREE, rt::fmat<const double> 
                 if (++NCELL > kCells3d) {
                     rt::term_write(rt::fmt::free("NO ROOM FOR STORAGE IN MAP3D"));
                     rt::term_write(rt::fmt::free("TRY WITH SMALLER DIVISION=.."));
+                    ffld::skip_card_names();
                     return;
                 }
                 const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
