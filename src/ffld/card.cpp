@@ -306,6 +306,18 @@ int ifnum(char C) { return (C >= '0' && C <= '9') ? 1 : 0; }
 
 void chkfld(std::string_view KEY, int I, int& IFOUND) {
     IFOUND = (I >= 1 && I <= kFieldSlots && iodatc.WORD(I) == rt::Text8(KEY)) ? 1 : 0;
+    note_searched(KEY);
+}
+
+void note_searched(std::string_view NAME) {
+    const rt::Text8 name(NAME);
+    const int n = iodati.NFIELD < kFieldSlots ? iodati.NFIELD : kFieldSlots;
+    for (int i = 1; i <= n; ++i)
+        if (iodati.ITYPE(i) == kWord && ccardtaken.TAKEN(i) == 0 && iodatc.WORD(i) == name) ccardtaken.TAKEN(i) = kTakenName;
+}
+
+void take_field(int I) {
+    if (I >= 1 && I <= kFieldSlots) ccardtaken.TAKEN(I) = kTakenValue;
 }
 
 void lenstr(std::string_view S, int MAXLEN, int& LEN) {

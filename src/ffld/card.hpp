@@ -75,6 +75,24 @@ struct Ctitle {
 };
 inline Ctitle ctitle;
 
+// What the handling of the current card took from it: 1 for a field whose word was looked for
+// as a name (findop, chkfld: any field holding the name, wherever it was looked for), 2 for a
+// field taken as a value or as data (a file name, a set or boundary name, a reader's answer).
+// The card reader clears it for every card; a word field that nothing took is a name that the
+// card's handling does not know (see ffld::check_card_names).
+struct Ccardtaken {
+    rt::Arr1<int, kFieldSlots> TAKEN;
+};
+inline Ccardtaken ccardtaken;
+inline constexpr int kTakenName = 1;
+inline constexpr int kTakenValue = 2;
+
+// Marks every word field of the current card that equals NAME (8 characters) as a name looked
+// for.
+void note_searched(std::string_view NAME);
+// Marks field I of the current card as taken as a value or as data.
+void take_field(int I);
+
 // The 8 bytes of a word as a value slot (the slot of a word or expression field holds them).
 double word_bytes(const rt::Text8& w);
 

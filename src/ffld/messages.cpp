@@ -50,6 +50,7 @@ void show(int KIND, std::string_view text, bool LISTED) {
 // An error message goes into the error listing and is the one a stop of the run names.
 void list_error(int NUM, std::string_view text) {
     chelp.ITOPIC = NUM;
+    ++cerrcount.COUNT;
     to_listing(text);
     if (rt::units().is_open(cinout.IERRL)) clasterr.MESSAGE = text;
 }

@@ -24,6 +24,13 @@ struct Clasterr {
 };
 inline Clasterr clasterr;
 
+// The number of error messages (kind 2) written so far in the run: a card that got one while
+// it was read or handled is not reported again as a card its level does not know.
+struct Cerrcount {
+    long COUNT = 0;
+};
+inline Cerrcount cerrcount;
+
 // The help topic of the last error message (-1 after help).
 struct Chelp {
     int ITOPIC = -1;

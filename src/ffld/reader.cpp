@@ -116,6 +116,7 @@ bool evaluate_expressions() {
 // The "?" command: help for the menus named on the card, then for the calling menu.
 void question(int MENU) {
     if (iodati.ITYPE(2) == kWord) {
+        take_field(2);
         const std::string want = iodatc.WORD(2).str() + "  ";
         for (int m = window_services().menu_named(want, 0); m != 0; m = window_services().menu_named(want, m)) {
             help(m);
@@ -126,20 +127,121 @@ void question(int MENU) {
     chelp.ITOPIC = -1;
 }
 
+// The number of the line just read from unit IN: its line in the file, the record of the
+// history being replayed, 0 for the terminal and the menu window.
+long line_number(int IN) {
+    if (IN == cinout.IREPLAY) return cbinrec.IREAD - 1;
+    if (IN == cinout.ITERM) return 0;
+    return rt::units().lines_read(IN);
+}
+
+bool file_unit(int IN) { return IN == kDeckUnit || IN == cinout.IINC || IN == cinout.IREPLAY; }
+
+// True when WORD (a field's 8 characters) stands on the current card written as NAME=...: the
+// field after it is the value of that name rather than a name of its own.
+bool written_with_value(std::string_view WORD) {
+    std::string text;
+    for (char c : ccard.TEXT)
+        if (c != ' ') text += c;
+    const std::size_t at = text.find(WORD);
+    if (at == std::string::npos) return false;
+    std::size_t k = at + WORD.size();
+    while (k < text.size() && text[k] != ',' && text[k] != '=' && text[k] != '/' && text[k] != '#') ++k;
+    return k < text.size() && text[k] == '=';
+}
+
+// Field 1 of the current card as it was written (blanks dropped), for a message.
+std::string first_field_text() {
+    std::string out;
+    for (char c : ccard.TEXT) {
+        if (c == ',' || c == '=' || c == '/' || c == '#') break;
+        if (c != ' ') out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 void log_line(std::string_view line) {
     int nline = iodati.NLINE;
     rt::Text80 first = iodati.CLINE(1);
+    const bool logged = ccard.LOGGED;
     iodati.CLINE(1) = line;
     iodati.NLINE = 1;
+    ccard.LOGGED = false;
     outcom(cinout.ILOG);
     iodati.CLINE(1) = first;
     iodati.NLINE = nline;
+    ccard.LOGGED = logged;
+}
+
+void log_card() {
+    if (!ccard.LOGGED) outcom(cinout.ILOG);
+}
+
+void log_command(std::string_view TEXT) {
+    iodati.CLINE(1) = TEXT;
+    iodati.NLINE = 1;
+    ccard.LOGGED = false;
+    outcom(cinout.ILOG);
+}
+
+bool card_from_file() { return ccard.FROM_FILE; }
+
+bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
+
+std::string card_place() {
+    std::string where = ccard.FIRST == ccard.LAST ? "LINE " + std::to_string(ccard.FIRST)
+                                                  : "LINES " + std::to_string(ccard.FIRST) + " TO " + std::to_string(ccard.LAST);
+    where += ccard.UNIT == cinout.IREPLAY ? " OF THE HISTORY" : " OF " + ccard.PATH;
+    return " " + where + ": " + ccard.TEXT;
+}
+
+bool unknown_command() {
+    if (ccard.UNKNOWN) return true;
+    if (!card_from_file() || card_refused() || ccard.READER) return false;
+    ccard.CHECKED = true;
+    ccard.UNKNOWN = true;
+    const std::string word = first_field_text();
+    rt::note_failure();
+    ffldou_at(1, word.empty() ? std::string("*** NO COMMAND IN FIELD 1 ***") : "*** UNKNOWN COMMAND " + word + " ***",
+              card_place());
+    return true;
+}
+
+void skip_card_names() { ccard.CHECKED = true; }
+
+void check_card_names() {
+    if (ccard.CHECKED) return;
+    ccard.CHECKED = true;
+    if (!card_from_file() || card_refused()) return;
+    std::string names;
+    int count = 0;
+    const int n = iodati.NFIELD < kFieldSlots ? iodati.NFIELD : kFieldSlots;
+    for (int i = 1; i <= n; ++i) {
+        if (iodati.ITYPE(i) != kWord || ccardtaken.TAKEN(i) != 0) continue;
+        // The value written after an unknown NAME= is no name of its own.
+        if (i > 1 && iodati.ITYPE(i - 1) == kWord && ccardtaken.TAKEN(i - 1) == 0 &&
+            written_with_value(iodatc.WORD(i - 1).trimmed()))
+            continue;
+        bool again = false;
+        for (int k = 1; k < i; ++k)
+            again = again || (iodati.ITYPE(k) == kWord && ccardtaken.TAKEN(k) == 0 && iodatc.WORD(k) == iodatc.WORD(i));
+        if (again) continue;
+        names += (count++ == 0 ? "" : ", ") + std::string(iodatc.WORD(i).trimmed());
+    }
+    if (count == 0) return;
+    rt::note_failure();
+    ffldou_at(1, (count == 1 ? "*** UNKNOWN NAME " : "*** UNKNOWN NAMES ") + names + " ***", card_place());
 }
 
 void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
+    // The card read last is done with: a word on it that nothing took is named now.
+    check_card_names();
     if (cbinrec.IUNWIND == 1) return;
+    ccard.UNIT = 0;
+    ccard.FROM_FILE = false;
+    ccard.UNKNOWN = false;
     clasterr.MESSAGE.clear();
     rt::termlog_clear();
     auto& ev = clac1c;
@@ -160,6 +262,10 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         bool card_done = false;
         bool discard = false;
         rt::Text80 line;
+        ccardtaken.TAKEN.fill(0);
+        // Where the card lies, for the messages that name it.
+        long first_line = 0, last_line = 0, errors_before = 0;
+        std::string card_text;
         while (!card_done) {
             Physical got;
             const Got g = read_line(IN, IOUT, MENU, got);
@@ -270,6 +376,14 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             }
             iodati.NLINE += 1;
             iodati.CLINE(iodati.NLINE) = card.sub(1, 80);
+            last_line = line_number(IN);
+            if (iodati.NLINE == 1) {
+                first_line = last_line;
+                errors_before = cerrcount.COUNT;
+            } else {
+                card_text += ' ';
+            }
+            card_text += line.trimmed();
             if (!cont) card_done = true;
         }
         if (discard) continue;
@@ -282,6 +396,11 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
 
         const rt::Text8& w = iodatc.WORD(1);
         if (w == "QUIT") sstop(1, "FFLDIN");
+        // The reader's own commands: their words, and the name of an INCLUDE or EVAL, are
+        // taken here; such a card returned to the caller is no command of the caller's level.
+        const bool reader_command = w == "INCLUDE" || w == "EVAL";
+        if (reader_command || w == "?") note_searched(w.view());
+        if (reader_command) take_field(2);
         if (w == "INCLUDE") {
             // The file's lines are read in this same call when it became the input.
             const int before = IN;
@@ -298,6 +417,17 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         }
         synchk(MENU);
         IERR = 0;
+        ccard.UNIT = IN;
+        ccard.FROM_FILE = file_unit(IN);
+        ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
+        ccard.FIRST = first_line;
+        ccard.LAST = last_line;
+        ccard.TEXT = card_text;
+        ccard.ERRORS = errors_before;
+        ccard.CHECKED = false;
+        ccard.UNKNOWN = false;
+        ccard.READER = reader_command;
+        ccard.LOGGED = false;
         return;
     }
 }
@@ -335,6 +465,7 @@ void outcom(int IUNIT) {
         rt::units().write_line(rt::kTerminalOut, " IN OUTCOM NLINE > 10");
         sstop(0, "OUTCOM");
     }
+    ccard.LOGGED = true;
     for (int i = 1; i <= iodati.NLINE; ++i) {
         rt::Text80& stored = iodati.CLINE(i);
         std::size_t L = stored.len_trim();

@@ -2,6 +2,7 @@
 // terminal, the command deck, an include or EVAL file, the replay file or the menu window.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "ffld/units.hpp"
@@ -23,6 +24,22 @@ struct Cinclude {
 };
 inline Cinclude cinclude;
 
+// The card that ffldin returned last: where it was read, so that a message can place it.
+struct Ccard {
+    int UNIT = 0;            // the unit it came from (0: no card)
+    bool FROM_FILE = false;  // from the deck, an include or EVAL file, or a replay of the history
+    std::string PATH;        // the file it came from (empty for the terminal and the history)
+    long FIRST = 0;          // its first and last line in that file (records of the history)
+    long LAST = 0;
+    std::string TEXT;        // its lines as read, joined by a blank
+    long ERRORS = 0;         // the error messages written in the run before it was read
+    bool CHECKED = true;     // its names were checked (or need no check)
+    bool UNKNOWN = false;    // it was reported as a command its level does not know
+    bool READER = false;     // an INCLUDE or EVAL card that the reader took and returned
+    bool LOGGED = false;     // the stored lines of the current command are in the log (outcom)
+};
+inline Ccard ccard;
+
 // Reads one card. IN is the current input unit (changed when the input moves to another
 // file; the unit table's current input follows it); IOUT the unit for read-error notes;
 // MENU the calling menu (0 for none). IERR is 0 for a card and 1 at the end of input.
@@ -36,6 +53,7 @@ inline constexpr int kLineRefused = 2;
 void include(int& IN);
 
 // Writes the line store into the command log IUNIT and the replay file.
+
 void outcom(int IUNIT);
 
 // The H command: lists the commands logged since the main menu began, or starts a replay.
@@ -43,6 +61,48 @@ void history();
 
 // Logs one line through the line store, leaving the lines of the card being read in place.
 void log_line(std::string_view line);
+
+// Logs the lines of the current command, unless they are in the log already: each command is
+// logged once, also where a level logs the line that called it after the reader that took
+// that line as an answer logged it.
+void log_card();
+
+// Makes TEXT (a command line the program builds, such as a change picked in the window) the
+// stored line of the current command and logs it.
+void log_command(std::string_view TEXT);
+
+// True when the current card was read from a file: the deck, an include or EVAL file, or the
+// history being replayed.
+bool card_from_file();
+
+// True when an error message was written for the current card, while it was read (an include
+// that could not be opened) or while it was handled.
+bool card_refused();
+
+// Where the current card lies, for a message: " LINE 3 OF decks/case1.com: STORAGEE" (lines
+// of the history being replayed are the numbers its listing shows).
+std::string card_place();
+
+// A card of a file that no option of its level takes: "*** UNKNOWN COMMAND word ***" and the
+// line that places it, as an error (terminal and error listing, then the help halt), and the
+// run will end with status 1. Nothing for a card typed at the terminal or in the menu window,
+// for a card that got an error message already, or for an INCLUDE or EVAL card that the reader
+// returned after it acted on it. True when the card was so reported (now or
+// before).
+bool unknown_command();
+
+// The words of a card of a file that nothing took while it was handled, neither as a name
+// looked for nor as a value (a misspelt name, CLF=2.0 where CFL is asked for): "*** UNKNOWN
+// NAME word ***" (NAMES for several) and the line that places it, as an error, and the run will
+// end with status 1. A card is checked once: the reader checks the card it returned last
+// before it reads the next one, and a reader checks a card that lacks the name it asks for
+// before it says so. Nothing for cards typed at the terminal or in the menu window, or for a
+// card that got an error message already.
+void check_card_names();
+
+// The current card was put aside without being acted on as a whole (a plot that finds nothing
+// to draw reads none of its options): its names are not checked.
+void skip_card_names();
 
 inline constexpr std::string_view kEndOfInputFile = " +++++++++++++ END OF INPUT FILE ++++++++++++++";
 

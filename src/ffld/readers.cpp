@@ -9,6 +9,7 @@
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
@@ -94,6 +95,8 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
         }
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
+        // The field after NAME is its value, whatever it holds.
+        if (nhits >= 1 && nhits <= 10) take_field(next);
         // A card of one number, where the program takes it, answers NAME.
         if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
         // A number asked for and a field after NAME that holds none (a word, nothing, a value
@@ -109,6 +112,9 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
                 return;
             }
         } else {
+            // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
+            // with the card's line, when the card came from a file.
+            check_card_names();
             rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
             // Where the question will be asked again, say how to answer it.
             if (a.bare_number_answers && *a.unit != *a.fatal_unit)
@@ -147,6 +153,7 @@ void findop(std::string_view NAME, int& NHITS, int& NEXT) {
     for (int k = 1; k <= 10; ++k) c.IOCCUR(k) = 0;
     const rt::Text8 name(NAME);
     const int n = card_nfield() < slots() ? card_nfield() : slots();
+    note_searched(NAME);
     for (int i = 1; i <= n; ++i) {
         if (!(card_word(i) == name)) continue;
         c.VALUE(i) = 0.0;
@@ -173,6 +180,7 @@ bool read_answer_card(int MENU) {
     int ierr = 0;
     a.read_card(MENU, ierr);
     if (ierr == 1) return false;
+    note_searched("@");
     if (card_word(1) == "@") {
         int& in = *a.unit;
         const int terminal = *a.terminal;

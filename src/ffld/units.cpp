@@ -63,6 +63,7 @@ std::string project_answer(std::string& name, bool& from_deck) {
     from_deck = iodati.ITYPE(1) == kWord;
     name = "deck";
     if (!from_deck) return {};
+    take_field(1);
     name = std::string(iodatc.WORD(1).trimmed());
     // A word longer than 8 characters is kept whole in the title block.
     if (ctitle.LTITLE > 8 && ctitle.TITLE.sub(1, 8) == iodatc.WORD(1).view()) name = std::string(ctitle.TITLE.trimmed());

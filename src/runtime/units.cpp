@@ -227,6 +227,11 @@ std::size_t Units::record_length(int unit) const {
     return u ? u->spec.recl : 0;
 }
 
+long Units::lines_read(int unit) const {
+    const Unit* u = find(unit);
+    return u ? u->lines_read : 0;
+}
+
 bool Units::unreadable(int unit) const {
     const Unit* u = find(unit);
     return u && u->unreadable;

@@ -102,6 +102,9 @@ public:
     // Why the last line read from UNIT was refused: "LINE 3 OF decks/p.com HOLDS A CONTROL
     // CHARACTER (CODE 0)"; empty when it was not.
     std::string refusal(int unit) const;
+    // The number of text lines read from UNIT since it was opened or rewound: the line number
+    // of the line read last (0 for a unit that is not a sequential text file).
+    long lines_read(int unit) const;
     // True once a line too long to read was met on UNIT.
     bool unreadable(int unit) const;
     // False when the line could not be written (reported once per unit).

@@ -489,24 +489,28 @@ TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
     struct Case {
         const char* what;
         std::string from, to;  // a card of the good deck and its replacement
+        std::string named;     // the misspelt name, named with its card and line before the stop
         const char* message;
         const char* routine;
     };
     const Case cases[] = {
-        {"integer keyword missing", "IUNFOR=1", "IUNFOX=1", "MISSING DATA, NAME: IUNFOR", "READI"},
-        {"real keyword missing", "ALPHA=0.5", "ALPHX=0.5", "MISSING DATA, NAME: ALPHA", "READR"},
-        {"upwind choice out of range", "ISUPG=0", "ISUPG=7", "ISUPG = 7 IS NOT ONE OF 0 .. 4", "READI"},
+        {"integer keyword missing", "IUNFOR=1", "IUNFOX=1", "*** UNKNOWN NAME IUNFOX ***\n LINE 34 OF decks/ramp.com: IUNFOX=1\n",
+         "MISSING DATA, NAME: IUNFOR", "READI"},
+        {"real keyword missing", "ALPHA=0.5", "ALPHX=0.5", "*** UNKNOWN NAME ALPHX ***\n LINE 45 OF decks/ramp.com: ALPHX=0.5\n",
+         "MISSING DATA, NAME: ALPHA", "READR"},
+        {"upwind choice out of range", "ISUPG=0", "ISUPG=7", "", "ISUPG = 7 IS NOT ONE OF 0 .. 4", "READI"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::BostraDir dir(kConfig);
         std::string deck = kMesh + fresh(1, 1) + kLeave;
         deck.replace(deck.find(c.from), c.from.size(), c.to);
-        const auto r = run(deck);
+        const auto r = run(deck, "go\n");
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {c.named, c.message})) << r.out;
         EXPECT_FALSE(has(r.out, "TIME STEP NUMBER"));
-        EXPECT_TRUE(has(test::read_file("decks/ramp.err"), std::string("TERMINATION OCCURED IN ROUTINE--") + c.routine));
+        const std::string listing = test::read_file("decks/ramp.err");
+        EXPECT_TRUE(test::in_order(listing, {c.named, std::string("TERMINATION OCCURED IN ROUTINE--") + c.routine})) << listing;
     }
     // At the terminal the refused value is asked again.
     test::BostraDir dir(kConfig);
@@ -803,7 +807,7 @@ TEST(BostraFlow, DumpsOfAnotherMeshAreRefused) {
     const Case cases[] = {
         {"a restart from the example's mesh", example, ramp,
          head(0, 1) + kStepParameters + kLeave, "it holds 48 initial elements, the mesh in memory 16"},
-        {"side by side, the refined ramp beside the ramp", ramp, refined, head(4, 1) + kStepParameters + "END\n" + kLeave,
+        {"side by side, the refined ramp beside the ramp", ramp, refined, head(4, 1) + "END\n" + kLeave,
          "FLOW DUMP TAPE2 REFUSED: it holds another number of elements"},
     };
     for (const Case& c : cases) {
@@ -818,10 +822,10 @@ TEST(BostraFlow, DumpsOfAnotherMeshAreRefused) {
         EXPECT_EQ(bytes("TAPE1"), c.tape1);
         EXPECT_EQ(bytes("TAPE2"), c.tape2);
     }
-    // The same mesh side by side is taken.
+    // The same mesh side by side is taken (the menu is read at once: no step parameters).
     test::write_file("TAPE1", ramp);
     test::write_file("TAPE2", ramp);
-    const auto r = run(kMesh + head(4, 1) + kStepParameters + "END\n" + kLeave);
+    const auto r = run(kMesh + head(4, 1) + "END\n" + kLeave);
     EXPECT_EQ(r.status, 0) << r.out;
 }
 

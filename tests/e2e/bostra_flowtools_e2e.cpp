@@ -99,7 +99,7 @@ TEST(BostraFlowTools, InitialRefinementInABoxStoresTheMesh) {
     test::TempDir dir;
     std::string deck = shipped_example();
     test::replace_first(deck, "INIREF=0\n",
-            "INIREF=1\nEND\nELSET=MESH\nIACT=1\nKEEP\nIXY=0\nELSET=MESH\nIACT=0\nEND\n1\n");
+            "INIREF=1\nEND\nELSET=MESH\nIACT=1\nLEVMIN=0\nIXY=0\nELSET=MESH\nIACT=0\nEND\n1\n");
     const auto r = run_deck(deck);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n", " SET IACT:\n", " IACT = 1\n", " CURRENT BOUNDS OF SUBREGION ARE:\n",

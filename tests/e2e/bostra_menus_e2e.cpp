@@ -44,8 +44,10 @@ TEST(BostraMenus, StandardProblemsReachTheirPlaceholders) {
                                " STRESSES  DISPLAY STRESSES\n",
                                "IN fake SETPARAM2" + pause,
                                "IN fake SETBCS2" + pause, " QORN END OF SESSION"}));
+    // Every module is logged as it is entered, the placeholders too.
     EXPECT_EQ(test::read_file("decks/deck.out"),
-              "STANDARD\nELASTICITY\n   GEOMETRY\n   END\n   SOLVE\n   END\n   STORAGE\n   END\n   POST\n   END\nEND\nHEAT\nEND\nEND\n");
+              "STANDARD\nELASTICITY\n   PARAMS\n   BCONDS\n   ADAPT\n   GEOMETRY\n   END\n   SOLVE\n   END\n   STORAGE\n   END\n"
+              "   POST\n   END\nEND\nHEAT\n   PARAMS\n   BCONDS\nEND\nEND\n");
 }
 
 TEST(BostraMenus, UnknownLinesGetTheLevelsList) {

@@ -75,7 +75,11 @@ TEST(BostraPost, TitlesOfTheSolutionPlots) {
                             "SOLUTION\nTWODIM,COMPONENT=2,LASER=NONE\nLASER=P1\nEND\nTWODIM\nLASER=P2\nEND\n"
                             "VECTOR,TITLE=WING\nLASER=P3\nEND\nTWODIM,TITLE=WINGLOADS\nLASER=P4\nEND\n"
                             "TWODIM,TRIDIM,COMPONENT=SPEED\nLASER=P5\nEND\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out;
+    // The choice's line plots nothing: its LASER= is named as a name it does not know, and the
+    // run ends with status 1.
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "*** UNKNOWN NAME LASER ***\n LINE 32 OF decks/case1.com: TWODIM,COMPONENT=2,LASER=NONE\n"))
+        << r.out;
     EXPECT_FALSE(std::filesystem::exists("print/none"));
     EXPECT_TRUE(shows("print/p1", "Y DISPLACEMENTS"));
     EXPECT_TRUE(shows("print/p2", "Y DISPLACEMENTS"));

@@ -27,10 +27,10 @@ std::size_t count(const std::string& s, const std::string& what) {
 }
 
 TEST(BostraReader, ContinuedCardIsLoggedAsItsLines) {
-    Project p("STANDARD,A/\nC,D\n");
+    Project p("STANDARD,1/\n2,3\n");
     auto r = p.run("END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,A/\nC,D\nEND\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,1/\n2,3\nEND\n");
     EXPECT_EQ(fs::file_size("for50"), 3u * 256u);
 }
 

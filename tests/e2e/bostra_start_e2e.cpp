@@ -77,8 +77,8 @@ TEST(BostraStart, ShippedExampleRuns) {
     EXPECT_NE(r.out.find("IN FAKE ADAPT"), std::string::npos);
     EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
     const std::string log = test::read_file("decks/case1.out");
-    EXPECT_NE(log.find("STANDARD\nHEAT\n   GEOMETRY\n   END\nEND\nEND\n# END OF INCLUDE\nCUSTOM\nFLOW\n   BCONDS\n      KIND=1,BOUNDARY=1\n"
-                       "   END\nEND\nEND\n"),
+    EXPECT_NE(log.find("STANDARD\nHEAT\n   GEOMETRY\n   END\n   ADAPT\nEND\nEND\n# END OF INCLUDE\nCUSTOM\nFLOW\n   BCONDS\n"
+                       "      KIND=1,BOUNDARY=1\n   END\nEND\nEND\n"),
               std::string::npos)
         << log;
 }

@@ -49,8 +49,10 @@ TEST(InputErrors, TheErrorListingHoldsTheReasonOfTheStop) {
         {"a word where a number is asked", kExecute + "REYNOLD=ABC\n", "",
          {"REYNOLD = ABC IS NOT A NUMBER", "MISSING DATA, NAME: REYNOLD"}, "READR"},
         {"a value too small", kExecute + "REYNOLD=-1\n", "", {"REYNOLD = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0"}, "READR"},
-        {"an answer the deck does not give", "STANDARD\nHEAT\nEXECUTE\nFOO=1\n", "", {"MISSING DATA, NAME: NRBREAKS"},
-         "READI"},
+        {"an answer the deck does not give", "STANDARD\nHEAT\nEXECUTE\n0\n", "", {"MISSING DATA, NAME: NRBREAKS"}, "READI"},
+        // A name the question does not know is named first, with its card's line.
+        {"an answer under a name the question does not know", "STANDARD\nHEAT\nEXECUTE\nFOO=1\n", "go\n",
+         {"*** UNKNOWN NAME FOO ***\n LINE 4 OF decks/c.com: FOO=1\n", "MISSING DATA, NAME: NRBREAKS"}, "READI"},
         {"a word for a count of the breakpoint facility", "STANDARD\nHEAT\nEXECUTE\nNRBREAKS=ABC\n", "",
          {"*** ERROR IN decks/c.com (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER"}, ""},
         {"the end of the deck and of the terminal", "STANDARD\nHEAT\n", "",

@@ -220,7 +220,7 @@ TEST(QuenbyTitle, APlotFromTheDeckHasNoStampAndNeedsNoUserName) {
     test::ScopedEnv no_uname("UNAME", std::nullopt);
     // No display either: plots read from the deck draw no screen picture.
     test::ScopedEnv env("DISPLAY", test::unused_display());
-    const std::string deck = kFreshToMenu + "TWODIM,ICASE=8,LASER=MAP\nEND\n" + kNoStepsAndLeave;
+    const std::string deck = kFreshToMenu + "TWODIM,COMP,8,LASER=MAP\nEND\n" + kNoStepsAndLeave;
 
     const auto q = run(test::quenby_exe(), deck);
     ASSERT_EQ(q.status, 0) << q.out << q.err;
@@ -297,11 +297,14 @@ TEST(QuenbyFlow, StoreQuestionsTakeTheNamedFieldInQuenbyAndABareNumberInBostra) 
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, " STORE NEW MESH: IWS=(0/1)\n IWS = 1\n STORING IN TAPE1\n")) << r.out;
 
-    // bostra passes over the card IWS=1 and takes the next number: 0 goes on to IUPDT.
+    // bostra passes over the card IWS=1, naming it as a card of the deck that answers nothing
+    // (the run then ends with status 1), and takes the next number: 0 goes on to IUPDT.
     two_steps();
-    r = run(test::bostra_exe(), kRestartToMenu + "ADAPTH\n0\n0\nEND\nIWS=1\n0\nIUPDT=0\n" + kNoStepsAndLeave);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(r.out, " STORE NEW MESH? 0/1\n type @\n IUPDT = 0\n")) << r.out;
+    r = run(test::bostra_exe(), kRestartToMenu + "ADAPTH\n0\n0\nEND\nIWS=1\n0\nIUPDT=0\n" + kNoStepsAndLeave, "go\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\n*** UNKNOWN NAME IWS ***\n LINE ", ": IWS=1\n",
+                                       " type @\n IUPDT = 0\n"}))
+        << r.out;
     EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
 }
 
@@ -417,12 +420,14 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
                              "PLOT\nNO-LABEL,LASER=NOL\nEND\nEND\n" +
                              kNoStepsAndLeave;
 
-    const auto q = run(test::quenby_exe(), deck);
-    ASSERT_EQ(q.status, 0) << q.out << q.err;
+    const auto q = run(test::quenby_exe(), deck, "go\n");
     EXPECT_FALSE(has(q.out, "UNKNOWN OPTION")) << q.out;
     for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_TRUE(test::renders(f)) << f;
-    // The plot options come from the label line.
+    // The plot options come from the label line: those of the PLOT line are named as names it
+    // does not know, and the run ends with status 1.
     EXPECT_FALSE(fs::exists("print/one"));
+    EXPECT_EQ(q.status, 1) << q.out << q.err;
+    EXPECT_TRUE(has(q.out, "*** UNKNOWN NAMES DIVISION, LASER ***\n LINE ")) << q.out;
 
     // Positions in eighths: the element centres, and the corners of the elements drawn less the
     // two hanging nodes (2, 4) and (4, 2).
@@ -464,12 +469,17 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
     EXPECT_TRUE(mesh_labels("print/nol").empty());
 
     // bostra's PLOT draws at once from its own line, without labels; the label lines are
-    // lines of the menu that it does not know, each halting for an answer at the terminal.
+    // commands of the deck that the menu does not know, each named with its line and halting
+    // for an answer at the terminal, and the run ends with status 1.
     fs::remove_all("print");
     fs::create_directories("print");
     const auto b = run(test::bostra_exe(), deck, "go\ngo\ngo\n");
-    ASSERT_EQ(b.status, 0) << b.out << b.err;
-    EXPECT_EQ(count_of(b.out, "** UNKNOWN OPTION ***"), 3) << b.out;
+    ASSERT_EQ(b.status, 1) << b.out << b.err;
+    EXPECT_TRUE(test::in_order(b.out, {"*** UNKNOWN COMMAND ELEMENT ***\n LINE 49 OF decks/chan.com: ELEMENT,NODE,LASER=LAB\n",
+                                       "*** UNKNOWN COMMAND NODE ***\n LINE 51 OF decks/chan.com: NODE,LASER=TWO\n",
+                                       "*** UNKNOWN COMMAND NO-LABEL ***\n LINE 53 OF decks/chan.com: NO-LABEL,LASER=NOL\n"}))
+        << b.out;
+    EXPECT_FALSE(has(b.out, "UNKNOWN OPTION")) << b.out;
     EXPECT_TRUE(test::renders("print/one"));
     EXPECT_TRUE(mesh_labels("print/one").empty());
     for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_FALSE(fs::exists(f)) << f;

@@ -53,8 +53,10 @@ TEST(SurvivedFailures, TheSessionGoesOnAndTheRunEndsWithStatusOne) {
          "UNABLE TO OPEN INCLUDE FILE:decks/none.eva"},
         {"an include file abandoned", [] { test::write_file("DECKS/LONG.INC", std::string(70000, 'A')); },
          "INCLUDE,LONG\n" + kStorage + "SAVE,FILE=AFTER\n" + kLeave, 0, 1, "DECKS/LONG.INC CANNOT BE READ - FILE ABANDONED"},
+        // A command of the deck that the menu does not know is named with its line.
+        {"an unknown option", nullptr, kStorage + "XYZ\nSAVE,FILE=AFTER\n" + kLeave, 1, 1,
+         "*** UNKNOWN COMMAND XYZ ***\n LINE 4 OF decks/case1.com: XYZ\n"},
         // Refused answers: asked again, the run does not fail.
-        {"an unknown option", nullptr, kStorage + "XYZ\nSAVE,FILE=AFTER\n" + kLeave, 0, 0, ""},
         {"an unreadable file name", nullptr, kStorage + "SAVE,FILE=123\nSAVE,FILE=AFTER\n" + kLeave, 1, 0,
          "** FILE NAME UNREADABLE **"},
     };

@@ -49,6 +49,8 @@ protected:
         ffld::iodata = {};
         ffld::iodatc = {};
         ffld::cbinrec = {};
+        ffld::ccard = {};
+        ffld::ccardtaken = {};
         bostra::ceqsys = {};
         bostra::install_profile();
         ffld::window_services() = {};

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "support/project.hpp"
+#include "support/text_search.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -17,9 +20,12 @@ using ffld::iodatc;
 using ffld::iodati;
 
 // Reads one card from the current input; returns IERR.
+// Reads a card as a caller that takes all of it (a card of a file with a word that nothing
+// took is named at the next read).
 int card() {
     int ierr = 0;
     ffld::ffldin(cinout.IN, cinout.IOUT, 0, ierr);
+    test::take_card();
     return ierr;
 }
 
@@ -384,3 +390,113 @@ TEST(Reader, QuestionMarkCallsHelpForTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads one card and leaves its words to the checks.
+int raw_card() {
+    int ierr = 0;
+    ffld::ffldin(cinout.IN, cinout.IOUT, 0, ierr);
+    return ierr;
+}
+
+std::string listing_text() {
+    rt::units().flush_all();
+    return test::read_file("decks/case1.err");
+}
+
+}  // namespace
+
+// Where a card lies: its line or lines in the deck or an include file, or its record in the
+// history being replayed (the numbers H lists); a card typed at the terminal lies in no file.
+TEST(Reader, ACardIsPlacedInItsFile) {
+    test::Project p("case1", "# a comment\nONE\nTWO,/\nTHREE\nINCLUDE,INC\n");
+    test::write_file("DECKS/INC.INC", "# included\nIN1\n");
+    rt::TerminalRedirect term("TYPED\n");
+    struct Case {
+        const char* word;
+        const char* place;  // "" for none
+    };
+    const Case cases[] = {
+        {"ONE", " LINE 2 OF decks/case1.com: ONE"},
+        {"TWO", " LINES 3 TO 4 OF decks/case1.com: TWO,/ THREE"},
+        {"IN1", " LINE 2 OF DECKS/INC.INC: IN1"},
+        {"TYPED", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        while (card() == 1) {
+        }
+        ASSERT_EQ(iodatc.WORD(1).trimmed(), c.word);
+        EXPECT_EQ(ffld::card_from_file(), *c.place != '\0');
+        if (*c.place != '\0') {
+            EXPECT_EQ(ffld::card_place(), c.place);
+        }
+    }
+    // The history of a new cycle of the main menu: the first two of three logged lines replayed.
+    ffld::cbinrec.NEXT = 1;
+    for (const char* c : {"FIRST", "SECOND", "THIRD"}) {
+        ffld::iodati.NLINE = 1;
+        ffld::iodati.CLINE(1) = c;
+        ffld::outcom(cinout.ILOG);
+    }
+    test::parse_card("H,2");
+    ffld::history();
+    ffld::cbinrec.IUNWIND = 0;
+    ASSERT_EQ(card(), 0);
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "SECOND");
+    EXPECT_TRUE(ffld::card_from_file());
+    EXPECT_EQ(ffld::card_place(), " LINE 2 OF THE HISTORY: SECOND");
+}
+
+// The words of a card of a file that nothing took are named once, as an error in the listing,
+// when the next card is read; a value written NAME=value after such a name is not named again.
+// A command of a file that no option takes is named as such, and then not again as a name. No
+// card that got an error already, and no card typed at the terminal, is named.
+TEST(Reader, WordsThatNothingTookAreNamed) {
+    struct Case {
+        const char* what;
+        std::string deck, typed;
+        std::function<void()> take;  // what the caller takes of the first card
+        std::string listing;         // what the listing holds after the next card was read
+        bool failed;
+    };
+    const Case cases[] = {
+        {"all taken", "A,B=C,1\nNEXT\n", "", [] { ffld::note_searched("A"), ffld::note_searched("B"), ffld::take_field(3); }, "",
+         false},
+        {"a misspelt name with its value", "A,BB=C,1\nNEXT\n", "", [] { ffld::note_searched("A"); },
+         "*** UNKNOWN NAME BB ***\n LINE 1 OF decks/case1.com: A,BB=C,1\n", true},
+        {"several, each named once", "X,Y,X\nNEXT\n", "", [] {}, "*** UNKNOWN NAMES X, Y ***\n LINE 1 OF decks/case1.com: X,Y,X\n",
+         true},
+        {"a command no option takes", "XYZ,Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },
+         "*** UNKNOWN COMMAND XYZ ***\n LINE 1 OF decks/case1.com: XYZ,Q\n", true},
+        {"an empty first field", ",Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },
+         "*** NO COMMAND IN FIELD 1 ***\n LINE 1 OF decks/case1.com: ,Q\n", true},
+        {"a card with an error already", "INCLUDE,NONE\nNEXT\n", "", [] { EXPECT_FALSE(ffld::unknown_command()); },
+         "UNABLE TO OPEN INCLUDE FILE:NONE", true},
+        {"typed at the terminal", "", "XYZ\nNEXT\n", [] { EXPECT_FALSE(ffld::unknown_command()); }, "", false},
+        {"put aside", "A,B\nNEXT\n", "", [] { ffld::skip_card_names(); }, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Project p("case1", c.deck);
+        if (c.deck.empty()) cinout.IN = cinout.ITERM;
+        rt::TerminalRedirect term(c.typed + test::go_lines(3));
+        ASSERT_EQ(raw_card(), 0);
+        c.take();
+        ASSERT_EQ(raw_card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+        // The first card is named once only; the second is taken whole.
+        test::take_card();
+        ffld::check_card_names();
+        const std::string listing = listing_text();
+        if (c.listing.empty()) {
+            EXPECT_EQ(listing, "");
+        } else {
+            EXPECT_TRUE(listing.starts_with(c.listing)) << listing;
+        }
+        EXPECT_EQ(test::count_of(listing, "*** "), c.listing.starts_with("***") ? 1 : 0) << listing;
+        EXPECT_EQ(rt::crunfail.FAILED, c.failed);
+    }
+}

@@ -50,8 +50,8 @@ TEST(Findop, MoreThanTenOccurrencesAreReported) {
 }
 
 TEST(Readers, ValuesEchoAndLogging) {
-    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nYES\n1\nTAIL,NAME\n");
-    rt::TerminalRedirect term;
+    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nYES\n1\n0,NAME\n");
+    rt::TerminalRedirect term("go\n");
     int i = 0;
     ffld::readi("IWS", i);
     EXPECT_EQ(i, 2);
@@ -63,25 +63,35 @@ TEST(Readers, ValuesEchoAndLogging) {
     double v = 0;
     ffld::readr("CFL", v);
     EXPECT_EQ(v, 0.5);
+    // YES is passed over, and named as a card of the deck that answers nothing.
     ffld::readi0(i);
     EXPECT_EQ(i, 1);
     // A name in the last field has no value after it: it reads as an empty field.
     std::string w(8, 'x');
     ffld::readc("NAME", w);
     EXPECT_EQ(w, "        ");
-    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n NAME = \n");
+    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n*** UNKNOWN NAME YES ***\n"
+                             " LINE 5 OF decks/case1.com: YES\nFAKE HELP...\n"
+                             " HELP - type go to continue, anything else ends the run\n NAME = \n");
     rt::units().flush_all();
-    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nTAIL,NAME\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n0,NAME\n");
 }
 
+// A card of the deck without the name asked for: a name it holds instead is named with the
+// card's line (an error, in the listing too), then the missing name, and the run ends. At the
+// terminal the question is asked again, without the first.
 TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
     test::Project p("case1", "OTHER=1\n");
-    rt::TerminalRedirect term;
+    rt::TerminalRedirect term("go\n");
     double v = 0;
     EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
-    EXPECT_NE(term.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
+    EXPECT_TRUE(test::in_order(term.output(), {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\nFAKE HELP...\n",
+                                               "MISSING DATA, NAME: CFL"}))
+        << term.output();
     rt::units().flush_all();
-    EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--READR"), std::string::npos);
+    EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"),
+                               {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\n", "MISSING DATA, NAME: CFL\n",
+                                "TERMINATION OCCURED IN ROUTINE--READR"}));
 
     test::Project q("case2", "");
     rt::TerminalRedirect term2("OTHER=1\nCFL=2\n");
@@ -158,8 +168,9 @@ TEST(Readers, AnIncludeFileThatNeverAnswersIsGivenUp) {
     for (int misses : {999, 1000}) {
         SCOPED_TRACE(misses);
         test::Project p("case1", "INCLUDE,LOOP\n");
+        // Cards that answer nothing and hold no name (a name would be an error each).
         std::string inc;
-        for (int k = 0; k < misses; ++k) inc += "OTHER=1\n";
+        for (int k = 0; k < misses; ++k) inc += "0\n";
         test::write_file("DECKS/LOOP.INC", inc + "CFL=2\n");
         rt::TerminalRedirect term;
         double v = 0;

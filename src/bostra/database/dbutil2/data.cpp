@@ -118,6 +118,7 @@ void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU) {
     ffld::cinout.IOUT = rt::kTerminalOut;
     ffld::cinout.ITERM = rt::kTerminalIn;
     rt::OpenSpec spec;
+    ffld::take_field(2);
     spec.path = "data/" + std::string(ffld::iodatc.WORD(2).trimmed());
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
@@ -127,7 +128,7 @@ void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU) {
         ffld::file_failed(0, " GRID FILE NAME UNREADABLE (" + err + ")");
         return;
     }
-    ffld::outcom(ffld::cinout.ILOG);
+    ffld::log_card();
     auto G = std::make_unique<GridFile>();
     const bool ok = readdat(*G);
     rt::units().close(unit());

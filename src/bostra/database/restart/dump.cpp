@@ -30,7 +30,7 @@ bool on_line(std::string_view KEY, int& NEXT) {
     return NHITS > 0;
 }
 
-void log() { ffld::outcom(ffld::cinout.ILOG); }
+void log() { ffld::log_card(); }
 
 }  // namespace
 
@@ -46,6 +46,9 @@ void dump() {
             continue;
         }
         if (field1("END")) {
+            // The listing offers END,{FILE=FILENAME}: the options are taken, and do nothing.
+            ffld::note_searched("UNFORM");
+            if (int next = 0; on_line("FILE", next)) ffld::take_field(next);
             ffld::iodati.INDENT -= 3;
             log();
             return;
@@ -64,6 +67,7 @@ void dump() {
                 ffld::ffldou(15, 2, "** FILE NAME UNREADABLE ** ");
                 continue;
             }
+            ffld::take_field(next);
             name = "data/" + std::string(rt::trim(ffld::card_word(next).str()));
         }
         int unform = 0;
@@ -73,12 +77,14 @@ void dump() {
         } else if (field1("RECOVER")) {
             dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
         } else {
+            // A card of a file is named with its line.
+            const bool reported = ffld::unknown_command();
             if (!menu_mode())
                 for (const char* line : {" OPTIONS ARE:", " ", "SAVE,{FILE=FILENAME}    SAVE DATA STRUCTURE",
                                          "RECOVER,{FILE=FILENAME} RECOVER DATA STRUCTURE",
                                          "END,{FILE=FILENAME}     END OF MODULE"})
                     ffld::ffldou(0, 5, line);
-            else if (ierr == 0)
+            else if (ierr == 0 && !reported)
                 ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
             continue;
         }

@@ -31,6 +31,7 @@ void inqlsr() {
     int nocc = 0, ipos = 0;
     ffld::findop("LASER", nocc, ipos);
     if (nocc <= 0 || ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) return;
+    ffld::take_field(ipos);
     rt::FText<10> name(ffld::iodatc.WORD(ipos).str() + "  ");
     ffld::lower(name);
     if (!plot_file_name_ok(name.trimmed())) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
+#include "ffld/services.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/ftext.hpp"
@@ -78,17 +80,33 @@ inline Common help_or_history(int MENU) {
     return Common::other;
 }
 
-// Logs the lines of the current command in the command log.
-inline void log() { ffld::outcom(ffld::cinout.ILOG); }
+// Logs the lines of the current command in the command log, once.
+inline void log() { ffld::log_card(); }
 
 // Plain listing lines (kind 5, no help topic).
 inline void list(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) ffld::ffldou(0, 5, line);
 }
 
-// MENU mode's answer to a line that no option took, unless the reader already reported it.
-inline void unknown(int IERR) {
-    if (IERR == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
+// A line that no option of the level took, read from a file (the deck, an include or EVAL
+// file, a replay of the history): an error that names the card and its line, and the run will
+// end with status 1 (ffld::unknown_command). True when the card was so reported: the level
+// then gives no error of its own for it, and goes on as it does for a line typed at the
+// terminal (its option list, which ffldou shows only for terminal input; the next line).
+inline bool unknown_card() { return ffld::unknown_command(); }
+
+inline constexpr std::string_view kUnknownOption = "*** UNKNOWN OPTION ***";
+
+// The answer of a level to a line that no option took: the card of a file is reported
+// (unknown_card); then COMMAND mode gives the level's option list LIST, MENU mode TEXT unless
+// the reader reported an error for the line (IERR) or the card was reported.
+inline void no_option(int IERR, const std::function<void()>& LIST, std::string_view TEXT = kUnknownOption) {
+    const bool reported = unknown_card();
+    if (!ffld::window_services().menu_mode()) {
+        if (LIST) LIST();
+    } else if (!reported && IERR == 0) {
+        ffld::ffldou(1, 2, TEXT);
+    }
 }
 
 }  // namespace bostra::menu

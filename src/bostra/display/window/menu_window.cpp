@@ -217,9 +217,7 @@ void scroll(int N, std::string_view TEXT) {
         viewline(2, in.LINE(2).view());
         ring_add(in.LINE(2).sub(1, 72));
     }
-    ffld::iodati.CLINE(1) = text;
-    ffld::iodati.NLINE = 1;
-    ffld::outcom(ffld::cinout.ILOG);
+    ffld::log_command(text);
 }
 
 void tradmark() {

@@ -69,6 +69,7 @@ void flow_plot_quantity(int ITY, int IWHAT, int ICASE, int K, rt::fmat<const dou
     if (flow_derived(ITY == kFlowProfile, ICASE)) {
         if (IWHAT == kFlowDifference) {
             rt::term_write(rt::fmt::free("CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS"));
+            ffld::skip_card_names();
             return;
         }
         const int code = -(100 + ICASE);
@@ -117,6 +118,11 @@ bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
     LISTRE(1) = 100 * NEL;
     flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
     return true;
+}
+
+void flow_line_checked() {
+    if (ffld::card_type(1) == ffld::kWord && ffld::ccardtaken.TAKEN(1) == 0) menu::unknown_card();
+    ffld::check_card_names();
 }
 
 FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP) {

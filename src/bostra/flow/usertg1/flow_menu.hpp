@@ -63,6 +63,13 @@ int flow_line_solution(int IWHAT);
 // displayed. False without NEL.
 bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE);
 
+// The end of a line of plots and options that came from a file: a first word that nothing took
+// is a command the menu does not know, any other word that nothing took a name that neither
+// the menu nor its plot knows; either is named with the card's line as an error (the run will
+// end with status 1). The line has done what such a line does all the same (a line without a
+// plot word repeats the last drawing).
+void flow_line_checked();
+
 // What a menu line of the commands both menus share asks of the menu.
 enum class FlowMenuLine {
     other,    // none of them: the line names plots and options

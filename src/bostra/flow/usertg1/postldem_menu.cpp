@@ -82,6 +82,7 @@ bool postldem_has(std::string_view KEY) {
 // A component plot before any component was chosen in this call.
 void postldem_no_quantity(int ICASE) {
     rt::term_write(rt::fmt::free("COMP = ", ICASE, " NAMES NO QUANTITY: NOTHING DRAWN"));
+    ffld::skip_card_names();
 }
 
 void postldem_quantity(const PostldemState& S, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW) {
@@ -147,8 +148,10 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
         if (flow_line_element([](int NEL) {
                 int first = 0;
                 return element_exists(NEL, first) && first == 0;
-            }))
+            })) {
+            flow_line_checked();
             continue;
+        }
         S.IWHAT = flow_line_solution(S.IWHAT);
         {
             int nhits = 0, next = 0;
@@ -164,10 +167,12 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
             }
         }
         if (postldem_has("SOLVE")) {
+            flow_line_checked();
             IADAPT = 0;
             return;
         }
         if (postldem_has("ADAPTH")) {
+            flow_line_checked();
             IADAPT = 1;
             return;
         }
@@ -175,6 +180,7 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
             IADAPT = 0;
             return;
         }
+        flow_line_checked();
     }
 }
 

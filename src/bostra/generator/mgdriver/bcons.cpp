@@ -71,6 +71,7 @@ bool bcons_open(BconsState& S) {
                                    " BOUNDARIES ***");
             return false;
         }
+        ffld::take_field(2);
         cbcons1.BNAME(n) = ffld::iodatc.WORD(2);
         S.NB = n;
         scroll(17, "BOUNDARY," + ffld::iodatc.WORD(2).str());
@@ -167,6 +168,9 @@ void bcons() {
             int mode = kRegionCurrent;
             fregion(at, mode);
             if (mode == 0) menu::log();
+        } else if (frame::word(1) && !frame::on_card("BOUNDARY") && !frame::on_card("IJ") && menu::unknown_card()) {
+            // A card of a file that begins with a word none of the level's is named with its
+            // line (a card of numbers gets the level's answer: IJ is missing).
         } else {
             const bool opened = frame::on_card("BOUNDARY");
             if (opened && !bcons_open(s)) continue;

@@ -49,6 +49,7 @@ bool midside_list(frame::Values& F, GridPoints& P) {
                                  : w == "IJ"              ? frame::kLattice
                                                           : -1;
                 if (mode >= 0) {
+                    ffld::take_field(i);
                     F.MODE = mode;
                     arc = w == "CURV";
                     p = 0;

@@ -203,6 +203,7 @@ bool mesh_component(MeshLevel& L) {
             if (option(kStress[k]) != 0) L.icomp = -101 - k;
     }
     if (L.icomp >= -99 && meshops::word(f)) {
+        ffld::take_field(f);
         const std::string name(ffld::iodatc.WORD(f).trimmed());
         L.icomp = evalexp::ifcompo(name, static_cast<int>(name.size()));
         if (L.icomp == 0) {
@@ -290,12 +291,17 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
         }
         if (!mesh_operation_options(L)) continue;
         bool ok = true;
+        bool operation = true;
         if (menu::field1("REFINE"))
             ok = mesh_refine(L);
         else if (menu::field1("UNREFINE"))
             ok = mesh_unrefine(L);
         else if (menu::field1("ENRICH"))
             ok = mesh_enrich(L);
+        else
+            operation = false;
+        // A card of a file that names no operation is named with its line.
+        if (!operation && menu::unknown_card()) continue;
         if (ok && !menu_mode() && L.done == 0) ffld::ffldou(1, 2, "** UNKNOWN OPTION ***");
     }
 }

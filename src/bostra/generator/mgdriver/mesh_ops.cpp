@@ -181,6 +181,7 @@ bool boundary_option(int& NBOUND, int& BULK) {
         const int names = cbcons.NBLINE < kMaxBoundaries ? cbcons.NBLINE : kMaxBoundaries;
         for (int nb = 1; nb <= names; ++nb)
             if (cbcons1.BNAME(nb) == ffld::iodatc.WORD(f)) NBOUND = nb;
+        if (NBOUND != 0) ffld::take_field(f);
     }
     BULK = 1;
     if (NBOUND == 0) {
@@ -261,6 +262,8 @@ bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
         if (c == menu::Common::other) break;
     }
     csetf.ISETC = 1;
+    // NO-LABEL asks for neither label.
+    ffld::note_searched("NO-LABEL");
     if (const int f = option("ELSET"); f != 0) {
         int m = kSetLookup;
         fset(f, m);

@@ -30,6 +30,7 @@ int card_points(frame::Values& F, std::array<double, 2>& AT) {
     double first = 0.0;
     for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
         if (frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT")) {
+            ffld::take_field(i);
             F.MODE = ffld::iodatc.WORD(i) == "XY" ? frame::kCartesian : frame::kPolar;
             reading = true;
             p = 0;

@@ -28,6 +28,8 @@ void rconst() {
             menu::log();
             return;
         }
+        // A data constant's name is the user's: the card holds no name to check.
+        ffld::skip_card_names();
         if (ierr == 0) menu::log();
         if (!menu_mode()) menu::list({"ENTER DATA CONSTANT", "FORMAT:  *DATA=VALUE,...            "});
     }

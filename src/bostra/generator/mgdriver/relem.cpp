@@ -239,7 +239,7 @@ void relem(int& NBLOCK) {
         } else if (menu::field1("QUADR")) {
             ccon.NODPEL = 9;
             relem_card(9, NBLOCK, s, entry_count);
-        } else {
+        } else if (!menu::unknown_card()) {
             relem_refuse(99, "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC");
         }
         if (menu::unwinding()) return;

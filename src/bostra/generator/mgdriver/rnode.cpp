@@ -65,10 +65,8 @@ void rnode(int& IBLOCK) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
-        } else if (menu_mode()) {
-            menu::unknown(ierr);
         } else {
-            nodes_options();
+            menu::no_option(ierr, nodes_options);
         }
         if (menu::unwinding()) return;
     }

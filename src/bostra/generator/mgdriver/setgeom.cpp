@@ -165,10 +165,8 @@ void setgeom(int& IFIRST) {
             boundary_command();
         } else if (menu::field1("MESH")) {
             mesh_command();
-        } else if (menu_mode()) {
-            menu::unknown(ierr);
         } else {
-            geometry_options();
+            menu::no_option(ierr, geometry_options);
         }
         if (menu::unwinding()) return;
     }

@@ -42,7 +42,10 @@ private:
 void writf(int NBLOCK) {
     std::string name = "output";
     const int at = frame::option("GRID");
-    if (at != 0 && frame::word(at)) name = std::string(ffld::iodatc.WORD(at).trimmed());
+    if (at != 0 && frame::word(at)) {
+        ffld::take_field(at);
+        name = std::string(ffld::iodatc.WORD(at).trimmed());
+    }
     writf(name, NBLOCK);
 }
 

@@ -206,6 +206,7 @@ bool point_list(Values& F, const PointList& L, rt::fvec<double> X, rt::fvec<doub
                 const rt::Text8& w = ffld::iodatc.WORD(i);
                 const int mode = w == "XY" ? kCartesian : w == "RT" ? kPolar : w == "IJ" ? kLattice : -1;
                 if (mode >= 0) {
+                    ffld::take_field(i);
                     F.MODE = mode;
                     p = 0;
                 }
@@ -306,6 +307,6 @@ int define(int I, int J, double X, double Y) {
 
 void generated(int BEFORE) { ffld::ffldou(0, 5, "NUMBER OF NODES GENERATED :" + rt::fmt::I(ccon.NGNOD - BEFORE, 4)); }
 
-void log() { ffld::outcom(ffld::cinout.ILOG); }
+void log() { ffld::log_card(); }
 
 }  // namespace bostra::frame

@@ -47,6 +47,7 @@ void fregion(int IFIELD, int& MODE) {
         }
         number = static_cast<int>(v);
     } else if (type == ffld::kWord) {
+        ffld::take_field(IFIELD);
         name = ffld::iodatc.WORD(IFIELD);
     } else {
         ffld::ffldou(130, 2, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");

@@ -107,6 +107,7 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
             return true;
         }
     } else {
+        ffld::take_field(IFIELD);
         name = ffld::iodatc.WORD(IFIELD);
         if (!create) {
             const int count = S.count < Store::kTable ? S.count : Store::kTable;

@@ -48,6 +48,8 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
         ffld::ffldou(0, 5, format);
         return false;
     };
+    // A card of a file that is no addition is named with its line, and nothing else is done.
+    if (!menu::field1("ADD") && menu::unknown_card()) return false;
     int side = 0, loop = 1, step = 1;
     auto read_side = [&]() {
         const int at = genset_option("SIDE");

@@ -75,6 +75,7 @@ int grid_file_unit() {
 }
 
 bool logrid() {
+    ffld::take_field(2);
     std::string name(ffld::iodatc.WORD(2).trimmed());
     ffld::lower(name);
     rt::OpenSpec spec;
@@ -86,7 +87,7 @@ bool logrid() {
         ffld::file_failed(0, " GRID FILE NAME UNREADABLE");
         return false;
     }
-    ffld::outcom(ffld::cinout.ILOG);
+    ffld::log_card();
     auto G = std::make_unique<LogridFile>();
     const bool ok = logrid_read(unit, *G);
     rt::units().close(unit);

@@ -21,6 +21,7 @@ constexpr int kSplineFileSpareUnit = 71;
 }  // namespace
 
 void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2>& ORIGIN, double ANGLE, int& IOK) {
+    ffld::take_field(IFIELD);
     std::string name(ffld::iodatc.WORD(IFIELD).trimmed());
     ffld::lower(name);
     rt::OpenSpec spec;

@@ -19,6 +19,7 @@
 #include "bostra/menus/standard/standard.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
+#include "bostra/display/window/menu.hpp"
 #include "bostra/display/window/menu_table.hpp"
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
@@ -151,11 +152,7 @@ void main_menu() {
             } else if (field1("CUSTOM")) {
                 custom();
             } else {
-                if (menu_mode()) {
-                    if (ierr == 0) ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
-                } else {
-                    option_list();
-                }
+                menu::no_option(ierr, option_list);
                 continue;
             }
             if (ffld::cbinrec.IUNWIND == 1) break;

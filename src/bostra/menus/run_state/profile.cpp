@@ -31,7 +31,7 @@ rt::Profile profile() {
     a.terminal = &ffld::cinout.ITERM;
     a.script = ffld::kDeckUnit;
     a.echo = &rt::kTerminalOut;
-    a.after_echo = [] { ffld::outcom(ffld::cinout.ILOG); };
+    a.after_echo = [] { ffld::log_card(); };
     a.fatal_unit = &ffld::kDeckUnit;  // a missing name in the deck ends the run
 
     p.pivots.tri_title = " REDUCTION FAILED DUE TO SMALL PIVOT";

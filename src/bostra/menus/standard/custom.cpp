@@ -56,6 +56,8 @@ void custom() {
             if (menu::unwinding()) return;
             continue;
         }
+        // Both modes list the problems.
+        menu::unknown_card();
         menu::list({"VALID OPTIONS ARE", " "});
         for (int i = 1; i <= custo.ncust; ++i)
             ffld::ffldou(0, 5, custo.name(i).str() + "   " + custo.desc(i).str());

@@ -50,22 +50,30 @@ void process() {
         if (menu::field1("GEOMETRY")) {
             setgeom(first_geometry);
         } else if (menu::field1("PARAMS") && !customised) {
+            // Every module is logged as it is entered, so that a replay of the log takes the
+            // same road (the modules with a level of their own log themselves).
+            menu::log();
             setparam();
         } else if (menu::field1("BCONDS")) {
+            menu::log();
             bconds();
         } else if (menu::field1("SOLVE")) {
             solve(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("STORAGE")) {
             dump();
         } else if (menu::field1("EXECUTE")) {
+            menu::log();
             execute(cuold.UOLD.view(), cunew.UNEW.view());
         } else if (menu::field1("ADAPT")) {
+            menu::log();
             adapt();
         } else if (menu::field1("POST")) {
             post(cuold.UOLD.view(), cunew.UNEW.view());
+        } else if (menu_mode() && menu::field1("DEFAULT")) {
+            // MENU mode takes DEFAULT without a word.
+            continue;
         } else {
-            if (!menu_mode()) options();
-            else if (!menu::field1("DEFAULT")) menu::unknown(ierr);
+            menu::no_option(ierr, options);
             continue;
         }
         if (menu::unwinding()) return;

@@ -29,6 +29,7 @@ int named_boundary(int i) {
     int b = 0;
     for (int n = 1; n <= nlines; ++n)
         if (cbcons1.BNAME(n) == iodatc.WORD(i)) b = n;
+    if (b != 0) ffld::take_field(i);
     return b;
 }
 
@@ -76,8 +77,7 @@ bool undefined_boundaries() {
 }
 
 void options(int IERR) {
-    if (menu_mode()) menu::unknown(IERR);
-    else menu::list({"OPTIONS", " ", "KIND=K,BOUNDARY=B1,B2...,BN", "END                    ", " "});
+    menu::no_option(IERR, [] { menu::list({"OPTIONS", " ", "KIND=K,BOUNDARY=B1,B2...,BN", "END                    ", " "}); });
 }
 
 }  // namespace
@@ -102,7 +102,8 @@ void setbcs0() {
             return;
         }
         if (!menu::field1("KIND")) {
-            ffld::ffldou(0, 2, "UNABLE TO FIND KEYWORD KIND");
+            // A card of a file is named with its line instead.
+            if (!menu::unknown_card()) ffld::ffldou(0, 2, "UNABLE TO FIND KEYWORD KIND");
             options(ierr);
             continue;
         }

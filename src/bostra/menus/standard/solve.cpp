@@ -29,9 +29,7 @@ constexpr double kDefaultEps = static_cast<double>(1.0e-4f);
 bool solution_current() { return cflags.IFLAG(1) == 1; }
 int default_solver() { return cflags.IFLAG(3); }
 
-void unknown_option(int IERR) {
-    if (IERR == 0) ffld::ffldou(1, 2, "** UNKNOWN OPTION **");
-}
+constexpr std::string_view kSolveUnknown = "** UNKNOWN OPTION **";
 
 void nothing_changed(std::string_view second) {
     ffld::ffldou(155, 2, " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!");
@@ -184,8 +182,7 @@ IterativeEnd iterative(Options& o, bool& changed) {
             changed = true;
             continue;
         }
-        if (menu_mode()) unknown_option(ierr);
-        else iterative_options_list();
+        menu::no_option(ierr, iterative_options_list, kSolveUnknown);
     }
 }
 
@@ -254,9 +251,10 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             iodati.INDENT -= 3;
             return;
         } else {
-            if (menu_mode()) unknown_option(ierr);
-            else menu::list({"SOLVERS:               ", " ", "DEFAULT", "FRONTAL     FRONTAL SOLVER ",
-                             "ITERATIVE   B-JACOBI SOLVER"});
+            menu::no_option(ierr, [] {
+                menu::list({"SOLVERS:               ", " ", "DEFAULT", "FRONTAL     FRONTAL SOLVER ",
+                            "ITERATIVE   B-JACOBI SOLVER"});
+            }, kSolveUnknown);
             continue;
         }
         solve_with(choice);

@@ -39,12 +39,10 @@ void standard() {
         } else if (menu::field1("HEAT")) {
             choose(1, 2, 2, 2);
         } else {
-            if (menu_mode()) {
-                menu::unknown(ierr);
-            } else {
+            menu::no_option(ierr, [] {
                 menu::list({"VALID OPTIONS ARE", " ", " ELASTICITY   LINEAR ELASTICITY",
                             " HEAT         PARTIAL DIFFERENTIAL EQUATION", " END          RETURN TO MAIN MENU"});
-            }
+            });
             continue;
         }
         process();

@@ -18,6 +18,7 @@
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -155,6 +156,7 @@ void diserr(rt::fvec<const double> E) {
     });
     if (shown == 0) {
         rt::term_write(rt::fmt::free("DISERR: NO ELEMENT TO SHOW: NOTHING DRAWN"));
+        ffld::skip_card_names();
         return;
     }
     if (stretch.mirrored)

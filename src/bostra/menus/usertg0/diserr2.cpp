@@ -12,6 +12,7 @@
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -65,6 +66,7 @@ void diserr2(int IUNIT) {
     rt::term_write(rt::fmt::free("DISERR2: XMIN...", XMIN, XMAX, YMIN, YMAX));
     if (shown == 0) {
         rt::term_write(rt::fmt::free("DISERR2: NO ELEMENT TO SHOW: NOTHING DRAWN"));
+        ffld::skip_card_names();
         return;
     }
     display_window(XMIN, XMAX, YMIN, YMAX, F);

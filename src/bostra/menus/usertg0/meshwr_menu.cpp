@@ -79,6 +79,7 @@ bool meshwr_component(Meshwr& M) {
         }
     }
     if (M.ICOMP >= -99 && meshops::word(f)) {
+        ffld::take_field(f);
         M.ICOMP = evalexp::ifcompo(ffld::iodatc.WORD(f).view(), 8);
         if (M.ICOMP == 0) {
             ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
@@ -331,7 +332,7 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
             meshwr_unrefine(M);
         else if (menu::field1("ENRICH"))
             meshwr_enrich(M);
-        else if (!menu_mode())
+        else if (!menu::unknown_card() && !menu_mode())
             ffld::ffldou(1, 2, "** UNKNOWN OPTION ***");
     }
 }

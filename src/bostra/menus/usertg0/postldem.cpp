@@ -94,6 +94,7 @@ void flow_post_quantity(FlowPostState& S, int BEFORE) {
         S.ICASE = BEFORE;
     } else {
         rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"));
+        ffld::skip_card_names();
     }
 }
 
@@ -145,11 +146,14 @@ void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         if (flow_line_element([](int NEL) {
                 int first = 0;
                 return element_exists(NEL, first) && first == 0;
-            }))
+            })) {
+            flow_line_checked();
             continue;
+        }
         S.IWHAT = flow_line_solution(S.IWHAT);
         flow_post_quantity(S, before);
         if (!flow_post_draw(S, UOLD, UNEW)) return;
+        flow_line_checked();
     }
 }
 

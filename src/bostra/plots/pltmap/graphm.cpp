@@ -146,6 +146,7 @@ void graphm(int IMODE) {
     // Options.
     int next = 0;
     int mode = IMODE;
+    ffld::note_searched("NO-LABEL");
     const bool nodes = map_option("NODE", next);
     const bool elements = map_option("ELEMENT", next);
     if (map_option("IJ", next)) mode = 1;

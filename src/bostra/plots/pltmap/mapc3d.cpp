@@ -17,6 +17,7 @@
 #include "bostra/plots/pltools/pltools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -173,6 +174,7 @@ void map3d_draw(Map3dSettings& S, bool FIRST, bool FREE, rt::fmat<const double> 
     map3d_trace_mark(V, "AFTER FIRST LOOP...", "NRELEM", cdata.NRELEM);
     if (nused == 0) {
         ffld::ffldou(0, 5, "NOTHING TO DRAW");
+        ffld::skip_card_names();
         return;
     }
 
@@ -192,6 +194,7 @@ void map3d_draw(Map3dSettings& S, bool FIRST, bool FREE, rt::fmat<const double> 
     ffld::ffldou(0, 5, "MIN= " + rt::fmt::E(FMIN, 12, 4) + " MAX= " + rt::fmt::E(FMAX, 12, 4));
     if (FMAX == FMIN) {
         ffld::ffldou(0, 5, "NOTHING TO DRAW");
+        ffld::skip_card_names();
         return;
     }
 
@@ -239,6 +242,7 @@ void map3d_draw(Map3dSettings& S, bool FIRST, bool FREE, rt::fmat<const double> 
                 if (++NCELL > kCells3d) {
                     rt::term_write(rt::fmt::free("NO ROOM FOR STORAGE IN MAP3D"));
                     rt::term_write(rt::fmt::free("TRY WITH SMALLER DIVISION=.."));
+                    ffld::skip_card_names();
                     return;
                 }
                 const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};

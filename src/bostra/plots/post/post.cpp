@@ -57,12 +57,9 @@ void post(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
                 poststr(ich, UOLD, UNEW, taken);
                 if (menu::unwinding()) return;
             }
-            if (taken == 0) {
-                if (!menu_mode())
-                    post_options(stress);
-                else if (!menu::field1("DEFAULT"))
-                    menu::unknown(ierr);
-            }
+            // MENU mode takes DEFAULT without a word.
+            if (taken == 0 && !(menu_mode() && menu::field1("DEFAULT")))
+                menu::no_option(ierr, [stress] { post_options(stress); });
             continue;
         }
         if (menu::unwinding()) return;

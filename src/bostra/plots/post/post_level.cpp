@@ -46,6 +46,7 @@ bool title_option() {
     if (hits == 0 || next > ffld::iodati.NFIELD || ffld::iodati.ITYPE(next) != ffld::kWord) return false;
     // A longer word is in the title already, whole; a longer word of another field (a keyword
     // such as COMPONENT) does not make the title.
+    ffld::take_field(next);
     const rt::Text8& word = ffld::iodatc.WORD(next);
     if (ffld::ctitle.LTITLE > 8 && ffld::ctitle.TITLE.sub(1, 8) == word.view()) return true;
     ffld::ctitle.TITLE.clear();
@@ -54,6 +55,7 @@ bool title_option() {
 }
 
 int last_of(std::initializer_list<std::string_view> KEYS) {
+    for (std::string_view key : KEYS) ffld::note_searched(key);
     int found = 0;
     for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
         if (ffld::iodati.ITYPE(i) != ffld::kWord) continue;
@@ -69,12 +71,10 @@ int last_of(std::initializer_list<std::string_view> KEYS) {
 bool has(std::string_view KEY) { return last_of({KEY}) != 0; }
 
 void no_plot_kind(int IERR, bool VECTOR) {
-    if (menu_mode()) {
-        menu::unknown(IERR);
-        return;
-    }
-    menu::list({"VALID OPTIONS ARE", " ", " TWODIM   CONTOUR PLOT", " TRIDIM   3 DIMENSIONAL PLOT", " PROFILE  PROFILE PLOT "});
-    if (VECTOR) menu::list({" VECTOR   VELOCITY PLOT "});
+    menu::no_option(IERR, [VECTOR] {
+        menu::list({"VALID OPTIONS ARE", " ", " TWODIM   CONTOUR PLOT", " TRIDIM   3 DIMENSIONAL PLOT", " PROFILE  PROFILE PLOT "});
+        if (VECTOR) menu::list({" VECTOR   VELOCITY PLOT "});
+    });
 }
 
 void set_title(int FROM, std::string_view TEXT) { ffld::ctitle.TITLE.put(static_cast<std::size_t>(FROM), TEXT); }

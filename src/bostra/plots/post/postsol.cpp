@@ -34,6 +34,7 @@ void postsol_component(bool& NAMED) {
         cpostsol.ICOMP = n >= 1 && n <= ceqsys.MAXNREQNS ? -static_cast<int>(n) : -1;
     } else if (ffld::iodati.ITYPE(next) == ffld::kWord) {
         NAMED = true;
+        ffld::take_field(next);
         cpostsol.ICOMP = evalexp::ifcompo(ffld::iodatc.WORD(next).view(), 8);
         if (cpostsol.ICOMP == 0) {
             ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
@@ -92,8 +93,10 @@ void postsol(int& ICH, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         bool named = false;
         postsol_component(named);
         if (!postlevel::title_option()) postsol_default_title(named);
-        // For a stress problem the array follows the interchange flag alone.
-        const bool old = post_stress_problem() ? ICH == 1 : postlevel::has("OLDSOL");
+        // For a stress problem the array follows the interchange flag alone (OLDSOL is a word
+        // of the level all the same).
+        const bool oldsol = postlevel::has("OLDSOL");
+        const bool old = post_stress_problem() ? ICH == 1 : oldsol;
         const int kind = postlevel::last_of({"TWODIM", "TRIDIM", "PROFILE", "VECTOR"});
         if (kind == kPostsolVector) postlevel::set_title(1, "VELOCITY VECTORS");
         if (postlevel::has("USER")) cpostsol.ICOMP -= 100;

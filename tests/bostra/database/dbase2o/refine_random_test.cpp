@@ -183,8 +183,7 @@ TEST_F(RandomRefinement, FrontalSolveReproducesTheRefinedField) {
     test::TestElement elem;
     elem.from_old = true;
     elem.install();
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);
+    test::read_command(21, "SOLVE");
     ffld::iodati.INDENT = 4;
     solve(cuold.UOLD.view(), cunew.UNEW.view());
     EXPECT_EQ(surfs::surfc1.IERR, 0);

@@ -273,9 +273,7 @@ struct Snapshot {
 // Reads the next deck line (LINE) and runs data on it with the argument ICOLU; returns the exit
 // status (-1 when it returns).
 int run_data(const std::string& line, int& ICOLU) {
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
-    EXPECT_EQ(ierr, 0) << line;
+    EXPECT_EQ(test::read_command(0, "DATA"), 0) << line;
     return test::stop_status([&ICOLU] { bostra::data(cuold.UOLD.view(), cunew.UNEW.view(), ICOLU); });
 }
 

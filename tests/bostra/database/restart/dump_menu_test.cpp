@@ -24,8 +24,7 @@ using test::has;
 // Reads the deck's first line (STORAGE) as the module menu would, and runs the STORAGE menu at
 // the module menu's indent 4.
 void run_storage() {
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);
+    test::read_command(21, "STORAGE");
     ffld::iodati.INDENT = 4;
     bostra::dump();
 }
@@ -42,16 +41,19 @@ struct StorageDeck : ::testing::Test {
     }
 };
 
+// In MENU mode a line typed into the window that no option takes gets "*** UNKNOWN OPTION ***";
+// such a card of the deck is named with its line instead. The end of the deck, which the
+// reader reports, gets no message.
 TEST_F(StorageDeck, MenuModeAnswersAnUnknownLineWithAnError) {
     test::Project p("case1", "STORAGE\nXYZ\n");
     bostra::cmode.MODE = 1;
-    // The window is not open: a line wanted from it ends the run.
-    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
+    const test::WindowLines window({"XYZ"});
     rt::TerminalRedirect term(test::go_lines(4));
     EXPECT_EQ(test::stop_status([] { run_storage(); }), 1);
+    EXPECT_TRUE(test::in_order(listing("decks/case1.err"),
+                               {"*** UNKNOWN COMMAND XYZ ***\n LINE 2 OF decks/case1.com: XYZ\n", "*** UNKNOWN OPTION ***\n"}));
     EXPECT_EQ(count_of(listing("decks/case1.err"), "*** UNKNOWN OPTION ***"), 1);
     EXPECT_FALSE(has(term.output(), "OPTIONS ARE"));
-    ffld::window_services().getcom.uninstall();
     bostra::cmode = {};
 }
 

@@ -58,7 +58,8 @@ struct Navsto1 : ::testing::Test {
         std::string out;
     };
     // With DIALOGUE, the shared driver runs with that dialogue instead of navsto1.
-    Run run(const std::string& deck, const std::string& TAPE1 = "", const bostra::FlowDialogue* DIALOGUE = nullptr) {
+    Run run(const std::string& deck, const std::string& TAPE1 = "", const bostra::FlowDialogue* DIALOGUE = nullptr,
+            const std::string& TYPED = "") {
         bostra::reset_run_state();
         test::Project p("case1", deck);
         if (!TAPE1.empty()) test::write_file("TAPE1", TAPE1);
@@ -83,7 +84,7 @@ struct Navsto1 : ::testing::Test {
         fs.adapth = [this](rt::fmat<double>, rt::fmat<double>) { calls.push_back("adapth"); };
         fs.testep4 = [this] { calls.push_back("testep4"); };
         test::BostraMesh::rectangle(2, 1, {0, 0}, {1, 1, 1, 1}).hand_over();
-        rt::TerminalRedirect term;
+        rt::TerminalRedirect term(TYPED);
         calls.clear();
         const int status = test::stop_status([DIALOGUE] {
             if (DIALOGUE != nullptr)
@@ -130,15 +131,15 @@ TEST_F(Navsto1, AsksWithItsOwnPromptsAndCallsTheOlderMenuAndAdaptation) {
 }
 
 // The refinements in a box of a fresh start are stored on the question the dialogue asks after
-// those of a restart: for bostra's a bare number, which passes over a named field; the older
-// driver keeps its own question.
+// those of a restart: for bostra's a bare number, which passes over a named field (named, as a
+// card of the deck that answers nothing); the older driver keeps its own question.
 TEST_F(Navsto1, InitialRefinementsAreStoredOnTheDialoguesStoreQuestion) {
     bostra::FlowDialogue d = bostra::flow_dialogue_stud();
     d.menu = [](rt::fmat<double>, rt::fmat<double>) { return 0; };
-    Run r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n1\n", "", &d);
+    Run r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n1\n", "", &d, "go\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n STORE NEW MESH? 0/1\n INITIATING SOLUTION VECTOR...\n",
-                                       " STORING IN TAPE1...\n"}))
+    EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n STORE NEW MESH? 0/1\n*** UNKNOWN NAME IWS ***\n",
+                                       " INITIATING SOLUTION VECTOR...\n", " STORING IN TAPE1...\n"}))
         << r.out;
     EXPECT_EQ(calls, (std::vector<std::string>{"testep4"}));
     EXPECT_FALSE(tape1.empty());

@@ -139,8 +139,11 @@ TEST_F(Boundary, RefusedAndSelectingCards) {
         {"BOUNDARY=1\nIJ=1,1,5,4", "****ERROR CONSTANT I OR J MUST BE SPECIFIED****\n", 0},
         {"BOUNDARY=1\nIJ=4,4,4,4", "", 1},
         {"BOUNDARY=1,IJ=1,1,1,4", "", 1},
-        {"BOUNDARY=1\nREGION=1,IJ=1,1,1,4", "", 0},
-        {"BOUNDARY=1\nPLOT,IJ=1,1,1,4", "", 0},
+        // A REGION or PLOT card takes nothing else: its IJ is named as a name it does not know.
+        {"BOUNDARY=1\nREGION=1,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: REGION=1,IJ=1,1,1,4\n", 0},
+        {"BOUNDARY=1\nPLOT,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: PLOT,IJ=1,1,1,4\n", 0},
+        // A card of the deck that is none of the level's.
+        {"BOUNDARIES=1", "*** UNKNOWN COMMAND BOUNDARIES ***\n LINE 1 OF decks/case1.com: BOUNDARIES=1\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);

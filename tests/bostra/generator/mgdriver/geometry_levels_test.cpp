@@ -171,20 +171,33 @@ TEST_F(GeometryLevels, TheFirstNodesOfABuildStartFromAnEmptyStore) {
     EXPECT_EQ(bostra::cgeomtyp.ILINE, 0);
 }
 
+// Lines typed into the window; the same lines as cards of the deck are named with their lines
+// instead, and the faulty card, which the reader reported, gets no second message either way.
 TEST_F(GeometryLevels, MenuModeAnswersAnUnknownLineWithAnErrorUnlessTheReaderDid) {
-    test::Project p("case1", "FOO\nNODES\nBAR\n1..5\nEND\nEND\n");
-    bostra::cmode.MODE = 1;
-    // The window is not open: a line wanted from it ends the run.
-    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
-    ffld::window_services().drmenu = [](int) {};
-    rt::TerminalRedirect term(test::go_lines(3));
-    int first = 1;
-    EXPECT_EQ(test::stop_status([&first] { bostra::setgeom(first); }), -1);
-    rt::units().flush_all();
-    const std::string listing = test::read_file("decks/case1.err");
-    EXPECT_EQ(test::count_of(listing, "*** UNKNOWN OPTION ***"), 2) << listing;
-    EXPECT_TRUE(test::has(listing, "EXTRA DECIMAL POINT")) << listing;
-    EXPECT_FALSE(test::has(term.output(), "OPTIONS ARE"));
+    const std::vector<std::string> lines = {"FOO", "NODES", "BAR", "1..5", "END", "END"};
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "deck");
+        SetUp();
+        std::string deck;
+        for (const std::string& l : lines) deck += l + "\n";
+        test::Project p("case1", typed ? "" : deck);
+        bostra::cmode.MODE = 1;
+        const test::WindowLines window(typed ? lines : std::vector<std::string>{});
+        ffld::window_services().drmenu = [](int) {};
+        rt::TerminalRedirect term(test::go_lines(3));
+        int first = 1;
+        EXPECT_EQ(test::stop_status([&first] { bostra::setgeom(first); }), -1) << term.output();
+        rt::units().flush_all();
+        const std::string listing = test::read_file("decks/case1.err");
+        EXPECT_EQ(test::count_of(listing, "*** UNKNOWN OPTION ***"), typed ? 2 : 0) << listing;
+        if (!typed) {
+            EXPECT_TRUE(test::in_order(listing, {"*** UNKNOWN COMMAND FOO ***\n LINE 1 OF decks/case1.com: FOO\n",
+                                                 "*** UNKNOWN COMMAND BAR ***\n LINE 3 OF decks/case1.com: BAR\n"}))
+                << listing;
+        }
+        EXPECT_TRUE(test::has(listing, "EXTRA DECIMAL POINT")) << listing;
+        EXPECT_FALSE(test::has(term.output(), "OPTIONS ARE"));
+    }
 }
 
 }  // namespace

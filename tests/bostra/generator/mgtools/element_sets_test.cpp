@@ -47,11 +47,13 @@ struct ElementSets : ::testing::Test {
     struct Result {
         std::string terminal, listing, log;
     };
-    // Runs SETS on the cards DECK (END added) from a project deck, the terminal answering go.
-    Result genset(const std::string& deck, bool profiles_only = false) {
-        test::Project p("case1", deck + "END\n");
+    // Runs SETS on the cards DECK (END added) from a project deck, the terminal answering go;
+    // with TYPED the cards are typed at the terminal (each halt answered by a go line of DECK).
+    Result genset(const std::string& deck, bool profiles_only = false, bool typed = false) {
+        test::Project p("case1", typed ? "" : deck + "END\n");
+        if (typed) ffld::cinout.IN = ffld::cinout.ITERM;
         ffld::iodati.INDENT = 1;
-        rt::TerminalRedirect term(test::go_lines(20));
+        rt::TerminalRedirect term(typed ? deck + "END\n" : test::go_lines(20));
         EXPECT_EQ(test::stop_status([profiles_only] { profiles_only ? bostra::genprof() : bostra::genset(); }), -1)
             << term.output();
         rt::units().flush_all();
@@ -120,15 +122,24 @@ TEST_F(ElementSets, SetsAndProfilesInterleaveTheirChains) {
 }
 
 TEST_F(ElementSets, CardsThatAddNothing) {
-    // Before ELSET=, at a failed ELSET= and with a first field other than ADD, nothing is added;
-    // the card is still checked and logged.
-    const auto r = genset("ADD,1\nELSET=25\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n");
+    // Before ELSET=, at a failed ELSET= and with a first field other than ADD, nothing is added.
+    // Typed, such a card is still checked and logged, and a PROFILE= card takes nothing else.
+    auto r = genset("ADD,1\nELSET=25\ngo\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n", false, true);
     EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n");
     EXPECT_EQ(csetf.ISFREE, 2);  // the head of A only
     EXPECT_EQ(chain(2), std::vector<int>{});
     EXPECT_EQ(cprofi.IPFREE, 2);
     EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
     EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   COUNT,3\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
+    // From the deck the card that is no addition is named with its line and not logged, and
+    // the words that the PROFILE= card does not take are named.
+    SetUp();
+    r = genset("ADD,1\nELSET=25\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n");
+    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n*** UNKNOWN COMMAND COUNT ***\n LINE 5 OF decks/case1.com: COUNT,3\n"
+                         "*** UNKNOWN NAMES ADD, SIDE ***\n LINE 6 OF decks/case1.com: ADD,5,SIDE=1,PROFILE=P\n");
+    EXPECT_EQ(chain(2), std::vector<int>{});
+    EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
 }
 
 TEST_F(ElementSets, LookUpsAndTheirFailures) {

@@ -116,8 +116,7 @@ TEST_F(ProblemMenus, ReplayReturnsWithoutRestoringTheIndent) {
     rt::TerminalRedirect term;
     ffld::iodati.INDENT = 1;
     // The main menu's STANDARD line is logged by the STANDARD menu: two records before H.
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
+    test::read_command(18, "STANDARD");
     bostra::standard();
     EXPECT_EQ(ffld::cbinrec.IUNWIND, 1);
     EXPECT_EQ(ffld::iodati.INDENT, 4);
@@ -142,14 +141,18 @@ TEST_F(ProblemMenus, ParamsAndBcondsReachTheProblemsOwnRoutines) {
         bostra::process();
         EXPECT_EQ(term.output(), c.expected);
     }
-    // A customised problem has no PARAMS; its BCONDS is the boundary-condition menu.
+    // A customised problem has no PARAMS: from the deck it is a command the menu does not know,
+    // named with its line. Its BCONDS is the boundary-condition menu.
     test::Project p("case1", "PARAMS\nBCONDS\nEND\nEND\n");
-    rt::TerminalRedirect term;
+    rt::TerminalRedirect term("go\n");
     cmode.ICUST = 1;
     cmode.IPROB = 1;
     cmode.NPROB = 3;
     bostra::process();
-    EXPECT_EQ(term.output(), "");  // nothing is listed while the deck is read
+    // Nothing is listed while the deck is read.
+    EXPECT_EQ(term.output(), "*** UNKNOWN COMMAND PARAMS ***\n LINE 1 OF decks/case1.com: PARAMS\nFAKE HELP...\n"
+                             " HELP - type go to continue, anything else ends the run\n");
+    EXPECT_TRUE(rt::crunfail.FAILED);
     rt::units().flush_all();
     EXPECT_EQ(test::read_file("decks/case1.out"), "   BCONDS\n   END\nEND\n");
 }

@@ -84,8 +84,7 @@ struct Solve : ::testing::Test {
 // Reads the next line of the project's deck (SOLVE) as the module menu would, and runs the
 // SOLVE menu at the module menu's indent 4.
 void run_solve() {
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);
+    test::read_command(21, "SOLVE");
     iodati.INDENT = 4;
     bostra::solve(bostra::cuold.UOLD.view(), bostra::cunew.UNEW.view());
 }
@@ -739,22 +738,32 @@ TEST_F(Solve, GetsolnKeepsTheFlowSolversTimeAndStep) {
     EXPECT_EQ(test::count_of(term.output(), kOrderOne), 1);
 }
 
-// In MENU mode a line that no option takes is an error in both menus, without the lists; a
-// line the reader already reported (the end of the deck) gets no second message.
+// In MENU mode a line typed into the window that no option takes is an error in both menus,
+// without the lists; a line the reader already reported (the end of the deck) gets no second
+// message. Such a card of the deck is named with its line instead.
 TEST_F(Solve, MenuModeAnswersUnknownLinesWithAnError) {
     Ready ready;
+    {
+        test::Project p("case1", "SOLVE\n");
+        bostra::cmode.MODE = 1;
+        const test::WindowLines window({"XYZ", "ITERATIVE", "XYZ"});
+        rt::TerminalRedirect term(test::go_lines(4));
+        EXPECT_EQ(test::stop_status([] { run_solve(); }), 1);
+        const std::string listing = error_listing();
+        EXPECT_EQ(test::count_of(listing, "** UNKNOWN OPTION **"), 2) << listing;
+        EXPECT_FALSE(has(term.output(), "SOLVERS:"));
+        EXPECT_FALSE(has(term.output(), "INTERACTIVE:"));
+    }
     test::Project p("case1", "SOLVE\nXYZ\nITERATIVE\nXYZ\n");
     bostra::cmode.MODE = 1;
-    // The window is not open: a line wanted from it ends the run.
-    ffld::window_services().getcom = [](int, int&) { rt::fail_run(" NO WINDOW"); };
+    const test::WindowLines window({});
     rt::TerminalRedirect term(test::go_lines(4));
     EXPECT_EQ(test::stop_status([] { run_solve(); }), 1);
     const std::string listing = error_listing();
-    EXPECT_EQ(test::count_of(listing, "** UNKNOWN OPTION **"), 2) << listing;
-    EXPECT_FALSE(has(term.output(), "SOLVERS:"));
-    EXPECT_FALSE(has(term.output(), "INTERACTIVE:"));
+    EXPECT_TRUE(listing.starts_with("*** UNKNOWN COMMAND XYZ ***\n LINE 2 OF decks/case1.com: XYZ\n"
+                                    "*** UNKNOWN COMMAND XYZ ***\n LINE 4 OF decks/case1.com: XYZ\n NO WINDOW\n"))
+        << listing;
     EXPECT_EQ(ready.elem.melem_calls, 0);
-    ffld::window_services().getcom.uninstall();
     bostra::cmode = {};
 }
 

@@ -350,13 +350,15 @@ TEST_F(MeshwrMenu, ReplayAndQuestionsAtTheMenu) {
     EXPECT_EQ(test::count_of(r.terminal, "IN ROUTINE MESH"), 1) << r.terminal;
 }
 
-TEST_F(MeshwrMenu, UnknownLinesAreSilentInMenuMode) {
-    const MeshwrRun r = run("", [] {
+// In MENU mode a line typed into the window that names no operation is passed over in silence;
+// such a card of the deck is named with its line.
+TEST_F(MeshwrMenu, UnknownCardsOfTheDeckAreNamedInMenuMode) {
+    const MeshwrRun r = run("go\n", [] {
         build();
         bostra::cmode.MODE = 1;
     }, "FOO\nREFINE,3\nEND\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
-    EXPECT_EQ(r.listing, "");
+    EXPECT_EQ(r.listing, "*** UNKNOWN COMMAND FOO ***\n LINE 1 OF decks/case1.com: FOO\n");
     EXPECT_EQ(cdata.NRELEM, 15);
     // From a deck nothing is drawn, and the COMMAND-mode part of the listing is not shown.
     EXPECT_TRUE(plots.empty());

@@ -3,6 +3,7 @@
 // command log, and a replay request at any depth. The plots are recording fakes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct PostModule : ::testing::Test {
         bostra::flow_services().drprof = [this](rt::fmat<const double> U, int ICODE) { record("drprof", U, ICODE); };
         bostra::post_services().graphd = [this](rt::fvec<const double> UX, rt::fvec<const double>) {
             plots.push_back(std::string("graphd ") + (UX.data() == &bostra::cunew.UNEW(1, 1) ? "UNEW" : "?"));
+            test::take_card();
         };
     }
     void TearDown() override {
@@ -54,6 +56,7 @@ struct PostModule : ::testing::Test {
         const char* array = U.data() == &bostra::cunew.UNEW(1, 1) ? "UNEW" : U.data() == &bostra::cuold.UOLD(1, 1) ? "UOLD" : "?";
         s << name << " " << array << " " << ICODE << " [" << ffld::ctitle.TITLE.trimmed() << "]";
         plots.push_back(s.str());
+        test::take_card();
         // The title block of a plot draws the title and blanks it.
         ffld::ctitle.TITLE.clear();
     }
@@ -68,9 +71,11 @@ struct PostModule : ::testing::Test {
     }
 
     // POST with the deck DECK (after the POST line; the terminal when it is empty) and the
-    // terminal TYPED.
-    PostRun run(const std::string& deck, const std::string& typed = "") const {
+    // terminal TYPED; in MENU mode WINDOW holds the lines typed into the menu window.
+    PostRun run(const std::string& deck, const std::string& typed = "", const std::vector<std::string>& WINDOW = {}) const {
         test::Project p("case1", deck);
+        std::optional<test::WindowLines> window;
+        if (mode == 1) window.emplace(WINDOW);
         if (deck.empty()) ffld::cinout.IN = ffld::cinout.ITERM;
         bostra::cmode.NPROB = bostra::cmode.IPROB = nprob;
         bostra::cmode.MODE = mode;
@@ -215,11 +220,16 @@ TEST_F(PostModule, UnknownLinesInMenuMode) {
     w.show_logged = [](bool) {};
     w.drmenu = [](int) {};
     mode = 1;
-    const PostRun r = run("FOO\nDEFAULT\nSOLUTION\nOLDSOL\nEND\nEND\n", "go\ngo\ngo\ngo\n");
-    w = saved;
+    PostRun r = run("", "go\ngo\ngo\ngo\n", {"FOO", "DEFAULT", "SOLUTION", "OLDSOL", "END", "END"});
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_FALSE(test::has(r.terminal, "VALID OPTIONS")) << r.terminal;
     EXPECT_EQ(r.listing, "*** UNKNOWN OPTION ***\n*** UNKNOWN OPTION ***\n");
+    // The same lines of the deck: the two are named with their lines; DEFAULT is taken.
+    r = run("FOO\nDEFAULT\nSOLUTION\nOLDSOL\nEND\nEND\n", "go\ngo\ngo\ngo\n");
+    w = saved;
+    EXPECT_EQ(r.status, -1) << r.terminal;
+    EXPECT_EQ(r.listing, "*** UNKNOWN COMMAND FOO ***\n LINE 1 OF decks/case1.com: FOO\n"
+                         "*** UNKNOWN COMMAND OLDSOL ***\n LINE 4 OF decks/case1.com: OLDSOL\n");
 }
 
 // A replay request at any depth returns through every level at once, logging nothing more.

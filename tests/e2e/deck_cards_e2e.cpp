@@ -1,0 +1,259 @@
+// Cards of a deck that their menu level does not take, and names that nothing on a card takes:
+// each is an error that names the card, its file and its line, on the terminal and in the
+// error listing, the level goes on, and the run ends with status 1, in bostra and quenby
+// alike. The same words typed at the terminal get the level's answer as before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
+#include "graph_interf/xvfb.hpp"
+#include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
+#include "support/text_search.hpp"
+
+namespace deck_cards_e2e {
+
+namespace {
+
+using test::count_of;
+using test::has;
+
+// COMMAND mode and the flow problem as the one customised problem.
+const std::string kConfig =
+    "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
+    "FLOW                                    compressible flow, four equations\n"
+    "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+
+// One element on the unit square, and its four sides on boundary 1.
+const std::string kNodes = "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2\n0,0,1,0,1,1,0,1\nEND\nEND\n";
+const std::string kElement = kNodes + "ELEMENT\nLINEAR,1,1\nEND\n";
+const std::string kSides = "BOUNDARY=1\nIJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n";
+
+struct Program {
+    const char* name;
+    std::string exe;
+};
+
+std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+
+// A misspelt card at a level: the cards that lead there, the card, the cards that lead back to
+// the main menu and end the run there; the word the message names; what the level answers the
+// card with at the terminal, and the lines typed there after which a halt waits for go (a
+// warning of POST, the level's own error message).
+struct Level {
+    const char* level;
+    std::string before, card, after;
+    const char* word;
+    const char* answer;
+    std::vector<std::string> halts = {};
+};
+
+const std::vector<Level>& levels() {
+    static const std::vector<Level> rows = {
+        {"main menu", "", "STANDART", "END\n", "STANDART", " END         END OF QORN"},
+        {"STANDARD", "STANDARD\n", "HEET", "END\nEND\n", "HEET", " HEAT         PARTIAL DIFFERENTIAL EQUATION"},
+        {"CUSTOM", "CUSTOM\n", "FLOWW", "END\nEND\n", "FLOWW", " END      RETURN TO MAIN MENU"},
+        {"module menu", "STANDARD\nHEAT\n", "STORAGEE", "END\nEND\nEND\n", "STORAGEE", " STORAGE    LOAD & SAVE  SOLUTION"},
+        {"module menu, PARAMS of a customised problem", "CUSTOM\nFLOW\n", "PARAMS", "END\nEND\nEND\n", "PARAMS",
+         " BCONDS     SET BOUNDARY CONDITIONS"},
+        {"BCONDS", "CUSTOM\nFLOW\nBCONDS\n", "KINDS=1,BOUNDARY=1", "END\nEND\nEND\nEND\n", "KINDS",
+         "KIND=K,BOUNDARY=B1,B2...,BN", {"KINDS=1,BOUNDARY=1"}},
+        {"STORAGE", "STANDARD\nHEAT\nSTORAGE\n", "SAVEE", "END\nEND\nEND\nEND\n", "SAVEE",
+         "SAVE,{FILE=FILENAME}    SAVE DATA STRUCTURE"},
+        {"SOLVE", "STANDARD\nHEAT\nSOLVE\n", "FRONTALL", "END\nEND\nEND\nEND\n", "FRONTALL", "FRONTAL     FRONTAL SOLVER"},
+        {"ITERATIVE", "STANDARD\nHEAT\nSOLVE\nITERATIVE\n", "GAUS", "QUIT\n", "GAUS", " GAUSS OR BLOCK-JAC"},
+        {"POST", "STANDARD\nHEAT\nPOST\n", "SOLUTON", "END\nEND\nEND\nEND\n", "SOLUTON", " SOLUTION  DISPLAY SOLUTION"},
+        {"POST's SOLUTION", "STANDARD\nHEAT\nPOST\nSOLUTION\n", "TWODIN", "END\nEND\nEND\nEND\nEND\n", "TWODIN",
+         " TWODIM   CONTOUR PLOT", {"SOLUTION"}},
+        {"POST's STRESSES", "STANDARD\nELASTICITY\nPOST\nSTRESSES\n", "TRIDIN", "END\nEND\nEND\nEND\nEND\n", "TRIDIN",
+         " TRIDIM   3 DIMENSIONAL PLOT", {"STRESSES"}},
+        {"GEOMETRY", "CUSTOM\nFLOW\nGEOMETRY\n", "NODESS", "END\nEND\nEND\nEND\n", "NODESS",
+         "   NODES      GENERATE A BLOCK OF NODES"},
+        {"NODES", "CUSTOM\nFLOW\nGEOMETRY\nNODES\n", "POINTT", "END\nEND\nEND\nEND\nEND\n", "POINTT",
+         " POINT    GENERATES A POINT"},
+        {"ELEMENT", "CUSTOM\nFLOW\n" + kNodes + "ELEMENT\n", "LINEA,1,1", "LINEAR,1,1\nEND\nEND\nEND\nEND\nEND\n", "LINEA",
+         "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC", {"LINEA,1,1"}},
+        {"SETS", "CUSTOM\nFLOW\n" + kElement + "SETS\nELSET=A\n", "ADDD,1", "END\nEND\nEND\nEND\nEND\n", "ADDD", ""},
+        {"BOUNDARY", "CUSTOM\nFLOW\n" + kElement + "BOUNDARY\n", "BOUNDRY=1", kSides + "END\nEND\nEND\nEND\n", "BOUNDRY",
+         "*** BOUNDARY NUMBER UNDEFINED ***", {"BOUNDRY=1"}},
+        {"GEOMETRY's MESH", "CUSTOM\nFLOW\n" + kElement + "BOUNDARY\n" + kSides + "MESH\n", "REFINEE,1",
+         "END\nEND\nEND\nEND\nEND\n", "REFINEE", "** UNKNOWN OPTION ***", {"REFINEE,1"}},
+    };
+    return rows;
+}
+
+std::string deck_of(const Level& l) { return l.before + l.card + "\n" + l.after; }
+
+// The line of the card in its deck.
+int line_of(const Level& l) { return count_of(l.before, "\n") + 1; }
+
+std::string named(const std::string& what, const std::string& word, int line, const std::string& card,
+                  const std::string& file = "decks/case1.com") {
+    return "*** UNKNOWN " + what + " " + word + " ***\n LINE " + std::to_string(line) + " OF " + file + ": " + card + "\n";
+}
+
+}  // namespace
+
+// From the deck: the error names the card and its line, the listing holds it, the level goes
+// on (the cards after it lead back to the main menu) and the run ends with status 1.
+TEST(DeckCards, AMisspeltCommandAtEveryLevelIsNamedWithItsLine) {
+    for (const Program& p : programs())
+        for (const Level& l : levels()) {
+            SCOPED_TRACE(std::string(p.name) + ", " + l.level);
+            test::BostraDir dir(kConfig);
+            test::write_file("decks/case1.com", deck_of(l));
+            const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(4));
+            const std::string message = named("COMMAND", l.word, line_of(l), l.card);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, message), 1) << r.out;
+            EXPECT_EQ(count_of(test::read_file("decks/case1.err"), message), 1) << test::read_file("decks/case1.err");
+            EXPECT_FALSE(has(r.out, "UNKNOWN OPTION")) << r.out;
+            // Back at the main menu, the deck's last END ended the run.
+            EXPECT_FALSE(has(r.out, "END OF INPUT FILE")) << r.out;
+            EXPECT_FALSE(has(test::read_file("decks/case1.out"), l.card));
+        }
+}
+
+// The same cards typed at the terminal: the level's answer as before (its option list, or its
+// own message), no card named, and the run ends with status 0.
+TEST(DeckCards, TheSameWordsTypedAtTheTerminalGetTheLevelsAnswer) {
+    // A plot typed at the terminal finds no display.
+    const test::ScopedEnv no_server("DISPLAY", test::unused_display());
+    for (const Program& p : programs())
+        for (const Level& l : levels()) {
+            SCOPED_TRACE(std::string(p.name) + ", " + l.level);
+            test::BostraDir dir(kConfig);
+            // A number as the project's name: the commands come from the terminal.
+            const std::string deck = deck_of(l);
+            std::string typed;
+            for (std::size_t at = 0, next; at < deck.size(); at = next + 1) {
+                next = deck.find('\n', at);
+                const std::string line = deck.substr(at, next - at);
+                typed += line + "\n";
+                for (const std::string& h : l.halts)
+                    if (h == line) typed += "go\n";
+            }
+            const auto r = test::run_program(p.exe, "1\n" + typed);
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_FALSE(has(r.out, "*** UNKNOWN COMMAND")) << r.out;
+            EXPECT_TRUE(has(r.out, l.answer)) << r.out;
+            EXPECT_FALSE(has(test::read_file("decks/deck.err"), "UNKNOWN COMMAND"));
+        }
+}
+
+namespace {
+
+// The flow example's mesh, then a fresh start of the flow run up to its post-processing menu;
+// its lines MENU; then no steps, and back to the main menu.
+std::string flow_deck(const std::string& menu, const std::string& step_parameters = "CFL=2.0\n") {
+    std::string deck = test::read_file(test::kExamples / "bostra-flow" / "decks" / "flow.com");
+    deck.resize(deck.find("EXECUTE"));
+    return deck +
+           "EXECUTE\nNRBREAKS=0\nIUNFOR=1\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\n"
+           "ITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\nASUPG=0\n" +
+           step_parameters + "NOPENAL=0\nEPSPENAL=0.001\n" + menu +
+           "END\nMAXTIME=0\nEPSCON=1e-6\nISOLVER=1\nGMRESEPS=1e-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
+}
+
+// The line of the first line of the deck DECK that is LINE.
+int line_in(const std::string& deck, const std::string& line) {
+    const std::size_t at = ("\n" + deck).find("\n" + line + "\n");
+    return at == std::string::npos ? 0 : count_of(deck.substr(0, at), "\n") + 1;
+}
+
+}  // namespace
+
+// The flow run's menus: a command of the post-processing menu and of its mesh menu that they do
+// not know, and a plot option that neither the menu nor its plot knows, are named with their
+// lines; the run goes on and ends with status 1. The same lines typed are taken as before.
+TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
+    struct Case {
+        const char* what;
+        std::string menu, card, message;
+        std::string halts;  // typed at the terminal after the card
+    };
+    const Case cases[] = {
+        {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "COMMAND TWODIN", ""},
+        {"an option of a plot", "TWODIM,COMP,8,LASR=P\n", "TWODIM,COMP,8,LASR=P", "NAME LASR", ""},
+        {"a command of the mesh menu", "MESH\nREFINEE,1\nEND\n", "REFINEE,1", "COMMAND REFINEE", "go\n"},
+    };
+    // A plot typed at the terminal finds no display.
+    const test::ScopedEnv no_server("DISPLAY", test::unused_display());
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+            test::BostraDir dir(kConfig);
+            const std::string deck = flow_deck(c.menu);
+            test::write_file("decks/flow.com", deck);
+            const auto r = test::run_program(p.exe, "flow\n" + test::go_lines(2), {}, 60);
+            const std::string message = "*** UNKNOWN " + c.message + " ***\n LINE " + std::to_string(line_in(deck, c.card)) +
+                                        " OF decks/flow.com: " + c.card + "\n";
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, message), 1) << r.out;
+            EXPECT_TRUE(has(test::read_file("decks/flow.err"), message));
+            EXPECT_FALSE(has(r.out, "UNKNOWN OPTION")) << r.out;
+            EXPECT_FALSE(has(r.out, "END OF INPUT FILE")) << r.out;
+
+            // Typed at the terminal ("@" hands the menu over to it and back): as before.
+            std::string typed = c.menu;
+            test::replace_first(typed, c.card + "\n", c.card + "\n" + c.halts);
+            test::write_file("decks/flow.com", flow_deck("@\n"));
+            const auto t = test::run_program(p.exe, "flow\n" + typed + "@\n", {}, 60);
+            EXPECT_EQ(t.status, 0) << t.out;
+            EXPECT_FALSE(has(t.out, "*** UNKNOWN")) << t.out;
+            EXPECT_EQ(count_of(t.out, " *** READING SWITCHED ***"), 2) << t.out;
+        }
+}
+
+// Names on the named cards of a deck: the answer to a question of the flow run, the options of
+// a SAVE, one line of a continued card. A name the card does not know is named with the card
+// and its line, before the missing name's message where a name is missing.
+TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        {
+            test::BostraDir dir(kConfig);
+            std::string deck = flow_deck("", "CLF=2.0\n");
+            test::write_file("decks/flow.com", deck);
+            const auto r = test::run_program(p.exe, "flow\ngo\n", {}, 60);
+            const std::string named = "*** UNKNOWN NAME CLF ***\n LINE " + std::to_string(line_in(deck, "CLF=2.0")) +
+                                      " OF decks/flow.com: CLF=2.0\n";
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {named, "MISSING DATA, NAME: CFL"})) << r.out;
+            const std::string listing = test::read_file("decks/flow.err");
+            EXPECT_TRUE(test::in_order(listing, {named, "MISSING DATA, NAME: CFL", "TERMINATION OCCURED IN ROUTINE--READR"}))
+                << listing;
+        }
+        // FIEL= is no option of SAVE: the project's dump is written, as the card asks for no
+        // other, and the run ends with status 1. The continued card names both of its lines.
+        test::BostraDir dir(kConfig);
+        test::write_file("decks/case1.com", "STANDARD\nHEAT\nSTORAGE\nSAVE,FIEL=MINE\nSAVE,/\nUNFROM\nEND\nEND\nEND\nEND\n");
+        const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(2));
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string first = named("NAME", "FIEL", 4, "SAVE,FIEL=MINE");
+        const std::string second = "*** UNKNOWN NAME UNFROM ***\n LINES 5 TO 6 OF decks/case1.com: SAVE,/ UNFROM\n";
+        EXPECT_TRUE(test::in_order(r.out, {first, second})) << r.out;
+        EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"), {first, second}));
+        EXPECT_TRUE(std::filesystem::exists("data/case1.sav"));
+        EXPECT_FALSE(std::filesystem::exists("data/MINE"));
+    }
+}
+
+// A card of an include file is named with the include file's line.
+TEST(DeckCards, ACardOfAnIncludeFileIsNamedWithItsLine) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kConfig);
+        test::write_file("DECKS/SETUP.INC", "# the problem\nSTANDARD\nHEET\nEND\n");
+        test::write_file("decks/case1.com", "INCLUDE,SETUP\nEND\n");
+        const auto r = test::run_program(p.exe, "case1\ngo\n");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, named("COMMAND", "HEET", 3, "HEET", "DECKS/SETUP.INC"))) << r.out;
+    }
+}
+
+}  // namespace deck_cards_e2e
