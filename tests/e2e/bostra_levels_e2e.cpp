@@ -63,14 +63,15 @@ std::string ends(int n) {
 // the END typed after TYPED ends the run; one END fewer in the deck would leave the typed END
 // to a deeper level and the run would meet the end of the terminal's input, one more would end
 // the run within the deck (no listing).
-void expect_back_at_the_main_menu(const Program& p, const std::string& deck, const std::string& typed,
-                                  int halts = 0) {
+std::string expect_back_at_the_main_menu(const Program& p, const std::string& deck, const std::string& typed,
+                                         int halts = 0, int status = 0) {
     test::write_file("decks/c.com", deck);
     const auto r = test::run_program(p.exe, "c\n" + typed + "END\n", {}, 60);
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, status) << r.out;
     EXPECT_EQ(count_of(r.out, "+++++++++++++ END OF INPUT FILE ++++++++++++++"), 1) << r.out;
     EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
     EXPECT_EQ(count_of(r.out, "FAKE HELP..."), halts) << r.out;
+    return r.out;
 }
 
 // A level: the cards that reach it from the start, the cards that lead back to the main menu
@@ -152,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, BostraLevelsE2E, ::testing::ValuesIn(kLevels),
 // GEOMETRY's and BOUNDARY's PLOT read the next line, without a prompt, as the plot's options,
 // and take LASER= from there, not from the PLOT line; an END there is that line and leaves
 // nothing. MESH's PLOT takes its options from its label line too; NODES' PLOT from its own line.
+// A LASER= on a PLOT line that takes nothing from it is named as an unknown name with its line
+// (an error: the help halt, answered go here, and the run ends with status 1).
 TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
     struct Case {
         const char* what;
@@ -170,8 +173,8 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
          "print/nextline", "print/plotline"},
         {"NODES' PLOT", kHeat + "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nPLOT,LASER=PLOTLINE\n" + ends(4),
          "print/plotline", ""},
-        // The END after PLOT is its option line: GEOMETRY stays, and the deck's three ENDs lead
-        // back only from there.
+        // The END after PLOT is its option line (named as a word of no option): GEOMETRY stays,
+        // and the deck's three ENDs lead back only from there.
         {"GEOMETRY's PLOT followed by END", kHeat + kGenerated + "PLOT,LASER=PLOTLINE\nEND\n" + ends(3), "",
          "print/plotline"},
     };
@@ -180,7 +183,13 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::BostraDir dir(kConfig);
             fs::create_directories("print");
-            expect_back_at_the_main_menu(p, c.deck, "");
+            const bool named = *c.not_written != '\0';
+            // The END taken as a PLOT's option line is named too: it holds no option.
+            const int halts = named ? (has(c.what, "followed by END") ? 2 : 1) : 0;
+            std::string typed;
+            for (int h = 0; h < halts; ++h) typed += "go\n";
+            const std::string out = expect_back_at_the_main_menu(p, c.deck, typed, halts, named ? 1 : 0);
+            EXPECT_EQ(has(out, "*** UNKNOWN NAME LASER ***\n LINE "), named) << out;
             if (*c.written != '\0') {
                 ASSERT_TRUE(fs::exists(c.written));
                 EXPECT_TRUE(has(test::read_file(c.written), "showpage"));

@@ -125,9 +125,12 @@ TEST(BostraProfile, TheNfileCardsAndTheirFiles) {
     {
         test::BostraDir dir(config);
         test::write_file("decks/c.com", deck("IMPSHOCK=0\n", "WALLDUMP\n"));
-        const auto r = test::run_program(test::bostra_exe(), "c\n", {}, 60);
+        // The word is named first, with its line (an error: the help halt, answered go).
+        const auto r = test::run_program(test::bostra_exe(), "c\ngo\n", {}, 60);
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", "MISSING DATA, NAME: NFILE\n"})) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", "*** UNKNOWN NAME WALLDUMP ***\n LINE ",
+                                           "MISSING DATA, NAME: NFILE\n"}))
+            << r.out;
         EXPECT_FALSE(fs::exists("WALLDUMP"));
     }
 }
