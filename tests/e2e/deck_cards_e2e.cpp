@@ -11,6 +11,7 @@
 #include "support/bostra_dir.hpp"
 #include "support/examples.hpp"
 #include "graph_interf/xvfb.hpp"
+#include "support/flow_verification.hpp"
 #include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 #include "support/text_search.hpp"
@@ -23,10 +24,7 @@ using test::count_of;
 using test::has;
 
 // COMMAND mode and the flow problem as the one customised problem.
-const std::string kConfig =
-    "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
-    "FLOW                                    compressible flow, four equations\n"
-    "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+const std::string& kConfig = test::verify::kFlowConfig;
 
 // One element on the unit square, and its four sides on boundary 1.
 const std::string kNodes = "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2\n0,0,1,0,1,1,0,1\nEND\nEND\n";
