@@ -17,6 +17,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/database/restart/restart.hpp"
+#include "bostra/flow/usertg1/dump_places.hpp"
 #include "bostra/flow/usertg1/flowdump.hpp"
 #include "ffld/units.hpp"
 #include "gutil/trace.hpp"
@@ -88,7 +89,7 @@ int dumpin3_chain_length(Dumpin3Kind K, int P) {
 // Two coordinates are one place to the digits a dump keeps: 14 significant digits of the text
 // form (half a unit of the 14th digit is at most 5E-14 of the value).
 bool dumpin3_same_place(double a, double b) {
-    return a == b || std::fabs(a - b) <= 1e-13 * std::max(std::fabs(a), std::fabs(b));
+    return a == b || std::fabs(a - b) <= kDumpPlaceDigits * std::max(std::fabs(a), std::fabs(b));
 }
 
 // The node at vertex J (1 to 4) of element NEL of the tree TREE with the nickname rows ELEM, of
@@ -343,9 +344,13 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
     }
     rebuf_end();
     dumpin3_rate(S);
-    // With a mesh in the data base the dump must be of it: a restart keeps its neighbours.
-    if (cdata.nrelin > 0)
+    // With a mesh in the data base the dump must be of it: a restart keeps its neighbours, and
+    // every node lies where the refinement of that mesh puts it.
+    if (cdata.nrelin > 0) {
         if (const std::string why = dumpin3_other_initial_mesh(S); !why.empty()) throw Dumpin3Content(why);
+        if (const std::string why = misplaced_dump_node({D.nrelin, S.tree, S.elem, S.node}, S.order, S.rows); !why.empty())
+            throw Dumpin3Content(why);
+    }
 }
 
 // The mesh of the stage is the mesh in memory: the same active elements in the same order with
