@@ -268,7 +268,7 @@ bool direct_dump(int unit, const std::string& path) {
     double first = 0;
     const bool read = rt::units().read_record(unit, 1, std::as_writable_bytes(std::span<double>(&first, 1))) == rt::IoStat::ok;
     rt::units().close(unit);
-    return read && first == kDumpMark;
+    return read && std::fabs(first) <= kDumpMark + 1 && std::lround(first) == kDumpMark;
 }
 
 void refuse(const std::string& path, const std::string& why, bool form_hint) {
