@@ -85,6 +85,11 @@ constexpr std::size_t kPlacesListed = 32;
 constexpr std::size_t kPlacesListedClosely = 1024;
 constexpr std::size_t kPlaceBoxesMax = 4;
 
+// No run refines this deep (every level halves a side of an element): the nodes of an element
+// this many families below its initial element are not looked at, which keeps the search of
+// places (up the tree from that element) short.
+constexpr int kPlacesDeepest = 60;
+
 // pspline ends its search for a point's parameter within this distance of the point (the
 // square root of its squared distance 1.0E-10): two points of a spline computed from coordinates
 // that differ in their last digits may differ by up to about this much.
@@ -271,6 +276,7 @@ PlacesSide places_side_of(int T, int K, int s) {
 int places_corner_from(int T, int K, int J) {
     static constexpr int kType1[2][4] = {{0, 0, 2, 4}, {4, 2, 0, 0}};
     static constexpr int kType2[2][4] = {{0, 1, 3, 0}, {1, 0, 0, 3}};
+    if (K < 1 || K > 2 || J < 1 || J > 4) return 0;
     return (T == 2 ? kType2 : kType1)[K - 1][J - 1];
 }
 
@@ -291,7 +297,8 @@ std::array<double, 2> places_side_middle(int s) {
 // their sides, found through the active elements below them.
 class PlacesTree {
 public:
-    explicit PlacesTree(const PlacedMesh& m) : m_(m) {}
+    explicit PlacesTree(const PlacedMesh& m)
+        : m_(m), depths_(kLastElement + 1, kUnknown), corners_(4 * (kLastElement + 1), kUnknown) {}
 
     bool initial(int E) const { return E >= 1 && E <= m_.nrelin; }
     // The family that E belongs to and its son number (1 or 2); 0 for an initial element.
@@ -335,15 +342,29 @@ public:
         return n >= 100 && n / 100 <= kMaxNodes ? n / 100 : 0;
     }
     // The node at corner J of E: that of the active element below E at that corner; 0 when it
-    // is a hanging point there.
+    // is a hanging point there. Each element's corners are found once.
     int corner(int E, int J) const {
+        if (E < 1 || E > kLastElement || J < 1 || J > 4) return 0;
+        std::vector<int> path;
+        int n = 0;
         for (int depth = 0; depth <= kMaxTre; ++depth) {
+            const std::size_t at = 4 * static_cast<std::size_t>(E) + static_cast<std::size_t>(J - 1);
+            if (corners_[at] != kUnknown) {
+                n = corners_[at];
+                break;
+            }
+            path.push_back(E);
             const int fs = first_son(E);
-            if (fs == 0) return named(E, J);
+            if (fs == 0) {
+                n = named(E, J);
+                break;
+            }
             const bool second = split(E) == 2 ? (J == 2 || J == 3) : J >= 3;
             E = fs + (second ? 1 : 0);
+            if (E < 1 || E > kLastElement) break;
         }
-        return 0;
+        for (const int up : path) corners_[4 * static_cast<std::size_t>(up) + static_cast<std::size_t>(J - 1)] = n;
+        return n;
     }
     // The node in the middle of side s of E: the corner its cut made there, or the side node of
     // the son that has the side whole, or E's own side node; 0 when there is none.
@@ -369,11 +390,20 @@ public:
         if (fs == 0) return named(E, 9);
         return side_node(fs, split(E) == 2 ? 2 : 3);
     }
-    // The number of families above E.
+    // The number of families above E, found once for each element.
     int depth(int E) const {
+        if (E < 1 || E > kLastElement) return 0;
+        std::vector<int> path;
         int d = 0;
-        for (; !initial(E) && d <= kMaxTre; ++d) E = father(E);
-        return d;
+        for (int up = E; !initial(up) && up >= 1 && up <= kLastElement && path.size() <= kMaxTre; up = father(up)) {
+            if (depths_[static_cast<std::size_t>(up)] != kUnknown) {
+                d = depths_[static_cast<std::size_t>(up)];
+                break;
+            }
+            path.push_back(up);
+        }
+        for (auto it = path.rbegin(); it != path.rend(); ++it) depths_[static_cast<std::size_t>(*it)] = ++d;
+        return initial(E) ? 0 : depths_[static_cast<std::size_t>(E)];
     }
     std::optional<NodePlace> place(int n) const {
         if (n < 1 || n > kMaxNodes) return std::nullopt;
@@ -381,7 +411,10 @@ public:
     }
 
 private:
+    static constexpr int kLastElement = kMaxIel + 2 * kMaxTre;
+    static constexpr int kUnknown = -1;
     const PlacedMesh& m_;
+    mutable std::vector<int> depths_, corners_;
 };
 
 // The places of the dump's nodes, element by element of its tree.
@@ -409,6 +442,7 @@ public:
                 E = d_.initial(E) ? 0 : d_.father(E);
         for (const int E : elements) {
             const int depth = d_.depth(E);
+            if (depth > kPlacesDeepest) continue;
             for (int s = 1; s <= 4; ++s) {
                 const int a = d_.corner(E, s), b = d_.corner(E, s % 4 + 1);
                 if (a == 0 || b == 0) continue;
@@ -430,8 +464,9 @@ public:
     const PlaceSet& side(int E, int s, bool twin = true) {
         const long key = 2 * (4L * E + s) + (twin ? 1 : 0);
         if (auto it = sides_.find(key); it != sides_.end()) return it->second;
-        // A side met again while its places are being gathered cannot be told here.
-        if (!busy_.insert(key).second) return unknown_;
+        // A side met again while its places are being gathered, or too deep down the tree,
+        // cannot be told here.
+        if (d_.depth(E) > kPlacesDeepest || !busy_.insert(key).second) return unknown_;
         PlaceSet S;
         const PlaceSet a = corner(E, s), b = corner(E, s % 4 + 1);
         // The refinement passes sides 1 and 2 from corner s, sides 3 and 4 from the other end.
@@ -469,7 +504,7 @@ public:
     const PlaceSet& interior(int E) {
         const long key = -static_cast<long>(E);
         if (auto it = interiors_.find(key); it != interiors_.end()) return it->second;
-        if (!busy_.insert(key).second) return unknown_;
+        if (d_.depth(E) > kPlacesDeepest || !busy_.insert(key).second) return unknown_;
         PlaceSet S = centres(E);
         if (!d_.initial(E)) {
             maps(S, E, 0, 0, true);
@@ -749,6 +784,7 @@ std::string misplaced_dump_node(const PlacedMesh& DUMP, const std::vector<int>& 
     std::unordered_map<int, std::size_t> index;
     for (std::size_t e = 0; e < ORDER.size() && e < ROWS.size(); ++e) {
         const int E = ORDER[e], R = ROWS[e];
+        if (tree.depth(E) > kPlacesDeepest) continue;
         for (int k = 1; k <= 9; ++k) {
             const int nick = DUMP.elem.nick(k, R);
             if (nick < 100 || nick / 100 > kMaxNodes) continue;
