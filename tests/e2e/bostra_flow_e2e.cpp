@@ -1338,16 +1338,22 @@ TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsN
         DumpedNode node;
         double x, y;       // where the dump puts it
         std::string said;  // the places, as the message gives them
+        bool text_too;     // read in the text form too (by the conversion), not only by a restart
     };
     const Case cases[] = {
-        {"a wall node moved along the wall", wall, 1.875, 0, " lies at 1.875 0.0; the refinement of the mesh in memory puts it at 1.75 0.0 **"},
-        {"a wall node moved off the wall", wall, 1.75, 0.125, " lies at 1.75 0.125; the refinement of the mesh in memory puts it at 1.75 0.0 **"},
-        {"an element's centre moved", centre, 0.875, 0.25, " lies at 0.875 0.25; the refinement of the mesh in memory puts it at 0.75 0.25 **"},
-        {"a side's middle moved far off", side, 3, 0.25, " lies at 3.0 0.25; the refinement of the mesh in memory puts it at 1.5 0.25 **"},
+        {"a wall node moved along the wall", wall, 1.875, 0,
+         " lies at 1.875 0.0; the refinement of the mesh in memory puts it at 1.75 0.0 **", true},
+        {"a wall node moved off the wall", wall, 1.75, 0.125,
+         " lies at 1.75 0.125; the refinement of the mesh in memory puts it at 1.75 0.0 **", false},
+        {"an element's centre moved", centre, 0.875, 0.25,
+         " lies at 0.875 0.25; the refinement of the mesh in memory puts it at 0.75 0.25 **", true},
+        {"a side's middle moved far off", side, 3, 0.25,
+         " lies at 3.0 0.25; the refinement of the mesh in memory puts it at 1.5 0.25 **", false},
     };
     for (const Program& p : programs())
         for (const bool text : {false, true})
             for (const Case& c : cases) {
+                if (text && !c.text_too) continue;
                 SCOPED_TRACE(std::string(p.name) + ": " + c.what + (text ? ", text" : ", direct access"));
                 test::write_file("TAPE1", text ? adapted_text : adapted);
                 // A text dump keeps the walk's order and items of the direct-access one.

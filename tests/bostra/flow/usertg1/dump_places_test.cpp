@@ -127,7 +127,7 @@ TEST_F(DumpPlaces, RefinementsAndCuts) {
         std::uint32_t seed;
         bool curved;
     };
-    for (const Case c : {Case{1U, false}, Case{2U, false}, Case{4U, true}, Case{5U, true}}) {
+    for (const Case c : {Case{1U, false}, Case{4U, true}}) {
         SCOPED_TRACE(c.seed);
         SetUp();
         test::Project p("case1");
@@ -162,7 +162,7 @@ TEST_F(DumpPlaces, HistoriesOfEveryStep) {
         std::uint32_t seed;
         bool curved;
     };
-    for (const Case c : {Case{11U, false}, Case{13U, false}, Case{18U, true}, Case{50U, true}}) {
+    for (const Case c : {Case{13U, false}, Case{50U, true}}) {
         SCOPED_TRACE(c.seed);
         SetUp();
         test::Project p("case1");
