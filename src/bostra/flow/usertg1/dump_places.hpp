@@ -36,8 +36,10 @@ struct PlacedMesh {
 // elements, their neighbours and the boundary curves) gives it: a message naming the node, the
 // element, its place in the dump and the place the mesh gives it. Empty when every node lies
 // where it belongs. The corners of the initial elements are not looked at (the caller compares
-// them with the mesh in memory); a node whose place cannot be told (it is made from a hanging
-// point, or from a curve the node routines do not follow) is taken.
+// them with the mesh in memory); a node whose place cannot be told (made from a curve the node
+// routines do not follow, or more than 60 families down) is taken, and one whose places are
+// too many to list (near a curved boundary, made from nodes of a high order that have gone
+// since) is refused only outside the box that holds them.
 std::string misplaced_dump_node(const PlacedMesh& DUMP, const std::vector<int>& ORDER, const std::vector<int>& ROWS);
 
 }  // namespace bostra
