@@ -1201,4 +1201,240 @@ TEST(BostraFlowRestart, ADumpOfTheOtherFormSaysWhatReadsIt) {
     EXPECT_TRUE(test::in_order(r.out, {"INITIAL CONVERGENCE TEST", " TIME STEP NUMBER = 1\n"})) << r.out;
 }
 
+namespace {
+
+// TEXT with the byte B put at column COL (from 0) of line LINE (from 1); PUT_AFTER: after the
+// line's last character instead.
+std::string with_byte(std::string text, int line, std::size_t col, char b, bool put_after = false) {
+    std::size_t at = 0;
+    for (int k = 1; k < line; ++k) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find('\n', at);
+    if (put_after) {
+        text.insert(end, 1, b);
+    } else {
+        text[at + col] = b;
+    }
+    return text;
+}
+
+// The line (from 1) of a text dump that holds item K (from 0): 4 items a line.
+int line_of_item(long K) { return static_cast<int>(K / 4) + 1; }
+
+// The item (from 0) of the first node's x in a SAVE of the data base, from the items of the
+// text SAVE: the header, NREQNS and MAXNREQNS (M), TIME and DT, the M x M couplings, ISYM, the
+// five counts (nrelin the second), nrson, the families, the neighbours, the three list heads,
+// NADRES, the first element's nine nicknames.
+long save_first_node_item(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<double> items;
+    for (double v; in >> v;) items.push_back(v);
+    const long M = std::lround(items.at(11));
+    const long nrelin = std::lround(items.at(static_cast<std::size_t>(16 + M * M)));
+    return 20 + M * M + nrelin + 5 * 7750 + 4 * nrelin + 3 + 8000 + 9;
+}
+
+// A direct-access dump whose first item has a line end in its fifth byte (the lowest byte but
+// four of the mantissa, zero in the integers of a dump's head): the item still rounds to its
+// integer.
+std::string with_line_end(std::string direct) {
+    direct[4] = '\n';
+    return direct;
+}
+
+std::string refused_line(int line, const std::string& file, int code) {
+    return "LINE " + std::to_string(line) + " OF " + file + " HOLDS A CONTROL CHARACTER (CODE " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+// A control character in a text flow dump or a text SAVE (at the head, inside a number, on the
+// line of a node's coordinates) is named with its line and code, as every reader names it: the
+// dump is refused whole and called no other kind than it is, the files and the data base stay
+// as they were, and the run ends with status 1. A direct-access file read as text holds control
+// characters from its first line: it is still named as the dump of the other form it is.
+TEST(BostraFlowRestart, AControlCharacterInATextDumpIsNamedWithItsLineAndCode) {
+    test::BostraDir dir(kConfig);
+    const Dumps ramp = two_steps(kMesh);
+    // The SAVEs of the ramp's data base, text and direct access.
+    ASSERT_EQ(run(kMesh + "STORAGE\nSAVE,UNFORM,FILE=T\nSAVE,FILE=D\nEND\n" + kLeave).status, 0);
+    const std::string save_text = bytes("data/T"), save_direct = bytes("data/D");
+    const int node_line = line_of_item(kItemFirstNode), save_node_line = line_of_item(save_first_node_item(save_text));
+    const std::string recover = "CUSTOM\nFLOW\nSTORAGE\nRECOVER,UNFORM,FILE=T\nSAVE,FILE=AFTER\nEND\n" + kLeave;
+    const std::string hint = " ** IS IT A DUMP? UNFORM MUST BE GIVEN IF AND ONLY IF THE SAVE GAVE IT **";
+    struct Case {
+        const char* what;
+        std::string tape1, save;  // TAPE1 (read by the conversion of a text dump), or data/T
+        std::vector<std::string> said;
+        std::vector<std::string> absent;
+    };
+    const std::string cannot = " ** FLOW DUMP TAPE1 CANNOT BE READ: ";
+    const std::string text_expected = "A TEXT FLOW DUMP WAS EXPECTED";
+    const Case cases[] = {
+        {"the head of a flow dump", with_byte(ramp.text, 1, 0, '\x01'), "",
+         {cannot + refused_line(1, "TAPE1", 1) + " **\n"}, {text_expected, " IS A "}},
+        {"a number of the table of first locations", with_byte(ramp.text, line_of_item(kItemNadres), 5, '\x7f'), "",
+         {cannot + refused_line(line_of_item(kItemNadres), "TAPE1", 127) + " **\n"}, {text_expected, " IS A "}},
+        {"the line of a node's coordinates", with_byte(ramp.text, node_line, 0, '\0', true), "",
+         {cannot + refused_line(node_line, "TAPE1", 0) + " **\n"}, {text_expected, " IS A "}},
+        // A line end in the lowest byte of the first item, which still reads as its integer:
+        // the first line is short, and refused.
+        {"a direct-access flow dump read as text", with_line_end(ramp.direct), "",
+         {cannot + refused_line(1, "TAPE1", 0) + " **\n",
+          " ** TAPE1 IS A DIRECT-ACCESS FLOW DUMP; A TEXT ONE WAS EXPECTED (IUNFOR=1) **\n"},
+         {text_expected}},
+        {"the head of a SAVE", "", with_byte(save_text, 1, 0, '\x1b'),
+         {" ** RECOVER REFUSED: data/T **\n", " ** " + refused_line(1, "data/T", 27) + "; NOTHING HAS BEEN CHANGED **\n"},
+         {hint, "\x1b"}},
+        {"the line of a node's coordinates in a SAVE", "", with_byte(save_text, save_node_line, 3, '\x02'),
+         {" ** RECOVER REFUSED: data/T **\n",
+          " ** " + refused_line(save_node_line, "data/T", 2) + "; NOTHING HAS BEEN CHANGED **\n"},
+         {hint}},
+        {"a direct-access SAVE read as text", "", with_line_end(save_direct),
+         {" ** RECOVER REFUSED: data/T **\n", " ** " + refused_line(1, "data/T", 0) + "; NOTHING HAS BEEN CHANGED **\n",
+          hint + "\n"},
+         {}},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            fs::remove("data/AFTER");
+            test::RunResult r;
+            if (!c.tape1.empty()) {
+                test::write_file("TAPE1", c.tape1);
+                test::write_file("TAPE2", ramp.direct);
+                std::vector<std::string> said{" IANS = 1\n"};
+                said.insert(said.end(), c.said.begin(), c.said.end());
+                r = run_with(p, kMesh + convert_cards(1));
+                expect_refused(r, c.tape1, ramp.direct, said);
+            } else {
+                test::write_file("data/T", c.save);
+                test::write_file("decks/ramp.com", recover);
+                r = test::run_program(p.exe, "ramp\ngo\ngo\ngo\n", {}, 30);
+                EXPECT_EQ(r.status, 1) << r.out;
+                EXPECT_TRUE(test::in_order(r.out, c.said)) << r.out;
+                EXPECT_EQ(count_of(r.out, "RECOVER REFUSED"), 1);
+                EXPECT_EQ(bytes("data/T"), c.save);
+                // Nothing was recovered: the SAVE after it is of the empty data base, not the ramp.
+                EXPECT_LT(bytes("data/AFTER").size(), save_direct.size());
+            }
+            for (const std::string& a : c.absent) EXPECT_FALSE(has(r.out, a)) << a << "\n" << r.out;
+        }
+}
+
+namespace {
+
+// A node of a direct-access flow dump: its number, the item (from 0) of its x, and x and y.
+struct DumpedNode {
+    int node;
+    long item;
+    double x, y;
+};
+
+// The nodes of the direct-access flow dump DIRECT in the order it holds them.
+std::vector<DumpedNode> dumped_nodes(const std::string& direct) {
+    std::vector<double> v(direct.size() / 8);
+    std::memcpy(v.data(), direct.data(), v.size() * 8);
+    auto whole = [](double d) { return static_cast<long>(std::lround(d)); };
+    const long NRELEM = whole(v.at(23)), nrelin = whole(v.at(24));
+    long at = 28 + nrelin + 5 * 7750 + 4 * nrelin + 3;
+    const long nadres = at;
+    at += 8000;
+    std::vector<DumpedNode> nodes;
+    std::vector<char> seen(8001, 0);
+    for (long e = 0; e < NRELEM; ++e) {
+        const long nicks = at;
+        at += 10;
+        for (long k = 0; k < 9; ++k) {
+            const long node = whole(v.at(static_cast<std::size_t>(nicks + k))) / 100;
+            if (node <= 0 || seen[static_cast<std::size_t>(node)]) continue;
+            nodes.push_back({static_cast<int>(node), at, v.at(static_cast<std::size_t>(at)), v.at(static_cast<std::size_t>(at + 1))});
+            at += 2;
+            if (whole(v.at(static_cast<std::size_t>(nadres + node - 1))) == 0) continue;
+            seen[static_cast<std::size_t>(node)] = 1;
+            for (;;) {
+                at += 9;
+                if (whole(v.at(static_cast<std::size_t>(at - 1))) == 0) break;
+            }
+        }
+    }
+    return nodes;
+}
+
+// The node of DUMP at (X, Y).
+DumpedNode node_at(const std::vector<DumpedNode>& dump, double X, double Y) {
+    for (const DumpedNode& n : dump)
+        if (n.x == X && n.y == Y) return n;
+    throw std::runtime_error("no node at " + std::to_string(X) + " " + std::to_string(Y));
+}
+
+}  // namespace
+
+// An adapted dump of the ramp (its refined elements split into four: the new vertices in the
+// middles of the 0.5 x 0.5 squares' sides and at their centres) is read onto the ramp's initial
+// mesh in memory. Every node of it must lie where that refinement puts it: a node moved along its
+// side, across it, a node at an element's centre moved, or one moved far off (the fault that
+// folded elements and stepped on with status 0), is refused in both forms by both programs,
+// naming the node, where the dump has it and where the mesh puts it; the files stay as they
+// were. The dump as the adaptation wrote it is taken, as before.
+TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsNamed) {
+    test::BostraDir dir(kConfig);
+    ASSERT_EQ(run(kMesh + fresh(0, 2) + kLeave).status, 0);
+    ASSERT_EQ(run(kMesh + adapt(1)).status, 0);
+    const std::string adapted = bytes("TAPE1");
+    ASSERT_GT(dump_element_count("TAPE1"), 16);
+    ASSERT_EQ(run(kMesh + convert_cards(2)).status, 0);  // the text form, in TAPE2
+    const std::string adapted_text = bytes("TAPE2");
+    const auto nodes = dumped_nodes(adapted);
+    // The bottom side of the square [1.5, 2] x [0, 0.5] halved at 1.75; the side x = 1.5 of
+    // [1.5, 2] x [0, 0.5] halved at 0.25; the centre of [0.5, 1] x [0, 0.5].
+    const DumpedNode wall = node_at(nodes, 1.75, 0), side = node_at(nodes, 1.5, 0.25), centre = node_at(nodes, 0.75, 0.25);
+    struct Case {
+        const char* what;
+        DumpedNode node;
+        double x, y;       // where the dump puts it
+        std::string said;  // the places, as the message gives them
+        bool text_too;     // read in the text form too (by the conversion), not only by a restart
+    };
+    const Case cases[] = {
+        {"a wall node moved along the wall", wall, 1.875, 0,
+         " lies at 1.875 0.0; the refinement of the mesh in memory puts it at 1.75 0.0 **", true},
+        {"a wall node moved off the wall", wall, 1.75, 0.125,
+         " lies at 1.75 0.125; the refinement of the mesh in memory puts it at 1.75 0.0 **", false},
+        {"an element's centre moved", centre, 0.875, 0.25,
+         " lies at 0.875 0.25; the refinement of the mesh in memory puts it at 0.75 0.25 **", true},
+        {"a side's middle moved far off", side, 3, 0.25,
+         " lies at 3.0 0.25; the refinement of the mesh in memory puts it at 1.5 0.25 **", false},
+    };
+    for (const Program& p : programs())
+        for (const bool text : {false, true})
+            for (const Case& c : cases) {
+                if (text && !c.text_too) continue;
+                SCOPED_TRACE(std::string(p.name) + ": " + c.what + (text ? ", text" : ", direct access"));
+                test::write_file("TAPE1", text ? adapted_text : adapted);
+                // A text dump keeps the walk's order and items of the direct-access one.
+                set_dump_item("TAPE1", text, c.node.item, c.x);
+                set_dump_item("TAPE1", text, c.node.item + 1, c.y);
+                test::write_file("TAPE2", adapted);
+                const std::string tape1 = bytes("TAPE1");
+                const auto r = run_with(p, kMesh + (text ? convert_cards(1) : restart_cards(1, 1)));
+                expect_refused(r, tape1, adapted,
+                               {" IANS = 1\n", " ** FLOW DUMP TAPE1 REFUSED: node " + std::to_string(c.node.node) + " of element ",
+                                c.said + "\n"});
+                EXPECT_EQ(count_of(r.out, " REFUSED: "), 1);
+            }
+    // As the adaptation wrote it, in both forms: taken.
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        test::write_file("TAPE1", adapted);
+        auto r = run_with(p, kMesh + restart_cards(1, 1));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {"INITIAL CONVERGENCE TEST", " TIME STEP NUMBER = 1\n", " STORING IN TAPE2\n"})) << r.out;
+        test::write_file("TAPE1", adapted_text);
+        r = run_with(p, kMesh + convert_cards(1));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, " dumping out...\n")) << r.out;
+        EXPECT_FALSE(has(r.out, "REFUSED"));
+    }
+}
+
 }  // namespace bostra_flow_e2e

@@ -170,7 +170,9 @@ void new_side_node(int NEL, rt::fvec<const int> LN, int s, int NORD, int& NICK, 
     genod1(any, any, NORD, NICK, U1, U2, ICOLU);
     rt::Arr2<double, 2, 9> X;
     nodcor(NEL, X.view());
-    for (int i = 1; i <= 2; ++i) cnode.XNODE(i, NICK / 100) = 0.5 * (X(i, s) + X(i, s % 4 + 1));
+    const NodePlace P = side_middle({X(1, s), X(2, s)}, {X(1, s % 4 + 1), X(2, s % 4 + 1)});
+    cnode.XNODE(1, NICK / 100) = P[0];
+    cnode.XNODE(2, NICK / 100) = P[1];
 }
 
 void check_dofs(const gutil::Trace& T, rt::fmat<double> UNEW, bool FIRST_ONLY) {

@@ -23,6 +23,9 @@
 // array from its own values.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -58,6 +61,29 @@ void delete_(int NODE);
 // Puts node NEWNOD on the curve of boundary cside halfway between NODE1 and NODE2 (an ellipse
 // arc at the mean angle, a spline at the mean parameter). Other curve kinds change nothing.
 void gcoord(int NODE1, int NODE2, int NEWNOD);
+
+// The places of new nodes, from the places of the nodes they are made from: the node routines
+// place every new node through these, and a reader of a dump checks a node's place with them.
+// A place is x, y.
+using NodePlace = std::array<double, 2>;
+// genod1 on a straight side (or a frozen geometry): the middle of its ends A and B.
+NodePlace side_middle(const NodePlace& A, const NodePlace& B);
+// genod2: the mean of the four vertices V, summed in their order.
+NodePlace element_centre(const std::array<NodePlace, 4>& V);
+// split1 on a side that follows no curve: the points at -1/2 and +1/2 of the parabola through
+// FIRST (at -1), MIDDLE (at 0) and SECOND (at 1), the halves of FIRST-MIDDLE and MIDDLE-SECOND.
+std::array<NodePlace, 2> side_halves(const NodePlace& FIRST, const NodePlace& MIDDLE, const NodePlace& SECOND);
+// split2, split2xy: the father's biquadratic map through its nine points P (funsh2) at
+// (XI, ETA).
+NodePlace father_map(const std::array<NodePlace, 9>& P, double XI, double ETA);
+// The kind of curve that boundary B follows for the node routines (gcoord's own test):
+// none for a straight side, a boundary number out of range or a curve code gcoord ignores.
+enum class BoundaryCurve { none, ellipse, spline };
+BoundaryCurve boundary_curve(int B);
+// gcoord: the point of the curve of boundary B halfway between A and C. False when B follows no
+// curve, or when its curve record does not fit the record table (FAULT then says how; gcoord
+// stops the run with it).
+bool curve_middle(int B, const NodePlace& A, const NodePlace& C, NodePlace& OUT, std::string* FAULT = nullptr);
 
 // The transfer arrays of one solution array: UCORN(point, component), UEDGE(dof, edge,
 // component), UCENTR(dof along xi, dof along eta, interior, component). The anisotropic

@@ -80,7 +80,10 @@ void new_interior_node(int NEL, rt::fvec<const int> LN, int NORD, int& NICK, rt:
     for (int& v : some)
         if (v == 0) v = any;
     genod2(rt::fvec<const int>(some.data(), 4), NORD, NICK, U1, U2, ICOLU);
-    for (int i = 1; i <= 2; ++i) cnode.XNODE(i, NICK / 100) = 0.25 * (X(i, 1) + X(i, 2) + X(i, 3) + X(i, 4));
+    const NodePlace P = element_centre({NodePlace{X(1, 1), X(2, 1)}, NodePlace{X(1, 2), X(2, 2)},
+                                        NodePlace{X(1, 3), X(2, 3)}, NodePlace{X(1, 4), X(2, 4)}});
+    cnode.XNODE(1, NICK / 100) = P[0];
+    cnode.XNODE(2, NICK / 100) = P[1];
 }
 
 // Gives the mid-side or interior node of NICK the order NORD (ITYPE 1 or 2).

@@ -40,43 +40,52 @@ double angle(const Ellipse& e, double x, double y) {
     return t;
 }
 
-// A curve record that runs outside the record table stops the run.
-void check_record(int first, int count) {
-    if (first < 1 || count < 0 || first + count - 1 > kMaxCurveValues)
-        dbase_error("GCOORD", "ERROR IN GCOORD! CURVE RECORD OUTSIDE THE TABLE: " + std::to_string(first) + " " +
-                                  std::to_string(count));
+// Whether a curve record of COUNT values from FIRST lies within the record table; FAULT says
+// how it does not.
+bool record_fits(int first, int count, std::string* FAULT) {
+    if (first >= 1 && count >= 0 && first + count - 1 <= kMaxCurveValues) return true;
+    if (FAULT)
+        *FAULT = "ERROR IN GCOORD! CURVE RECORD OUTSIDE THE TABLE: " + std::to_string(first) + " " + std::to_string(count);
+    return false;
 }
 
 }  // namespace
 
-void gcoord(int NODE1, int NODE2, int NEWNOD) {
-    const int b = cside.ISIDE;
-    if (b < 1 || b > kMaxCurves + 1) return;
-    const int code = cgeomtyp.IBCURV(b);
+BoundaryCurve boundary_curve(int B) {
+    if (B < 1 || B > kMaxCurves + 1) return BoundaryCurve::none;
+    const int code = cgeomtyp.IBCURV(B);
     const int c = code / 100, kind = code - 100 * c;
-    if ((kind != 1 && kind != 2) || c < 1 || c > kMaxCurves) return;
-    const int first = cgeomtyp.IPCURV(c);
-    const double x1 = cnode.XNODE(1, NODE1), y1 = cnode.XNODE(2, NODE1);
-    const double x2 = cnode.XNODE(1, NODE2), y2 = cnode.XNODE(2, NODE2);
+    if (c < 1 || c > kMaxCurves) return BoundaryCurve::none;
+    return kind == 1 ? BoundaryCurve::ellipse : kind == 2 ? BoundaryCurve::spline : BoundaryCurve::none;
+}
 
-    if (kind == 1) {
-        check_record(first, 5);
+bool curve_middle(int B, const NodePlace& A, const NodePlace& C, NodePlace& OUT, std::string* FAULT) {
+    const BoundaryCurve kind = boundary_curve(B);
+    if (kind == BoundaryCurve::none) return false;
+    const int c = cgeomtyp.IBCURV(B) / 100;
+    const int first = cgeomtyp.IPCURV(c);
+    const double x1 = A[0], y1 = A[1];
+    const double x2 = C[0], y2 = C[1];
+
+    if (kind == BoundaryCurve::ellipse) {
+        if (!record_fits(first, 5, FAULT)) return false;
         const auto& R = cgeomtyp.RCURV;
         const Ellipse e{R(first), R(first + 1), R(first + 2), R(first + 3), R(first + 4)};
         const double t1 = angle(e, x1, y1), t2 = angle(e, x2, y2);
         double t = 0.5 * (t1 + t2);
         if (std::fabs(t1 - t2) > kPi) t += kPi;
         const double ca = std::cos(e.ALPHA), sa = std::sin(e.ALPHA);
-        cnode.XNODE(1, NEWNOD) = e.XC + ca * e.A * std::cos(t) - sa * e.B * std::sin(t);
-        cnode.XNODE(2, NEWNOD) = e.YC + sa * e.A * std::cos(t) + ca * e.B * std::sin(t);
-        return;
+        OUT = {e.XC + ca * e.A * std::cos(t) - sa * e.B * std::sin(t), e.YC + sa * e.A * std::cos(t) + ca * e.B * std::sin(t)};
+        return true;
     }
 
     // The spline through the curve's points: its order, then x and y of each point.
     const int N = cgeomtyp.NPCURV(c);
-    if (N < 2 || N > kMaxSplinePoints)
-        dbase_error("GCOORD", "ERROR IN GCOORD! SPLINE OF " + std::to_string(N) + " POINTS");
-    check_record(first, 2 * N + 1);
+    if (N < 2 || N > kMaxSplinePoints) {
+        if (FAULT) *FAULT = "ERROR IN GCOORD! SPLINE OF " + std::to_string(N) + " POINTS";
+        return false;
+    }
+    if (!record_fits(first, 2 * N + 1, FAULT)) return false;
     const int K = static_cast<int>(cgeomtyp.RCURV(first));
     rt::Arr2<double, kMaxSplinePoints, 2> P, WORK;
     for (int i = 1; i <= N; ++i) {
@@ -93,8 +102,20 @@ void gcoord(int NODE1, int NODE2, int NEWNOD) {
     const double s2 = g.pspline(N, K, I2, points, x2, y2, std::as_const(WORK).view());
     double X = 0.0, Y = 0.0;
     g.bspline(N, K, 0.5 * (s1 + s2), X, Y, std::as_const(WORK).view());
-    cnode.XNODE(1, NEWNOD) = X;
-    cnode.XNODE(2, NEWNOD) = Y;
+    OUT = {X, Y};
+    return true;
+}
+
+void gcoord(int NODE1, int NODE2, int NEWNOD) {
+    NodePlace P{};
+    std::string fault;
+    if (curve_middle(cside.ISIDE, {cnode.XNODE(1, NODE1), cnode.XNODE(2, NODE1)},
+                     {cnode.XNODE(1, NODE2), cnode.XNODE(2, NODE2)}, P, &fault)) {
+        cnode.XNODE(1, NEWNOD) = P[0];
+        cnode.XNODE(2, NEWNOD) = P[1];
+    } else if (!fault.empty()) {
+        dbase_error("GCOORD", fault);
+    }
 }
 
 }  // namespace bostra

@@ -1,4 +1,5 @@
 // genod1, genod2: a new node between two nodes, and a new node in the middle of an element.
+#include <array>
 #include <string>
 
 #include "bostra/database/dbase2o/generator_blocks.hpp"
@@ -26,6 +27,18 @@ bool curved_side() {
 
 }  // namespace
 
+NodePlace side_middle(const NodePlace& A, const NodePlace& B) { return {0.5 * (A[0] + B[0]), 0.5 * (A[1] + B[1])}; }
+
+NodePlace element_centre(const std::array<NodePlace, 4>& V) {
+    NodePlace P{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        double s = 0.0;
+        for (const NodePlace& v : V) s += v[i];
+        P[i] = s / 4;
+    }
+    return P;
+}
+
 void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::fmat<double> U2, int /*ICOLU*/) {
     static constexpr std::string_view kNoNode = "ERROR IN GENOD1! NO NEXT FREE NODE AVALAIBLE!";
     static constexpr std::string_view kNoDof = "ERROR IN GENOD1! NO NEXT FREE DOF AVALAIBLE!";
@@ -35,7 +48,10 @@ void genod1(int NODE1, int NODE2, int NORD, int& NICK, rt::fmat<double> U1, rt::
     if (cside.ISIDE != 0 && cfreez.IFREEZ != 1 && curved_side()) {
         gcoord(NODE1, NODE2, N);
     } else {
-        for (int i = 1; i <= 2; ++i) cnode.XNODE(i, N) = 0.5 * (cnode.XNODE(i, NODE1) + cnode.XNODE(i, NODE2));
+        const NodePlace P = side_middle({cnode.XNODE(1, NODE1), cnode.XNODE(2, NODE1)},
+                                        {cnode.XNODE(1, NODE2), cnode.XNODE(2, NODE2)});
+        cnode.XNODE(1, N) = P[0];
+        cnode.XNODE(2, N) = P[1];
     }
 
     if (cpoint.NPDOF == 0) {
@@ -84,11 +100,12 @@ void genod2(rt::fvec<const int> NODES, int NORD, int& NICK, rt::fmat<double> U1,
     static constexpr std::string_view kNoDof = "ERROR IN GENOD2! NO NEXT FREE DOF AVALAIBLE!";
 
     const int N = chains::take_node("GENOD2", kNoNode);
-    for (int i = 1; i <= 2; ++i) {
-        double s = 0.0;
-        for (int k = 1; k <= 4; ++k) s += cnode.XNODE(i, NODES(k));
-        cnode.XNODE(i, N) = s / 4;
-    }
+    std::array<NodePlace, 4> corners;
+    for (int k = 1; k <= 4; ++k)
+        corners[static_cast<std::size_t>(k - 1)] = {cnode.XNODE(1, NODES(k)), cnode.XNODE(2, NODES(k))};
+    const NodePlace P = element_centre(corners);
+    cnode.XNODE(1, N) = P[0];
+    cnode.XNODE(2, N) = P[1];
 
     if (cpoint.NPDOF == 0) dbase_error("GENOD2", kNoDof);
     const int n = NORD == 1 ? 1 : (NORD - 1) * (NORD - 1);

@@ -50,6 +50,18 @@ int fill(int L, int n, const rt::Arr2<double, 10, 4>& V, rt::fmat<double> U1, co
 
 }  // namespace
 
+std::array<NodePlace, 2> side_halves(const NodePlace& FIRST, const NodePlace& MIDDLE, const NodePlace& SECOND) {
+    std::array<NodePlace, 2> H{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double x = MIDDLE[i];
+        const double l = 0.5 * (FIRST[i] + SECOND[i]) - x;
+        const double m = 0.5 * (SECOND[i] - FIRST[i]);
+        H[0][i] = x + 0.25 * l - 0.5 * m;
+        H[1][i] = x + 0.25 * l + 0.5 * m;
+    }
+    return H;
+}
+
 void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, rt::fmat<double> U1,
             rt::fmat<double> U2, int /*ICOLU*/) {
     const gutil::Trace trace(gutil::routine<"split1">, "SPLIT1");
@@ -69,13 +81,11 @@ void split1(int NOD, int NOD1, int NOD2, int& NODOF, int& NODOF1, int& NODOF2, r
         gcoord(NOD1, NOD, N1);
         gcoord(NOD, NOD2, N2);
     } else {
-        // The points at -1/2 and +1/2 of the parabola through NOD1 (-1), NOD (0) and NOD2 (1).
+        auto at = [](int n) { return NodePlace{cnode.XNODE(1, n), cnode.XNODE(2, n)}; };
+        const auto H = side_halves(at(NOD1), at(NOD), at(NOD2));
         for (int i = 1; i <= 2; ++i) {
-            const double x = cnode.XNODE(i, NOD);
-            const double l = 0.5 * (cnode.XNODE(i, NOD1) + cnode.XNODE(i, NOD2)) - x;
-            const double m = 0.5 * (cnode.XNODE(i, NOD2) - cnode.XNODE(i, NOD1));
-            cnode.XNODE(i, N1) = x + 0.25 * l - 0.5 * m;
-            cnode.XNODE(i, N2) = x + 0.25 * l + 0.5 * m;
+            cnode.XNODE(i, N1) = H[0][static_cast<std::size_t>(i - 1)];
+            cnode.XNODE(i, N2) = H[1][static_cast<std::size_t>(i - 1)];
         }
     }
 

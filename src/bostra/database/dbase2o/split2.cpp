@@ -29,6 +29,16 @@ double funsh2(int K, double X, double Y) {
     }
 }
 
+NodePlace father_map(const std::array<NodePlace, 9>& P, double XI, double ETA) {
+    double x = 0, y = 0;
+    for (int c = 1; c <= 9; ++c) {
+        const double f = funsh2(c, XI, ETA);
+        x += f * P[static_cast<std::size_t>(c - 1)][0];
+        y += f * P[static_cast<std::size_t>(c - 1)][1];
+    }
+    return {x, y};
+}
+
 namespace {
 
 // The orders of the inner nodes from the father's orders: the son interiors, the half sides
@@ -47,21 +57,11 @@ struct InnerOrders {
 
 // The father's point C (1 to 9): its node, or for a missing mid-side node the middle of the
 // side's vertices, for a missing interior node the mean of the four vertices.
-std::array<double, 2> father_point(rt::fvec<const int> LNODES, int C) {
-    std::array<double, 2> P{};
-    if (LNODES(C) >= 1) {
-        for (int i = 1; i <= 2; ++i) P[static_cast<std::size_t>(i - 1)] = cnode.XNODE(i, LNODES(C));
-    } else if (C <= 8) {
-        const int a = LNODES(C - 4), b = LNODES(C == 8 ? 1 : C - 3);
-        for (int i = 1; i <= 2; ++i) P[static_cast<std::size_t>(i - 1)] = 0.5 * (cnode.XNODE(i, a) + cnode.XNODE(i, b));
-    } else {
-        for (int i = 1; i <= 2; ++i) {
-            double s = 0;
-            for (int k = 1; k <= 4; ++k) s += cnode.XNODE(i, LNODES(k));
-            P[static_cast<std::size_t>(i - 1)] = s / 4;
-        }
-    }
-    return P;
+NodePlace father_point(rt::fvec<const int> LNODES, int C) {
+    auto at = [](int n) { return NodePlace{cnode.XNODE(1, n), cnode.XNODE(2, n)}; };
+    if (LNODES(C) >= 1) return at(LNODES(C));
+    if (C <= 8) return side_middle(at(LNODES(C - 4)), at(LNODES(C == 8 ? 1 : C - 3)));
+    return element_centre({at(LNODES(1)), at(LNODES(2)), at(LNODES(3)), at(LNODES(4))});
 }
 
 // A new inner node with n locations from the free lists, at the father's point (XI, ETA). The
@@ -70,15 +70,11 @@ int inner_node(rt::fvec<const int> LNODES, int n, double XI, double ETA, std::st
     const std::string head = "ERROR IN " + std::string(NAME) + "! NO NEXT FREE ";
     const int N = chains::take_node(NAME, head + "NODE AVALAIBLE!");
     chains::take_chain(N, n, NAME, head + "DOF AVALAIBLE!");
-    double x = 0, y = 0;
-    for (int c = 1; c <= 9; ++c) {
-        const auto P = father_point(LNODES, c);
-        const double f = funsh2(c, XI, ETA);
-        x += f * P[0];
-        y += f * P[1];
-    }
-    cnode.XNODE(1, N) = x;
-    cnode.XNODE(2, N) = y;
+    std::array<NodePlace, 9> P;
+    for (int c = 1; c <= 9; ++c) P[static_cast<std::size_t>(c - 1)] = father_point(LNODES, c);
+    const NodePlace X = father_map(P, XI, ETA);
+    cnode.XNODE(1, N) = X[0];
+    cnode.XNODE(2, N) = X[1];
     return N;
 }
 

@@ -67,6 +67,7 @@ void read_record() {
             std::string tok;
             const rt::ReadResult r = in.get(tok);
             if (r.stat == rt::IoStat::eof) throw DumpEnd("the file ends within " + rec);
+            if (r.stat == rt::IoStat::refused) throw DumpRefusedLine(r.detail);
             if (!r || !parse_value(tok, cbuff2.BUFF(i)))
                 throw DumpError(rec + " holds an item that is not a number");
         }
@@ -164,7 +165,9 @@ void rebuf_end() {
     const std::string after = "the file goes on after its last record " + std::to_string(cbuff2.IREC - 1);
     if (text_form()) {
         std::string line;
-        if (rt::units().read_line(unit, line) != rt::IoStat::eof) throw DumpError(after);
+        const rt::IoStat st = rt::units().read_line(unit, line);
+        if (st == rt::IoStat::refused) throw DumpRefusedLine(rt::units().refusal(unit));
+        if (st != rt::IoStat::eof) throw DumpError(after);
     } else {
         std::byte next{};
         if (rt::units().read_record(unit, cbuff2.IREC, std::span<std::byte>(&next, 1)) == rt::IoStat::ok)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,23 @@ void commit(const Stage& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
         }
 }
 
+// Whether the file PATH begins as a direct-access dump does (its first item the mark), read on
+// UNIT: a text RECOVER of it meets a control character on its first line.
+bool direct_dump(int unit, const std::string& path) {
+    rt::OpenSpec spec;
+    spec.path = path;
+    spec.status = rt::Status::old;
+    spec.action = rt::Action::read;
+    spec.form = rt::Form::unformatted;
+    spec.access = rt::Access::direct;
+    spec.recl = kDumpRecordBytes;
+    if (!rt::units().open(unit, spec)) return false;
+    double first = 0;
+    const bool read = rt::units().read_record(unit, 1, std::as_writable_bytes(std::span<double>(&first, 1))) == rt::IoStat::ok;
+    rt::units().close(unit);
+    return read && std::fabs(first) <= kDumpMark + 1 && std::lround(first) == kDumpMark;
+}
+
 void refuse(const std::string& path, const std::string& why, bool form_hint) {
     ffld::file_failed(0, " ** RECOVER REFUSED: " + path + " **");
     ffld::ffldou(0, 2, " ** " + why + "; NOTHING HAS BEEN CHANGED **");
@@ -353,7 +371,7 @@ bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string
             S->unew[at] = UNEW(L, c);
         }
     std::string why;
-    bool too_big = false, form_known = false;
+    bool too_big = false, form_known = false, refused_line = false;
     try {
         read_dump(*S, ICOLU, copied, form_known);
     } catch (const TooBig&) {
@@ -361,10 +379,16 @@ bool dumpin(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, std::string
     } catch (const DumpEnd& e) {
         why = e.what();
         form_known = true;  // a file cut short: its form is not in question
+    } catch (const DumpRefusedLine& e) {
+        why = e.what();
+        refused_line = true;
     } catch (const DumpError& e) {
         why = e.what();
     }
     rt::units().close(unit);
+    // A line with a control character is a fault of a text file, the form asked for, unless
+    // the file is a direct-access dump.
+    if (refused_line && !form_known) form_known = !direct_dump(unit, path);
     if (too_big) {
         ffld::file_failed(0, "TOO BIG DATA FOR YOUR SYSTEM");
         return false;

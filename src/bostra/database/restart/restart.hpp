@@ -59,6 +59,12 @@ class DumpEnd : public DumpError {
 public:
     using DumpError::DumpError;
 };
+// A line of a text dump that holds a control character: what() is the unit table's reason,
+// naming the file, the line and the character's code.
+class DumpRefusedLine : public DumpError {
+public:
+    using DumpError::DumpError;
+};
 
 // The STORAGE menu of the module menu.
 void dump();
@@ -99,7 +105,8 @@ void walk_stored_tree(int nrelin, int NRELEM, const Ctree& TREE, std::vector<int
 // The record layer on the dump unit, in the form of ciunfor. wrbuf: code -1 (or -2) starts a
 // new file; codes -1 and 1 store the integer IVAL, -2 and 2 the real RVAL; 0 writes out the
 // current record. rebuf: codes -1 and -2 start a new file; codes 1 and -1 deliver an integer
-// in IVAL, 2 and -2 a real in RVAL. Both throw DumpError when the file fails them.
+// in IVAL, 2 and -2 a real in RVAL. Both throw DumpError when the file fails them (rebuf
+// DumpRefusedLine for a line of a text dump that holds a control character).
 void wrbuf(int CODE, int IVAL, double RVAL);
 void rebuf(int CODE, int& IVAL, double& RVAL);
 // The next item of the current file as an integer (rebuf code 1) or a real (code 2).

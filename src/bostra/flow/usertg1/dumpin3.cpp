@@ -17,6 +17,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/constrn2/elem_services.hpp"
 #include "bostra/database/restart/restart.hpp"
+#include "bostra/flow/usertg1/dump_places.hpp"
 #include "bostra/flow/usertg1/flowdump.hpp"
 #include "ffld/units.hpp"
 #include "gutil/trace.hpp"
@@ -87,7 +88,9 @@ int dumpin3_chain_length(Dumpin3Kind K, int P) {
 
 // Two coordinates are one place to the digits a dump keeps: 14 significant digits of the text
 // form (half a unit of the 14th digit is at most 5E-14 of the value).
-bool dumpin3_same_place(double a, double b) { return a == b || std::fabs(a - b) <= 1e-13 * std::max(std::fabs(a), std::fabs(b)); }
+bool dumpin3_same_place(double a, double b) {
+    return a == b || std::fabs(a - b) <= kDumpPlaceDigits * std::max(std::fabs(a), std::fabs(b));
+}
 
 // The node at vertex J (1 to 4) of element NEL of the tree TREE with the nickname rows ELEM, of
 // an active element or not: an element holds each vertex of its father at the same position,
@@ -341,9 +344,13 @@ void dumpin3_items(Dumpin3Stage& S, int ICU, const gutil::Trace& t) {
     }
     rebuf_end();
     dumpin3_rate(S);
-    // With a mesh in the data base the dump must be of it: a restart keeps its neighbours.
-    if (cdata.nrelin > 0)
+    // With a mesh in the data base the dump must be of it: a restart keeps its neighbours, and
+    // every node lies where the refinement of that mesh puts it.
+    if (cdata.nrelin > 0) {
         if (const std::string why = dumpin3_other_initial_mesh(S); !why.empty()) throw Dumpin3Content(why);
+        if (const std::string why = misplaced_dump_node({D.nrelin, S.tree, S.elem, S.node}, S.order, S.rows); !why.empty())
+            throw Dumpin3Content(why);
+    }
 }
 
 // The mesh of the stage is the mesh in memory: the same active elements in the same order with
@@ -387,8 +394,9 @@ bool dumpin3_open(int unit, const std::string& path, bool text, std::string& err
 // How a reading of a dump ended.
 struct Dumpin3Outcome {
     bool too_large = false;
-    bool content = false;  // the form was read, what it holds was refused
-    std::string why;       // empty: read and sound
+    bool content = false;       // the form was read, what it holds was refused
+    bool refused_line = false;  // a line of the text form holds a control character
+    std::string why;            // empty: read and sound
 };
 
 Dumpin3Outcome dumpin3_try(Dumpin3Stage& S, int ICU, const gutil::Trace& t, bool same_mesh) {
@@ -404,6 +412,9 @@ Dumpin3Outcome dumpin3_try(Dumpin3Stage& S, int ICU, const gutil::Trace& t, bool
     } catch (const Dumpin3Content& e) {
         o.why = e.what();
         o.content = true;
+    } catch (const DumpRefusedLine& e) {
+        o.why = e.what();
+        o.refused_line = true;
     } catch (const DumpError& e) {
         o.why = e.what();
     }
@@ -426,12 +437,17 @@ bool dumpin3_other_form(int ICU, int unit, const std::string& path) {
 }
 
 // The lines that end a reading of PATH that failed in its form: the reason, then the form that
-// was expected, or what the file is and what reads it.
-[[noreturn]] void dumpin3_unreadable(int ICU, int unit, const std::string& path, const std::string& why) {
+// was expected, or what the file is and what reads it. A text file with a line that holds a
+// control character (REFUSED_LINE) is of the form that was expected: the line is all there is
+// to say, unless the file is a dump of the other form.
+[[noreturn]] void dumpin3_unreadable(int ICU, int unit, const std::string& path, const std::string& why,
+                                     bool refused_line) {
     const bool text = ciunfor.IUNFOR == 1;
     std::vector<std::string> lines{" ** FLOW DUMP " + path + " CANNOT BE READ: " + why + " **"};
     if (!dumpin3_other_form(ICU, unit, path)) {
-        lines.emplace_back(text ? " ** A TEXT FLOW DUMP WAS EXPECTED (IUNFOR=1) **" : " ** A DIRECT-ACCESS FLOW DUMP WAS EXPECTED **");
+        if (!refused_line)
+            lines.emplace_back(text ? " ** A TEXT FLOW DUMP WAS EXPECTED (IUNFOR=1) **"
+                                    : " ** A DIRECT-ACCESS FLOW DUMP WAS EXPECTED **");
     } else if (text) {
         lines.emplace_back(" ** " + path + " IS A DIRECT-ACCESS FLOW DUMP; A TEXT ONE WAS EXPECTED (IUNFOR=1) **");
         lines.emplace_back(" ** A RESTART WITH IANS=1 AND IUNFOR=0 READS A DIRECT-ACCESS TAPE1 AS IT IS **");
@@ -458,7 +474,7 @@ std::vector<std::array<double, 8>> dumpin3_read(int ICU, long ld, std::string_vi
     rt::units().close(unit);
     if (o.too_large) rt::fail_run(" THE STORED DATA TOO LARGE - STOP IN DUMPIN");
     if (!o.why.empty() && o.content) rt::fail_run(" ** FLOW DUMP " + path + " REFUSED: " + o.why + " **");
-    if (!o.why.empty()) dumpin3_unreadable(ICU, unit, path, o.why);
+    if (!o.why.empty()) dumpin3_unreadable(ICU, unit, path, o.why, o.refused_line);
     ceqsys.NREQNS = S->eqsys.NREQNS;
     ceqsys.icoupl = S->eqsys.icoupl;
     csymet = S->symet;

@@ -27,9 +27,11 @@ void dumpout3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string
 // finite or a DT too small to give it (or a unit change) a finite rate. With a mesh in the
 // data base the dump must be built on it (it keeps that mesh's neighbours): the same number of
 // initial elements, the same node at each of their corners, at the same place to the 14 digits
-// of the text form; the first difference is named. A file that cannot be read in the form of
+// of the text form, and every other node where the refinement of that mesh puts it
+// (dump_places.hpp); the first difference is named. A file that cannot be read in the form of
 // IUNFOR is named with the form that was expected, or, when it is a dump of the other form,
-// with what reads or converts it.
+// with what reads or converts it; a line of a text dump that holds a control character is
+// named with its number and the character's code.
 void dumpin3(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICU, std::string_view NAME);
 
 // As dumpin3, but U receives the second value of each stored pair (the writer's UNEW). With
