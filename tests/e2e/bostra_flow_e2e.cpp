@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -1360,17 +1362,34 @@ std::vector<DumpedNode> dumped_nodes(const std::string& direct) {
     return nodes;
 }
 
-// The node of DUMP at (X, Y).
-DumpedNode node_at(const std::vector<DumpedNode>& dump, double X, double Y) {
+// Whether DUMP holds a node at (X, Y).
+bool has_node_at(const std::vector<DumpedNode>& dump, double X, double Y) {
+    return std::any_of(dump.begin(), dump.end(), [&](const DumpedNode& n) { return n.x == X && n.y == Y; });
+}
+
+// The first node of DUMP in the squares of 0.5 of the ramp's flat part (x < 2) that OK takes;
+// what the adaptation refined depends on the flow.
+DumpedNode first_node(const std::vector<DumpedNode>& dump, const std::function<bool(const DumpedNode&)>& OK,
+                      const char* what) {
     for (const DumpedNode& n : dump)
-        if (n.x == X && n.y == Y) return n;
-    throw std::runtime_error("no node at " + std::to_string(X) + " " + std::to_string(Y));
+        if (n.x < 2 && OK(n)) return n;
+    throw std::runtime_error(std::string("the adapted dump holds no ") + what);
+}
+
+// A place as the refusal gives it: the free format of these short binary fractions.
+std::string place_text(double X, double Y) {
+    auto one = [](double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, v == std::trunc(v) ? "%.1f" : "%g", v);
+        return std::string(b);
+    };
+    return one(X) + " " + one(Y);
 }
 
 }  // namespace
 
-// An adapted dump of the ramp (its refined elements split into four: the new vertices in the
-// middles of the 0.5 x 0.5 squares' sides and at their centres) is read onto the ramp's initial
+// An adapted dump of the ramp (its refined elements split: the new vertices in the middles of
+// the 0.5 x 0.5 squares' sides and at their centres) is read onto the ramp's initial
 // mesh in memory. Every node of it must lie where that refinement puts it: a node moved along its
 // side, across it, a node at an element's centre moved, or one moved far off (the fault that
 // folded elements and stepped on with status 0), is refused in both forms by both programs,
@@ -1385,25 +1404,32 @@ TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsN
     ASSERT_EQ(run(kMesh + convert_cards(2)).status, 0);  // the text form, in TAPE2
     const std::string adapted_text = bytes("TAPE2");
     const auto nodes = dumped_nodes(adapted);
-    // The bottom side of the square [1.5, 2] x [0, 0.5] halved at 1.75; the side x = 1.5 of
-    // [1.5, 2] x [0, 0.5] halved at 0.25; the centre of [0.5, 1] x [0, 0.5].
-    const DumpedNode wall = node_at(nodes, 1.75, 0), side = node_at(nodes, 1.5, 0.25), centre = node_at(nodes, 0.75, 0.25);
+    // On the flat part of the ramp, whose initial squares are 0.5 wide: the middle of a floor
+    // side of a square that was split, the middle of a vertical side, and the centre of a square
+    // split into four (the middles of its four sides are there too).
+    auto quarter = [](double v) { return std::fmod(v, 0.5) == 0.25; };
+    auto whole = [](double v) { return std::fmod(v, 0.5) == 0; };
+    const DumpedNode wall = first_node(nodes, [&](const DumpedNode& n) { return n.y == 0 && quarter(n.x); }, "floor node");
+    const DumpedNode side =
+        first_node(nodes, [&](const DumpedNode& n) { return whole(n.x) && quarter(n.y); }, "middle of a vertical side");
+    const DumpedNode centre = first_node(
+        nodes,
+        [&](const DumpedNode& n) {
+            return quarter(n.x) && quarter(n.y) && has_node_at(nodes, n.x - 0.25, n.y) && has_node_at(nodes, n.x + 0.25, n.y) &&
+                   has_node_at(nodes, n.x, n.y - 0.25) && has_node_at(nodes, n.x, n.y + 0.25);
+        },
+        "centre");
     struct Case {
         const char* what;
         DumpedNode node;
-        double x, y;       // where the dump puts it
-        std::string said;  // the places, as the message gives them
-        bool text_too;     // read in the text form too (by the conversion), not only by a restart
+        double x, y;    // where the dump puts it
+        bool text_too;  // read in the text form too (by the conversion), not only by a restart
     };
     const Case cases[] = {
-        {"a wall node moved along the wall", wall, 1.875, 0,
-         " lies at 1.875 0.0; the refinement of the mesh in memory puts it at 1.75 0.0 **", true},
-        {"a wall node moved off the wall", wall, 1.75, 0.125,
-         " lies at 1.75 0.125; the refinement of the mesh in memory puts it at 1.75 0.0 **", false},
-        {"an element's centre moved", centre, 0.875, 0.25,
-         " lies at 0.875 0.25; the refinement of the mesh in memory puts it at 0.75 0.25 **", true},
-        {"a side's middle moved far off", side, 3, 0.25,
-         " lies at 3.0 0.25; the refinement of the mesh in memory puts it at 1.5 0.25 **", false},
+        {"a wall node moved along the wall", wall, wall.x + 0.125, 0, true},
+        {"a wall node moved off the wall", wall, wall.x, 0.125, false},
+        {"an element's centre moved", centre, centre.x + 0.125, centre.y, true},
+        {"a side's middle moved far off", side, 3, side.y, false},
     };
     for (const Program& p : programs())
         for (const bool text : {false, true})
@@ -1417,9 +1443,11 @@ TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsN
                 test::write_file("TAPE2", adapted);
                 const std::string tape1 = bytes("TAPE1");
                 const auto r = run_with(p, kMesh + (text ? convert_cards(1) : restart_cards(1, 1)));
+                // The message names the node, where the dump has it and where the mesh puts it.
                 expect_refused(r, tape1, adapted,
                                {" IANS = 1\n", " ** FLOW DUMP TAPE1 REFUSED: node " + std::to_string(c.node.node) + " of element ",
-                                c.said + "\n"});
+                                " lies at " + place_text(c.x, c.y) + "; the refinement of the mesh in memory puts it at " +
+                                    place_text(c.node.x, c.node.y) + " **\n"});
                 EXPECT_EQ(count_of(r.out, " REFUSED: "), 1);
             }
     // As the adaptation wrote it, in both forms: taken.
