@@ -58,11 +58,16 @@ void build(int splits, int second) {
     }
 }
 
+// Values in (-1, 1), the densities in (0.5, 1.5): a flow dump holds gas.
 void fill_values() {
     std::mt19937 rng(1);
     std::uniform_real_distribution<double> u(-1, 1);
     for (int L = 1; L <= bostra::kMaxDofs; ++L)
-        for (int c = 1; c <= 4; ++c) bostra::cuold.UOLD(L, c) = u(rng), bostra::cunew.UNEW(L, c) = u(rng);
+        for (int c = 1; c <= 4; ++c) {
+            const double shift = c == 1 ? 1 : 0, scale = c == 1 ? 0.5 : 1;
+            bostra::cuold.UOLD(L, c) = shift + scale * u(rng);
+            bostra::cunew.UNEW(L, c) = shift + scale * u(rng);
+        }
 }
 
 double best_of(int repeats, bool (*f)(rt::fmat<double>, rt::fmat<double>, int, std::string_view)) {
