@@ -53,7 +53,6 @@ inline constexpr int kLineRefused = 2;
 void include(int& IN);
 
 // Writes the line store into the command log IUNIT and the replay file.
-
 void outcom(int IUNIT);
 
 // The H command: lists the commands logged since the main menu began, or starts a replay.
@@ -87,8 +86,7 @@ std::string card_place();
 // line that places it, as an error (terminal and error listing, then the help halt), and the
 // run will end with status 1. Nothing for a card typed at the terminal or in the menu window,
 // for a card that got an error message already, or for an INCLUDE or EVAL card that the reader
-// returned after it acted on it. True when the card was so reported (now or
-// before).
+// returned after it acted on it. True when the card was so reported (now or before).
 bool unknown_command();
 
 // The words of a card of a file that nothing took while it was handled, neither as a name
