@@ -126,7 +126,10 @@ double beyond_rounding(double H, int N, double S) {
 // The second derivatives of an element's map (H[p][c] of x_p, c = xi1 xi1, xi1 xi2, xi2 xi2):
 // none where the map is affine (straight sides, a triangle or a parallelogram), the same at
 // every point on a quadrilateral of straight sides (only d2x/dxi1 dxi2, from the corners),
-// varying on curved sides (every geometry function of the element).
+// varying on curved sides (every geometry function of the element). The sides' and the
+// middle's coefficients of a straight element are 0, or the rounding left by the breaks that
+// made it (1e-33 where the corners are 1): such a coefficient, within the rounding bound of
+// the corners' coordinates, bends nothing.
 struct MapSecond {
     enum { affine, constant, varying } kind = affine;
     double H[2][3] = {};
@@ -134,8 +137,12 @@ struct MapSecond {
 MapSecond map_second(bool tri, int NRDOFG, const rt::Arr2<double, 3, kMaxGeometryDofs>& XNOD) {
     MapSecond M;
     const int nv = tri ? 3 : 4;
-    for (int k = nv + 1; k <= NRDOFG; ++k)
-        if (XNOD(1, k) != 0.0 || XNOD(2, k) != 0.0) M.kind = MapSecond::varying;
+    for (int p = 1; p <= 2; ++p) {
+        double s = 0;
+        for (int k = 1; k <= nv; ++k) s += std::abs(XNOD(p, k));
+        for (int k = nv + 1; k <= NRDOFG; ++k)
+            if (beyond_rounding(XNOD(p, k), NRDOFG, s) != 0.0) M.kind = MapSecond::varying;
+    }
     if (M.kind == MapSecond::varying || tri) return M;
     // The bilinear corner functions' mixed derivatives are 1, -1, 1, -1.
     for (int p = 1; p <= 2; ++p) {
