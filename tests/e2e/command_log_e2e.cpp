@@ -172,6 +172,12 @@ void expect_replay(const Recorded& R, const std::string& exe, const fs::path& wh
     else
         EXPECT_TRUE(again.status == 0 || again.status == R.status) << again.out;
     for (const char* refusal : {"UNKNOWN", "TOO MANY CHARACTERS", "HELP - type go"}) EXPECT_FALSE(has(again.out, refusal)) << again.out;
+    // The replay logs each card once again, so its log is the run's (but where an EVAL file is
+    // read again, whose end is noted once more).
+    const std::string logged = test::read_file(log);
+    if (!has("\n" + logged, "\nEVAL,")) {
+        EXPECT_EQ(test::read_file("decks/" + R.project + ".out"), logged);
+    }
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(R.after)) {
         const fs::path rel = fs::relative(e.path(), R.after);
