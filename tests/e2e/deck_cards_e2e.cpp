@@ -254,4 +254,48 @@ TEST(DeckCards, ACardOfAnIncludeFileIsNamedWithItsLine) {
     }
 }
 
+// Cards the reader refuses or acts on itself, and cards that end the run: each is named with
+// its file and line (the message, then the line that places it), on the terminal and in the
+// listing, and the run ends with status 1 although every halt is answered go and the deck ends
+// at the main menu.
+TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLine) {
+    struct Case {
+        const char* what;
+        std::string deck, include;  // DECKS/OUTER.INC when not empty
+        std::string message, place;
+    };
+    const Case cases[] = {
+        {"END at the main menu", "END,FOO\n", "", "*** UNKNOWN NAME FOO ***", " LINE 1 OF decks/case1.com: END,FOO"},
+        {"QUIT at a level", "STANDARD\nQUIT,NOW\n", "", "*** UNKNOWN NAME NOW ***", " LINE 2 OF decks/case1.com: QUIT,NOW"},
+        {"an expression cut", "CFL=%0.25+0.25+1.5\nEND\n", "",
+         "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %0.25+0.",
+         " LINE 1 OF decks/case1.com: CFL=%0.25+0.25+1.5"},
+        {"a function cut", "# the time step\nCFL=%SQRT(4.)\nEND\n", "",
+         "** EXPRESSION FIELD %SQRT(4.) HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %SQRT(4.",
+         " LINE 2 OF decks/case1.com: CFL=%SQRT(4.)"},
+        {"a division", "CFL=%4./2.\nEND\n", "",
+         "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: %4./2.",
+         " LINE 1 OF decks/case1.com: CFL=%4./2."},
+        {"an include in an include file", "INCLUDE,OUTER\nEND\n", "INCLUDE,INNER\n",
+         "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: INNER", " LINE 1 OF DECKS/OUTER.INC: INCLUDE,INNER"},
+        {"an EVAL in an include file", "INCLUDE,OUTER\nEND\n", "# the set-up\nEVAL,CALC\n",
+         " UNABLE TO OPEN FILE IN INCLUDE FILE", " LINE 2 OF DECKS/OUTER.INC: EVAL,CALC"},
+        {"a word on an INCLUDE card", "INCLUDE,OUTER,EXTRA\nEND\n", "# nothing\n", "*** UNKNOWN NAME EXTRA ***",
+         " LINE 1 OF decks/case1.com: INCLUDE,OUTER,EXTRA"},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+            test::BostraDir dir(kConfig);
+            test::write_file("decks/case1.com", c.deck);
+            if (!c.include.empty()) test::write_file("DECKS/OUTER.INC", c.include);
+            const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(3));
+            const std::string named = c.message + "\n" + c.place + "\n";
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, named), 1) << r.out;
+            EXPECT_EQ(count_of(test::read_file("decks/case1.err"), named), 1) << test::read_file("decks/case1.err");
+            EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+        }
+}
+
 }  // namespace deck_cards_e2e

@@ -113,9 +113,11 @@ bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
         rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
         return true;
     }
-    // A refinement entry: 100 times the element, kind 0.
+    // A refinement entry: 100 times the element, kind 0. The NEL line is not logged, nor
+    // what the display asks.
     rt::Arr1<int, 1> LISTRE;
     LISTRE(1) = 100 * NEL;
+    const ffld::Unlogged unlogged;
     flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
     return true;
 }
@@ -132,6 +134,8 @@ FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWA
         rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
         rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
         SWAP();
+        // The exchange changes the state the next steps start from: a replay makes it too.
+        menu::log();
         return FlowMenuLine::relist;
     }
     if (menu::field1("?")) {

@@ -1,5 +1,6 @@
 // postldem_menu: the post-processing menu of the flow run, shared by both programs' versions.
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -100,6 +101,10 @@ bool postldem_draw(PostldemState& S, rt::fmat<double> UOLD, rt::fmat<double> UNE
     const int comp = flow_component(S.ICASE);
     if (comp != 0) S.ICOMP = comp;
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
+    // A plot line is not logged, nor what it asks (DUMPPROF's NFILE): a replay draws nothing.
+    // The mesh menu logs its entry and its changes, which a replay makes again.
+    std::optional<ffld::Unlogged> unlogged;
+    if (S.ITY != kMesh) unlogged.emplace();
     switch (S.ITY) {
         case kTridim:
         case kTwodim:
@@ -166,13 +171,19 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
                     rt::term_write(rt::fmt::free("COMP = " + menu::number_text(next) + " IS NO QUANTITY: COMP =", S.ICASE, " KEPT"));
             }
         }
+        // SOLVE and ADAPTH leave the menu as END does, and are logged as it is: the run's road
+        // goes on from them.
         if (postldem_has("SOLVE")) {
             flow_line_checked();
+            ffld::iodati.INDENT -= 3;
+            menu::log();
             IADAPT = 0;
             return;
         }
         if (postldem_has("ADAPTH")) {
             flow_line_checked();
+            ffld::iodati.INDENT -= 3;
+            menu::log();
             IADAPT = 1;
             return;
         }

@@ -18,6 +18,7 @@
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -318,6 +319,9 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
             continue;
         }
         if (menu::field1("PLOT")) {
+            // The plot is not logged, nor what it asks (its labels, the element set of an
+            // artificial layout): a replay draws nothing.
+            const ffld::Unlogged unlogged;
             if (VARIANT.plot(M.UNEW, M.ICOLU, M.ICOMP)) return;
             continue;
         }

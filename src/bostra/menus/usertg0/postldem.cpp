@@ -2,6 +2,7 @@
 // solution, the new one or their difference at a time, and runs the mesh menu, the vector
 // plot, the profile dump, the x-y curves and the element error display.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,10 @@ bool flow_post_draw(const FlowPostState& S, rt::fmat<double> UOLD, rt::fmat<doub
     if (!flow_post_offered(S.ITY, S.ICASE)) return true;
     const int k = flow_component(S.ICASE);
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
+    // A plot line is not logged, nor what it asks (DUMPPROF's NFILE): a replay draws nothing.
+    // The mesh menu logs its entry and its changes, which a replay makes again.
+    std::optional<ffld::Unlogged> unlogged;
+    if (S.ITY != kFlowMesh) unlogged.emplace();
     switch (S.ITY) {
         case kFlowTridim:
         case kFlowTwodim:
