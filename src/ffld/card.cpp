@@ -262,6 +262,8 @@ void clear_fields(int N) {
         iodati.ITYPE(i) = 0;
         iodata.VALUE(i) = 0;
         iodatc.WORD(i).clear();
+        cfieldtext.TEXT(i).clear();
+        cfieldtext.SEP(i) = ' ';
     }
 }
 
@@ -289,6 +291,11 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         if (len < 1) len = 0;
         int ierr = 0, nskip = 0;
         pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
+        // The field as written: pfield has dropped its blanks (and a quoted word's quotes).
+        const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
+        cfieldtext.SEP(n) = placed ? CARD(static_cast<std::size_t>(IBEG(J) - 1)) : ' ';
+        cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))
+                                                      : iodatc.WORD(n).view();
         if (nskip > 0) J = J + nskip - 1;
         if (ierr > 0) {
             FieldError e = field_error(ierr, n);
