@@ -22,6 +22,9 @@ constexpr int kSetsMenu = 34;
 constexpr int kProfileMenu = 35;
 constexpr std::string_view kSetFormat = "*** FORMAT  ADD,I,{LOOP=L},(STEP=S}";
 constexpr std::string_view kProfileFormat = "*** FORMAT  ADD,I,SIDE=J,{LOOP=L},(STEP=S}";
+// The words of the levels' cards.
+constexpr menu::Word kSetsWords[] = {
+    {"ELSET", menu::Takes::word}, {"PROFILE", menu::Takes::word}, {"ADD"}, {"SIDE"}, {"LOOP"}, {"STEP"}};
 
 // The topics of an addition card's messages, which differ between the two levels.
 struct GensetTopics {
@@ -44,7 +47,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
     const GensetTopics& t = GENPROF ? kGenprofTopics : kGensetTopics;
     const std::string_view format = PROFILE ? kProfileFormat : kSetFormat;
     auto refuse = [format](int TOPIC, std::string_view TEXT) {
-        ffld::ffldou(TOPIC, 2, TEXT);
+        menu::refuse(TOPIC, TEXT);
         ffld::ffldou(0, 5, format);
         return false;
     };
@@ -79,7 +82,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
         step = menu::int_value(step_at);
     }
     if (!frame::number(2)) {
-        ffld::ffldou(t.START_MISSING, 2, "*** STARTING ELEMENT NOT DEFINED ");
+        menu::refuse(t.START_MISSING, "*** STARTING ELEMENT NOT DEFINED ");
         ffld::ffldou(0, 5, format);
         if (!GENPROF && PROFILE) ffld::ffldou(0, 5, kSetFormat);
         return false;
@@ -102,7 +105,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
     if (!chain) return true;  // nothing to add to
     if (loop > 0 && !(PROFILE ? profile_room(loop) : set_room(loop))) {
         const int entries = PROFILE ? kMaxProfileEntries : kMaxSetEntries;
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(entries, 5) + " ENTRIES IN ALL " +
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(entries, 5) + " ENTRIES IN ALL " +
                                std::string(PROFILE ? "PROFILE" : "SET") + "S ***");
         return false;
     }
@@ -126,6 +129,7 @@ void genset() {
     bool profile_mode = false;
     for (;;) {
         (void)menu::read(kSetsMenu);
+        menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
@@ -163,6 +167,7 @@ void genprof() {
     cprofi.IPROFC = 0;
     for (;;) {
         (void)menu::read(kProfileMenu);
+        menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
@@ -178,7 +183,7 @@ void genprof() {
             fprof(at, mode);
             if (mode == 0) menu::log();
         } else if (cprofi.IPROFC == 0) {
-            ffld::ffldou(52, 2, "** NO PROFILE NAME DEFINED");
+            menu::refuse(52, "** NO PROFILE NAME DEFINED");
             ffld::ffldou(0, 5, "** FORMAT PROFILE=PROFILE-NAME");
         } else if (genset_addition(true, true, cdata.NRELEM)) {
             menu::log();

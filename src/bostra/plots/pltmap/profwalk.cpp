@@ -6,6 +6,7 @@
 
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/display/window/menu.hpp"
 #include "bostra/plots/pltmap/profiles.hpp"
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "ffld/card.hpp"
@@ -25,12 +26,8 @@ constexpr int kProfwalkDefaultLevels = 13;
 constexpr int kProfwalkDefaultPoints = 17;
 constexpr int kProfwalkMaxLevels = 49;  // the divisions the axes take
 
-// The field after the first KEY on the card (0 when the card holds none).
-int kProfwalkFind(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0 ? next : 0;
-}
+// The field after the first KEY on the card (0 when the card holds none as a name).
+int kProfwalkFind(std::string_view KEY) { return menu::keyword(KEY); }
 
 // The number of field I, 0 beyond the card.
 double kProfwalkValue(int I) {
@@ -104,9 +101,13 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
         O.f = kProfwalkValue(at);
         rt::term_write(rt::fmt::free("SMOOTHING ..."));
     }
+    // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions.
     if (const int at = kProfwalkFind("PROFILE"); at != 0) {
         int mode = kSetLookup;
         fprof(at, mode);
+    } else if (const int at2 = kProfwalkFind("PROFILE2"); at2 != 0) {
+        int mode = kSetLookup;
+        fprof(at2, mode);
     }
     O.noscale = kProfwalkFind("NOSCALE") != 0;
     const int IPROF = cprofi.IPROFC;
