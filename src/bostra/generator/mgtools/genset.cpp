@@ -11,7 +11,6 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
-#include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 
 namespace bostra {
@@ -33,12 +32,9 @@ struct GensetTopics {
 constexpr GensetTopics kGensetTopics{62, 61, 63, 64, 66, 65, 67};
 constexpr GensetTopics kGenprofTopics{55, 54, 53, 56, 58, 57, 59};
 
-// The option KEY of the card: 0 when absent, else the field after it.
-int genset_option(std::string_view KEY) {
-    int hits = 0, next = 0;
-    ffld::findop(KEY, hits, next);
-    return hits > 0 ? next : 0;
-}
+// The option KEY of the card: 0 when absent (or only the value of another name), else the field
+// after it.
+int genset_option(std::string_view KEY) { return menu::keyword(KEY); }
 
 // An addition card ADD,I,{SIDE=J},{LOOP=L},{STEP=S}: checked in the level's order, then (for
 // field 1 ADD) its sequence added to the current set or, with PROFILE, to the current profile.
