@@ -295,7 +295,8 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
 
 // Lines the docs show that take a value where a keyword could stand, or a label on a PLOT line:
 // each is taken whole, does what the docs say and the run ends with status 0. PROFILE2=WALL
-// draws the profile WALL (not TOP, defined last); TWODIM,ELSET=MESH and TWODIM,LASER=MESH draw
+// draws the profile WALL (not TOP, defined last), and a PROFILE2 without a name after it the
+// same again; TWODIM,ELSET=MESH and TWODIM,LASER=MESH draw
 // contour maps (the value MESH opens no mesh menu, whose lines would then be unknown there);
 // COMPONENT=1 is a line of both mesh menus; bostra's flow mesh PLOT takes its labels from its
 // own line, quenby's from the line after it.
@@ -309,7 +310,8 @@ TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
                             "MESH\nCOMPONENT=1\nEND\n");
         test::replace_first(deck, "MAXTIME=30", "MAXTIME=2");
         const bool bostra = std::string(p.name) == "bostra";
-        const std::string lines = std::string("PROFILE2=WALL,COMP,9,LASER=P2\nTWODIM,ELSET=MESH,COMP,8,LASER=SETMESH\n"
+        const std::string lines = std::string("PROFILE2=WALL,COMP,9,LASER=P2\nPROFILE2,COMP,10,LASER=AGAIN\n"
+                                              "TWODIM,ELSET=MESH,COMP,8,LASER=SETMESH\n"
                                               "TWODIM,COMP,8,LASER=MESH\nMESH\nCOMPONENT=1\n") +
                                   (bostra ? "PLOT,ELEMENT,LASER=LABELS\n" : "PLOT\nELEMENT,LASER=LABELS\n") + "END\n";
         const std::size_t from = deck.find("TWODIM,COMP,8,COLOR");
@@ -318,9 +320,13 @@ TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
         const auto r = test::run_program(p.exe, "lines\n", {}, 60);
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_FALSE(has(r.out, "UNKNOWN")) << r.out;
-        for (const char* f : {"print/p2", "print/setmesh", "print/mesh", "print/labels"}) EXPECT_TRUE(test::renders(f)) << f;
-        EXPECT_TRUE(has(test::read_file("print/p2"), "PROFILE=WALL"));
-        EXPECT_FALSE(has(test::read_file("print/p2"), "PROFILE=TOP"));
+        for (const char* f : {"print/p2", "print/again", "print/setmesh", "print/mesh", "print/labels"})
+            EXPECT_TRUE(test::renders(f)) << f;
+        // PROFILE2 without a name draws the profile last used.
+        for (const char* f : {"print/p2", "print/again"}) {
+            EXPECT_TRUE(has(test::read_file(f), "PROFILE=WALL")) << f;
+            EXPECT_FALSE(has(test::read_file(f), "PROFILE=TOP")) << f;
+        }
         for (const char* f : {"print/setmesh", "print/mesh"}) EXPECT_TRUE(has(test::read_file(f), "(PRESSURE)")) << f;
     }
 }

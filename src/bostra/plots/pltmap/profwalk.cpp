@@ -29,6 +29,19 @@ constexpr int kProfwalkMaxLevels = 49;  // the divisions the axes take
 // The field after the first KEY on the card (0 when the card holds none as a name).
 int kProfwalkFind(std::string_view KEY) { return menu::keyword(KEY); }
 
+// The field after KEY, which names the profile (fprof says what it finds there); 0 when KEY is
+// not on the card, or when that field is a word written after a comma that names no profile
+// (PROFILE2,COMP,9: the line's next option, and the current profile is drawn).
+int kProfwalkName(std::string_view KEY) {
+    const int at = kProfwalkFind(KEY);
+    if (at == 0 || at > ffld::iodati.NFIELD || ffld::iodati.ITYPE(at) != ffld::kWord) return at;
+    if (menu::value_field(at)) return at;
+    const int n = cprofi.NPROF < kMaxProfiles ? cprofi.NPROF : kMaxProfiles;
+    for (int k = 1; k <= n; ++k)
+        if (cprofi.PRFNAM(k) == ffld::iodatc.WORD(at)) return at;
+    return 0;
+}
+
 // The number of field I, 0 beyond the card.
 double kProfwalkValue(int I) {
     if (I < 1 || I > ffld::iodati.NFIELD) return 0;
@@ -101,11 +114,12 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
         O.f = kProfwalkValue(at);
         rt::term_write(rt::fmt::free("SMOOTHING ..."));
     }
-    // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions.
-    if (const int at = kProfwalkFind("PROFILE"); at != 0) {
+    // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions; without a
+    // name the current one.
+    if (const int at = kProfwalkName("PROFILE"); at != 0) {
         int mode = kSetLookup;
         fprof(at, mode);
-    } else if (const int at2 = kProfwalkFind("PROFILE2"); at2 != 0) {
+    } else if (const int at2 = kProfwalkName("PROFILE2"); at2 != 0) {
         int mode = kSetLookup;
         fprof(at2, mode);
     }
