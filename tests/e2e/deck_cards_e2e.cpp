@@ -1,7 +1,9 @@
-// Cards of a deck that their menu level does not take, and names that nothing on a card takes:
-// each is an error that names the card, its file and its line, on the terminal and in the
-// error listing, the level goes on, and the run ends with status 1, in bostra and quenby
-// alike. The same words typed at the terminal get the level's answer as before.
+// Cards of a deck that their menu level does not take, names that nothing on a card takes, and
+// cards that a level of the mesh generator or a mesh menu refuses: each is an error that names
+// the card, its file and its line, on the terminal and in the error listing, the level goes on,
+// and the run ends with status 1, in bostra and quenby alike. The same words typed at the
+// terminal get the level's answer as before. Values and labels that the docs show on such lines
+// are taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
