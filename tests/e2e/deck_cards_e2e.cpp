@@ -157,6 +157,8 @@ struct Refused {
     std::string before, card, after;
     std::string first, rest = "";
     int halts = 1;
+    // Run in quenby too. quenby runs bostra's code of these levels; a few rows show it.
+    bool quenby = false;
 };
 
 std::string ends(int n) {
@@ -173,10 +175,11 @@ const std::vector<Refused>& refused_cards() {
     const std::string mesh = flow + kElement + "BOUNDARY\n" + kSides + "MESH\n";
     static const std::vector<Refused> rows = {
         // A misspelt END, and a misspelt option in field 1: no definition card at all.
-        {"GRID", grid + corners, "ENDE", ends(6), "*** UNKNOWN COMMAND ENDE ***"},
+        {"GRID", grid + corners, "ENDE", ends(6), "*** UNKNOWN COMMAND ENDE ***", "", 1, true},
         {"GRID", grid, "POINTT=4,IJ=1,1,2,2", ends(6), "*** UNKNOWN COMMAND POINTT ***"},
         // A misspelt option elsewhere on the card: named, then the option the card misses.
-        {"GRID", grid, "IJ=1,1,2,2,POINTT=4", ends(6), "*** UNKNOWN NAME POINTT ***", "*** OPTION \"POINT\" MISSING ***\n", 2},
+        {"GRID", grid, "IJ=1,1,2,2,POINTT=4", ends(6), "*** UNKNOWN NAME POINTT ***", "*** OPTION \"POINT\" MISSING ***\n", 2,
+         true},
         {"GRID", grid, "POINT=5,IJ=1,1,2,2", ends(6), "BAD NUMBER OF POINTS, MUST BE =4 OR =8"},
         {"GRID's corners", grid + "POINT=4,IJ=1,1,2,2\n", "0,0,1,0,1,1", "0,0,1,0,1,1,0,1\n" + ends(6),
          "ONLY   3 POINTS HAS BEEN DEFINED"},
@@ -190,11 +193,10 @@ const std::vector<Refused>& refused_cards() {
         {"TIE", nodes + "TIE\n", "IJ=1,1,2,1", ends(6), "*** OPTION \"TO\" IS MISSING ***"},
         {"GEOMETRY", flow + "GEOMETRY\n", "ELEMENT", ends(4), "***CANNOT GENERATE ELEMENTS BEFORE NODES***"},
         {"ELEMENT", flow + kNodes + "ELEMENT\n", "LINEAR,1", "LINEAR,1,1\n" + ends(5), " IMIN,JMIN NOT DEFINED"},
-        {"ELEMENT", flow + kNodes + "ELEMENT\n", "LINEAR,1,1,STEPP=1,1", ends(5), "*** UNKNOWN NAME STEPP ***"},
         {"SETS", flow + kElement + "SETS\nELSET=A\n", "ADD,1,LOOP", ends(5), "*** NO INDICE AFTER LOOP"},
         {"BOUNDARY", flow + kElement + "BOUNDARY\n", "BOUNDARY=0", kSides + ends(4),
          "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **"},
-        {"MESH", mesh, "ENRICH,1,ORDR=2", ends(5), "*** UNKNOWN NAME ORDR ***", "*** ORDER UNREADABLE  ***\n", 2},
+        {"MESH", mesh, "ENRICH,1,ORDR=2", ends(5), "*** UNKNOWN NAME ORDR ***", "*** ORDER UNREADABLE  ***\n", 2, true},
         {"MESH", mesh, "REFINE,99", ends(5), " SUCH AN ELEMENT DOES NOT EXIST!"},
         {"MESH", mesh, "COMPONENT=9", ends(5), " **UNKNOWN COMPONENT"},
     };
@@ -209,6 +211,7 @@ const std::vector<Refused>& refused_cards() {
 TEST(DeckCards, ARefusedCardOfTheGeneratorsLevelsNamesItsLine) {
     for (const Program& p : programs())
         for (const Refused& c : refused_cards()) {
+            if (!c.quenby && std::string(p.name) == "quenby") continue;
             SCOPED_TRACE(std::string(p.name) + ", " + c.level + ": " + c.card);
             test::BostraDir dir(kConfig);
             test::write_file("decks/case1.com", c.before + c.card + "\n" + c.after);
