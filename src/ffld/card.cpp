@@ -266,6 +266,8 @@ void clear_fields(int N) {
         iodati.ITYPE(i) = 0;
         iodata.VALUE(i) = 0;
         iodatc.WORD(i).clear();
+        cfieldtext.TEXT(i).clear();
+        cfieldtext.SEP(i) = ' ';
     }
 }
 
@@ -305,6 +307,11 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         for (int k = 0; k < len; ++k)
             if (start[k] != ' ') written += start[k];
         pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
+        // The field as written: pfield has dropped its blanks (and a quoted word's quotes).
+        const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
+        cfieldtext.SEP(n) = placed ? CARD(static_cast<std::size_t>(IBEG(J) - 1)) : ' ';
+        cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))
+                                                      : iodatc.WORD(n).view();
         if (nskip > 0) J = J + nskip - 1;
         if (ierr == kFieldExpressionCut) {
             // The expression's value would come from part of its text: the card is refused,

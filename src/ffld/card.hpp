@@ -91,6 +91,16 @@ inline Ccardtaken ccardtaken;
 inline constexpr int kTakenName = 1;
 inline constexpr int kTakenValue = 2;
 
+// The fields of the current card as they were written: the whole text of a word field (its
+// word slot keeps the first 8 characters), so that a message names the word the user typed, and
+// the separator written before each field ('=' for the value of NAME=value, ',' or '/', a blank
+// for the first field of a line). The card reader fills both for every field it parses.
+struct Cfieldtext {
+    rt::Arr1<rt::Text80, kFieldSlots> TEXT;
+    rt::Arr1<char, kFieldSlots> SEP;
+};
+inline Cfieldtext cfieldtext;
+
 // Marks every word field of the current card that equals NAME (8 characters) as a name looked
 // for.
 void note_searched(std::string_view NAME);

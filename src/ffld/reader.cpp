@@ -161,19 +161,6 @@ std::string text_after_expression(const rt::Text80& line, int LAST) {
     return after;
 }
 
-// True when WORD (a field's 8 characters) stands on the current card written as NAME=...: the
-// field after it is the value of that name rather than a name of its own.
-bool written_with_value(std::string_view WORD) {
-    std::string text;
-    for (char c : ccard.TEXT)
-        if (c != ' ') text += c;
-    const std::size_t at = text.find(WORD);
-    if (at == std::string::npos) return false;
-    std::size_t k = at + WORD.size();
-    while (k < text.size() && text[k] != ',' && text[k] != '=' && text[k] != '/' && text[k] != '#') ++k;
-    return k < text.size() && text[k] == '=';
-}
-
 // Field 1 of the current card as it was written (blanks dropped), for a message.
 std::string first_field_text() {
     std::string out;
@@ -245,14 +232,14 @@ void check_card_names() {
     for (int i = 1; i <= n; ++i) {
         if (iodati.ITYPE(i) != kWord || ccardtaken.TAKEN(i) != 0) continue;
         // The value written after an unknown NAME= is no name of its own.
-        if (i > 1 && iodati.ITYPE(i - 1) == kWord && ccardtaken.TAKEN(i - 1) == 0 &&
-            written_with_value(iodatc.WORD(i - 1).trimmed()))
-            continue;
+        if (i > 1 && iodati.ITYPE(i - 1) == kWord && ccardtaken.TAKEN(i - 1) == 0 && cfieldtext.SEP(i) == '=') continue;
+        // A word is named whole, as it was typed.
         bool again = false;
         for (int k = 1; k < i; ++k)
-            again = again || (iodati.ITYPE(k) == kWord && ccardtaken.TAKEN(k) == 0 && iodatc.WORD(k) == iodatc.WORD(i));
+            again = again ||
+                    (iodati.ITYPE(k) == kWord && ccardtaken.TAKEN(k) == 0 && cfieldtext.TEXT(k) == cfieldtext.TEXT(i));
         if (again) continue;
-        names += (count++ == 0 ? "" : ", ") + std::string(iodatc.WORD(i).trimmed());
+        names += (count++ == 0 ? "" : ", ") + std::string(cfieldtext.TEXT(i).trimmed());
     }
     if (count == 0) return;
     rt::note_failure();

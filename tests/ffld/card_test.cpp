@@ -126,6 +126,22 @@ TEST_F(CardSyntax, LongWordsGoToTheTitle) {
     EXPECT_EQ(ffld::ctitle.LTITLE, 0);
 }
 
+// Each field keeps its whole text, as written less its blanks, and the separator before it:
+// what a message names, and what tells a value written NAME=value.
+TEST_F(CardSyntax, FieldsKeepTheirWholeTextAndTheSeparatorBeforeThem) {
+    test::parse_card("LONGNAMEXY = ANOTHER LONG,3,\"A,B C\"");
+    const auto& f = ffld::cfieldtext;
+    EXPECT_EQ(iodatc.WORD(1).str(), "LONGNAME");
+    EXPECT_EQ(f.TEXT(1).trimmed(), "LONGNAMEXY");
+    EXPECT_EQ(f.TEXT(2).trimmed(), "ANOTHERLONG");
+    EXPECT_EQ(f.TEXT(3).trimmed(), "");  // a number has no word
+    EXPECT_EQ(f.TEXT(4).trimmed(), "A,B C");
+    EXPECT_EQ(std::string({f.SEP(1), f.SEP(2), f.SEP(3), f.SEP(4)}), " =,,");
+    // A new card leaves no text of the last.
+    test::parse_card("A");
+    EXPECT_EQ(f.TEXT(2).trimmed(), "");
+}
+
 TEST_F(CardSyntax, LastColumnAndTooManyFields) {
     std::string line(79, ' ');
     line += 'X';

@@ -543,6 +543,13 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
          "*** UNKNOWN NAME BB ***\n LINE 1 OF decks/case1.com: A,BB=C,1\n", true},
         {"several, each named once", "X,Y,X\nNEXT\n", "", [] {}, "*** UNKNOWN NAMES X, Y ***\n LINE 1 OF decks/case1.com: X,Y,X\n",
          true},
+        // A word longer than 8 characters is named as typed; two that share their first 8 are
+        // two words.
+        {"long words, named whole", "POINTTYPE,POINTTYPES=4,POINTTYPE\nNEXT\n", "", [] {},
+         "*** UNKNOWN NAMES POINTTYPE, POINTTYPES ***\n LINE 1 OF decks/case1.com: POINTTYPE,POINTTYPES=4,POINTTYPE\n", true},
+        // The value after an unknown NAME= is no name; a word written after a comma is.
+        {"a value and a word", "A,BB=CC,DD\nNEXT\n", "", [] { ffld::note_searched("A"); },
+         "*** UNKNOWN NAMES BB, DD ***\n LINE 1 OF decks/case1.com: A,BB=CC,DD\n", true},
         {"a command no option takes", "XYZ,Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },
          "*** UNKNOWN COMMAND XYZ ***\n LINE 1 OF decks/case1.com: XYZ,Q\n", true},
         {"an empty first field", ",Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },

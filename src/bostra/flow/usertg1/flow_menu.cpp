@@ -41,11 +41,9 @@ void flow_menu_unew_line(rt::fmat<const double> UNEW) {
     rt::term_write(line);
 }
 
-bool flow_menu_has(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0;
-}
+// Whether KEY stands on the line as a name: the value of another name (ELSET=MESH,
+// LASER=TWODIM) names no plot, solution or command.
+bool flow_menu_has(std::string_view KEY) { return menu::has_keyword(KEY); }
 
 }  // namespace
 
@@ -104,9 +102,8 @@ int flow_line_solution(int IWHAT) {
 }
 
 bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
-    int nhits = 0, next = 0;
-    ffld::findop("NEL", nhits, next);
-    if (nhits == 0) return false;
+    const int next = menu::keyword("NEL");
+    if (next == 0) return false;
     const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
     rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
     if (!ACTIVE(NEL)) {

@@ -74,11 +74,7 @@ void postldem_listing(const PostldemDialogue& D) {
     if (D.list_end) rt::term_write(rt::fmt::free(kPostldemEndLine));
 }
 
-bool postldem_has(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0;
-}
+bool postldem_has(std::string_view KEY) { return menu::has_keyword(KEY); }
 
 // A component plot before any component was chosen in this call.
 void postldem_no_quantity(int ICASE) {
@@ -159,11 +155,10 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
         }
         S.IWHAT = flow_line_solution(S.IWHAT);
         {
-            int nhits = 0, next = 0;
-            ffld::findop("COMP", nhits, next);
+            const int next = menu::keyword("COMP");
             // A quantity code is 1 to 18 (the profiles' 14 to 18 included); another number is
             // refused and the code of before kept.
-            if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
+            if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
                 const int n = menu::int_value(next);
                 if (n >= 1 && n <= kFlowLastQuantity)
                     S.ICASE = n;

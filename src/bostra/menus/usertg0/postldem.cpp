@@ -80,9 +80,8 @@ bool flow_post_offered(int ITY, int ICASE) {
 // message, and the quantity of before the line is kept; when the plot kind does not offer that
 // one either, the message says that nothing is drawn.
 void flow_post_quantity(FlowPostState& S, int BEFORE) {
-    int nhits = 0, next = 0;
-    ffld::findop("ICASE", nhits, next);
-    if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
+    const int next = menu::keyword("ICASE");
+    if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
         const int n = menu::int_value(next);
         if (n >= 1 && n <= kFlowLastQuantity)
             S.ICASE = n;
