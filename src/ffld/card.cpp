@@ -278,6 +278,19 @@ std::string expression_cut_message(std::string_view EXPR) {
            std::string(EXPR.substr(0, std::min(EXPR.size(), prefix + kExpressionChars)));
 }
 
+namespace {
+// A field the card cannot be read with: the card is refused. Read from a file (PLACE names its
+// line), the card is lost to the run, which then fails; at the terminal it is typed again.
+void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) {
+    if (PLACE.empty()) {
+        ffldou(NUM, 2, TEXT);
+        return;
+    }
+    rt::note_failure();
+    ffldou_at(NUM, TEXT, PLACE);
+}
+}  // namespace
+
 int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK,
                       std::string_view PLACE) {
     int result = kFieldsOk;
@@ -287,7 +300,7 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         if (J > NF) break;
         ++iodati.NFIELD;
         if (iodati.NFIELD > iodati.MAXFLD || iodati.NFIELD > kFieldSlots) {
-            ffldou(3, 2, "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS " + rt::fmt::I(iodati.MAXFLD, 3));
+            refuse_field(3, "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS " + rt::fmt::I(iodati.MAXFLD, 3), PLACE);
             return kFieldsTooMany;
         }
         int n = iodati.NFIELD;
@@ -316,17 +329,11 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         if (ierr == kFieldExpressionCut) {
             // The expression's value would come from part of its text: the card is refused,
             // with the line that places it when it was read from a file.
-            const std::string text = expression_cut_message(written);
-            if (PLACE.empty()) {
-                ffldou(12, 2, text);
-            } else {
-                rt::note_failure();
-                ffldou_at(12, text, PLACE);
-            }
+            refuse_field(12, expression_cut_message(written), PLACE);
             result = kFieldsError;
         } else if (ierr > 0) {
-            FieldError e = field_error(ierr, n);
-            ffldou(e.number, 2, e.text);
+            const FieldError e = field_error(ierr, n);
+            refuse_field(e.number, e.text, PLACE);
             result = kFieldsError;
         }
         if (ECHO_CHECK && first_of_line &&

@@ -138,8 +138,8 @@ FieldError field_error(int IERR, int FIELD);
 // Parses the fields of one split line and appends them to the card in iodati/iodata/iodatc,
 // reporting field errors through ffldou. With ECHO_CHECK, a card whose first word is ECHO-OFF
 // or ECHO-ON is recognised as soon as the line's first field is parsed. PLACE, when not empty,
-// is the line that places the card in its file (ffld::card_place's form): an expression field
-// too long is then reported with it and fails the run.
+// is the line that places the card in its file (ffld::card_place's form): a field error (an
+// expression field too long among them) is then reported with it and fails the run.
 enum FieldsResult { kFieldsOk = 0, kFieldsError = 1, kFieldsTooMany = 2, kFieldsEcho = 3 };
 int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK = false,
                       std::string_view PLACE = {});

@@ -421,10 +421,13 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         // A faulty card's expressions are not evaluated. Their evaluation marks the card as one
         // of EVAL mode for the window: a refused card leaves the mark off, or the lines after it
         // would be read as EVAL lines.
+        // A field error of a card of a file has placed the card in the listing by its line
+        // already; any other refused card is copied there.
+        const bool placed = faulty != 0 && file_unit(IN);
         if (faulty == 0 && !evaluate_expressions()) faulty = 1;
         if (faulty) {
             ev.IEVAL = 0;
-            if (rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
+            if (!placed && rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
             continue;
         }
 

@@ -393,6 +393,8 @@ TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLi
         std::string deck, include;  // DECKS/OUTER.INC when not empty
         std::string message, place;
     };
+    std::string many_fields = "A";
+    for (int k = 0; k < 30; ++k) many_fields += ",1";
     const Case cases[] = {
         {"END at the main menu", "END,FOO\n", "", "*** UNKNOWN NAME FOO ***", " LINE 1 OF decks/case1.com: END,FOO"},
         {"QUIT at a level", "STANDARD\nQUIT,NOW\n", "", "*** UNKNOWN NAME NOW ***", " LINE 2 OF decks/case1.com: QUIT,NOW"},
@@ -409,6 +411,14 @@ TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLi
          "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: INNER", " LINE 1 OF DECKS/OUTER.INC: INCLUDE,INNER"},
         {"an EVAL in an include file", "INCLUDE,OUTER\nEND\n", "# the set-up\nEVAL,CALC\n",
          " UNABLE TO OPEN FILE IN INCLUDE FILE", " LINE 2 OF DECKS/OUTER.INC: EVAL,CALC"},
+        {"a number of two points", "STANDARD\nKIND=1..5\nEND\nEND\n", "", "EXTRA DECIMAL POINT IN FIELD   2",
+         " LINE 2 OF decks/case1.com: KIND=1..5"},
+        {"a word without its closing quote", "# a title\nSTANDARD,\"HEAT\nEND\nEND\n", "",
+         "NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD   2", " LINE 2 OF decks/case1.com: STANDARD,\"HEAT"},
+        {"a field error in an include file", "INCLUDE,OUTER\nEND\n", "STANDARD\nKIND=1E2E3\nEND\n",
+         "DOUBLE OCCURANCE OF E IN NUMERIC FIELD   2", " LINE 2 OF DECKS/OUTER.INC: KIND=1E2E3"},
+        {"too many fields", "STANDARD\n" + many_fields + "\nEND\nEND\n", "", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
+         " LINE 2 OF decks/case1.com: " + many_fields},
         {"a word on an INCLUDE card", "INCLUDE,OUTER,EXTRA\nEND\n", "# nothing\n", "*** UNKNOWN NAME EXTRA ***",
          " LINE 1 OF decks/case1.com: INCLUDE,OUTER,EXTRA"},
     };
