@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -582,6 +583,56 @@ TEST(BostraFlow, AdaptationOfARestartStoresTheNewMeshThatTheNextRestartReads) {
                                        " TIME STEP NUMBER = 1\n", " STORING IN TAPE2\n"}))
         << r.out;
     EXPECT_FALSE(has(r.out, " STORING IN TAPE1"));
+}
+
+// A restart keeps the dump's time step unless IUPDT asks for a new one. After an adaptation that
+// refines, the kept step can be far more than CFL allows on the new mesh (a dump of a run at CFL
+// 1, an adapted restart at CFL 0.5: about four times): when it is more than twice the step of the
+// restart's CFL on the mesh in memory, one line says so, naming both, and the run goes on with the
+// kept step as asked. The step it names is the one IUPDT=1 takes; a restart on the mesh the dump
+// was made on, at the dump's CFL, keeps its step without a word.
+TEST(BostraFlow, AKeptTimeStepBeyondTwiceWhatCflGivesOnTheAdaptedMeshIsNamed) {
+    test::BostraDir dir(kConfig);
+    auto at_cfl_1 = [](std::string deck) {
+        test::replace_first(deck, "\nCFL=0.5\n", "\nCFL=1\n");
+        return deck;
+    };
+    ASSERT_EQ(run(kMesh + at_cfl_1(fresh(0, 2)) + kLeave).status, 0);
+    const std::string tape1 = bytes("TAPE1"), tape2 = bytes("TAPE2");
+    const std::string warning = " ** THE TIME STEP KEPT FROM TAPE1, DT = ";
+    auto restart = [&](const std::string& choice, int IUPDT) {
+        test::write_file("TAPE1", tape1);
+        test::write_file("TAPE2", tape2);
+        return run(kMesh + choice + "IUPDT=" + std::to_string(IUPDT) + "\n" + loop(2) + "END\nMAXTIME=0\n" + kLeave);
+    };
+    auto r = restart(at_cfl_1(head(0, 1) + kStepParameters) + "IREFIN=0\nEND\nIADAPT=0\n", 0);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, warning)) << r.out;
+
+    r = restart(adapt(0), 0);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto said = lines_with(r.out, warning);
+    ASSERT_EQ(said.size(), 1u) << r.out;
+    const std::regex line(R"( \*\* THE TIME STEP KEPT FROM TAPE1, DT = (\S+), IS MORE THAN TWICE THE STEP CFL = 0\.5 )"
+                          R"(GIVES ON THIS MESH \((\S+)\); IUPDT=1 TAKES A NEW ONE \*\*)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(said[0], m, line)) << said[0];
+    const double kept = std::stod(m[1]), cfl = std::stod(m[2]);
+    EXPECT_NEAR(kept, 2 * kDtFresh, 1e-15);
+    EXPECT_GT(kept, 3 * cfl);
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\n", " IUPDT = 0\n" + said[0] + "\n", " MAXTIME = 2\n",
+                                       " TIME STEP NUMBER = 1\n", " TIME STEP NUMBER = 2\n", " STORING IN TAPE1\n"}))
+        << r.out;
+    // The run goes on with the kept step.
+    for (const auto& v : values_after(r.out, " DT, DTOLD =")) EXPECT_EQ(v.at(0), kept);
+
+    // IUPDT=1 takes the step the line named, and says nothing more.
+    r = restart(adapt(0), 1);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, warning)) << r.out;
+    const auto dtnew = values_after(r.out, " DTNEW=");
+    ASSERT_EQ(dtnew.size(), 1u);
+    EXPECT_NEAR(dtnew[0].at(0), cfl, 1e-12 * cfl);
 }
 
 TEST(BostraFlow, UniformStreamInAStraightChannelHasNoErrorToEstimate) {
