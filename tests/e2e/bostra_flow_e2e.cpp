@@ -694,12 +694,14 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     EXPECT_EQ(upstream, 2);
 }
 
-// The shipped channel (its floor a symmetry line 4, its ramp a wall 3) run to its steady state
-// as a new deck would be (ALPHA 1, CFL 1, 300 steps): behind the oblique shock the ramp's nodes
-// carry the exact shock's density and entropy, not the entropy of a stagnation point at the
-// foot, in both programs and with both solvers; the same deck at Mach 2.5 and 3 runs all its
-// steps; and the floor and the ramp made one symmetry line bent at the foot still slide the gas
-// round the foot.
+// The shipped channel (its floor a symmetry line 4, its ramp a wall 3, the residual-based
+// viscosity 312) run to its steady state as a new deck would be (ALPHA 1, CFL 1, 300 steps):
+// behind the oblique shock the ramp's nodes carry the exact shock's density and entropy, not the
+// entropy of a stagnation point at the foot, in both programs and with both solvers, at Mach 2,
+// 2.5 and 3 (the bounds hold the figures docs/bostra.md gives: the largest density errors 1.7,
+// 2.1 and 5.6 per cent, p/rho^GAMMA at most 1.011, 1.021 and 1.032; the Lapidus viscosity left
+// 2.0, 8.5 and 14.6 per cent and 1.019, 1.041 and 1.068); and the floor and the ramp made one
+// symmetry line bent at the foot still slide the gas round the foot.
 TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
     struct Case {
         const char* what;
@@ -707,17 +709,17 @@ TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
         double M;
         int RAMP;          // 0: as shipped
         int ISOLVER;       // 1 frontal, 2 GMRES
-        // How far each ramp node's density and pressure may be from the exact ones (relative;
-        // 0: not judged), and the most its p/rho^GAMMA may exceed the free stream's.
+        // How far each ramp node's density and pressure may be from the exact ones (relative),
+        // and the most its p/rho^GAMMA may exceed the free stream's.
         double density, pressure, entropy;
     };
     const Case cases[] = {
-        {"bostra", test::bostra_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
-        {"bostra, GMRES", test::bostra_exe(), 2, 0, 2, 0.025, 0.04, 1.03},
-        {"quenby", test::quenby_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
-        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 1, 0, 0, 0},
-        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 1, 0, 0, 0},
-        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 1, 0.05, 0.06, 1.03},
+        {"bostra", test::bostra_exe(), 2, 0, 1, 0.02, 0.04, 1.015},
+        {"bostra, GMRES", test::bostra_exe(), 2, 0, 2, 0.02, 0.04, 1.015},
+        {"quenby", test::quenby_exe(), 2, 0, 1, 0.02, 0.04, 1.015},
+        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 1, 0.025, 0.045, 1.025},
+        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 1, 0.06, 0.07, 1.04},
+        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 1, 0.02, 0.04, 1.02},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -731,7 +733,6 @@ TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
         ASSERT_TRUE(r.ok) << r.failure;
         EXPECT_EQ(r.steps, 300);
         EXPECT_LT(r.DIFFMAX.back(), 1e-6 * r.DIFFMAX.front());
-        if (k.density == 0) continue;
         const auto ex = c.exact();
         ASSERT_EQ(r.ramp.size(), 5u);  // x = 1.5, 1.75, ..., 2.5
         for (const auto& n : r.ramp) {
