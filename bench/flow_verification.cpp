@@ -19,7 +19,8 @@
 // examples/bostra-flow run to its steady state with either viscosity), "channel-starts" (its
 // start from the free stream over steeper ramps and faster streams, at every ALPHA and CFL of
 // the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
-// flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners".
+// flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
+// alone: "sharp-supersonic").
 //
 // bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
 //
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     if (cases.count("bump") > 0) status |= flow_bench::run_bumps(largest);
     if (cases.count("expansion") > 0) status |= flow_bench::run_expansions(largest);
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
+    if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
     if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);

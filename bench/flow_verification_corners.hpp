@@ -12,12 +12,13 @@
 //   (a wall 3 behind the corner, the floor ahead a symmetry line 4 or a wall 3), against the
 //   centred Prandtl-Meyer expansion: the wall's pressure, Mach number and entropy over
 //   1.25 <= x <= 2.25, and the pressure at the floor's node ahead of the corner (exact 1);
-// - sharp-corners: corners of a symmetry line 4 and a wall 3 (and of two walls 3) sharper than
-//   45 degrees: a 50 degree expansion (the corner node's speed, the wall's entropy) and 44 and
-//   46 degree compressions, which detach the shock (the corner node's pressure against the
-//   pitot pressure behind a normal shock, where the gas stops).
+// - sharp-corners: corners of a symmetry line 4 and a wall 3 (and of two walls 3) near 45
+//   degrees: a 46 degree expansion in a Mach 1.5 stream (against the Prandtl-Meyer expansion),
+//   then at Mach 0.5 in a channel 44, 46 and 50 degree expansions (the corner node's speed, the
+//   wall's state) and 44 and 46 degree compressions (the corner node's pressure against the
+//   total pressure of the gas that comes to rest there).
 // Every run uses the residual-based viscosity (312, VISCOEFF 0.5) at ALPHA 1; the subsonic bump
-// CFL 2, the rest CFL 1; each runs to the same time on every mesh.
+// CFL 2, the Mach 1.5 corner CFL 0.5, the rest CFL 1; each runs to the same time on every mesh.
 #pragma once
 
 #include <algorithm>
@@ -212,7 +213,44 @@ inline double corner_total_pressure(const test::verify::FloorNode& n) {
     return n.p_ratio * std::pow(1 + (g - 1) / 2 * n.mach * n.mach, g / (g - 1));
 }
 
+// The 46 degree expansion corner of a Mach 1.5 stream (case "sharp-corners", or alone
+// "sharp-supersonic").
+inline int run_sharp_supersonic(int largest) {
+    const auto ex = test::exact::expansion(1.5, 46 * kCornerDeg, test::verify::kGamma);
+    std::printf("\nan expansion corner of 46 degrees in a Mach 1.5 stream, CFL 0.5, a wall 3 behind the corner at "
+                "x = 1, the floor ahead a symmetry line 4 or a wall 3 (exact p2/p1 %.5f, Mach %.4f, entropy 1; wall "
+                "nodes 1.25 <= x <= 1.75)\n",
+                ex.p_ratio, ex.M2);
+    for (const int AHEAD : {4, 3})
+        for (const int R : corner_meshes(largest)) {
+            auto c = corner_channel(-46 * kCornerDeg, AHEAD, 2, 1);
+            c.M = 1.5;
+            c.CFL = 0.5;
+            test::verify::FloorRun r;
+            char what[64];
+            std::snprintf(what, sizeof what, "turn 46, floor %d", AHEAD);
+            if (!corner_run(c, R, 10, what, r)) continue;
+            double p = 0, mach = 0, s = 0;
+            int n = 0;
+            for (const auto& f : r.floor) {
+                if (f.x < 1.25 - 1e-9 || f.x > 1.75 + 1e-9) continue;
+                p += f.p_ratio;
+                mach += f.mach;
+                s = std::max(s, f.entropy);
+                ++n;
+            }
+            const auto& corner = corner_node(r, 1);
+            std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; wall p/p1 %.5f (%+.1f%%), Mach %.4f (%+.4f), "
+                        "p/rho^g up to %.4f; corner speed %.4f\n",
+                        what, R, corner_fall(r), p / n, 100 * (p / n / ex.p_ratio - 1), mach / n, mach / n - ex.M2, s,
+                        std::hypot(corner.u, corner.v));
+            std::fflush(stdout);
+        }
+    return 0;
+}
+
 inline int run_sharp_corners(int largest) {
+    run_sharp_supersonic(largest);
     std::printf("\ncorners near 45 degrees, Mach 0.5 in a channel [0, 2] x [floor, 1] (expansions) or [0, 1.5] x "
                 "[floor, 1.5] (compressions) with a slip top 4, a wall 3 behind the corner at x = 1, the floor ahead a "
                 "symmetry line 4 or a wall 3, CFL 1\n");
