@@ -589,8 +589,8 @@ TEST(BostraFlow, AdaptationOfARestartStoresTheNewMeshThatTheNextRestartReads) {
 // refines, the kept step can be far more than CFL allows on the new mesh (a dump of a run at CFL
 // 1, an adapted restart at CFL 0.5: about four times): when it is more than twice the step of the
 // restart's CFL on the mesh in memory, one line says so, naming both, and the run goes on with the
-// kept step as asked. The step it names is the one IUPDT=1 takes; a restart on the mesh the dump
-// was made on, at the dump's CFL, keeps its step without a word.
+// kept step as asked, in both programs. The step it names is the one IUPDT=1 takes; a restart on
+// the mesh the dump was made on, at the dump's CFL, keeps its step without a word.
 TEST(BostraFlow, AKeptTimeStepBeyondTwiceWhatCflGivesOnTheAdaptedMeshIsNamed) {
     test::BostraDir dir(kConfig);
     auto at_cfl_1 = [](std::string deck) {
@@ -600,17 +600,24 @@ TEST(BostraFlow, AKeptTimeStepBeyondTwiceWhatCflGivesOnTheAdaptedMeshIsNamed) {
     ASSERT_EQ(run(kMesh + at_cfl_1(fresh(0, 2)) + kLeave).status, 0);
     const std::string tape1 = bytes("TAPE1"), tape2 = bytes("TAPE2");
     const std::string warning = " ** THE TIME STEP KEPT FROM TAPE1, DT = ";
-    auto restart = [&](const std::string& choice, int IUPDT) {
+    auto restart = [&](const std::string& choice, int IUPDT, const std::string& exe = test::bostra_exe()) {
         test::write_file("TAPE1", tape1);
         test::write_file("TAPE2", tape2);
-        return run(kMesh + choice + "IUPDT=" + std::to_string(IUPDT) + "\n" + loop(2) + "END\nMAXTIME=0\n" + kLeave);
+        test::write_file("decks/ramp.com",
+                         kMesh + choice + "IUPDT=" + std::to_string(IUPDT) + "\n" + loop(2) + "END\nMAXTIME=0\n" + kLeave);
+        return test::run_program(exe, "ramp\n", {}, 30);
     };
     auto r = restart(at_cfl_1(head(0, 1) + kStepParameters) + "IREFIN=0\nEND\nIADAPT=0\n", 0);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(has(r.out, warning)) << r.out;
 
+    // quenby's restart says the same (its adaptation asks its questions by name).
+    r = restart(head(0, 1) + kStepParameters + "IREFIN=0\nADAPTH\nIWS=0\nIWS=0\nEND\nIWS=0\n", 0, test::quenby_exe());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto quenby_said = lines_with(r.out, warning);
     r = restart(adapt(0), 0);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(quenby_said, lines_with(r.out, warning));
     const auto said = lines_with(r.out, warning);
     ASSERT_EQ(said.size(), 1u) << r.out;
     const std::regex line(R"( \*\* THE TIME STEP KEPT FROM TAPE1, DT = (\S+), IS MORE THAN TWICE THE STEP CFL = 0\.5 )"
