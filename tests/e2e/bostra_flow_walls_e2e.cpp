@@ -93,16 +93,18 @@ TEST(BostraFlowWalls, ClosedBoxesKeepMassAndEnergy) {
 // or 6 the bump holds nothing: those lines take the interior's own flux through them, so the
 // uniform stream is a steady state there and runs on through the bump, its velocity crossing
 // the bump's nodes by the free stream's normal component (the slope of the arc, up to 0.24
-// here), the density staying 1. A wall (3) turns the stream along the bump. docs/bostra.md's table of boundary numbers says that the gas crosses
+// here), the density staying 1, in both programs. A wall (3) turns the stream along the bump. docs/bostra.md's table of boundary numbers says that the gas crosses
 // 5 and 6.
 TEST(BostraFlowWalls, AStreamCrossesABumpNumbered5Or6) {
-    for (const int NUMBER : {5, 6, 3}) {
-        SCOPED_TRACE(NUMBER);
+    for (const auto& [NUMBER, exe] : {std::pair{5, test::bostra_exe()}, std::pair{6, test::bostra_exe()},
+                                       std::pair{3, test::bostra_exe()}, std::pair{5, test::quenby_exe()}}) {
+        SCOPED_TRACE(std::to_string(NUMBER) + " " + exe);
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::FloorChannel c;
+        c.exe = exe;
         c.N = 4;
         c.FLOOR = test::verify::circular_bump(1, 0.06);
-        c.NUMBER = [NUMBER](double x) { return x > 1 && x < 2 ? NUMBER : 4; };
+        c.NUMBER = [NUMBER = NUMBER](double x) { return x > 1 && x < 2 ? NUMBER : 4; };
         c.MAXTIME = 20;
         const auto r = test::verify::run_floor_channel(c, 120);
         ASSERT_TRUE(r.ok) << r.failure;
