@@ -10,11 +10,19 @@
 // inflow at x = -5 with viscosity in the columns ahead), plate-wall3, plate-alpha, the Mach 3
 // ramp with the residual-based viscosity ramp3-residual, the plate with artificial viscosity
 // plate-lapidus and plate-residual, the viscous channel between open ends "viscous-channel",
-// "solvers" (the oblique shock with the frontal solver and with GMRES, alternating), "advice"
-// (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on five wedge channels; the largest N given limits its
-// meshes, 20 the default), and the slip boundaries where they turn: "boxes" (closed boxes of
-// walls and symmetry lines), "floors" (the oblique shock with its floor a wall) and "channel"
-// (the channel of examples/bostra-flow run to its steady state).
+// "solvers" (the oblique shock with the frontal solver and with GMRES, alternating),
+// "oblique-residual" (the oblique shock with the residual-based viscosity of the flow example),
+// "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on five wedge channels with the example's
+// viscosity, "advice-lapidus" with the Lapidus one; the largest N given limits its meshes, 20
+// the default), the slip boundaries where they turn: "boxes" (closed boxes of walls and
+// symmetry lines), "floors" (the oblique shock with its floor a wall), "channel" (the channel of
+// examples/bostra-flow run to its steady state with either viscosity), "channel-starts" (its
+// start from the free stream over steeper ramps and faster streams, at every ALPHA and CFL of
+// the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
+// flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
+// alone: "sharp-supersonic").
+//
+// bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -38,6 +46,7 @@
 
 #include "flow_verification_advice.hpp"
 #include "flow_verification_channel.hpp"
+#include "flow_verification_corners.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
@@ -180,6 +189,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "keep" && i + 1 < argc)
             keep = argv[++i];
+        else if (a == "bostra" && i + 1 < argc)
+            flow_bench::bench_bostra() = argv[++i];
         else
             cases.insert(a);
     }
@@ -188,11 +199,24 @@ int main(int argc, char** argv) {
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
+    // The same ramp with the residual-based viscosity of the flow example.
+    if (cases.count("oblique-residual") > 0) {
+        test::verify::ObliqueRamp c;
+        c.VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";
+        status |= flow_bench::run_oblique(largest, c);
+    }
     if (cases.count("solvers") > 0) status |= flow_bench::run_oblique_solvers(largest);
     if (cases.count("advice") > 0) status |= flow_bench::run_advice(std::min(largest, 20));
+    if (cases.count("advice-lapidus") > 0) status |= flow_bench::run_advice(std::min(largest, 20), "IVISCFL=1\nVISCOEFF=0.5");
     if (cases.count("boxes") > 0) status |= flow_bench::run_boxes(largest);
     if (cases.count("floors") > 0) status |= flow_bench::run_floors(largest);
     if (cases.count("channel") > 0) status |= flow_bench::run_channels();
+    if (cases.count("channel-starts") > 0) status |= flow_bench::run_channel_starts();
+    if (cases.count("channel-alpha") > 0) status |= flow_bench::run_channel_alpha();
+    if (cases.count("bump") > 0) status |= flow_bench::run_bumps(largest);
+    if (cases.count("expansion") > 0) status |= flow_bench::run_expansions(largest);
+    if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
+    if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
     if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);

@@ -9,6 +9,7 @@
 // the setting of the verification runs, is run beside them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
 #include "support/flow_verification_oblique.hpp"
@@ -38,7 +40,7 @@ inline std::string advice_breakdown(const std::string& out) {
 
 // Runs the study on the meshes of up to LARGEST elements per unit (all of them by default:
 // 10, 15 and 20); 0 always: a breakdown is a result here, not a failure of the benchmark.
-inline int run_advice(int largest) {
+inline int run_advice(int largest, const std::string& VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5") {
     struct Mesh {
         int N;
         double M, THETA_DEG;
@@ -50,8 +52,10 @@ inline int run_advice(int largest) {
     };
     const Way ways[] = {{0.5, 0}, {1, 0}, {0.5, 1}};
     const double cfls[] = {0.5, 1, 2};
-    std::printf("ALPHA and CFL on wedge channels, inviscid, Lapidus viscosity, frontal solver, each run to the same "
-                "time\n");
+    std::string model = VISCOSITY;
+    std::replace(model.begin(), model.end(), '\n', ' ');
+    std::printf("ALPHA and CFL on wedge channels, inviscid, %s, frontal solver, each run to the same time\n",
+                model.c_str());
     std::printf("%-22s %5s %4s %4s %-30s %9s %9s %6s %9s %8s %9s %8s\n", "mesh", "ALPHA", "IAVE", "CFL", "end",
                 "DIFFMAX1", "DIFFMAX", "orders", "beta", "exact", "p2/p1", "exact");
     for (const Mesh& m : meshes) {
@@ -66,6 +70,8 @@ inline int run_advice(int largest) {
                 c.CFL = cfl;
                 c.ALPHA = w.ALPHA;
                 c.IAVE = w.IAVE;
+                c.VISCOSITY = VISCOSITY;
+                c.exe = bench_bostra();
                 // The same time on every mesh and at every CFL: DT falls with the element.
                 c.MAXTIME = static_cast<int>(std::lround(20 / cfl)) * c.resolution();
                 const auto r = test::verify::run_ramp(c);

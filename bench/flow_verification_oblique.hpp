@@ -39,6 +39,7 @@ inline int run_oblique(int largest, const test::verify::ObliqueRamp& BASE = {}, 
     for (int R = 10; R <= largest; R *= 2) {
         test::BostraDir dir(test::verify::kFlowConfig);
         test::verify::ObliqueRamp c = BASE;
+        c.exe = bench_bostra();
         c.N = std::min(R, 20);
         c.REFINE = R / c.N - 1;
         // The same time on every mesh: DT falls with the element.

@@ -9,7 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.hpp"
+
 namespace flow_bench {
+
+// The program the cases run: the built bostra, or another build given on the command line
+// ("bostra PATH"), to compare two builds case by case.
+inline std::string& bench_bostra() {
+    static std::string path = test::bostra_exe();
+    return path;
+}
 
 // The last dump a run names.
 inline std::string last_dump(const std::string& out) {

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -584,6 +585,63 @@ TEST(BostraFlow, AdaptationOfARestartStoresTheNewMeshThatTheNextRestartReads) {
     EXPECT_FALSE(has(r.out, " STORING IN TAPE1"));
 }
 
+// A restart keeps the dump's time step unless IUPDT asks for a new one. After an adaptation that
+// refines, the kept step can be far more than CFL allows on the new mesh (a dump of a run at CFL
+// 1, an adapted restart at CFL 0.5: about four times): when it is more than twice the step of the
+// restart's CFL on the mesh in memory, one line says so, naming both, and the run goes on with the
+// kept step as asked, in both programs. The step it names is the one IUPDT=1 takes; a restart on
+// the mesh the dump was made on, at the dump's CFL, keeps its step without a word.
+TEST(BostraFlow, AKeptTimeStepBeyondTwiceWhatCflGivesOnTheAdaptedMeshIsNamed) {
+    test::BostraDir dir(kConfig);
+    auto at_cfl_1 = [](std::string deck) {
+        test::replace_first(deck, "\nCFL=0.5\n", "\nCFL=1\n");
+        return deck;
+    };
+    ASSERT_EQ(run(kMesh + at_cfl_1(fresh(0, 2)) + kLeave).status, 0);
+    const std::string tape1 = bytes("TAPE1"), tape2 = bytes("TAPE2");
+    const std::string warning = " ** THE TIME STEP KEPT FROM TAPE1, DT = ";
+    auto restart = [&](const std::string& choice, int IUPDT, const std::string& exe = test::bostra_exe()) {
+        test::write_file("TAPE1", tape1);
+        test::write_file("TAPE2", tape2);
+        test::write_file("decks/ramp.com",
+                         kMesh + choice + "IUPDT=" + std::to_string(IUPDT) + "\n" + loop(2) + "END\nMAXTIME=0\n" + kLeave);
+        return test::run_program(exe, "ramp\n", {}, 30);
+    };
+    auto r = restart(at_cfl_1(head(0, 1) + kStepParameters) + "IREFIN=0\nEND\nIADAPT=0\n", 0);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, warning)) << r.out;
+
+    // quenby's restart says the same (its adaptation asks its questions by name).
+    r = restart(head(0, 1) + kStepParameters + "IREFIN=0\nADAPTH\nIWS=0\nIWS=0\nEND\nIWS=0\n", 0, test::quenby_exe());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto quenby_said = lines_with(r.out, warning);
+    r = restart(adapt(0), 0);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(quenby_said, lines_with(r.out, warning));
+    const auto said = lines_with(r.out, warning);
+    ASSERT_EQ(said.size(), 1u) << r.out;
+    const std::regex line(R"( \*\* THE TIME STEP KEPT FROM TAPE1, DT = (\S+), IS MORE THAN TWICE THE STEP CFL = 0\.5 )"
+                          R"(GIVES ON THIS MESH \((\S+)\); IUPDT=1 TAKES A NEW ONE \*\*)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(said[0], m, line)) << said[0];
+    const double kept = std::stod(m[1]), cfl = std::stod(m[2]);
+    EXPECT_NEAR(kept, 2 * kDtFresh, 1e-15);
+    EXPECT_GT(kept, 3 * cfl);
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\n", " IUPDT = 0\n" + said[0] + "\n", " MAXTIME = 2\n",
+                                       " TIME STEP NUMBER = 1\n", " TIME STEP NUMBER = 2\n", " STORING IN TAPE1\n"}))
+        << r.out;
+    // The run goes on with the kept step.
+    for (const auto& v : values_after(r.out, " DT, DTOLD =")) EXPECT_EQ(v.at(0), kept);
+
+    // IUPDT=1 takes the step the line named, and says nothing more.
+    r = restart(adapt(0), 1);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, warning)) << r.out;
+    const auto dtnew = values_after(r.out, " DTNEW=");
+    ASSERT_EQ(dtnew.size(), 1u);
+    EXPECT_NEAR(dtnew[0].at(0), cfl, 1e-12 * cfl);
+}
+
 TEST(BostraFlow, UniformStreamInAStraightChannelHasNoErrorToEstimate) {
     // A channel [0, 2] x [0, 1] of 4 x 2 elements, walls (boundary 4) below and above, open
     // (boundary 1) at both ends: the free stream along the walls is a steady solution.
@@ -643,12 +701,14 @@ TEST(BostraFlow, ShippedExampleSettlesBehindAnObliqueShock) {
     EXPECT_EQ(upstream, 2);
 }
 
-// The shipped channel (its floor a symmetry line 4, its ramp a wall 3) run to its steady state
-// as a new deck would be (ALPHA 1, CFL 1, 300 steps): behind the oblique shock the ramp's nodes
-// carry the exact shock's density and entropy, not the entropy of a stagnation point at the
-// foot, in both programs and with both solvers; the same deck at Mach 2.5 and 3 runs all its
-// steps; and the floor and the ramp made one symmetry line bent at the foot still slide the gas
-// round the foot.
+// The shipped channel (its floor a symmetry line 4, its ramp a wall 3, the residual-based
+// viscosity 312) run to its steady state as a new deck would be (ALPHA 1, CFL 1, 300 steps):
+// behind the oblique shock the ramp's nodes carry the exact shock's density and entropy, not the
+// entropy of a stagnation point at the foot, in both programs and with both solvers, at Mach 2,
+// 2.5 and 3 (the bounds hold the figures docs/bostra.md gives: the largest density errors 1.7,
+// 2.1 and 5.6 per cent, p/rho^GAMMA at most 1.011, 1.021 and 1.032; the Lapidus viscosity left
+// 2.0, 8.5 and 14.6 per cent and 1.019, 1.041 and 1.068); and the floor and the ramp made one
+// symmetry line bent at the foot still slide the gas round the foot.
 TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
     struct Case {
         const char* what;
@@ -656,17 +716,17 @@ TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
         double M;
         int RAMP;          // 0: as shipped
         int ISOLVER;       // 1 frontal, 2 GMRES
-        // How far each ramp node's density and pressure may be from the exact ones (relative;
-        // 0: not judged), and the most its p/rho^GAMMA may exceed the free stream's.
+        // How far each ramp node's density and pressure may be from the exact ones (relative),
+        // and the most its p/rho^GAMMA may exceed the free stream's.
         double density, pressure, entropy;
     };
     const Case cases[] = {
-        {"bostra", test::bostra_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
-        {"bostra, GMRES", test::bostra_exe(), 2, 0, 2, 0.025, 0.04, 1.03},
-        {"quenby", test::quenby_exe(), 2, 0, 1, 0.025, 0.04, 1.03},
-        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 1, 0, 0, 0},
-        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 1, 0, 0, 0},
-        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 1, 0.05, 0.06, 1.03},
+        {"bostra", test::bostra_exe(), 2, 0, 1, 0.02, 0.04, 1.015},
+        {"bostra, GMRES", test::bostra_exe(), 2, 0, 2, 0.02, 0.04, 1.015},
+        {"quenby", test::quenby_exe(), 2, 0, 1, 0.02, 0.04, 1.015},
+        {"bostra, Mach 2.5", test::bostra_exe(), 2.5, 0, 1, 0.025, 0.045, 1.025},
+        {"bostra, Mach 3", test::bostra_exe(), 3, 0, 1, 0.06, 0.07, 1.04},
+        {"bostra, a bent symmetry line", test::bostra_exe(), 2, 4, 1, 0.02, 0.04, 1.02},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -680,7 +740,6 @@ TEST(BostraFlow, ShippedChannelReachesTheShocksStateAtTheRamp) {
         ASSERT_TRUE(r.ok) << r.failure;
         EXPECT_EQ(r.steps, 300);
         EXPECT_LT(r.DIFFMAX.back(), 1e-6 * r.DIFFMAX.front());
-        if (k.density == 0) continue;
         const auto ex = c.exact();
         ASSERT_EQ(r.ramp.size(), 5u);  // x = 1.5, 1.75, ..., 2.5
         for (const auto& n : r.ramp) {

@@ -1,16 +1,27 @@
 // Solid walls and symmetry lines of inviscid flow runs: a closed box whose slip walls (and
 // symmetry lines) meet at corners keeps its mass and energy, whatever the artificial viscosity
-// does along its sides and whichever solver takes the steps.
+// does along its sides and whichever solver takes the steps; a stream crosses a bump numbered
+// 5 or 6 (lines that hold nothing), as the docs say, and no flow deck of the docs or the
+// examples numbers a boundary so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
 #include "support/closed_box.hpp"
+#include "support/examples.hpp"
+#include "support/flow_floor_channel.hpp"
 #include "support/run_program.hpp"
+#include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace bostra_flow_walls_e2e {
 
@@ -75,6 +86,108 @@ TEST(BostraFlowWalls, ClosedBoxesKeepMassAndEnergy) {
                 EXPECT_LE(d[0], bound);
                 EXPECT_LE(d[1], bound);
             }
+}
+
+// A Mach 2 stream over a 6 per cent circular-arc bump on [1, 2] in a channel [0, 3] x [0, 1] of
+// 12 x 4 elements (the floor beside it a symmetry line 4, the rest open), 20 steps. Numbered 5
+// or 6 the bump holds nothing: those lines take the interior's own flux through them, so the
+// uniform stream is a steady state there and runs on through the bump, its velocity crossing
+// the bump's nodes by the free stream's normal component (the slope of the arc, up to 0.24
+// here), the density staying 1, in both programs. A wall (3) turns the stream along the bump. docs/bostra.md's table of boundary numbers says that the gas crosses
+// 5 and 6.
+TEST(BostraFlowWalls, AStreamCrossesABumpNumbered5Or6) {
+    for (const auto& [NUMBER, exe] : {std::pair{5, test::bostra_exe()}, std::pair{6, test::bostra_exe()},
+                                       std::pair{3, test::bostra_exe()}, std::pair{5, test::quenby_exe()}}) {
+        SCOPED_TRACE(std::to_string(NUMBER) + " " + exe);
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::verify::FloorChannel c;
+        c.exe = exe;
+        c.N = 4;
+        c.FLOOR = test::verify::circular_bump(1, 0.06);
+        c.NUMBER = [NUMBER = NUMBER](double x) { return x > 1 && x < 2 ? NUMBER : 4; };
+        c.MAXTIME = 20;
+        const auto r = test::verify::run_floor_channel(c, 120);
+        ASSERT_TRUE(r.ok) << r.failure;
+        int bump = 0;
+        double compressed = 0;
+        for (const auto& n : r.floor) {
+            if (n.x <= 1 + 1e-9 || n.x >= 2 - 1e-9) continue;
+            SCOPED_TRACE(n.x);
+            ++bump;
+            const auto nn = test::verify::floor_normal(c, n.x);
+            const double un = n.u * nn[0] + n.v * nn[1];
+            compressed = std::max(compressed, std::fabs(n.rho - 1));
+            if (NUMBER >= 5) {
+                EXPECT_NEAR(n.rho, 1, 1e-10);
+                EXPECT_NEAR(un, nn[0], 1e-10);  // (1, 0) . n
+                if (std::fabs(n.x - 1.5) > 0.1) {
+                    EXPECT_GT(std::fabs(un), 0.1);
+                }
+            } else {
+                EXPECT_LT(std::fabs(un), 1e-2);
+            }
+        }
+        EXPECT_EQ(bump, 3);
+        if (NUMBER < 5) {
+            EXPECT_GT(compressed, 0.05);
+        }
+        if (NUMBER >= 5) {
+            EXPECT_LT(r.DIFFMAX.back(), 1e-12);
+        }
+    }
+    // The docs' table: the row of 5 and 6 says that the gas crosses them.
+    std::istringstream page(test::read_file(std::filesystem::path(FE2D_SOURCE_DIR) / "docs" / "bostra.md"));
+    int rows = 0;
+    for (std::string l; std::getline(page, l);)
+        if (l.rfind("| 5, 6 |", 0) == 0) {
+            ++rows;
+            EXPECT_TRUE(test::has(l, "the gas crosses")) << l;
+        }
+    EXPECT_EQ(rows, 1);
+}
+
+// No flow deck that the docs show or the examples ship numbers a boundary 5 or 6: the decks
+// and include files of every example that runs FLOW, and every block of README.md and docs/
+// that holds BOUNDARY cards.
+TEST(BostraFlowWalls, NoFlowDeckOfTheDocsNumbersABoundary5Or6) {
+    namespace fs = std::filesystem;
+    const std::regex numbered(R"((^|\n)BOUNDARY=[56]\s*(\n|$))");
+    int decks = 0;
+    for (const auto& example : fs::directory_iterator(test::kExamples)) {
+        std::vector<fs::path> files;
+        bool flow = false;
+        for (const auto& f : fs::recursive_directory_iterator(example.path())) {
+            const auto ext = f.path().extension();
+            if (ext != ".com" && ext != ".INC") continue;
+            files.push_back(f.path());
+            flow = flow || std::regex_search(test::read_file(f.path()), std::regex(R"((^|\n)FLOW\s*\n)"));
+        }
+        if (!flow) continue;
+        for (const auto& f : files) {
+            EXPECT_FALSE(std::regex_search(test::read_file(f), numbered)) << f;
+            ++decks;
+        }
+    }
+    EXPECT_GE(decks, 7);
+    std::vector<fs::path> pages{fs::path(FE2D_SOURCE_DIR) / "README.md"};
+    for (const auto& e : fs::directory_iterator(fs::path(FE2D_SOURCE_DIR) / "docs"))
+        if (e.path().extension() == ".md") pages.push_back(e.path());
+    int blocks = 0;
+    for (const auto& page : pages) {
+        const std::string text = test::read_file(page);
+        std::size_t at = 0;
+        while ((at = text.find("\n```", at)) != std::string::npos) {
+            const std::size_t body = text.find('\n', at + 1), end = text.find("\n```", body);
+            if (body == std::string::npos || end == std::string::npos) break;
+            const std::string block = text.substr(body, end - body + 1);
+            if (test::has(block, "\nBOUNDARY=")) {
+                ++blocks;
+                EXPECT_FALSE(std::regex_search(block, numbered)) << page << ":\n" << block;
+            }
+            at = end + 4;
+        }
+    }
+    EXPECT_GE(blocks, 2);
 }
 
 }  // namespace bostra_flow_walls_e2e

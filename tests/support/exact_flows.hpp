@@ -170,6 +170,44 @@ inline ObliqueShock oblique_shock(double M, double THETA, double g = 1.4) {
     return {beta, n.p_ratio, n.rho_ratio, n.T_ratio, n.M2 / std::sin(beta - THETA)};
 }
 
+// The Prandtl-Meyer function of a supersonic Mach number M: the angle (radians) through which
+// an isentropic expansion turns a sonic stream to reach M.
+inline double prandtl_meyer(double M, double g = 1.4) {
+    if (M < 1) throw std::invalid_argument("the Prandtl-Meyer function needs a supersonic stream");
+    const double k = (g + 1) / (g - 1), m = M * M - 1;
+    return std::sqrt(k) * std::atan(std::sqrt(m / k)) - std::atan(std::sqrt(m));
+}
+
+// The centred expansion that turns a stream of Mach number M by THETA (radians) away from it:
+// the Mach number behind the fan and the ratios of pressure and density across it (the
+// entropy does not change). Throws when THETA exceeds the largest turn, into vacuum.
+struct Expansion {
+    double M2, p_ratio, rho_ratio;
+};
+
+inline Expansion expansion(double M, double THETA, double g = 1.4) {
+    const double pi = std::acos(-1.0);
+    const double nu = prandtl_meyer(M, g) + THETA;
+    if (THETA < 0 || nu >= (std::sqrt((g + 1) / (g - 1)) - 1) * pi / 2) throw std::invalid_argument("the turn opens a vacuum");
+    // The function grows with M: bisection on log M.
+    double lo = std::log(M), hi = std::log(M);
+    while (prandtl_meyer(std::exp(hi), g) < nu) hi += 1;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (prandtl_meyer(std::exp(mid), g) < nu ? lo : hi) = mid;
+    }
+    const double M2 = std::exp(0.5 * (lo + hi));
+    const double p = std::pow((1 + (g - 1) / 2 * M * M) / (1 + (g - 1) / 2 * M2 * M2), g / (g - 1));
+    return {M2, p, std::pow(p, 1 / g)};
+}
+
+// The pressure at the stagnation point behind a normal shock (Rayleigh's pitot formula) over
+// the free stream's, for a supersonic Mach number M.
+inline double pitot_ratio(double M, double g = 1.4) {
+    const NormalShock n = normal_shock(M, g);
+    return n.p_ratio * std::pow(1 + (g - 1) / 2 * n.M2 * n.M2, g / (g - 1));
+}
+
 // The similarity solution of the incompressible boundary layer on a flat plate:
 // f''' + f f''/2 = 0, f(0) = f'(0) = 0, f'(infinity) = 1, with eta = y sqrt(U/(nu x)).
 // The skin friction is cf sqrt(Re_x) = 2 f''(0); the displacement thickness

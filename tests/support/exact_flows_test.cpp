@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "support/exact_flows.hpp"
 
@@ -117,6 +118,26 @@ TEST(ExactFlows, ObliqueShocksOfTheTables) {
     EXPECT_NO_THROW(test::exact::oblique_shock(2, 22.95 * deg));
     EXPECT_THROW(test::exact::oblique_shock(2, 23.0 * deg), std::invalid_argument);
     EXPECT_THROW(test::exact::oblique_shock(0.8, 1 * deg), std::invalid_argument);
+}
+
+// The Prandtl-Meyer function and the centred expansion against the tables (nu(1.5) = 11.905,
+// nu(2) = 26.380, nu(2.5) = 39.124, nu(3) = 49.757 degrees; the isentropic pressures p/p0 =
+// 0.1278 at Mach 2 and 0.02722 at Mach 3), and Rayleigh's pitot pressure at Mach 2 (p0'/p1 =
+// 0.7209 times p0/p1 = 7.824, so 5.640).
+TEST(ExactFlows, PrandtlMeyerExpansionsAndThePitotPressure) {
+    const double deg = std::numbers::pi / 180;
+    const std::pair<double, double> table[] = {{1, 0}, {1.5, 11.905}, {2, 26.380}, {2.5, 39.124}, {3, 49.757}};
+    for (const auto& [M, nu] : table) EXPECT_NEAR(test::exact::prandtl_meyer(M) / deg, nu, 1e-3) << M;
+    // Turning a Mach 2 stream by nu(3) - nu(2) reaches Mach 3, isentropically.
+    const auto e = test::exact::expansion(2, (49.757 - 26.380) * deg);
+    EXPECT_NEAR(e.M2, 3, 1e-4);
+    EXPECT_NEAR(e.p_ratio, 0.02722 / 0.1278, 2e-3 * e.p_ratio);
+    EXPECT_NEAR(e.rho_ratio, std::pow(e.p_ratio, 1 / 1.4), 1e-14);
+    // No turn, no change; a turn beyond the largest (130.45 degrees less nu(M)) opens a vacuum.
+    EXPECT_NEAR(test::exact::expansion(2, 0).M2, 2, 1e-12);
+    EXPECT_THROW(test::exact::expansion(2, 105 * deg), std::invalid_argument);
+    EXPECT_THROW(test::exact::prandtl_meyer(0.9), std::invalid_argument);
+    EXPECT_NEAR(test::exact::pitot_ratio(2), 5.640, 1e-3);
 }
 
 TEST(ExactFlows, FlatPlateSimilaritySolution) {

@@ -23,7 +23,8 @@ namespace test::verify {
 
 struct RampChannel {
     static constexpr double FOOT = 1;
-    static constexpr double THETA = 10 * std::numbers::pi / 180;
+    // The ramp's angle: the example's 10 degrees, or another (the ramp's end moves up or down).
+    double THETA = 10 * std::numbers::pi / 180;
     double M = 2;
     double ALPHA = 1, CFL = 1;
     int MAXTIME = 300;
@@ -32,6 +33,8 @@ struct RampChannel {
     int RAMP = 0;
     // The linear solver: 1 frontal, 2 GMRES over block-Jacobi subdomains of one element.
     int ISOLVER = 1;
+    // The artificial viscosity's two cards (IVISCFL and VISCOEFF); empty: the example's own.
+    std::string VISCOSITY;
     std::string exe = bostra_exe();
 
     double floor(double x) const { return x <= FOOT ? 0 : (x - FOOT) * std::tan(THETA); }
@@ -58,11 +61,19 @@ struct RampChannel {
             if (d.compare(line, 9, "BOUNDARY=") == 0) d.erase(line, at - line), at = line;
             if (RAMP != 4) d.insert(at, "BOUNDARY=" + std::to_string(RAMP) + "\n");
         }
+        // The ramp's region: its corners (1, 0), (3, 2 tan 10 degrees), (3, 1) and (1, 1).
+        if (std::fabs(THETA - 10 * std::numbers::pi / 180) > 1e-12)
+            d = replaced(d, "\n1,0,3,0.35265396,3,1,1,1\n", "\n1,0,3," + ShockTube::number(2 * std::tan(THETA)) + ",3,1,1,1\n");
         d = replaced(d, "IUNFOR=1\n", CONVERT ? "IUNFOR=2\n" : "IUNFOR=0\n");
         d = replaced(d, "RMACH=2\n", "RMACH=" + ShockTube::number(M) + "\n");
         if (CONVERT) return replaced(d, "IANS=0\n", "IANS=1\n");
         d = replaced(d, "ALPHA=0.5\n", "ALPHA=" + ShockTube::number(ALPHA) + "\n");
         d = replaced(d, "CFL=2.0\n", "CFL=" + ShockTube::number(CFL) + "\n");
+        if (!VISCOSITY.empty()) {
+            const auto from = d.find("IVISCFL="), to = d.find("ISUPG=");
+            if (from == std::string::npos || to < from) throw std::logic_error("the example's deck holds no IVISCFL");
+            d.replace(from, to - from, VISCOSITY + "\n");
+        }
         if (ISOLVER == 2) d = replaced(replaced(d, "ISOLVER=1\n", "ISOLVER=2\n"), "IAVE=0\n", "IAVE=0\nK2=1\nL2=1\nIWS=0\n");
         return replaced(d, "MAXTIME=30\n", "MAXTIME=" + std::to_string(MAXTIME) + "\n");
     }

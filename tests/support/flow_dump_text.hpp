@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -22,16 +23,14 @@ struct DumpNode {
     std::array<double, 4> Uold;
 };
 
-// The nodes of the text flow dump PATH in node order; TIME and DT as the dump holds them.
-inline std::vector<DumpNode> dump_nodes(const std::string& path, double& TIME, double* DT = nullptr) {
-    std::istringstream in(test::read_file(path));
-    std::vector<double> items;
-    for (double v; in >> v;) items.push_back(v);
+// The nodes of a flow dump whose items are ITEMS, in node order; TIME and DT as the dump holds
+// them.
+inline std::vector<DumpNode> dump_nodes_of(const std::vector<double>& items, double& TIME, double* DT = nullptr) {
     std::size_t at = 0;
     auto take = [&](std::size_t n) {
         if (at + n > items.size()) throw std::runtime_error("the dump ends too soon");
         at += n;
-        return &items[at - n];
+        return items.data() + (at - n);
     };
     auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
     const double* head = take(6);
@@ -59,6 +58,23 @@ inline std::vector<DumpNode> dump_nodes(const std::string& path, double& TIME, d
     std::vector<DumpNode> out;
     for (const auto& [n, d] : nodes) out.push_back(d);
     return out;
+}
+
+// The nodes of the text flow dump PATH.
+inline std::vector<DumpNode> dump_nodes(const std::string& path, double& TIME, double* DT = nullptr) {
+    std::istringstream in(test::read_file(path));
+    std::vector<double> items;
+    for (double v; in >> v;) items.push_back(v);
+    return dump_nodes_of(items, TIME, DT);
+}
+
+// The nodes of the direct-access flow dump PATH: the same items as the text form, each a raw
+// little-endian double, in records of 2048 bytes (the last one padded).
+inline std::vector<DumpNode> direct_dump_nodes(const std::string& path, double& TIME, double* DT = nullptr) {
+    const std::string bytes = test::read_file(path);
+    std::vector<double> items(bytes.size() / sizeof(double));
+    std::memcpy(items.data(), bytes.data(), items.size() * sizeof(double));
+    return dump_nodes_of(items, TIME, DT);
 }
 
 }  // namespace test

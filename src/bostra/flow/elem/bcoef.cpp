@@ -1,6 +1,7 @@
 // bcoef1, bcoef2: the outward normal at a corner where two sides of the same boundary meet, the
 // average of the normals of the two sides; bcoef_join: the same where boundaries of other
-// numbers continue one surface, where they turn by little enough (bcoef_turn).
+// numbers continue one surface, where they turn by little enough (bcoef_turn) or away from the
+// gas (bcoef_concave).
 #include <array>
 #include <cmath>
 #include <utility>
@@ -100,7 +101,7 @@ void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double COSM
         bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
     }
     const auto first = std::as_const(start ? P2 : P1).view(), second = std::as_const(start ? P1 : P2).view();
-    if (COSMIN > -1 && bcoef_turn(first, second) < COSMIN) return;
+    if (COSMIN > -1 && bcoef_concave(first, second) && bcoef_turn(first, second) < COSMIN) return;
     IFLAG = 1;
     bcoef2(first, second, XN, YN);
 }
@@ -126,6 +127,13 @@ std::array<double, 2> bcoef_end_normal(rt::fmat<const double> P, bool END) {
 double bcoef_turn(rt::fmat<const double> P1, rt::fmat<const double> P2) {
     const auto n1 = bcoef_end_normal(P1, true), n2 = bcoef_end_normal(P2, false);
     return n1[0] * n2[0] + n1[1] * n2[1];
+}
+
+bool bcoef_concave(rt::fmat<const double> P1, rt::fmat<const double> P2) {
+    // Round the element counter-clockwise the boundary runs with the gas on its left: a turn to
+    // the left (the normals turning counter-clockwise too) closes the boundary round the gas.
+    const auto n1 = bcoef_end_normal(P1, true), n2 = bcoef_end_normal(P2, false);
+    return n1[0] * n2[1] - n1[1] * n2[0] > 0;
 }
 
 void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN) {

@@ -119,18 +119,25 @@ void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG);
 void bcoef2(rt::fmat<const double> P1, rt::fmat<const double> P2, double& XN, double& YN);
 // The same averaged normal where side IS of element NEL meets, at its end T, a boundary side
 // whose boundary number JOINS accepts (a side of another condition that continues the same
-// surface) and the boundary turns there by so little that the cosine of the angle between the
-// two sides' normals is at least COSMIN (-1: any turn); IFLAG = 0 and XN, YN unchanged when T
-// is no end of the side or the side there is not accepted.
+// surface), unless the corner is concave (bcoef_concave) and the boundary turns there so
+// sharply that the cosine of the angle between the two sides' normals is below COSMIN (-1: any
+// turn); IFLAG = 0 and XN, YN unchanged when T is no end of the side or the side there is not
+// accepted.
 void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double COSMIN, double& XN, double& YN,
                 int& IFLAG);
 // The cosine of the angle between the outward normals of the sides P1 and P2 (as bcoef2 takes
 // them) where P1 ends and P2 begins: 1 on a straight boundary, 0 at a right-angled corner.
 double bcoef_turn(rt::fmat<const double> P1, rt::fmat<const double> P2);
+// Whether the corner where P1 ends and P2 begins is concave, the boundary turning towards the
+// gas (the corners of a box, the foot of a ramp); false where it turns away (an expansion
+// corner) or runs straight on.
+bool bcoef_concave(rt::fmat<const double> P1, rt::fmat<const double> P2);
 // The least cosine of the turn at which two slip boundaries of different conditions (a wall and
-// a symmetry line, or two sides of a symmetry line) share the averaged normal: a turn of less
-// than 45 degrees, such as the foot of a ramp. At sharper corners (a box's right angles) each
-// side holds the gas to its own normal, and the corner's gas is at rest.
+// a symmetry line, or two sides of a symmetry line) share the averaged normal at a concave
+// corner: a turn of less than 45 degrees, such as the foot of a ramp. At sharper concave
+// corners (a box's right angles) each side holds the gas to its own normal, and the corner's
+// gas is at rest, as the gas that meets such a corner is. At a convex corner the gas never
+// stops: there the two sides share the averaged normal at any angle.
 inline constexpr double kSlipJoinCos = 0.70710678118654752;
 
 // The four components of the new (nfesol) or old (ofesol) solution at the reference point

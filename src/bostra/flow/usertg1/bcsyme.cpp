@@ -23,7 +23,7 @@ constexpr double kBcsymeEps = 1.0e-7;
 using BcsMat = rt::Arr2<double, 4, 4>;
 
 // The slip boundaries that continue a symmetry line with the penalty where the boundary turns
-// gently: the walls of inviscid flow, and the line itself.
+// gently or away from the gas: the walls of inviscid flow, and the line itself.
 bool symmetry_joins(int NRBND) { return NRBND == 4 || (cmat2.REYNOLD >= 1.0e8 && (NRBND == 2 || NRBND == 3)); }
 
 // The interior coefficients of the flow at the boundary point: mcoeffe on the side point. The
@@ -83,11 +83,11 @@ void bcsyme1(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
              double YNORM, double /*XTANG*/, double /*YTANG*/, const SidePoint& S, rt::fmat<double> ATT,
              rt::fmat<double> BT, rt::fmat<double> PT, rt::fmat<double> C, rt::fvec<double> GT, rt::fvec<double> G) {
     const gutil::Trace t(gutil::routine<"bcsyme1">, "BCSYME2");
-    // Where the line turns gently, into a wall of inviscid flow (the foot of a ramp) or into
-    // itself (a bent line), the corner takes the averaged normal of the two sides, as a wall's
-    // own corner does: held to both normals the corner's gas would be brought to rest, a
-    // stagnation point whose entropy the stream carries along the boundary. At sharp corners
-    // each side keeps its own normal.
+    // Where the line turns gently or away from the gas, into a wall of inviscid flow (the foot
+    // of a ramp, an expansion corner) or into itself (a bent line), the corner takes the
+    // averaged normal of the two sides, as a wall's own corner does: held to both normals the
+    // corner's gas would be brought to rest, a stagnation point whose entropy the stream
+    // carries along the boundary. At sharp concave corners each side keeps its own normal.
     const int IS = S.IS;
     double RNX = XNORM, RNY = YNORM;
     int IFLAG = 0;

@@ -24,7 +24,7 @@ void bcwalle_show(const gutil::Trace& t, std::string_view stage, rt::fmat<double
 
 // The other slip surfaces a wall may meet at a corner of inviscid flow: the other wall number
 // (at any corner, as two sides of one wall), and the symmetry line with the penalty on the
-// normal momentum (where the boundary turns gently).
+// normal momentum (where the boundary turns gently or away from the gas).
 bool other_wall(int NRBND) { return NRBND == 2 || NRBND == 3; }
 bool penalised_symmetry(int NRBND) { return NRBND == 4; }
 
@@ -55,11 +55,12 @@ void bcwalle(int NEL, int /*MXEQNS*/, int /*KINDS*/, int /*NRBND*/, double XA, d
         bcoef1(NEL, IS, T, XN, YN, IFLAG);
         // In inviscid flow a corner where the wall meets another slip surface takes the averaged
         // normal too: the other wall number at any corner, a symmetry line with its penalty where
-        // the boundary turns gently (the foot of a ramp). Held to both sides' normals the gas of
-        // such a corner would be brought to rest, a stagnation point whose entropy the stream
-        // carries along the wall. At a sharp corner of a wall and a symmetry line (a box's right
-        // angle) each side keeps its own normal: there the gas does stop, and the averaged
-        // normal would let it slide across the symmetry line.
+        // the boundary turns gently (the foot of a ramp) or away from the gas (an expansion
+        // corner). Held to both sides' normals the gas of such a corner would be brought to rest,
+        // a stagnation point whose entropy the stream carries along the wall. At a sharp concave
+        // corner of a wall and a symmetry line (a box's right angle) each side keeps its own
+        // normal: there the gas does stop, and the averaged normal would let it slide across the
+        // symmetry line.
         if (IFLAG != 1 && cmat2.REYNOLD >= 1.0e8) {
             bcoef_join(NEL, IS, T, other_wall, -1, XN, YN, IFLAG);
             if (IFLAG != 1) bcoef_join(NEL, IS, T, penalised_symmetry, kSlipJoinCos, XN, YN, IFLAG);

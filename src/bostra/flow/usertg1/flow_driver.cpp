@@ -160,6 +160,17 @@ struct FlowRun {
         ctime_.DT = DTNEW;
     }
 
+    // A restart that keeps the dump's time step: one line when it is more than twice the step
+    // that CFL gives on the mesh in memory (an adaptation that refined, or a smaller CFL); the
+    // run goes on with it, as asked.
+    void kept_time_step() const {
+        const double DTCFL = cfl_time_step(CFL, UNEW);
+        if (ctime_.DT > 2 * DTCFL)
+            rt::term_write(" ** THE TIME STEP KEPT FROM TAPE1, DT = " + rt::fmt::real(ctime_.DT) +
+                           ", IS MORE THAN TWICE THE STEP CFL = " + rt::fmt::real(CFL) + " GIVES ON THIS MESH (" +
+                           rt::fmt::real(DTCFL) + "); IUPDT=1 TAKES A NEW ONE **");
+    }
+
     void restart();
     void fresh_start();
     void loop_parameters();
@@ -234,6 +245,7 @@ void FlowRun::restart() {
     flow_driver_line(D.older ? "update timestep ? (IUPDT=1 - yes)" : "type @");
     ffld::readi("IUPDT", IUPDT);
     if (IUPDT == 1) new_time_step();
+    if (IUPDT != 1 && IUPDT != 2) kept_time_step();
     if (D.older) flow_driver_line("SET NUMBER OF ITERATIONS: MAXTIME=?");
 }
 

@@ -25,6 +25,8 @@ void set_step_constants();
 // mesh without one). Traced under TIMESTEP (with the local Courant numbers and streamline
 // weights shown on request) and TIMESTE1 (the values at every point).
 void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX);
+// The same step, without traces: what CFL gives on the mesh in memory for the state USOL.
+double cfl_time_step(double CFL, rt::fmat<const double> USOL);
 
 // UNEW = (UNEW + UOLD)/2 on components 1..NREQNS at every location of the active nodes.
 void transfa(rt::fmat<const double> UOLD, rt::fmat<double> UNEW);

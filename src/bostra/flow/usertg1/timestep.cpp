@@ -1,5 +1,6 @@
 // timestep: the global time step of a CFL condition over the Gauss points of the active
-// elements, with the local Courant numbers and streamline weights shown on request.
+// elements, with the local Courant numbers and streamline weights shown on request;
+// cfl_time_step: the same step without traces.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -97,18 +98,11 @@ void timestep_display() {
     }
 }
 
-}  // namespace
-
-void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX) {
-    const gutil::Trace t(gutil::routine<"timestep">, "TIMESTEP");
-    const gutil::Trace tp(gutil::routine<"timeste1">, "TIMESTE1");
+// The smallest local step over the Gauss points of the active elements, with the traces T
+// (the per-element arrays of the display) and TP (the values at every point).
+void timestep_scan(double CFL, rt::fmat<const double> USOL, const gutil::Trace& t, const gutil::Trace& tp,
+                   double ASUPG, double& DTMAX) {
     DTMAX = kTimestepHuge;
-    double ASUPG = 0;
-    if (t) {
-        rt::term_write(rt::fmt::free("TIMESTEP: SET ASUPG=?"));
-        ffld::readr("ASUPG", ASUPG);
-        t.value("CFL", CFL).matrix("USOL", USOL, 1, std::max(cdata.nrdof, 1), 1, 4);
-    }
     auto& wk = cwrksp.WRKSP;
     TimestepElement e;
     rt::Arr1<double, kMaxElementDofs> PHI;
@@ -146,11 +140,33 @@ void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX) {
             }
         if (t) wk(e.ROW) = DTEL;
     }
+}
+
+}  // namespace
+
+double cfl_time_step(double CFL, rt::fmat<const double> USOL) {
+    const auto off = gutil::Trace::when("TIMESTEP", false);
+    double DTMAX = 0;
+    timestep_scan(CFL, USOL, off, off, 0, DTMAX);
+    return DTMAX;
+}
+
+void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX) {
+    const gutil::Trace t(gutil::routine<"timestep">, "TIMESTEP");
+    const gutil::Trace tp(gutil::routine<"timeste1">, "TIMESTE1");
+    double ASUPG = 0;
+    if (t) {
+        rt::term_write(rt::fmt::free("TIMESTEP: SET ASUPG=?"));
+        ffld::readr("ASUPG", ASUPG);
+        t.value("CFL", CFL).matrix("USOL", USOL, 1, std::max(cdata.nrdof, 1), 1, 4);
+    }
+    timestep_scan(CFL, USOL, t, tp, ASUPG, DTMAX);
     t.value("DTMAX", DTMAX);
     if (!t) return;
 
     rt::term_write(rt::fmt::free("LOCAL CFL-numbers CALCULATED..."));
-    NEL = 0;
+    auto& wk = cwrksp.WRKSP;
+    int NEL = 0;
     for (int n = 1; n <= cdata.NRELEM; ++n) {
         NEL = nelcon(NEL);
         int ROW = 0;

@@ -716,9 +716,10 @@ std::array<double, 2> corner_normal(int FLOOR, int RAMP, double THETA, double RE
 // Where two slip boundaries meet, the corner's penalty holds the momentum to the average of the
 // two sides' normals where the boundary goes on as one surface: two sides of one wall or walls
 // of both numbers at any corner; in inviscid flow a wall and a symmetry line 4, and two sides of
-// a symmetry line 4 in any flow, only where the boundary turns by less than 45 degrees. At a
-// sharper corner each side keeps its own normal, and the corner's gas is held at rest.
-TEST(SlipCorners, TheAveragedNormalWhereTheBoundaryTurnsGently) {
+// a symmetry line 4 in any flow, where the boundary turns by less than 45 degrees or away from
+// the gas (a negative THETA: the ramp goes down). At a sharper concave corner each side keeps
+// its own normal, and the corner's gas is held at rest.
+TEST(SlipCorners, TheAveragedNormalWhereTheBoundaryTurnsGentlyOrAwayFromTheGas) {
     rt::TerminalRedirect term;  // the artificial viscosity's banner
     const double deg = std::numbers::pi / 180;
     struct Case {
@@ -733,11 +734,18 @@ TEST(SlipCorners, TheAveragedNormalWhereTheBoundaryTurnsGently) {
         {"symmetry line before a wall, 46 degrees", 4, 2, 46 * deg, 1.0e10, false, false},
         {"symmetry line before a wall, 60 degrees", 4, 2, 60 * deg, 1.0e10, false, false},
         {"symmetry line before a wall, viscous", 4, 2, 10 * deg, 500, false, false},
+        {"symmetry line before a wall turning away, 10 degrees", 4, 3, -10 * deg, 1.0e10, true, true},
+        {"symmetry line before a wall turning away, 46 degrees", 4, 2, -46 * deg, 1.0e10, true, true},
+        {"symmetry line before a wall turning away, 60 degrees", 4, 3, -60 * deg, 1.0e10, true, true},
+        {"symmetry line before a wall turning away, viscous", 4, 2, -60 * deg, 500, false, false},
         {"a bent symmetry line, 10 degrees", 4, 4, 10 * deg, 1.0e10, false, true},
+        {"a bent symmetry line turning away, 60 degrees", 4, 4, -60 * deg, 1.0e10, false, true},
+        {"a bent symmetry line turning away, viscous", 4, 4, -60 * deg, 500, false, true},
         {"a bent symmetry line, 60 degrees", 4, 4, 60 * deg, 1.0e10, false, false},
         {"a bent symmetry line, viscous", 4, 4, 10 * deg, 500, false, true},
         {"one wall, 60 degrees", 2, 2, 60 * deg, 1.0e10, true, false},
         {"walls of both numbers, 60 degrees", 3, 2, 60 * deg, 1.0e10, true, false},
+        {"walls of both numbers turning away, 60 degrees", 3, 2, -60 * deg, 1.0e10, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
