@@ -51,6 +51,7 @@ struct Profile {
         int script = 0;                 // the other end
         const int* echo = nullptr;      // unit of the "NAME = value" echo and the debug lines
         void (*after_echo)() = nullptr;  // after each echo (null: nothing)
+        void (*after_missing)() = nullptr;  // after a card refused for a missing name (null: nothing)
         bool routine_in_messages = false;  // "readi: MISSING DATA, ..." rather than "MISSING DATA, ..."
         const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run
         std::string_view fatal_message;    // written (after the routine's name) before that end
@@ -75,6 +76,9 @@ struct Profile {
     struct Frontal {
         bool report_prefront = false;  // the prefront's summary on the solver's unit
         int min_buffer = 0;            // a smaller equation buffer ends the run (0: no minimum)
+        // The setting that sizes the work array ("MFRSOL IN files/input"): that end names it
+        // and the size that would do (empty: no such line).
+        std::string_view work_setting;
         bool keep_tapes = false;       // the tape files stay after the run (else private scratch files)
         bool traces = false;           // the solver's routines trace through the breakpoint facility
     } frontal;
