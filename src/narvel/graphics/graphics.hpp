@@ -1,9 +1,22 @@
 // Graphics: the displays of the keyword loop.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "runtime/farray.hpp"
 
 namespace narvel {
+
+// An option that a picture takes from its card: its name and the number of values after it.
+struct CardOption {
+    std::string_view name;
+    int values;
+};
+
+// The options of the picture of keyword loop choice ICHOICE (1 MESH, 2 TWODIM, 3 TRIDIM), LASER
+// among them; none for another choice.
+std::span<const CardOption> picture_options(int ICHOICE);
 
 // Whether a picture can be drawn now: a window or the raster is in use, the marker file
 // "T4014" asks for the raster, or the display can be reached. Otherwise says what to do (set
