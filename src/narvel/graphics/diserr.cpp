@@ -45,12 +45,17 @@ void diserr(rt::fvec<const double> VAL) {
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("MIN,MAX="));
     rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
-    // One card from the terminal, read again while it has a field error or a refused option.
+    // One card from the terminal, read again while it has a field error or a refused option
+    // where the user types; a script's next card is an answer of its own.
     Request r;
     for (int ierr = 1; ierr != 0;) {
         int in = cdebug.ITERM;
         ffldin(in, cdebug.IOUT, 0, ierr);
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
+        if (ierr != 0 && !card_typed()) {
+            rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
+            return;
+        }
     }
     const gutil::Trace tr(gutil::routine<"diserr">, kDiserrRout);
     const auto& nodcor = constraint_services().nodcor;
