@@ -104,8 +104,12 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         const auto note_line = [&] {
             if (ccardfrom.FIRST == 0) ccardfrom.FIRST = line_no;
             ccardfrom.LAST = line_no;
-            std::string shown = raw;
-            while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t' || shown.back() == '\r')) shown.pop_back();
+            // As typed, within the card's columns; control bytes (taken at the terminal) as '?'.
+            std::string shown = raw.substr(0, static_cast<std::size_t>(ffld::kCardColumns));
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ch == '\t' ? ' ' : '?';
+            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+            if (raw.size() > shown.size() && ffld::useful_length(raw) > shown.size()) shown += " ...";
             ccardfrom.TEXT += (ccardfrom.TEXT.empty() ? "" : " ") + shown;
         };
         // A card is never cut: a line whose useful part goes beyond column 80 is refused.
@@ -113,9 +117,6 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             rt::term_write("ffldin: ** TOO MANY CHARACTERS ON THE LINE");
             rt::term_write("ffldin: ** LIMIT=80   CURRENT NUMBER=" + std::to_string(last));
             note_line();
-            ccardfrom.TEXT.resize(std::min<std::size_t>(ccardfrom.TEXT.size(), 40));
-            while (!ccardfrom.TEXT.empty() && ccardfrom.TEXT.back() == ' ') ccardfrom.TEXT.pop_back();
-            ccardfrom.TEXT += " ...";
             refused_card();
             IERR = 1;
             return;
