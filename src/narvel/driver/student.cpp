@@ -20,9 +20,9 @@ namespace narvel {
 namespace {
 
 // Looked up in this order: when several stand on one card, the latest here wins.
-constexpr std::array<const char*, 6> kKeywords = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
+constexpr std::array<std::string_view, 6> kKeywords = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
 
-bool on_card(const char* keyword) {
+bool on_card(std::string_view keyword) {
     int nhits = 0, next = 0;
     ffld::findop(keyword, nhits, next);
     return nhits > 0;
@@ -34,50 +34,22 @@ std::string joined(const std::vector<std::string>& items) {
     return s;
 }
 
-// The options of choice ICHOICE, for a message.
-std::string options_of(int ICHOICE) {
-    std::string s;
-    for (const CardOption& o : picture_options(ICHOICE)) s += " " + std::string(o.name);
-    return s.empty() ? " NONE" : s;
-}
-
 // True when every field of the card is a keyword, an option of choice ICHOICE or one of the
 // values that option takes. Otherwise names the fields that nothing takes with what the card
 // may hold, and its place (the card is refused).
 bool card_taken(int ICHOICE, bool keyword) {
-    const int n = iodati.NFIELD < kMaxCardFields ? iodati.NFIELD : kMaxCardFields;
-    std::vector<char> taken(static_cast<std::size_t>(n) + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        if (iodati.ITYPE(i) == ffld::kEmpty) taken[static_cast<std::size_t>(i)] = 1;
-        if (iodati.ITYPE(i) != ffld::kWord) continue;
-        for (const char* k : kKeywords)
-            if (iodatc.WORD(i) == rt::Text8(k)) taken[static_cast<std::size_t>(i)] = 1;
-        for (const CardOption& o : picture_options(ICHOICE))
-            if (iodatc.WORD(i) == rt::Text8(o.name))
-                for (int j = i; j <= i + o.values && j <= n; ++j) taken[static_cast<std::size_t>(j)] = 1;
-    }
-    std::vector<std::string> words, values;
-    for (int i = 1; i <= n; ++i) {
-        if (taken[static_cast<std::size_t>(i)]) continue;
-        if (iodati.ITYPE(i) == ffld::kWord) {
-            words.push_back(field_shown(i));
-            // The value written after an unknown name (COMPP=2) is no mistake of its own.
-            if (i < n && iodati.ITYPE(i + 1) == ffld::kNumber) taken[static_cast<std::size_t>(i + 1)] = 1;
-        } else {
-            values.push_back(field_shown(i));
-        }
-    }
-    if (words.empty() && values.empty()) return true;
-    const std::string name = kKeywords[static_cast<std::size_t>(ICHOICE - 1)];
-    const char* plural = words.size() > 1 ? "S " : " ";
-    if (!words.empty())
-        rt::term_write(keyword ? " *** UNKNOWN OPTION" + std::string(plural) + joined(words) + " OF " + name + " ***"
-                               : " *** UNKNOWN KEYWORD" + std::string(plural) + joined(words) + " ***");
-    if (!values.empty())
-        rt::term_write(" *** " + std::string(values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
-                       joined(values) + " ***");
+    const UntakenFields u = untaken_fields(kKeywords, picture_options(ICHOICE));
+    if (u.empty()) return true;
+    const std::string name(kKeywords[static_cast<std::size_t>(ICHOICE - 1)]);
+    const char* plural = u.words.size() > 1 ? "S " : " ";
+    if (!u.words.empty())
+        rt::term_write(keyword ? " *** UNKNOWN OPTION" + std::string(plural) + joined(u.words) + " OF " + name + " ***"
+                               : " *** UNKNOWN KEYWORD" + std::string(plural) + joined(u.words) + " ***");
+    if (!u.values.empty())
+        rt::term_write(" *** " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
+                       joined(u.values) + " ***");
     if (!keyword) rt::term_write(" THE KEYWORDS: MESH TWODIM TRIDIM SOLVE REFINE ADAPT END");
-    rt::term_write(" THE OPTIONS OF " + name + ":" + options_of(ICHOICE) +
+    rt::term_write(" THE OPTIONS OF " + name + ":" + option_names(picture_options(ICHOICE)) +
                    (keyword ? "" : " (A CARD WITHOUT A KEYWORD REPEATS " + name + ")"));
     refused_card();
     return false;

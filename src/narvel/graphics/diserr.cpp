@@ -30,6 +30,22 @@ constexpr std::string_view kDiserrRout = "DISERR";
 
 using map_options::Request;
 
+// True when the card holds only the options of the map (those of TWODIM) and their values;
+// otherwise names what nothing takes, with the options and the card's line.
+bool options_known() {
+    const auto options = picture_options(2);
+    const UntakenFields u = untaken_fields({}, options);
+    if (u.empty()) return true;
+    std::string all;
+    for (const auto* list : {&u.words, &u.values})
+        for (const std::string& t : *list) all += (all.empty() ? "" : ", ") + t;
+    rt::term_write(" *** DISERR: " + all + (u.words.size() + u.values.size() > 1 ? " ARE" : " IS") +
+                   " NO OPTION OF THE ERROR MAP ***");
+    rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
+    refused_card();
+    return false;
+}
+
 }  // namespace
 
 void diserr(rt::fvec<const double> VAL) {
@@ -51,6 +67,7 @@ void diserr(rt::fvec<const double> VAL) {
     for (int ierr = 1; ierr != 0;) {
         int in = cdebug.ITERM;
         ffldin(in, cdebug.IOUT, 0, ierr);
+        if (ierr == 0 && !options_known()) ierr = 1;
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
         if (ierr != 0 && !card_typed()) {
             rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
