@@ -30,17 +30,16 @@ constexpr std::string_view kDiserrRout = "DISERR";
 
 using map_options::Request;
 
-// True when the card holds only the options of the map (those of TWODIM) and their values;
-// otherwise names what nothing takes, with the options and the card's line.
+// True unless the card names an option the map does not have (a word written NAME=value, such
+// as LASR=error): that is named, with the options and the card's line. Any other card is the
+// user's go-ahead for the map.
 bool options_known() {
     const auto options = picture_options(2);
     const UntakenFields u = untaken_fields({}, options);
-    if (u.empty()) return true;
+    if (u.named.empty()) return true;
     std::string all;
-    for (const auto* list : {&u.words, &u.values})
-        for (const std::string& t : *list) all += (all.empty() ? "" : ", ") + t;
-    rt::term_write(" *** DISERR: " + all + (u.words.size() + u.values.size() > 1 ? " ARE" : " IS") +
-                   " NO OPTION OF THE ERROR MAP ***");
+    for (const std::string& t : u.named) all += (all.empty() ? "" : ", ") + t;
+    rt::term_write(" *** DISERR: " + all + (u.named.size() > 1 ? " ARE" : " IS") + " NO OPTION OF THE ERROR MAP ***");
     rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
     refused_card();
     return false;

@@ -25,6 +25,7 @@ std::span<const CardOption> picture_options(int ICHOICE);
 // written as the value of an unknown NAME= is not named again).
 struct UntakenFields {
     std::vector<std::string> words, values;
+    std::vector<std::string> named;  // the words among them written NAME=value
     bool empty() const { return words.empty() && values.empty(); }
 };
 UntakenFields untaken_fields(std::span<const std::string_view> KEYWORDS, std::span<const CardOption> OPTIONS);

@@ -80,7 +80,10 @@ UntakenFields untaken_fields(std::span<const std::string_view> KEYWORDS, std::sp
         if (taken[static_cast<std::size_t>(i)]) continue;
         if (iodati.ITYPE(i) == ffld::kWord) {
             u.words.push_back(field_shown(i));
-            if (i < n && written_with_value(field_shown(i))) taken[static_cast<std::size_t>(i + 1)] = 1;
+            if (i < n && written_with_value(field_shown(i))) {
+                taken[static_cast<std::size_t>(i + 1)] = 1;
+                u.named.push_back(field_shown(i));
+            }
         } else {
             u.values.push_back(field_shown(i));
         }
