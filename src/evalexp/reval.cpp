@@ -69,7 +69,10 @@ void reval(int& IN) {
         return;
     }
     if (IN == cinout.IINC) {
-        ffld::ffldou(0, 2, " UNABLE TO OPEN FILE IN INCLUDE FILE");
+        // An EVAL file cannot be opened while an include file is read: the run fails, and the
+        // card is named where it lies.
+        rt::note_failure();
+        ffld::ffldou_at(0, " UNABLE TO OPEN FILE IN INCLUDE FILE", ffld::card_place());
         return;
     }
     std::string name(ffld::iodatc.WORD(2).trimmed());

@@ -1,6 +1,7 @@
 // Card lines: splitting (prelin), field conversion (pfield), field errors and small text helpers.
 #include "ffld/card.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace ffld {
@@ -198,9 +200,9 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
             prefix = 2;
         if (prefix > 0) {
             std::string expr = text.substr(prefix);
-            if (expr.size() > 7) {
-                expr.resize(7);
-                IERR = kFieldTextCut;
+            if (expr.size() > static_cast<std::size_t>(kExpressionChars)) {
+                expr.resize(kExpressionChars);
+                IERR = kFieldExpressionCut;
             }
             WORD = expr;
             VALUE = word_bytes(WORD);
@@ -253,6 +255,8 @@ FieldError field_error(int IERR, int FIELD) {
         case kFieldReadError: return {"INTERNAL READ ERROR", 9};
         case kFieldWriteError: return {"INTERNAL WRITE ERROR", 10};
         case kFieldNoClosingQuote: return {"NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + f, 11};
+        case kFieldExpressionCut:
+            return {"EXPRESSION IN FIELD " + f + " HAS MORE THAN " + std::to_string(kExpressionChars) + " CHARACTERS", 12};
         default: return {"UNKNOWN ERROR", 13};
     }
 }
@@ -262,10 +266,33 @@ void clear_fields(int N) {
         iodati.ITYPE(i) = 0;
         iodata.VALUE(i) = 0;
         iodatc.WORD(i).clear();
+        cfieldtext.TEXT(i).clear();
+        cfieldtext.SEP(i) = ' ';
     }
 }
 
-int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK) {
+std::string expression_cut_message(std::string_view EXPR) {
+    const std::size_t prefix = !EXPR.empty() && EXPR[0] == '-' ? 2 : 1;
+    return "** EXPRESSION FIELD " + std::string(EXPR) + " HAS MORE THAN " + std::to_string(kExpressionChars) +
+           " CHARACTERS AFTER ITS %: CUT, IT WOULD READ " +
+           std::string(EXPR.substr(0, std::min(EXPR.size(), prefix + kExpressionChars)));
+}
+
+namespace {
+// A field the card cannot be read with: the card is refused. Read from a file (PLACE names its
+// line), the card is lost to the run, which then fails; at the terminal it is typed again.
+void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) {
+    if (PLACE.empty()) {
+        ffldou(NUM, 2, TEXT);
+        return;
+    }
+    rt::note_failure();
+    ffldou_at(NUM, TEXT, PLACE);
+}
+}  // namespace
+
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK,
+                      std::string_view PLACE) {
     int result = kFieldsOk;
     int J = 0;
     for (;;) {
@@ -273,7 +300,7 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         if (J > NF) break;
         ++iodati.NFIELD;
         if (iodati.NFIELD > iodati.MAXFLD || iodati.NFIELD > kFieldSlots) {
-            ffldou(3, 2, "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS " + rt::fmt::I(iodati.MAXFLD, 3));
+            refuse_field(3, "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS " + rt::fmt::I(iodati.MAXFLD, 3), PLACE);
             return kFieldsTooMany;
         }
         int n = iodati.NFIELD;
@@ -288,11 +315,25 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         }
         if (len < 1) len = 0;
         int ierr = 0, nskip = 0;
+        // The field as written (pfield closes up its blanks in place), for a message.
+        std::string written;
+        for (int k = 0; k < len; ++k)
+            if (start[k] != ' ') written += start[k];
         pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
+        // The field as written: pfield has dropped its blanks (and a quoted word's quotes).
+        const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
+        cfieldtext.SEP(n) = placed ? CARD(static_cast<std::size_t>(IBEG(J) - 1)) : ' ';
+        cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))
+                                                      : iodatc.WORD(n).view();
         if (nskip > 0) J = J + nskip - 1;
-        if (ierr > 0) {
-            FieldError e = field_error(ierr, n);
-            ffldou(e.number, 2, e.text);
+        if (ierr == kFieldExpressionCut) {
+            // The expression's value would come from part of its text: the card is refused,
+            // with the line that places it when it was read from a file.
+            refuse_field(12, expression_cut_message(written), PLACE);
+            result = kFieldsError;
+        } else if (ierr > 0) {
+            const FieldError e = field_error(ierr, n);
+            refuse_field(e.number, e.text, PLACE);
             result = kFieldsError;
         }
         if (ECHO_CHECK && first_of_line &&

@@ -31,7 +31,7 @@ inline constexpr int kNegExpression = 5;
 
 // pfield's error codes (IERR), which its callers test.
 inline constexpr int kFieldOk = 0;
-inline constexpr int kFieldTextCut = -1;  // a long word or expression cut (not reported)
+inline constexpr int kFieldTextCut = -1;  // a long word cut (not reported)
 inline constexpr int kFieldExtraPoint = 1;
 inline constexpr int kFieldPointInExponent = 2;
 inline constexpr int kFieldDoubleE = 3;
@@ -40,6 +40,10 @@ inline constexpr int kFieldInvalidCharacter = 5;
 inline constexpr int kFieldReadError = 6;
 inline constexpr int kFieldWriteError = 7;
 inline constexpr int kFieldNoClosingQuote = 8;
+// An expression field whose text goes beyond the 7 characters a field keeps: refused, never
+// evaluated in part.
+inline constexpr int kFieldExpressionCut = 9;
+inline constexpr int kExpressionChars = 7;
 
 // A line buffer: the 80 card columns and one more, where a closing ',' may be written.
 using CardLine = rt::FText<81>;
@@ -87,6 +91,16 @@ inline Ccardtaken ccardtaken;
 inline constexpr int kTakenName = 1;
 inline constexpr int kTakenValue = 2;
 
+// The fields of the current card as they were written: the whole text of a word field (its
+// word slot keeps the first 8 characters), so that a message names the word the user typed, and
+// the separator written before each field ('=' for the value of NAME=value, ',' or '/', a blank
+// for the first field of a line). The card reader fills both for every field it parses.
+struct Cfieldtext {
+    rt::Arr1<rt::Text80, kFieldSlots> TEXT;
+    rt::Arr1<char, kFieldSlots> SEP;
+};
+inline Cfieldtext cfieldtext;
+
 // Marks every word field of the current card that equals NAME (8 characters) as a name looked
 // for.
 void note_searched(std::string_view NAME);
@@ -123,9 +137,17 @@ FieldError field_error(int IERR, int FIELD);
 
 // Parses the fields of one split line and appends them to the card in iodati/iodata/iodatc,
 // reporting field errors through ffldou. With ECHO_CHECK, a card whose first word is ECHO-OFF
-// or ECHO-ON is recognised as soon as the line's first field is parsed.
+// or ECHO-ON is recognised as soon as the line's first field is parsed. PLACE, when not empty,
+// is the line that places the card in its file (ffld::card_place's form): a field error (an
+// expression field too long among them) is then reported with it and fails the run.
 enum FieldsResult { kFieldsOk = 0, kFieldsError = 1, kFieldsTooMany = 2, kFieldsEcho = 3 };
-int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK = false);
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK = false,
+                      std::string_view PLACE = {});
+
+// The error of an expression field whose text EXPR (its '%' or "-%" included) is longer than
+// the field keeps: "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %:
+// CUT, IT WOULD READ %0.25+0."
+std::string expression_cut_message(std::string_view EXPR);
 
 // Clears the first N field slots (type 0, value 0, blank word).
 void clear_fields(int N);

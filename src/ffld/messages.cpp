@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ffld/card.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
@@ -129,6 +130,9 @@ void report_termination(std::string_view NAME) {
 void sstop(int ISTOP, std::string_view NAME) {
     if (ISTOP == 0) rt::fail_in(NAME);
     if (ISTOP < 0) rt::fail_run(rt::fmt::free("core trap"));
+    // The card that ends the run (QUIT,NOW) has its words checked as the next card's reading
+    // checks any other's.
+    check_card_names();
     to_listing("");
     to_listing("");
     to_listing(kRunCompleted);
@@ -170,7 +174,9 @@ void report_stop(std::string_view NAME) {
 }
 
 void sstop_done(std::string_view NAME) {
-    // A run that ends after doing what was asked: the closing lines only.
+    // A run that ends after doing what was asked: the card that asked it is checked, then the
+    // closing lines only.
+    check_card_names();
     if (rt::profile().closing_report) report_termination(NAME);
     rt::stop_run(rt::kStatusOk, "run ended in " + std::string(NAME));
 }

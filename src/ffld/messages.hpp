@@ -56,13 +56,15 @@ void file_failed(int NUM, std::string_view TEXT);
 // Writes the error report NUM of routine NAME into the error listing; the run goes on.
 void errout(int NUM, std::string_view NAME);
 
-// Writes the closing lines and ends the run: ISTOP > 0 a normal end (status 0); ISTOP 0 a
+// Writes the closing lines and ends the run: ISTOP > 0 a normal end (status 0, after the words
+// of the card that ends it are checked: an unknown one fails the run); ISTOP 0 a
 // termination without completion in routine NAME (status 1, through rt::fail_in, so the
 // closing lines are the program's closing report); ISTOP < 0 "core trap" (status 1).
 [[noreturn]] void sstop(int ISTOP, std::string_view NAME);
 
 // The closing lines of code 0 (a termination in routine NAME) for a run that ends there after
-// doing what it was asked (a stored mesh, a converted dump): the run ends with status 0.
+// doing what it was asked (a stored mesh, a converted dump): the run ends with status 0 (after
+// the card that asked it is checked, as sstop checks it).
 [[noreturn]] void sstop_done(std::string_view NAME);
 
 // The closing lines of a run terminated in routine NAME, in the error listing when it is open.

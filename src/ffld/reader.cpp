@@ -16,6 +16,7 @@
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -137,17 +138,27 @@ long line_number(int IN) {
 
 bool file_unit(int IN) { return IN == kDeckUnit || IN == cinout.IINC || IN == cinout.IREPLAY; }
 
-// True when WORD (a field's 8 characters) stands on the current card written as NAME=...: the
-// field after it is the value of that name rather than a name of its own.
-bool written_with_value(std::string_view WORD) {
-    std::string text;
-    for (char c : ccard.TEXT)
-        if (c != ' ') text += c;
-    const std::size_t at = text.find(WORD);
-    if (at == std::string::npos) return false;
-    std::size_t k = at + WORD.size();
-    while (k < text.size() && text[k] != ',' && text[k] != '=' && text[k] != '/' && text[k] != '#') ++k;
-    return k < text.size() && text[k] == '=';
+// Where the line just read from unit IN lies, in card_place's form (" LINE 3 OF decks/case1.com:
+// CFL=2.0"); empty for the terminal and the menu window.
+std::string line_place(int IN, const rt::Text80& line) {
+    if (!file_unit(IN)) return {};
+    const std::string of = IN == cinout.IREPLAY ? std::string("THE HISTORY") : rt::units().path(IN);
+    return " LINE " + std::to_string(line_number(IN)) + " OF " + of + ": " + std::string(line.trimmed());
+}
+
+// A '/' ends a line and continues its card on the next one: text after it on the line, behind
+// an expression field, was meant as part of the expression (CFL=%4./2.). The text after the
+// '/' (up to a comment), empty when there is none or the last field is no expression.
+std::string text_after_expression(const rt::Text80& line, int LAST) {
+    const int t = iodati.NFIELD >= 1 && iodati.NFIELD <= kFieldSlots ? iodati.ITYPE(iodati.NFIELD) : 0;
+    if (t != kExpression && t != kNegExpression) return {};
+    std::string after;
+    for (int col = LAST + 1; col <= kCardColumns; ++col) {
+        const char c = line(col);
+        if (c == rt::profile().cards.comment) break;
+        if (c != ' ') after += c;
+    }
+    return after;
 }
 
 // Field 1 of the current card as it was written (blanks dropped), for a message.
@@ -176,7 +187,7 @@ void log_line(std::string_view line) {
 }
 
 void log_card() {
-    if (!ccard.LOGGED) outcom(cinout.ILOG);
+    if (!ccard.LOGGED && cunlogged.DEPTH == 0) outcom(cinout.ILOG);
 }
 
 void log_command(std::string_view TEXT) {
@@ -221,14 +232,14 @@ void check_card_names() {
     for (int i = 1; i <= n; ++i) {
         if (iodati.ITYPE(i) != kWord || ccardtaken.TAKEN(i) != 0) continue;
         // The value written after an unknown NAME= is no name of its own.
-        if (i > 1 && iodati.ITYPE(i - 1) == kWord && ccardtaken.TAKEN(i - 1) == 0 &&
-            written_with_value(iodatc.WORD(i - 1).trimmed()))
-            continue;
+        if (i > 1 && iodati.ITYPE(i - 1) == kWord && ccardtaken.TAKEN(i - 1) == 0 && cfieldtext.SEP(i) == '=') continue;
+        // A word is named whole, as it was typed.
         bool again = false;
         for (int k = 1; k < i; ++k)
-            again = again || (iodati.ITYPE(k) == kWord && ccardtaken.TAKEN(k) == 0 && iodatc.WORD(k) == iodatc.WORD(i));
+            again = again ||
+                    (iodati.ITYPE(k) == kWord && ccardtaken.TAKEN(k) == 0 && cfieldtext.TEXT(k) == cfieldtext.TEXT(i));
         if (again) continue;
-        names += (count++ == 0 ? "" : ", ") + std::string(iodatc.WORD(i).trimmed());
+        names += (count++ == 0 ? "" : ", ") + std::string(cfieldtext.TEXT(i).trimmed());
     }
     if (count == 0) return;
     rt::note_failure();
@@ -364,12 +375,31 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                 break;
             }
             bool cont = card(static_cast<std::size_t>(last)) == '/';
-            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true);
+            const std::string place = line_place(IN, line);
+            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true, place);
             if (r == kFieldsTooMany || r == kFieldsEcho) {
                 discard = true;
                 break;
             }
             if (r == kFieldsError) faulty = 1;
+            if (cont && faulty == 0) {
+                if (const std::string after = text_after_expression(line, last); !after.empty()) {
+                    // The card is refused here: its next line is read as a card of its own.
+                    std::string expr = iodati.ITYPE(iodati.NFIELD) == kNegExpression ? "-%" : "%";
+                    expr += iodatc.WORD(iodati.NFIELD).trimmed();
+                    const std::string text =
+                        "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: " + expr +
+                        "/" + after;
+                    if (place.empty()) {
+                        ffldou(12, 2, text);
+                    } else {
+                        rt::note_failure();
+                        ffldou_at(12, text, place);
+                    }
+                    discard = true;
+                    break;
+                }
+            }
             if (iodati.NLINE >= 10) {
                 rt::units().write_line(rt::kTerminalOut, " IN OUTCOM NLINE > 10");
                 sstop(0, "OUTCOM");
@@ -388,35 +418,25 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         }
         if (discard) continue;
 
-        if (!evaluate_expressions()) faulty = 1;
+        // A faulty card's expressions are not evaluated. Their evaluation marks the card as one
+        // of EVAL mode for the window: a refused card leaves the mark off, or the lines after it
+        // would be read as EVAL lines.
+        // A field error of a card of a file has placed the card in the listing by its line
+        // already; any other refused card is copied there.
+        const bool placed = faulty != 0 && file_unit(IN);
+        if (faulty == 0 && !evaluate_expressions()) faulty = 1;
         if (faulty) {
-            if (rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
+            ev.IEVAL = 0;
+            if (!placed && rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
             continue;
         }
 
         const rt::Text8& w = iodatc.WORD(1);
-        if (w == "QUIT") sstop(1, "FFLDIN");
         // The reader's own commands: their words, and the name of an INCLUDE or EVAL, are
         // taken here; such a card returned to the caller is no command of the caller's level.
         const bool reader_command = w == "INCLUDE" || w == "EVAL";
-        if (reader_command || w == "?") note_searched(w.view());
-        if (reader_command) take_field(2);
-        if (w == "INCLUDE") {
-            // The file's lines are read in this same call when it became the input.
-            const int before = IN;
-            include(IN);
-            if (IN == cinout.IINC && before != cinout.IINC) continue;
-        } else if (w == "EVAL") {
-            const int before = IN;
-            eval_from = IN;
-            eval_services().reval(IN);
-            cinout.IN = IN;
-            if (IN == cinout.IINC && before != cinout.IINC) continue;
-        } else if (w == "?") {
-            question(MENU);
-        }
-        synchk(MENU);
-        IERR = 0;
+        // Where the card lies, before anything is done with it: the messages about it (a word
+        // nothing takes, an include refused, the end of the run) name it.
         ccard.UNIT = IN;
         ccard.FROM_FILE = file_unit(IN);
         ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
@@ -428,6 +448,36 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         ccard.UNKNOWN = false;
         ccard.READER = reader_command;
         ccard.LOGGED = false;
+        if (w == "QUIT") {
+            // The card that ends the run has its words checked as any other (sstop does).
+            note_searched("QUIT");
+            sstop(1, "FFLDIN");
+        }
+        if (reader_command || w == "?") note_searched(w.view());
+        if (reader_command) take_field(2);
+        if (w == "INCLUDE") {
+            // The file's lines are read in this same call when it became the input; the
+            // INCLUDE card is checked now, since it is never returned.
+            const int before = IN;
+            include(IN);
+            if (IN == cinout.IINC && before != cinout.IINC) {
+                check_card_names();
+                continue;
+            }
+        } else if (w == "EVAL") {
+            const int before = IN;
+            eval_from = IN;
+            eval_services().reval(IN);
+            cinout.IN = IN;
+            if (IN == cinout.IINC && before != cinout.IINC) {
+                check_card_names();
+                continue;
+            }
+        } else if (w == "?") {
+            question(MENU);
+        }
+        synchk(MENU);
+        IERR = 0;
         return;
     }
 }
@@ -435,7 +485,10 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
 void include(int& IN) {
     std::string word(iodatc.WORD(2).trimmed());
     if (iodati.ITYPE(2) == kWord && IN == cinout.IINC) {
-        ffldou(0, 2, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: " + word);
+        // The include file does not hold what its deck needs: the run fails, and the card is
+        // named where it lies.
+        rt::note_failure();
+        ffldou_at(0, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: " + word, card_place());
         return;
     }
     if (iodati.ITYPE(2) == kWord) {
@@ -471,15 +524,19 @@ void outcom(int IUNIT) {
         std::size_t L = stored.len_trim();
         if (L > 0 && stored(L) == ',') stored(L) = ' ';
         std::string out;
-        if (stored(1) == '#' || stored(1) == '%') {
+        if (stored(1) == '#' || stored(1) == '$' || stored(1) == '%') {
+            // A comment starts in column 1 only: it is logged where it stands.
             out = stored.str();
         } else {
             std::string packed;
             for (char c : stored.view())
                 if (c != ' ') packed += c;
-            // The command is indented by its menu level, as far as the 80 columns allow.
+            // The command is indented by its menu level as far as the reader's 79 columns allow;
+            // it is never cut (a line of 80 without a blank, which the reader took for its
+            // closing '/', starts in column 1).
+            constexpr std::size_t room = kCardColumns - 1;
             std::size_t indent = iodati.INDENT > 1 ? static_cast<std::size_t>(iodati.INDENT - 1) : 0;
-            if (indent + packed.size() > 80) indent = packed.size() >= 80 ? 0 : 80 - packed.size();
+            if (indent + packed.size() > room) indent = packed.size() >= room ? 0 : room - packed.size();
             out = std::string(indent, ' ') + packed;
         }
         rt::Text80 result(out);

@@ -40,6 +40,22 @@ struct Ccard {
 };
 inline Ccard ccard;
 
+// While a level handles a line it does not log (a plot line of the flow run's post-processing
+// menu), the answers to the questions that line asks are not logged either: a replay of the
+// log meets neither the line nor its answers. DEPTH counts the Unlogged guards in force.
+struct Cunlogged {
+    int DEPTH = 0;
+};
+inline Cunlogged cunlogged;
+
+class Unlogged {
+public:
+    Unlogged() { ++cunlogged.DEPTH; }
+    ~Unlogged() { --cunlogged.DEPTH; }
+    Unlogged(const Unlogged&) = delete;
+    Unlogged& operator=(const Unlogged&) = delete;
+};
+
 // Reads one card. IN is the current input unit (changed when the input moves to another
 // file; the unit table's current input follows it); IOUT the unit for read-error notes;
 // MENU the calling menu (0 for none). IERR is 0 for a card and 1 at the end of input.
@@ -52,7 +68,10 @@ inline constexpr int kLineRefused = 2;
 // The INCLUDE command: makes DECKS/<NAME>.INC the input.
 void include(int& IN);
 
-// Writes the line store into the command log IUNIT and the replay file.
+// Writes the line store into the command log IUNIT and the replay file. A comment line ('#',
+// '$') and the '%' line are written as they are, from column 1; a command without its blanks,
+// indented by its menu level as far as the reader's 79 columns allow (a line of 80 that the
+// reader took, ending in '/', from column 1), so that the log reads back card for card.
 void outcom(int IUNIT);
 
 // The H command: lists the commands logged since the main menu began, or starts a replay.
@@ -63,7 +82,7 @@ void log_line(std::string_view line);
 
 // Logs the lines of the current command, unless they are in the log already: each command is
 // logged once, also where a level logs the line that called it after the reader that took
-// that line as an answer logged it.
+// that line as an answer logged it. Nothing is logged under an Unlogged guard.
 void log_card();
 
 // Makes TEXT (a command line the program builds, such as a change picked in the window) the

@@ -259,6 +259,9 @@ void readi0(int& IVAL) {
         if (card_type(1) == kNumber && std::isfinite(card_value(1))) {
             IVAL = to_int(card_value(1));
             if (answers().readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
+            // The answer is logged as a named one is: a replay of the log meets it where the
+            // question is asked again.
+            if (answers().after_echo) answers().after_echo();
             return;
         }
         if (answers().readi0_talks) rt::term_write("RETYPE VALUE");

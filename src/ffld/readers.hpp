@@ -39,6 +39,8 @@ void readc(std::string_view NAME, rt::FText<N>& WORD) {
     readc(NAME, w);
     WORD = w;
 }
+// Reads cards until one starts with a number (a yes/no answer typed as 0 or 1); IVAL is that
+// number truncated. The card is logged as the named readers log theirs.
 void readi0(int& IVAL);
 
 // Reads one card for a reader or the breakpoint loop (menu MENU in bostra); "@" cards switch

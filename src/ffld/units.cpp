@@ -126,7 +126,11 @@ void opfil() {
         ffldou(22, 2, "** THE DECK " + deck + " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL");
     } else {
         // The deck is only read: a missing one is created empty (its reader meets its end at
-        // once), but it is never opened for writing.
+        // once), but it is never opened for writing. A missing deck is named, since a misspelt
+        // project leaves the run at the terminal.
+        std::error_code ec;
+        if (!std::filesystem::exists(deck, ec))
+            rt::term_write(" ** THE DECK " + deck + " DOES NOT EXIST: THE COMMANDS COME FROM THE TERMINAL");
         std::string err;
         if (rt::units().open(kDeckUnit,
                              rt::OpenSpec{deck, rt::Form::formatted, rt::Access::sequential, rt::Status::unknown,

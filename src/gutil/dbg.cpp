@@ -167,6 +167,8 @@ void breakpoint_loop() {
     auto& u = rt::units();
     for (;;) {
         if (!ffld::read_answer_card(25)) continue;
+        // The lines answer the stop of a logged question (NRBREAKS): a replay meets them there.
+        if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
         for (int k = 1; k <= registered(); ++k) set_from_card(cdbg1.LPRNAME(k).view(), cdbg.IPRINT(k + 12));
         if (on_card("STATUS")) {

@@ -50,7 +50,9 @@ struct Profile {
         const int* terminal = nullptr;  // the terminal's unit, one end of an "@" switch
         int script = 0;                 // the other end
         const int* echo = nullptr;      // unit of the "NAME = value" echo and the debug lines
-        void (*after_echo)() = nullptr;  // after each echo (null: nothing)
+        // After each answer taken (the echo of a named one, a bare number of readi0, a line of
+        // the breakpoint loop); bostra logs the card there (null: nothing).
+        void (*after_echo)() = nullptr;
         void (*after_missing)() = nullptr;  // after a card refused for a missing name (null: nothing)
         bool routine_in_messages = false;  // "readi: MISSING DATA, ..." rather than "MISSING DATA, ..."
         const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run

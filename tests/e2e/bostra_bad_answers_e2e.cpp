@@ -1,9 +1,10 @@
 // Bad answers to the mesh generator, the MESH level and the flow run's post-processing menu, as
-// a user types them: integers far out of range, element numbers of no element, files that
-// cannot be read or written, and tables that run out. Each is reported and the session goes
-// on (a refused answer ends the run normally, a file that failed with status 1), or, for a
-// table that runs out, the run ends with a terminal line naming the error listing and its
-// message.
+// a user writes them in a deck: integers far out of range, element numbers of no element, files
+// that cannot be read or written, and tables that run out. Each is reported and the session
+// goes on (a card of the generator's levels or of a mesh menu that is refused names its line,
+// and the run ends with status 1, as does a file that failed; a value the flow run's menu
+// refuses or a warning ends it normally), or, for a table that runs out, the run ends with a
+// terminal line naming the error listing and its message.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -57,6 +58,14 @@ struct Case {
     std::string message;  // what the user is told
 };
 
+// A card of a level of the generator or of a mesh menu that is refused, from a deck: its line
+// comes with the message and the run ends with status 1 (a warning's card is no refused card).
+void expect_refused(const test::RunResult& r, const Case& c) {
+    const bool refused = c.halts > 0 && !test::has(c.message, "WARNING");
+    EXPECT_EQ(r.status, refused ? 1 : 0) << r.out;
+    EXPECT_EQ(test::has(r.out, c.message + "\n LINE "), refused) << r.out;
+}
+
 // Each line is refused with a message naming the value; the next line still runs and the run
 // ends normally.
 TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
@@ -76,7 +85,7 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
         test::BostraDir dir;
         test::write_file("decks/case1.com", kSquare + c.lines + "ENRICH,1,ORDER=2\n" + kLeave);
         const auto r = test::run_program(test::bostra_exe(), "CASE1\n" + go_lines(c.halts) + "END\n", {}, 20);
-        EXPECT_EQ(r.status, 0) << r.out;
+        expect_refused(r, c);
         EXPECT_TRUE(test::in_order(r.out, {c.message, " QORN END OF SESSION"})) << r.out;
         EXPECT_TRUE(test::has(test::read_file("decks/case1.out"), "ENRICH,1,ORDER=2\n"));
         no_sanitizer_report(r);
@@ -88,7 +97,7 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
                                             "END\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nEND\nSETS\nPROFILE=P\n"
                                             "ADD,1,SIDE=2147483647\nADD,1,SIDE=0\nADD,1,SIDE=-4\nEND\nEND\nEND\nEND\n");
         const auto r = test::run_program(test::bostra_exe(), "CASE1\n" + go_lines(2) + "END\n", {}, 20);
-        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(test::in_order(r.out, {"** SIDE 2147483647 IS NOT ONE OF 1 .. 4 OR -4 .. -1",
                                            "** SIDE 0 IS NOT ONE OF 1 .. 4 OR -4 .. -1", " QORN END OF SESSION"}))
             << r.out;
@@ -107,7 +116,7 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
         test::TempDir dir;
         test::write_file("decks/flow.com", flow_deck(c.lines + "TWODIM,COMP=8,LASER=AFTER\n"));
         const auto r = test::run_program(test::bostra_exe(), "flow\n" + go_lines(c.halts) + "\n\n", {}, 30);
-        EXPECT_EQ(r.status, 0) << r.out;
+        expect_refused(r, c);
         EXPECT_TRUE(test::in_order(r.out, {c.message, "MORE ITERATIONS"})) << r.out;
         EXPECT_TRUE(fs::exists("print/after"));
         no_sanitizer_report(r);
@@ -127,7 +136,7 @@ TEST(BostraBadAnswers, ElementNumbersOfNoElementAreNamed) {
         test::BostraDir dir;
         test::write_file("decks/case1.com", kSquare + c.lines + "ENRICH,2,ORDER=2\n" + kLeave);
         const auto r = test::run_program(test::bostra_exe(), "CASE1\n" + go_lines(c.halts) + "END\n", {}, 20);
-        EXPECT_EQ(r.status, 0) << r.out;
+        expect_refused(r, c);
         EXPECT_TRUE(test::in_order(r.out, {c.message, " QORN END OF SESSION"})) << r.out;
         EXPECT_TRUE(test::has(test::read_file("decks/case1.out"), "ENRICH,2,ORDER=2\n"));
         no_sanitizer_report(r);
@@ -144,7 +153,7 @@ TEST(BostraBadAnswers, ElementNumbersOfNoElementAreNamed) {
         test::TempDir dir;
         test::write_file("decks/flow.com", flow_deck(c.lines + "TWODIM,COMP=8,LASER=AFTER\n"));
         const auto r = test::run_program(test::bostra_exe(), "flow\n" + go_lines(c.halts) + "\n\n", {}, 30);
-        EXPECT_EQ(r.status, 0) << r.out;
+        expect_refused(r, c);
         EXPECT_TRUE(test::in_order(r.out, {c.message, "MORE ITERATIONS"})) << r.out;
         EXPECT_TRUE(fs::exists("print/after"));
         no_sanitizer_report(r);

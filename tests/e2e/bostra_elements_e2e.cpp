@@ -186,7 +186,8 @@ TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
 // A side without a boundary line at BOUNDARY's END: each undefined side is one error and one
 // halt, and its face and lattice line come with the message, before the halt, whether the
 // cards come from the terminal or from a deck, in bostra and in quenby; the listing holds both
-// lines. The missing line given after the halts lets the next END close the mesh.
+// lines. The missing line given after the halts lets the next END close the mesh; a deck whose
+// END was refused ends with status 1 all the same.
 TEST(BostraBoundary, AMissingLineNamesEachSideWithItsFaceBeforeTheHalt) {
     // Region 1: a 5 x 4 lattice over [0,4] x [0,3], 4 x 3 elements numbered along j first;
     // region 2: a 3 x 2 lattice over [4,6] x [0,1] beside it, elements 13 and 14.
@@ -238,7 +239,8 @@ TEST(BostraBoundary, AMissingLineNamesEachSideWithItsFaceBeforeTheHalt) {
                     listing = "decks/deck.err";
                 }
                 ASSERT_NE(r.status, -2) << "no X server";
-                EXPECT_EQ(r.status, 0) << r.out;
+                // The refused END of a deck fails the run; typed, it is asked again.
+                EXPECT_EQ(r.status, deck ? 1 : 0) << r.out;
                 std::vector<std::string> shown;
                 std::string listed;
                 for (const std::string& e : c.elements) {

@@ -76,7 +76,9 @@ TEST(BostraReader, BadCardsGetTheirMessagesAndNeverReachTheMenu) {
                           "UNABLE TO OPEN INCLUDE FILE:NOFILE"})
         EXPECT_NE(r.out.find(m), std::string::npos) << m;
     const std::string err = test::read_file("decks/case1.err");
-    EXPECT_NE(err.find("EXTRA DECIMAL POINT IN FIELD   2\n STANDARD,1..5"), std::string::npos) << err;
+    EXPECT_NE(err.find("EXTRA DECIMAL POINT IN FIELD   2\n LINE 1 OF decks/case1.com: STANDARD,1..5\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("\n STANDARD,1..5"), std::string::npos) << err;  // placed once, by its line
     EXPECT_EQ(test::read_file("decks/case1.out"), "");  // no faulty card was logged or run
 }
 

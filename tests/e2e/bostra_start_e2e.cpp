@@ -30,6 +30,28 @@ TEST(BostraStart, ProjectAnswerOpensTheProjectFiles) {
     EXPECT_EQ(test::read_file("decks/case1.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n");
 }
 
+// A project whose deck does not exist (a misspelt name) is said in one line naming the deck,
+// and the run goes on at the terminal, in bostra and quenby alike; an existing deck, or an
+// answer that names no deck, gets no such line.
+TEST(BostraStart, AProjectWithoutADeckSaysSo) {
+    const std::string missing = " ** THE DECK decks/flwo.com DOES NOT EXIST: THE COMMANDS COME FROM THE TERMINAL\n";
+    for (const std::string& exe : {test::bostra_exe(), test::quenby_exe()}) {
+        SCOPED_TRACE(exe);
+        BostraDir dir;
+        test::write_file("decks/flow.com", "STANDARD\nEND\n");
+        auto r = test::run_program(exe, "flwo\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME\n" + missing + " +++++++++++++ END OF INPUT FILE"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos) << r.out;
+        for (const char* answer : {"flow\nEND\n", "1\nEND\n"}) {
+            r = test::run_program(exe, answer);
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(r.out.find("DOES NOT EXIST"), std::string::npos) << r.out;
+        }
+    }
+}
+
 // The element library's tables are filled at start-up: their banner, six lines of 47
 // characters, comes once and before the first prompt, in bostra and in quenby.
 TEST(BostraStart, ShapeFunctionBannerComesOnceBeforeTheFirstPrompt) {

@@ -1,7 +1,9 @@
-// Cards of a deck that their menu level does not take, and names that nothing on a card takes:
-// each is an error that names the card, its file and its line, on the terminal and in the
-// error listing, the level goes on, and the run ends with status 1, in bostra and quenby
-// alike. The same words typed at the terminal get the level's answer as before.
+// Cards of a deck that their menu level does not take, names that nothing on a card takes, and
+// cards that a level of the mesh generator or a mesh menu refuses: each is an error that names
+// the card, its file and its line, on the terminal and in the error listing, the level goes on,
+// and the run ends with status 1, in bostra and quenby alike. The same words typed at the
+// terminal get the level's answer as before. Values and labels that the docs show on such lines
+// are taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "support/examples.hpp"
 #include "graph_interf/xvfb.hpp"
 #include "support/flow_verification.hpp"
+#include "support/plot_file.hpp"
 #include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 #include "support/text_search.hpp"
@@ -145,6 +148,89 @@ TEST(DeckCards, TheSameWordsTypedAtTheTerminalGetTheLevelsAnswer) {
 
 namespace {
 
+// A card of a deck that a level of the mesh generator or a mesh menu refuses: the cards that lead
+// there, the card, the cards that lead back to the main menu and end the run; the first error
+// message of the card (the word a level does not know, or the level's own refusal), which its
+// line follows, and the errors after the line; each error halts for go.
+struct Refused {
+    const char* level;
+    std::string before, card, after;
+    std::string first, rest = "";
+    int halts = 1;
+    // Run in quenby too. quenby runs bostra's code of these levels; a few rows show it.
+    bool quenby = false;
+};
+
+std::string ends(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "END\n";
+    return s;
+}
+
+const std::vector<Refused>& refused_cards() {
+    const std::string flow = "CUSTOM\nFLOW\n";
+    const std::string grid = flow + "GEOMETRY\nNODES\nGRID\n";
+    const std::string corners = "POINT=4,IJ=1,1,2,2\n0,0,1,0,1,1,0,1\n";
+    const std::string nodes = flow + kNodes.substr(0, kNodes.size() - 4);  // in NODES, its block made
+    const std::string mesh = flow + kElement + "BOUNDARY\n" + kSides + "MESH\n";
+    static const std::vector<Refused> rows = {
+        // A misspelt END, and a misspelt option in field 1: no definition card at all.
+        {"GRID", grid + corners, "ENDE", ends(6), "*** UNKNOWN COMMAND ENDE ***", "", 1, true},
+        {"GRID", grid, "POINTT=4,IJ=1,1,2,2", ends(6), "*** UNKNOWN COMMAND POINTT ***"},
+        // A misspelt option elsewhere on the card: named, then the option the card misses.
+        {"GRID", grid, "IJ=1,1,2,2,POINTT=4", ends(6), "*** UNKNOWN NAME POINTT ***", "*** OPTION \"POINT\" MISSING ***\n", 2,
+         true},
+        {"GRID", grid, "POINT=5,IJ=1,1,2,2", ends(6), "BAD NUMBER OF POINTS, MUST BE =4 OR =8"},
+        {"GRID's corners", grid + "POINT=4,IJ=1,1,2,2\n", "0,0,1,0,1,1", "0,0,1,0,1,1,0,1\n" + ends(6),
+         "ONLY   3 POINTS HAS BEEN DEFINED"},
+        {"POINT", nodes + "POINT\n", "XY,0.5,0.5", ends(6), "*** OPTION \"IJ\" MISSING ***"},
+        // A card that does what it can without the word: named at the next card.
+        {"POINT", nodes + "POINT\n", "IJ=3,3,XZ,2,2", ends(6), "*** UNKNOWN NAME XZ ***"},
+        {"ARC", nodes + "ARC\n", "POINT=2,IJ=1,1,2,2", ends(6), "** IJ DOES NOT DEFINE A LINE **"},
+        {"ELLIPSE", nodes + "ELLIPSE\n", "IJ=1,3,3,3,ANGLE=0,90", ends(6), "*** OPTION \"RADII\" MISSING ***"},
+        {"CONNECT", nodes + "CONNECT\n", "IJ=1,1,1,2", ends(6), "** CAN NOT CONNECT TWO NEIGBOR POINTS"},
+        {"REFLECT", nodes + "REFLECT\n", "IJ=1,1,2,2,SIDE=5", ends(6), "** BAD SIDE NUMBER , MUST BE <1:4>"},
+        {"TIE", nodes + "TIE\n", "IJ=1,1,2,1", ends(6), "*** OPTION \"TO\" IS MISSING ***"},
+        {"GEOMETRY", flow + "GEOMETRY\n", "ELEMENT", ends(4), "***CANNOT GENERATE ELEMENTS BEFORE NODES***"},
+        {"ELEMENT", flow + kNodes + "ELEMENT\n", "LINEAR,1", "LINEAR,1,1\n" + ends(5), " IMIN,JMIN NOT DEFINED"},
+        {"SETS", flow + kElement + "SETS\nELSET=A\n", "ADD,1,LOOP", ends(5), "*** NO INDICE AFTER LOOP"},
+        {"BOUNDARY", flow + kElement + "BOUNDARY\n", "BOUNDARY=0", kSides + ends(4),
+         "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **"},
+        {"MESH", mesh, "ENRICH,1,ORDR=2", ends(5), "*** UNKNOWN NAME ORDR ***", "*** ORDER UNREADABLE  ***\n", 2, true},
+        {"MESH", mesh, "REFINE,99", ends(5), " SUCH AN ELEMENT DOES NOT EXIST!"},
+        {"MESH", mesh, "COMPONENT=9", ends(5), " **UNKNOWN COMPONENT"},
+    };
+    return rows;
+}
+
+}  // namespace
+
+// A card of a deck that a level of the mesh generator or GEOMETRY's MESH refuses names its
+// line (and the word it does not know, where there is one), in the listing too; the level goes
+// on and the run ends with status 1.
+TEST(DeckCards, ARefusedCardOfTheGeneratorsLevelsNamesItsLine) {
+    for (const Program& p : programs())
+        for (const Refused& c : refused_cards()) {
+            if (!c.quenby && std::string(p.name) == "quenby") continue;
+            SCOPED_TRACE(std::string(p.name) + ", " + c.level + ": " + c.card);
+            test::BostraDir dir(kConfig);
+            test::write_file("decks/case1.com", c.before + c.card + "\n" + c.after);
+            const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(c.halts), {}, 30);
+            const std::string placed = c.first + "\n LINE " + std::to_string(count_of(c.before, "\n") + 1) +
+                                       " OF decks/case1.com: " + c.card + "\n";
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, placed), 1) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {placed, c.rest})) << r.out;
+            EXPECT_EQ(count_of(r.out, "FAKE HELP..."), c.halts) << r.out;
+            // The listing holds the messages without the halts between them.
+            EXPECT_EQ(count_of(test::read_file("decks/case1.err"), placed + c.rest), 1) << test::read_file("decks/case1.err");
+            // The deck's cards after it led back to the main menu, whose END ended the run.
+            EXPECT_FALSE(has(r.out, "END OF INPUT FILE")) << r.out;
+        }
+}
+
+namespace {
+
 // The flow example's mesh, then a fresh start of the flow run up to its post-processing menu;
 // its lines MENU; then no steps, and back to the main menu.
 std::string flow_deck(const std::string& menu, const std::string& step_parameters = "CFL=2.0\n") {
@@ -166,8 +252,9 @@ int line_in(const std::string& deck, const std::string& line) {
 }  // namespace
 
 // The flow run's menus: a command of the post-processing menu and of its mesh menu that they do
-// not know, and a plot option that neither the menu nor its plot knows, are named with their
-// lines; the run goes on and ends with status 1. The same lines typed are taken as before.
+// not know, a plot option that neither the menu nor its plot knows, and a line the mesh menu
+// refuses are named with their lines; the run goes on and ends with status 1. The same lines
+// typed are taken (or refused) as before, and the run ends with status 0.
 TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
     struct Case {
         const char* what;
@@ -175,9 +262,13 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
         std::string halts;  // typed at the terminal after the card
     };
     const Case cases[] = {
-        {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "COMMAND TWODIN", ""},
-        {"an option of a plot", "TWODIM,COMP,8,LASR=P\n", "TWODIM,COMP,8,LASR=P", "NAME LASR", ""},
-        {"a command of the mesh menu", "MESH\nREFINEE,1\nEND\n", "REFINEE,1", "COMMAND REFINEE", "go\n"},
+        {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "*** UNKNOWN COMMAND TWODIN ***", ""},
+        {"an option of a plot", "TWODIM,COMP,8,LASR=P\n", "TWODIM,COMP,8,LASR=P", "*** UNKNOWN NAME LASR ***", ""},
+        {"a command of the mesh menu", "MESH\nREFINEE,1\nEND\n", "REFINEE,1", "*** UNKNOWN COMMAND REFINEE ***", "go\n"},
+        // Refused by the mesh menu: a component the flow has not, a misspelt option (named before
+        // the refusal it leads to).
+        {"a component of the mesh menu", "MESH\nCOMPONENT=5\nEND\n", "COMPONENT=5", " **UNKNOWN COMPONENT", "go\n"},
+        {"an option of the mesh menu", "MESH\nENRICH,1,ORDR=2\nEND\n", "ENRICH,1,ORDR=2", "*** UNKNOWN NAME ORDR ***", "go\n"},
     };
     // A plot typed at the terminal finds no display.
     const test::ScopedEnv no_server("DISPLAY", test::unused_display());
@@ -187,9 +278,9 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
             test::BostraDir dir(kConfig);
             const std::string deck = flow_deck(c.menu);
             test::write_file("decks/flow.com", deck);
-            const auto r = test::run_program(p.exe, "flow\n" + test::go_lines(2), {}, 60);
-            const std::string message = "*** UNKNOWN " + c.message + " ***\n LINE " + std::to_string(line_in(deck, c.card)) +
-                                        " OF decks/flow.com: " + c.card + "\n";
+            const auto r = test::run_program(p.exe, "flow\n" + test::go_lines(3), {}, 60);
+            const std::string message =
+                c.message + "\n LINE " + std::to_string(line_in(deck, c.card)) + " OF decks/flow.com: " + c.card + "\n";
             EXPECT_EQ(r.status, 1) << r.out;
             EXPECT_EQ(count_of(r.out, message), 1) << r.out;
             EXPECT_TRUE(has(test::read_file("decks/flow.err"), message));
@@ -205,6 +296,44 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
             EXPECT_FALSE(has(t.out, "*** UNKNOWN")) << t.out;
             EXPECT_EQ(count_of(t.out, " *** READING SWITCHED ***"), 2) << t.out;
         }
+}
+
+// Lines the docs show that take a value where a keyword could stand, or a label on a PLOT line:
+// each is taken whole, does what the docs say and the run ends with status 0. PROFILE2=WALL
+// draws the profile WALL (not TOP, defined last), and a PROFILE2 without a name after it the
+// same again; TWODIM,ELSET=MESH and TWODIM,LASER=MESH draw
+// contour maps (the value MESH opens no mesh menu, whose lines would then be unknown there);
+// COMPONENT=1 is a line of both mesh menus; bostra's flow mesh PLOT takes its labels from its
+// own line, quenby's from the line after it.
+TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        test::TempDir dir;
+        std::string deck = test::flow_example("gallery.com");
+        test::replace_first(deck, "ADD,17,SIDE=1,LOOP=8,STEP=4\nEND\n",
+                            "ADD,17,SIDE=1,LOOP=8,STEP=4\nPROFILE=TOP\nADD,4,SIDE=3,LOOP=4,STEP=4\nEND\n"
+                            "MESH\nCOMPONENT=1\nEND\n");
+        test::replace_first(deck, "MAXTIME=30", "MAXTIME=2");
+        const bool bostra = std::string(p.name) == "bostra";
+        const std::string lines = std::string("PROFILE2=WALL,COMP,9,LASER=P2\nPROFILE2,COMP,10,LASER=AGAIN\n"
+                                              "TWODIM,ELSET=MESH,COMP,8,LASER=SETMESH\n"
+                                              "TWODIM,COMP,8,LASER=MESH\nMESH\nCOMPONENT=1\n") +
+                                  (bostra ? "PLOT,ELEMENT,LASER=LABELS\n" : "PLOT\nELEMENT,LASER=LABELS\n") + "END\n";
+        const std::size_t from = deck.find("TWODIM,COMP,8,COLOR");
+        deck.replace(from, deck.find("END\nMAXTIME=0") - from, lines);
+        test::write_file("decks/lines.com", deck);
+        const auto r = test::run_program(p.exe, "lines\n", {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(has(r.out, "UNKNOWN")) << r.out;
+        for (const char* f : {"print/p2", "print/again", "print/setmesh", "print/mesh", "print/labels"})
+            EXPECT_TRUE(test::renders(f)) << f;
+        // PROFILE2 without a name draws the profile last used.
+        for (const char* f : {"print/p2", "print/again"}) {
+            EXPECT_TRUE(has(test::read_file(f), "PROFILE=WALL")) << f;
+            EXPECT_FALSE(has(test::read_file(f), "PROFILE=TOP")) << f;
+        }
+        for (const char* f : {"print/setmesh", "print/mesh"}) EXPECT_TRUE(has(test::read_file(f), "(PRESSURE)")) << f;
+    }
 }
 
 // Names on the named cards of a deck: the answer to a question of the flow run, the options of
@@ -252,6 +381,60 @@ TEST(DeckCards, ACardOfAnIncludeFileIsNamedWithItsLine) {
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(has(r.out, named("COMMAND", "HEET", 3, "HEET", "DECKS/SETUP.INC"))) << r.out;
     }
+}
+
+// Cards the reader refuses or acts on itself, and cards that end the run: each is named with
+// its file and line (the message, then the line that places it), on the terminal and in the
+// listing, and the run ends with status 1 although every halt is answered go and the deck ends
+// at the main menu.
+TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLine) {
+    struct Case {
+        const char* what;
+        std::string deck, include;  // DECKS/OUTER.INC when not empty
+        std::string message, place;
+    };
+    std::string many_fields = "A";
+    for (int k = 0; k < 30; ++k) many_fields += ",1";
+    const Case cases[] = {
+        {"END at the main menu", "END,FOO\n", "", "*** UNKNOWN NAME FOO ***", " LINE 1 OF decks/case1.com: END,FOO"},
+        {"QUIT at a level", "STANDARD\nQUIT,NOW\n", "", "*** UNKNOWN NAME NOW ***", " LINE 2 OF decks/case1.com: QUIT,NOW"},
+        {"an expression cut", "CFL=%0.25+0.25+1.5\nEND\n", "",
+         "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %0.25+0.",
+         " LINE 1 OF decks/case1.com: CFL=%0.25+0.25+1.5"},
+        {"a function cut", "# the time step\nCFL=%SQRT(4.)\nEND\n", "",
+         "** EXPRESSION FIELD %SQRT(4.) HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %SQRT(4.",
+         " LINE 2 OF decks/case1.com: CFL=%SQRT(4.)"},
+        {"a division", "CFL=%4./2.\nEND\n", "",
+         "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: %4./2.",
+         " LINE 1 OF decks/case1.com: CFL=%4./2."},
+        {"an include in an include file", "INCLUDE,OUTER\nEND\n", "INCLUDE,INNER\n",
+         "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: INNER", " LINE 1 OF DECKS/OUTER.INC: INCLUDE,INNER"},
+        {"an EVAL in an include file", "INCLUDE,OUTER\nEND\n", "# the set-up\nEVAL,CALC\n",
+         " UNABLE TO OPEN FILE IN INCLUDE FILE", " LINE 2 OF DECKS/OUTER.INC: EVAL,CALC"},
+        {"a number of two points", "STANDARD\nKIND=1..5\nEND\nEND\n", "", "EXTRA DECIMAL POINT IN FIELD   2",
+         " LINE 2 OF decks/case1.com: KIND=1..5"},
+        {"a word without its closing quote", "# a title\nSTANDARD,\"HEAT\nEND\nEND\n", "",
+         "NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD   2", " LINE 2 OF decks/case1.com: STANDARD,\"HEAT"},
+        {"a field error in an include file", "INCLUDE,OUTER\nEND\n", "STANDARD\nKIND=1E2E3\nEND\n",
+         "DOUBLE OCCURANCE OF E IN NUMERIC FIELD   2", " LINE 2 OF DECKS/OUTER.INC: KIND=1E2E3"},
+        {"too many fields", "STANDARD\n" + many_fields + "\nEND\nEND\n", "", "** ERROR - NUMBER OF INPUT FIELDS EXCEEDS  30",
+         " LINE 2 OF decks/case1.com: " + many_fields},
+        {"a word on an INCLUDE card", "INCLUDE,OUTER,EXTRA\nEND\n", "# nothing\n", "*** UNKNOWN NAME EXTRA ***",
+         " LINE 1 OF decks/case1.com: INCLUDE,OUTER,EXTRA"},
+    };
+    for (const Program& p : programs())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+            test::BostraDir dir(kConfig);
+            test::write_file("decks/case1.com", c.deck);
+            if (!c.include.empty()) test::write_file("DECKS/OUTER.INC", c.include);
+            const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(3));
+            const std::string named = c.message + "\n" + c.place + "\n";
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(count_of(r.out, named), 1) << r.out;
+            EXPECT_EQ(count_of(test::read_file("decks/case1.err"), named), 1) << test::read_file("decks/case1.err");
+            EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
+        }
 }
 
 }  // namespace deck_cards_e2e

@@ -11,6 +11,8 @@
 //                                    numbers agree to a relative 1e-6; the run ends with N
 //   <!-- run -->                     (before an `sh` block) the commands run as they stand, from
 //                                    a top folder holding the examples and the built programs
+//   <!-- deck: NAME -->              the block holds cards that an end-to-end test reads from
+//                                    the page by NAME (test::docs_deck) and runs
 // Blocks tagged `sh` are commands: the scripts, examples and build targets they name exist.
 // Blocks tagged `plain` only show a layout; every other block needs one of the comments.
 #include <gtest/gtest.h>
@@ -193,6 +195,13 @@ TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
             const fs::path p = kDocsTop / trim(b.marker.substr(5));
             ASSERT_TRUE(fs::exists(p)) << p;
             EXPECT_EQ(b.text, test::read_file(p));
+        } else if (b.marker.rfind("deck:", 0) == 0) {
+            // A test reads it by its name.
+            const std::string call = "docs_deck(\"" + b.page + "\", \"" + trim(b.marker.substr(5)) + "\")";
+            bool read = false;
+            for (const auto& e : fs::directory_iterator(kDocsTop / "tests" / "e2e"))
+                read = read || test::read_file(e.path()).find(call) != std::string::npos;
+            EXPECT_TRUE(read) << "no test reads the deck: " << call;
         } else {
             EXPECT_EQ(b.marker.rfind("output:", 0), 0u) << b.marker;
         }

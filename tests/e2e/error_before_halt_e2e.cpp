@@ -43,7 +43,8 @@ TEST(ErrorBeforeHalt, TheMessageIsShownFirstThenTheHalt) {
          {" ** RECOVER REFUSED: data/NONE **", " ** CANNOT OPEN data/NONE: No such file or directory; NOTHING HAS BEEN CHANGED **"}},
         {"a missing include file", nullptr, "INCLUDE,NOFILE\n", "CASE1\n",
          {"UNABLE TO OPEN INCLUDE FILE:NOFILE (DECKS/NOFILE.INC: No such file or directory)"}},
-        {"a bad number", nullptr, "STANDARD,1..5\n", "CASE1\n", {"EXTRA DECIMAL POINT IN FIELD   2"}},
+        {"a bad number", nullptr, "STANDARD,1..5\n", "CASE1\n",
+         {"EXTRA DECIMAL POINT IN FIELD   2\n LINE 1 OF decks/case1.com: STANDARD,1..5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,10 +2,14 @@
 // fields on cards, and the errors that refuse a line or end the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <utility>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/text_search.hpp"
 
@@ -68,6 +72,30 @@ TEST(EvalexpE2E, RefusedLinesLetTheRunGoOn) {
     EXPECT_TRUE(has(r.out, "Q =     0.00000\n")) << r.out;  // the file ended at END
     // The refused card is copied into the error listing.
     EXPECT_TRUE(has(test::read_file("decks/case1.err"), " X,%")) << test::read_file("decks/case1.err");
+}
+
+// The docs' way to an expression longer than a field keeps: a variable set in EVAL mode and
+// named in the field. Their lines, in the flow example's deck where CFL is asked, give CFL =
+// 2.0 and the run goes on; the same expression in the field is refused with its line.
+TEST(EvalexpE2E, ALongExpressionGoesThroughAVariable) {
+    const std::string page = test::read_file(test::kExamples.parent_path() / "docs" / "bostra.md");
+    const std::string lead = "in the field; in a deck, where CFL is asked:\n\n```plain\n";
+    const std::size_t at = page.find(lead);
+    ASSERT_NE(at, std::string::npos);
+    const std::string advice = page.substr(at + lead.size(), page.find("```", at + lead.size()) - at - lead.size());
+    for (const auto& [cfl, status] : {std::pair{advice, 0}, std::pair{std::string("CFL=%SQRT(4.)/1.\n"), 1}}) {
+        SCOPED_TRACE(cfl);
+        test::TempDir dir;
+        std::string deck = test::flow_example();
+        deck = std::regex_replace(deck, std::regex("\nCFL=[^\n]*\n"), "\n" + cfl, std::regex_constants::format_first_only);
+        deck = std::regex_replace(deck, std::regex("MAXTIME=[0-9]+\n"), "MAXTIME=1\n", std::regex_constants::format_first_only);
+        test::write_file("decks/flow.com", deck);
+        const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find("\nCFL=") + 1), '\n') + 1;
+        const auto r = test::run_program(test::bostra_exe(), "flow\ngo\n");
+        EXPECT_EQ(r.status, status) << r.out;
+        EXPECT_EQ(has(r.out, " CFL = 2.0\n"), status == 0) << r.out;
+        EXPECT_EQ(has(r.out, " LINE " + std::to_string(line) + " OF decks/flow.com: CFL=%SQRT(4.)/1.\n"), status == 1) << r.out;
+    }
 }
 
 TEST(EvalexpE2E, SyntaxErrorEndsTheRunWithStatusOne) {

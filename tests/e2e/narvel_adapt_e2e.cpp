@@ -131,6 +131,46 @@ TEST(NarvelAdapt, MarksFromThePrintedErrorsAndTheEstimateFalls) {
     EXPECT_TRUE(partial);
 }
 
+// Problem 7 with every side Dirichlet on 2 x 2 elements of order 2 of three figures of the
+// user's own, three SOLVE and ADAPT: the estimate the steps print falls on a quadrilateral that
+// is no parallelogram and on the curved quarter annulus as it falls on a parallelogram (the
+// rate against the elements, 16 to 64), every element being broken at each step. The
+// divergence part of the estimate used to stop falling on the first two (rates 0.74 and 0.17
+// against 0.96).
+TEST(NarvelAdapt, EstimateFallsOnBilinearAndCurvedElementsAsOnAParallelogram) {
+    auto last_rate = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& edits) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        example(name == "annulus" ? "narvel-annulus" : "narvel-exact");
+        for (const auto& [from, to] : edits) edit_input(from, to);
+        display_answers({0, 0, 0});
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nSOLVE\nADAPT\nSOLVE\nADAPT\nEND\n", {}, 300);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<Step> s = adapt_steps(r.out);
+        EXPECT_EQ(s.size(), 3u) << r.out;
+        if (s.size() != 3) return 0.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(s[k].nreles, 4 << (2 * k));
+            EXPECT_EQ(s[k].iref, s[k].nreles);
+        }
+        return std::log(s[1].total() / s[2].total()) / std::log(4.0);
+    };
+    const std::vector<std::pair<std::string, std::string>> rectangle = {
+        {"1000 200 1 1", "2000 400 1 1"}, {"4 2 32", "2 2 22"}, {"2221", "1111"}};
+    auto corners = [&](const char* c3, const char* c4) {
+        auto e = rectangle;
+        e.emplace_back("2.0 1.0", c3);
+        e.emplace_back("0.0 1.0", c4);
+        return e;
+    };
+    const double parallelogram = last_rate("parallelogram", corners("2.3 1.0", "0.3 1.0"));
+    const double quadrilateral = last_rate("quadrilateral", corners("2.5 1.2", "0.3 1.0"));
+    const double annulus = last_rate("annulus", {{"200 50 1 1", "2000 400 1 1"}, {"2 3 44", "2 2 22"}, {"2222", "1111"}});
+    EXPECT_GT(parallelogram, 0.9);
+    EXPECT_NEAR(quadrilateral, parallelogram, 0.1);
+    EXPECT_NEAR(annulus, parallelogram, 0.1);
+}
+
 // A zero field (problem 2 has no data and no source): every error is 0, nothing is marked,
 // and the mesh stays as it was for the next step.
 TEST(NarvelAdapt, ZeroErrorsMarkNothing) {

@@ -36,8 +36,10 @@ TEST(NarvelAnswers, TheExamplesRefineAndAdaptFromTheTerminal) {
         const char* example;
         const char* adapted;  // the line that ADAPT prints
     };
+    // In the scattering example two of the eight elements on the cylinder that may be broken
+    // (the other eight carry the ring) stay below the threshold.
     for (const Case& c : {Case{"narvel-square", " NRELES,IREF= 32 32"}, Case{"narvel-ring", " NRELES,IREF= 16 8"},
-                          Case{"narvel-scatter", " NRELES,IREF= 16 8"}}) {
+                          Case{"narvel-scatter", " NRELES,IREF= 16 6"}}) {
         SCOPED_TRACE(c.example);
         test::TempDir dir;
         const std::string answers =

@@ -461,6 +461,7 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
 
     // NODE alone: the same node numbers where they were, and no element numbers.
     auto two = mesh_labels("print/two");
+    const auto mesh_labels_of_nodes = two;
     for (const auto& at : nodes) {
         EXPECT_EQ(two[at], lab.at(at)) << at.first << " " << at.second;
         two.erase(at);
@@ -483,6 +484,21 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
     EXPECT_TRUE(test::renders("print/one"));
     EXPECT_TRUE(mesh_labels("print/one").empty());
     for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_FALSE(fs::exists(f)) << f;
+
+    // bostra's labels stand on the PLOT line itself: the same numbers at the same places as
+    // quenby's label line gives them, and the run ends with status 0.
+    fs::remove_all("print");
+    fs::create_directories("print");
+    std::string own = deck;
+    test::replace_first(own, "PLOT\nELEMENT,NODE,LASER=LAB\n", "PLOT,ELEMENT,NODE,LASER=LAB\n");
+    test::replace_first(own, "PLOT,DIVISION=1,LASER=ONE\nNODE,LASER=TWO\n", "PLOT,NODE,LASER=TWO\n");
+    test::replace_first(own, "PLOT\nNO-LABEL,LASER=NOL\n", "PLOT,NO-LABEL,LASER=NOL\n");
+    const auto o = run(test::bostra_exe(), own);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_FALSE(has(o.out, "UNKNOWN")) << o.out;
+    EXPECT_EQ(mesh_labels("print/lab"), lab);
+    EXPECT_EQ(mesh_labels("print/two"), mesh_labels_of_nodes);
+    EXPECT_TRUE(mesh_labels("print/nol").empty());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(CardSyntax, FieldsOfOneLine) {
         {"NEL=5,NEL=7", {{2, 0, "NEL"}, {1, 5, ""}, {2, 0, "NEL"}, {1, 7, ""}}},
         {"A B, -2 .5 ,+3", {{2, 0, "AB"}, {1, -2.5, ""}, {1, 3, ""}}},
         {"%A+B", {{4, 0, "A+B"}}},
-        {"-%ABCDEFGHI", {{5, 0, "ABCDEFG"}}},
+        {"-%ABCDEFG", {{5, 0, "ABCDEFG"}}},
         {"\"A,B\",C", {{2, 0, "A,B"}, {2, 0, "C"}}},
         {"\"x y\"", {{2, 0, "x y"}}},
         {"A/B,C", {{2, 0, "A"}}},
@@ -92,6 +92,11 @@ TEST_F(CardSyntax, ConversionErrorsAreReportedWithTheFieldPosition) {
         {"1E", 7, "INTERNAL WRITE ERROR"},
         {"123456789012345678901234567890123456789012345678901", 7, "INTERNAL WRITE ERROR"},
         {"\"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567", 8, "NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD   1"},
+        // An expression is never evaluated from part of its text.
+        {"-%ABCDEFGHI", 9,
+         "** EXPRESSION FIELD -%ABCDEFGHI HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ -%ABCDEFG"},
+        {"CFL=%0.25 + 0.25+1.5", 9,
+         "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %0.25+0."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -101,7 +106,7 @@ TEST_F(CardSyntax, ConversionErrorsAreReportedWithTheFieldPosition) {
         int type = 0, ierr = 0, nskip = 0;
         double value = 0;
         rt::Text8 word;
-        if (std::string_view(c.line).find(',') == std::string_view::npos) {
+        if (std::string_view(c.line).find_first_of(",=") == std::string_view::npos) {
             ffld::pfield(card.data(), 81, len, type, value, word, ierr, 30, nskip);
             EXPECT_EQ(ierr, c.code);
         }
@@ -119,6 +124,22 @@ TEST_F(CardSyntax, LongWordsGoToTheTitle) {
     EXPECT_EQ(ffld::ctitle.LTITLE, 12);
     test::parse_card("TITLE=THIS_IS_LONG,X");
     EXPECT_EQ(ffld::ctitle.LTITLE, 0);
+}
+
+// Each field keeps its whole text, as written less its blanks, and the separator before it:
+// what a message names, and what tells a value written NAME=value.
+TEST_F(CardSyntax, FieldsKeepTheirWholeTextAndTheSeparatorBeforeThem) {
+    test::parse_card("LONGNAMEXY = ANOTHER LONG,3,\"A,B C\"");
+    const auto& f = ffld::cfieldtext;
+    EXPECT_EQ(iodatc.WORD(1).str(), "LONGNAME");
+    EXPECT_EQ(f.TEXT(1).trimmed(), "LONGNAMEXY");
+    EXPECT_EQ(f.TEXT(2).trimmed(), "ANOTHERLONG");
+    EXPECT_EQ(f.TEXT(3).trimmed(), "");  // a number has no word
+    EXPECT_EQ(f.TEXT(4).trimmed(), "A,B C");
+    EXPECT_EQ(std::string({f.SEP(1), f.SEP(2), f.SEP(3), f.SEP(4)}), " =,,");
+    // A new card leaves no text of the last.
+    test::parse_card("A");
+    EXPECT_EQ(f.TEXT(2).trimmed(), "");
 }
 
 TEST_F(CardSyntax, LastColumnAndTooManyFields) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/project.hpp"
 #include "support/text_search.hpp"
@@ -56,6 +57,55 @@ TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
     EXPECT_EQ(replay_record(1), "A,B/");
     EXPECT_EQ(replay_record(2), "C,D");
     EXPECT_EQ(ffld::cbinrec.NEXT, 3);
+}
+
+// Every line the log holds reads back as the card or comment it was: a command indented by its
+// level no further than the reader's 79 columns (never cut), a comment from column 1.
+TEST(Reader, TheLogReadsBackCardForCard) {
+    const std::string long77 = "0,0,.125,.01464,.25,.05,.375,.08536,.5,.1,.625,.08536,.75,.05,.875,.01464,1,0";
+    const std::string slash80 = std::string(38, 'A') + "," + std::string(40, 'B') + "/";
+    struct Case {
+        int indent;
+        std::string deck;    // the lines as read
+        std::string logged;  // what the log holds
+    };
+    const Case cases[] = {
+        {10, "A , B\n", "         A,B\n"},
+        {10, long77 + "\n", "  " + long77 + "\n"},
+        {40, long77 + "\n", "  " + long77 + "\n"},
+        {1, long77 + "\n", long77 + "\n"},
+        {7, slash80 + "\nC\n", slash80 + "\n      C\n"},
+        {7, "$ a comment\n$INCLUDE,X\nA\n", "$ A COMMENT\n$INCLUDE,X\n      A\n"},
+        {7, "# a note\nA\n", "# A NOTE\n      A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        const auto words = [] {
+            std::vector<std::string> w;
+            for (int i = 1; i <= iodati.NFIELD; ++i) w.emplace_back(iodatc.WORD(i).trimmed());
+            return w;
+        };
+        std::vector<std::string> read;
+        std::string log;
+        {
+            test::Project p("case1", c.deck);
+            rt::TerminalRedirect term;
+            ffld::iodati.INDENT = c.indent;
+            ASSERT_EQ(card(), 0);
+            ffld::outcom(cinout.ILOG);
+            read = words();
+            log = log_text();
+        }
+        EXPECT_EQ(log, c.logged);
+        for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, log[end - 1] == '/' ? 80u : 79u);
+        // The log as the deck of a run: the same card, and no refusal.
+        test::Project again("case1", log);
+        rt::TerminalRedirect term;
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(words(), read);
+        EXPECT_EQ(term.output(), "");
+    }
 }
 
 TEST(Reader, CommentsBlankLinesAndEchoCards) {
@@ -310,6 +360,30 @@ TEST(Reader, ExpressionFieldsAreEvaluatedBeforeTheCallerSeesThem) {
     EXPECT_EQ(ffld::calc1a.TEXT(1).trimmed(), "A+B");
 }
 
+// A refused card's expressions are never evaluated, in whole or in part: an expression longer
+// than a field keeps, one that a '/' cuts, or one on a card with another field error. The lines
+// after it are read as cards again (not as lines of EVAL mode).
+TEST(Reader, ARefusedCardsExpressionsAreNotEvaluated) {
+    test::Project p("case1", "X=%A,1..5\nY=%0.25+0.25+1.5\nZ=%4./2.\nNEXT\n");
+    rt::TerminalRedirect term(test::go_lines(3));
+    int evaluated = 0;
+    std::vector<std::string> eval_lines;
+    ffld::eval_services().eval = [&](int, ffld::ExprText&, int*, int&) { return ++evaluated, 1.0; };
+    ffld::eval_services().evpack = [&](std::string_view l) { eval_lines.emplace_back(rt::rtrim(l)); };
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(eval_lines.empty());
+    EXPECT_EQ(ffld::clac1c.nusrfl, 0);
+    EXPECT_TRUE(test::in_order(term.output(), {"EXTRA DECIMAL POINT IN FIELD   3\n",
+                                               "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %: "
+                                               "CUT, IT WOULD READ %0.25+0.\n LINE 2 OF decks/case1.com: Y=%0.25+0.25+1.5\n",
+                                               "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION "
+                                               "FIELD: %4./2.\n LINE 3 OF decks/case1.com: Z=%4./2.\n"}));
+    // The two cut expressions of the deck fail the run; the field error is the reader's as before.
+    EXPECT_TRUE(rt::crunfail.FAILED);
+}
+
 TEST(Reader, TheHundredAndFirstExpressionIsRefused) {
     test::Project p("case1", "X=%A\nY=%B\n");
     rt::TerminalRedirect term(test::go_lines(2));
@@ -469,6 +543,13 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
          "*** UNKNOWN NAME BB ***\n LINE 1 OF decks/case1.com: A,BB=C,1\n", true},
         {"several, each named once", "X,Y,X\nNEXT\n", "", [] {}, "*** UNKNOWN NAMES X, Y ***\n LINE 1 OF decks/case1.com: X,Y,X\n",
          true},
+        // A word longer than 8 characters is named as typed; two that share their first 8 are
+        // two words.
+        {"long words, named whole", "POINTTYPE,POINTTYPES=4,POINTTYPE\nNEXT\n", "", [] {},
+         "*** UNKNOWN NAMES POINTTYPE, POINTTYPES ***\n LINE 1 OF decks/case1.com: POINTTYPE,POINTTYPES=4,POINTTYPE\n", true},
+        // The value after an unknown NAME= is no name; a word written after a comma is.
+        {"a value and a word", "A,BB=CC,DD\nNEXT\n", "", [] { ffld::note_searched("A"); },
+         "*** UNKNOWN NAMES BB, DD ***\n LINE 1 OF decks/case1.com: A,BB=CC,DD\n", true},
         {"a command no option takes", "XYZ,Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },
          "*** UNKNOWN COMMAND XYZ ***\n LINE 1 OF decks/case1.com: XYZ,Q\n", true},
         {"an empty first field", ",Q\nNEXT\n", "", [] { EXPECT_TRUE(ffld::unknown_command()); },

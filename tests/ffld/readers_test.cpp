@@ -74,7 +74,8 @@ TEST(Readers, ValuesEchoAndLogging) {
                              " LINE 5 OF decks/case1.com: YES\nFAKE HELP...\n"
                              " HELP - type go to continue, anything else ends the run\n NAME = \n");
     rt::units().flush_all();
-    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n0,NAME\n");
+    // readi0's answer is logged as the named ones are; the card it passed over is not.
+    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1\n0,NAME\n");
 }
 
 // A card of the deck without the name asked for: a name it holds instead is named with the

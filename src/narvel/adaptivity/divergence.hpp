@@ -1,8 +1,9 @@
 // The divergence indicator of one active element: how far the discrete field E_h is from
 // div(ZEPS E) = 0, as ERRORD (the residual inside the element) and ERRORB (the jumps of the
 // normal component of ZEPS E_h across its interior sides), both square roots. The
-// divergence of a mapped E function leaves out the second derivatives of the element map:
-// the indicator is exact on affine elements only.
+// divergence of a mapped E function takes in the derivatives of the inverse Jacobian (the
+// element map's second derivatives), so that on bilinear and curved elements the indicator
+// falls under refinement as it does on affine ones.
 #pragma once
 
 #include <array>

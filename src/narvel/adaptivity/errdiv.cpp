@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 
 #include "gutil/trace.hpp"
@@ -19,6 +20,7 @@
 #include "narvel/mesh_data/queries.hpp"
 #include "narvel/quadrature/quadrature.hpp"
 #include "narvel/services/constraint_services.hpp"
+#include "narvel/shapes/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
@@ -114,10 +116,60 @@ std::string errdiv_refusal(int NEL) {
     return {};
 }
 
+// A second derivative within the rounding bound of its own sum (N terms, the moduli of the
+// terms summing to S) is taken as 0: a parallelogram whose corners are no binary fractions
+// (2.3, 0.3) is affine, and so it stays.
+double beyond_rounding(double H, int N, double S) {
+    return std::abs(H) <= N * std::numeric_limits<double>::epsilon() * S ? 0.0 : H;
+}
+
+// The second derivatives of an element's map (H[p][c] of x_p, c = xi1 xi1, xi1 xi2, xi2 xi2):
+// none where the map is affine (straight sides, a triangle or a parallelogram), the same at
+// every point on a quadrilateral of straight sides (only d2x/dxi1 dxi2, from the corners),
+// varying on curved sides (every geometry function of the element). The sides' and the
+// middle's coefficients of a straight element are 0, or the rounding left by the breaks that
+// made it (1e-33 where the corners are 1): such a coefficient, within the rounding bound of
+// the corners' coordinates, bends nothing.
+struct MapSecond {
+    enum { affine, constant, varying } kind = affine;
+    double H[2][3] = {};
+};
+MapSecond map_second(bool tri, int NRDOFG, const rt::Arr2<double, 3, kMaxGeometryDofs>& XNOD) {
+    MapSecond M;
+    const int nv = tri ? 3 : 4;
+    for (int p = 1; p <= 2; ++p) {
+        double s = 0;
+        for (int k = 1; k <= nv; ++k) s += std::abs(XNOD(p, k));
+        for (int k = nv + 1; k <= NRDOFG; ++k)
+            if (beyond_rounding(XNOD(p, k), NRDOFG, s) != 0.0) M.kind = MapSecond::varying;
+    }
+    if (M.kind == MapSecond::varying || tri) return M;
+    // The bilinear corner functions' mixed derivatives are 1, -1, 1, -1.
+    for (int p = 1; p <= 2; ++p) {
+        const double h = XNOD(p, 1) - XNOD(p, 2) + XNOD(p, 3) - XNOD(p, 4);
+        double s = 0;
+        for (int k = 1; k <= 4; ++k) s += std::abs(XNOD(p, k));
+        M.H[p - 1][1] = beyond_rounding(h, 4, s);
+        if (M.H[p - 1][1] != 0.0) M.kind = MapSecond::constant;
+    }
+    return M;
+}
+
 // Shape functions of an element of kind TRI with orders NORDER at master point XI, and the
 // map from its geometry XNOD: the point, its Jacobian and inverse, the covariant E functions
-// and their divergences (without the map's second derivatives).
-void evaluate(Point& P, bool tri, const int* NORDER, const std::array<double, 2>& XI, const rt::Arr2<double, 3, kMaxGeometryDofs>& XNOD) {
+// and, given the map's second derivatives SECOND, their divergences (the side points need
+// none).
+//
+// A covariant function is E = J^-T e of the master function e, E_k = sum_m dxi_m/dx_k e_m, so
+//   div E = sum_k sum_m sum_n dxi_m/dx_k dxi_n/dx_k de_m/dxi_n + sum_m e_m lap(xi_m),
+// the second term from the derivatives of the inverse Jacobian. It vanishes where the map
+// is affine, and only there: on a quadrilateral that is no parallelogram or a curved element
+// it is of the size of the field, and an indicator without it would not fall under
+// refinement. With G = J^-1, d G/dxi_n = -G (dJ/dxi_n) G gives
+//   lap(xi_m) = -sum_p G(m, p) sum_q sum_n d2x_p/dxi_q dxi_n (G G^T)(q, n),
+// the map's second derivatives d2x_p/dxi_q dxi_n taken from the geometry functions.
+void evaluate(Point& P, bool tri, const int* NORDER, const std::array<double, 2>& XI,
+              const rt::Arr2<double, 3, kMaxGeometryDofs>& XNOD, const MapSecond* SECOND) {
     const rt::fvec<const int> nord(NORDER, tri ? 4 : 5);
     auto* f = tri ? &shape2tem : &shape2qem;
     f(XI, nord, P.NRDOFG, P.VSHAPG.view(), P.DVSHAPG.view(), P.NRDOFP, P.VSHAPP.view(), P.DVSHAPP.view(), P.NRDOFE,
@@ -134,16 +186,48 @@ void evaluate(Point& P, bool tri, const int* NORDER, const std::array<double, 2>
     P.RJAC = j11 * j22 - j12 * j21;
     P.DXIDX(1, 1) = j22 / P.RJAC, P.DXIDX(1, 2) = -j12 / P.RJAC;
     P.DXIDX(2, 1) = -j21 / P.RJAC, P.DXIDX(2, 2) = j11 / P.RJAC;
+
+    // The map's second derivatives at XI, and lap(xi_m).
+    const bool DIV = SECOND != nullptr;
+    double H[2][3] = {};
+    if (DIV && SECOND->kind == MapSecond::constant) {
+        for (int p = 0; p < 2; ++p)
+            for (int c = 0; c < 3; ++c) H[p][c] = SECOND->H[p][c];
+    } else if (DIV && SECOND->kind == MapSecond::varying) {
+        // The geometry functions are those of shape2t / shape2q at the same orders.
+        int ng = 0;
+        (tri ? &shape2t_d2 : &shape2q_d2)(XI, nord, ng, P.D2SHAPG.view());
+        double S[2][3] = {};
+        for (int k = 1; k <= P.NRDOFG; ++k)
+            for (int c = 0; c < 3; ++c) {
+                const double a = XNOD(1, k) * P.D2SHAPG(c + 1, k), b = XNOD(2, k) * P.D2SHAPG(c + 1, k);
+                H[0][c] += a, H[1][c] += b;
+                S[0][c] += std::abs(a), S[1][c] += std::abs(b);
+            }
+        for (int p = 0; p < 2; ++p)
+            for (int c = 0; c < 3; ++c) H[p][c] = beyond_rounding(H[p][c], P.NRDOFG, S[p][c]);
+    }
+    std::array<double, 2> LAP{};
+    if (H[0][0] != 0.0 || H[0][1] != 0.0 || H[0][2] != 0.0 || H[1][0] != 0.0 || H[1][1] != 0.0 || H[1][2] != 0.0) {
+        const auto& G = P.DXIDX;
+        const double A11 = G(1, 1) * G(1, 1) + G(1, 2) * G(1, 2);
+        const double A12 = G(1, 1) * G(2, 1) + G(1, 2) * G(2, 2);
+        const double A22 = G(2, 1) * G(2, 1) + G(2, 2) * G(2, 2);
+        const double T1 = H[0][0] * A11 + 2.0 * H[0][1] * A12 + H[0][2] * A22;
+        const double T2 = H[1][0] * A11 + 2.0 * H[1][1] * A12 + H[1][2] * A22;
+        LAP = {-(G(1, 1) * T1 + G(1, 2) * T2), -(G(2, 1) * T1 + G(2, 2) * T2)};
+    }
     for (int i = 1; i <= P.NRDOFE; ++i) {
         double div = 0;
         for (int k = 1; k <= 2; ++k) {
             double a = 0;
             for (int m = 1; m <= 2; ++m) {
                 a += P.DXIDX(m, k) * P.VSHAPE(m, i);
-                for (int n = 1; n <= 2; ++n) div += P.DXIDX(m, k) * P.DXIDX(n, k) * P.DVSHAPE(n, m, i);
+                for (int n = 1; DIV && n <= 2; ++n) div += P.DXIDX(m, k) * P.DXIDX(n, k) * P.DVSHAPE(n, m, i);
             }
             P.VSHAPEA(k, i) = a;
         }
+        if (LAP[0] != 0.0 || LAP[1] != 0.0) div += LAP[0] * P.VSHAPE(1, i) + LAP[1] * P.VSHAPE(2, i);
         P.DIVSHAPE(i) = div;
     }
 }
@@ -215,10 +299,11 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
     zc ZMU, ZEPS, ZSIGMA;
     getmat(NEL, ZMU, ZEPS, ZSIGMA);
     const double aeps = std::abs(ZEPS);
+    const MapSecond second = map_second(tri, NRDOFG, w.XNOD);
     double ERROR2 = 0;
     auto interior_point = [&](const std::array<double, 2>& XI, double W) {
         Point& P = w.el;
-        evaluate(P, tri, w.NORDER.data(), XI, w.XNOD);
+        evaluate(P, tri, w.NORDER.data(), XI, w.XNOD, &second);
         zc ZDIV = 0.0;
         for (int i = 1; i <= P.NRDOFE; ++i) ZDIV += P.DIVSHAPE(i) * w.ZSOL(i);
         ERROR2 += W * P.RJAC * std::norm(ZEPS * ZDIV);
@@ -326,7 +411,7 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
                 else transco2(ns, NSN, IEDGE, ISIDNEI, IWHICHEL, T, XIL, XILNEI);
                 // The element's side.
                 Point& P = w.el;
-                evaluate(P, tri, w.NORDER.data(), XIL, w.XNOD);
+                evaluate(P, tri, w.NORDER.data(), XIL, w.XNOD, nullptr);
                 const std::array<double, 2> t = tangent(P, tri, IEDGE);
                 const double len = std::hypot(t[0], t[1]);
                 const double RJAC = IWHICHEL == -1 ? 0.5 * len : len;
@@ -334,7 +419,7 @@ void indicator(Work& w, bool tri, int NEL, double& ERRORD, double& ERRORB) {
                 const zc ZE1 = normal_component(P, RN, w.ZSOL);
                 // The neighbour's side.
                 Point& Q = w.nei;
-                evaluate(Q, trin, w.NORDERNEI.data(), XILNEI, w.XNODNEI);
+                evaluate(Q, trin, w.NORDERNEI.data(), XILNEI, w.XNODNEI, nullptr);
                 const std::array<double, 2> tn = tangent(Q, trin, ISIDNEI);
                 const double RJACNEI = std::hypot(tn[0], tn[1]);
                 const std::array<double, 2> RNN = {tn[1] / RJACNEI, -tn[0] / RJACNEI};

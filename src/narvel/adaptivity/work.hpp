@@ -110,6 +110,7 @@ struct ErrdivWork {
         int NRDOFG = 0, NRDOFP = 0, NRDOFE = 0, NRDOFET = 0, NRDOFEN = 0, NRDOFEB = 0;
         rt::Arr1<double, kDivMaxG> VSHAPG;
         rt::Arr2<double, 2, kDivMaxG> DVSHAPG;
+        rt::Arr2<double, 3, kDivMaxG> D2SHAPG;
         rt::Arr1<double, kDivMaxP> VSHAPP;
         rt::Arr2<double, 2, kDivMaxP> DVSHAPP;
         rt::Arr2<double, 2, kDivMaxE> VSHAPE, VSHAPEA;

@@ -45,6 +45,13 @@ void shape2t(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NR
 void shape2q(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF, rt::fvec<double> VSHAP,
              rt::fmat<double> DVSHAP);
 
+// The second derivatives of the functions of shape2t and shape2q at X, for the same orders
+// and in the same numbering: D2SHAP(1, k), D2SHAP(2, k), D2SHAP(3, k) (3 rows) are the
+// derivatives of function k with respect to x twice, to x and y, and to y twice. NRDOF as
+// there. The element maps' second derivatives are formed from them.
+void shape2t_d2(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF, rt::fmat<double> D2SHAP);
+void shape2q_d2(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF, rt::fmat<double> D2SHAP);
+
 // Dispatches by element type: "trian" to shape2t, "quadr" to shape2q; another type stops
 // the run.
 void shape2(std::string_view TYPE, const std::array<double, 2>& X, rt::fvec<const int> NORDER, int& NRDOF,

@@ -355,6 +355,233 @@ TEST_F(Errdiv, DivergenceFreeFieldGivesZeros) {
     }
 }
 
+// ---- elements whose maps are not affine ------------------------------------------------------
+
+// A bilinear quadrilateral that is no parallelogram, broken into a lower and an upper half, a
+// second one beside it and a triangle above that: every quadrilateral map is bilinear, and
+// with bent sides every map is curved.
+void errdiv_bilinear(HpMesh& hp) {
+    const int Q = hp.add_initial("quadr", {{0, 0}, {1, 0}, {1.3, 1.2}, {-0.2, 0.9}}, 1);
+    hp.add_initial("quadr", {{1, 0}, {2.1, 0.2}, {2.0, 1.0}, {1.3, 1.2}}, 2);
+    hp.add_initial("trian", {{1.3, 1.2}, {2.0, 1.0}, {1.8, 1.9}}, 1);
+    hp.refine(Q, 1);
+    hp.link();
+}
+
+// The map of active element E from its geometry coefficients (nodcor) and its own geometry
+// functions, and its mapped E functions, at a master point.
+struct Mapped {
+    std::vector<int> o;
+    rt::Arr2<double, 3, narvel::kMaxGeometryDofs> XNOD;
+    explicit Mapped(int e) : o(etest::orders_of(e)) { narvel::constraint_services().nodcor(e, XNOD.view()); }
+
+    struct At {
+        emtest::Em s;
+        Pt x;
+        double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
+        double det() const { return j11 * j22 - j12 * j21; }
+        // J^-T (a, b).
+        std::array<double, 2> cov(double a, double b) const { return {(j22 * a - j21 * b) / det(), (-j12 * a + j11 * b) / det()}; }
+    };
+    At at(double xi, double eta) const {
+        At r;
+        r.s = emtest::em(o, xi, eta);
+        for (int k = 1; k <= r.s.nG; ++k) {
+            r.x.x += XNOD(1, k) * r.s.G(k), r.x.y += XNOD(2, k) * r.s.G(k);
+            r.j11 += XNOD(1, k) * r.s.dG(1, k), r.j12 += XNOD(1, k) * r.s.dG(2, k);
+            r.j21 += XNOD(2, k) * r.s.dG(1, k), r.j22 += XNOD(2, k) * r.s.dG(2, k);
+        }
+        return r;
+    }
+    // The field of the local E dofs U at a master point.
+    std::array<zc, 2> field(const std::vector<zc>& u, double xi, double eta) const {
+        const At a = at(xi, eta);
+        std::array<zc, 2> f{};
+        for (int k = 1; k <= a.s.nE; ++k) {
+            const auto c = a.cov(a.s.E(1, k), a.s.E(2, k));
+            f[0] += c[0] * u[static_cast<std::size_t>(k - 1)];
+            f[1] += c[1] * u[static_cast<std::size_t>(k - 1)];
+        }
+        return f;
+    }
+    // Its divergence by central differences of the mapped field along the master coordinates
+    // and the chain rule: div E = sum over k, n of dE_k/dxi_n dxi_n/dx_k.
+    zc div(const std::vector<zc>& u, double xi, double eta) const {
+        const double h = 1e-5;
+        const auto a = field(u, xi + h, eta), b = field(u, xi - h, eta), c = field(u, xi, eta + h), d = field(u, xi, eta - h);
+        const At m = at(xi, eta);
+        const double D = m.det();
+        const double g11 = m.j22 / D, g12 = -m.j12 / D, g21 = -m.j21 / D, g22 = m.j11 / D;  // g(n, k) = dxi_n/dx_k
+        const zc e11 = (a[0] - b[0]) / (2 * h), e12 = (c[0] - d[0]) / (2 * h);             // dE1/dxi1, dE1/dxi2
+        const zc e21 = (a[1] - b[1]) / (2 * h), e22 = (c[1] - d[1]) / (2 * h);
+        return e11 * g11 + e12 * g21 + e21 * g12 + e22 * g22;
+    }
+};
+
+// ERRORD of active element E from the divergence by differences, at the points and weights of
+// the indicator's own interior rule (the integrand is no polynomial on these elements).
+double errord_by_differences(int e) {
+    const Mapped m(e);
+    std::vector<zc> u(narvel::kDivMaxDofs);
+    narvel::solelmem(e, u);
+    const zc eps = eps_of(e);
+    double I = 0;
+    auto add = [&](double xi, double eta, double w) { I += w * m.at(xi, eta).det() * std::norm(eps * m.div(u, xi, eta)); };
+    if (m.o.size() == 4) {
+        const int p = std::max({m.o[0], m.o[1], m.o[2], m.o[3], 1});
+        const int r = narvel::cintr.IRULTRI(p + 1);
+        for (int l = 1; l <= narvel::cintr.NPTRI(r); ++l)
+            add(narvel::cintr.XIGAUSS(2, l, r), narvel::cintr.XIGAUSS(3, l, r), 0.5 * narvel::cintr.WAGAUSS(l, r));
+    } else {
+        const int ph = std::max({m.o[4] / 10, m.o[0], m.o[2], 1}), pv = std::max({m.o[4] % 10, m.o[1], m.o[3], 1});
+        for (const auto& [x, wx] : itest::gauss01(ph + 2))
+            for (const auto& [y, wy] : itest::gauss01(pv + 2)) add(x, y, wx * wy);
+    }
+    return std::sqrt(I / std::abs(eps));
+}
+
+// The E values of every node for FIELD, fitted on each element through its own map (exact
+// when the field is in every element's space); returns the largest fit residual.
+double node_values_mapped(const std::function<std::array<double, 2>(Pt)>& field) {
+    double worst = 0;
+    std::map<std::pair<int, int>, zc> values;
+    narvel::MaxwellModifiedElement M;
+    for (int e : HpMesh::active()) {
+        const Mapped m(e);
+        const int ne = etest::counts(m.o).ne;
+        std::vector<std::vector<double>> rows;
+        std::vector<double> rhs;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) {
+                const double x = (i + 0.37) / 12, y = (j + 0.21) / 12;
+                if (m.o.size() == 4 && x + y >= 1) continue;
+                const Mapped::At a = m.at(x, y);
+                const auto F = field(a.x);
+                for (int comp = 0; comp < 2; ++comp) {
+                    std::vector<double> row(static_cast<std::size_t>(ne));
+                    for (int k = 1; k <= ne; ++k) row[static_cast<std::size_t>(k - 1)] = a.cov(a.s.E(1, k), a.s.E(2, k))[static_cast<std::size_t>(comp)];
+                    rows.push_back(row);
+                    rhs.push_back(F[static_cast<std::size_t>(comp)]);
+                }
+            }
+        const std::vector<double> u = itest::least_squares(rows, rhs);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            double s = -rhs[r];
+            for (int k = 0; k < ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
+            worst = std::max(worst, std::abs(s));
+        }
+        narvel::logicem(e, M);
+        const auto mod = stest::modified_e(M);
+        for (int k = 1; k <= ne; ++k)
+            if (M.NRCONE(k) == 1 && M.CONSTRE(1, k) != 0.0)
+                values[mod[static_cast<std::size_t>(M.NACE(1, k) - 1)]] = u[static_cast<std::size_t>(k - 1)] / M.CONSTRE(1, k);
+    }
+    auto& ds = narvel::data_structure2D;
+    for (int k = 1; k <= ds.NRNODS; ++k) {
+        auto& node = ds.NODES(k);
+        for (int j = 1; j <= node.zdofs.cols(); ++j) {
+            const auto it = values.find({k, j});
+            node.zdofs(1, j) = it == values.end() ? zc(0.0) : it->second;
+        }
+    }
+    return worst;
+}
+
+// The area of active element E, by its own map (a 10 x 10 rule, collapsed for a triangle).
+double mapped_area(int e) {
+    const Mapped m(e);
+    const bool tri = m.o.size() == 4;
+    double A = 0;
+    for (const auto& [s, ws] : itest::gauss01(10))
+        for (const auto& [t, wt] : itest::gauss01(10)) A += ws * wt * (tri ? 1 - s : 1.0) * m.at(s, tri ? t * (1 - s) : t).det();
+    return A;
+}
+
+class ErrdivMapped : public Errdiv {
+protected:
+    // One material for the fields below: every initial element in figure 1.
+    void one_material() {
+        for (int e : HpMesh::elements())
+            if (HpMesh::E(e).nfather < 0) HpMesh::E(e).nfather = -(10000 + (-HpMesh::E(e).nfather) % 10000);
+    }
+};
+
+// Fields whose divergence is known, on elements whose maps are not affine. A constant field
+// lies in every element's space (the gradient of a coordinate of the map): its divergence is
+// 0, on bilinear and on curved elements, and so are both numbers; the map's term is of the
+// size of the field here, and the sum over the mapped functions' own derivatives alone
+// misses it. The field (x, y), the gradient of (x^2 + y^2)/2, lies in the space of a bilinear
+// element: its divergence is 2, so ERRORD^2 = 4 |ZEPS| times the element's area, the
+// integrand then being polynomial.
+TEST_F(ErrdivMapped, FieldsOfKnownDivergenceOnBilinearAndCurvedElements) {
+    const struct {
+        const char* name;
+        double bend;  // amplitude of the random side bubbles; 0: bilinear and straight
+        int p;
+        bool linear;  // the field (x, y), else (0.7, -1.3)
+    } cases[] = {{"bilinear, constant field", 0.0, 2, false}, {"bilinear, the field (x, y)", 0.0, 2, true},
+                 {"bilinear, order 1, the field (x, y)", 0.0, 1, true}, {"curved, constant field", 0.15, 2, false},
+                 {"curved, order 3, constant field", 0.15, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        errdiv_bilinear(hp);
+        hp.build_nodes(meshfix::NodeOrders::uniform(c.p));
+        one_material();
+        flag_boundary(hp);
+        if (c.bend > 0) HpMesh::bend_sides(5, c.bend);
+        const auto field = c.linear ? std::function<std::array<double, 2>(Pt)>([](Pt x) { return std::array<double, 2>{x.x, x.y}; })
+                                    : [](Pt) { return std::array<double, 2>{0.7, -1.3}; };
+        ASSERT_LT(node_values_mapped(field), 1e-11);
+        for (int e : HpMesh::active()) {
+            SCOPED_TRACE("element " + std::to_string(e));
+            double d = -1, b = -1;
+            ASSERT_EQ(indicator(e, d, b), -1);
+            const bool quad = HpMesh::nsides(e) == 4;
+            const double want = c.linear && quad ? 2.0 * std::sqrt(std::abs(eps_of(e)) * mapped_area(e)) : 0.0;
+            if (c.linear && !quad) continue;  // (x, y) is in the triangle's space only while it is affine
+            EXPECT_NEAR(d, want, 1e-10 * (1 + want));
+            EXPECT_LT(b, 1e-10);
+        }
+    }
+}
+
+// Random fields on bilinear and curved elements, with hanging sides and random orders: ERRORD
+// against the divergence of the mapped field by differences, at the indicator's points.
+TEST_F(ErrdivMapped, AgreesWithTheDivergenceByDifferences) {
+    const struct {
+        const char* name;
+        void (*build)(HpMesh&);
+        meshfix::NodeOrders orders;
+        double bend;
+    } cases[] = {{"bilinear", errdiv_bilinear, meshfix::NodeOrders::random(6, 4, 4), 0.0},
+                 {"bilinear and curved", errdiv_bilinear, meshfix::NodeOrders::random(7, 4, 4), 0.12},
+                 {"curved triangles and squares", errdiv_mixed, meshfix::NodeOrders::random(8, 5, 4), 0.1},
+                 {"curved, the arrays' largest orders", errdiv_mixed, meshfix::NodeOrders::split(5, 7, 55), 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HpMesh hp(40, 400);
+        c.build(hp);
+        hp.build_nodes(c.orders);
+        HpMesh::randomize_zdofs(13);
+        flag_boundary(hp);
+        if (c.bend > 0) HpMesh::bend_sides(9, c.bend);
+        int nonaffine = 0;
+        for (int e : HpMesh::active()) {
+            SCOPED_TRACE("element " + std::to_string(e));
+            double d = -1, b = -1;
+            std::string out;
+            ASSERT_EQ(indicator(e, d, b, &out), -1) << out;
+            const double want = errord_by_differences(e);
+            EXPECT_NEAR(d, want, 1e-6 * want);
+            const Mapped m(e);
+            const Mapped::At a = m.at(0.3, 0.2), z = m.at(0.6, 0.25);
+            nonaffine += std::abs(a.j11 - z.j11) + std::abs(a.j12 - z.j12) + std::abs(a.j21 - z.j21) + std::abs(a.j22 - z.j22) > 1e-3;
+        }
+        EXPECT_GE(nonaffine, 3);
+    }
+}
+
 // Both results are square roots: on a triangle of area 2 with |ZEPS| = 2, the field (x, 0)
 // has ERROR2 = |ZEPS|^2 * 1 * 2 = 4 |ZEPS|, so ERRORD = 2. Without an interior side
 // (boundary flags, or flag 0 with nothing across) ERRORB is 0, not 0/0.

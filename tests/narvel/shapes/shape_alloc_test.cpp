@@ -21,6 +21,7 @@ TEST(Shapes, EvaluationsAndInversionsDoNotAllocate) {
     const std::array<int, 5> ones = {1, 1, 1, 1, 11};
     rt::Arr1<double, narvel::kMaxShapeFunctions> V;
     rt::Arr2<double, 2, narvel::kMaxShapeFunctions> D;
+    rt::Arr2<double, 3, narvel::kMaxShapeFunctions> D2;
     rt::Arr1<double, 10> v1, d1;
     int n = 0;
     std::array<double, 2> xi{};
@@ -32,6 +33,8 @@ TEST(Shapes, EvaluationsAndInversionsDoNotAllocate) {
         narvel::shape2t({s, 0.5 * s}, tri, n, V, D.view());
         narvel::shape2q({s, 1.0 - s}, quad, n, V, D.view());
         narvel::shape2("quadr", {s, 0.3}, quad, n, V, D.view());
+        narvel::shape2t_d2({s, 0.5 * s}, tri, n, D2.view());
+        narvel::shape2q_d2({s, 1.0 - s}, quad, n, D2.view());
         narvel::invmap("quadr", ones, rt::fmat<const double>(xq.data(), 3, narvel::kMaxGeometryDofs), 1,
                        {2.0 * s, 0.5, 0.0}, xi);
         narvel::invmap("trian", ones, rt::fmat<const double>(xt.data(), 3, narvel::kMaxGeometryDofs), 2,

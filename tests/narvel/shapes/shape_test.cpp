@@ -252,6 +252,44 @@ TEST(Shape2, StopsOnAnotherType) {
     EXPECT_EQ(term.output(), " shape2: ERROR !! Type = hexah\n");
 }
 
+// ---- second derivatives ----
+
+// The second derivatives of shape2t_d2 / shape2q_d2 against central differences of the first
+// derivatives of shape2t / shape2q (checked above against the closed forms), with the same
+// count; the mixed derivative from both first derivatives.
+TEST(Shape2D2, SecondDerivativesAreThoseOfTheFunctions) {
+    const struct {
+        const char* type;
+        std::vector<int> norder;
+    } cases[] = {{"trian", {1, 1, 1, 1}}, {"trian", {3, 5, 2, 4}}, {"trian", {9, 9, 9, 9}}, {"trian", {4, 1, 7, 6}},
+                 {"quadr", {1, 1, 1, 1, 11}}, {"quadr", {2, 3, 4, 5, 53}}, {"quadr", {9, 9, 9, 9, 99}},
+                 {"quadr", {1, 6, 1, 2, 26}}};
+    const double pts[][2] = {{0.2, 0.3}, {0.6, 0.1}, {0.05, 0.9}, {0.5, 0.5}};
+    const double h = 1e-5;
+    for (const auto& c : cases) {
+        std::vector<int> o = c.norder;
+        o.resize(5, 0);
+        const bool tri = std::string(c.type) == "trian";
+        for (const auto& pt : pts) {
+            if (tri && pt[0] + pt[1] > 1) continue;
+            rt::Arr2<double, 3, narvel::kMaxShapeFunctions> D2;
+            int n = 0;
+            (tri ? narvel::shape2t_d2 : narvel::shape2q_d2)({pt[0], pt[1]}, o, n, D2.view());
+            const Eval e = eval(c.type, o, pt[0], pt[1]);
+            ASSERT_EQ(n, e.nrdof);
+            const Eval xp = eval(c.type, o, pt[0] + h, pt[1]), xm = eval(c.type, o, pt[0] - h, pt[1]);
+            const Eval yp = eval(c.type, o, pt[0], pt[1] + h), ym = eval(c.type, o, pt[0], pt[1] - h);
+            for (int k = 1; k <= n; ++k) {
+                SCOPED_TRACE(std::string(c.type) + " function " + std::to_string(k));
+                EXPECT_NEAR(D2(1, k), (xp.dx(k) - xm.dx(k)) / (2 * h), 1e-7);
+                EXPECT_NEAR(D2(2, k), (yp.dx(k) - ym.dx(k)) / (2 * h), 1e-7);
+                EXPECT_NEAR(D2(2, k), (xp.dy(k) - xm.dy(k)) / (2 * h), 1e-7);
+                EXPECT_NEAR(D2(3, k), (yp.dy(k) - ym.dy(k)) / (2 * h), 1e-7);
+            }
+        }
+    }
+}
+
 // ---- element maps ----
 
 // Maps XI through the element's expansion: x = sum XNOD(1..2, k) VSHAP(k).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,26 @@
 
 namespace bostra::menu {
 
-// Reads the next line of menu MENU from the current input; returns the reader's IERR.
+// The words of a level's cards: a name, and whether the field after it is its value whenever
+// that field is a word (LASER=name, REGION=name) rather than a name of its own.
+enum class Takes { name_only, word };
+struct Word {
+    std::string_view NAME;
+    Takes TAKES = Takes::name_only;
+};
+
+// The words of the level that read the current card (none until the level says them): a
+// refusal of the card names only the words that none of them is.
+struct Ccardwords {
+    std::span<const Word> WORDS;
+    std::span<const Word> MORE;
+};
+inline Ccardwords ccardwords;
+
+// Reads the next line of menu MENU from the current input; returns the reader's IERR. The new
+// card has no level words until its level says them (level_words).
 inline int read(int MENU) {
+    ccardwords = {};
     int ierr = 0;
     ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, ierr);
     return ierr;
@@ -31,6 +50,34 @@ inline bool field1(std::string_view KEY) {
     ffld::chkfld(KEY, 1, found);
     return found == 1;
 }
+
+// Says the words of the level that read the current card (WORDS and MORE, which must outlive
+// the card): a level whose cards may be refused before every option on them has been looked at
+// says them for each card it reads, so that a refusal (refuse) names only the card's words that
+// none of its options knows, not the options it had not looked at yet.
+void level_words(std::span<const Word> WORDS, std::span<const Word> MORE = {});
+// Whether field I of the current card is one of the level's words.
+bool level_word(int I);
+
+// Whether field I of the current card is the value of the field before it: a word written
+// after NAME= (ELSET=MESH), or the word after LASER, ELSET, FILE, NFILE or FROM, whose value is a
+// name of the user's (a file, a set, a region) however it is written.
+bool value_field(int I);
+
+// The field after the first KEY of the current card that stands as a name, not as the value of
+// another (ELSET=MESH holds no MESH, LASER=GRID no GRID); 0 when KEY is not on the card as a
+// name. The fields where it stands so are marked as names looked for.
+int keyword(std::string_view KEY);
+inline bool has_keyword(std::string_view KEY) { return keyword(KEY) != 0; }
+
+// An error message TEXT (kind 2, help topic NUM) that refuses the current card or part of it.
+// At the terminal it is written as any error message is. For a card of a file (the deck, an
+// include or EVAL file, a replay of the history) the run will end with status 1, and the first
+// error of the card places it: the card's words that neither its handling so far nor the
+// level's words (level_words) take, a misspelt name, are named with the card's line, or else
+// the message comes with that line (ffld::ffldou_at); the card's later errors follow as they
+// are.
+void refuse(int NUM, std::string_view TEXT);
 
 // The value of field I truncated toward zero, held to the range of a 32-bit integer.
 inline int int_value(int I) {
@@ -49,16 +96,16 @@ inline std::string number_text(int I) {
 }
 
 // The integer in field I when the field holds a number whose integer part lies in LOW..HIGH.
-// Otherwise false, after "*** NAME=value IS NOT ONE OF LOW .. HIGH ***" (kind 2) for a number
-// out of that range (the caller reports a field that holds no number).
+// Otherwise false, after "*** NAME=value IS NOT ONE OF LOW .. HIGH ***" (a refusal, see refuse)
+// for a number out of that range (the caller reports a field that holds no number).
 inline bool int_in_range(int I, std::string_view NAME, int LOW, int HIGH, int& V) {
     const double t = std::trunc(ffld::iodata.VALUE(I));
     if (t >= LOW && t <= HIGH) {
         V = static_cast<int>(t);
         return true;
     }
-    ffld::ffldou(0, 2, "*** " + std::string(NAME) + "=" + number_text(I) + " IS NOT ONE OF " + std::to_string(LOW) + " .. " +
-                           std::to_string(HIGH) + " ***");
+    refuse(0, "*** " + std::string(NAME) + "=" + number_text(I) + " IS NOT ONE OF " + std::to_string(LOW) + " .. " +
+                  std::to_string(HIGH) + " ***");
     return false;
 }
 

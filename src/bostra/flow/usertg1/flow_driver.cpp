@@ -21,6 +21,7 @@
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/trace.hpp"
@@ -336,6 +337,8 @@ void FlowRun::time_loop() {
         for (; NSTEP <= MAXTIME; ++NSTEP) one_step(NSTEP);
         const int IADAPT = D.menu(UOLD, UNEW);
         if (!D.older && IADAPT == 1) {
+            // ADAPTH ends the run here: its card is checked first, as any other's is.
+            ffld::check_card_names();
             rt::term_write(" ");
             rt::term_write(std::string(46, '~'));
             rt::term_write(std::string(D.adapt_stop1));

@@ -41,11 +41,9 @@ void flow_menu_unew_line(rt::fmat<const double> UNEW) {
     rt::term_write(line);
 }
 
-bool flow_menu_has(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0;
-}
+// Whether KEY stands on the line as a name: the value of another name (ELSET=MESH,
+// LASER=TWODIM) names no plot, solution or command.
+bool flow_menu_has(std::string_view KEY) { return menu::has_keyword(KEY); }
 
 }  // namespace
 
@@ -104,18 +102,19 @@ int flow_line_solution(int IWHAT) {
 }
 
 bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
-    int nhits = 0, next = 0;
-    ffld::findop("NEL", nhits, next);
-    if (nhits == 0) return false;
+    const int next = menu::keyword("NEL");
+    if (next == 0) return false;
     const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
     rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
     if (!ACTIVE(NEL)) {
         rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
         return true;
     }
-    // A refinement entry: 100 times the element, kind 0.
+    // A refinement entry: 100 times the element, kind 0. The NEL line is not logged, nor
+    // what the display asks.
     rt::Arr1<int, 1> LISTRE;
     LISTRE(1) = 100 * NEL;
+    const ffld::Unlogged unlogged;
     flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
     return true;
 }
@@ -132,6 +131,8 @@ FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWA
         rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
         rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
         SWAP();
+        // The exchange changes the state the next steps start from: a replay makes it too.
+        menu::log();
         return FlowMenuLine::relist;
     }
     if (menu::field1("?")) {

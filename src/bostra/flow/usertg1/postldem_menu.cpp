@@ -1,5 +1,6 @@
 // postldem_menu: the post-processing menu of the flow run, shared by both programs' versions.
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -73,11 +74,7 @@ void postldem_listing(const PostldemDialogue& D) {
     if (D.list_end) rt::term_write(rt::fmt::free(kPostldemEndLine));
 }
 
-bool postldem_has(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0;
-}
+bool postldem_has(std::string_view KEY) { return menu::has_keyword(KEY); }
 
 // A component plot before any component was chosen in this call.
 void postldem_no_quantity(int ICASE) {
@@ -100,6 +97,10 @@ bool postldem_draw(PostldemState& S, rt::fmat<double> UOLD, rt::fmat<double> UNE
     const int comp = flow_component(S.ICASE);
     if (comp != 0) S.ICOMP = comp;
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
+    // A plot line is not logged, nor what it asks (DUMPPROF's NFILE): a replay draws nothing.
+    // The mesh menu logs its entry and its changes, which a replay makes again.
+    std::optional<ffld::Unlogged> unlogged;
+    if (S.ITY != kMesh) unlogged.emplace();
     switch (S.ITY) {
         case kTridim:
         case kTwodim:
@@ -154,11 +155,10 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
         }
         S.IWHAT = flow_line_solution(S.IWHAT);
         {
-            int nhits = 0, next = 0;
-            ffld::findop("COMP", nhits, next);
+            const int next = menu::keyword("COMP");
             // A quantity code is 1 to 18 (the profiles' 14 to 18 included); another number is
             // refused and the code of before kept.
-            if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
+            if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
                 const int n = menu::int_value(next);
                 if (n >= 1 && n <= kFlowLastQuantity)
                     S.ICASE = n;
@@ -166,13 +166,19 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
                     rt::term_write(rt::fmt::free("COMP = " + menu::number_text(next) + " IS NO QUANTITY: COMP =", S.ICASE, " KEPT"));
             }
         }
+        // SOLVE and ADAPTH leave the menu as END does, and are logged as it is: the run's road
+        // goes on from them.
         if (postldem_has("SOLVE")) {
             flow_line_checked();
+            ffld::iodati.INDENT -= 3;
+            menu::log();
             IADAPT = 0;
             return;
         }
         if (postldem_has("ADAPTH")) {
             flow_line_checked();
+            ffld::iodati.INDENT -= 3;
+            menu::log();
             IADAPT = 1;
             return;
         }

@@ -15,6 +15,10 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kArcWords[] = {
+    {"POINT"}, {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"},
+    {"FILE", menu::Takes::word}, {"GEOPROG"}};
 const frame::Command kArcCommand{
     .MENU = 28,
     .TOPIC = 28,
@@ -22,6 +26,7 @@ const frame::Command kArcCommand{
     .IJ_MISSING = 27,
     .IJ_BOUNDS = 25,
     .IJ_LINE = 26,
+    .WORDS = kArcWords,
 };
 constexpr int kArcBadCount = 23;
 
@@ -35,7 +40,7 @@ void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
     int npts = 0, from_file = 0;
     if (const int at = frame::option("FILE"); at != 0) {
         if (frame::word(at)) splinef(at, npts, xy.view(), {F.X0, F.Y0}, F.A0, from_file);
-        else ffld::ffldou(0, 2, " FILE NAME UNREADABLE");
+        else menu::refuse(0, " FILE NAME UNREADABLE");
     }
     std::array<int, 4> ij{};
     if (!frame::ij(kArcCommand, 4, IERR, ij) || !frame::ij_line(kArcCommand, ij)) return;
@@ -77,7 +82,7 @@ void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
         // The definition card is in the log already: its list goes with it, so that a replay
         // meets the same refusal.
         if (from_file == 0) frame::log();
-        ffld::ffldou(0, 2, "** NO CURVE PASSES THROUGH THESE POINTS: NOTHING GENERATED **");
+        menu::refuse(0, "** NO CURVE PASSES THROUGH THESE POINTS: NOTHING GENERATED **");
         return;
     }
     ++IBLOCK;

@@ -14,6 +14,7 @@
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 
 namespace bostra {
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kBoundaryMenu = 7;
 constexpr int kBoundaryTopic = 7;
+// The words of the level's cards (BOUNDARY=WALL names a boundary).
+constexpr menu::Word kBoundaryWords[] = {
+    {"BOUNDARY", menu::Takes::word}, {"IJ"}, {"REGION", menu::Takes::word}, {"PLOT"}};
 
 bool bcons_terminal() { return ffld::cinout.IN == ffld::cinout.ITERM; }
 
@@ -30,7 +34,7 @@ void bcons_redraw() {
 
 // A refused card: the message, the reminder and, at the terminal, the grid again.
 void bcons_refuse(int TOPIC, std::string_view TEXT) {
-    ffld::ffldou(TOPIC, 2, TEXT);
+    menu::refuse(TOPIC, TEXT);
     ffld::ffldou(0, 5, " FORMAT  {BOUNDARY=N},IJ=IMIN,JMIN,IMAX,JMAX ");
     bcons_redraw();
 }
@@ -57,7 +61,7 @@ bool bcons_open(BconsState& S) {
     if (frame::number(2)) {
         const int n = menu::int_value(2);
         if (n < 1 || n > kMaxBoundaries) {
-            ffld::ffldou(31, 2, "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **");
+            menu::refuse(31, "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **");
             return false;
         }
         S.NB = n;
@@ -67,7 +71,7 @@ bool bcons_open(BconsState& S) {
         int n = cbcons.NBLINE + 1;
         while (n <= kMaxBoundaries && bcons_taken(n, S.NB)) ++n;
         if (n > kMaxBoundaries) {
-            ffld::ffldou(0, 2, "*** TOO BIG: NO FREE BOUNDARY NUMBER, AT MOST" + rt::fmt::I(kMaxBoundaries, 3) +
+            menu::refuse(0, "*** TOO BIG: NO FREE BOUNDARY NUMBER, AT MOST" + rt::fmt::I(kMaxBoundaries, 3) +
                                    " BOUNDARIES ***");
             return false;
         }
@@ -110,7 +114,7 @@ void bcons_line(BconsState& S) {
     }
     auto& b = cbcons;
     if (b.NBLINE >= kMaxBoundaryLines) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxBoundaryLines, 3) + " BOUNDARY LINES ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxBoundaryLines, 3) + " BOUNDARY LINES ***");
         return;
     }
     const int l = ++b.NBLINE;
@@ -146,6 +150,7 @@ void bcons() {
     BconsState s;
     for (;;) {
         (void)menu::read(kBoundaryMenu);
+        menu::level_words(kBoundaryWords);
         const auto common = menu::help_or_history(kBoundaryTopic);
         if (common == menu::Common::replay) return;
         if (common == menu::Common::answered) continue;
@@ -154,7 +159,12 @@ void bcons() {
             setbc();
             int ierr = 0;
             frefac(ierr);
-            if (ierr == 1) continue;
+            // An END that leaves sides without a number (each named with its face and line) does
+            // not close the level; from a file the run will end with status 1.
+            if (ierr == 1) {
+                if (ffld::card_from_file()) rt::note_failure();
+                continue;
+            }
             adjust();
             ffld::iodati.INDENT -= 3;
             menu::log();

@@ -14,6 +14,9 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kConnectWords[] = {
+    {"IJ"}, {"REGION", menu::Takes::word}, {"NLINE"}, {"INC"}, {"GEOPROG"}, {"POLAR"}};
 const frame::Command kConnectCommand{
     .MENU = 26,
     .TOPIC = 26,
@@ -22,6 +25,7 @@ const frame::Command kConnectCommand{
     .IJ_BOUNDS = 39,
     .IJ_LINE = 40,
     .LINE_TEXT = "**IJ DOES NOT DEFINE A LINE",
+    .WORDS = kConnectWords,
 };
 
 // The count of an option (NLINE, INC): its integer part, 1 when negative; DEFAULT without it.
@@ -76,7 +80,7 @@ void connect_card(int& IBLOCK, int IERR) {
         const int na = frame::find(a[0], a[1]), nb = frame::find(b[0], b[1]);
         if (na == 0 || nb == 0) {
             const auto& missing = nb == 0 ? b : a;
-            ffld::ffldou(43, 2, "** NODE(" + rt::fmt::I(missing[0], 3) + "," + rt::fmt::I(missing[1], 3) + ") REGION " +
+            menu::refuse(43, "** NODE(" + rt::fmt::I(missing[0], 3) + "," + rt::fmt::I(missing[1], 3) + ") REGION " +
                                     rt::fmt::I(cregio.IREG, 2) + " DOES NOT EXIST");
             return;
         }

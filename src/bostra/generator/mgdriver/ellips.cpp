@@ -13,6 +13,9 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kEllipseWords[] = {
+    {"IJ"}, {"REGION", menu::Takes::word}, {"ANGLE"}, {"RADII"}, {"CS"}};
 const frame::Command kEllipseCommand{
     .MENU = 33,
     .TOPIC = 33,
@@ -20,6 +23,7 @@ const frame::Command kEllipseCommand{
     .IJ_MISSING = 50,
     .IJ_BOUNDS = 48,
     .IJ_LINE = 49,
+    .WORDS = kEllipseWords,
 };
 
 // The ellipse of the last card that generated: semi-axes, centre, rotation.

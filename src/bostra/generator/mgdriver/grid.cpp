@@ -14,12 +14,16 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kGridWords[] = {
+    {"POINT"}, {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}};
 const frame::Command kGridCommand{
     .MENU = 3,
     .TOPIC = 1,
     .USAGE = "POINT={4,8},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}",
     .IJ_MISSING = 71,
     .IJ_BOUNDS = 70,
+    .WORDS = kGridWords,
 };
 constexpr frame::PointList kCorners{.POINTS = 4, .COUNT_AT_FIND = true, .UNABLE_TOPIC = 72, .COUNT_TOPIC = 73};
 constexpr int kMidsideTopic = 3;
@@ -65,7 +69,7 @@ bool midside_list(frame::Values& F, GridPoints& P) {
                 }
                 const int node = frame::find(frame::lattice(i), frame::number(i + 1) ? frame::lattice(i + 1) : 0);
                 if (node == 0) {
-                    ffld::ffldou(kMidsideUnable, 2, "** UNABLE TO FIND IJ COORDINATES **");
+                    menu::refuse(kMidsideUnable, "** UNABLE TO FIND IJ COORDINATES **");
                     continue;
                 }
                 if (n <= 4) {
@@ -88,7 +92,7 @@ bool midside_list(frame::Values& F, GridPoints& P) {
                 P(k + 4, 1) = at[0];
                 P(k + 4, 2) = at[1];
             } else if (!cercle(k, 2, at[0], at[1], P.view())) {
-                ffld::ffldou(kMidsideTopic, 2, "** THE CENTRE OF THE ARC LIES ON THE MIDDLE OF THE SIDE **");
+                menu::refuse(kMidsideTopic, "** THE CENTRE OF THE ARC LIES ON THE MIDDLE OF THE SIDE **");
                 --n;
             }
         }

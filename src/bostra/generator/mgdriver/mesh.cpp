@@ -200,14 +200,14 @@ bool mesh_component(MeshLevel& L) {
     if (cmode.NPROB == kElasticityProblem) {
         constexpr std::string_view kStress[4] = {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"};
         for (int k = 0; k < 4; ++k)
-            if (option(kStress[k]) != 0) L.icomp = -101 - k;
+            if (meshops::anywhere(kStress[k])) L.icomp = -101 - k;
     }
     if (L.icomp >= -99 && meshops::word(f)) {
         ffld::take_field(f);
         const std::string name(ffld::iodatc.WORD(f).trimmed());
         L.icomp = evalexp::ifcompo(name, static_cast<int>(name.size()));
         if (L.icomp == 0) {
-            ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
             return false;
         }
     }
@@ -215,7 +215,7 @@ bool mesh_component(MeshLevel& L) {
         const int v = meshops::int_value(f);
         // A solution has the components 1 to 4.
         if (v < 1 || v > kMaxEquations) {
-            ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
             return false;
         }
         L.icomp = -v;
@@ -270,6 +270,7 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
         }
         show_menu = true;
         menu::read(kMeshMenu);
+        menu::level_words(meshops::kMeshWords);
         if (const menu::Common c = menu::help_or_history(kMeshTopic); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             show_menu = false;
@@ -284,6 +285,8 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
             show_menu = false;
             continue;
         }
+        // COMPONENT=c on a line of its own chooses the component of the next plots.
+        if (menu::field1("COMPONENT")) continue;
         if (menu::field1("PLOT")) {
             mesh_plot(L);
             if (menu::unwinding()) return;

@@ -30,23 +30,23 @@ bool active(int NEL) {
     return element(NEL, first) == Element::active;
 }
 
-void no_element() { ffld::ffldou(76, 2, " SUCH AN ELEMENT DOES NOT EXIST!"); }
+void no_element() { menu::refuse(76, " SUCH AN ELEMENT DOES NOT EXIST!"); }
 
 void already_refined(int FIRST) {
-    ffld::ffldou(80, 2, "THIS ELEMENT HAS ALREADY BEEN REFINED");
+    menu::refuse(80, "THIS ELEMENT HAS ALREADY BEEN REFINED");
     ffld::ffldou(0, 5,
                  rt::fmt::A("ITS SONS ARE : ", 15) + rt::fmt::I(FIRST, 4) + rt::fmt::I(FIRST + 1, 4) +
                      rt::fmt::I(FIRST + 2, 4) + rt::fmt::I(FIRST + 3, 4));
 }
 
-void unreadable_element() { ffld::ffldou(79, 2, "*** ELEMENT NUMBER UNREADABLE ***"); }
+void unreadable_element() { menu::refuse(79, "*** ELEMENT NUMBER UNREADABLE ***"); }
 
 void not_refined_yet(int NEL) {
-    ffld::ffldou(82, 2, rt::fmt::A("ELEMENT ", 8) + rt::fmt::I(NEL, 4) + rt::fmt::A(" HAS NOT BEEN REFINED YET!", 26));
+    menu::refuse(82, rt::fmt::A("ELEMENT ", 8) + rt::fmt::I(NEL, 4) + rt::fmt::A(" HAS NOT BEEN REFINED YET!", 26));
 }
 
 void cannot_unrefine() {
-    ffld::ffldou(83, 2, "THIS ELEMENT CANNOT BE UNREFINED DUE");
+    menu::refuse(83, "THIS ELEMENT CANNOT BE UNREFINED DUE");
     ffld::ffldou(0, 5, "TO THE MESH REGULARITY ASSUMPTIONS");
 }
 
@@ -71,10 +71,12 @@ void changed() {
     cflags.IFLAG(2) = 0;
 }
 
-int option(std::string_view KEY) {
+int option(std::string_view KEY) { return menu::keyword(KEY); }
+
+bool anywhere(std::string_view KEY) {
     int hits = 0, next = 0;
     ffld::findop(KEY, hits, next);
-    return hits > 0 ? next : 0;
+    return hits > 0;
 }
 
 bool number(int I) { return I >= 1 && I <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(I) == ffld::kNumber; }
@@ -136,7 +138,7 @@ bool order_options(int& K, int& MODE, bool& HAVE) {
     constexpr int kMostOrderChange = 999999;
     if (const int f = option("ORDER"); f != 0) {
         if (!number(f)) {
-            ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
+            menu::refuse(0, "*** ORDER UNREADABLE  ***");
             return false;
         }
         if (!menu::int_in_range(f, "ORDER", -kMostOrderChange, kMostOrderChange, K)) return false;
@@ -145,7 +147,7 @@ bool order_options(int& K, int& MODE, bool& HAVE) {
     }
     if (const int f = option("INCREMENT"); f != 0) {
         if (!number(f)) {
-            ffld::ffldou(0, 2, "*** INCREMENT UNREADABLE  ***");
+            menu::refuse(0, "*** INCREMENT UNREADABLE  ***");
             return false;
         }
         if (!menu::int_in_range(f, "INCREMENT", -kMostOrderChange, kMostOrderChange, K)) return false;
@@ -154,7 +156,7 @@ bool order_options(int& K, int& MODE, bool& HAVE) {
     }
     // Nothing has said what order to give.
     if (!HAVE) {
-        ffld::ffldou(0, 2, "*** ORDER UNREADABLE  ***");
+        menu::refuse(0, "*** ORDER UNREADABLE  ***");
         return false;
     }
     return true;
@@ -185,7 +187,7 @@ bool boundary_option(int& NBOUND, int& BULK) {
     }
     BULK = 1;
     if (NBOUND == 0) {
-        ffld::ffldou(0, 2, " BOUNDARY  UNREADABLE ");
+        menu::refuse(0, " BOUNDARY  UNREADABLE ");
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "bostra/display/window/menu.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra::meshops {
@@ -35,8 +36,20 @@ void request_impossible(int NEL, bool LOW);
 // Clears the flags that say the solution and its estimates are current.
 void changed();
 
-// The field after the first KEY of the line; 0 when KEY is not on it.
+// The field after the first KEY of the line; 0 when KEY is not on it as a name (the value of
+// another name, BOUNDARY=GLOBAL say, is no option).
 int option(std::string_view KEY);
+// Whether KEY is on the line anywhere, a value included (COMPONENT=SIGMA-X names the stress).
+bool anywhere(std::string_view KEY);
+// The words of the lines of both mesh menus (the flow mesh menu adds REFINEX and REFINEY).
+inline constexpr menu::Word kMeshWords[] = {
+    {"REFINE"}, {"UNREFINE"}, {"ENRICH"}, {"PLOT"}, {"COMPONENT", menu::Takes::word}, {"GLOBAL"},
+    {"ELSET", menu::Takes::word}, {"BOUNDARY", menu::Takes::word}, {"ORDER"}, {"INCREMENT"},
+    {"MEAN"}, {"SIGMA-X"}, {"SIGMA-Y"}, {"SIGMA-XY"}};
+inline constexpr menu::Word kFlowMeshWords[] = {
+    {"REFINE"}, {"UNREFINE"}, {"ENRICH"}, {"PLOT"}, {"COMPONENT", menu::Takes::word}, {"GLOBAL"},
+    {"ELSET", menu::Takes::word}, {"BOUNDARY", menu::Takes::word}, {"ORDER"}, {"INCREMENT"},
+    {"MEAN"}, {"SIGMA-X"}, {"SIGMA-Y"}, {"SIGMA-XY"}, {"REFINEX"}, {"REFINEY"}};
 // Whether field I is a number; a word; neither.
 bool number(int I);
 bool word(int I);

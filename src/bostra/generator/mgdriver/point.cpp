@@ -13,6 +13,9 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kPointWords[] = {
+    {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}, {"XY"}, {"RT"}, {"INQUIRE"}};
 const frame::Command kPointCommand{
     .MENU = 31,
     .TOPIC = 31,
@@ -20,6 +23,7 @@ const frame::Command kPointCommand{
     .IJ_MISSING = 87,
     .IJ_BOUNDS = 86,
     .MISSING_IF_CLEAN = true,
+    .WORDS = kPointWords,
 };
 
 // The points typed on the card itself after XY or RT; the numbers of the other options are
@@ -58,7 +62,7 @@ void inquire(int I, int J) {
     fref(I, J, cregio.IREG, node, 1);
     const std::string at = rt::fmt::I(I, 3) + "," + rt::fmt::I(J, 3);
     if (node == 0) {
-        ffld::ffldou(88, 2, "** NO NODE AT IJ=(" + at + ")");
+        menu::refuse(88, "** NO NODE AT IJ=(" + at + ")");
         return;
     }
     ffld::ffldou(0, 5, "(" + at + ")    X=" + rt::fmt::E(cnodet.XNOD(node), 14, 7) + " Y=" +

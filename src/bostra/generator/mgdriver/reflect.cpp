@@ -13,6 +13,9 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kReflectWords[] = {
+    {"IJ"}, {"REGION", menu::Takes::word}, {"SIDE"}, {"LINE"}, {"FROM", menu::Takes::word}};
 const frame::Command kReflectCommand{
     .MENU = 27,
     .TOPIC = 27,
@@ -21,6 +24,7 @@ const frame::Command kReflectCommand{
     .IJ_BOUNDS = 92,
     .MISSING_IF_CLEAN = true,
     .MISSING_USAGE = false,
+    .WORDS = kReflectWords,
 };
 constexpr int kReflectNoNode = 96;
 
@@ -41,7 +45,7 @@ bool side_line(int S, const std::array<int, 4>& B, Mirror& M) {
     const auto& b = corner[static_cast<std::size_t>(S)];
     const int na = frame::find(a[0], a[1]), nb = frame::find(b[0], b[1]);
     if (na == 0 || nb == 0) {
-        ffld::ffldou(kReflectNoNode, 2, "**  NODE DOES NOT EXIT **");
+        menu::refuse(kReflectNoNode, "**  NODE DOES NOT EXIT **");
         if (na == 0) frame::position_line(a[0], a[1], cregio.IREG);
         if (nb == 0) frame::position_line(b[0], b[1], cregio.IREG);
         return false;
@@ -69,7 +73,7 @@ void reflect_card(int IERR) {
     const int side_at = frame::option("SIDE");
     if (side_at != 0) {
         if (!frame::number(side_at)) {
-            ffld::ffldou(91, 2, "** SIDE NUMBER UNREADABLE **");
+            menu::refuse(91, "** SIDE NUMBER UNREADABLE **");
             return;
         }
         m.side = frame::lattice(side_at);
@@ -118,7 +122,7 @@ void reflect_card(int IERR) {
         for (int I = imin; I <= imax; ++I) {
             const int source = frame::find(I, J, cregio.IREGF);
             if (source == 0) {
-                ffld::ffldou(kReflectNoNode, 2, "**  NODE DOES NOT EXIT **");
+                menu::refuse(kReflectNoNode, "**  NODE DOES NOT EXIT **");
                 frame::position_line(I, J, cregio.IREGF);
                 return;
             }

@@ -22,6 +22,10 @@ constexpr int kElementMenu = 5;
 constexpr int kElementTopic = 4;
 constexpr std::string_view kElementFormat = " FORMAT  \"LINEAR\",IMIN,JMIN,{STEP=ISTEP,JSTEP} ";
 constexpr int kLatticeMax = 100;
+// The words of the level's cards.
+constexpr menu::Word kElementWords[] = {
+    {"ILOOP"}, {"JLOOP"}, {"IENDLOOP"}, {"JENDLOOP"}, {"ENDLOOPS"}, {"LINEAR"}, {"QUADR"},
+    {"REGION", menu::Takes::word}, {"STEP"}};
 
 enum class RelemOrder { none, i_outer, j_outer };
 
@@ -33,14 +37,14 @@ struct RelemState {
 };
 
 void relem_refuse(int TOPIC, std::string_view TEXT) {
-    ffld::ffldou(TOPIC, 2, TEXT);
+    menu::refuse(TOPIC, TEXT);
     ffld::ffldou(0, 5, kElementFormat);
 }
 
 // ILOOP or JLOOP: the count in field 2 opens a loop.
 void relem_loop(int& COUNT, RelemOrder OWN, RelemState& S, int TOPIC, std::string_view NAME) {
     if (!frame::number(2)) {
-        ffld::ffldou(TOPIC, 2, "*** NO INDICE AFTER " + std::string(NAME));
+        menu::refuse(TOPIC, "*** NO INDICE AFTER " + std::string(NAME));
         ffld::ffldou(0, 5, "*** FORMAT  " + std::string(NAME) + "=N");
         return;
     }
@@ -91,11 +95,13 @@ void relem_card(int NODES, int& NBLOCK, RelemState& S, int ENTRY_COUNT) {
     }
     // The fixed stores: the rows of the generated elements and the block table.
     if (ni * nj > kMaxGeneratorElements - ccon.NGELEM) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxGeneratorElements, 5) + " ELEMENTS MAY BE GENERATED ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxGeneratorElements, 5) +
+                            " ELEMENTS MAY BE GENERATED ***");
         return;
     }
     if (NBLOCK >= kMaxElementBlocks) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxElementBlocks, 3) + " ELEMENT BLOCKS MAY BE GENERATED ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxElementBlocks, 3) +
+                            " ELEMENT BLOCKS MAY BE GENERATED ***");
         return;
     }
     for (long long a = 0; a < ni; ++a)
@@ -105,7 +111,7 @@ void relem_card(int NODES, int& NBLOCK, RelemState& S, int ENTRY_COUNT) {
             const long long cj[4] = {j, j, j + jstep, j + jstep};
             for (int k = 0; k < 4; ++k)
                 if (relem_node(ci[k], cj[k]) == 0) {
-                    ffld::ffldou(104, 2, " I,J NODE NUMBER NOT SPECIFIED :" + rt::fmt::I(ci[k], 4) + rt::fmt::I(cj[k], 4));
+                    menu::refuse(104, " I,J NODE NUMBER NOT SPECIFIED :" + rt::fmt::I(ci[k], 4) + rt::fmt::I(cj[k], 4));
                     return;
                 }
         }
@@ -138,7 +144,7 @@ void relem_card(int NODES, int& NBLOCK, RelemState& S, int ENTRY_COUNT) {
             int clockwise = 0;
             direct(nel, clockwise);
             if (clockwise == 1) {
-                ffld::ffldou(0, 2, "** ELEMENTS DEFINED WITH CLOCKWISE NODE NUMBERING");
+                menu::refuse(0, "** ELEMENTS DEFINED WITH CLOCKWISE NODE NUMBERING");
                 ffld::ffldou(105, 2,
                              "** DO HISTORY AND REDEFINE REGION#" + rt::fmt::I(cregio.IREG, 3) + " ALIAS: " +
                                  cregio.REGNAM(cregio.IREG).str());
@@ -187,6 +193,7 @@ void relem(int& NBLOCK) {
     ffld::iodati.INDENT += 3;
     for (;;) {
         (void)menu::read(kElementMenu);
+        menu::level_words(kElementWords);
         ccon.NODPEL = 0;
         if (menu::field1("?")) {
             ffld::help(kElementTopic);

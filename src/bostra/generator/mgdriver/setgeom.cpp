@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kGeometryMenu = 1;
 constexpr int kGeometryTopic = 5;
+// The words of the level's cards (END,GRID=name names the grid file).
+constexpr menu::Word kGeometryWords[] = {
+    {"NODES"}, {"ELEMENT"}, {"PLOT"}, {"SETS"}, {"BOUNDARY"}, {"MESH"}, {"FILE", menu::Takes::word},
+    {"END"}, {"GRID", menu::Takes::word}};
 
 void geometry_options() {
     menu::list({"CURRENT OPTIONS ARE:", " ", "   NODES      GENERATE A BLOCK OF NODES",
@@ -29,10 +33,10 @@ void geometry_options() {
 void nodes_command() {
     auto& g = csetgeom;
     if (g.ifl == 1) {
-        ffld::ffldou(106, 2, "***CANNOT GENERATE NODES WHEN MESH MODIFICATIONS HAVE BEEN PERFORMED");
+        menu::refuse(106, "***CANNOT GENERATE NODES WHEN MESH MODIFICATIONS HAVE BEEN PERFORMED");
     } else if (g.ibound == 1) {
-        ffld::ffldou(178, 2, "*** INITIAL MESH HAS ALREADY BEENDEFINED ***");
-        ffld::ffldou(178, 2, "NO MORE NODES MAY BE GENERATED");
+        menu::refuse(178, "*** INITIAL MESH HAS ALREADY BEENDEFINED ***");
+        menu::refuse(178, "NO MORE NODES MAY BE GENERATED");
     } else {
         rnode(g.iblockn);
     }
@@ -41,10 +45,10 @@ void nodes_command() {
 void element_command() {
     const auto& g = csetgeom;
     if (g.iblockn == 0) {
-        ffld::ffldou(107, 2, "***CANNOT GENERATE ELEMENTS BEFORE NODES***");
+        menu::refuse(107, "***CANNOT GENERATE ELEMENTS BEFORE NODES***");
         ffld::ffldou(0, 5, "***");
     } else if (g.ifl == 1) {
-        ffld::ffldou(108, 2, "***CANNOT GENERATE ELEMENTS WHEN MESH MODIFICATIONS HAVE BEEN PERFORMED");
+        menu::refuse(108, "***CANNOT GENERATE ELEMENTS WHEN MESH MODIFICATIONS HAVE BEEN PERFORMED");
     } else {
         relem(csetgeom.iblocke);
     }
@@ -53,11 +57,11 @@ void element_command() {
 void plot_command() {
     const auto& g = csetgeom;
     if (g.iblocke == 0) {
-        ffld::ffldou(109, 2, "*** CANNOT PLOT THE GRID UNTIL ELEMENTS ARE DEFINED");
+        menu::refuse(109, "*** CANNOT PLOT THE GRID UNTIL ELEMENTS ARE DEFINED");
         ffld::ffldou(0, 5, "***");
     } else if (g.ifl == 1) {
-        ffld::ffldou(0, 2, "*** MESH MODIFICATIONS HAVE BEEN PERFORMED");
-        ffld::ffldou(110, 2, "*** USE PLOT IN \"MESH\" TO SEE THE MESH");
+        menu::refuse(0, "*** MESH MODIFICATIONS HAVE BEEN PERFORMED");
+        menu::refuse(110, "*** USE PLOT IN \"MESH\" TO SEE THE MESH");
     } else {
         plot_services().graphm(0);
     }
@@ -65,7 +69,7 @@ void plot_command() {
 
 void sets_command() {
     if (csetgeom.iblocke == 0) {
-        ffld::ffldou(111, 2, "*** CANNOT DEFINE SETS UNTIL ELEMENTS ARE DEFINED");
+        menu::refuse(111, "*** CANNOT DEFINE SETS UNTIL ELEMENTS ARE DEFINED");
         ffld::ffldou(0, 5, "***");
     } else {
         genset();
@@ -75,10 +79,10 @@ void sets_command() {
 void boundary_command() {
     const auto& g = csetgeom;
     if (g.iblocke == 0) {
-        ffld::ffldou(113, 2, "***CANNOT DEFINE BOUNDARIES UNTIL ELEMENTS ARE DEFINED");
-        ffld::ffldou(3, 2, "***");
+        menu::refuse(113, "***CANNOT DEFINE BOUNDARIES UNTIL ELEMENTS ARE DEFINED");
+        menu::refuse(3, "***");
     } else if (g.ibound == 1) {
-        ffld::ffldou(114, 2, "*** BOUNDARIES ARE ALREADY DEFINED");
+        menu::refuse(114, "*** BOUNDARIES ARE ALREADY DEFINED");
     } else {
         bcons();
         csetgeom.ibound = 1;
@@ -88,7 +92,7 @@ void boundary_command() {
 void mesh_command() {
     auto& g = csetgeom;
     if (g.ibound == 0) {
-        ffld::ffldou(115, 2, "***CANNOT PERFORM MESH MODIFICATIONS UNTIL BOUNDARIES ARE DEFINED");
+        menu::refuse(115, "***CANNOT PERFORM MESH MODIFICATIONS UNTIL BOUNDARIES ARE DEFINED");
         return;
     }
     // A mesh the data base cannot hold stays with the generator.
@@ -136,6 +140,7 @@ void setgeom(int& IFIRST) {
     if (!menu_mode()) geometry_options();
     for (;;) {
         const int ierr = menu::read(kGeometryMenu);
+        menu::level_words(kGeometryWords);
         if (menu::field1("?")) {
             ffld::help(kGeometryTopic);
             continue;

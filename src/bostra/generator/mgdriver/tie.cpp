@@ -13,6 +13,9 @@ namespace bostra {
 
 namespace {
 
+// The words of its definition cards.
+constexpr menu::Word kTieWords[] = {
+    {"IJ"}, {"REGION", menu::Takes::word}, {"TO"}, {"FROM", menu::Takes::word}};
 const frame::Command kTieCommand{
     .MENU = 32,
     .TOPIC = 32,
@@ -21,6 +24,7 @@ const frame::Command kTieCommand{
     .IJ_BOUNDS = 116,
     .MISSING_IF_CLEAN = true,
     .TOTAL = false,
+    .WORDS = kTieWords,
 };
 constexpr int kTieNoNode = 120;
 
@@ -31,7 +35,7 @@ bool all_present(const std::array<int, 4>& R, int K) {
     for (int I = std::min(i1, i2); I <= std::max(i1, i2); ++I) {
         for (int J = std::min(j1, j2); J <= std::max(j1, j2); ++J) {
             if (frame::find(I, J, K) != 0) continue;
-            ffld::ffldou(kTieNoNode, 2, "**  NODE DOES NOT EXIT **");
+            menu::refuse(kTieNoNode, "**  NODE DOES NOT EXIT **");
             frame::position_line(I, J, K);
             return false;
         }
@@ -66,16 +70,16 @@ void tie_card(int IERR) {
     const auto [imin, jmin, imax, jmax] = from;
     const auto [imit, jmit, imat, jmat] = to;
     if (imin != imax && jmin != jmax) {
-        ffld::ffldou(121, 2, "** SOURCE LINE MUST BE AT I OR J CONSTANT**");
+        menu::refuse(121, "** SOURCE LINE MUST BE AT I OR J CONSTANT**");
         return;
     }
     if (imit != imat && jmit != jmat) {
-        ffld::ffldou(122, 2, "** TARGET LINE MUST BE AT I OR J CONSTANT**");
+        menu::refuse(122, "** TARGET LINE MUST BE AT I OR J CONSTANT**");
         return;
     }
     const int length = std::abs(imax - imin) + std::abs(jmax - jmin);
     if (length != std::abs(imat - imit) + std::abs(jmat - jmit)) {
-        ffld::ffldou(123, 2, "** SOURCE AND TARGET LINES DO NOT HAVE THE SAME NUMBER OF POINTS");
+        menu::refuse(123, "** SOURCE AND TARGET LINES DO NOT HAVE THE SAME NUMBER OF POINTS");
         return;
     }
     // The moving line must hold its nodes in the source region, before anything moves.

@@ -2,6 +2,7 @@
 // profile.
 #include <string>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
@@ -26,7 +27,7 @@ int addset_last(int HEAD, int ENTRIES, Next next) {
 }
 
 void addset_full(int ENTRIES, std::string_view WHAT) {
-    ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(ENTRIES, 5) + " ENTRIES IN ALL " + std::string(WHAT) + "S ***");
+    menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(ENTRIES, 5) + " ENTRIES IN ALL " + std::string(WHAT) + "S ***");
 }
 
 }  // namespace

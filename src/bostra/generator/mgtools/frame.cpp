@@ -63,11 +63,7 @@ int lattice(int I) {
     return static_cast<int>(t);
 }
 
-int option(std::string_view KEY) {
-    int hits = 0, next = 0;
-    ffld::findop(KEY, hits, next);
-    return hits > 0 ? next : 0;
-}
+int option(std::string_view KEY) { return menu::keyword(KEY); }
 
 bool on_card(std::string_view KEY) { return option(KEY) != 0; }
 
@@ -77,6 +73,7 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
     Values f;
     for (;;) {
         const int ierr = menu::read(C.MENU);
+        menu::level_words(C.WORDS);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             log();
@@ -92,6 +89,9 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
             if (menu::unwinding()) return;
             continue;
         }
+        // A card of a file that begins with a word none of the command's takes is no
+        // definition card: ENDE is no END, and POINTT no POINT.
+        if (word(1) && !menu::level_word(1) && menu::unknown_card()) continue;
         // A card without fields (what the reader hands on when a command deck ends) defines
         // nothing.
         if (ffld::iodati.NFIELD > 0) CARD(f, ierr);
@@ -102,7 +102,7 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
 void usage(const Command& C) { ffld::ffldou(0, 5, C.USAGE); }
 
 void refuse(const Command& C, int TOPIC, std::string_view TEXT, bool USAGE) {
-    ffld::ffldou(TOPIC, 2, TEXT);
+    menu::refuse(TOPIC, TEXT);
     if (USAGE) usage(C);
 }
 
@@ -177,6 +177,7 @@ std::array<double, 2> polar_point(const Values& F, double R, double T) {
 bool read_list_card(int TOPIC) {
     for (;;) {
         (void)menu::read(kListMenu);
+        menu::level_words(kListWords);
         if (menu::field1("?")) {
             ffld::help(TOPIC);
             continue;
@@ -191,7 +192,7 @@ bool read_list_card(int TOPIC) {
 }
 
 void count_message(int TOPIC, int N, std::string_view FORMAT_END) {
-    ffld::ffldou(TOPIC, 2, "ONLY " + rt::fmt::I(N, 3) + " POINTS HAS BEEN DEFINED");
+    menu::refuse(TOPIC, "ONLY " + rt::fmt::I(N, 3) + " POINTS HAS BEEN DEFINED");
     ffld::ffldou(0, 5, "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  " + std::string(FORMAT_END));
 }
 
@@ -224,7 +225,7 @@ bool point_list(Values& F, const PointList& L, rt::fvec<double> X, rt::fvec<doub
                         store_point(n, X, Y, {cnodet.XNOD(node), cnodet.YNOD(node)});
                         if (L.COUNT_AT_FIND) ++n;
                     } else {
-                        ffld::ffldou(L.UNABLE_TOPIC, 2, "** UNABLE TO FIND IJ COORDINATES **");
+                        menu::refuse(L.UNABLE_TOPIC, "** UNABLE TO FIND IJ COORDINATES **");
                     }
                 } else {
                     p = 0;
@@ -271,7 +272,7 @@ Spacing geoprog() {
     const int at = option("GEOPROG");
     if (at == 0) return s;
     if (!number(at)) {
-        ffld::ffldou(0, 2, " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE");
+        menu::refuse(0, " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE");
         return s;
     }
     s.GEOMETRIC = true;
@@ -282,9 +283,9 @@ Spacing geoprog() {
 bool curve_room(int NVALUES) {
     if (curve_fits(NVALUES)) return true;
     if (cgeomtyp.ILINE >= kMaxCurves)
-        ffld::ffldou(0, 2, "** TOO MANY CURVED LINES, AT MOST" + rt::fmt::I(kMaxCurves, 3) + " **");
+        menu::refuse(0, "** TOO MANY CURVED LINES, AT MOST" + rt::fmt::I(kMaxCurves, 3) + " **");
     else
-        ffld::ffldou(0, 2, "** TOO MANY CURVE VALUES, AT MOST" + rt::fmt::I(kMaxCurveValues, 5) + " **");
+        menu::refuse(0, "** TOO MANY CURVE VALUES, AT MOST" + rt::fmt::I(kMaxCurveValues, 5) + " **");
     return false;
 }
 

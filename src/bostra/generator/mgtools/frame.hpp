@@ -5,8 +5,10 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 
+#include "bostra/display/window/menu.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -50,6 +52,9 @@ struct Command {
     bool MISSING_IF_CLEAN = false;  // IJ missing is reported only for a card read without error
     bool MISSING_USAGE = true;      // and then followed by the usage line
     bool TOTAL = true;              // END prints the total number of nodes
+    // The words of its definition cards (REGION, IJ and the frames among them). A card of a
+    // file whose first field is a word none of them is a command the level does not know.
+    std::span<const menu::Word> WORDS = {};
 };
 
 // -1, 0 or 1 by the sign of V.
@@ -62,18 +67,22 @@ double value(int I);
 // A lattice index: the value truncated toward zero (held within +-1.0E8, far beyond any
 // lattice the node store can fill).
 int lattice(int I);
-// The field that follows the first KEY of the card, or 0 when KEY is not on it.
+// The field that follows the first KEY of the card, or 0 when KEY is not on it as a name (the
+// value of another name, REGION=CS say, is no option).
 int option(std::string_view KEY);
 bool on_card(std::string_view KEY);
 
 // Runs the level of a node command: logs the line that opened it, reads definition cards with
-// the command's menu until END and hands each to CARD with the reader's status. Returns at END
-// (after the total) or at once when a replay was requested.
+// the command's menu until END and hands each to CARD with the reader's status. A card of a
+// file that begins with a word none of the command's (ENDE for END) is named as a command the
+// level does not know and handed on to nothing. Returns at END (after the total) or at once
+// when a replay was requested.
 void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD);
 
 // The usage line of the command (kind 5).
 void usage(const Command& C);
-// A refusal: message TEXT of kind 2 with TOPIC, then the usage line when USAGE.
+// A refusal: message TEXT of kind 2 with TOPIC (menu::refuse: from a file with the card's line
+// and its unknown words), then the usage line when USAGE.
 void refuse(const Command& C, int TOPIC, std::string_view TEXT, bool USAGE);
 
 // REGION option: defines the region named after it, which becomes current. False when the
@@ -101,6 +110,8 @@ struct PointList {
     int COUNT_TOPIC;     // and of the point-count message
     std::string_view FORMAT_END = "N=1,4";
 };
+// The words of a point list card (the mid-side list of GRID takes CURV too).
+inline constexpr std::array<menu::Word, 3> kListWords = {{{"XY"}, {"RT"}, {"IJ"}}};
 // Reads point lists (menu 4) until one holds exactly L.POINTS points, which go into X and Y.
 // A list that holds more points than X has room for is read without storing the extra ones
 // (and is refused by its count). False when a replay was requested.

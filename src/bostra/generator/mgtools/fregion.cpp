@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -19,7 +20,7 @@ void define_region(const rt::Text8& NAME, int NUMBER, int& MODE) {
     auto& r = cregio;
     if (r.NREG >= kMaxRegions) {
         const std::string what = NAME == rt::Text8() ? rt::fmt::I(NUMBER, 3) : " " + std::string(NAME.trimmed());
-        ffld::ffldou(0, 2, "** NO ROOM FOR REGION" + what + ": AT MOST" + rt::fmt::I(kMaxRegions, 3) + " REGIONS **");
+        menu::refuse(0, "** NO ROOM FOR REGION" + what + ": AT MOST" + rt::fmt::I(kMaxRegions, 3) + " REGIONS **");
         MODE = 1;
         return;
     }
@@ -41,7 +42,7 @@ void fregion(int IFIELD, int& MODE) {
     if (type == ffld::kNumber) {
         const double v = std::trunc(ffld::iodata.VALUE(IFIELD));
         if (!(v >= 0.0 && v <= kMaxRegionNumber)) {
-            ffld::ffldou(128, 2, "** INVALID REGION NUMBER **");
+            menu::refuse(128, "** INVALID REGION NUMBER **");
             MODE = 1;
             return;
         }
@@ -50,7 +51,7 @@ void fregion(int IFIELD, int& MODE) {
         ffld::take_field(IFIELD);
         name = ffld::iodatc.WORD(IFIELD);
     } else {
-        ffld::ffldou(130, 2, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");
+        menu::refuse(130, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");
         MODE = 1;
         return;
     }
@@ -65,7 +66,7 @@ void fregion(int IFIELD, int& MODE) {
         MODE = 0;
         return;
     }
-    ffld::ffldou(129, 2, "** UNKNOWN REGION **");
+    menu::refuse(129, "** UNKNOWN REGION **");
     MODE = 1;
     r.IREG = 1;
 }

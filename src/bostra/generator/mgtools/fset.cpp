@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
@@ -34,11 +35,11 @@ template <class Store>
 bool fset_create(Store& S, int& COUNT, int& CURRENT, const rt::Text8& NAME, int TABLE, int ENTRIES,
                  std::string_view WHAT) {
     if (COUNT >= TABLE) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(TABLE, 3) + " " + std::string(WHAT) + "S ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(TABLE, 3) + " " + std::string(WHAT) + "S ***");
         return false;
     }
     if (S.free < 1 || S.free > ENTRIES) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(ENTRIES, 5) + " ENTRIES IN ALL " + std::string(WHAT) + "S ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(ENTRIES, 5) + " ENTRIES IN ALL " + std::string(WHAT) + "S ***");
         return false;
     }
     ++COUNT;
@@ -92,7 +93,7 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
     MODE = 1;
     if (type != ffld::kNumber && type != ffld::kWord) return false;
     auto fail = [&S](int TOPIC, std::string_view TEXT) {
-        ffld::ffldou(TOPIC, 2, TEXT);
+        menu::refuse(TOPIC, TEXT);
         S.current = 1;
         return true;
     };
@@ -127,14 +128,14 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
 }  // namespace
 
 void fset(int IFIELD, int& MODE) {
-    if (!fset_select(SetStore{csetf}, IFIELD, MODE)) ffld::ffldou(133, 2, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
+    if (!fset_select(SetStore{csetf}, IFIELD, MODE)) menu::refuse(133, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
 }
 
 void fprof(int IFIELD, int& MODE) {
     auto& p = cprofi;
     if (fset_select(ProfileStore{p}, IFIELD, MODE)) return;
     if (p.IPROFC == 0) {
-        ffld::ffldou(126, 2, "** EXPECTING NAME OR NUMBER AFTER \"PROFILE\"**");
+        menu::refuse(126, "** EXPECTING NAME OR NUMBER AFTER \"PROFILE\"**");
     } else if (p.IPROFC >= 1 && p.IPROFC <= kMaxProfiles) {
         const rt::Text8& name = p.PRFNAM(p.IPROFC);
         ffld::ffldou(0, 5, "** WORKING ON PROFILE " + (name == rt::Text8() ? rt::fmt::I(p.IPROFC, 2) : name.str()));

@@ -11,7 +11,6 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
-#include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 
 namespace bostra {
@@ -22,6 +21,9 @@ constexpr int kSetsMenu = 34;
 constexpr int kProfileMenu = 35;
 constexpr std::string_view kSetFormat = "*** FORMAT  ADD,I,{LOOP=L},(STEP=S}";
 constexpr std::string_view kProfileFormat = "*** FORMAT  ADD,I,SIDE=J,{LOOP=L},(STEP=S}";
+// The words of the levels' cards.
+constexpr menu::Word kSetsWords[] = {
+    {"ELSET", menu::Takes::word}, {"PROFILE", menu::Takes::word}, {"ADD"}, {"SIDE"}, {"LOOP"}, {"STEP"}};
 
 // The topics of an addition card's messages, which differ between the two levels.
 struct GensetTopics {
@@ -30,12 +32,9 @@ struct GensetTopics {
 constexpr GensetTopics kGensetTopics{62, 61, 63, 64, 66, 65, 67};
 constexpr GensetTopics kGenprofTopics{55, 54, 53, 56, 58, 57, 59};
 
-// The option KEY of the card: 0 when absent, else the field after it.
-int genset_option(std::string_view KEY) {
-    int hits = 0, next = 0;
-    ffld::findop(KEY, hits, next);
-    return hits > 0 ? next : 0;
-}
+// The option KEY of the card: 0 when absent (or only the value of another name), else the field
+// after it.
+int genset_option(std::string_view KEY) { return menu::keyword(KEY); }
 
 // An addition card ADD,I,{SIDE=J},{LOOP=L},{STEP=S}: checked in the level's order, then (for
 // field 1 ADD) its sequence added to the current set or, with PROFILE, to the current profile.
@@ -44,7 +43,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
     const GensetTopics& t = GENPROF ? kGenprofTopics : kGensetTopics;
     const std::string_view format = PROFILE ? kProfileFormat : kSetFormat;
     auto refuse = [format](int TOPIC, std::string_view TEXT) {
-        ffld::ffldou(TOPIC, 2, TEXT);
+        menu::refuse(TOPIC, TEXT);
         ffld::ffldou(0, 5, format);
         return false;
     };
@@ -79,7 +78,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
         step = menu::int_value(step_at);
     }
     if (!frame::number(2)) {
-        ffld::ffldou(t.START_MISSING, 2, "*** STARTING ELEMENT NOT DEFINED ");
+        menu::refuse(t.START_MISSING, "*** STARTING ELEMENT NOT DEFINED ");
         ffld::ffldou(0, 5, format);
         if (!GENPROF && PROFILE) ffld::ffldou(0, 5, kSetFormat);
         return false;
@@ -102,7 +101,7 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
     if (!chain) return true;  // nothing to add to
     if (loop > 0 && !(PROFILE ? profile_room(loop) : set_room(loop))) {
         const int entries = PROFILE ? kMaxProfileEntries : kMaxSetEntries;
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(entries, 5) + " ENTRIES IN ALL " +
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(entries, 5) + " ENTRIES IN ALL " +
                                std::string(PROFILE ? "PROFILE" : "SET") + "S ***");
         return false;
     }
@@ -126,6 +125,7 @@ void genset() {
     bool profile_mode = false;
     for (;;) {
         (void)menu::read(kSetsMenu);
+        menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
@@ -163,6 +163,7 @@ void genprof() {
     cprofi.IPROFC = 0;
     for (;;) {
         (void)menu::read(kProfileMenu);
+        menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
@@ -178,7 +179,7 @@ void genprof() {
             fprof(at, mode);
             if (mode == 0) menu::log();
         } else if (cprofi.IPROFC == 0) {
-            ffld::ffldou(52, 2, "** NO PROFILE NAME DEFINED");
+            menu::refuse(52, "** NO PROFILE NAME DEFINED");
             ffld::ffldou(0, 5, "** FORMAT PROFILE=PROFILE-NAME");
         } else if (genset_addition(true, true, cdata.NRELEM)) {
             menu::log();

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/generator/mgtools/idfc.hpp"
@@ -29,7 +30,7 @@ void ovrlap() {
     auto& w = locals;
     const int n = ccon.NGNOD;
     if (n > kMaxSortRows) {
-        ffld::ffldou(0, 2, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxSortRows, 6) + " NODES MAY BE MERGED ***");
+        menu::refuse(0, "*** TOO BIG: AT MOST" + rt::fmt::I(kMaxSortRows, 6) + " NODES MAY BE MERGED ***");
         ffld::sstop(0, "OVRLAP");
     }
     for (int r = 1; r <= n; ++r) {

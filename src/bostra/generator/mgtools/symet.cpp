@@ -1,4 +1,5 @@
 // symet: the mirror image of a point about a line through two points.
+#include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/messages.hpp"
 
@@ -8,7 +9,7 @@ bool symet(double X1, double Y1, double X2, double Y2, double XS, double YS, dou
     const double dx = X2 - X1, dy = Y2 - Y1;
     const double D = dx * dx + dy * dy;
     if (D == 0.0) {
-        ffld::ffldou(134, 2, "** UNABLE TO COMPUTE LINE TO EXECUTE SYMETRY");
+        menu::refuse(134, "** UNABLE TO COMPUTE LINE TO EXECUTE SYMETRY");
         ffld::ffldou(0, 5, "** POINTS TO DEFINE LINE NOT DISJOINTED **");
         return false;
     }

@@ -1,5 +1,6 @@
 // transit and the set-up that a mesh handed to the data base shares with a grid file: the
 // generated nodes, elements and neighbours become the initial mesh of the mesh data base.
+#include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/celem0.hpp"
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -32,12 +33,12 @@ void transit_counts(int NRELIN, int NRNODE) {
 
 bool mesh_fits(int NRELIN, int NRNODE) {
     if (NRELIN > kMaxIel) {
-        ffld::ffldou(0, 2, "*** MESH TOO BIG:" + rt::fmt::I(NRELIN, 6) + " ELEMENTS, AT MOST" + rt::fmt::I(kMaxIel, 6) +
+        menu::refuse(0, "*** MESH TOO BIG:" + rt::fmt::I(NRELIN, 6) + " ELEMENTS, AT MOST" + rt::fmt::I(kMaxIel, 6) +
                                " ***");
         return false;
     }
     if (NRNODE > kMaxNodes - 1) {
-        ffld::ffldou(0, 2, "*** MESH TOO BIG:" + rt::fmt::I(NRNODE, 6) + " NODES, AT MOST" +
+        menu::refuse(0, "*** MESH TOO BIG:" + rt::fmt::I(NRNODE, 6) + " NODES, AT MOST" +
                                rt::fmt::I(kMaxNodes - 1, 6) + " ***");
         return false;
     }

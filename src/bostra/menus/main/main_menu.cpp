@@ -130,6 +130,9 @@ void main_menu() {
             int ierr = 0;
             ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
             if (field1("END")) {
+                // The card that ends the run is checked as the next card's reading checks any
+                // other (END,FOO names FOO and fails the run).
+                ffld::check_card_names();
                 ffld::ffldou(20, 5, " QORN END OF SESSION");
                 // The window that COMMAND-mode plots left open waits for a key and closes
                 // (nothing happens when none is open).

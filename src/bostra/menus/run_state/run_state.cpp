@@ -22,6 +22,7 @@
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/display/laser/laser_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
+#include "bostra/display/window/menu.hpp"
 #include "bostra/display/window/window.hpp"
 #include "bostra/estimators/errest/errest_blocks.hpp"
 #include "bostra/estimators/hpint2/hpint2_blocks.hpp"
@@ -160,6 +161,8 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::xgmovs);
     FE2D_BLOCK(bostra::redraw);
     FE2D_BLOCK(bostra::cxwind);
+    // bostra/display/window/menu.hpp
+    FE2D_BLOCK(bostra::menu::ccardwords);
     // bostra/display/window/window.hpp
     FE2D_BLOCK(bostra::cident);
     // bostra/estimators/errest/errest_blocks.hpp

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -25,11 +26,7 @@ namespace bostra {
 namespace {
 
 // The field after the option NAME of the current card when NAME is there; 0 otherwise.
-int diserr1_option(const char* NAME) {
-    int n = 0, next = 0;
-    ffld::findop(NAME, n, next);
-    return n > 0 ? next : 0;
-}
+int diserr1_option(const char* NAME) { return menu::keyword(NAME); }
 
 // The number in field I of the current card, or DEFAULT when there is none.
 double diserr1_number(int I, double DEFAULT) {

@@ -1,4 +1,5 @@
 // The pieces the element displays share.
+#include "bostra/display/window/menu.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 
 #include <cmath>
@@ -30,9 +31,8 @@ bool DisplayZoom::inside(const DisplayNodes& XY) const {
 
 DisplayZoom display_zoom(const char* KEY, double TOL) {
     DisplayZoom z;
-    int n = 0, f = 0;
-    ffld::findop(KEY, n, f);
-    if (n == 0) return z;
+    const int f = menu::keyword(KEY);
+    if (f == 0) return z;
     auto number = [](int I, double DEFAULT) {
         if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
         return ffld::iodata.VALUE(I);

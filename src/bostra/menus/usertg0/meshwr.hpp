@@ -3,6 +3,9 @@
 // their PLOT command; each program's meshwr is that one choice and the shared menu below.
 #pragma once
 
+#include <span>
+
+#include "bostra/display/window/menu.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -12,9 +15,18 @@ struct MeshwrVariant {
     // The PLOT line: draws the mesh with component code ICOMP (0 the mesh alone; RESET clears
     // it) of UNEW (leading dimension ICOLU). True when a replay was requested there.
     bool (*plot)(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP);
+    // The words of the PLOT line besides the menu's own (the plot's options, where it takes them
+    // from that line).
+    std::span<const menu::Word> plot_words = {};
 };
 
-// bostra's PLOT: the mesh of the current set, without labels, with the options of the PLOT line.
+// The words of bostra's PLOT line: the labels, the set and the options of the flow mesh plot.
+inline constexpr menu::Word kPlainPlotWords[] = {
+    {"NODE"}, {"ELEMENT"}, {"NO-LABEL"}, {"ELSET", menu::Takes::word}, {"LASER", menu::Takes::word}, {"ZOOM"},
+    {"DIVISION"}, {"LEVEL"}, {"RESET"}, {"YMULT"}, {"TG"}, {"ART"}, {"NOART"}, {"ZOO"}};
+
+// bostra's PLOT: the mesh with the options of the PLOT line, the labels among them (NODE,
+// ELEMENT, NO-LABEL), of the set named there by ELSET= or else of the current set.
 bool meshwr_plain_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP);
 // A PLOT that asks for its labels on a line of its own (ELEMENT, NODE, NO-LABEL, ELSET=),
 // from which the plot also takes its options.

@@ -18,6 +18,7 @@
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -75,14 +76,14 @@ bool meshwr_component(Meshwr& M) {
         int k = 0;
         for (const char* name : {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"}) {
             ++k;
-            if (meshops::option(name) != 0) M.ICOMP = -100 - k;
+            if (meshops::anywhere(name)) M.ICOMP = -100 - k;
         }
     }
     if (M.ICOMP >= -99 && meshops::word(f)) {
         ffld::take_field(f);
         M.ICOMP = evalexp::ifcompo(ffld::iodatc.WORD(f).view(), 8);
         if (M.ICOMP == 0) {
-            ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
             return false;
         }
     }
@@ -92,7 +93,7 @@ bool meshwr_component(Meshwr& M) {
         if (c >= 1 && c <= ceqsys.NREQNS) {
             M.ICOMP = -static_cast<int>(c);
         } else {
-            ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
             M.ICOMP = 0;
         }
     }
@@ -272,7 +273,15 @@ void meshwr_enrich(Meshwr& M) {
 }  // namespace
 
 bool meshwr_plain_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP) {
-    post_services().graphwr(1, 0, 0, UNEW, ICOLU, ICOMP);
+    // The labels are asked for on the PLOT line itself (NO-LABEL, or nothing, asks for none), and
+    // ELSET= there chooses the set; without it the plot shows the set the last line left current.
+    ffld::note_searched("NO-LABEL");
+    if (const int f = meshops::option("ELSET"); f != 0) {
+        int m = kSetLookup;
+        fset(f, m);
+    }
+    const int nodes = meshops::option("NODE") != 0 ? 1 : 0, elements = meshops::option("ELEMENT") != 0 ? 1 : 0;
+    post_services().graphwr(1, nodes, elements, UNEW, ICOLU, ICOMP);
     return false;
 }
 
@@ -297,6 +306,8 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
         listing = true;
         while (menu::read(kMeshwrMenu) == 1 && !menu::unwinding()) {
         }
+        menu::level_words(meshops::kFlowMeshWords,
+                          menu::field1("PLOT") ? VARIANT.plot_words : std::span<const menu::Word>());
         if (menu::field1("?")) {
             ffld::help(kMeshwrTopic);
             listing = false;
@@ -317,7 +328,12 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
             listing = false;
             continue;
         }
+        // COMPONENT=c on a line of its own chooses the component of the next plots.
+        if (menu::field1("COMPONENT")) continue;
         if (menu::field1("PLOT")) {
+            // The plot is not logged, nor what it asks (its labels, the element set of an
+            // artificial layout): a replay draws nothing.
+            const ffld::Unlogged unlogged;
             if (VARIANT.plot(M.UNEW, M.ICOLU, M.ICOMP)) return;
             continue;
         }

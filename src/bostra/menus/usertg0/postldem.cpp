@@ -2,6 +2,7 @@
 // solution, the new one or their difference at a time, and runs the mesh menu, the vector
 // plot, the profile dump, the x-y curves and the element error display.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,9 +80,8 @@ bool flow_post_offered(int ITY, int ICASE) {
 // message, and the quantity of before the line is kept; when the plot kind does not offer that
 // one either, the message says that nothing is drawn.
 void flow_post_quantity(FlowPostState& S, int BEFORE) {
-    int nhits = 0, next = 0;
-    ffld::findop("ICASE", nhits, next);
-    if (nhits > 0 && ffld::card_type(next) == ffld::kNumber) {
+    const int next = menu::keyword("ICASE");
+    if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
         const int n = menu::int_value(next);
         if (n >= 1 && n <= kFlowLastQuantity)
             S.ICASE = n;
@@ -105,6 +105,10 @@ bool flow_post_draw(const FlowPostState& S, rt::fmat<double> UOLD, rt::fmat<doub
     if (!flow_post_offered(S.ITY, S.ICASE)) return true;
     const int k = flow_component(S.ICASE);
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
+    // A plot line is not logged, nor what it asks (DUMPPROF's NFILE): a replay draws nothing.
+    // The mesh menu logs its entry and its changes, which a replay makes again.
+    std::optional<ffld::Unlogged> unlogged;
+    if (S.ITY != kFlowMesh) unlogged.emplace();
     switch (S.ITY) {
         case kFlowTridim:
         case kFlowTwodim:

@@ -91,6 +91,8 @@ void testep4_bounds(Testep4Box& b) {
     testep4_bound("YMAX", b.YMAX);
     testep4_bound("LEVMIN", b.LEVMIN);
     testep4_bound("LEVMAX", b.LEVMAX);
+    // The bounds decide what is refined: a replay of the log reads them again.
+    ffld::log_card();
 }
 
 void testep4_break(const Testep4Box& b, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int LDIM) {

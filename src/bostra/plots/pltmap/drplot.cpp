@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/plots/pltmap/drprof_blocks.hpp"
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
@@ -43,11 +44,7 @@ struct DrplotCurve {
     int N = 0;
 };
 
-int kDrplotFind(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0 ? next : 0;
-}
+int kDrplotFind(std::string_view KEY) { return menu::keyword(KEY); }
 
 bool kDrplotRefuse(const std::string& why) {
     ffld::file_failed(0, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bostra/display/window/menu.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -23,10 +24,9 @@ constexpr int kMaptoolsDefaultLevels = 13;
 }  // namespace
 
 bool map_option(std::string_view KEY, int& NEXT) {
-    int nhits = 0;
-    NEXT = 0;
-    ffld::findop(KEY, nhits, NEXT);
-    return nhits > 0;
+    // The value of another name (LASER=GRID, ELSET=MESH) is no option.
+    NEXT = menu::keyword(KEY);
+    return NEXT > 0;
 }
 
 bool map_number(std::string_view KEY, double& V) {

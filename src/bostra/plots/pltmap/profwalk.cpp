@@ -6,6 +6,7 @@
 
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/display/window/menu.hpp"
 #include "bostra/plots/pltmap/profiles.hpp"
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "ffld/card.hpp"
@@ -25,11 +26,20 @@ constexpr int kProfwalkDefaultLevels = 13;
 constexpr int kProfwalkDefaultPoints = 17;
 constexpr int kProfwalkMaxLevels = 49;  // the divisions the axes take
 
-// The field after the first KEY on the card (0 when the card holds none).
-int kProfwalkFind(std::string_view KEY) {
-    int nhits = 0, next = 0;
-    ffld::findop(KEY, nhits, next);
-    return nhits > 0 ? next : 0;
+// The field after the first KEY on the card (0 when the card holds none as a name).
+int kProfwalkFind(std::string_view KEY) { return menu::keyword(KEY); }
+
+// The field after KEY, which names the profile (fprof says what it finds there); 0 when KEY is
+// not on the card, or when that field is a word written after a comma that names no profile
+// (PROFILE2,COMP,9: the line's next option, and the current profile is drawn).
+int kProfwalkName(std::string_view KEY) {
+    const int at = kProfwalkFind(KEY);
+    if (at == 0 || at > ffld::iodati.NFIELD || ffld::iodati.ITYPE(at) != ffld::kWord) return at;
+    if (menu::value_field(at)) return at;
+    const int n = cprofi.NPROF < kMaxProfiles ? cprofi.NPROF : kMaxProfiles;
+    for (int k = 1; k <= n; ++k)
+        if (cprofi.PRFNAM(k) == ffld::iodatc.WORD(at)) return at;
+    return 0;
 }
 
 // The number of field I, 0 beyond the card.
@@ -104,9 +114,14 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
         O.f = kProfwalkValue(at);
         rt::term_write(rt::fmt::free("SMOOTHING ..."));
     }
-    if (const int at = kProfwalkFind("PROFILE"); at != 0) {
+    // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions; without a
+    // name the current one.
+    if (const int at = kProfwalkName("PROFILE"); at != 0) {
         int mode = kSetLookup;
         fprof(at, mode);
+    } else if (const int at2 = kProfwalkName("PROFILE2"); at2 != 0) {
+        int mode = kSetLookup;
+        fprof(at2, mode);
     }
     O.noscale = kProfwalkFind("NOSCALE") != 0;
     const int IPROF = cprofi.IPROFC;

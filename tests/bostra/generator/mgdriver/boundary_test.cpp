@@ -129,14 +129,20 @@ TEST_F(Boundary, RefusedAndSelectingCards) {
         std::string card, listing;
         int lines;  // lines the card adds
     };
+    // A refusal places the card of the deck (here the card's last line).
+    const auto placed = [](const std::string& text, const std::string& card) {
+        const std::size_t nl = card.rfind('\n');
+        return text + "\n LINE " + (nl == std::string::npos ? "1" : "2") + " OF decks/case1.com: " +
+               (nl == std::string::npos ? card : card.substr(nl + 1)) + "\n";
+    };
     const Case cases[] = {
-        {"BOUNDARY=0", "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **\n", 0},
-        {"BOUNDARY=51", "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **\n", 0},
-        {"BOUNDARY", " BOUNDARY IS UNREADABLE\n", 0},
-        {"IJ=1,1,1,4", "*** BOUNDARY NUMBER UNDEFINED ***\n", 0},
-        {"BOUNDARY=1\nIJ=1,1,1", "*** IMIN,JMIN,IMAX,JMAX NOT INTEGERS ***\n", 0},
-        {"BOUNDARY=1\n1,1,1,4", "*** OPTION \"IJ\" IS MISSING ***\n", 0},
-        {"BOUNDARY=1\nIJ=1,1,5,4", "****ERROR CONSTANT I OR J MUST BE SPECIFIED****\n", 0},
+        {"BOUNDARY=0", placed("** BOUNDARY NUMBERS MUST BE 0 < X < 11 **", "BOUNDARY=0"), 0},
+        {"BOUNDARY=51", placed("** BOUNDARY NUMBERS MUST BE 0 < X < 11 **", "BOUNDARY=51"), 0},
+        {"BOUNDARY", placed(" BOUNDARY IS UNREADABLE", "BOUNDARY"), 0},
+        {"IJ=1,1,1,4", placed("*** BOUNDARY NUMBER UNDEFINED ***", "IJ=1,1,1,4"), 0},
+        {"BOUNDARY=1\nIJ=1,1,1", placed("*** IMIN,JMIN,IMAX,JMAX NOT INTEGERS ***", "BOUNDARY=1\nIJ=1,1,1"), 0},
+        {"BOUNDARY=1\n1,1,1,4", placed("*** OPTION \"IJ\" IS MISSING ***", "BOUNDARY=1\n1,1,1,4"), 0},
+        {"BOUNDARY=1\nIJ=1,1,5,4", placed("****ERROR CONSTANT I OR J MUST BE SPECIFIED****", "BOUNDARY=1\nIJ=1,1,5,4"), 0},
         {"BOUNDARY=1\nIJ=4,4,4,4", "", 1},
         {"BOUNDARY=1,IJ=1,1,1,4", "", 1},
         // A REGION or PLOT card takes nothing else: its IJ is named as a name it does not know.
@@ -270,7 +276,7 @@ TEST_F(Boundary, TheFiftyFirstLineIsRefused) {
     for (int k = 5; k <= 51; ++k) cards += "IJ=1,1,5,1\n";
     const auto r = boundary(cards + "END\n");
     EXPECT_EQ(cbcons.NBLINE, 50);
-    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 50 BOUNDARY LINES ***\n");
+    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 50 BOUNDARY LINES ***\n LINE 52 OF decks/case1.com: IJ=1,1,5,1\n");
     EXPECT_EQ(test::check_generated_mesh(before, 1), "");
 }
 

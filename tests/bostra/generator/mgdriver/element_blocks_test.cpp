@@ -160,7 +160,12 @@ TEST_F(ElementBlocks, RefusedCardsGenerateNothing) {
         nblock = 0;
         lattice(5, 5);
         const auto r = relem(c.card + "\n");
-        EXPECT_EQ(r.listing, c.listing);
+        // The refusal places the card of the deck: its last line here.
+        const std::size_t nl = c.card.rfind('\n');
+        const std::string last = nl == std::string::npos ? c.card : c.card.substr(nl + 1);
+        const std::string place = " LINE " + std::to_string(nl == std::string::npos ? 1 : 2) + " OF decks/case1.com: " + last + "\n";
+        EXPECT_EQ(r.listing, c.listing + place);
+        EXPECT_TRUE(rt::crunfail.FAILED);
         EXPECT_EQ(ccon.NGELEM, 0);
         EXPECT_EQ(nblock, 0);
         EXPECT_FALSE(test::has(r.log, "LINEAR") || test::has(r.log, "QUADR")) << r.log;
@@ -171,14 +176,14 @@ TEST_F(ElementBlocks, ACardThatWouldOverfillTheElementRowsOrTheBlockTableIsRefus
     lattice(3, 3);
     ccon.NGELEM = bostra::kMaxGeneratorElements - 1;
     auto r = relem("ILOOP=2\nLINEAR,1,1\n");
-    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 7200 ELEMENTS MAY BE GENERATED ***\n");
+    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 7200 ELEMENTS MAY BE GENERATED ***\n LINE 2 OF decks/case1.com: LINEAR,1,1\n");
     EXPECT_EQ(ccon.NGELEM, bostra::kMaxGeneratorElements - 1);
     r = relem("LINEAR,1,1\n");  // the last row still takes one
     EXPECT_EQ(ccon.NGELEM, bostra::kMaxGeneratorElements);
     ccon.NGELEM = 0;
     nblock = bostra::kMaxElementBlocks;
     r = relem("LINEAR,1,1\n");
-    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 50 ELEMENT BLOCKS MAY BE GENERATED ***\n");
+    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 50 ELEMENT BLOCKS MAY BE GENERATED ***\n LINE 1 OF decks/case1.com: LINEAR,1,1\n");
     EXPECT_EQ(ccon.NGELEM, 0);
     EXPECT_EQ(nblock, bostra::kMaxElementBlocks);
 }
@@ -197,7 +202,8 @@ TEST_F(ElementBlocks, AClockwiseElementTakesBackTheWholeCard) {
     celem.nick(1, 2) = 55;
     const auto r = relem("ILOOP=4\nLINEAR,1,1\n");
     EXPECT_EQ(r.listing,
-              "** ELEMENTS DEFINED WITH CLOCKWISE NODE NUMBERING\n** DO HISTORY AND REDEFINE REGION#  1 ALIAS: ONE\n");
+              "** ELEMENTS DEFINED WITH CLOCKWISE NODE NUMBERING\n LINE 2 OF decks/case1.com: LINEAR,1,1\n"
+              "** DO HISTORY AND REDEFINE REGION#  1 ALIAS: ONE\n");
     EXPECT_EQ(ffld::chelp.ITOPIC, 105);
     EXPECT_EQ(ccon.NGELEM, 1);
     EXPECT_EQ(nblock, 1);

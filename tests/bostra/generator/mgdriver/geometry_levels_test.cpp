@@ -78,13 +78,17 @@ TEST_F(GeometryLevels, EachStateRefusesTheStepsItDoesNotAllow) {
         csetgeom = c.state;
         const LevelRun r = geometry(c.command + "\nEND\n", test::go_lines(static_cast<int>(c.errors.size())));
         EXPECT_EQ(r.status, -1) << r.terminal;
+        // The first error of the card places it (a card of a file), and the run will end with
+        // status 1.
         std::string lines;
         std::vector<std::string> shown;
         for (const std::string& e : c.errors) {
-            lines += e + "\n";
-            shown.push_back(e + "\nFAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
+            const std::string place = lines.empty() ? " LINE 1 OF decks/case1.com: " + c.command + "\n" : "";
+            lines += e + "\n" + place;
+            shown.push_back(e + "\n" + place + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n");
         }
         EXPECT_EQ(r.listing, lines);
+        EXPECT_TRUE(rt::crunfail.FAILED);
         EXPECT_TRUE(test::in_order(r.terminal, shown));
         EXPECT_EQ(ffld::chelp.ITOPIC, c.topic);
         EXPECT_EQ(test::count_of(r.terminal, "FAKE HELP..."), static_cast<int>(c.errors.size()));

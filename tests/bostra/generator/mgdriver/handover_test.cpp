@@ -230,7 +230,7 @@ TEST_F(Handover, AMeshTheDataBaseCannotHoldIsRefused) {
         csetgeom = {1, 1, 0, 1};
         const Run r = geometry("MESH\nEND\n", 1);
         EXPECT_EQ(r.status, -1) << r.terminal;
-        EXPECT_EQ(r.listing, c.message + "\n" + c.message + "\n");
+        EXPECT_EQ(r.listing, c.message + "\n LINE 1 OF decks/case1.com: MESH\n" + c.message + "\n LINE 2 OF decks/case1.com: END\n");
         EXPECT_EQ(csetgeom.ifl, 0);
         EXPECT_EQ(cdata.NRNODE, 77);
         EXPECT_EQ(bostra::ceqsys.MAXNREQNS, 0);

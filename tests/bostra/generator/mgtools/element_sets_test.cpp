@@ -135,7 +135,8 @@ TEST_F(ElementSets, CardsThatAddNothing) {
     // the words that the PROFILE= card does not take are named.
     SetUp();
     r = genset("ADD,1\nELSET=25\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n");
-    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n*** UNKNOWN COMMAND COUNT ***\n LINE 5 OF decks/case1.com: COUNT,3\n"
+    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n LINE 2 OF decks/case1.com: ELSET=25\n"
+                         "*** UNKNOWN COMMAND COUNT ***\n LINE 5 OF decks/case1.com: COUNT,3\n"
                          "*** UNKNOWN NAMES ADD, SIDE ***\n LINE 6 OF decks/case1.com: ADD,5,SIDE=1,PROFILE=P\n");
     EXPECT_EQ(chain(2), std::vector<int>{});
     EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
@@ -215,7 +216,10 @@ TEST_F(ElementSets, AdditionCardMessages) {
         SCOPED_TRACE(c.cards);
         SetUp();
         const auto r = genset(c.cards);
-        EXPECT_EQ(r.listing, c.listing);
+        // The refusal places the card of the deck, its second line.
+        const std::string card = c.cards.substr(c.cards.find('\n') + 1);
+        EXPECT_EQ(r.listing, c.listing + " LINE 2 OF decks/case1.com: " + card);
+        EXPECT_TRUE(rt::crunfail.FAILED);
         EXPECT_EQ(ffld::chelp.ITOPIC, c.topic);
         EXPECT_EQ(chain(2), std::vector<int>{});
         EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
@@ -230,7 +234,8 @@ TEST_F(ElementSets, FullStoresRefuseAndStayAsTheyWere) {
     std::string cards;
     for (int k = 2; k <= 20; ++k) cards += "ELSET=S" + std::to_string(k) + "\n";
     auto r = genset(cards + "ADD,1,LOOP=980\nADD,1,LOOP=2\nADD,7\nELSET=LAST\n");
-    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 1000 ENTRIES IN ALL SETS ***\n*** TOO BIG: AT MOST 20 SETS ***\n");
+    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 1000 ENTRIES IN ALL SETS ***\n LINE 21 OF decks/case1.com: ADD,1,LOOP=2\n"
+                         "*** TOO BIG: AT MOST 20 SETS ***\n LINE 23 OF decks/case1.com: ELSET=LAST\n");
     EXPECT_EQ(csetf.NSETS, 20);
     EXPECT_EQ(csetf.ISFREE, 1001);
     EXPECT_EQ(chain(20).size(), 981u);
@@ -252,7 +257,8 @@ TEST_F(ElementSets, FullStoresRefuseAndStayAsTheyWere) {
     for (int k = 1; k <= 20; ++k) cards += "PROFILE=P" + std::to_string(k) + "\n";
     r = genset(cards + "PROFILE=P21\nADD,1,SIDE=2,LOOP=480\nADD,1,SIDE=2,LOOP=2\n");
     EXPECT_EQ(cprofi.NPROF, 20);
-    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 20 PROFILES ***\n*** TOO BIG: AT MOST  500 ENTRIES IN ALL PROFILES ***\n");
+    EXPECT_EQ(r.listing, "*** TOO BIG: AT MOST 20 PROFILES ***\n LINE 21 OF decks/case1.com: PROFILE=P21\n"
+                         "*** TOO BIG: AT MOST  500 ENTRIES IN ALL PROFILES ***\n LINE 23 OF decks/case1.com: ADD,1,SIDE=2,LOOP=2\n");
     EXPECT_EQ(profile_chain(20).size(), 480u);
     EXPECT_EQ(cprofi.IPFREE, 501);
 }
