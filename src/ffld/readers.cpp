@@ -119,6 +119,7 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
             // Where the question will be asked again, say how to answer it.
             if (a.bare_number_answers && *a.unit != *a.fatal_unit)
                 rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
+            if (a.after_missing) a.after_missing();
         }
         if (*a.unit == *a.fatal_unit) {
             if (a.fatal_message.empty()) rt::fail_in(stop_name);

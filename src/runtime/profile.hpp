@@ -53,6 +53,7 @@ struct Profile {
         // After each answer taken (the echo of a named one, a bare number of readi0, a line of
         // the breakpoint loop); bostra logs the card there (null: nothing).
         void (*after_echo)() = nullptr;
+        void (*after_missing)() = nullptr;  // after a card refused for a missing name (null: nothing)
         bool routine_in_messages = false;  // "readi: MISSING DATA, ..." rather than "MISSING DATA, ..."
         const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run
         std::string_view fatal_message;    // written (after the routine's name) before that end
@@ -77,6 +78,9 @@ struct Profile {
     struct Frontal {
         bool report_prefront = false;  // the prefront's summary on the solver's unit
         int min_buffer = 0;            // a smaller equation buffer ends the run (0: no minimum)
+        // The setting that sizes the work array ("MFRSOL IN files/input"): that end names it
+        // and the size that would do (empty: no such line).
+        std::string_view work_setting;
         bool keep_tapes = false;       // the tape files stay after the run (else private scratch files)
         bool traces = false;           // the solver's routines trace through the breakpoint facility
     } frontal;

@@ -86,7 +86,7 @@ std::string regular_file_fault(const std::string& path) {
     return kind_fault(st.st_mode);
 }
 
-Units::Units() : in_(&std::cin), out_(&std::cout) {
+Units::Units() : in_(&std::cin), out_(&std::cout), typed_(isatty(STDIN_FILENO) == 1) {
     auto mk = [this](int n, Unit::Kind k) {
         auto u = std::make_unique<Unit>();
         u->kind = k;
@@ -276,7 +276,9 @@ IoStat Units::read_line(int unit, std::string& line) {
                 input_unreadable(u, unit);
                 return IoStat::error;
             }
-            return s == TextLines::Got::line ? IoStat::ok : IoStat::eof;
+            if (s != TextLines::Got::line) return IoStat::eof;
+            ++u.lines_read;
+            return IoStat::ok;
         }
         case Unit::Kind::file: {
             if (u.spec.form != Form::formatted || u.spec.access != Access::sequential) return IoStat::error;
@@ -522,15 +524,18 @@ bool Units::close_all() {
 
 std::istream& Units::terminal_in() { return *in_; }
 std::ostream& Units::terminal_out() { return *out_; }
-void Units::set_terminal(std::istream* in, std::ostream* out) {
+void Units::set_terminal(std::istream* in, std::ostream* out, long lines) {
     out_->flush();
     // Another terminal stream: what was met on the old one says nothing of it.
     if (auto it = units_.find(kTerminalIn); it != units_.end()) {
         it->second->unreadable = false;
         it->second->text.restart();
+        it->second->lines_read = lines;
     }
     in_ = in ? in : &std::cin;
     out_ = out ? out : &std::cout;
+    // Only the process's own standard input can be typed at a terminal.
+    typed_ = in_ == &std::cin && isatty(STDIN_FILENO) == 1;
 }
 
 struct TerminalRedirect::Impl {
@@ -538,18 +543,27 @@ struct TerminalRedirect::Impl {
     std::ostringstream out;
     std::istream* old_in = nullptr;
     std::ostream* old_out = nullptr;
+    bool old_typed = false;
+    long old_lines = 0;
 };
 
 TerminalRedirect::TerminalRedirect(std::string input) : impl_(std::make_unique<Impl>()) {
     impl_->in.str(std::move(input));
     impl_->old_in = &units().terminal_in();
     impl_->old_out = &units().terminal_out();
+    impl_->old_typed = units().terminal_typed();
+    impl_->old_lines = units().lines_read(kTerminalIn);
     units().set_terminal(&impl_->in, &impl_->out);
     // Nothing has been written on the new terminal.
     termlog_clear();
 }
 
-TerminalRedirect::~TerminalRedirect() { units().set_terminal(impl_->old_in, impl_->old_out); }
+TerminalRedirect::~TerminalRedirect() {
+    units().set_terminal(impl_->old_in, impl_->old_out, impl_->old_lines);
+    units().set_terminal_typed(impl_->old_typed);
+}
+
+void TerminalRedirect::typed(bool yes) { units().set_terminal_typed(yes); }
 
 std::string TerminalRedirect::output() const { return impl_->out.str(); }
 void TerminalRedirect::clear_output() { impl_->out.str(""); }

@@ -103,7 +103,8 @@ public:
     // CHARACTER (CODE 0)"; empty when it was not.
     std::string refusal(int unit) const;
     // The number of text lines read from UNIT since it was opened or rewound: the line number
-    // of the line read last (0 for a unit that is not a sequential text file).
+    // of the line read last (0 for a unit that is not a sequential text file). For the
+    // terminal's input: the lines read from it since the run began (or it was redirected).
     long lines_read(int unit) const;
     // True once a line too long to read was met on UNIT.
     bool unreadable(int unit) const;
@@ -143,7 +144,14 @@ public:
     // The streams behind the terminal units.
     std::istream& terminal_in();
     std::ostream& terminal_out();
-    void set_terminal(std::istream* in, std::ostream* out);
+    // Another terminal: LINES lines count as read from it already.
+    void set_terminal(std::istream* in, std::ostream* out, long lines = 0);
+    // True when the terminal's input is typed by a user: the process's standard input is a
+    // terminal device. A script, a pipe or a file on standard input is not typed: an answer
+    // that it gives and that is refused cannot be given again by the one who wrote it.
+    bool terminal_typed() const { return typed_; }
+    // Tests: takes the terminal's input as typed, or not.
+    void set_terminal_typed(bool yes) { typed_ = yes; }
 
 private:
     Unit& get(int unit, const char* op);
@@ -157,6 +165,7 @@ private:
     std::map<int, std::unique_ptr<Unit>> units_;
     std::istream* in_;
     std::ostream* out_;
+    bool typed_ = false;
     bool failed_ = false;
 };
 
@@ -172,7 +181,8 @@ std::string regular_file_fault(const std::string& path);
 inline Units cunits;
 inline Units& units() { return cunits; }
 
-// Redirects the terminal units to strings for the lifetime of the object (tests).
+// Redirects the terminal units to strings for the lifetime of the object (tests); the
+// terminal before it, with its line count and whether it is typed, comes back after it.
 class TerminalRedirect {
 public:
     explicit TerminalRedirect(std::string input = {});
@@ -182,6 +192,8 @@ public:
     std::string output() const;
     void clear_output();
     void feed(std::string_view more);
+    // Takes the redirected input as typed at a terminal (it is not, by default).
+    void typed(bool yes = true);
 
 private:
     struct Impl;

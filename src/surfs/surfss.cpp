@@ -39,8 +39,17 @@ void complt(T* A, const Callbacks<T>& cb) {
         c2.MWSV[s] = c2.MW;
         c2.NRHSSV[s] = c1.NRHS;
     }
-    if (const int least = rt::profile().frontal.min_buffer; least > 0 && mbuf < least)
-        rt::fail_run("COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf));
+    if (const int least = rt::profile().frontal.min_buffer; least > 0 && mbuf < least) {
+        const std::string message = "COMPLT:TOO LITTLE BUFFER !! MBUF = " + std::to_string(mbuf);
+        const std::string_view setting = rt::profile().frontal.work_setting;
+        if (setting.empty()) rt::fail_run(message);
+        // The buffer takes what the work array has beyond the fixed areas: it reaches the
+        // least, and holds one equation record of the widest front, with that much more.
+        const long record = mfw + nrhs + (c1.ISYM == 3 ? mfw : 0);
+        const long enough = static_cast<long>(c1.MA) - mbuf + (record > least ? record : least);
+        rt::fail_run({message, "COMPLT: SET " + std::string(setting) + " TO AT LEAST " + std::to_string(enough) +
+                                   " (NOW " + std::to_string(c1.MA) + ")"});
+    }
     int irec = 0, len = c2.MBUF, err = 0;
     zdirio<T>("U", "OPEN", irec, len, rt::fvec<T>(), err);
     if (err == 0 && c1.ISYM == 3) {

@@ -47,7 +47,7 @@ TEST(NarvelAnswers, TheExamplesRefineAndAdaptFromTheTerminal) {
         const auto r = test::run_program(test::narvel_exe(), answers, {}, 120);
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, {"ffldin: END OF files/debug - THE ANSWERS NOW COME FROM THE TERMINAL\n",
-                                           " MESH: LEST OF ELEMENTS FOR REFINEMENTS:", "LEAVING MESH...",
+                                           " MESH: LIST OF ELEMENTS FOR REFINEMENTS:", "LEAVING MESH...",
                                            " DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n", c.adapted}))
             << r.out;
         EXPECT_FALSE(test::has(r.out, "RUN ENDED")) << r.out;
@@ -64,24 +64,31 @@ TEST(NarvelAnswers, TheEndOfBothInputsEndsTheRun) {
         << r.out;
 }
 
-// A LASER file that exists is kept; the next name comes from the terminal, not from the script.
-TEST(NarvelAnswers, ATakenLaserNameIsAskedAtTheTerminal) {
+// A LASER file that exists is kept. A script cannot choose another name: the picture goes
+// without its file, the card is named, and the script's next card is its own (here a card of
+// options alone, which draws the mesh again into PLOT2); the run ends with status 1. Neither
+// the script of answers nor the terminal is asked for a name.
+TEST(NarvelAnswers, ATakenLaserNameFromAScriptIsRefused) {
     test::TempDir dir;
     const std::string answers = example_without_end("narvel-square");
     test::write_file("files/debug", "NRBREAKS=0\nLASER=plot3\n");
     test::write_file("PLOT1", "keep me\n");
     const auto r = test::run_program(test::narvel_exe(), answers + "MESH,LASER=plot1\nLASER=plot2\nEND\n", {}, 60);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(test::in_order(r.out, {" File PLOT1      exists !!\n", " ANOTHER NAME, LASER=name ?\n",
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(test::in_order(r.out, {" File PLOT1      exists !!\n", " I will not overwrite it !!\n",
+                                       " THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= TAKES THE NAME OF NO FILE IN "
+                                       "THE FOLDER\n LINE 5 OF THE TERMINAL INPUT: MESH,LASER=plot1\n",
                                        " PostScript send to PLOT2"}))
         << r.out;
+    EXPECT_FALSE(test::has(r.out, "ANOTHER NAME")) << r.out;
     EXPECT_EQ(test::read_file("PLOT1"), "keep me\n");
     EXPECT_TRUE(fs::exists("PLOT2"));
     EXPECT_FALSE(fs::exists("PLOT3"));
 }
 
-// Every refused answer names its option and what it takes; the run goes on to the next card,
-// and a later picture and REFINE still work on the kept mesh and solution.
+// Every refused answer names its option and what it takes, and the line it came from; the run
+// goes on to the next card, and a later picture and REFINE still work on the kept mesh and
+// solution. The answers come from a script: the run ends with status 1.
 TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
     struct Case {
         const char* cards;
@@ -111,35 +118,42 @@ TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
         const std::string answers = example_without_end("narvel-square") + "SOLVE\n" + c.cards +
                                     "TWODIM,COMP=1\nREFINE\nREFINE,1\nEND\nEND\n";
         const auto r = test::run_program(test::narvel_exe(), answers, {}, 60);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_TRUE(test::in_order(r.out, {c.message, "COMPONENT = 1\n", "FMIN,FMAX=", "LEAVING MESH..."}))
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {c.message, " OF THE TERMINAL INPUT", "COMPONENT = 1\n", "FMIN,FMAX=",
+                                           "LEAVING MESH..."}))
             << r.out;
     }
 }
 
 // Answers at the terminal's questions that are not numbers or out of range are refused with
-// the range and asked again; the run goes on with the good answer.
+// the range and the line, and asked again; the run goes on with the good answer. Answers of a
+// script that were refused make the run end with status 1.
 TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
     struct Case {
         const char* answers;
+        int status;
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"x\n-1\n1e300\n4.0\n7\n",
-         {"*** ERROR READING the terminal (OMEGA): expected a number, found 'x'\n ANSWER AGAIN\n",
-          "*** OMEGA = -1.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n",
-          "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n", " exinit: OMEGA = 4.0\n"}},
-        {"4.0\nseven\n7\n",
-         {"*** ERROR READING the terminal (the problem number): expected an integer, found 'seven'\n ANSWER AGAIN\n"}},
-        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\nEND\n400\n30\n",
+        {"x\n-1\n1e300\n4.0\n7\n", 1,
+         {"*** ERROR READING the terminal (OMEGA): expected a number, found 'x'\n LINE 1 OF THE TERMINAL INPUT\n"
+          " ANSWER AGAIN\n",
+          "*** OMEGA = -1.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 2 OF THE TERMINAL INPUT\n ANSWER AGAIN\n",
+          "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 3 OF THE TERMINAL INPUT\n ANSWER AGAIN\n",
+          " exinit: OMEGA = 4.0\n"}},
+        {"4.0\nseven\n7\n", 1,
+         {"*** ERROR READING the terminal (the problem number): expected an integer, found 'seven'\n"
+          " LINE 2 OF THE TERMINAL INPUT\n ANSWER AGAIN\n"}},
+        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\nEND\n400\n30\n", 1,
          {"set direction of propagation, 0<angle<360 deg\n",
           "*** ERROR READING the terminal (the direction of propagation): expected a number, found 'END'\n",
           "*** the direction of propagation = 400.0 REFUSED, MUST BE FROM 0.0 TO 360.0\n", "FMIN,FMAX="}},
         // The display question of ADAPT: a bare number answers it; a word is refused with
         // what to type, and the next card is read for it.
-        {"4.0\n7\nSOLVE\nADAPT\n0\n", {" DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n NRELES,IREF= 8 8\n"}},
-        {"4.0\n7\nSOLVE\nADAPT\nyes\nIWS=0\n",
-         {" DISPLAY ERROR, IWS=0/1 ?\n", "readi: MISSING DATA, NAME: IWS\nreadi: TYPE IWS=value\n IWS = 0\n",
+        {"4.0\n7\nSOLVE\nADAPT\n0\n", 0, {" DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n NRELES,IREF= 8 8\n"}},
+        {"4.0\n7\nSOLVE\nADAPT\nyes\nIWS=0\n", 1,
+         {" DISPLAY ERROR, IWS=0/1 ?\n",
+          "readi: MISSING DATA, NAME: IWS\nreadi: TYPE IWS=value\n LINE 5 OF THE TERMINAL INPUT: yes\n IWS = 0\n",
           " NRELES,IREF= 8 8\n"}},
     };
     for (const Case& c : cases) {
@@ -147,7 +161,7 @@ TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
         test::TempDir dir;
         example_without_end("narvel-square");
         const auto r = test::run_program(test::narvel_exe(), std::string(c.answers) + "SOLVE\nEND\n", {}, 60);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, c.messages)) << r.out;
         EXPECT_TRUE(test::has(r.out, " BCELEM:")) << r.out;  // solved
     }

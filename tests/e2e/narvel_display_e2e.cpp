@@ -90,18 +90,20 @@ test::Page rendered(const std::string& name) {
 TEST(NarvelDisplay, SolvedExampleDrawnIntoPostScriptFiles) {
     test::TempDir dir;
     square_example(true);
-    // Problem 5, then the pictures; the second MESH names a file that exists, and the next
-    // card of the terminal names another.
+    // Problem 5, then the pictures; the second MESH names a file that exists: a script cannot
+    // choose again, so that picture goes without its file (the run will end with status 1),
+    // and the next card, of options alone, draws the mesh again into another file.
     const auto r = test::run_program(test::narvel_exe(),
                                      "4.0\n5\nSOLVE\nMESH,LASER=mesh\nTWODIM,LASER=colour\n"
                                      "TWODIM,MONO,LASER=mono\nMESH,LASER=mesh\nLASER=mesh2\nEND\n",
                                      {}, 120);
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n",
                                        " PostScript send to MESH", "COMPONENT = 1", "FMIN,FMAX=",
                                        " PostScript send to COLOUR", "MAPCNC:", " PostScript send to MONO",
                                        "***IN ROUTINE MESHDISP***", " File MESH", " exists !!",
-                                       " I will not overwrite it !!", " PostScript send to MESH2"}))
+                                       " I will not overwrite it !!", " THE PICTURE IS DRAWN WITHOUT ITS FILE",
+                                       " LINE 7 OF THE TERMINAL INPUT: MESH,LASER=mesh\n", " PostScript send to MESH2"}))
         << r.out;
     // Re E1 = x over the unit square.
     const auto range = last_range(r.out);

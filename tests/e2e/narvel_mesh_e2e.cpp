@@ -193,7 +193,7 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
         // Refused and asked again; the terminal then runs out.
         {"narvel-strip", {{"0               order flag", "0"}}, "-4.0\nEND\n",
-         "*** OMEGA = -4.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n"},
+         "*** OMEGA = -4.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT\n ANSWER AGAIN\n"},
         // Orders one above the largest that the element routines accept.
         {"narvel-square", {{"2 3             triangle 1", "2 8"}}, "",
          " HP2GEN: TRIANGLE 1: ORDER 8 OF THE MIDDLE NODE IS ABOVE 7, THE LARGEST ORDER OF A TRIANGLE\n"},

@@ -1,6 +1,6 @@
 // narvel's REFINE menu, headless: commands from "files/debug" and the terminal, "@" switches,
-// repeats of the last command, REF-GLO and REF-LIST, refusals of unreadable or unusable input,
-// and the stops of an order change the menu cannot carry out.
+// REF-GLO and REF-LIST, refusals of cards without a command and of unreadable or unusable
+// input, and the stops of an order change the menu cannot carry out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,23 +45,28 @@ void example(const std::string& name, const std::string& debug, const std::strin
 // The square of eight triangles of order 3: omega, the problem, then the keyword loop.
 const std::string kSquare = "4.0\n7\n";
 
-TEST(NarvelRefine, RepeatsSwitchesAndLeaving) {
+TEST(NarvelRefine, SwitchesCardsWithoutACommandAndLeaving) {
     test::TempDir dir;
-    // ENRICH traced: every run of it prints its element and asks the display question (IWS
-    // answered from "files/debug"). An empty card and a word that is no command repeat it;
-    // an empty line is no card (the reader skips it).
+    // ENRICH traced: its run prints its element and asks the display question twice (IWS
+    // answered from "files/debug"). A card without a command, empty or a word that is no
+    // command, is refused with its line and runs nothing; an empty line is no card (the reader
+    // skips it). The refused cards of the script make the run end with status 1.
     example("narvel-square", "NRBREAKS=1\nLPRNAME=ENRICH\nENRICH=1,G\n"
-                             "ENRICH,7,4\nIWS=0\nIWS=0\n\n,\nIWS=0\nIWS=0\nAGAIN\nIWS=0\nIWS=0\n@\nEND\n");
+                             "ENRICH,7,4\nIWS=0\nIWS=0\n\n,\nAGAIN\n@\nEND\n");
     auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\n\n@\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(count_of(r.out, "ENRICH  :NEWP"), 3) << r.out;
-    EXPECT_EQ(count_of(r.out, "DISPLAY CURRENT MESH, IWS=0/1 ?"), 6) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, "ENRICH  :NEWP"), 1) << r.out;
+    EXPECT_EQ(count_of(r.out, "DISPLAY CURRENT MESH, IWS=0/1 ?"), 2) << r.out;
+    const std::string commands =
+        " MESH: THE COMMANDS ARE REFINE,NEL REFINEH,NEL REFINEV,NEL REF-GLO REF-LIST ENRICH,NEL,ORDER END\n";
     EXPECT_TRUE(in_order(r.out, {"MESH refinement            :  REFINE", "****** I N   R O U T I N E   M E S H ******\n\n"
                                  " SELECT  NUMBER  OF AN ELEMENT AND ACTION\n~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
                                  " REFINE,   NEL\n REFINEH,  NEL\n REFINEV,  NEL\n REF-GLO\n REF-LIST\n\n"
                                  " ENRICH,   NEL,  ORDER \n\n END\n",
-                                 "ENRICH  :NEWP", "ENRICH  :NEWP", "ENRICH  :NEWP", " *** READING SWITCHED ***\n",
-                                 " *** READING SWITCHED ***\n", " LEAVING MESH...\n", "DISPLAY MESH"}))
+                                 "ENRICH  :NEWP", " *** NO COMMAND: (nothing) ***\n" + commands + " LINE 8 OF files/debug: ,\n",
+                                 " *** UNKNOWN COMMAND AGAIN ***\n" + commands + " LINE 9 OF files/debug: AGAIN\n",
+                                 " *** READING SWITCHED ***\n", " *** READING SWITCHED ***\n", " LEAVING MESH...\n",
+                                 "DISPLAY MESH"}))
         << r.out;
     EXPECT_TRUE(fs::exists("files/pref_input"));
 }
@@ -73,9 +78,9 @@ TEST(NarvelRefine, RefGloBreaksEveryElementOnce) {
     example("narvel-square", "NRBREAKS=0\nREF-GLO\nREF-GLO\nEND\n");
     auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\ngo\ngo\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(in_order(r.out, {" MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES= 8\n", " 1 2 3 4 5 6 7 8\n",
+    EXPECT_TRUE(in_order(r.out, {" MESH: LIST OF ELEMENTS FOR REFINEMENTS: NRELES= 8\n", " 1 2 3 4 5 6 7 8\n",
                                  " MESH: REFINE ELEMENT NEL= 8\n",
-                                 " MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES= 32\n", " LEAVING MESH...\n"}))
+                                 " MESH: LIST OF ELEMENTS FOR REFINEMENTS: NRELES= 32\n", " LEAVING MESH...\n"}))
         << r.out;
     EXPECT_EQ(count_of(r.out, " MESH: REFINE ELEMENT NEL="), 8 + 32);
 }
@@ -91,35 +96,59 @@ TEST(NarvelRefine, RefListEnrichesFirstThenBreaks) {
         << r.out;
 }
 
-TEST(NarvelRefine, BadInputReturnsToTheMenu) {
+// Each command the menu refuses is named with what it takes and the line it came from; the
+// menu comes back with the mesh as it was, and the script's refused cards make the run end
+// with status 1.
+TEST(NarvelRefine, BadInputIsRefusedWithItsLine) {
     struct Case {
         const char* name;
-        std::string debug;     // after the breakpoint answer, before END
-        std::string terminal;  // after REFINE, before the keyword loop's END
+        std::string debug;     // after the breakpoint answer (line 1), before END
+        std::string terminal;  // after REFINE (line 3), before the keyword loop's END
         std::vector<std::string> texts;
         std::vector<std::string> absent;
     };
+    const std::string active = " MESH: THE ACTIVE ELEMENTS ARE 2-12\n";
     const Case cases[] = {
         {"unreadable numbers", "REFINE,ABC\nREFINEV\nENRICH,7\nENRICH,A,2\n", "",
-         {" ***NEL UNREDIBLE***\n", " ***NEL UNREDIBLE***\n", " ***NEL,ORDER UNREDIBLE***\n",
-          " ***NEL,ORDER UNREDIBLE***\n"},
-         {}},
-        {"anisotropy of a triangle", "REFINEH,1\n", "", {" ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!\n"}, {"MESH: refine"}},
+         {" NEL = ABC REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 1000\n LINE 2 OF files/debug: REFINE,ABC\n"
+          " ***NEL UNREADABLE***\n",
+          " NEL = (nothing) REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 1000\n LINE 3 OF files/debug: REFINEV\n"
+          " ***NEL UNREADABLE***\n",
+          " ORDER = (nothing) REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 99\n LINE 4 OF files/debug: ENRICH,7\n"
+          " ***NEL,ORDER UNREADABLE***\n",
+          " NEL = A REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 1000\n LINE 5 OF files/debug: ENRICH,A,2\n"
+          " ***NEL,ORDER UNREADABLE***\n"},
+         {"UNREDIBLE"}},
+        {"anisotropy of a triangle", "REFINEH,1\n", "",
+         {" ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!\n MESH: REFINEH AND REFINEV BREAK QUADRILATERALS; REFINE BREAKS A "
+          "TRIANGLE INTO FOUR\n LINE 2 OF files/debug: REFINEH,1\n"},
+         {"MESH: refine"}},
         {"no active element", "REFINE,1\nREFINE,1\n,\nREFINE,0\nREFINEV,1001\nENRICH,1,2\n", "",
-         {" MESH: NO ACTIVE ELEMENT NEL= 1\n", " MESH: NO ACTIVE ELEMENT NEL= 1\n",
-          " NEL = 0 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n ***NEL UNREDIBLE***\n",
-          " NEL = 1001 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n ***NEL UNREDIBLE***\n",
-          " ***NEL,ORDER UNREDIBLE***\n MESH: NO ACTIVE ELEMENT NEL= 1\n"},
+         {" ***NEL UNREADABLE***\n MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 3 OF files/debug: REFINE,1\n",
+          " *** NO COMMAND: (nothing) ***\n", " LINE 4 OF files/debug: ,\n",
+          " NEL = 0 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n LINE 5 OF files/debug: REFINE,0\n"
+          " ***NEL UNREADABLE***\n",
+          " NEL = 1001 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n LINE 6 OF files/debug: REFINEV,1001\n"
+          " ***NEL UNREADABLE***\n",
+          " ***NEL,ORDER UNREADABLE***\n MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 7 OF files/debug: ENRICH,1,2\n"},
          {}},
-        // Orders below 1 are refused by the menu; 5 on a triangle by enrich, after its halt.
-        {"orders enrich refuses, no REF-GLO", "ENRICH,7,-3\n,\nENRICH,7,-4\nENRICH,7,0\nENRICH,7,5\n", "ok\n",
-         {" ORDER = -3 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n", " ***NEL,ORDER UNREDIBLE***\n",
-          " ORDER = -4 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n",
-          " ORDER = 0 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n", " enrich: WRONG INPUT: Newp = 5\n",
-          " enrich: type a line to go on\n"},
-         {"MESH: LEST", "SET NR ELEMENTS", "Newp = -"}},
+        // Orders below 1 are refused as numbers; 5 on a triangle as an order, with the orders
+        // allowed and no halt: nothing of the terminal is taken for it.
+        {"orders", "ENRICH,7,-3\nENRICH,7,0\nENRICH,7,5\n", "",
+         {" ORDER = -3 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n LINE 2 OF files/debug: ENRICH,7,-3\n",
+          " ORDER = 0 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n LINE 3 OF files/debug: ENRICH,7,0\n",
+          " enrich: WRONG INPUT: Newp = 5\n enrich: THE ORDER OF TRIANGLE 7 MUST BE 1 TO 4\n"
+          " LINE 4 OF files/debug: ENRICH,7,5\n"},
+         {"MESH: LIST", "SET NR ELEMENTS", "Newp = -", "type a line to go on"}},
+        {"unknown commands and fields left over", "REFIN,3\nREFINE,1,2\nREF-GLO,ALL\n", "",
+         {" *** UNKNOWN COMMAND REFIN ***\n", " LINE 2 OF files/debug: REFIN,3\n",
+          " *** TOO MANY FIELDS FOR REFINE: 2 ***\n", " LINE 3 OF files/debug: REFINE,1,2\n",
+          " *** TOO MANY FIELDS FOR REF-GLO: ALL ***\n", " LINE 4 OF files/debug: REF-GLO,ALL\n"},
+         {"MESH: LIST", "BREAK NEL="}},
         {"list sizes and entries", "REF-LIST\nREF-LIST\nREF-LIST\n", "0\n20001\n3\n-9999 0\n9999\n",
-         {" MESH: LIST TOO SMALL...\n", " MESH: LIST TOO SMALL...\n", " MESH: NO ACTIVE ELEMENT -9999 - ENTRY SKIPPED\n",
+         {" MESH: LIST TOO SMALL...\n MESH: NR MUST BE 1 TO 20000, NR = 0\n LINE 4 OF THE TERMINAL INPUT\n",
+          " MESH: LIST TOO SMALL...\n", " LINE 5 OF THE TERMINAL INPUT\n",
+          " MESH: NO ACTIVE ELEMENT -9999 - ENTRY SKIPPED\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n",
           " MESH: NO ACTIVE ELEMENT 0 - ENTRY SKIPPED\n", " MESH: NO ACTIVE ELEMENT 9999 - ENTRY SKIPPED\n"},
          {"ENRICH NEL,P=", "BREAK NEL="}},
     };
@@ -128,7 +157,7 @@ TEST(NarvelRefine, BadInputReturnsToTheMenu) {
         test::TempDir dir;
         example("narvel-square", "NRBREAKS=0\n" + c.debug + "END\n");
         auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\n" + c.terminal + "END\n");
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
         std::vector<std::string> texts = c.texts;
         texts.push_back(" LEAVING MESH...\n");
         EXPECT_TRUE(in_order(r.out, texts)) << r.out;

@@ -93,6 +93,45 @@ TEST(NarvelSolve, SoloutTraceOfAFieldOfTheElementSpace) {
     EXPECT_EQ(test::count_of(r.out, "SOLOUT  :NDOF           = 35"), 8);
 }
 
+// The trace that docs/narvel.md shows under "files/debug", run as it stands on the square:
+// one element printed, its card of the breakpoint loop there, and the run goes on to its END.
+TEST(NarvelSolve, TheTraceOfTheDocsPrintsOneElementAndTheRunGoesOn) {
+    const std::string page = test::read_file(fs::path(FE2D_SOURCE_DIR) / "docs/narvel.md");
+    const std::size_t section = page.find("\n## files/debug\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t begin = page.find("```plain\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t body = begin + 9, end = page.find("```", body);
+    const std::string debug = page.substr(body, end - body);
+    ASSERT_NE(debug.find("SOLOUT="), std::string::npos) << debug;
+    test::TempDir dir;
+    const std::string answers = example("narvel-square");
+    test::write_file("files/debug", debug);
+    auto r = test::run_program(test::narvel_exe(), answers);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(test::count_of(r.out, "SOLOUT  :IEL            ="), 1) << r.out;
+    EXPECT_TRUE(test::has(r.out, "SOLOUT  :IEL            = 3\n")) << r.out;
+    EXPECT_EQ(test::count_of(r.out, "SOLOUT  :ZELE    ("), 35) << r.out;
+    EXPECT_FALSE(test::has(r.out, "END OF")) << r.out;
+}
+
+// What docs/narvel.md says of the static case: NOD names a mid-side node (16 is the first of the
+// rectangle of narvel-exact, 15 a vertex), and SOLVE meets a zero pivot whatever NOD.
+TEST(NarvelSolve, AStaticSolveMeetsAZeroPivotWhateverTheNodePinned) {
+    for (const char* nod : {"0", "15", "16", "-16"}) {
+        SCOPED_TRACE(nod);
+        test::TempDir dir;
+        example("narvel-exact");
+        test::write_file("files/debug", std::string("NRBREAKS=0\nNOD=") + nod + "\nEVAL=0.0\n");
+        auto r = test::run_program(test::narvel_exe(), "0\n8\nSOLVE\n\n\nEND\n");
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {"BCMOD: SET NOD,EVAL=?\n", "A ZERO PIVOT: THE SYSTEM IS SINGULAR"})) << r.out;
+        const bool midside = std::string(nod) == "16" || std::string(nod) == "-16";
+        EXPECT_EQ(test::has(r.out, " BCMOD: modify NEL,NR= 1 1\n"), midside) << r.out;
+        EXPECT_EQ(test::has(r.out, "BCMOD: modify"), midside) << r.out;
+    }
+}
+
 TEST(NarvelSolve, RefusedSolves) {
     struct Case {
         const char* name;

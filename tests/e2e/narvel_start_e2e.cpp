@@ -99,7 +99,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
     // Room for the elements that ADAPT breaks.
     input.replace(input.find("50 20 1 1       MAXNODS"), 9, "500 100 1 1");
     test::write_file("files/input", input);
-    auto r = test::run_program(test::narvel_exe(), "2.5\n7\n3\nsolve\nREFINEX\n\nTRIDIM\nREFINE\nADAPT\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), "2.5\n7\nMESH\nsolve\nSOLVE\n\nTRIDIM\nREFINE\nADAPT\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {"set NRBREAKS =? ", " NRBREAKS = 0", "list breakpoint names: LPRNAME = ?",
                                  "INTEGRATION CONSTANTS HAVE BEEN INITIATED !", "CONSISTENCY CHECK FOR GEOMETRY DATA PASSED!", "exinit: SET FREQUENCY OMEGA ", " exinit: OMEGA = 2.5",
@@ -107,7 +107,7 @@ TEST(NarvelStart, ScriptedRunReachesTheKeywordLoopAndEnds) {
                                  "morvik: generate infinite elements...", "DISPLAY MESH               :    MESH",
                                  " ***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 4", " BCELEM: 0 edges with jump of material constant(s)", " MAPC3D", " LEAVING MESH...",
                                  " DISPLAY ERROR, IWS=0/1 ?", " NRELES,IREF= 4 "}));
-    // SOLVE and the card that repeats it both solve.
+    // Both SOLVE cards solve.
     EXPECT_EQ(count(r.err, "COMPLETED PREFRONT"), 2u) << r.err;
     // NRBREAKS 0: no name is read (the refinement menu reads END, ADAPT its display answer,
     // the "@" card stays unread)
@@ -202,7 +202,8 @@ TEST(NarvelStart, WithoutTheFilesFolderTheRunStops) {
 
 // Scripts and files the run cannot use: each is named with its fault and ends the run with
 // status 1 (a missing file is not created); a card beyond column 80 is refused with its true
-// last column and the run goes on; the halt after more than 100 fields goes on only after go.
+// last column and its line, and the run goes on (to end with status 1); the halt after more
+// than 100 fields goes on only after go.
 TEST(NarvelStart, UnusableScriptsAndFiles) {
     std::string many_fields;  // 126 fields over six lines
     for (int l = 0; l < 5; ++l) {
@@ -227,14 +228,15 @@ TEST(NarvelStart, UnusableScriptsAndFiles) {
          {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"}},
         {"NRBREAKS not a number", "NRBREAKS=ABC\n", nullptr, "1\n", 1,
          {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER\n"}},
-        {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 0,
-         {"ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=111\n", " NRBREAKS = 0\n",
-          " HP2GEN: NRELES"}},
+        {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 1,
+         {"ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=111\n"
+          " LINE 1 OF files/debug: NRBREAKS=1 ...\n",
+          " NRBREAKS = 0\n", " HP2GEN: NRELES"}},
         {"more than 100 fields, answered otherwise", many_fields + "NRBREAKS=0\n", nullptr, "no\n", 1,
          {"ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\n"
           "PAUSE - type go to continue, anything else ends the run\n"
           " *** RUN ENDED: THE HALT WAS ANSWERED 'no', NOT go\n"}},
-        {"more than 100 fields, answered go", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 0,
+        {"more than 100 fields, answered go", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 1,
          {"PAUSE - type go to continue, anything else ends the run\n", " NRBREAKS = 0\n", " HP2GEN: NRELES"}},
     };
     for (const auto& c : cases) {

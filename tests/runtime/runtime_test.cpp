@@ -619,6 +619,30 @@ TEST(Terminal, RedirectFeedsInputAndCapturesOutput) {
     EXPECT_EQ(line, "more");
 }
 
+// The terminal's lines are counted for the messages that place an answer; a redirected
+// terminal is a script, not typed, unless a test says so, and the terminal before it comes
+// back with its count and its kind.
+TEST(Terminal, LinesAreCountedAndARedirectIsNotTyped) {
+    rt::TerminalRedirect outer("a\nb\n");
+    EXPECT_FALSE(rt::units().terminal_typed());
+    outer.typed();
+    std::string line;
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 1);
+    {
+        rt::TerminalRedirect inner("x\r\ny\rz\n");
+        EXPECT_FALSE(rt::units().terminal_typed());
+        while (rt::term_read(line)) {
+        }
+        EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 3);
+    }
+    EXPECT_TRUE(rt::units().terminal_typed());
+    EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 1);
+    ASSERT_TRUE(rt::term_read(line));
+    EXPECT_EQ(line, "b");
+    EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 2);
+}
+
 TEST(Halt, GoResumesOtherAnswersAndEndOfInputStop) {
     {
         rt::TerminalRedirect term(" GO \n");

@@ -27,10 +27,12 @@ rt::Profile profile() {
     a.terminal = &cards::cdebug.ITERM;
     a.script = cards::kDebugUnit;
     a.echo = &cards::cdebug.IOUT;
+    // A card that lacks the name asked for is refused with its place.
+    a.after_missing = [] { refused_card(); };
     a.routine_in_messages = true;
     a.bare_number_answers = true;
     a.fatal_unit = &cinout.NIN;
-    a.fatal_message = "ERRROR WHEN READING FROM INPUT FILE";
+    a.fatal_message = "ERROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;
     a.readi0_talks = true;
 
@@ -43,6 +45,7 @@ rt::Profile profile() {
 
     p.frontal.report_prefront = true;
     p.frontal.min_buffer = 1000;
+    p.frontal.work_setting = "MFRSOL IN files/input";
     p.frontal.keep_tapes = true;
     p.frontal.traces = true;
 

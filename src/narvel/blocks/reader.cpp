@@ -64,6 +64,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     IERR = 0;
     iodati.NFIELD = 0;
     iodati.NLINE = 0;
+    ccardfrom = Ccardfrom{IN, 0, 0, {}};
     for (;;) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
@@ -75,6 +76,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             ++iodati.NLINE;
             rt::note_failure();
             rt::term_write("ffldin: ** " + rt::units().refusal(IN));
+            ccardfrom = Ccardfrom{IN, rt::units().lines_read(IN), rt::units().lines_read(IN), {}};
             IERR = 1;
             return;
         } else if (s != rt::IoStat::ok) {
@@ -90,16 +92,32 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
                     cdebug.IN = cdebug.ITERM;
                 }
                 IN = cdebug.ITERM;
+                ccardfrom = Ccardfrom{IN, 0, 0, {}};
                 continue;
             }
             end_of_input(IN, s);
         }
         ++iodati.NLINE;
         if (!raw.empty() && raw[0] == '%') continue;
+        // The card's place: from its first line that holds something to its last.
+        const long line_no = rt::units().lines_read(IN);
+        const auto note_line = [&] {
+            if (ccardfrom.FIRST == 0) ccardfrom.FIRST = line_no;
+            ccardfrom.LAST = line_no;
+            // As typed, within the card's columns; control bytes (taken at the terminal) as '?'.
+            std::string shown = raw.substr(0, static_cast<std::size_t>(ffld::kCardColumns));
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ch == '\t' ? ' ' : '?';
+            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+            if (raw.size() > shown.size() && ffld::useful_length(raw) > shown.size()) shown += " ...";
+            ccardfrom.TEXT += (ccardfrom.TEXT.empty() ? "" : " ") + shown;
+        };
         // A card is never cut: a line whose useful part goes beyond column 80 is refused.
         if (const std::size_t last = ffld::useful_length(raw); last > static_cast<std::size_t>(ffld::kCardColumns)) {
             rt::term_write("ffldin: ** TOO MANY CHARACTERS ON THE LINE");
             rt::term_write("ffldin: ** LIMIT=80   CURRENT NUMBER=" + std::to_string(last));
+            note_line();
+            refused_card();
             IERR = 1;
             return;
         }
@@ -109,6 +127,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         int nf = 0, last = 0;
         ffld::prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
         if (last == 0) continue;
+        note_line();
         const bool cont = card(static_cast<std::size_t>(last)) == '/';
         for (int j = 1; j <= nf && j <= ffld::kNarvelLineFields; ++j) {
             if (ibeg[static_cast<std::size_t>(j - 1)] == 0) continue;
@@ -133,13 +152,44 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         if (cont) continue;
         break;
     }
+    // A card with a field that cannot be read is refused as a whole.
+    if (IERR == 1) refused_card();
     if (iodatc.WORD(1) == "QUIT") rt::stop_run(rt::kStatusOk, "QUIT");
+}
+
+bool card_typed() { return ccardfrom.UNIT == cdebug.ITERM && rt::units().terminal_typed(); }
+
+namespace {
+
+std::string unit_name(int UNIT) {
+    if (UNIT == cdebug.ITERM) return "THE TERMINAL INPUT";
+    const std::string path = rt::units().path(UNIT);
+    return path.empty() ? "UNIT " + std::to_string(UNIT) : path;
+}
+
+}  // namespace
+
+std::string card_place() {
+    const auto& c = ccardfrom;
+    std::string where = c.FIRST == c.LAST ? "LINE " + std::to_string(c.LAST)
+                                          : "LINES " + std::to_string(c.FIRST) + " TO " + std::to_string(c.LAST);
+    where += " OF " + unit_name(c.UNIT);
+    if (!c.TEXT.empty()) where += ": " + c.TEXT;
+    return " " + where;
+}
+
+void refused_card() {
+    rt::term_write(card_place());
+    if (!card_typed()) rt::note_failure();
+}
+
+void refused_answer() {
+    rt::term_write(" LINE " + std::to_string(rt::units().lines_read(rt::kTerminalIn)) + " OF THE TERMINAL INPUT");
+    if (!rt::units().terminal_typed()) rt::note_failure();
 }
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
 int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
-
-namespace {
 
 // The field as the user wrote it, for a refusal.
 std::string field_shown(int IPOS) {
@@ -154,8 +204,11 @@ std::string field_shown(int IPOS) {
     return w.empty() ? "(nothing)" : w;
 }
 
+namespace {
+
 bool refuse_option(std::string_view NAME, int IPOS, const std::string& takes) {
     rt::term_write(" " + std::string(NAME) + " = " + field_shown(IPOS) + " REFUSED: " + takes);
+    refused_card();
     return false;
 }
 

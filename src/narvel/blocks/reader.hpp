@@ -3,6 +3,7 @@
 // narvel's card blocks, which ffld keeps (ffld/narvel_cards.hpp).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "ffld/narvel_cards.hpp"
@@ -18,6 +19,16 @@ using ffld::narvel::iodatr;
 using ffld::narvel::kDebugUnit;
 using ffld::narvel::kMaxCardFields;
 
+// Where the current card came from, for the messages that refuse it: its unit, its first and
+// last line there and its text as read (the lines of a continued card joined by a blank).
+struct Ccardfrom {
+    int UNIT = 0;
+    long FIRST = 0;
+    long LAST = 0;
+    std::string TEXT;
+};
+inline Ccardfrom ccardfrom;
+
 // Sets the reader's units (files/debug, terminal output, terminal input) and opens
 // "files/debug" on unit 20 (created when absent).
 void initffld();
@@ -26,14 +37,35 @@ void initffld();
 // was reported or the field limit was reached.
 void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 
+// True when the current card was typed by the user at the terminal; false for a card of
+// "files/debug" and for one of a script, a pipe or a file on standard input.
+bool card_typed();
+
+// Where the current card lies: " LINE 7 OF THE TERMINAL INPUT: SOLV", " LINES 3 TO 4 OF
+// files/debug: ...".
+std::string card_place();
+
+// The current card, or an answer on it, is refused (the caller has said why and what is
+// allowed): writes card_place(), and when the card was not typed at the terminal, whoever wrote
+// it cannot answer again: the run goes on with the next card but will end with status 1.
+void refused_card();
+
+// The same for an answer that the terminal's free-format reads refused (OMEGA, the problem
+// number, the angle, the ring's values): " LINE 3 OF THE TERMINAL INPUT".
+void refused_answer();
+
+// Field IPOS as the user wrote it, for a message: a whole number as an integer, a word, or
+// "(nothing)".
+std::string field_shown(int IPOS);
+
 // The value and the type of field IPOS of the current card.
 double rfldata(int IPOS);
 int midtype(int IPOS);
 
 // Field IPOS as the value of option NAME, checked. The integer form takes a whole number from
 // LO to HI; the real form any finite number. A field that is not a number, not an integer or
-// out of range is refused with a line naming the option and what it takes (false; VALUE is
-// left as it was).
+// out of range is refused with a line naming the option and what it takes, and the card's
+// place (refused_card; false; VALUE is left as it was).
 bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE);
 bool option_real(std::string_view NAME, int IPOS, double& VALUE);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -31,6 +32,7 @@ void answer_again(std::string_view what, const rt::ReadResult& r) {
     // never ends), cannot be answered again.
     if (r.stat == rt::IoStat::eof || rt::units().unreadable(rt::kTerminalIn)) rt::fail_read(rt::kTerminalIn, what, r);
     rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
+    refused_answer();
     rt::term_write(" ANSWER AGAIN");
 }
 
@@ -41,6 +43,7 @@ double ask_number(std::string_view what, double LO, double HI) {
         if (v >= LO && v <= HI) return v;
         rt::term_write("*** " + std::string(what) + " = " + rt::fmt::real(v) + " REFUSED, MUST BE FROM " +
                        rt::fmt::real(LO) + " TO " + rt::fmt::real(HI));
+        refused_answer();
         rt::term_write(" ANSWER AGAIN");
     }
 }

@@ -11,6 +11,7 @@
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/adaptivity/work.hpp"
 #include "narvel/blocks/blocks.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/constraints/crrr.hpp"
 #include "narvel/constraints/crrrem.hpp"
 #include "narvel/driver/startup.hpp"
@@ -89,6 +90,8 @@ rt::BlockRegistry make_registry() {
     // narvel/blocks/blocks.hpp
     FE2D_BLOCK(narvel::cinout);
     FE2D_BLOCK(narvel::cnelcon);
+    // narvel/blocks/reader.hpp
+    FE2D_BLOCK(narvel::ccardfrom);
     // narvel/constraints/crrr.hpp
     FE2D_BLOCK(narvel::crrr);
     // narvel/constraints/crrrem.hpp

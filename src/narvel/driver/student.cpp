@@ -1,4 +1,9 @@
 // narvel's keyword loop (student).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
 #include "narvel/adaptivity/adaptivity.hpp"
@@ -7,23 +12,52 @@
 #include "narvel/driver/startup.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/refinement/refinement.hpp"
+#include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
 
 namespace {
 
-bool on_card(const char* keyword) {
+// Looked up in this order: when several stand on one card, the latest here wins.
+constexpr std::array<std::string_view, 6> kKeywords = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
+
+bool on_card(std::string_view keyword) {
     int nhits = 0, next = 0;
     ffld::findop(keyword, nhits, next);
     return nhits > 0;
 }
 
+std::string joined(const std::vector<std::string>& items) {
+    std::string s;
+    for (const auto& t : items) s += (s.empty() ? "" : ", ") + t;
+    return s;
+}
+
+// True when every field of the card is a keyword, an option of choice ICHOICE or one of the
+// values that option takes. Otherwise names the fields that nothing takes with what the card
+// may hold, and its place (the card is refused).
+bool card_taken(int ICHOICE, bool keyword) {
+    const UntakenFields u = untaken_fields(kKeywords, picture_options(ICHOICE));
+    if (u.empty()) return true;
+    const std::string name(kKeywords[static_cast<std::size_t>(ICHOICE - 1)]);
+    const char* plural = u.words.size() > 1 ? "S " : " ";
+    if (!u.words.empty())
+        rt::term_write(keyword ? " *** UNKNOWN OPTION" + std::string(plural) + joined(u.words) + " OF " + name + " ***"
+                               : " *** UNKNOWN KEYWORD" + std::string(plural) + joined(u.words) + " ***");
+    if (!u.values.empty())
+        rt::term_write(" *** " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
+                       joined(u.values) + " ***");
+    if (!keyword) rt::term_write(" THE KEYWORDS: MESH TWODIM TRIDIM SOLVE REFINE ADAPT END");
+    rt::term_write(" THE OPTIONS OF " + name + ":" + option_names(picture_options(ICHOICE)) +
+                   (keyword ? "" : " (A CARD WITHOUT A KEYWORD REPEATS " + name + ")"));
+    refused_card();
+    return false;
+}
+
 }  // namespace
 
 void student() {
-    // Looked up in this order: when several stand on one card, the latest here wins.
-    static const char* const kKeywords[] = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
     auto& st = student_state;
     for (;;) {
         rt::term_write("");
@@ -43,9 +77,15 @@ void student() {
             int in = ffld::narvel::cdebug.ITERM;
             ffldin(in, ffld::narvel::cdebug.IOUT, 0, ierr);
         } while (ierr == 1);
+        int choice = st.ICHOICE;
+        bool keyword = false;
         for (int k = 1; k <= 6; ++k)
-            if (on_card(kKeywords[k - 1])) st.ICHOICE = k;
+            if (on_card(kKeywords[static_cast<std::size_t>(k - 1)])) choice = k, keyword = true;
         if (on_card("END")) return;
+        // A card without a keyword repeats the previous choice with its options; a word or
+        // value that nothing takes refuses the card: nothing runs.
+        if (!card_taken(choice, keyword)) continue;
+        st.ICHOICE = choice;
         // A picture without a screen says what to do and the loop goes on.
         if (st.ICHOICE >= 1 && st.ICHOICE <= 3 && !screen_ready()) continue;
         switch (st.ICHOICE) {

@@ -55,7 +55,9 @@ struct Cexactcyl {
 };
 inline Cexactcyl cexactcyl;
 
-// One real part of the field scattered by the cylinder of radius 0.5 at the origin, at the
+// One real part of the field scattered by the cylinder of radius 0.5 at the origin, on which
+// H_z of the total field vanishes (a perfect magnetic conductor for this polarisation), from
+// the plane wave exp(-i k x) (the wave of planew from 180 degrees), at the
 // point XY (x, y), for the exterior wave number k = OMEGA sqrt(XMIU EPSILON): E1 when
 // |ICOMP| = 4, else E2; the real part when ICOMP > 0, else the imaginary part. The series is
 // summed until its terms fall below the rounding of the sum; a point where the kept

@@ -156,7 +156,9 @@ void exactem(rt::fvec<const double> XPOINT, rt::fvec<const double> RT, zc& ZET, 
             return;
         case 3:
         case 4: {
-            // Minus the incident plane wave: the scattered field of a perfect conductor.
+            // Minus the incident plane wave: the data of the field scattered by the boundary.
+            // The total field's tangential E vanishes on a Dirichlet side (a perfect electric
+            // conductor), its H_z on a natural side (a perfect magnetic conductor).
             zc ZH, ZE1, ZE2, ZE1X, ZE1Y, ZE2X, ZE2Y;
             infinite_services().planew(x, y, ZH, ZE1, ZE2, ZE1X, ZE1Y, ZE2X, ZE2Y);
             ZET = -(ZE1 * t1 + ZE2 * t2);

@@ -165,7 +165,13 @@ void generate_figure(int NICK, int& next) {
                                      : static_cast<long long>(cnsubf.NSUBR(1, f)) * cnsubf.NSUBR(2, f);
     // The table is checked before any element of the figure is stored.
     if (next - 1 + count > ds.MAXELES) {
-        rt::fail_run(rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"));
+        long all = 0;
+        for (int t = 1; t <= cgeom.NRTRIAN; ++t) all += static_cast<long>(cnsubf.NSUBT(t)) * cnsubf.NSUBT(t);
+        for (int r = 1; r <= cgeom.NRRECTA; ++r) all += static_cast<long>(cnsubf.NSUBR(1, r)) * cnsubf.NSUBR(2, r);
+        rt::fail_run({rt::fmt::free("ERROR IN HP2GEN !! INCREASE MAXELES"),
+                      "HP2GEN: THE INITIAL MESH HAS " + std::to_string(all) +
+                          " ELEMENTS: SET MAXELES IN files/input TO AT LEAST THAT, AND HIGHER FOR REFINEMENTS (NOW " +
+                          std::to_string(ds.MAXELES) + ")"});
     }
     const int F = next;
     auto make = [&](int nel, const char* type, int k, int bcond) {
@@ -562,6 +568,62 @@ void middles_of_rectangles(NodeBuffers& b) {
     }
 }
 
+// Phases 1 to 9: every node of the initial mesh.
+void make_nodes(NodeBuffers& b, const gutil::Trace& trace) {
+    vertices_at_points(b);
+    trace.value("NRCURVE", cgeom.NRCURVE).stop();
+    vertices_in_curves(b);
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
+    vertices_in_triangles(b);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
+    vertices_in_rectangles(b);
+    trace.line("BEFORE MIDSIDE INF...");
+    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
+    trace.line("MIDSIDE NODES...");
+    trace.value("NRCURVE", cgeom.NRCURVE).stop();
+
+    midsides_on_curves(b, trace);
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
+    midsides_in_triangles(b);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
+    midsides_in_rectangles(b);
+    trace.line("BEFORE MIDDLE INF...");
+    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
+
+    middles_of_triangles(b);
+    trace.value("NRRECTA", cgeom.NRRECTA).stop();
+    middles_of_rectangles(b);
+}
+
+// While it lives, a full node table makes nodgen throw NoRoom rather than end the run.
+struct NodeRoomGuard {
+    NodeRoomGuard() { ++crefroom.GUARDS; }
+    ~NodeRoomGuard() { --crefroom.GUARDS; }
+    NodeRoomGuard(const NodeRoomGuard&) = delete;
+    NodeRoomGuard& operator=(const NodeRoomGuard&) = delete;
+};
+
+// The number of nodes of the initial mesh, counted as phases 1 to 9 make them.
+long initial_nodes() {
+    long n = cgeom.NRPOINT;
+    for (int c = 1; c <= cgeom.NRCURVE; ++c) {
+        int s = 0;
+        fcnsub(c, NSUBT(), NSUBR(), s);
+        if (s >= 1) n += (s - 1) + s;  // the vertices inside the curve, its mid-side nodes
+    }
+    for (int t = 1; t <= cgeom.NRTRIAN; ++t) {
+        const long k = cnsubf.NSUBT(t);
+        if (k > 2) n += (k - 1) * (k - 2) / 2;  // inner vertices
+        if (k > 1) n += 3 * k * (k - 1) / 2;    // inner mid-side nodes
+        if (k >= 1) n += k * k;                 // middle nodes
+    }
+    for (int r = 1; r <= cgeom.NRRECTA; ++r) {
+        const long k1 = cnsubf.NSUBR(1, r), k2 = cnsubf.NSUBR(2, r);
+        if (k1 >= 1 && k2 >= 1) n += (k1 - 1) * (k2 - 1) + (k1 - 1) * k2 + k1 * (k2 - 1) + k1 * k2;
+    }
+    return n;
+}
+
 }  // namespace
 
 void hp2gen() {
@@ -641,29 +703,16 @@ void hp2gen() {
     point_and_curve_flags();
     trace.value("NRPOINT", cgeom.NRPOINT).stop();
 
-    vertices_at_points(b);
-    trace.value("NRCURVE", cgeom.NRCURVE).stop();
-    vertices_in_curves(b);
-    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
-    vertices_in_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA).stop();
-    vertices_in_rectangles(b);
-    trace.line("BEFORE MIDSIDE INF...");
-    trace.value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
-    trace.line("MIDSIDE NODES...");
-    trace.value("NRCURVE", cgeom.NRCURVE).stop();
-
-    midsides_on_curves(b, trace);
-    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
-    midsides_in_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA).stop();
-    midsides_in_rectangles(b);
-    trace.line("BEFORE MIDDLE INF...");
-    trace.value("NRTRIAN", cgeom.NRTRIAN).stop();
-
-    middles_of_triangles(b);
-    trace.value("NRRECTA", cgeom.NRRECTA).stop();
-    middles_of_rectangles(b);
+    // A node table too small for the initial mesh: nodgen's message, then the size that does.
+    try {
+        NodeRoomGuard guard;
+        make_nodes(b, trace);
+    } catch (const NoRoom& full) {
+        rt::term_write(full.message);
+        rt::fail_run("HP2GEN: THE INITIAL MESH HAS " + std::to_string(initial_nodes()) +
+                     " NODES: SET MAXNODS IN files/input TO AT LEAST THAT, AND HIGHER FOR REFINEMENTS (NOW " +
+                     std::to_string(ds.MAXNODS) + ")");
+    }
     trace.line("EXIT...");
     trace.value("NRRECTA", cgeom.NRRECTA).stop();
 }

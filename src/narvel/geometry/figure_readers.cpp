@@ -67,7 +67,10 @@ void read_surfaces(const FigureRecord& f, int& ig) {
 }
 
 [[noreturn]] void bad_label(const FigureRecord& f, int label) {
-    rt::fail_run(rt::fmt::free("ERROR IN " + std::string(f.routine) + " ! LABEL = ", label));
+    const std::string_view allowed = f.routine == "READTR"   ? "1, 2, 0, -1 TO -4 AND 50"
+                                     : f.routine == "READRE" ? "1, 2, 3, 0, -1 AND 50"
+                                                             : "1 OR LESS";
+    geomio::bad_label(f.routine, label, allowed);
 }
 
 // A prism: the common part; labels from 2 on are refused.

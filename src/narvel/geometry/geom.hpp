@@ -56,9 +56,15 @@ struct Sphepoint {
 inline Sphepoint sphepoint;
 
 // The entity the geometry reader is reading ("SURFACE 3"; empty between entities), named in
-// the message of a failed read.
+// the message of a failed read; for a label that its reader refuses, the count of its kind
+// ("NRPOINT", 8), its number and the line of "files/input" that holds its label.
 struct Geomread {
     std::string entity;
+    std::string kind;  // "POINT"
+    std::string member;
+    int count = 0;
+    int number = 0;
+    long label_line = 0;
 };
 inline Geomread geomread;
 

@@ -2,10 +2,12 @@
 // levels of the model is recorded on both sides with the same sign.
 #include <string>
 
+#include "narvel/blocks/blocks.hpp"
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/geometry/geomio.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/units.hpp"
 
 namespace narvel {
 
@@ -49,12 +51,18 @@ void read_kind(const Kind& k, int& ig, int& rg) {
     for (int i = 1; i <= *k.count; ++i) {
         geomio::set_entity(k.name, i);
         const int label = geomio::read_int("the label");
+        geomread.kind = std::string(k.name);
+        geomread.member = std::string(k.member);
+        geomread.count = *k.count;
+        geomread.number = i;
+        geomread.label_line = rt::units().lines_read(cinout.NIN);
         k.ptr[2 * (i - 1)] = ig + 1;
         k.ptr[2 * (i - 1) + 1] = rg + 1;
         geomio::echo(free(k.entity_line, i));
         k.reader(label, ig, rg);
     }
     geomio::clear_entity();
+    geomread = Geomread{};
 }
 
 // 1. Every curve a point lists ends at the point.

@@ -74,6 +74,18 @@ void read_reals(double* v, int n, std::string_view item, bool xyz) {
     }
 }
 
+void bad_label(std::string_view routine, int label, std::string_view allowed) {
+    const auto& g = geomread;
+    term(rt::fmt::free("ERROR IN " + std::string(routine) + " ! LABEL = ", label));
+    std::string line = "*** " + (g.entity.empty() ? std::string("AN ENTITY") : g.entity);
+    if (g.label_line > 0) line += ", LINE " + std::to_string(g.label_line) + " OF files/input";
+    line += ": LABEL " + std::to_string(label) + " IS NOT TAKEN; THE LABELS ARE " + std::string(allowed);
+    if (g.member.empty() || g.number < 1) rt::fail_run(line);
+    term(line);
+    rt::fail_run("*** IF THE " + g.kind + "S END BEFORE THIS LINE, SET " + g.member + " = " + std::to_string(g.number - 1) +
+                 " IN files/input (NOW " + std::to_string(g.count) + "); ELSE MEND THE LABEL");
+}
+
 void refuse(std::string_view item, std::string_view problem) { refuse_input(cinout.NIN, what(item), problem); }
 
 void check_count(std::string_view item, std::string_view name, int value, int lo, int hi) {

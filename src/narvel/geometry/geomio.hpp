@@ -43,6 +43,11 @@ inline constexpr double kMaxGeometryValue = 1.0e30;
 // Ends the run on a value of ITEM (of the entity being read) that was read well but cannot be
 // used: "*** ERROR IN files/input (ITEM of ENTITY): PROBLEM".
 [[noreturn]] void refuse(std::string_view item, std::string_view problem);
+// Ends the run on a LABEL that the reader ROUTINE does not take: its own line ("ERROR IN
+// READPO ! LABEL = 10"), then a line naming the entity, the line of "files/input" that holds
+// the label, the labels the kind takes (ALLOWED) and, as a label out of place is most often
+// the record after the last entity of the kind, the count that would end the kind there.
+[[noreturn]] void bad_label(std::string_view routine, int label, std::string_view allowed);
 // Refuses the count NAME = VALUE of ITEM outside LO .. HI ("NC = 11, MUST BE 0 TO 10").
 void check_count(std::string_view item, std::string_view name, int value, int lo, int hi);
 

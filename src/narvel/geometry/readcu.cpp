@@ -73,7 +73,7 @@ void readcu(int label, int& ig, int& rg) {
     }
     if (label == 1) return;
     if (label != -1 && label != -2) {
-        rt::fail_run(rt::fmt::free("ERROR IN READCU ! LABEL = ", label));
+        geomio::bad_label("READCU", label, "1 (A SEGMENT), -1 AND -2 (ARCS OF A CIRCLE) AND 50 (ON SURFACES)");
     }
 
     // Circular kinds: the centre, then its check against the endpoints.

@@ -1,7 +1,6 @@
 // Reader of one point of the geometry section.
 #include "narvel/geometry/geometry.hpp"
 #include "narvel/geometry/geomio.hpp"
-#include "runtime/stop.hpp"
 
 namespace narvel {
 
@@ -36,7 +35,7 @@ void readpo(int label, int& ig, int& rg) {
         geomio::echo(geomio::line("STARTING POINT: ", xs, 3));
         for (int k = 0; k < 3; ++k) geomio::store_real(xs[k], rg);
     } else {
-        rt::fail_run(rt::fmt::free("ERROR IN READPO ! LABEL = ", label));
+        geomio::bad_label("READPO", label, "1 (A POINT OF THE PLANE) AND 50 (ON THREE SURFACES)");
     }
 }
 

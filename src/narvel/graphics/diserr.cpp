@@ -30,6 +30,21 @@ constexpr std::string_view kDiserrRout = "DISERR";
 
 using map_options::Request;
 
+// True unless the card names an option the map does not have (a word written NAME=value, such
+// as LASR=error): that is named, with the options and the card's line. Any other card is the
+// user's go-ahead for the map.
+bool options_known() {
+    const auto options = picture_options(2);
+    const UntakenFields u = untaken_fields({}, options);
+    if (u.named.empty()) return true;
+    std::string all;
+    for (const std::string& t : u.named) all += (all.empty() ? "" : ", ") + t;
+    rt::term_write(" *** DISERR: " + all + (u.named.size() > 1 ? " ARE" : " IS") + " NO OPTION OF THE ERROR MAP ***");
+    rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
+    refused_card();
+    return false;
+}
+
 }  // namespace
 
 void diserr(rt::fvec<const double> VAL) {
@@ -45,12 +60,18 @@ void diserr(rt::fvec<const double> VAL) {
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("MIN,MAX="));
     rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
-    // One card from the terminal, read again while it has a field error or a refused option.
+    // One card from the terminal, read again while it has a field error or a refused option
+    // where the user types; a script's next card is an answer of its own.
     Request r;
     for (int ierr = 1; ierr != 0;) {
         int in = cdebug.ITERM;
         ffldin(in, cdebug.IOUT, 0, ierr);
+        if (ierr == 0 && !options_known()) ierr = 1;
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
+        if (ierr != 0 && !card_typed()) {
+            rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
+            return;
+        }
     }
     const gutil::Trace tr(gutil::routine<"diserr">, kDiserrRout);
     const auto& nodcor = constraint_services().nodcor;

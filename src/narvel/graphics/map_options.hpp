@@ -12,6 +12,7 @@
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite_data/infelm.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -47,15 +48,26 @@ inline bool component(int NEXT, int& ICOMPO) {
     if (!option_int("COMP", NEXT, -7, 8, c)) return false;
     if (!known_component(c)) {
         rt::term_write(rt::fmt::free("COMP =", c, " REFUSED: NOT A QUANTITY, ONE OF 1 2 3 -1 -2 -3 4 5 6 7 -6 -7 8"));
+        refused_card();
         return false;
     }
     // The cylinder field lives in the exterior medium of the ring of infinite elements.
     if ((c == 4 || c == 5) && !(comega.OMEGA * std::sqrt(rinfelm.XMIU * rinfelm.EPSILON) > 0.0)) {
         rt::term_write(rt::fmt::free("COMP =", c, " REFUSED: THE CYLINDER FIELD NEEDS THE RING OF INFINITE ELEMENTS"));
+        refused_card();
         return false;
     }
     ICOMPO = c;
     return true;
+}
+
+// True when quantity C can be drawn now: the exact cylinder field (4, 5) always; the others
+// come from the computed solution, and before a SOLVE there is none: WHO ("TWODIM") says so
+// and nothing is drawn.
+inline bool solution_to_draw(int c, std::string_view WHO) {
+    if (c == 4 || c == 5 || csolution.SOLVED != 0) return true;
+    rt::term_write(std::string(WHO) + ": THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS DRAWN");
+    return false;
 }
 
 // Option "ZOO": four numbers, the window xmin, xmax, ymin, ymax.

@@ -151,6 +151,7 @@ void mapc3d() {
     auto& st = cxnelem;
     Mapc3dRequest r;
     if (!read_options(r)) return;
+    if (!map_options::solution_to_draw(s.ICOMPO, "TRIDIM")) return;
     const gutil::Trace tr(gutil::routine<"mapc3d">, kMapc3dRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;

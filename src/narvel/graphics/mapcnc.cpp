@@ -58,6 +58,7 @@ void mapcnc() {
     auto& c = cframe;
     Request r;
     if (!map_options::read(cmapcnc, r)) return;
+    if (!map_options::solution_to_draw(s.ICOMPO, "TWODIM")) return;
     const gutil::Trace tr(gutil::routine<"mapcnc">, kMapcncRout);
     const int NRELES = data_structure2D.NRELES;
     const auto& nodcor = constraint_services().nodcor;

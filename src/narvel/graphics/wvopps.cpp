@@ -62,6 +62,14 @@ void wvopps() {
         if (!rt::units().open(kPsUnit, spec)) {
             rt::term_write(" File " + name.str() + " exists !!");
             rt::term_write(" I will not overwrite it !!");
+            // A script cannot choose again: its next card is an answer of its own. The picture
+            // goes on without its file, and the run will end with status 1.
+            if (!card_typed()) {
+                rt::term_write(" THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= TAKES THE NAME OF NO FILE IN THE FOLDER");
+                refused_card();
+                wvpost3.NAME = rt::FText<10>("0");
+                break;
+            }
             // The user chooses another name: the next card of the terminal (LASER=name, or a
             // card without LASER to give up the file); its end ends the run.
             rt::term_write(" ANOTHER NAME, LASER=name ?");

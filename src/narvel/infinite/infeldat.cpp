@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gutil/trace.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite_data/infelm.hpp"
@@ -224,6 +225,7 @@ void infeldat() {
             return;
         }
         for (const auto& line : faults) rt::term_write(line);
+        refused_answer();
         rt::term_write(" ANSWER AGAIN");
     }
 }

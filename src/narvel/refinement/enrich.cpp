@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
@@ -29,6 +30,23 @@ void display_question() {
 
 }  // namespace
 
+std::vector<std::string> enrich_refusal(int NEL, int NEWP) {
+    const Element& el = data_structure2D.ELEMS(NEL);
+    const std::string top = std::to_string(kMaxOrderBreak);
+    if (el.type == "trian") {
+        if (NEWP >= 1 && NEWP <= kMaxOrderBreak) return {};
+        return {rt::fmt::free("enrich: WRONG INPUT: Newp = ", NEWP),
+                rt::fmt::free("enrich: THE ORDER OF TRIANGLE", NEL) + " MUST BE 1 TO " + top};
+    }
+    if (el.type != "quadr") return {};
+    int NEWPH = 0, NEWPV = 0;
+    decode(NEWP, NEWPH, NEWPV);
+    if (NEWPH >= 1 && NEWPH <= kMaxOrderBreak && NEWPV >= 1 && NEWPV <= kMaxOrderBreak) return {};
+    return {rt::fmt::free("enrich: WRONG INPUT: newph,newpv = ", NEWPH, NEWPV),
+            rt::fmt::free("enrich: THE ORDER OF QUADRILATERAL", NEL) + " IS 10 ph + pv, ph AND pv EACH 1 TO " + top +
+                " (11 TO " + top + top + ", E.G. 32)"};
+}
+
 void enrich(int NEL, int NEWP) {
     auto& ds = data_structure2D;
     const gutil::Trace trace(gutil::routine<"enrich">, "ENRICH", NEL);
@@ -43,21 +61,20 @@ void enrich(int NEL, int NEWP) {
     const bool tri = el.type == "trian";
     const int nv = tri ? 3 : 4;
     std::array<int, 5> NORDER{};
-    if (tri) {
-        if (NEWP < 1 || NEWP > kMaxOrderBreak) {
-            rt::term_write(rt::fmt::free("enrich: WRONG INPUT: Newp = ", NEWP));
+    if (const std::vector<std::string> refused = enrich_refusal(NEL, NEWP); !refused.empty()) {
+        for (const std::string& line : refused) rt::term_write(line);
+        // The pause lets the user read it; a script's next line is an answer of its own.
+        if (rt::units().terminal_typed())
             rt::halt_any(" enrich: type a line to go on");
-            return;
-        }
+        else
+            rt::note_failure();
+        return;
+    }
+    if (tri) {
         NORDER = {NEWP, NEWP, NEWP, NEWP, 0};
     } else if (el.type == "quadr") {
         int NEWPH = 0, NEWPV = 0;
         decode(NEWP, NEWPH, NEWPV);
-        if (NEWPH < 1 || NEWPH > kMaxOrderBreak || NEWPV < 1 || NEWPV > kMaxOrderBreak) {
-            rt::term_write(rt::fmt::free("enrich: WRONG INPUT: newph,newpv = ", NEWPH, NEWPV));
-            rt::halt_any(" enrich: type a line to go on");
-            return;
-        }
         NORDER = {NEWPH, NEWPV, NEWPH, NEWPV, NEWP};
     } else {
         rt::fail_run(rt::fmt::free("enrich: ERROR !! Nel,ELEMS(Nel)%type = ", NEL, el.type.str()));

@@ -44,6 +44,48 @@ bool active_element(int NEL) {
     return e.kindrf == 0 && (e.type == "trian" || e.type == "quadr");
 }
 
+// The active elements as ranges ("1-4 6 9-12"), for a message; a long list is cut.
+std::string active_list() {
+    const int M = data_structure2D.MAXELES;
+    std::string s;
+    int ranges = 0;
+    for (int k = 1; k <= M; ++k) {
+        if (!active_element(k)) continue;
+        int last = k;
+        while (last < M && active_element(last + 1)) ++last;
+        if (++ranges > 20) return s + " ...";
+        s += " " + std::to_string(k) + (last > k ? "-" + std::to_string(last) : "");
+        k = last;
+    }
+    return s.empty() ? " NONE" : s;
+}
+
+// A command that names no active element: what it named and which elements there are.
+void no_active_element(const char* unreadable, int NEL) {
+    rt::term_write(rt::fmt::free(unreadable));
+    rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
+    rt::term_write(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
+    refused_card();
+}
+
+// A card whose first field is no command of the menu, or that holds more than its command
+// takes: refused with the commands.
+void unknown_command(const std::string& what) {
+    rt::term_write(" *** " + what + " ***");
+    rt::term_write(" MESH: THE COMMANDS ARE REFINE,NEL REFINEH,NEL REFINEV,NEL REF-GLO REF-LIST ENRICH,NEL,ORDER END");
+    refused_card();
+}
+
+// The fields after the command's own VALUES values: none may stand there.
+bool nothing_more(int values) {
+    std::string extra;
+    for (int i = values + 2; i <= iodati.NFIELD && i <= kMaxCardFields; ++i)
+        if (iodati.ITYPE(i) != ffld::kEmpty) extra += (extra.empty() ? "" : ", ") + field_shown(i);
+    if (extra.empty()) return true;
+    unknown_command("TOO MANY FIELDS FOR " + std::string(iodatc.WORD(1).trimmed()) + ": " + extra);
+    return false;
+}
+
 void write_list(int n) {
     rt::fmt::Free line;
     int on_line = 0;
@@ -70,7 +112,7 @@ void ref_glo() {
         nelcon(NEL, NEL);
         cmeshlist.LIST(i) = NEL;
     }
-    rt::term_write(rt::fmt::free("MESH: LEST OF ELEMENTS FOR REFINEMENTS: NRELES=", n));
+    rt::term_write(rt::fmt::free("MESH: LIST OF ELEMENTS FOR REFINEMENTS: NRELES=", n));
     write_list(n);
     rt::halt_any(" MESH: type a line to refine them");
     int need = 0;
@@ -92,10 +134,17 @@ bool read_value(rt::ListIn& in, const char* what, int& v) {
     if (r.stat == rt::IoStat::eof) rt::fail_read(rt::kTerminalIn, what, r);
     rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
     rt::term_write("MESH: THE LIST IS REFUSED, NOTHING CHANGED");
+    refused_answer();
     return false;
 }
 
-void skipped(int N) { rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED")); }
+// An entry of the list that names no active element (the list was read whole: its value
+// places it).
+void skipped(int N) {
+    rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED"));
+    rt::term_write(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
+    if (!rt::units().terminal_typed()) rt::note_failure();
+}
 
 void ref_list_run(int NR);
 
@@ -108,6 +157,7 @@ void ref_list() {
     if (NR < 1 || NR > kMeshListSize) {
         rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
         rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
+        refused_answer();
         return;
     }
     for (int i = 1; i <= NR; ++i)
@@ -174,36 +224,52 @@ void mesh() {
             continue;
         }
 
-        // 5. The command; a card with no command repeats the last one.
+        // 5. The command. A card that holds no command, or more than its command takes, is
+        // refused: nothing runs.
         if (field_is("REFINE") || field_is("REFINEH") || field_is("REFINEV")) {
             if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL)) {
-                rt::term_write(rt::fmt::free("***NEL UNREDIBLE***"));
+                rt::term_write(rt::fmt::free("***NEL UNREADABLE***"));
                 continue;
             }
+            if (!nothing_more(1)) continue;
             code = field_is("REFINE") ? kRefine : kRefineHV;
             kind = field_is("REFINEV") ? 2 : 1;
         } else if (field_is("REF-GLO")) {
+            if (!nothing_more(0)) continue;
             code = kRefGlo;
         } else if (field_is("REF-LIST")) {
+            if (!nothing_more(0)) continue;
             code = kRefList;
         } else if (field_is("ENRICH")) {
             // ORDER: the order of a triangle, or horizontal and vertical digits of a quadrilateral.
             if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL) || !option_int("ORDER", 3, 1, 99, order)) {
-                rt::term_write(rt::fmt::free("***NEL,ORDER UNREDIBLE***"));
+                rt::term_write(rt::fmt::free("***NEL,ORDER UNREADABLE***"));
                 continue;
             }
+            if (!nothing_more(2)) continue;
             code = kEnrich;
         } else if (field_is("END")) {
             rt::term_write(rt::fmt::free("LEAVING MESH..."));
             return;
+        } else {
+            const std::string first = field_shown(1);
+            unknown_command(iodati.ITYPE(1) == ffld::kWord ? "UNKNOWN COMMAND " + first : "NO COMMAND: " + first);
+            continue;
         }
 
         // 6. Run it. An element command needs an active element: a broken or free record
         // would orphan a subtree or index outside the tables.
         if ((code == kRefine || code == kRefineHV || code == kEnrich) && !active_element(NEL)) {
-            rt::term_write(rt::fmt::free(code == kEnrich ? "***NEL,ORDER UNREDIBLE***" : "***NEL UNREDIBLE***"));
-            rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
+            no_active_element(code == kEnrich ? "***NEL,ORDER UNREADABLE***" : "***NEL UNREADABLE***", NEL);
             continue;
+        }
+        // An order that enrich would refuse is refused here, with the orders allowed.
+        if (code == kEnrich) {
+            if (const std::vector<std::string> refused = enrich_refusal(NEL, order); !refused.empty()) {
+                for (const std::string& line : refused) rt::term_write(line);
+                refused_card();
+                continue;
+            }
         }
         // Each command is one step: done whole, or refused with the mesh as it was.
         switch (code) {
@@ -211,6 +277,8 @@ void mesh() {
             case kRefineHV:
                 if (data_structure2D.ELEMS(NEL).type == "trian") {
                     rt::term_write(rt::fmt::free("ANISOTROPY UNAVAILABLE FOR TRIANGLES !!!"));
+                    rt::term_write(" MESH: REFINEH AND REFINEV BREAK QUADRILATERALS; REFINE BREAKS A TRIANGLE INTO FOUR");
+                    refused_card();
                 } else {
                     rt::term_write(rt::fmt::free("MESH: refine, nel,iref=", NEL, kind));
                     refinement_step("MESH", records_of_break(NEL, true), [&] { refine(NEL, kind); });

@@ -13,6 +13,7 @@
 #include <complex>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -78,7 +79,8 @@ struct Crefroom {
 inline Crefroom crefroom;
 
 struct NoRoom {
-    const char* table;  // "MAXELES" or "MAXNODS"
+    const char* table;    // "MAXELES" or "MAXNODS"
+    std::string message;  // the message of the routine that found the table full
 };
 
 // A full table met by a break or by nodgen: throws NoRoom inside a step, else writes MESSAGE
@@ -117,9 +119,13 @@ void refine(int NEL, int NREF);
 // Gives the active element NEL the order NEWP (triangle: p in 1..4; quadrilateral: the code
 // 10 NEWPH + NEWPV, both digits in 1..4) under the minimum rule: a shared side takes the
 // smallest order seen from it (a larger neighbour's side is changed first), a boundary side
-// and the middle node take NEWP. A request outside the orders: "enrich: WRONG INPUT..." and a
-// pause, the mesh unchanged.
+// and the middle node take NEWP. A request outside the orders: "enrich: WRONG INPUT...", a line
+// with the orders allowed and, where the terminal is typed at, a pause; the mesh unchanged (a
+// script's refused request makes the run end with status 1).
 void enrich(int NEL, int NEWP);
+// The lines that refuse the order NEWP of element NEL (enrich's "WRONG INPUT" line and the
+// orders allowed), or none when enrich takes it.
+std::vector<std::string> enrich_refusal(int NEL, int NEWP);
 // Give the active triangle (4 orders) or quadrilateral (5, the last a code) NEL the orders
 // NORDNEW: geometry and solution carried over, Dirichlet sides reset, the changed mid-side
 // nodes and the middle node re-created, the elements across a changed side updated. A

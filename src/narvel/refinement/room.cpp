@@ -31,7 +31,7 @@ void room_refusal(std::string_view WHO, const char* table) {
 }  // namespace
 
 void no_room(const char* table, const std::string& message) {
-    if (crefroom.GUARDS > 0) throw NoRoom{table};
+    if (crefroom.GUARDS > 0) throw NoRoom{table, message};
     rt::fail_run(message);
 }
 

@@ -47,7 +47,7 @@ TEST(NarvelReader, Fields) {
     EXPECT_EQ(ffld::narvel::iodatc.WORD(3).trimmed(), "C");
     EXPECT_EQ(card(), 1);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
-    EXPECT_EQ(term.output(), "ffldin:  EXTRA DECIMAL POINT IN FIELD \n");
+    EXPECT_EQ(term.output(), "ffldin:  EXTRA DECIMAL POINT IN FIELD \n LINE 6 OF files/debug: x=1..5,y\n");
     // The file ends: the run cannot go on.
     EXPECT_EQ(stop_status([] { card(); }), 1);
     EXPECT_NE(term.output().find("files/debug"), std::string::npos);
@@ -81,7 +81,8 @@ TEST(NarvelReader, LinesBeyondEightyColumns) {
     rt::TerminalRedirect term;
     EXPECT_EQ(card(), 1);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 0);
-    EXPECT_EQ(term.output(), "ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=86\n");
+    EXPECT_EQ(term.output(), "ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=86\n"
+                             " LINE 1 OF files/debug: A=1 ...\n");
     term.clear_output();
     EXPECT_EQ(card(), 0);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
@@ -181,7 +182,8 @@ TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
     rt::TerminalRedirect term;
     double v = 0;
     EXPECT_EQ(stop_status([&] { ffld::readr("B", v); }), 1);
-    EXPECT_EQ(term.output(), "readr: MISSING DATA, NAME: B\nreadr: ERRROR WHEN READING FROM INPUT FILE\n");
+    EXPECT_EQ(term.output(),
+              "readr: MISSING DATA, NAME: B\n LINE 1 OF files/input: A=1\nreadr: ERROR WHEN READING FROM INPUT FILE\n");
 }
 
 TEST(NarvelReaders, FindopStopsAtTheEleventhOccurrence) {

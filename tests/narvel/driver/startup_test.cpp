@@ -49,8 +49,8 @@ struct NarvelState {
 
 // The subsystem routines that ran, in order: the mesh display and the refinement menu by their
 // opening lines, the adaptive step by its display question (or its refusal without a
-// solution), the contour map and the three-dimensional map by their range lines after
-// "COMPONENT =", the others by their "not built yet" lines.
+// solution), the contour map and the three-dimensional map by their range lines (or their
+// refusal without a solution) after "COMPONENT =", the others by their "not built yet" lines.
 std::vector<std::string> routines_run(const std::string& out) {
     std::vector<std::string> r;
     std::istringstream in(out);
@@ -72,6 +72,12 @@ std::vector<std::string> routines_run(const std::string& out) {
         }
         if (line.find("COMPONENT =") != std::string::npos) {
             picture = true;
+            continue;
+        }
+        // A map without a solution to draw says so.
+        if (picture && line.find(": THERE IS NO SOLUTION YET") != std::string::npos) {
+            r.push_back(line.rfind("TWODIM", 0) == 0 ? "mapcnc" : "mapc3d");
+            picture = false;
             continue;
         }
         if (picture && (line.find("FMIN,FMAX=") != std::string::npos || line.find("FMIN, FMAX =") != std::string::npos)) {
@@ -98,14 +104,17 @@ TEST(Student, KeywordChoices) {
         Names run;
     };
     const Case cases[] = {
-        {"a number right after start shows the mesh", "3\nEND\n", {"meshdisp"}},
+        {"a number right after start is refused", "3\nEND\n", {}},
         {"each keyword", "TWODIM\nTRIDIM\nREFINE\nADAPT\nSOLVE\nMESH\nEND\n",
          {"mapcnc", "mapc3d", "mesh", "adapt", "solve1", "meshdisp"}},
         {"solve wins over mesh", "SOLVE,MESH\nEND\n", {"solve1"}},
         {"whatever their order on the card", "MESH,ADAPT\nTWODIM,TRIDIM\nEND\n", {"adapt", "mapc3d"}},
         {"END returns at once", "MESH,END\n", {}},
         {"lower case", "solve\nEND\n", {"solve1"}},
-        {"no keyword repeats the previous choice", "TWODIM\nREFINEX\n5,COMP=2\nEND\n", {"mapcnc", "mapcnc", "mapcnc"}},
+        {"options alone repeat the previous choice", "TWODIM\nCOMP=2\nDIVISION=1,MONO\nEND\n",
+         {"mapcnc", "mapcnc", "mapcnc"}},
+        {"an unknown word or a value of no option refuses the card", "TWODIM\nREFINEX\n5,COMP=2\nTWODIM,COMPP=2\nEND\n",
+         {"mapcnc"}},
         {"empty lines and comments are skipped", "\n\n% SOLVE\nREFINE\n   \nEND\n", {"mesh"}},
         {"a faulty card is read again", "1..5,SOLVE\nADAPT\nEND\n", {"adapt"}},
         {"continuation", "TRIDIM,/\nEND\n", {}},
@@ -151,7 +160,7 @@ TEST(Student, ChoiceIsKeptBetweenCalls) {
         rt::TerminalRedirect term("TRIDIM\nEND\n");
         narvel::student();
     }
-    rt::TerminalRedirect term("7\nEND\n");
+    rt::TerminalRedirect term("EYE=1,2,3\nEND\n");
     narvel::student();
     EXPECT_EQ(routines_run(term.output()), Names{"mapc3d"});
 }

@@ -258,6 +258,37 @@ TEST_F(Exactcyl, CancelsTheIncidentWaveOnTheCylinder) {
     }
 }
 
+// What problem 4's exact field is: on the cylinder r = 0.5 the total field (the scattered field
+// of COMP 4 and 5 plus the incident wave E_inc = (0, u), u = exp(-i k x), the plane wave from
+// 180 degrees) has no normal component and no curl, so H_z vanishes there: the cylinder is a
+// perfect magnetic conductor for this polarisation. Its tangential component is of the size of
+// the incident wave, where a perfectly conducting cylinder would make it vanish.
+TEST_F(Exactcyl, OnTheCylinderTheNormalFieldAndHzVanishNotTheTangentialField) {
+    const double k = 2.0;
+    medium(k, 1.0, 1.0);
+    auto total = [&](double x, double y) {
+        const zc u = std::exp(zc(0, -k * x));
+        return std::array<zc, 2>{zc(eval(4, x, y).value, eval(-4, x, y).value),
+                                 zc(eval(5, x, y).value, eval(-5, x, y).value) + u};
+    };
+    double largest_tangential = 0;
+    for (int j = 1; j < 24; ++j) {
+        if (j == 12) continue;  // theta jumps across the x axis
+        const double th = 3.141592653589793 * j / 12, c = std::cos(th), s = std::sin(th);
+        SCOPED_TRACE(th);
+        const double x = 0.5 * c, y = 0.5 * s, h = 1e-5;
+        const auto e = total(x, y);
+        const zc normal = e[0] * c + e[1] * s, tangential = -e[0] * s + e[1] * c;
+        // H_z = curl E / (i OMEGA MU).
+        const zc hz = ((total(x + h, y)[1] - total(x - h, y)[1]) - (total(x, y + h)[0] - total(x, y - h)[0])) /
+                      (2 * h) / zc(0, k);
+        EXPECT_LT(std::abs(normal), 1e-4);
+        EXPECT_LT(std::abs(hz), 1e-4);
+        largest_tangential = std::max(largest_tangential, std::abs(tangential));
+    }
+    EXPECT_GT(largest_tangential, 0.5);
+}
+
 }  // namespace
 
 }  // namespace exactcyl_test

@@ -39,7 +39,7 @@ TEST(Exinit, BadAnswerIsAskedAgainAndMissingAnswerEndsTheRun) {
     };
     const Case cases[] = {
         {"fast\n2\n", "*** ERROR READING the terminal (OMEGA)"},
-        {"-1.5\n2\n", "*** OMEGA = -1.5 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n ANSWER AGAIN\n"},
+        {"-1.5\n2\n", "*** OMEGA = -1.5 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT\n ANSWER AGAIN\n"},
         {"-1e-300\n2\n", "*** OMEGA = -1.0E-300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
         {"1e300\n2\n", "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
     };

@@ -17,6 +17,7 @@
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
+#include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/blocks/profile.hpp"
 #include "runtime/units.hpp"
 #include "support/ghostscript.hpp"
@@ -132,11 +133,15 @@ protected:
         ffld::narvel::iodati = {};
         ffld::narvel::iodatr = {};
         ffld::narvel::iodatc = {};
+        // A user at the terminal, with a solution in the nodes the pictures draw from.
+        term.typed();
+        narvel::csolution.SOLVED = 1;
     }
     void TearDown() override {
         rt::units().close(narvel::kPsUnit);
         rt::units().close(ffld::narvel::kDebugUnit);
         reset_graphics_blocks();
+        narvel::csolution = {};
     }
 
     // Makes TEXT the current card, read by narvel's reader from the terminal.
