@@ -1026,11 +1026,8 @@ TEST(BostraFlow, AWordForANumberIsMissingData) {
 namespace {
 
 // Both builds of the flow run read and check the dumps with the same readers.
-struct Program {
-    const char* name;
-    std::string exe;
-};
-std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 test::RunResult run_with(const Program& p, const std::string& deck) {
     test::write_file("decks/ramp.com", deck);

@@ -22,12 +22,8 @@ namespace fs = std::filesystem;
 using test::count_of;
 using test::has;
 
-struct Program {
-    const char* name;
-    std::string exe;
-};
-
-std::vector<Program> both_builds() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> both_builds() { return test::bostra_and_quenby(); }
 
 const std::string kConfig =
     "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"

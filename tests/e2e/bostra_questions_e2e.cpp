@@ -24,12 +24,8 @@ using test::count_of;
 using test::has;
 
 
-struct Program {
-    const char* name;
-    std::string exe;
-};
-
-std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 // The flow example's loop cards of its first block, as its deck answers them.
 const std::string kLoop = "MAXTIME=30\nEPSCON=1e-6\nISOLVER=1\nGMRESEPS=1e-6\nIAVE=0\n";

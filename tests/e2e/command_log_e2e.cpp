@@ -27,12 +27,8 @@ namespace {
 using test::count_of;
 using test::has;
 
-struct Program {
-    const char* name;
-    std::string exe;
-};
-
-std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 std::string exe_of(const std::string& program) { return program == "quenby" ? test::quenby_exe() : test::bostra_exe(); }
 

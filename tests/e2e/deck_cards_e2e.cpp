@@ -34,12 +34,8 @@ const std::string kNodes = "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2\n0,0,1,0,1
 const std::string kElement = kNodes + "ELEMENT\nLINEAR,1,1\nEND\n";
 const std::string kSides = "BOUNDARY=1\nIJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n";
 
-struct Program {
-    const char* name;
-    std::string exe;
-};
-
-std::vector<Program> programs() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 // A misspelt card at a level: the cards that lead there, the card, the cards that lead back to
 // the main menu and end the run there; the word the message names; what the level answers the

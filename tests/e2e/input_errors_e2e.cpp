@@ -24,12 +24,8 @@ using test::in_order;
 
 const std::string kTerminated = "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n";
 
-struct Program {
-    const char* name;
-    std::string exe;
-};
-
-std::vector<Program> both_builds() { return {{"bostra", test::bostra_exe()}, {"quenby", test::quenby_exe()}}; }
+using test::Program;
+std::vector<Program> both_builds() { return test::bostra_and_quenby(); }
 
 // The cards of EXECUTE up to the flow parameters of a ramp problem.
 const std::string kExecute = "STANDARD\nHEAT\nEXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=RAMP\n";

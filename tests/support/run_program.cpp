@@ -104,4 +104,6 @@ std::string narvel_exe() { return FE2D_NARVEL_EXE; }
 std::string bostra_exe() { return FE2D_BOSTRA_EXE; }
 std::string quenby_exe() { return FE2D_QUENBY_EXE; }
 
+std::vector<Program> bostra_and_quenby() { return {{"bostra", bostra_exe()}, {"quenby", quenby_exe()}}; }
+
 }  // namespace test

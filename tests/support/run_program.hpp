@@ -27,4 +27,12 @@ std::string narvel_exe();
 std::string bostra_exe();
 std::string quenby_exe();
 
+// A build of the flow program: bostra, or quenby (the older build from the same sources).
+struct Program {
+    const char* name;
+    std::string exe;
+};
+// Both builds, bostra first, for a test that runs a deck in each.
+std::vector<Program> bostra_and_quenby();
+
 }  // namespace test
