@@ -209,27 +209,76 @@ std::array<double, 2> physical_indicator(const HpMesh& hp, const Field& f, int e
     return {std::sqrt(I / std::abs(eps)), DLMAX > 0 ? std::sqrt(B / DLMAX / std::abs(eps)) : 0.0};
 }
 
-// The E values of every node for the field FIELD, fitted element by element (exact when the
-// field lies in every element's space); returns the largest relative fit residual.
-double node_values_of(HpMesh& hp, const std::function<std::array<double, 2>(Pt)>& field) {
+// The map of active element E from its geometry coefficients (nodcor) and its own geometry
+// functions, and its mapped E functions, at a master point.
+struct Mapped {
+    std::vector<int> o;
+    rt::Arr2<double, 3, narvel::kMaxGeometryDofs> XNOD;
+    explicit Mapped(int e) : o(etest::orders_of(e)) { narvel::constraint_services().nodcor(e, XNOD.view()); }
+
+    struct At {
+        emtest::Em s;
+        Pt x;
+        double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
+        double det() const { return j11 * j22 - j12 * j21; }
+        // J^-T (a, b).
+        std::array<double, 2> cov(double a, double b) const { return {(j22 * a - j21 * b) / det(), (-j12 * a + j11 * b) / det()}; }
+    };
+    At at(double xi, double eta) const {
+        At r;
+        r.s = emtest::em(o, xi, eta);
+        for (int k = 1; k <= r.s.nG; ++k) {
+            r.x.x += XNOD(1, k) * r.s.G(k), r.x.y += XNOD(2, k) * r.s.G(k);
+            r.j11 += XNOD(1, k) * r.s.dG(1, k), r.j12 += XNOD(1, k) * r.s.dG(2, k);
+            r.j21 += XNOD(2, k) * r.s.dG(1, k), r.j22 += XNOD(2, k) * r.s.dG(2, k);
+        }
+        return r;
+    }
+    // The field of the local E dofs U at a master point.
+    std::array<zc, 2> field(const std::vector<zc>& u, double xi, double eta) const {
+        const At a = at(xi, eta);
+        std::array<zc, 2> f{};
+        for (int k = 1; k <= a.s.nE; ++k) {
+            const auto c = a.cov(a.s.E(1, k), a.s.E(2, k));
+            f[0] += c[0] * u[static_cast<std::size_t>(k - 1)];
+            f[1] += c[1] * u[static_cast<std::size_t>(k - 1)];
+        }
+        return f;
+    }
+    // Its divergence by central differences of the mapped field along the master coordinates
+    // and the chain rule: div E = sum over k, n of dE_k/dxi_n dxi_n/dx_k.
+    zc div(const std::vector<zc>& u, double xi, double eta) const {
+        const double h = 1e-5;
+        const auto a = field(u, xi + h, eta), b = field(u, xi - h, eta), c = field(u, xi, eta + h), d = field(u, xi, eta - h);
+        const At m = at(xi, eta);
+        const double D = m.det();
+        const double g11 = m.j22 / D, g12 = -m.j12 / D, g21 = -m.j21 / D, g22 = m.j11 / D;  // g(n, k) = dxi_n/dx_k
+        const zc e11 = (a[0] - b[0]) / (2 * h), e12 = (c[0] - d[0]) / (2 * h);             // dE1/dxi1, dE1/dxi2
+        const zc e21 = (a[1] - b[1]) / (2 * h), e22 = (c[1] - d[1]) / (2 * h);
+        return e11 * g11 + e12 * g21 + e21 * g12 + e22 * g22;
+    }
+};
+
+// The E values of every node for FIELD, fitted on each element through its own map (exact
+// when the field is in every element's space); returns the largest fit residual.
+double node_values_of(const std::function<std::array<double, 2>(Pt)>& field) {
     double worst = 0;
     std::map<std::pair<int, int>, zc> values;
     narvel::MaxwellModifiedElement M;
     for (int e : HpMesh::active()) {
-        const std::vector<int> o = etest::orders_of(e);
-        const etest::Counts c = etest::counts(o);
-        const itest::Affine m = itest::affine_of(hp.vertices(e));
+        const Mapped m(e);
+        const int ne = etest::counts(m.o).ne;
         std::vector<std::vector<double>> rows;
         std::vector<double> rhs;
         for (int i = 0; i < 12; ++i)
             for (int j = 0; j < 12; ++j) {
                 const double x = (i + 0.37) / 12, y = (j + 0.21) / 12;
-                if (o.size() == 4 && x + y >= 1) continue;
-                const emtest::Em s = emtest::em(o, x, y);
-                const auto F = field(m.at(x, y));
+                if (m.o.size() == 4 && x + y >= 1) continue;
+                const Mapped::At a = m.at(x, y);
+                const auto F = field(a.x);
                 for (int comp = 0; comp < 2; ++comp) {
-                    std::vector<double> row(static_cast<std::size_t>(c.ne));
-                    for (int k = 1; k <= c.ne; ++k) row[static_cast<std::size_t>(k - 1)] = m.cov(s.E(1, k), s.E(2, k))[static_cast<std::size_t>(comp)];
+                    std::vector<double> row(static_cast<std::size_t>(ne));
+                    for (int k = 1; k <= ne; ++k) row[static_cast<std::size_t>(k - 1)] = a.cov(a.s.E(1, k), a.s.E(2, k))[static_cast<std::size_t>(comp)];
                     rows.push_back(row);
                     rhs.push_back(F[static_cast<std::size_t>(comp)]);
                 }
@@ -237,12 +286,12 @@ double node_values_of(HpMesh& hp, const std::function<std::array<double, 2>(Pt)>
         const std::vector<double> u = itest::least_squares(rows, rhs);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             double s = -rhs[r];
-            for (int k = 0; k < c.ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
+            for (int k = 0; k < ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
             worst = std::max(worst, std::abs(s));
         }
         narvel::logicem(e, M);
         const auto mod = stest::modified_e(M);
-        for (int k = 1; k <= c.ne; ++k)
+        for (int k = 1; k <= ne; ++k)
             if (M.NRCONE(k) == 1 && M.CONSTRE(1, k) != 0.0)
                 values[mod[static_cast<std::size_t>(M.NACE(1, k) - 1)]] = u[static_cast<std::size_t>(k - 1)] / M.CONSTRE(1, k);
     }
@@ -344,7 +393,7 @@ TEST_F(Errdiv, DivergenceFreeFieldGivesZeros) {
         for (int e : HpMesh::elements())
             if (HpMesh::E(e).nfather < 0) HpMesh::E(e).nfather = -(10000 + (-HpMesh::E(e).nfather) % 10000);
         flag_boundary(hp);
-        ASSERT_LT(node_values_of(hp, [](Pt x) { return std::array<double, 2>{x.x * x.x - x.y * x.y + 0.5, -2 * x.x * x.y + 1}; }),
+        ASSERT_LT(node_values_of([](Pt x) { return std::array<double, 2>{x.x * x.x - x.y * x.y + 0.5, -2 * x.x * x.y + 1}; }),
                   1e-11);
         for (int e : HpMesh::active()) {
             double d = -1, b = -1;
@@ -368,56 +417,6 @@ void errdiv_bilinear(HpMesh& hp) {
     hp.link();
 }
 
-// The map of active element E from its geometry coefficients (nodcor) and its own geometry
-// functions, and its mapped E functions, at a master point.
-struct Mapped {
-    std::vector<int> o;
-    rt::Arr2<double, 3, narvel::kMaxGeometryDofs> XNOD;
-    explicit Mapped(int e) : o(etest::orders_of(e)) { narvel::constraint_services().nodcor(e, XNOD.view()); }
-
-    struct At {
-        emtest::Em s;
-        Pt x;
-        double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
-        double det() const { return j11 * j22 - j12 * j21; }
-        // J^-T (a, b).
-        std::array<double, 2> cov(double a, double b) const { return {(j22 * a - j21 * b) / det(), (-j12 * a + j11 * b) / det()}; }
-    };
-    At at(double xi, double eta) const {
-        At r;
-        r.s = emtest::em(o, xi, eta);
-        for (int k = 1; k <= r.s.nG; ++k) {
-            r.x.x += XNOD(1, k) * r.s.G(k), r.x.y += XNOD(2, k) * r.s.G(k);
-            r.j11 += XNOD(1, k) * r.s.dG(1, k), r.j12 += XNOD(1, k) * r.s.dG(2, k);
-            r.j21 += XNOD(2, k) * r.s.dG(1, k), r.j22 += XNOD(2, k) * r.s.dG(2, k);
-        }
-        return r;
-    }
-    // The field of the local E dofs U at a master point.
-    std::array<zc, 2> field(const std::vector<zc>& u, double xi, double eta) const {
-        const At a = at(xi, eta);
-        std::array<zc, 2> f{};
-        for (int k = 1; k <= a.s.nE; ++k) {
-            const auto c = a.cov(a.s.E(1, k), a.s.E(2, k));
-            f[0] += c[0] * u[static_cast<std::size_t>(k - 1)];
-            f[1] += c[1] * u[static_cast<std::size_t>(k - 1)];
-        }
-        return f;
-    }
-    // Its divergence by central differences of the mapped field along the master coordinates
-    // and the chain rule: div E = sum over k, n of dE_k/dxi_n dxi_n/dx_k.
-    zc div(const std::vector<zc>& u, double xi, double eta) const {
-        const double h = 1e-5;
-        const auto a = field(u, xi + h, eta), b = field(u, xi - h, eta), c = field(u, xi, eta + h), d = field(u, xi, eta - h);
-        const At m = at(xi, eta);
-        const double D = m.det();
-        const double g11 = m.j22 / D, g12 = -m.j12 / D, g21 = -m.j21 / D, g22 = m.j11 / D;  // g(n, k) = dxi_n/dx_k
-        const zc e11 = (a[0] - b[0]) / (2 * h), e12 = (c[0] - d[0]) / (2 * h);             // dE1/dxi1, dE1/dxi2
-        const zc e21 = (a[1] - b[1]) / (2 * h), e22 = (c[1] - d[1]) / (2 * h);
-        return e11 * g11 + e12 * g21 + e21 * g12 + e22 * g22;
-    }
-};
-
 // ERRORD of active element E from the divergence by differences, at the points and weights of
 // the indicator's own interior rule (the integrand is no polynomial on these elements).
 double errord_by_differences(int e) {
@@ -438,53 +437,6 @@ double errord_by_differences(int e) {
             for (const auto& [y, wy] : itest::gauss01(pv + 2)) add(x, y, wx * wy);
     }
     return std::sqrt(I / std::abs(eps));
-}
-
-// The E values of every node for FIELD, fitted on each element through its own map (exact
-// when the field is in every element's space); returns the largest fit residual.
-double node_values_mapped(const std::function<std::array<double, 2>(Pt)>& field) {
-    double worst = 0;
-    std::map<std::pair<int, int>, zc> values;
-    narvel::MaxwellModifiedElement M;
-    for (int e : HpMesh::active()) {
-        const Mapped m(e);
-        const int ne = etest::counts(m.o).ne;
-        std::vector<std::vector<double>> rows;
-        std::vector<double> rhs;
-        for (int i = 0; i < 12; ++i)
-            for (int j = 0; j < 12; ++j) {
-                const double x = (i + 0.37) / 12, y = (j + 0.21) / 12;
-                if (m.o.size() == 4 && x + y >= 1) continue;
-                const Mapped::At a = m.at(x, y);
-                const auto F = field(a.x);
-                for (int comp = 0; comp < 2; ++comp) {
-                    std::vector<double> row(static_cast<std::size_t>(ne));
-                    for (int k = 1; k <= ne; ++k) row[static_cast<std::size_t>(k - 1)] = a.cov(a.s.E(1, k), a.s.E(2, k))[static_cast<std::size_t>(comp)];
-                    rows.push_back(row);
-                    rhs.push_back(F[static_cast<std::size_t>(comp)]);
-                }
-            }
-        const std::vector<double> u = itest::least_squares(rows, rhs);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            double s = -rhs[r];
-            for (int k = 0; k < ne; ++k) s += rows[r][static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(k)];
-            worst = std::max(worst, std::abs(s));
-        }
-        narvel::logicem(e, M);
-        const auto mod = stest::modified_e(M);
-        for (int k = 1; k <= ne; ++k)
-            if (M.NRCONE(k) == 1 && M.CONSTRE(1, k) != 0.0)
-                values[mod[static_cast<std::size_t>(M.NACE(1, k) - 1)]] = u[static_cast<std::size_t>(k - 1)] / M.CONSTRE(1, k);
-    }
-    auto& ds = narvel::data_structure2D;
-    for (int k = 1; k <= ds.NRNODS; ++k) {
-        auto& node = ds.NODES(k);
-        for (int j = 1; j <= node.zdofs.cols(); ++j) {
-            const auto it = values.find({k, j});
-            node.zdofs(1, j) = it == values.end() ? zc(0.0) : it->second;
-        }
-    }
-    return worst;
 }
 
 // The area of active element E, by its own map (a 10 x 10 rule, collapsed for a triangle).
@@ -532,7 +484,7 @@ TEST_F(ErrdivMapped, FieldsOfKnownDivergenceOnBilinearAndCurvedElements) {
         if (c.bend > 0) HpMesh::bend_sides(5, c.bend);
         const auto field = c.linear ? std::function<std::array<double, 2>(Pt)>([](Pt x) { return std::array<double, 2>{x.x, x.y}; })
                                     : [](Pt) { return std::array<double, 2>{0.7, -1.3}; };
-        ASSERT_LT(node_values_mapped(field), 1e-11);
+        ASSERT_LT(node_values_of(field), 1e-11);
         for (int e : HpMesh::active()) {
             SCOPED_TRACE("element " + std::to_string(e));
             double d = -1, b = -1;
@@ -594,7 +546,7 @@ TEST_F(Errdiv, SquareRootsAndNoInteriorSide) {
         hp.build_nodes(meshfix::NodeOrders::uniform(2));
         material(1, 1, 1.0, zc(1.2, 1.6), 0.0);
         HpMesh::E(1).bcond = bcond;
-        ASSERT_LT(node_values_of(hp, [](Pt x) { return std::array<double, 2>{x.x, 0.0}; }), 1e-12);
+        ASSERT_LT(node_values_of([](Pt x) { return std::array<double, 2>{x.x, 0.0}; }), 1e-12);
         double d = -1, b = -1;
         ASSERT_EQ(indicator(1, d, b), -1);
         EXPECT_NEAR(d, 2.0, 1e-13);
