@@ -18,10 +18,6 @@
 // Each case runs in a child process of its own, in a scratch folder.
 //
 //   narvel_estimate_bench [repeats, default 5] [table | adapt | cost: that part only]
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -34,6 +30,7 @@
 #include "narvel/adaptivity/divergence.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/estimate_sequence.hpp"
+#include "square_case.hpp"
 
 namespace {
 
@@ -42,37 +39,6 @@ double cpu_seconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// BODY in a forked child, in a folder of its own; the line it returns.
-template <class Body>
-std::string in_child(Body body) {
-    namespace fs = std::filesystem;
-    int fd[2];
-    if (pipe(fd) != 0) return "fail pipe\n";
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        const fs::path dir = fs::temp_directory_path() / ("narvel-estimate-" + std::to_string(getpid()));
-        fs::create_directories(dir / "files");
-        fs::current_path(dir);
-        std::fflush(stderr);
-        if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
-        const std::string line = body();
-        fs::current_path(dir.parent_path());
-        fs::remove_all(dir);
-        if (write(fd[1], line.data(), line.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t k; (k = read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(k));
-    close(fd[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    return text;
 }
 
 struct Figure {
@@ -116,7 +82,7 @@ std::vector<esttest::Row> parse_rows(const std::string& text, std::string& failu
 
 void table(const Figure& f, int p) {
     std::string failure;
-    const auto rows = parse_rows(in_child([&] { return rows_text(esttest::run_sequence(f.input(p), 5, true)); }), failure);
+    const auto rows = parse_rows(bench::run_in_case_folder([&] { return rows_text(esttest::run_sequence(f.input(p), 5, true)); }), failure);
     std::printf("\n%s, order %d, uniform steps\n", f.name, p);
     if (!failure.empty()) {
         std::printf("  the run failed: %s\n", failure.c_str());
@@ -139,7 +105,7 @@ void table(const Figure& f, int p) {
 
 void adapt_sequence(const Figure& f, int p) {
     std::string failure;
-    const auto rows = parse_rows(in_child([&] { return rows_text(esttest::run_sequence(f.input(p), 5, false)); }), failure);
+    const auto rows = parse_rows(bench::run_in_case_folder([&] { return rows_text(esttest::run_sequence(f.input(p), 5, false)); }), failure);
     std::printf("%-14s %2d ", f.name, p);
     if (!failure.empty()) {
         std::printf(" the run failed: %s\n", failure.c_str());
@@ -154,7 +120,7 @@ void adapt_sequence(const Figure& f, int p) {
 // Microseconds per element of the estimate (errest and errdiv) and of errdiv alone, on the
 // fifth mesh of the uniform sequence of F at order P.
 void cost(const Figure& f, int p, int repeats) {
-    const std::string line = in_child([&] {
+    const std::string line = bench::run_in_case_folder([&] {
         // Four meshes solved and estimated, every element broken after the fourth: 1024
         // elements, solved again.
         const esttest::Sequence q = esttest::run_sequence(f.input(p), 4, true, true);

@@ -1,7 +1,7 @@
-// One benchmark case of narvel on the unit square, run in a forked child so that every case
-// starts from fresh global blocks: the child works in its own folder "case-<pid>" holding
-// the square's "files/input" and "files/debug", with standard error silenced, and hands its
-// result back to the parent as one line of text.
+// One benchmark case of narvel, run in a forked child so that every case starts from fresh
+// global blocks: the child works in its own folder "case-<pid>" (for a case on the unit
+// square holding the square's "files/input" and "files/debug"), with standard error
+// silenced, and hands its result back to the parent as one line of text.
 #pragma once
 
 #include <sys/types.h>
@@ -18,10 +18,11 @@
 
 namespace bench {
 
-// `body` runs in the case's folder and returns the result line (ending in a newline); the
-// parent gets that line back, or "" when the child wrote nothing.
+// `body` runs in a forked child, in a fresh folder "case-<pid>" below the current one that
+// holds an empty "files", with standard error silenced, and returns the result line (ending
+// in a newline); the parent gets that line back, or "" when the child wrote nothing.
 template <class Body>
-std::string run_square_case(bool triangles, int K, int M, int p, long mfrsol, Body body) {
+std::string run_in_case_folder(Body body) {
     namespace fs = std::filesystem;
     int fd[2];
     if (pipe(fd) != 0) throw std::runtime_error("pipe");
@@ -32,8 +33,6 @@ std::string run_square_case(bool triangles, int K, int M, int p, long mfrsol, Bo
         const fs::path dir = fs::current_path() / ("case-" + std::to_string(getpid()));
         fs::create_directories(dir / "files");
         fs::current_path(dir);
-        std::ofstream(dir / "files" / "input") << square_input(triangles, K, M, p, mfrsol);
-        std::ofstream(dir / "files" / "debug") << "NRBREAKS=0\n";
         std::fflush(stderr);
         if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
         const std::string line = body();
@@ -44,12 +43,22 @@ std::string run_square_case(bool triangles, int K, int M, int p, long mfrsol, Bo
     }
     close(fd[1]);
     std::string text;
-    char buf[256];
+    char buf[4096];
     for (ssize_t k; (k = read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(k));
     close(fd[0]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     return text;
+}
+
+// `body` runs in the case's folder, which holds the square's "files/input" and "files/debug".
+template <class Body>
+std::string run_square_case(bool triangles, int K, int M, int p, long mfrsol, Body body) {
+    return run_in_case_folder([&] {
+        std::ofstream("files/input") << square_input(triangles, K, M, p, mfrsol);
+        std::ofstream("files/debug") << "NRBREAKS=0\n";
+        return body();
+    });
 }
 
 }  // namespace bench
