@@ -171,6 +171,28 @@ inline const test::verify::FloorNode& corner_node(const test::verify::FloorRun& 
                              [x](const auto& a, const auto& b) { return std::fabs(a.x - x) < std::fabs(b.x - x); });
 }
 
+// The wall nodes behind a corner, X0 <= x <= X1: their mean pressure ratio, Mach number and
+// p/rho^gamma, and the largest p/rho^gamma.
+struct CornerWall {
+    double p = 0, mach = 0, s_mean = 0, s_max = 0;
+};
+inline CornerWall corner_wall(const test::verify::FloorRun& r, double X0, double X1) {
+    CornerWall w;
+    int n = 0;
+    for (const auto& f : r.floor) {
+        if (f.x < X0 - 1e-9 || f.x > X1 + 1e-9) continue;
+        w.p += f.p_ratio;
+        w.mach += f.mach;
+        w.s_mean += f.entropy;
+        w.s_max = std::max(w.s_max, f.entropy);
+        ++n;
+    }
+    w.p /= n;
+    w.mach /= n;
+    w.s_mean /= n;
+    return w;
+}
+
 inline int run_expansions(int largest) {
     std::printf("\nexpansion corners, Mach 2, the wall 3 behind the corner at x = 1; wall nodes 1.25 <= x <= 2.25 "
                 "against the Prandtl-Meyer expansion\n");
@@ -184,17 +206,8 @@ inline int run_expansions(int largest) {
                 char what[64];
                 std::snprintf(what, sizeof what, "turn %g, floor %d", deg, AHEAD);
                 if (!corner_run(c, R, 10, what, r)) continue;
-                double p = 0, mach = 0, s = 0;
-                int n = 0;
-                for (const auto& f : r.floor) {
-                    if (f.x < 1.25 - 1e-9 || f.x > 2.25 + 1e-9) continue;
-                    p += f.p_ratio;
-                    mach += f.mach;
-                    s = std::max(s, f.entropy);
-                    ++n;
-                }
-                p /= n;
-                mach /= n;
+                const CornerWall w = corner_wall(r, 1.25, 2.25);
+                const double p = w.p, mach = w.mach, s = w.s_max;
                 const auto& ahead = corner_node(r, 1 - 1.0 / R);
                 const auto& corner = corner_node(r, 1);
                 std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; wall p/p1 %.5f (%+.1f%%), Mach %.4f (%+.4f), "
@@ -230,19 +243,11 @@ inline int run_sharp_supersonic(int largest) {
             char what[64];
             std::snprintf(what, sizeof what, "turn 46, floor %d", AHEAD);
             if (!corner_run(c, R, 10, what, r)) continue;
-            double p = 0, mach = 0, s = 0;
-            int n = 0;
-            for (const auto& f : r.floor) {
-                if (f.x < 1.25 - 1e-9 || f.x > 1.75 + 1e-9) continue;
-                p += f.p_ratio;
-                mach += f.mach;
-                s = std::max(s, f.entropy);
-                ++n;
-            }
+            const CornerWall w = corner_wall(r, 1.25, 1.75);
             const auto& corner = corner_node(r, 1);
             std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; wall p/p1 %.5f (%+.1f%%), Mach %.4f (%+.4f), "
                         "p/rho^g up to %.4f; corner speed %.4f\n",
-                        what, R, corner_fall(r), p / n, 100 * (p / n / ex.p_ratio - 1), mach / n, mach / n - ex.M2, s,
+                        what, R, corner_fall(r), w.p, 100 * (w.p / ex.p_ratio - 1), w.mach, w.mach - ex.M2, w.s_max,
                         std::hypot(corner.u, corner.v));
             std::fflush(stdout);
         }
@@ -265,20 +270,12 @@ inline int run_sharp_corners(int largest) {
                 char what[64];
                 std::snprintf(what, sizeof what, "turn %g, floor %d", deg, AHEAD);
                 if (!corner_run(c, R, 20, what, r)) continue;
-                double p = 0, s = 0, s_mean = 0;
-                int n = 0;
-                for (const auto& f : r.floor) {
-                    if (f.x < 1.25 - 1e-9 || f.x > 1.75 + 1e-9) continue;
-                    p += f.p_ratio;
-                    s_mean += f.entropy;
-                    s = std::max(s, f.entropy);
-                    ++n;
-                }
+                const CornerWall w = corner_wall(r, 1.25, 1.75);
                 const auto& corner = corner_node(r, 1);
                 std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; corner speed %.4f, p/p1 %.4f; wall p/p1 %.4f, "
                             "p/rho^g mean %.4f, up to %.4f\n",
-                            what, R, corner_fall(r), std::hypot(corner.u, corner.v), corner.p_ratio, p / n, s_mean / n,
-                            s);
+                            what, R, corner_fall(r), std::hypot(corner.u, corner.v), corner.p_ratio, w.p, w.s_mean,
+                            w.s_max);
                 std::fflush(stdout);
             }
     }
