@@ -86,23 +86,16 @@ void shape2q_d2(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int&
     FE2D_CHECK_INDEX("shape2q_d2 order in x", nx, 1L, 9L);
     FE2D_CHECK_INDEX("shape2q_d2 order in y", ny, 1L, 9L);
 
-    // The 1D family phi1..phi(n+1) at t with its two derivatives: phi1 = 1 - t, phi2 = t,
-    // phi3 = t (1 - t), phik = (t - 1/2) phi(k-1), so phik'' = 2 phi(k-1)' + (t - 1/2) phi(k-1)''.
+    // The 1D family phi1..phi(n+1) of shape1 with its second derivatives: phi1'' = phi2'' = 0,
+    // phi3'' = -2, and from phik = (t - 1/2) phi(k-1), phik'' = 2 phi(k-1)' + (t - 1/2) phi(k-1)''.
     struct Family {
-        std::array<double, 10> v{}, d{}, dd{};
+        rt::Arr1<double, 10> v, d, dd;
     };
     auto family = [](double t, int n) {
         Family r;
-        r.v[0] = 1.0 - t, r.d[0] = -1.0;
-        r.v[1] = t, r.d[1] = 1.0;
-        if (n >= 2) r.v[2] = t * (1.0 - t), r.d[2] = 1.0 - 2.0 * t, r.dd[2] = -2.0;
-        const double c = t - 0.5;
-        for (int k = 3; k <= n; ++k) {
-            const auto K = static_cast<std::size_t>(k);
-            r.v[K] = c * r.v[K - 1];
-            r.d[K] = r.v[K - 1] + c * r.d[K - 1];
-            r.dd[K] = 2.0 * r.d[K - 1] + c * r.dd[K - 1];
-        }
+        shape1(t, n, r.v, r.d);
+        if (n >= 2) r.dd(3) = -2.0;
+        for (int k = 4; k <= n + 1; ++k) r.dd(k) = 2.0 * r.d(k - 1) + (t - 0.5) * r.dd(k - 1);
         return r;
     };
     const Family fx = family(X[0], nx), fy = family(X[1], ny);
@@ -110,11 +103,10 @@ void shape2q_d2(const std::array<double, 2>& X, rt::fvec<const int> NORDER, int&
     int k = 0;
     // The product phi_a(x) phi_b(y) (1-based), times S.
     auto put = [&](int a, int b, double s) {
-        const auto A = static_cast<std::size_t>(a - 1), B = static_cast<std::size_t>(b - 1);
         ++k;
-        D2SHAP(1, k) = s * fx.dd[A] * fy.v[B];
-        D2SHAP(2, k) = s * fx.d[A] * fy.d[B];
-        D2SHAP(3, k) = s * fx.v[A] * fy.dd[B];
+        D2SHAP(1, k) = s * fx.dd(a) * fy.v(b);
+        D2SHAP(2, k) = s * fx.d(a) * fy.d(b);
+        D2SHAP(3, k) = s * fx.v(a) * fy.dd(b);
     };
     // phik(1 - t) = (-1)^(k-3) phik(t): the sides 3 and 4 take phik times the sign, as shape2q.
     auto sign = [](int kk) { return (kk - 3) % 2 == 0 ? 1.0 : -1.0; };
