@@ -278,9 +278,6 @@ std::string expression_cut_message(std::string_view EXPR) {
            std::string(EXPR.substr(0, std::min(EXPR.size(), prefix + kExpressionChars)));
 }
 
-namespace {
-// A field the card cannot be read with: the card is refused. Read from a file (PLACE names its
-// line), the card is lost to the run, which then fails; at the terminal it is typed again.
 void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) {
     if (PLACE.empty()) {
         ffldou(NUM, 2, TEXT);
@@ -289,7 +286,6 @@ void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) {
     rt::note_failure();
     ffldou_at(NUM, TEXT, PLACE);
 }
-}  // namespace
 
 int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK,
                       std::string_view PLACE) {
@@ -315,12 +311,14 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         }
         if (len < 1) len = 0;
         int ierr = 0, nskip = 0;
-        // The field as written (pfield closes up its blanks in place), for a message.
+        // The field's text without its blanks, taken before pfield closes them up in place: an
+        // expression cut names it whole.
         std::string written;
         for (int k = 0; k < len; ++k)
             if (start[k] != ' ') written += start[k];
         pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
-        // The field as written: pfield has dropped its blanks (and a quoted word's quotes).
+        // The separator before the field and its text (a word's whole, blanks and quotes
+        // dropped), for the check of the card's words.
         const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
         cfieldtext.SEP(n) = placed ? CARD(static_cast<std::size_t>(IBEG(J) - 1)) : ' ';
         cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))

@@ -149,6 +149,11 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
 // CUT, IT WOULD READ %0.25+0."
 std::string expression_cut_message(std::string_view EXPR);
 
+// A field the card cannot be read with: the card is refused with message NUM, TEXT. Read from
+// a file (PLACE names its line), the card is lost to the run, which then fails; at the
+// terminal (PLACE empty) it is typed again.
+void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE);
+
 // Clears the first N field slots (type 0, value 0, blank word).
 void clear_fields(int N);
 

@@ -390,12 +390,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                     const std::string text =
                         "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: " + expr +
                         "/" + after;
-                    if (place.empty()) {
-                        ffldou(12, 2, text);
-                    } else {
-                        rt::note_failure();
-                        ffldou_at(12, text, place);
-                    }
+                    refuse_field(12, text, place);
                     discard = true;
                     break;
                 }
