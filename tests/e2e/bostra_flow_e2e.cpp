@@ -1027,7 +1027,6 @@ namespace {
 
 // Both builds of the flow run read and check the dumps with the same readers.
 using test::Program;
-std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 test::RunResult run_with(const Program& p, const std::string& deck) {
     test::write_file("decks/ramp.com", deck);
@@ -1124,7 +1123,7 @@ TEST(BostraFlowRestart, ADumpOfAnotherMeshIsRefusedInBothFormsByBothPrograms) {
         {"side by side, the square second", ramp.direct, square.direct, kSideBySide, "TAPE2", square_node},
         {"side by side, the moved node second", ramp.direct, moved.direct, kSideBySide, "TAPE2", moved_node},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::write_file("TAPE1", c.tape1);
@@ -1135,7 +1134,7 @@ TEST(BostraFlowRestart, ADumpOfAnotherMeshIsRefusedInBothFormsByBothPrograms) {
             EXPECT_EQ(count_of(r.out, " REFUSED: "), 1);
         }
     // The ramp's dumps, of its initial mesh and of a refinement of it, restart with both solvers.
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const int ISOLVER : {1, 2})
             for (const auto& [what, tape1] : {std::pair{"initial", &ramp.direct}, std::pair{"refined", &refined}}) {
                 SCOPED_TRACE(std::string(p.name) + ", ISOLVER " + std::to_string(ISOLVER) + ", " + what);
@@ -1167,7 +1166,7 @@ TEST(BostraFlowRestart, ARateOfChangeThatIsNotFiniteIsNeverConvergence) {
         {"converted into text", tiny.direct, convert_cards(2)},
         {"side by side", tiny.direct, kSideBySide},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::write_file("TAPE1", c.tape1);
@@ -1178,7 +1177,7 @@ TEST(BostraFlowRestart, ARateOfChangeThatIsNotFiniteIsNeverConvergence) {
     std::string fresh_tiny = kMesh + head(0, 0) + "INIREF=0\n" + kStepParameters + "END\n" + loop_with(2, 1, "1E10") +
                              "END\nMAXTIME=0\n" + kLeave;
     fresh_tiny.replace(fresh_tiny.find("CFL=0.5"), 7, "CFL=1E-320");
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const int ISOLVER : {0, 1, 2}) {  // 0: the fresh start
             SCOPED_TRACE(std::string(p.name) + ", ISOLVER " + std::to_string(ISOLVER));
             test::write_file("TAPE1", ramp.direct);
@@ -1236,7 +1235,7 @@ TEST(BostraFlowRestart, ADumpOfTheOtherFormSaysWhatReadsIt) {
         {"a text TAPE1 cut short", ramp.text.substr(0, ramp.text.size() / 2), ramp.direct, convert_cards(1),
          {" ** FLOW DUMP TAPE1 CANNOT BE READ: ", " ** A TEXT FLOW DUMP WAS EXPECTED (IUNFOR=1) **\n"}},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::write_file("TAPE1", c.tape1);
@@ -1352,7 +1351,7 @@ TEST(BostraFlowRestart, AControlCharacterInATextDumpIsNamedWithItsLineAndCode) {
           hint + "\n"},
          {}},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             fs::remove("data/AFTER");
@@ -1487,7 +1486,7 @@ TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsN
         {"an element's centre moved", centre, centre.x + 0.125, centre.y, true},
         {"a side's middle moved far off", side, 3, side.y, false},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const bool text : {false, true})
             for (const Case& c : cases) {
                 if (text && !c.text_too) continue;
@@ -1507,7 +1506,7 @@ TEST(BostraFlowRestart, ANodeOfAnAdaptedDumpThatIsNotWhereTheRefinementPutsItIsN
                 EXPECT_EQ(count_of(r.out, " REFUSED: "), 1);
             }
     // As the adaptation wrote it, in both forms: taken.
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::write_file("TAPE1", adapted);
         auto r = run_with(p, kMesh + restart_cards(1, 1));

@@ -23,7 +23,6 @@ using test::count_of;
 using test::has;
 
 using test::Program;
-std::vector<Program> both_builds() { return test::bostra_and_quenby(); }
 
 const std::string kConfig =
     "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
@@ -135,7 +134,7 @@ class BostraLevelsE2E : public ::testing::TestWithParam<Level> {};
 // Each level's way back to the main menu, exactly.
 TEST_P(BostraLevelsE2E, TheDocumentedCardsLeadBackToTheMainMenu) {
     const Level& l = GetParam();
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         if (!l.quenby && std::string(p.name) == "quenby") continue;
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kConfig);
@@ -174,7 +173,7 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
         {"GEOMETRY's PLOT followed by END", kHeat + kGenerated + "PLOT,LASER=PLOTLINE\nEND\n" + ends(3), "",
          "print/plotline"},
     };
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::BostraDir dir(kConfig);
@@ -212,7 +211,7 @@ TEST(BostraLevels, TheHelpHaltAfterSolvesRefusal) {
         {"END\n", " *** RUN ENDED: THE HALT WAS ANSWERED 'end', NOT go\n"},
         {"", " *** END OF TERMINAL INPUT - RUN ENDED ***\n"},
     };
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": typed " + c.typed);
             test::BostraDir dir(kConfig);

@@ -23,9 +23,7 @@ namespace fs = std::filesystem;
 using test::count_of;
 using test::has;
 
-
 using test::Program;
-std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 // The flow example's loop cards of its first block, as its deck answers them.
 const std::string kLoop = "MAXTIME=30\nEPSCON=1e-6\nISOLVER=1\nGMRESEPS=1e-6\nIAVE=0\n";
@@ -38,7 +36,7 @@ const std::string kLoop = "MAXTIME=30\nEPSCON=1e-6\nISOLVER=1\nGMRESEPS=1e-6\nIA
 TEST(BostraQuestions, TheIterativeSolversQuestionsAsThePageAnswersThem) {
     const std::string cards = test::docs_deck("docs/bostra.md", "iterative");
     ASSERT_TRUE(has(cards, "ISOLVER=2\n")) << cards;
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         {
             test::TempDir dir;
@@ -75,7 +73,7 @@ TEST(BostraQuestions, TheIterativeSolversQuestionsAsThePageAnswersThem) {
 TEST(BostraQuestions, TheAdaptationsQuestionsAsThePageAnswersThem) {
     const std::string cards = test::docs_deck("docs/bostra.md", "adapt");
     ASSERT_TRUE(has(cards, "IADAPT=1\n0\n0\nEND\n1\n")) << cards;
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::TempDir dir;
         fs::copy(test::kExamples / "bostra-restart", fs::current_path(), fs::copy_options::recursive);
@@ -116,7 +114,7 @@ TEST(BostraQuestions, TheAdaptationsQuestionsAsThePageAnswersThem) {
 // that reads go at the terminal as the page says, and the deck goes on; the run's status is 0.
 // One go only: the second halt meets the end of the terminal's input and the run ends there.
 TEST(BostraQuestions, SolveAfterExecuteHaltsTwiceAndGoesOn) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         for (const char* typed : {"go\ngo\n", "go\n"}) {
             SCOPED_TRACE(std::string(p.name) + ", typed " + typed);
             test::TempDir dir;

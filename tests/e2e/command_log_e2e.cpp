@@ -28,7 +28,6 @@ using test::count_of;
 using test::has;
 
 using test::Program;
-std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 std::string exe_of(const std::string& program) { return program == "quenby" ? test::quenby_exe() : test::bostra_exe(); }
 
@@ -221,7 +220,7 @@ std::vector<ExampleCase> example_cases() {
 // END, which ends the run and is not logged, typed) it writes the same dumps and grid file,
 // and the same log again.
 TEST(CommandLog, AFlowRunsLogReplayedAsADeckWritesTheSameDumps) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         const Left first = run_flow(p, "flow", short_run("flow.com"));
         ASSERT_EQ(first.status, 0) << first.out;
@@ -246,7 +245,7 @@ TEST(CommandLog, AFlowRunsLogReplayedAsADeckWritesTheSameDumps) {
 // that the log does not hold (quenby's variant with the label line of its mesh plot): its log
 // replayed runs the same steps and writes the same dumps, and draws nothing.
 TEST(CommandLog, TheGallerysLogHoldsNoPlotLines) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         const bool quenby = std::string(p.name) == "quenby";
         const Left first = run_flow(p, "gallery", short_run(quenby ? "qgallery.com" : "gallery.com"));
@@ -353,7 +352,7 @@ std::string box_refinement_deck(const std::string& program) {
 // them (DUMPPROF's NFILE); SWITCH, SOLVE and ADAPTH, the bare-number answers of the adaptation
 // and of the stored mesh, and the box's bounds are. Each log replays its run.
 TEST(CommandLog, EveryPostProcessingLineAndItsQuestions) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::TempDir top;
         const fs::path run = top.path() / "run", keep = top.path() / "kept";

@@ -35,7 +35,6 @@ const std::string kElement = kNodes + "ELEMENT\nLINEAR,1,1\nEND\n";
 const std::string kSides = "BOUNDARY=1\nIJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n";
 
 using test::Program;
-std::vector<Program> programs() { return test::bostra_and_quenby(); }
 
 // A misspelt card at a level: the cards that lead there, the card, the cards that lead back to
 // the main menu and end the run there; the word the message names; what the level answers the
@@ -98,7 +97,7 @@ std::string named(const std::string& what, const std::string& word, int line, co
 // From the deck: the error names the card and its line, the listing holds it, the level goes
 // on (the cards after it lead back to the main menu) and the run ends with status 1.
 TEST(DeckCards, AMisspeltCommandAtEveryLevelIsNamedWithItsLine) {
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Level& l : levels()) {
             SCOPED_TRACE(std::string(p.name) + ", " + l.level);
             test::BostraDir dir(kConfig);
@@ -120,7 +119,7 @@ TEST(DeckCards, AMisspeltCommandAtEveryLevelIsNamedWithItsLine) {
 TEST(DeckCards, TheSameWordsTypedAtTheTerminalGetTheLevelsAnswer) {
     // A plot typed at the terminal finds no display.
     const test::ScopedEnv no_server("DISPLAY", test::unused_display());
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Level& l : levels()) {
             SCOPED_TRACE(std::string(p.name) + ", " + l.level);
             test::BostraDir dir(kConfig);
@@ -205,7 +204,7 @@ const std::vector<Refused>& refused_cards() {
 // line (and the word it does not know, where there is one), in the listing too; the level goes
 // on and the run ends with status 1.
 TEST(DeckCards, ARefusedCardOfTheGeneratorsLevelsNamesItsLine) {
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Refused& c : refused_cards()) {
             if (!c.quenby && std::string(p.name) == "quenby") continue;
             SCOPED_TRACE(std::string(p.name) + ", " + c.level + ": " + c.card);
@@ -268,7 +267,7 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
     };
     // A plot typed at the terminal finds no display.
     const test::ScopedEnv no_server("DISPLAY", test::unused_display());
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ", " + c.what);
             test::BostraDir dir(kConfig);
@@ -302,7 +301,7 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
 // COMPONENT=1 is a line of both mesh menus; bostra's flow mesh PLOT takes its labels from its
 // own line, quenby's from the line after it.
 TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::TempDir dir;
         std::string deck = test::flow_example("gallery.com");
@@ -336,7 +335,7 @@ TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
 // a SAVE, one line of a continued card. A name the card does not know is named with the card
 // and its line, before the missing name's message where a name is missing.
 TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         {
             test::BostraDir dir(kConfig);
@@ -368,7 +367,7 @@ TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
 
 // A card of an include file is named with the include file's line.
 TEST(DeckCards, ACardOfAnIncludeFileIsNamedWithItsLine) {
-    for (const Program& p : programs()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kConfig);
         test::write_file("DECKS/SETUP.INC", "# the problem\nSTANDARD\nHEET\nEND\n");
@@ -418,7 +417,7 @@ TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLi
         {"a word on an INCLUDE card", "INCLUDE,OUTER,EXTRA\nEND\n", "# nothing\n", "*** UNKNOWN NAME EXTRA ***",
          " LINE 1 OF decks/case1.com: INCLUDE,OUTER,EXTRA"},
     };
-    for (const Program& p : programs())
+    for (const Program& p : test::bostra_and_quenby())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ", " + c.what);
             test::BostraDir dir(kConfig);

@@ -25,7 +25,6 @@ using test::in_order;
 const std::string kTerminated = "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n";
 
 using test::Program;
-std::vector<Program> both_builds() { return test::bostra_and_quenby(); }
 
 // The cards of EXECUTE up to the flow parameters of a ramp problem.
 const std::string kExecute = "STANDARD\nHEAT\nEXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=RAMP\n";
@@ -60,7 +59,7 @@ TEST(InputErrors, TheErrorListingHoldsTheReasonOfTheStop) {
         {"a halt answered otherwise than go", "INCLUDE,NOPE\n", "stop\n",
          {"UNABLE TO OPEN INCLUDE FILE:NOPE", " *** RUN ENDED: THE HALT WAS ANSWERED 'stop', NOT go"}, ""},
     };
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::BostraDir dir;
@@ -122,7 +121,7 @@ TEST(InputErrors, SolveWithoutAFlowStateSolvesNothing) {
          "STANDARD\nHEAT\n" + kMesh + "STORAGE\nSAVE\nEND\nEND\nEND\nEND\n",
          "STANDARD\nHEAT\nSTORAGE\nRECOVER\nEND\n" + solves + "END\nEND\nEND\n"},
     };
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.what);
             test::BostraDir dir(c.config);
@@ -160,7 +159,7 @@ TEST(InputErrors, ARecoveredFlowStateSolvesAfterExecute) {
         "ITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\n"
         "ASUPG=0\nCFL=0.5\nNOPENAL=0\nEPSPENAL=0.001\nEND\nMAXTIME=1\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\n"
         "IAVE=0\nEND\nMAXTIME=0\n";
-    for (const Program& p : both_builds()) {
+    for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kFlowConfig);
         test::write_file("decks/c.com", mesh + step + "STORAGE\nSAVE\nEND\nEND\nEND\nEND\n");

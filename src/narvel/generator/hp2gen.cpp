@@ -595,14 +595,6 @@ void make_nodes(NodeBuffers& b, const gutil::Trace& trace) {
     middles_of_rectangles(b);
 }
 
-// While it lives, a full node table makes nodgen throw NoRoom rather than end the run.
-struct NodeRoomGuard {
-    NodeRoomGuard() { ++crefroom.GUARDS; }
-    ~NodeRoomGuard() { --crefroom.GUARDS; }
-    NodeRoomGuard(const NodeRoomGuard&) = delete;
-    NodeRoomGuard& operator=(const NodeRoomGuard&) = delete;
-};
-
 // The number of nodes of the initial mesh, counted as phases 1 to 9 make them.
 long initial_nodes() {
     long n = cgeom.NRPOINT;
@@ -705,7 +697,7 @@ void hp2gen() {
 
     // A node table too small for the initial mesh: nodgen's message, then the size that does.
     try {
-        NodeRoomGuard guard;
+        RoomGuard guard;  // a full node table: nodgen throws NoRoom
         make_nodes(b, trace);
     } catch (const NoRoom& full) {
         rt::term_write(full.message);

@@ -78,6 +78,15 @@ struct Crefroom {
 };
 inline Crefroom crefroom;
 
+// While it lives, a full table throws NoRoom rather than ending the run; it ends the guard
+// however the guarded work ends.
+struct RoomGuard {
+    RoomGuard() { ++crefroom.GUARDS; }
+    ~RoomGuard() { --crefroom.GUARDS; }
+    RoomGuard(const RoomGuard&) = delete;
+    RoomGuard& operator=(const RoomGuard&) = delete;
+};
+
 struct NoRoom {
     const char* table;    // "MAXELES" or "MAXNODS"
     std::string message;  // the message of the routine that found the table full

@@ -10,14 +10,6 @@ namespace narvel {
 
 namespace {
 
-// Ends the guard of one step however the step ends.
-struct RoomGuard {
-    RoomGuard() { ++crefroom.GUARDS; }
-    ~RoomGuard() { --crefroom.GUARDS; }
-    RoomGuard(const RoomGuard&) = delete;
-    RoomGuard& operator=(const RoomGuard&) = delete;
-};
-
 void room_refusal(std::string_view WHO, const char* table) {
     const auto& ds = data_structure2D;
     const bool elems = std::string_view(table) == "MAXELES";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "bostra/display/window/menu.hpp"
@@ -41,15 +42,13 @@ void changed();
 int option(std::string_view KEY);
 // Whether KEY is on the line anywhere, a value included (COMPONENT=SIGMA-X names the stress).
 bool anywhere(std::string_view KEY);
-// The words of the lines of both mesh menus (the flow mesh menu adds REFINEX and REFINEY).
-inline constexpr menu::Word kMeshWords[] = {
-    {"REFINE"}, {"UNREFINE"}, {"ENRICH"}, {"PLOT"}, {"COMPONENT", menu::Takes::word}, {"GLOBAL"},
-    {"ELSET", menu::Takes::word}, {"BOUNDARY", menu::Takes::word}, {"ORDER"}, {"INCREMENT"},
-    {"MEAN"}, {"SIGMA-X"}, {"SIGMA-Y"}, {"SIGMA-XY"}};
+// The words of the lines of the flow mesh menu; the generator's mesh menu has all but the last
+// two (REFINEX and REFINEY).
 inline constexpr menu::Word kFlowMeshWords[] = {
     {"REFINE"}, {"UNREFINE"}, {"ENRICH"}, {"PLOT"}, {"COMPONENT", menu::Takes::word}, {"GLOBAL"},
     {"ELSET", menu::Takes::word}, {"BOUNDARY", menu::Takes::word}, {"ORDER"}, {"INCREMENT"},
     {"MEAN"}, {"SIGMA-X"}, {"SIGMA-Y"}, {"SIGMA-XY"}, {"REFINEX"}, {"REFINEY"}};
+inline constexpr std::span<const menu::Word> kMeshWords{kFlowMeshWords, std::size(kFlowMeshWords) - 2};
 // Whether field I is a number; a word; neither.
 bool number(int I);
 bool word(int I);

@@ -116,12 +116,11 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
     }
     // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions; without a
     // name the current one.
-    if (const int at = kProfwalkName("PROFILE"); at != 0) {
+    int named = kProfwalkName("PROFILE");
+    if (named == 0) named = kProfwalkName("PROFILE2");
+    if (named != 0) {
         int mode = kSetLookup;
-        fprof(at, mode);
-    } else if (const int at2 = kProfwalkName("PROFILE2"); at2 != 0) {
-        int mode = kSetLookup;
-        fprof(at2, mode);
+        fprof(named, mode);
     }
     O.noscale = kProfwalkFind("NOSCALE") != 0;
     const int IPROF = cprofi.IPROFC;
