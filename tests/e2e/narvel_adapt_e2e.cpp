@@ -279,8 +279,11 @@ TEST(NarvelAdapt, AStepWithoutRoomIsRefusedWithTheSizeThatWouldDo) {
         // The breaks announced are those of the step up to its refusal (none when refused before
         // it starts); the run that measures the tables announces none.
         const int announced = test::count_of(r.out, " NEL= ");
-        if (std::string(c.table).starts_with("MAXELES")) EXPECT_EQ(announced, 0) << r.out;
-        else EXPECT_LT(announced, 8) << r.out;
+        if (std::string(c.table).starts_with("MAXELES")) {
+            EXPECT_EQ(announced, 0) << r.out;
+        } else {
+            EXPECT_LT(announced, 8) << r.out;
+        }
 
         test::TempDir again;
         example("narvel-strip");
