@@ -156,7 +156,7 @@ TEST(NarvelAdapt, EstimateFallsOnBilinearAndCurvedElementsAsOnAParallelogram) {
         return std::log(s[1].total() / s[2].total()) / std::log(4.0);
     };
     const std::vector<std::pair<std::string, std::string>> rectangle = {
-        {"1000 200 1 1", "2000 400 1 1"}, {"4 2 32", "2 2 22"}, {"2221", "1111"}};
+        {"1000 200 1 1", "4000 600 1 1"}, {"4 2 32", "2 2 22"}, {"2221", "1111"}};
     auto corners = [&](const char* c3, const char* c4) {
         auto e = rectangle;
         e.emplace_back("2.0 1.0", c3);
@@ -165,7 +165,7 @@ TEST(NarvelAdapt, EstimateFallsOnBilinearAndCurvedElementsAsOnAParallelogram) {
     };
     const double parallelogram = last_rate("parallelogram", corners("2.3 1.0", "0.3 1.0"));
     const double quadrilateral = last_rate("quadrilateral", corners("2.5 1.2", "0.3 1.0"));
-    const double annulus = last_rate("annulus", {{"200 50 1 1", "2000 400 1 1"}, {"2 3 44", "2 2 22"}, {"2222", "1111"}});
+    const double annulus = last_rate("annulus", {{"200 50 1 1", "4000 600 1 1"}, {"2 3 44", "2 2 22"}, {"2222", "1111"}});
     EXPECT_GT(parallelogram, 0.9);
     EXPECT_NEAR(quadrilateral, parallelogram, 0.1);
     EXPECT_NEAR(annulus, parallelogram, 0.1);
@@ -222,7 +222,8 @@ TEST(NarvelAdapt, RingElementsAreNeverMarked) {
 }
 
 // A rectangle of 60 x 50 squares (3000 elements) whose solution is zero is estimated; broken
-// once more (3001) it is refused with the message and a pause, and nothing is estimated.
+// once more (3001) it is refused with the message and a pause, and nothing is estimated: the
+// script's ADAPT was not done, and the run ends there with status 1.
 TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     test::TempDir dir;
     example("narvel-strip");
@@ -231,27 +232,29 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     // The display answer and the REFINE menu's commands come from "files/debug".
     test::write_file("files/debug", "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n");
     auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
     EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",
-                                       " ADAPT: type a line to go on\n"}))
+                                       " LINE 6 OF THE TERMINAL INPUT: ADAPT\n",
+                                       " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"}))
         << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_EQ(test::count_of(r.out, "DISPLAY ERROR, IWS=0/1 ?"), 1);
 }
 
 // Tables too small for a refinement step: the step is refused before it starts (too few
 // element records for the marked elements) or undone when the node table fills half way; the
-// message names the table, and the next ADAPT finds the same mesh and solution (the same
-// estimates). With room enough the same step refines.
-TEST(NarvelAdapt, AStepWithoutRoomIsRefusedAndChangesNothing) {
+// message names the table and the size the step takes, and the script's run ends at the ADAPT
+// it could not do, with status 1. With the size the message gives, the same step refines.
+TEST(NarvelAdapt, AStepWithoutRoomIsRefusedWithTheSizeThatWouldDo) {
     struct Case {
         const char* tables;  // MAXNODS MAXELES
         const char* table;   // named by the refusal; empty: the step is done
+        const char* takes;   // the size the refusal gives
+        const char* mended;  // the tables with that size
     };
     const Case cases[] = {
-        {"1000 50", "MAXELES = 50 ELEMENT RECORDS ARE TOO FEW"},  // 8 quadrilaterals marked, 42 free
-        {"80 100", "MAXNODS = 80 NODES ARE TOO FEW"},             // nodes run out half way
-        {"2000 400", ""},
+        {"1000 50", "MAXELES = 50 ELEMENT RECORDS ARE TOO FEW", "MAXELES = 56 (NOW 50)", "1000 56"},  // 42 free
+        {"80 100", "MAXNODS = 80 NODES ARE TOO FEW", "MAXNODS = 207 (NOW 80)", "207 100"},  // half way
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tables);
@@ -260,38 +263,66 @@ TEST(NarvelAdapt, AStepWithoutRoomIsRefusedAndChangesNothing) {
         edit_input("100 50 1 1", std::string(c.tables) + " 1 1");
         display_answers({0, 0});
         auto r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nADAPT\nEND\n");
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_FALSE(test::has(r.out, "TOO MANY ELEMENTS")) << r.out;
         EXPECT_FALSE(test::has(r.out, "NO ROOM FOR A NEW NODE")) << r.out;
         const std::vector<Step> s = adapt_steps(r.out);
-        ASSERT_EQ(s.size(), 2u) << r.out;
+        ASSERT_EQ(s.size(), 1u) << r.out;
         EXPECT_EQ(s[0].nreles, 8);
         EXPECT_EQ(s[0].iref, 8);
-        if (*c.table) {
-            const std::string refusal = std::string(" ADAPT: NO ROOM FOR THIS REFINEMENT: ") + c.table + "\n";
-            EXPECT_EQ(test::count_of(r.out, refusal), 2) << r.out;
-            EXPECT_EQ(test::count_of(r.out, " ADAPT: REFINEMENT REFUSED, THE MESH AND THE SOLUTION ARE KEPT; RAISE "), 2);
-            EXPECT_EQ(s[1].errors, s[0].errors);
+        EXPECT_TRUE(test::in_order(
+            r.out, {std::string(" ADAPT: NO ROOM FOR THIS REFINEMENT: ") + c.table + "\n",
+                    " ADAPT: REFINEMENT REFUSED, THE MESH AND THE SOLUTION ARE KEPT; RAISE ",
+                    std::string(" ADAPT: THIS STEP TAKES ") + c.takes + "\n", " LINE 4 OF THE TERMINAL INPUT: ADAPT\n",
+                    " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"}))
+            << r.out;
+        // The breaks announced are those of the step up to its refusal (none when refused before
+        // it starts); the run that measures the tables announces none.
+        const int announced = test::count_of(r.out, " NEL= ");
+        if (std::string(c.table).starts_with("MAXELES")) {
+            EXPECT_EQ(announced, 0) << r.out;
         } else {
-            EXPECT_FALSE(test::has(r.out, "NO ROOM")) << r.out;
-            EXPECT_GT(s[1].nreles, 8);
+            EXPECT_LT(announced, 8) << r.out;
         }
+
+        test::TempDir again;
+        example("narvel-strip");
+        edit_input("100 50 1 1", std::string(c.mended) + " 1 1");
+        display_answers({0, 0});
+        r = test::run_program(test::narvel_exe(), "4.0\n7\nSOLVE\nADAPT\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(test::has(r.out, "NO ROOM")) << r.out;
+        EXPECT_EQ(test::count_of(r.out, " NEL= "), 8) << r.out;
     }
 }
 
-// The refinement menu's commands are refused the same way, and the menu goes on.
+// The refinement menu's commands from files/debug are refused the same way, the first ending
+// the run; typed at the terminal they would leave the session going.
 TEST(NarvelAdapt, MenuCommandsWithoutRoomAreRefused) {
-    test::TempDir dir;
-    example("narvel-strip");
-    edit_input("100 50 1 1", "1000 13 1 1");  // 8 initial quadrilaterals, 5 records free
-    test::write_file("files/debug", "NRBREAKS=0\nREFINE,1\nREF-GLO\nREFINEH,1\nEND\nIWS=0\n");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n7\nREFINE\nok\nSOLVE\nADAPT\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    const std::string refusal = " MESH: NO ROOM FOR THIS REFINEMENT: MAXELES = 13 ELEMENT RECORDS ARE TOO FEW\n";
-    EXPECT_TRUE(test::in_order(r.out, {refusal, refusal, " MESH: refine, nel,iref= 1 1\n", " LEAVING MESH...\n",
-                                       " NRELES,IREF= 9 "}))
-        << r.out;
-    EXPECT_EQ(test::count_of(r.out, "NO ROOM FOR THIS REFINEMENT"), 3) << r.out;  // and ADAPT's
+    struct Case {
+        const char* command;
+        const char* tables;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"REFINE,1", "1000 13", " MESH: NO ROOM FOR THIS REFINEMENT: MAXELES = 13 ELEMENT RECORDS ARE TOO FEW\n"},
+        {"REF-GLO", "80 100", " MESH: NO ROOM FOR THIS REFINEMENT: MAXNODS = 80 NODES ARE TOO FEW\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        test::TempDir dir;
+        example("narvel-strip");
+        edit_input("100 50 1 1", std::string(c.tables) + " 1 1");
+        test::write_file("files/debug", std::string("NRBREAKS=0\n") + c.command + "\nREFINEH,1\nEND\n");
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nREFINE\nok\nSOLVE\nEND\n");
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_TRUE(test::in_order(r.out, {c.refusal, " MESH: THIS STEP TAKES ",
+                                           std::string(" LINE 2 OF files/debug: ") + c.command + "\n",
+                                           " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"}))
+            << r.out;
+        EXPECT_FALSE(test::has(r.out, "MESH: refine, nel,iref=")) << r.out;
+        EXPECT_FALSE(test::has(r.out, "LEAVING MESH")) << r.out;
+    }
 }
 
 // One element and no interior side: the numbers printed are finite (the jump indicator is 0,

@@ -179,7 +179,8 @@ TEST(NarvelAnswers, NoSolutionToAdaptAndANonFiniteSolutionReported) {
     };
     const std::string no_solution = "ADAPT: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS ESTIMATED OR REFINED\n";
     const Case cases[] = {
-        {false, "4.0\n7\nADAPT\nMESH\nEND\n", 0, {no_solution, "   NUMBER OF ELEMENTS= 8\n"}},
+        {false, "4.0\n7\nADAPT\nMESH\nEND\n", 1,
+         {no_solution, " LINE 3 OF THE TERMINAL INPUT: ADAPT\n *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"}},
         {true, "4.0\n7\nSOLVE\nADAPT\nEND\n", 1,
          {" SOLVE1: THE SOLUTION IS NOT FINITE AT NODE",
           "SOLVE1: CHECK OMEGA AND THE MATERIALS; THERE IS NO SOLUTION TO SHOW OR ADAPT TO\n", no_solution}},

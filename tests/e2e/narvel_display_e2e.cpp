@@ -300,7 +300,7 @@ TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
     };
     const Case cases[] = {
         {"narvel-square", {{"2 3             triangle 1", "2 7"}, {"2 3             triangle 2", "2 7"}}, 1.0},
-        {"narvel-strip", {{"4 2 32 ", "4 2 55"}}, 2.0},
+        {"narvel-strip", {{"4 2 32 ", "4 2 55"}, {"100 50 1 1", "1000 100 1 1"}}, 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.example);

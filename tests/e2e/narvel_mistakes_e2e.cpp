@@ -59,8 +59,8 @@ TEST(NarvelMistakes, EachIsNamedWithItsPlaceAndTheRunEndsWithStatus1) {
         // A misspelt first keyword, then a map before any solution.
         {"misspelt keyword", "narvel-square", {}, "", "", "4.0\n7\nSOLV\nTWODIM\nSOLVE\nEND\n",
          {" *** UNKNOWN KEYWORD SOLV ***\n" + keywords, " LINE 3 OF THE TERMINAL INPUT: SOLV\n",
-          "TWODIM: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS DRAWN\n"},
-         " BCELEM:",
+          "TWODIM: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS DRAWN\n LINE 4 OF THE TERMINAL INPUT: TWODIM\n"},
+         " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n",
          {}},
         {"misspelt option", "narvel-square", {}, "", "", "4.0\n7\nSOLVE\nTWODIM,COMPP=2\nTWODIM,COMP=2\nEND\n",
          {" *** UNKNOWN OPTION COMPP OF TWODIM ***\n THE OPTIONS OF TWODIM: COMP DIVISION LEVEL MIN MAX ZOO MONO COLOR "
@@ -81,7 +81,7 @@ TEST(NarvelMistakes, EachIsNamedWithItsPlaceAndTheRunEndsWithStatus1) {
          " BCELEM:",
          {}},
         {"no such element", "narvel-square", {}, "NRBREAKS=0\nREFINE,99\nEND\n", "", "4.0\n7\nREFINE\nSOLVE\nEND\n",
-         {" ***NEL UNREADABLE***\n MESH: NO ACTIVE ELEMENT NEL= 99\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n"
+         {" MESH: NO ACTIVE ELEMENT NEL= 99\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n"
           " LINE 2 OF files/debug: REFINE,99\n"},
          " BCELEM:",
          {}},

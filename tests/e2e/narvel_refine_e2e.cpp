@@ -124,13 +124,13 @@ TEST(NarvelRefine, BadInputIsRefusedWithItsLine) {
           "TRIANGLE INTO FOUR\n LINE 2 OF files/debug: REFINEH,1\n"},
          {"MESH: refine"}},
         {"no active element", "REFINE,1\nREFINE,1\n,\nREFINE,0\nREFINEV,1001\nENRICH,1,2\n", "",
-         {" ***NEL UNREADABLE***\n MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 3 OF files/debug: REFINE,1\n",
+         {" MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 3 OF files/debug: REFINE,1\n",
           " *** NO COMMAND: (nothing) ***\n", " LINE 4 OF files/debug: ,\n",
           " NEL = 0 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n LINE 5 OF files/debug: REFINE,0\n"
           " ***NEL UNREADABLE***\n",
           " NEL = 1001 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 1000\n LINE 6 OF files/debug: REFINEV,1001\n"
           " ***NEL UNREADABLE***\n",
-          " ***NEL,ORDER UNREADABLE***\n MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 7 OF files/debug: ENRICH,1,2\n"},
+          " MESH: NO ACTIVE ELEMENT NEL= 1\n" + active + " LINE 7 OF files/debug: ENRICH,1,2\n"},
          {}},
         // Orders below 1 are refused as numbers; 5 on a triangle as an order, with the orders
         // allowed and no halt: nothing of the terminal is taken for it.

@@ -11,6 +11,7 @@
 #include "narvel/adaptivity/adaptivity.hpp"
 #include "narvel/adaptivity/divergence.hpp"
 #include "narvel/adaptivity/estimator.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -52,17 +53,20 @@ void adapt() {
     // 1. A solution to estimate, and the capacity.
     if (csolution.SOLVED == 0) {
         rt::term_write("ADAPT: THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS ESTIMATED OR REFINED");
+        not_done();
         return;
     }
     if (NRELES > kMaxAdapt) {
         rt::term_write(rt::fmt::free("ADAPT: MAXERR too small"));
         plain_pause();
+        not_done();
         return;
     }
     if (const std::string why = refusal(NRELES); !why.empty()) {
         rt::term_write(why);
         rt::term_write(rt::fmt::free("ADAPT: NO ELEMENT IS ESTIMATED OR REFINED"));
         plain_pause();
+        not_done();
         return;
     }
 
@@ -125,7 +129,7 @@ void adapt_refine() {
     refinement_step("ADAPT", need, [&] {
         for (int i = 1; i <= a.IREF; ++i) {
             const int NEL = a.LISTRE(i);
-            rt::term_write(rt::fmt::free("NEL=", NEL));
+            step_line(rt::fmt::free("NEL=", NEL));
             // The 1-irregularity rule breaks larger neighbours first: a marked element may be
             // broken already.
             if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);

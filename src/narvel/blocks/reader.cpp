@@ -154,7 +154,10 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     }
     // A card with a field that cannot be read is refused as a whole.
     if (IERR == 1) refused_card();
-    if (iodatc.WORD(1) == "QUIT") rt::stop_run(rt::kStatusOk, "QUIT");
+    if (iodatc.WORD(1) == "QUIT") {
+        if (ending_card_alone("QUIT")) rt::stop_run(rt::kStatusOk, "QUIT");
+        IERR = 1;
+    }
 }
 
 bool card_typed() { return ccardfrom.UNIT == cdebug.ITERM && rt::units().terminal_typed(); }
@@ -183,9 +186,46 @@ void refused_card() {
     if (!card_typed()) rt::note_failure();
 }
 
+CommandCard command_card() {
+    cnotdone.NOT_DONE = false;
+    return CommandCard{card_place(), card_typed()};
+}
+
+void not_done() { cnotdone.NOT_DONE = true; }
+
+void end_if_not_done(const CommandCard& CARD) {
+    const bool failed = cnotdone.NOT_DONE;
+    cnotdone.NOT_DONE = false;
+    if (!failed || CARD.TYPED) return;
+    rt::fail_run({std::string_view(CARD.PLACE), std::string_view(" *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED")});
+}
+
 void refused_answer() {
     rt::term_write(" LINE " + std::to_string(rt::units().lines_read(rt::kTerminalIn)) + " OF THE TERMINAL INPUT");
     if (!rt::units().terminal_typed()) rt::note_failure();
+}
+
+bool ending_card_alone(std::string_view WORD) {
+    std::string extra;
+    bool word_seen = false;
+    const int n = iodati.NFIELD < kMaxCardFields ? iodati.NFIELD : kMaxCardFields;
+    for (int i = 1; i <= n; ++i) {
+        if (iodati.ITYPE(i) == ffld::kEmpty) continue;
+        if (!word_seen && iodati.ITYPE(i) == ffld::kWord && iodatc.WORD(i) == rt::Text8(WORD)) {
+            word_seen = true;
+            continue;
+        }
+        extra += (extra.empty() ? "" : ", ") + field_shown(i);
+    }
+    if (extra.empty()) return true;
+    const std::string what = " *** " + std::string(WORD) + " TAKES NOTHING MORE ON ITS CARD: " + extra + " ***";
+    if (!card_typed()) {
+        const std::string place = card_place();
+        rt::fail_run({what, place});
+    }
+    rt::term_write(what);
+    refused_card();
+    return false;
 }
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }

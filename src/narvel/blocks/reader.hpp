@@ -29,6 +29,13 @@ struct Ccardfrom {
 };
 inline Ccardfrom ccardfrom;
 
+// Set by a command of the keyword loop or of REFINE's menu that did not do what its card
+// asked; the loop that ran it reads it when the command returns.
+struct Cnotdone {
+    bool NOT_DONE = false;
+};
+inline Cnotdone cnotdone;
+
 // Sets the reader's units (files/debug, terminal output, terminal input) and opens
 // "files/debug" on unit 20 (created when absent).
 void initffld();
@@ -50,9 +57,31 @@ std::string card_place();
 // it cannot answer again: the run goes on with the next card but will end with status 1.
 void refused_card();
 
+// The card of a command in hand, taken by the loop that runs it (command_card) before the
+// command reads anything more: its place and whether it was typed.
+struct CommandCard {
+    std::string PLACE;
+    bool TYPED = false;
+};
+CommandCard command_card();
+
+// A command did not do what its card asked (nothing drawn, no file written, nothing adapted or
+// refined); the caller has said why.
+void not_done();
+
+// Called by the loop after the command of CARD: when it was not done and CARD came from a
+// script (a pipe or file on standard input, or files/debug), the card is named and the run
+// ends there with status 1. A typed session goes on.
+void end_if_not_done(const CommandCard& CARD);
+
 // The same for an answer that the terminal's free-format reads refused (OMEGA, the problem
 // number, the angle, the ring's values): " LINE 3 OF THE TERMINAL INPUT".
 void refused_answer();
+
+// A card that ends the run or a menu (END, QUIT) holds its WORD alone. Otherwise the other
+// fields are named with the card's place: from a script the run ends there with status 1, a
+// typed card is refused (false) and is typed again.
+bool ending_card_alone(std::string_view WORD);
 
 // Field IPOS as the user wrote it, for a message: a whole number as an integer, a word, or
 // "(nothing)".

@@ -92,6 +92,7 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(narvel::cnelcon);
     // narvel/blocks/reader.hpp
     FE2D_BLOCK(narvel::ccardfrom);
+    FE2D_BLOCK(narvel::cnotdone);
     // narvel/constraints/crrr.hpp
     FE2D_BLOCK(narvel::crrr);
     // narvel/constraints/crrrem.hpp

@@ -81,13 +81,18 @@ void student() {
         bool keyword = false;
         for (int k = 1; k <= 6; ++k)
             if (on_card(kKeywords[static_cast<std::size_t>(k - 1)])) choice = k, keyword = true;
-        if (on_card("END")) return;
+        if (on_card("END")) {
+            if (ending_card_alone("END")) return;
+            continue;
+        }
         // A card without a keyword repeats the previous choice with its options; a word or
         // value that nothing takes refuses the card: nothing runs.
         if (!card_taken(choice, keyword)) continue;
+        if (choice <= 3 && !laser_name_fits()) continue;
         st.ICHOICE = choice;
         // A picture without a screen says what to do and the loop goes on.
         if (st.ICHOICE >= 1 && st.ICHOICE <= 3 && !screen_ready()) continue;
+        const CommandCard card = command_card();
         switch (st.ICHOICE) {
             case 1: meshdisp(); break;
             case 2: mapcnc(); break;
@@ -97,6 +102,7 @@ void student() {
             case 6: solve1(); break;
             default: break;
         }
+        end_if_not_done(card);
     }
 }
 

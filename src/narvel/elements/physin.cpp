@@ -32,6 +32,18 @@ void check_wave_number(int kind) {
     }
 }
 
+// The material line of a figure: SIGMA, ZEPS and ZMU. A line that is missing or cannot be read
+// is named with the line of files/input where the read stopped.
+void read_material(const std::string& what, double& SIGMA, std::complex<double>& ZEPS, std::complex<double>& ZMU) {
+    const rt::ReadResult r = rt::list_read(cinout.NIN, SIGMA, ZEPS, ZMU);
+    if (r) return;
+    std::string file = rt::units().path(cinout.NIN);
+    if (file.empty()) file = "unit " + std::to_string(cinout.NIN);
+    rt::fail_run({rt::read_failure_message(cinout.NIN, what, r),
+                  "*** LINE " + std::to_string(rt::units().lines_read(cinout.NIN)) + " OF " + file +
+                      ": EACH FIGURE OF NRTRIAN AND NRRECTA TAKES ONE LINE SIGMA ZEPS ZMU, TRIANGLES FIRST"});
+}
+
 // Side digits of the waveguide ports: 4 with an incoming mode, 5 outgoing.
 bool is_port(int digit) { return digit == 4 || digit == 5; }
 
@@ -43,11 +55,11 @@ void physin() {
         rt::fail_run(rt::fmt::free("PHYSIN: TOO MANY FIGURES FOR THE MATERIAL TABLES: NRTRIAN, NRRECTA = ", nrtrian,
                                    nrrecta, " (AT MOST", kMaxMaterialFigures, " OF EACH KIND)"));
     for (int nt = 1; nt <= nrtrian; ++nt)
-        rt::read_or_stop(cinout.NIN, "the material of triangle figure " + std::to_string(nt), cphysics.SIGMA(nt, 1),
-                         cphysics.ZEPS(nt, 1), cphysics.ZMU(nt, 1));
+        read_material("the material of triangle figure " + std::to_string(nt), cphysics.SIGMA(nt, 1),
+                      cphysics.ZEPS(nt, 1), cphysics.ZMU(nt, 1));
     for (int nr = 1; nr <= nrrecta; ++nr)
-        rt::read_or_stop(cinout.NIN, "the material of rectangle figure " + std::to_string(nr), cphysics.SIGMA(nr, 2),
-                         cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2));
+        read_material("the material of rectangle figure " + std::to_string(nr), cphysics.SIGMA(nr, 2),
+                      cphysics.ZEPS(nr, 2), cphysics.ZMU(nr, 2));
 
     // The element integrals couple E and p through ZEPS - i SIGMA / OMEGA, which a static run
     // (OMEGA = 0) can form only without conductivity.

@@ -30,6 +30,11 @@ struct UntakenFields {
 };
 UntakenFields untaken_fields(std::span<const std::string_view> KEYWORDS, std::span<const CardOption> OPTIONS);
 
+// The word after LASER on the current card, when it has one, is a file name of letters, digits,
+// '_', '-' and '.' (a card has no quoted words: a '"' would be part of the name). Otherwise the
+// name is refused with the card's place and the result is false.
+bool laser_name_fits();
+
 // The names of OPTIONS, each after a blank (" NONE" for none), for a message.
 std::string option_names(std::span<const CardOption> OPTIONS);
 

@@ -63,10 +63,11 @@ inline bool component(int NEXT, int& ICOMPO) {
 
 // True when quantity C can be drawn now: the exact cylinder field (4, 5) always; the others
 // come from the computed solution, and before a SOLVE there is none: WHO ("TWODIM") says so
-// and nothing is drawn.
+// and nothing is drawn (the command is not done).
 inline bool solution_to_draw(int c, std::string_view WHO) {
     if (c == 4 || c == 5 || csolution.SOLVED != 0) return true;
     rt::term_write(std::string(WHO) + ": THERE IS NO SOLUTION YET - SOLVE FIRST; NOTHING IS DRAWN");
+    not_done();
     return false;
 }
 
@@ -77,7 +78,7 @@ inline bool zoom_window(int NEXT, double& x1, double& x2, double& y1, double& y2
 }
 
 // Reads the card's options into the settings S and the one-picture options R; prints the
-// component, a clamped LEVEL and the zoom window. An option whose value is refused leaves S
+// component, a clamped DIVISION and the zoom window. An option whose value is refused leaves S
 // and R as they were and returns false: the picture is not drawn.
 template <class Settings>
 bool read(Settings& S, Request& R) {
@@ -93,7 +94,7 @@ bool read(Settings& S, Request& R) {
     if (option("COLOR", NEXT)) s.MONO = 0;
     // Fewer than one band divides the range by zero; more than the level table holds would
     // run past it.
-    if (option("LEVEL", NEXT) && !option_int_clamped("LEVEL", NEXT, 1, kMaxLevels, s.NLEVEL)) return false;
+    if (option("LEVEL", NEXT) && !option_int("LEVEL", NEXT, 1, kMaxLevels, s.NLEVEL)) return false;
     if (option("MIN", NEXT)) {
         if (!option_real("MIN", NEXT, r.FMIN)) return false;
         r.has_min = true;

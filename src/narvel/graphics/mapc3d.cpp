@@ -206,6 +206,7 @@ void mapc3d() {
         rt::term_write(rt::fmt::free("MAPC3D"));
         rt::term_write(rt::fmt::free("MAPC3D: C O N S T A N T   S O L U T I O N,  F=", FMIN));
         rt::term_write(rt::fmt::free("MAPC3D"));
+        not_done();
         return;
     }
     const double S = f32(0.7f) * std::max(L.XMAXL - L.XMINL, L.YMAXL - L.YMINL) / (FMAX - FMIN);
@@ -226,6 +227,7 @@ void mapc3d() {
     // Elements without area, or a view direction that is not a number: no window to scale.
     if (!(XMAX > XMIN) || !(YMAX > YMIN) || !std::isfinite(XMAX - XMIN) || !std::isfinite(YMAX - YMIN)) {
         rt::term_write(" MAPC3D: THE PICTURE HAS NO EXTENT: NOTHING IS DRAWN");
+        not_done();
         return;
     }
 
@@ -262,6 +264,7 @@ void mapc3d() {
         });
         if (full) {
             rt::term_write(rt::fmt::free("MAPC3D: TOO BIG IELFIC", IELFIC, kMaxPolygons));
+            not_done();
             return;
         }
     }

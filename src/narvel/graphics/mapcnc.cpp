@@ -101,7 +101,10 @@ void mapcnc() {
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
             tr.value(n, v);
     }
-    if (!frame_layout(L)) return;
+    if (!frame_layout(L)) {
+        not_done();
+        return;
+    }
     if (tr) frame_trace_layout(tr, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;

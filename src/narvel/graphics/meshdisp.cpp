@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gutil/trace.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/frame.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/graphics/plot.hpp"
@@ -55,7 +56,10 @@ void meshdisp() {
         tr.value("YMINL", L.YMINL);
         tr.value("YMAXL", L.YMAXL);
     }
-    if (!frame_layout(L)) return;
+    if (!frame_layout(L)) {
+        not_done();
+        return;
+    }
     if (tr) frame_trace_layout(tr, L);
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;
     start(L.XMIN, L.XMAX, L.YMIN, L.YMAX, NCOL, c.NCOLORS.view(), IBLACK, IWHITE, IEXTRA);

@@ -1,9 +1,11 @@
 // picture_options: what the pictures of the keyword loop read from their card.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
 #include "ffld/card.hpp"
+#include "ffld/readers.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/graphics.hpp"
 
@@ -89,6 +91,20 @@ UntakenFields untaken_fields(std::span<const std::string_view> KEYWORDS, std::sp
         }
     }
     return u;
+}
+
+bool laser_name_fits() {
+    int nhits = 0, next = 0;
+    ffld::findop("LASER", nhits, next);
+    if (nhits == 0 || midtype(next) != ffld::kWord) return true;
+    const std::string name(ffld::card_word(next).trimmed());
+    const bool fits = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+    if (fits) return true;
+    rt::term_write(" LASER = " + name + " REFUSED: A FILE NAME OF LETTERS, DIGITS, '_', '-' AND '.' IS NEEDED");
+    refused_card();
+    return false;
 }
 
 std::string option_names(std::span<const CardOption> OPTIONS) {

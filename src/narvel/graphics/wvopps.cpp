@@ -5,6 +5,7 @@
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
+#include "narvel/graphics/graphics.hpp"
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
 #include "runtime/ftext.hpp"
@@ -52,7 +53,8 @@ void write_prolog(const rt::FText<10>& name) {
 
 void wvopps() {
     for (;;) {
-        const rt::FText<10> name = laser_name();
+        // A name that no file takes: the picture goes without its file.
+        const rt::FText<10> name = laser_name_fits() ? laser_name() : rt::FText<10>("0");
         wvpost3.NAME = name;
         // "0" names no file; so does a LASER keyword with nothing after it.
         if (name(1) == '0' || name.blank()) break;

@@ -61,8 +61,7 @@ std::string active_list() {
 }
 
 // A command that names no active element: what it named and which elements there are.
-void no_active_element(const char* unreadable, int NEL) {
-    rt::term_write(rt::fmt::free(unreadable));
+void no_active_element(int NEL) {
     rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT NEL=", NEL));
     rt::term_write(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
     refused_card();
@@ -104,6 +103,7 @@ void ref_glo() {
     const auto& ds = data_structure2D;
     if (ds.NRELES > kMeshListSize) {
         rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
+        not_done();
         return;
     }
     const int n = ds.NRELES;
@@ -120,7 +120,7 @@ void ref_glo() {
     refinement_step("MESH", need, [n] {
         for (int i = 1; i <= n; ++i) {
             const int nel = cmeshlist.LIST(i);
-            rt::term_write(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
+            step_line(rt::fmt::free("MESH: REFINE ELEMENT NEL=", nel));
             if (data_structure2D.ELEMS(nel).kindrf == 0) refine4(nel);
         }
     });
@@ -141,8 +141,8 @@ bool read_value(rt::ListIn& in, const char* what, int& v) {
 // An entry of the list that names no active element (the list was read whole: its value
 // places it).
 void skipped(int N) {
-    rt::term_write(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED"));
-    rt::term_write(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
+    step_line(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED"));
+    step_line(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
     if (!rt::units().terminal_typed()) rt::note_failure();
 }
 
@@ -185,7 +185,7 @@ void ref_list_run(int NR) {
         findap(N, cmeshlist.NORDER.view());
         const bool tri = data_structure2D.ELEMS(N).type == "trian";
         const int p = tri ? cmeshlist.NORDER(4) + 1 : 11 * (cmeshlist.NORDER(5) / 10 + 1);
-        rt::term_write(rt::fmt::free("ENRICH NEL,P=", N, p));
+        step_line(rt::fmt::free("ENRICH NEL,P=", N, p));
         enrich(N, p);
     }
     for (int i = 1; i <= NR; ++i) {
@@ -196,7 +196,7 @@ void ref_list_run(int NR) {
             skipped(N);
             continue;
         }
-        rt::term_write(rt::fmt::free("BREAK NEL=", N));
+        step_line(rt::fmt::free("BREAK NEL=", N));
         if (data_structure2D.ELEMS(N).kindrf == 0) refine4(N);
     }
 }
@@ -249,6 +249,7 @@ void mesh() {
             if (!nothing_more(2)) continue;
             code = kEnrich;
         } else if (field_is("END")) {
+            if (!ending_card_alone("END")) continue;
             rt::term_write(rt::fmt::free("LEAVING MESH..."));
             return;
         } else {
@@ -260,7 +261,7 @@ void mesh() {
         // 6. Run it. An element command needs an active element: a broken or free record
         // would orphan a subtree or index outside the tables.
         if ((code == kRefine || code == kRefineHV || code == kEnrich) && !active_element(NEL)) {
-            no_active_element(code == kEnrich ? "***NEL,ORDER UNREADABLE***" : "***NEL UNREADABLE***", NEL);
+            no_active_element(NEL);
             continue;
         }
         // An order that enrich would refuse is refused here, with the orders allowed.
@@ -272,6 +273,7 @@ void mesh() {
             }
         }
         // Each command is one step: done whole, or refused with the mesh as it was.
+        const CommandCard card = command_card();
         switch (code) {
             case kRefine: refinement_step("MESH", records_of_break(NEL), [&] { refine4(NEL); }); break;
             case kRefineHV:
@@ -289,6 +291,7 @@ void mesh() {
             case kEnrich: refinement_step("MESH", 0, [&] { enrich(NEL, order); }); break;
             default: break;
         }
+        end_if_not_done(card);
     }
 }
 

@@ -1,4 +1,5 @@
 // nodgen: a new node from the head of the free node chain.
+#include <algorithm>
 #include <complex>
 #include <exception>
 #include <string>
@@ -42,6 +43,7 @@ void nodgen(std::string_view TYPE, int NBCOND, int NORDER, rt::fmat<const double
 
     NOD = ds.NPNODS;
     ++ds.NRNODS;
+    crefroom.PEAK_NODES = std::max(crefroom.PEAK_NODES, ds.NRNODS);
     if (NOD == 0) {
         no_room("MAXNODS", rt::fmt::free("ERROR IN NODGEN! NO ROOM FOR A NEW NODE!!!", ds.NRNODS));
     }

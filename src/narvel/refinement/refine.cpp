@@ -66,8 +66,8 @@ bool breakable(int NEL) {
     for (int i = 0; i < 4; ++i) ok = ok && o[static_cast<std::size_t>(i)] <= kMaxOrderBreak;
     if (!tri) ok = ok && o[4] / 10 <= kMaxOrderBreak && o[4] % 10 <= kMaxOrderBreak;
     if (!ok)
-        rt::term_write(rt::fmt::free("refine: ELEMENT", NEL, " HAS AN ORDER ABOVE", kMaxOrderBreak,
-                                     " AND IS NOT BROKEN - REQUEST ABANDONED"));
+        step_line(rt::fmt::free("refine: ELEMENT", NEL, " HAS AN ORDER ABOVE", kMaxOrderBreak,
+                                " AND IS NOT BROKEN - REQUEST ABANDONED"));
     return ok;
 }
 

@@ -73,8 +73,12 @@ inline Cmeshlist cmeshlist;
 // that still runs out of element records (MAXELES) or node slots (MAXNODS) half way is undone.
 // While a step runs (GUARDS > 0), the breaks and nodgen report a full table by throwing
 // NoRoom instead of ending the run. Run state; tests reset the block.
+// A step refused for room runs again on tables large enough (TRIAL), to say the sizes that
+// would do; PEAK_NODES is the most nodes in use at once, which nodgen keeps.
 struct Crefroom {
     int GUARDS = 0;
+    bool TRIAL = false;
+    int PEAK_NODES = 0;
 };
 inline Crefroom crefroom;
 
@@ -103,8 +107,13 @@ int free_nodes();
 // Runs STEP as one refinement step of WHO ("MESH", "ADAPT", ...) that needs at least NEED_ELEMS
 // element records. Too few free records refuse it before it starts; a table that fills during
 // it restores the mesh and the solution. Either refusal writes a message naming MAXELES or
-// MAXNODS and returns false.
+// MAXNODS with the sizes that would do, tells the loop that the command was not done
+// (not_done) and returns false.
 bool refinement_step(std::string_view WHO, int NEED_ELEMS, const std::function<void()>& STEP);
+
+// A line that a refinement step writes of its own work (the element it breaks); not written
+// while the step runs again to measure the tables it needs.
+void step_line(const std::string& LINE);
 
 // Element records that breaking active element NEL takes at least (REFINE: 4 for a triangle,
 // 6 for a quadrilateral; a one-way break of a quadrilateral: 2).

@@ -74,6 +74,59 @@ TEST(NarvelReader, FieldLimitAndQuit) {
     EXPECT_EQ(term.output(), halt + " *** RUN ENDED: THE HALT WAS ANSWERED 'yes', NOT go\n");
 }
 
+int terminal_card() {
+    int ierr = 0, in = ffld::narvel::cdebug.ITERM;
+    narvel::ffldin(in, 6, 0, ierr);
+    return ierr;
+}
+
+// A command that was not done ends the run at its card when the card came from a script; a
+// typed one leaves the session going. What the command read after its card does not move the
+// place named.
+TEST(NarvelReader, ACommandNotDoneEndsAScriptAtItsCard) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "piped");
+        NarvelDir d("IWS=0\n");
+        rt::TerminalRedirect term("ADAPT\n");
+        term.typed(typed);
+        ASSERT_EQ(terminal_card(), 0);
+        const narvel::CommandCard adapt = narvel::command_card();
+        ASSERT_EQ(card(), 0);  // the command's own answer, from files/debug
+        narvel::not_done();
+        term.clear_output();
+        EXPECT_EQ(stop_status([&] { narvel::end_if_not_done(adapt); }), typed ? -1 : 1);
+        EXPECT_EQ(term.output(), typed ? "" : " LINE 1 OF THE TERMINAL INPUT: ADAPT\n" + std::string(
+                                                  " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"));
+        // A command that was done, after it, goes on.
+        EXPECT_EQ(stop_status([] { narvel::end_if_not_done(narvel::command_card()); }), -1);
+    }
+}
+
+// END and QUIT hold their card alone: anything more is named; a script's run ends there with
+// status 1, a typed card is refused.
+TEST(NarvelReader, EndAndQuitHoldTheirCardAlone) {
+    {
+        NarvelDir d("END,FOO\nEND\n");
+        rt::TerminalRedirect term;
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(stop_status([] { narvel::ending_card_alone("END"); }), 1);
+        EXPECT_EQ(term.output(), " *** END TAKES NOTHING MORE ON ITS CARD: FOO ***\n LINE 1 OF files/debug: END,FOO\n");
+        ASSERT_EQ(card(), 0);
+        EXPECT_TRUE(narvel::ending_card_alone("END"));
+    }
+    NarvelDir d;
+    rt::crunfail = {};
+    rt::TerminalRedirect term("MESH,END,1\nQUIT,NOW\nQUIT\n");
+    term.typed();
+    ASSERT_EQ(terminal_card(), 0);
+    EXPECT_FALSE(narvel::ending_card_alone("END"));
+    EXPECT_EQ(term.output(), " *** END TAKES NOTHING MORE ON ITS CARD: MESH, 1 ***\n LINE 1 OF THE TERMINAL INPUT: MESH,END,1\n");
+    // A typed QUIT with more on it is a refused card; alone it ends the run.
+    EXPECT_EQ(terminal_card(), 1);
+    EXPECT_EQ(stop_status([] { terminal_card(); }), 0);
+    EXPECT_FALSE(rt::crunfail.FAILED);  // the user typed the cards again: no failure
+}
+
 // A card is never cut at column 80: a longer line is refused (IERR 1) with its last column.
 TEST(NarvelReader, LinesBeyondEightyColumns) {
     NarvelDir d("A=1" + std::string(80, ' ') + "B=2\nA=1" + std::string(80, ' ') + "% a comment\n" +

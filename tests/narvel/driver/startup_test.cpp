@@ -109,7 +109,8 @@ TEST(Student, KeywordChoices) {
          {"mapcnc", "mapc3d", "mesh", "adapt", "solve1", "meshdisp"}},
         {"solve wins over mesh", "SOLVE,MESH\nEND\n", {"solve1"}},
         {"whatever their order on the card", "MESH,ADAPT\nTWODIM,TRIDIM\nEND\n", {"adapt", "mapc3d"}},
-        {"END returns at once", "MESH,END\n", {}},
+        {"END returns at once", "END\nMESH\n", {}},
+        {"a word beside END refuses the card, typed again", "MESH,END\nEND,1\nEND\n", {}},
         {"lower case", "solve\nEND\n", {"solve1"}},
         {"options alone repeat the previous choice", "TWODIM\nCOMP=2\nDIVISION=1,MONO\nEND\n",
          {"mapcnc", "mapcnc", "mapcnc"}},
@@ -117,18 +118,20 @@ TEST(Student, KeywordChoices) {
          {"mapcnc"}},
         {"empty lines and comments are skipped", "\n\n% SOLVE\nREFINE\n   \nEND\n", {"mesh"}},
         {"a faulty card is read again", "1..5,SOLVE\nADAPT\nEND\n", {"adapt"}},
-        {"continuation", "TRIDIM,/\nEND\n", {}},
+        {"continuation: END on the card of TRIDIM refuses it", "TRIDIM,/\nEND\nEND\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The refinement menu reads its commands from "files/debug": END leaves it; the
         // adaptive step's display question finds its answer on the same cards.
         test::TempDir dir;
-        test::write_file("files/debug", "END,IWS=0\nEND,IWS=0\n");
+        test::write_file("files/debug", "END\nEND\n");
         test::write_file("T4014", "");  // headless: the pictures need no display
         NarvelState st;
         narvel::initffld();
+        // Typed: a picture or an ADAPT without a solution leaves the session going.
         rt::TerminalRedirect term(c.input);
+        term.typed();
         narvel::student();
         EXPECT_EQ(routines_run(term.output()), c.run);
     }
@@ -158,9 +161,11 @@ TEST(Student, ChoiceIsKeptBetweenCalls) {
     NarvelState st;
     {
         rt::TerminalRedirect term("TRIDIM\nEND\n");
+        term.typed();
         narvel::student();
     }
     rt::TerminalRedirect term("EYE=1,2,3\nEND\n");
+    term.typed();
     narvel::student();
     EXPECT_EQ(routines_run(term.output()), Names{"mapc3d"});
 }

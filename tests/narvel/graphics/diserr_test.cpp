@@ -129,9 +129,8 @@ TEST_F(ValueMap, CardsAndKeptSettings) {
         {"MONO,LASER=MONO", {1, 2.5, 3}, {2}, sides(1) + 2 + 2, 14, 1, 1, " DISERR:"},
         // An empty card keeps every setting.
         {",LASER=EMPTY", {1, 2.5, 3}, {2}, sides(1) + 2 + 2, 14, 1, 1, " DISERR:"},
-        // LEVEL 0 is taken as 1: one band, every element in its colour.
-        {"COLOR,LEVEL=0,DIVISION=0,LASER=LEVEL0", {1, 2.5, 3}, {2, 2, 2, 2}, sides(0) + 2 + 2, 1, 0, 0,
-         " LEVEL 0 OUT OF RANGE 1 TO 259, TAKEN AS 1"},
+        // One band: every element in its colour.
+        {"COLOR,LEVEL=1,DIVISION=0,LASER=LEVEL1", {1, 2.5, 3}, {2, 2, 2, 2}, sides(0) + 2 + 2, 1, 0, 0, " DISERR:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);

@@ -114,13 +114,22 @@ TEST_F(Mapcnc, OptionsAndKeptSettings) {
     }
 }
 
-TEST_F(Mapcnc, LevelIsClampedToTheTable) {
-    std::string o = twodim("TWODIM,LEVEL=0");
-    EXPECT_NE(o.find("OUT OF RANGE"), std::string::npos) << o;
+// A number of bands the level table does not hold is refused, as other values are: nothing is
+// drawn and the kept settings stay. The table's ends are drawn.
+TEST_F(Mapcnc, LevelOutsideTheTableIsRefused) {
+    for (const char* card : {"TWODIM,LEVEL=0", "TWODIM,MONO,LEVEL=300"}) {
+        SCOPED_TRACE(card);
+        const std::string o = twodim(card);
+        EXPECT_TRUE(test::has(o, "REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 259\n")) << o;
+        EXPECT_FALSE(test::has(o, "TAKEN AS")) << o;
+        EXPECT_FALSE(test::has(o, "MAPCNC:")) << o;
+        EXPECT_EQ(narvel::cmapcnc.NLEVEL, 14);
+        EXPECT_EQ(narvel::cmapcnc.MONO, 0);
+    }
+    std::string o = twodim("TWODIM,LEVEL=1");
     EXPECT_EQ(narvel::cmapcnc.NLEVEL, 1);
     EXPECT_DOUBLE_EQ(narvel::cframe.FN(2), 4.0);
-    o = twodim("TWODIM,MONO,LEVEL=300");
-    EXPECT_NE(o.find("OUT OF RANGE"), std::string::npos) << o;
+    o = twodim("TWODIM,MONO,LEVEL=259");
     EXPECT_EQ(narvel::cmapcnc.NLEVEL, 259);
     EXPECT_DOUBLE_EQ(narvel::cframe.FN(260), 4.0);
 }
