@@ -1,5 +1,7 @@
 // point: the POINT command, which places single nodes.
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
@@ -57,6 +59,25 @@ int card_points(frame::Values& F, std::array<double, 2>& AT) {
     return points;
 }
 
+// The first XY or RT whose list leaves a point incomplete (no number after it, or an odd
+// count of numbers), read by the same switch as card_points; empty when every list is whole.
+std::string_view cut_list() {
+    std::string_view list;  // XY or RT while its list is read; empty while reading is off
+    int numbers = 0;
+    for (int i = 1; i <= ffld::iodati.NFIELD + 1; ++i) {
+        const bool starts = frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT");
+        if (!list.empty() && frame::number(i)) {
+            ++numbers;
+            continue;
+        }
+        // Here the list being read (if any) ends: by another word, an empty field or the card's end.
+        if (!list.empty() && (numbers == 0 || numbers % 2 != 0)) return list;
+        list = !starts ? std::string_view{} : ffld::iodatc.WORD(i) == "XY" ? "XY" : "RT";
+        numbers = 0;
+    }
+    return {};
+}
+
 void inquire(int I, int J) {
     int node = 0;
     fref(I, J, cregio.IREG, node, 1);
@@ -73,6 +94,11 @@ void point_card(int& IBLOCK, frame::Values& F, int IERR) {
     if (!frame::region()) return;
     std::array<int, 4> ij{};
     if (!frame::ij(kPointCommand, 2, IERR, ij)) return;
+    // A point cut short is refused whole: its card changes neither the frame nor a node.
+    if (const std::string_view cut = cut_list(); !cut.empty()) {
+        frame::refuse(kPointCommand, kPointCommand.TOPIC, "*** FORMAT ERROR AFTER \"" + std::string(cut) + "\" ***", true);
+        return;
+    }
     frame::cs(F);
     frame::ps(F);
     std::array<double, 2> at{};
