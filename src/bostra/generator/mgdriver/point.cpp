@@ -28,6 +28,11 @@ const frame::Command kPointCommand{
     .WORDS = kPointWords,
 };
 
+// Whether field I is XY or RT standing as a name, which starts a list (REGION=XY names a region).
+bool list_word(int I) {
+    return frame::word(I) && (ffld::iodatc.WORD(I) == "XY" || ffld::iodatc.WORD(I) == "RT") && !menu::value_field(I);
+}
+
 // The points typed on the card itself after XY or RT; the numbers of the other options are
 // never read as coordinates. Returns the number of complete points, the last in AT.
 int card_points(frame::Values& F, std::array<double, 2>& AT) {
@@ -35,7 +40,7 @@ int card_points(frame::Values& F, std::array<double, 2>& AT) {
     int points = 0, p = 0;
     double first = 0.0;
     for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
-        if (frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT")) {
+        if (list_word(i)) {
             ffld::take_field(i);
             F.MODE = ffld::iodatc.WORD(i) == "XY" ? frame::kCartesian : frame::kPolar;
             reading = true;
@@ -65,7 +70,7 @@ std::string_view cut_list() {
     std::string_view list;  // XY or RT while its list is read; empty while reading is off
     int numbers = 0;
     for (int i = 1; i <= ffld::iodati.NFIELD + 1; ++i) {
-        const bool starts = frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT");
+        const bool starts = list_word(i);
         if (!list.empty() && frame::number(i)) {
             ++numbers;
             continue;
