@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/bostra_dir.hpp"
 #include "support/run_program.hpp"
@@ -102,6 +103,65 @@ TEST(BostraGeometry, RefusedCardsGetTheirMessagesAndAreNotLogged) {
     EXPECT_EQ(log_file(),
               "STANDARD\nHEAT\n   GEOMETRY\n      NODES\n         POINT\n            IJ=1,1,REGION=WING,XY,4,4\n"
               "         END\n      END\n   END\nEND\nEND\n");
+}
+
+// A POINT card whose XY or RT list leaves a point incomplete defines nothing and is refused
+// with the list's word, as TIE refuses a cut TO list: typed, with the help halt and the usage
+// line; from a deck, with the card's line, and the run then ends with status 1. The refused
+// card changes neither a node nor the frame (its CS), and is not logged; a card with no point
+// at all (IJ alone) stays a card that generates nothing.
+TEST(BostraGeometry, APointCutShortIsRefusedWithItsList) {
+    struct Case {
+        const char* card;
+        const char* list;  // the word the refusal names
+    };
+    const Case cases[] = {
+        {"IJ=5,5,XY,2", "XY"},          {"IJ=5,5,XY", "XY"},       {"IJ=5,5,RT,2", "RT"},
+        {"IJ=5,5,XY,1,2,3", "XY"},      {"IJ=5,5,XY,1,2,RT", "RT"}, {"IJ=5,5,XY,1,,2", "XY"},
+        {"IJ=5,5,RT,1,INQUIRE", "RT"},  {"IJ=5,5,CS,10,10,XY,4", "XY"},
+    };
+    const int refused = static_cast<int>(std::size(cases));
+    const std::string usage = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}\n";
+    const auto message = [](const Case& c) { return "*** FORMAT ERROR AFTER \"" + std::string(c.list) + "\" ***\n"; };
+    std::string cards, typed, gos;
+    for (const Case& c : cases) {
+        cards += std::string(c.card) + "\n";
+        typed += std::string(c.card) + "\ngo\n";
+        gos += "go\n";
+    }
+    // The whole cards after them: IJ alone generates nothing; the node then placed at (0, 0)
+    // has no CS origin from the refused card.
+    const std::string after = "IJ=5,5\nIJ=5,5,XY,0,0\n";
+    const std::string logged = "         POINT\n            IJ=5,5\n            IJ=5,5,XY,0,0\n         END\n";
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        {
+            test::BostraDir dir;
+            const auto r = test::run_program(p.exe, "1\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nPOINT\nIJ=5,5,INQUIRE\ngo\n" + typed +
+                                                        after + "IJ=5,5,INQUIRE\nEND\nEND\nEND\nEND\nEND\nEND\n");
+            EXPECT_EQ(r.status, 0) << r.out;
+            std::vector<std::string> expected{"** NO NODE AT IJ=(  5,  5)\n" + kHalt};
+            for (const Case& c : cases) expected.push_back(message(c) + kHalt + usage);
+            expected.push_back("NUMBER OF NODES GENERATED :   0\nNUMBER OF NODES GENERATED :   1\n" +
+                               at("  5,  5", " 0.0000000E+00", " 0.0000000E+00"));
+            EXPECT_TRUE(in_order(r.out, expected)) << r.out;
+            EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), refused + 1);
+            EXPECT_EQ(test::count_of(r.out, "NUMBER OF NODES GENERATED"), 2);
+            EXPECT_TRUE(has(log_file(), "      NODES\n" + logged)) << log_file();
+        }
+        test::BostraDir dir;
+        test::write_file("decks/c.com", "STANDARD\nHEAT\nGEOMETRY\nNODES\nPOINT\n" + cards + after + "END\nEND\nEND\nEND\nEND\nEND\n");
+        const auto r = test::run_program(p.exe, "c\n" + gos);
+        EXPECT_EQ(r.status, 1) << r.out;
+        std::vector<std::string> expected;
+        int line = 6;
+        for (const Case& c : cases)
+            expected.push_back(message(c) + " LINE " + std::to_string(line++) + " OF decks/c.com: " + c.card + "\n" + kHalt);
+        EXPECT_TRUE(in_order(r.out, expected)) << r.out;
+        EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), refused);
+        EXPECT_TRUE(has(test::read_file("decks/c.out"), "      NODES\n" + logged)) << test::read_file("decks/c.out");
+        EXPECT_EQ(test::count_of(test::read_file("decks/c.err"), "*** FORMAT ERROR AFTER"), refused);
+    }
 }
 
 TEST(BostraGeometry, TheLevelsListTheirOptionsForAnUnknownLine) {

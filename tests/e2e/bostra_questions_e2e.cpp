@@ -134,4 +134,41 @@ TEST(BostraQuestions, SolveAfterExecuteHaltsTwiceAndGoesOn) {
     }
 }
 
+// ITERATIVE after EXECUTE solves the step again with the iterative solver, and reports as the
+// page says: typed, "iterative solver converged in N iterations" and the progress lines; from
+// a deck, which shows only error messages, a solve that converged says nothing. One that does
+// not converge is an error either way: " ** did not converge **" with the line of how far it
+// got, both before the help halt and in the error listing, and the run ends with status 1.
+TEST(BostraQuestions, IterativeAfterExecuteReportsAsThePageSays) {
+    const std::string solves = "SOLVE\nITERATIVE\nEPS=1E-3,END\nSOLVE\nITERATIVE\nMAXIT=1,EPS=1E-30,END\n";
+    for (const Program& p : test::bostra_and_quenby()) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (typed ? ", typed" : ", from a deck"));
+            test::TempDir dir;
+            std::string deck = test::flow_example();
+            test::replace_first(deck, "MAXTIME=30", "MAXTIME=2");
+            // Typed: the deck stops after EXECUTE and the terminal takes the rest.
+            const std::string rest = solves + (typed ? "go\n" : "") + "END\nEND\nEND\n";
+            test::replace_first(deck, "END\nMAXTIME=0\nEND\nEND\nEND\n", "END\nMAXTIME=0\n" + (typed ? "" : rest));
+            test::write_file("decks/flow.com", deck);
+            const auto r = test::run_program(p.exe, "flow\n" + (typed ? rest : std::string("go\n")), {}, 120);
+            EXPECT_EQ(r.status, 1) << r.out;
+            const std::string failed = " ** did not converge **\n u-err =";
+            EXPECT_EQ(count_of(r.out, failed), 1) << r.out;
+            EXPECT_TRUE(has(r.out, " rsid-r =")) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {failed, "\nFAKE HELP...\n"})) << r.out;
+            EXPECT_EQ(count_of(r.out, "iterative solver converged in "), typed ? 1 : 0) << r.out;
+            EXPECT_EQ(count_of(r.out, " CALCULATIONS COMPLETE!\n"), typed ? 2 : 0) << r.out;
+            if (typed) {
+                EXPECT_TRUE(test::in_order(r.out, {" IN PROCESS OF CALCULATING NEW SOLUTION:\n", "iterative solver converged in ",
+                                                   " CALCULATIONS COMPLETE!\n", " IN PROCESS OF CALCULATING NEW SOLUTION:\n",
+                                                   failed, " CALCULATIONS COMPLETE!\n"}))
+                    << r.out;
+            }
+            const std::string listing = test::read_file("decks/flow.err");
+            EXPECT_TRUE(has(listing, failed)) << listing;
+        }
+    }
+}
+
 }  // namespace bostra_questions_e2e

@@ -1,7 +1,6 @@
-// The SOLVE module of the module menu as a user meets it at the terminal: its refusals, the
-// frontal and the iterative solve of a data base without elements (nothing to assemble), the
-// options of the iterative method, with the command log; and the iterative solve of a flow
-// problem's step system on a generated mesh.
+// The SOLVE module of the module menu as a user meets it at the terminal: its refusals (a data
+// base without a mesh has nothing to solve), the options of the iterative method, with the
+// command log; and the iterative solve of a flow problem's step system on a generated mesh.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,38 +17,36 @@ namespace {
 
 using test::count_of;
 
+// The menu typed at the terminal on a data base without a mesh: each solver says there is
+// nothing to solve and solves nothing, which fails the run (status 1) though the session goes
+// on; the refusals of the menu and of the ITERATIVE options; the command log.
 TEST(BostraSolve, MenuAtTheTerminal) {
     test::BostraDir dir;
     auto r = test::run_program(test::bostra_exe(),
                                "1\nSTANDARD\nHEAT\n"
-                               "SOLVE\nDEFAULT\ngo\ngo\nXYZ\nFRONTAL\n"
-                               "SOLVE\nFRONTAL\ngo\ngo\n"
-                               "SOLVE\nITERATIVE\nEPS=ABC\ngo\ngo\nEPS=1.0E-6,MAXIT=50,END\n"
+                               "SOLVE\nDEFAULT\ngo\ngo\nXYZ\nFRONTAL\ngo\n"
+                               "SOLVE\nITERATIVE\nEPS=ABC\ngo\ngo\nEPS=1.0E-6,MAXIT=50,END\ngo\n"
                                "END\nEND\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
     const std::string help = "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n";
+    const std::string no_mesh =
+        " NO MESH IN THE DATA BASE, BUILD ONE FIRST (GEOMETRY OR RECOVER): NOTHING WAS SOLVED\n" + help;
     EXPECT_TRUE(test::in_order(
         r.out, {" *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n" + help + " PLEASE SELECT A SOLVER\n" + help,
-                "SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n",
-                " IN PROCESS OF CALCULATING NEW SOLUTION:\n enter surfss\n exit surfss, IERR= 0\n"
-                " CALCULATIONS COMPLETE!\n",
-                " NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!\n" + help + " NO NEED TO RECALCULATE SOLUTION.\n" + help,
+                "SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n", no_mesh,
                 " *** MISSING NUMBER AFTER EPS OPTION ***\n" + help + " REST OF LINE WAS IGNORED\n" + help,
                 "INTERACTIVE:\n \n DEFAULTS\n GAUSS OR BLOCK-JAC\n EPS,EPS\n MAXIT,MAXIT\n ACCEL,IACCEL\n"
                 " FREQ,IFREQ\n PRINT OR NO-PRINT\n",
-                " IN PROCESS OF CALCULATING NEW SOLUTION:\niterative solver converged in   0 iterations\n"
-                " CALCULATIONS COMPLETE!\n",
-                " QORN END OF SESSION\n"}));
-    EXPECT_EQ(count_of(r.out, "enter surfss"), 1);
+                no_mesh, " QORN END OF SESSION\n"}));
+    for (const char* t : {"IN PROCESS OF CALCULATING", "enter surfss", "converge", "CALCULATIONS COMPLETE"})
+        EXPECT_FALSE(test::has(r.out, t)) << t << "\n" << r.out;
     // Each level of the command log three columns further in; the line that ends the ITERATIVE
     // menu at the SOLVE menu's level.
     EXPECT_EQ(test::read_file("decks/deck.out"),
-              "STANDARD\nHEAT\n   SOLVE\n      FRONTAL\n   SOLVE\n      FRONTAL\n   SOLVE\n      ITERATIVE\n"
+              "STANDARD\nHEAT\n   SOLVE\n      FRONTAL\n   SOLVE\n      ITERATIVE\n"
               "      EPS=1.0E-6,MAXIT=50,END\nEND\nEND\n");
     // The errors are in the error listing too.
-    const std::string err = test::read_file("decks/deck.err");
-    EXPECT_EQ(count_of(err, "NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!"), 1);
-    EXPECT_EQ(count_of(err, "converged"), 0);
+    EXPECT_EQ(count_of(test::read_file("decks/deck.err"), "NO MESH IN THE DATA BASE"), 2);
 }
 
 // A replay asked for in the SOLVE menu or in its ITERATIVE menu unwinds both levels to the main

@@ -190,4 +190,76 @@ TEST(BostraStart, DecksThatOpenTheirOwnProjectAgainDoNotGoRound) {
     EXPECT_EQ(test::read_file("decks/a.out"), "STANDARD\nEND\n");
 }
 
+// A mesh of 2 x 2 elements of a heat problem, from GEOMETRY.
+const std::string kMesh =
+    "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\n"
+    "LINEAR,1,1,REGION=1\nEND\nBOUNDARY\nBOUNDARY=1\nIJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\nEND\nEND\n";
+
+// After DATABASE the cards go to the new project's log; neither log holds DATABASE or its
+// answer, and H still lists the lines of the whole run. A session across two projects replays from the two logs: the first project's log
+// as its deck with DATABASE and the second's name after it, the second's log as that
+// project's deck with END after it. The second log alone does not rebuild what the first
+// project's cards built.
+TEST(BostraStart, ASessionAcrossTwoProjectsReplaysFromTheirTwoLogs) {
+    const std::string first = "STANDARD\nHEAT\n" + kMesh + "END\nEND\n";
+    const std::string second = "STANDARD\nHEAT\nSTORAGE\nSAVE\nEND\nEND\nEND\n";
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        std::string a_log, b_log, saved;
+        {
+            BostraDir dir;
+            const auto r = test::run_program(p.exe, "a\n" + first + "DATABASE\nb\n" + second + "H\nEND\n", {}, 30);
+            ASSERT_EQ(r.status, 0) << r.out;
+            // H lists the lines of the whole run, the first project's too.
+            EXPECT_NE(r.out.find(" *   3 *    GEOMETRY  "), std::string::npos) << r.out;
+            a_log = test::read_file("decks/a.out");
+            b_log = test::read_file("decks/b.out");
+            saved = test::read_file("data/b.sav");
+        }
+        EXPECT_TRUE(a_log.starts_with("STANDARD\nHEAT\n   GEOMETRY\n")) << a_log;
+        EXPECT_EQ(a_log.find("DATABASE"), std::string::npos) << a_log;
+        EXPECT_EQ(b_log, "STANDARD\nHEAT\n   STORAGE\n      SAVE\n   END\nEND\nEND\n");
+        {
+            BostraDir dir;
+            test::write_file("decks/a.com", a_log + "DATABASE\nb\n");
+            test::write_file("decks/b.com", b_log + "END\n");
+            const auto r = test::run_program(p.exe, "a\n", {}, 30);
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(test::read_file("data/b.sav"), saved);
+        }
+        BostraDir dir;
+        test::write_file("decks/b.com", b_log + "END\n");
+        const auto r = test::run_program(p.exe, "b\n", {}, 30);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(test::read_file("data/b.sav"), saved);
+    }
+}
+
+// H,n rewinds the log: the replay writes it again from its start with the n lines it runs, and
+// the cards after them follow; what ran before the replay beyond those lines is no longer in
+// the log nor in H's listing, though its work (the mesh) stays in the run and is saved. The
+// log then replays the run from the replay on, not what came before it.
+TEST(BostraStart, AReplayRewindsTheLog) {
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        std::string log, saved;
+        {
+            BostraDir dir;
+            const auto r = test::run_program(
+                p.exe, "a\nSTANDARD\nHEAT\n" + kMesh + "END\nEND\nSTANDARD\nHEAT\nH,2\nSTORAGE\nSAVE\nEND\nH\nEND\nEND\nEND\n",
+                {}, 30);
+            ASSERT_EQ(r.status, 0) << r.out;
+            log = test::read_file("decks/a.out");
+            saved = test::read_file("data/a.sav");
+            EXPECT_NE(r.out.find(" *   4 *       SAVE  "), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find(" *   6 *"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(log, "STANDARD\nHEAT\n   STORAGE\n      SAVE\n   END\nEND\nEND\n");
+        BostraDir dir;
+        test::write_file("decks/a.com", log + "END\n");
+        EXPECT_EQ(test::run_program(p.exe, "a\n", {}, 30).status, 0);
+        EXPECT_NE(test::read_file("data/a.sav"), saved);
+    }
+}
+
 }  // namespace bostra_start_e2e

@@ -100,48 +100,60 @@ const std::string kFlowConfig =
     "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
 
 const std::string kNoState = " NO FLOW STATE TO SOLVE FROM, RUN EXECUTE FIRST: NOTHING WAS SOLVED";
+const std::string kNoMesh = " NO MESH IN THE DATA BASE, BUILD ONE FIRST (GEOMETRY OR RECOVER): NOTHING WAS SOLVED";
 
 // The elements of every problem are the flow's: a mesh without a flow state has nothing to
-// solve from. Each solver, from each route to such a mesh, says so once and solves nothing; the
+// solve from, and a data base without a mesh nothing to solve. Each solver, from each route to
+// such a data base, in both modules, from a deck and typed, says so once and solves nothing; the
 // session goes on and ends with status 1.
 TEST(InputErrors, SolveWithoutAFlowStateSolvesNothing) {
     struct Case {
         const char* what;
         std::string_view config;
-        std::string first;  // a run before, on the same project ("": none)
-        std::string deck;
+        std::string first;   // a run before, on the same project ("": none)
+        std::string before;  // the cards before SOLVE, after the problem's
+        const std::string& refusal;
     };
-    const std::string solves = "SOLVE\nFRONTAL\nSOLVE\nITERATIVE\nEND\nSOLVE\nDEFAULT\nEND\n";
+    const std::string heat = "STANDARD\nHEAT\n", flow = "CUSTOM\nFLOW\n";
     const Case cases[] = {
-        {"HEAT on a mesh from GEOMETRY", test::kCommandConfig, "", "STANDARD\nHEAT\n" + kMesh + solves + "END\nEND\nEND\n"},
-        {"ELASTICITY on a mesh from GEOMETRY", test::kCommandConfig, "",
-         "STANDARD\nELASTICITY\n" + kMesh + solves + "END\nEND\nEND\n"},
-        {"a customised problem before EXECUTE", kFlowConfig, "", "CUSTOM\nFLOW\n" + kMesh + solves + "END\nEND\nEND\n"},
+        {"HEAT on a mesh from GEOMETRY", test::kCommandConfig, "", heat + kMesh, kNoState},
+        {"ELASTICITY on a mesh from GEOMETRY", test::kCommandConfig, "", "STANDARD\nELASTICITY\n" + kMesh, kNoState},
+        {"a customised problem before EXECUTE", kFlowConfig, "", flow + kMesh, kNoState},
         {"a data base recovered from a dump of a mesh without a flow state", test::kCommandConfig,
-         "STANDARD\nHEAT\n" + kMesh + "STORAGE\nSAVE\nEND\nEND\nEND\nEND\n",
-         "STANDARD\nHEAT\nSTORAGE\nRECOVER\nEND\n" + solves + "END\nEND\nEND\n"},
+         heat + kMesh + "STORAGE\nSAVE\nEND\nEND\nEND\nEND\n", heat + "STORAGE\nRECOVER\nEND\n", kNoState},
+        {"HEAT without a mesh", test::kCommandConfig, "", heat, kNoMesh},
+        {"a customised problem without a mesh", kFlowConfig, "", flow, kNoMesh},
     };
+    // The cards of SOLVE, and the same typed with a go after each halt (DEFAULT's two).
+    const std::string solves = "SOLVE\nFRONTAL\nSOLVE\nITERATIVE\nEND\nSOLVE\nDEFAULT\nEND\n";
+    const std::string typed_solves = "SOLVE\nFRONTAL\ngo\nSOLVE\nITERATIVE\nEND\ngo\nSOLVE\nDEFAULT\ngo\ngo\nEND\n";
+    const std::string ends = "END\nEND\nEND\n";
     for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
-            test::BostraDir dir(c.config);
-            if (!c.first.empty()) {
-                test::write_file("decks/c.com", c.first);
-                const auto r = test::run_program(p.exe, "c\n", {}, 30);
-                ASSERT_EQ(r.status, 0) << r.out;
+            for (const bool typed : {false, true}) {
+                SCOPED_TRACE(std::string(p.name) + ": " + c.what + (typed ? ", typed" : ", from a deck"));
+                test::BostraDir dir(c.config);
+                if (!c.first.empty()) {
+                    test::write_file("decks/c.com", c.first);
+                    const auto r = test::run_program(p.exe, "c\n", {}, 30);
+                    ASSERT_EQ(r.status, 0) << r.out;
+                }
+                // Each refusal is an error message (DEFAULT's two): its help halt goes on after go.
+                test::write_file("decks/c.com", typed ? "" : c.before + solves + ends);
+                const auto r = test::run_program(p.exe, typed ? "c\n" + c.before + typed_solves + ends : "c\ngo\ngo\ngo\ngo\n",
+                                                 {}, 30);
+                EXPECT_EQ(r.status, 1) << r.out;
+                // FRONTAL and ITERATIVE refused; DEFAULT then has no solver to take.
+                EXPECT_EQ(count_of(r.out, c.refusal + "\nFAKE HELP...\n"), 2u) << r.out;
+                EXPECT_TRUE(has(r.out, " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***")) << r.out;
+                for (const char* t : {"NEGATIVE DENSITY", "IN PROCESS OF CALCULATING", "CALCULATIONS COMPLETE", "converged",
+                                      "enter surfss", "RUN TERMINATED", "END OF TERMINAL INPUT"})
+                    EXPECT_FALSE(has(r.out, t)) << t << "\n" << r.out;
+                // The session went on to the END of the main menu (whose line a deck does not show).
+                if (typed) EXPECT_TRUE(has(r.out, " QORN END OF SESSION\n")) << r.out;
+                else EXPECT_FALSE(has(r.out, "END OF INPUT FILE")) << r.out;
+                EXPECT_EQ(count_of(test::read_file("decks/c.err"), c.refusal), 2u);
             }
-            test::write_file("decks/c.com", c.deck);
-            // Each refusal is an error message (DEFAULT's two): its help halt goes on after go.
-            const auto r = test::run_program(p.exe, "c\ngo\ngo\ngo\ngo\n", {}, 30);
-            EXPECT_EQ(r.status, 1) << r.out;
-            // FRONTAL and ITERATIVE refused; DEFAULT then has no solver to take.
-            EXPECT_EQ(count_of(r.out, kNoState + "\nFAKE HELP...\n"), 2u) << r.out;
-            EXPECT_TRUE(has(r.out, " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***")) << r.out;
-            for (const char* t : {"NEGATIVE DENSITY", "IN PROCESS OF CALCULATING", "enter surfss", "RUN TERMINATED"})
-                EXPECT_FALSE(has(r.out, t)) << t << "\n" << r.out;
-            // The session went on to the END of the main menu.
-            EXPECT_FALSE(has(r.out, "END OF INPUT FILE")) << r.out;
-            EXPECT_EQ(count_of(test::read_file("decks/c.err"), kNoState), 2u);
         }
     }
 }

@@ -113,9 +113,8 @@ bool flow_state_ready(int& NOD) {
             else if (NOD == 0) NOD = N;
         }
     }
-    if (vertices == 0) return true;
-    // No gas model, or no vertex with a density: no flow state at all.
-    if (!(cmat.GAMMA > 1.0) || !some_density) {
+    // No vertex, no gas model, or no vertex with a density: no flow state at all.
+    if (vertices == 0 || !(cmat.GAMMA > 1.0) || !some_density) {
         NOD = 0;
         return false;
     }

@@ -49,10 +49,9 @@ void initcon(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
 // Whether the mesh holds a flow state to solve from: the gas model that EXECUTE sets (a dump
 // does not keep it) and a density of at least the flow's floor in UOLD at every vertex node
-// of the active elements. A mesh without elements has nothing to assemble and is ready, and
-// so is any mesh for the gradient projections (ICONTROL 2 and 3), which need no state.
-// Otherwise (a standard problem, a customised one before EXECUTE, a data base recovered in a
-// run without EXECUTE) false, with the first vertex node without a density in NOD when the
+// of the active elements. Any mesh is ready for the gradient projections (ICONTROL 2 and 3),
+// which need no state. Otherwise (a mesh without vertex nodes, a standard problem, a
+// customised one before EXECUTE, a data base recovered in a run without EXECUTE) false, with the first vertex node without a density in NOD when the
 // others have one (else 0). The SOLVE module's check (elem_services().state_ready).
 bool flow_state_ready(int& NOD);
 

@@ -1,5 +1,7 @@
 // point: the POINT command, which places single nodes.
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
@@ -26,6 +28,11 @@ const frame::Command kPointCommand{
     .WORDS = kPointWords,
 };
 
+// Whether field I is XY or RT standing as a name, which starts a list (REGION=XY names a region).
+bool list_word(int I) {
+    return frame::word(I) && (ffld::iodatc.WORD(I) == "XY" || ffld::iodatc.WORD(I) == "RT") && !menu::value_field(I);
+}
+
 // The points typed on the card itself after XY or RT; the numbers of the other options are
 // never read as coordinates. Returns the number of complete points, the last in AT.
 int card_points(frame::Values& F, std::array<double, 2>& AT) {
@@ -33,7 +40,7 @@ int card_points(frame::Values& F, std::array<double, 2>& AT) {
     int points = 0, p = 0;
     double first = 0.0;
     for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
-        if (frame::word(i) && (ffld::iodatc.WORD(i) == "XY" || ffld::iodatc.WORD(i) == "RT")) {
+        if (list_word(i)) {
             ffld::take_field(i);
             F.MODE = ffld::iodatc.WORD(i) == "XY" ? frame::kCartesian : frame::kPolar;
             reading = true;
@@ -57,6 +64,25 @@ int card_points(frame::Values& F, std::array<double, 2>& AT) {
     return points;
 }
 
+// The first XY or RT whose list leaves a point incomplete (no number after it, or an odd
+// count of numbers), read by the same switch as card_points; empty when every list is whole.
+std::string_view cut_list() {
+    std::string_view list;  // XY or RT while its list is read; empty while reading is off
+    int numbers = 0;
+    for (int i = 1; i <= ffld::iodati.NFIELD + 1; ++i) {
+        const bool starts = list_word(i);
+        if (!list.empty() && frame::number(i)) {
+            ++numbers;
+            continue;
+        }
+        // Here the list being read (if any) ends: by another word, an empty field or the card's end.
+        if (!list.empty() && (numbers == 0 || numbers % 2 != 0)) return list;
+        list = !starts ? std::string_view{} : ffld::iodatc.WORD(i) == "XY" ? "XY" : "RT";
+        numbers = 0;
+    }
+    return {};
+}
+
 void inquire(int I, int J) {
     int node = 0;
     fref(I, J, cregio.IREG, node, 1);
@@ -73,6 +99,11 @@ void point_card(int& IBLOCK, frame::Values& F, int IERR) {
     if (!frame::region()) return;
     std::array<int, 4> ij{};
     if (!frame::ij(kPointCommand, 2, IERR, ij)) return;
+    // A point cut short is refused whole: its card changes neither the frame nor a node.
+    if (const std::string_view cut = cut_list(); !cut.empty()) {
+        frame::refuse(kPointCommand, kPointCommand.TOPIC, "*** FORMAT ERROR AFTER \"" + std::string(cut) + "\" ***", true);
+        return;
+    }
     frame::cs(F);
     frame::ps(F);
     std::array<double, 2> at{};

@@ -40,10 +40,11 @@ void getsoln_iterative() {
     // The new solution array holds an iterate that is not the solution.
     cflags.IFLAG(1) = 0;
     cflags.IFLAG(2) = 0;
-    ffld::ffldou(21, 2, " ** did not converge **");
-    ffld::ffldou(0, 5,
-                 " u-err =" + rt::fmt::E(R.UERR, 9, 3) + "  u-r =" + rt::fmt::E(R.UREL, 9, 3) +
-                     " rsid =" + rt::fmt::E(R.RSID, 9, 3) + " rsid-r =" + rt::fmt::E(R.RSIDR, 9, 3));
+    // How far it got belongs to the error: the line of the four values is shown with it before
+    // its help halt and kept in the error listing, also while the commands come from a deck.
+    ffld::ffldou_at(21, " ** did not converge **",
+                    " u-err =" + rt::fmt::E(R.UERR, 9, 3) + "  u-r =" + rt::fmt::E(R.UREL, 9, 3) +
+                        " rsid =" + rt::fmt::E(R.RSID, 9, 3) + " rsid-r =" + rt::fmt::E(R.RSIDR, 9, 3));
     rt::note_failure();
 }
 

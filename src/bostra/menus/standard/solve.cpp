@@ -36,10 +36,16 @@ void nothing_changed(std::string_view second) {
     ffld::ffldou(155, 2, second);
 }
 
-// One solve with CHOICE between the two progress lines. The elements of every problem are the
-// flow's, whose coefficients need a flow state: without one nothing is solved, and the run
-// then ends with status 1 as after any solve that did not take place.
+// One solve with CHOICE between the two progress lines. A data base without a mesh has nothing
+// to solve; the elements of every problem are the flow's, whose coefficients need a flow state.
+// Without either nothing is solved, and the run then ends with status 1 as after any solve
+// that did not take place.
 void solve_with(int CHOICE) {
+    if (cdata.NRELEM <= 0) {
+        ffld::ffldou(0, 2, " NO MESH IN THE DATA BASE, BUILD ONE FIRST (GEOMETRY OR RECOVER): NOTHING WAS SOLVED");
+        rt::note_failure();
+        return;
+    }
     int NOD = 0;
     if (const auto& ready = elem_services().state_ready; ready && !ready(NOD)) {
         if (NOD == 0) ffld::ffldou(0, 2, " NO FLOW STATE TO SOLVE FROM, RUN EXECUTE FIRST: NOTHING WAS SOLVED");

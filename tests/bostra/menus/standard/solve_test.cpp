@@ -653,17 +653,17 @@ TEST_F(Solve, IterativeMatchesTheDenseAndTheFrontalSolves) {
     }
 }
 
-// One cycle cannot reach the accuracy: the error, then the line of the four values, each
-// checked against the global system (the residual F - K U of the equations and its ratio to
-// the load, the correction's ratio to the solution); the solution is no longer current, and the
-// run remembers the failure.
+// One cycle cannot reach the accuracy: the error, then the line of the four values (before the
+// help halt, and in the error listing with the error), each checked against the global system
+// (the residual F - K U of the equations and its ratio to the load, the correction's ratio to
+// the solution); the solution is no longer current, and the run remembers the failure.
 TEST_F(Solve, IterativeThatDoesNotConvergeSaysHowFarItGot) {
     IterativeProblem prob(2, 11);
     cflags.IFLAG(1) = 1;
     cflags.IFLAG(3) = 1;
     TerminalSession session("SOLVE\nITERATIVE\nGAUSS,MAXIT=1,EPS=1E-30,END\ngo\n");
     const std::string out = session.solve();
-    EXPECT_TRUE(test::in_order(out, {" ITER   = 1\n", " ** did not converge **\nFAKE HELP...\n", " u-err =",
+    EXPECT_TRUE(test::in_order(out, {" ITER   = 1\n", " ** did not converge **\n u-err =", "\nFAKE HELP...\n",
                                      " CALCULATIONS COMPLETE!\n"}))
         << out;
     EXPECT_FALSE(has(out, "converged in"));
@@ -687,7 +687,7 @@ TEST_F(Solve, IterativeThatDoesNotConvergeSaysHowFarItGot) {
     EXPECT_LE(std::fabs(v[1] - v[0] / norm(u)), 0.011 * v[1]);
     EXPECT_EQ((std::array<int, 3>{cflags.IFLAG(1), cflags.IFLAG(2), cflags.IFLAG(3)}), (std::array<int, 3>{0, 0, 1}));
     EXPECT_TRUE(rt::crunfail.FAILED);
-    EXPECT_TRUE(has(error_listing(), " ** did not converge **"));
+    EXPECT_TRUE(has(error_listing(), " ** did not converge **\n" + m[0].str().substr(1)));
 }
 
 // Listing lines show only while the commands come from the terminal: the lists of options,
