@@ -20,7 +20,8 @@
 // start from the free stream over steeper ramps and faster streams, at every ALPHA and CFL of
 // the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
 // flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
-// alone: "sharp-supersonic").
+// alone: "sharp-supersonic"), and the flow over a forward-facing step of docs/bostra.md at
+// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp).
 //
 // bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
 //
@@ -50,6 +51,7 @@
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
+#include "flow_verification_step.hpp"
 #include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
@@ -217,6 +219,7 @@ int main(int argc, char** argv) {
     if (cases.count("expansion") > 0) status |= flow_bench::run_expansions(largest);
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
     if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
+    if (cases.count("step") > 0) status |= flow_bench::run_steps();
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
     if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);

@@ -2,7 +2,8 @@
 // symmetry lines) meet at corners keeps its mass and energy, whatever the artificial viscosity
 // does along its sides and whichever solver takes the steps; a stream crosses a bump numbered
 // 5 or 6 (lines that hold nothing), as the docs say, and no flow deck of the docs or the
-// examples numbers a boundary so.
+// examples numbers a boundary so; the gas slides round the convex corner of a step, where
+// three elements meet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "support/closed_box.hpp"
 #include "support/examples.hpp"
 #include "support/flow_floor_channel.hpp"
+#include "support/flow_step.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 #include "support/text_search.hpp"
@@ -188,6 +190,47 @@ TEST(BostraFlowWalls, NoFlowDeckOfTheDocsNumbersABoundary5Or6) {
         }
     }
     EXPECT_GE(blocks, 2);
+}
+
+// The step of docs/bostra.md (its deck read from the page; h = 0.1, 300 steps): round the
+// step's corner (0.6, 0.2) three elements meet, and the face and the step's top, one wall,
+// share the averaged normal there, so that the corner's gas moves as fast as its neighbours'
+// on the wall (held to both sides' normals it stood still, at a speed of 1e-5). At Mach 3 the
+// bow shock stands off the face, the gas ahead of it is the free stream and the top wall ahead
+// of the step is left alone. The state is judged, not the status: a pressure that falls below
+// 0 at a node behind the corner may end the run with status 1 and its dump kept.
+TEST(BostraFlowWalls, TheGasSlidesRoundAStepsCorner) {
+    const std::string page = test::docs_deck("docs/bostra.md", "step");
+    ASSERT_EQ(test::verify::Step{}.deck(), page);
+    ASSERT_TRUE(test::has(page, "RMACH=3\nTHETAINF=1\n")) << page;
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        for (const double M : {0.5, 3.0}) {
+            SCOPED_TRACE(testing::Message() << p.name << ", Mach " << M);
+            test::BostraDir dir(test::verify::kFlowConfig);
+            test::verify::Step c;
+            c.M = M;
+            c.MAXTIME = 300;
+            c.exe = p.exe;
+            const auto r = test::verify::run_step(c, 600);
+            ASSERT_EQ(r.steps, 300) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+            const auto f = test::verify::judge_step(c, r);
+            EXPECT_NEAR(f.corner.x, 0.6, 1e-9);
+            EXPECT_NEAR(f.corner.y, 0.2, 1e-9);
+            EXPECT_GT(f.corner.speed, std::min(f.below.speed, f.beyond.speed))
+                << f.corner.speed << " " << f.below.speed << " " << f.beyond.speed;
+            EXPECT_GT(f.corner.speed, 0.3 * std::max(f.below.speed, f.beyond.speed))
+                << f.corner.speed << " " << f.below.speed << " " << f.beyond.speed;
+            if (M > 1) {
+                EXPECT_GT(f.shock_floor, 0.25);
+                EXPECT_LT(f.shock_floor, 0.5);
+                EXPECT_GT(f.shock_mid, f.shock_floor);
+                EXPECT_LT(f.far_wall, 0.05);
+                EXPECT_GT(f.ahead, 0);
+                EXPECT_GT(f.ahead_s_min, 0.98);
+                EXPECT_LT(f.ahead_s_max, 1.02);
+            }
+        }
+    }
 }
 
 }  // namespace bostra_flow_walls_e2e

@@ -24,6 +24,46 @@ void bcoef_side_points(rt::fmat<const double> XNOD, int S, rt::Arr2<double, 2, 3
     }
 }
 
+// The boundary side that continues side IS of element NEL beyond its first vertex (START) or
+// its last: found by walking round that vertex from element to element, across the sides that
+// meet there, until a side on the boundary is reached; however many elements meet at the
+// corner, and where one of them has two neighbours along such a side, the one that holds the
+// vertex. The walk needs no coordinates: across a side the neighbour's facing side runs the
+// other way round, so the vertex is the neighbour's last vertex of that side where it was the
+// element's first, and the reverse. NEIG and KIND are NEL's neighbours and side codes. M and S:
+// the element and its side (M = NEL when the side is the element's own next or previous one),
+// KINDM M's side codes; false when there is none (a walk that comes back to NEL, which only a
+// vertex inside the gas would make). Each element met is asked for its side codes first and for
+// its neighbours only when the walk goes on across it.
+bool bcoef_beyond(int NEL, int IS, bool START, rt::fvec<const int> NEIG, rt::fvec<const int> KIND, int& M, int& S,
+                  rt::fvec<int> KINDM) {
+    constexpr int kMostRound = 64;  // elements round one vertex, with hanging sides
+    rt::Arr1<int, 8> NEIGE;
+    for (int k = 1; k <= 8; ++k) NEIGE(k) = NEIG(k), KINDM(k) = KIND(k);
+    int E = NEL, side = IS;
+    for (int k = 0; k < kMostRound; ++k) {
+        const int other = START ? (side + 2) % 4 + 1 : side % 4 + 1;
+        if (E != NEL) {
+            decod2(E, 4, KINDM);
+            if (KINDM(other + 4) == 0) neigbr(E, NEIGE);
+        }
+        if ((E != NEL && KINDM(other + 4) != 0) || NEIGE(other) <= 0) {
+            M = E;
+            S = other;
+            return true;
+        }
+        // Along the side ending at the vertex the second of two neighbours holds it, along the
+        // side starting there the first.
+        const int across = START && NEIGE(other + 4) > 0 ? other + 4 : other;
+        int facing = 0;
+        findsn(E, std::as_const(NEIGE).view(), across, facing);
+        if (facing == 0 || NEIGE(across) == NEL) return false;
+        E = NEIGE(across);
+        side = facing;
+    }
+    return false;
+}
+
 }  // namespace
 
 void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG) {
@@ -33,43 +73,28 @@ void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG) {
     neigbr(NEL, NEIG);
     decod2(NEL, 4, KIND);
     nodcor(NEL, XNOD.view());
-    const int ISPREV = (IS + 2) % 4 + 1, ISNEXT = IS % 4 + 1;
     const double T1 = IS <= 2 ? T : -T;
+    const bool start = std::fabs(T1 + 1) < 1.0e-30, end = std::fabs(T1 - 1) < 1.0e-30;
+    if (!start && !end) return;
+    int M = 0, S = 0;
+    if (!bcoef_beyond(NEL, IS, start, std::as_const(NEIG).view(), std::as_const(KIND).view(), M, S, KINDM.view()))
+        return;
+    if (M == NEL) {
+        // The element's own previous side: the kinds of the two sides are compared; its next
+        // side: their boundary numbers.
+        if (start ? KIND(S) != KIND(IS) : KIND(S + 4) != KIND(IS + 4)) return;
+    } else if (KINDM(S + 4) != KIND(IS + 4)) {
+        return;
+    }
     rt::Arr2<double, 2, 3> P1, P2;
     bcoef_side_points(std::as_const(XNOD).view(), IS, P1);
-
-    // The side that continues the boundary beyond the corner: on the same element, or side IS
-    // of the neighbour M across the side that meets the corner.
-    auto neighbours_side = [&](int M) {
-        decod2(M, 4, KINDM);
-        if (KINDM(IS + 4) != KIND(IS + 4)) return false;
-        nodcor(M, XNODM.view());
-        bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
-        return true;
-    };
-    if (std::fabs(T1 + 1) < 1.0e-30) {
-        const int M = NEIG(ISPREV + 4) > 0 ? NEIG(ISPREV + 4) : NEIG(ISPREV);
-        if (M <= 0) {
-            // The kinds of the two sides are compared.
-            if (KIND(ISPREV) != KIND(IS)) return;
-            bcoef_side_points(std::as_const(XNOD).view(), ISPREV, P2);
-        } else if (!neighbours_side(M)) {
-            return;
-        }
-        IFLAG = 1;
+    if (M != NEL) nodcor(M, XNODM.view());
+    bcoef_side_points(std::as_const(M == NEL ? XNOD : XNODM).view(), S, P2);
+    IFLAG = 1;
+    if (start)
         bcoef2(std::as_const(P2).view(), std::as_const(P1).view(), XN, YN);
-    } else if (std::fabs(T1 - 1) < 1.0e-30) {
-        const int M = NEIG(ISNEXT);
-        if (M <= 0) {
-            // The boundary numbers of the two sides are compared.
-            if (KIND(ISNEXT + 4) != KIND(IS + 4)) return;
-            bcoef_side_points(std::as_const(XNOD).view(), ISNEXT, P2);
-        } else if (!neighbours_side(M)) {
-            return;
-        }
-        IFLAG = 1;
+    else
         bcoef2(std::as_const(P1).view(), std::as_const(P2).view(), XN, YN);
-    }
 }
 
 void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double COSMIN, double& XN, double& YN,
@@ -79,27 +104,18 @@ void bcoef_join(int NEL, int IS, double T, bool (*JOINS)(int NRBND), double COSM
     const bool start = std::fabs(T1 + 1) < 1.0e-30, end = std::fabs(T1 - 1) < 1.0e-30;
     if (!start && !end) return;
     rt::Arr1<int, 8> NEIG, KIND, KINDM;
-    rt::Arr2<double, 2, 9> XNOD;
+    rt::Arr2<double, 2, 9> XNOD, XNODM;
     neigbr(NEL, NEIG);
     decod2(NEL, 4, KIND);
     nodcor(NEL, XNOD.view());
-    const int ISPREV = (IS + 2) % 4 + 1, ISNEXT = IS % 4 + 1;
+    int M = 0, S = 0;
+    if (!bcoef_beyond(NEL, IS, start, std::as_const(NEIG).view(), std::as_const(KIND).view(), M, S, KINDM.view()))
+        return;
+    if (KINDM(S + 4) == 0 || !JOINS(KINDM(S + 4))) return;
     rt::Arr2<double, 2, 3> P1, P2;
     bcoef_side_points(std::as_const(XNOD).view(), IS, P1);
-    // The boundary side beyond the corner: the next (or previous) side of the same element, or
-    // side IS of the neighbour across it.
-    const int S = start ? ISPREV : ISNEXT;
-    const int M = start ? (NEIG(ISPREV + 4) > 0 ? NEIG(ISPREV + 4) : NEIG(ISPREV)) : NEIG(ISNEXT);
-    if (M <= 0) {
-        if (!JOINS(KIND(S + 4))) return;
-        bcoef_side_points(std::as_const(XNOD).view(), S, P2);
-    } else {
-        decod2(M, 4, KINDM);
-        if (KINDM(IS + 4) == 0 || !JOINS(KINDM(IS + 4))) return;
-        rt::Arr2<double, 2, 9> XNODM;
-        nodcor(M, XNODM.view());
-        bcoef_side_points(std::as_const(XNODM).view(), IS, P2);
-    }
+    if (M != NEL) nodcor(M, XNODM.view());
+    bcoef_side_points(std::as_const(M == NEL ? XNOD : XNODM).view(), S, P2);
     const auto first = std::as_const(start ? P2 : P1).view(), second = std::as_const(start ? P1 : P2).view();
     if (COSMIN > -1 && bcoef_concave(first, second) && bcoef_turn(first, second) < COSMIN) return;
     IFLAG = 1;

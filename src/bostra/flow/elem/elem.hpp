@@ -110,9 +110,10 @@ void bcelem(int NEL, rt::fvec<int> NORD, int N, rt::fmat<const double> XNOD, int
 
 // The averaged outward unit normal (XN, YN) where two sides of one boundary meet. bcoef1: at the
 // point T (xi on sides 1 and 3, eta on 2 and 4) of side IS of element NEL: IFLAG = 1 with the
-// normal when T is an end of the side and the boundary goes on beyond it (at the start of the
-// side the kinds of the two sides are compared, at its end their boundary numbers); otherwise
-// IFLAG = 0 and XN, YN unchanged. bcoef2: the normal of the sides P1 and P2 (first vertex, side
+// normal when T is an end of the side and the boundary goes on beyond it (the side beyond is
+// found by walking round the corner node across the sides of the elements that meet there,
+// however many they are; when it is the element's own previous side their kinds are compared,
+// else the boundary numbers); otherwise IFLAG = 0 and XN, YN unchanged. bcoef2: the normal of the sides P1 and P2 (first vertex, side
 // node, last vertex, counter-clockwise round their elements), P1 ending where P2 begins;
 // sides that do not meet end the run ("BCOEF2").
 void bcoef1(int NEL, int IS, double T, double& XN, double& YN, int& IFLAG);

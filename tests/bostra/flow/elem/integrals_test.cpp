@@ -614,6 +614,127 @@ TEST_F(Integrals, CornerNormalsAreAveragedWhereTheBoundaryGoesOn) {
     }
 }
 
+// bcoef1 and bcoef_join where more elements than two meet at a corner of the boundary: the
+// re-entrant corner (1, 1) of the L of three unit squares (its inner sides one boundary), with
+// a square split into four (a neighbour of half the length beside the corner), and the tip of
+// a slit between the two left squares of a 2 x 2 block, the upper face turned up so that the
+// four elements round the tip leave the gas 333 degrees. From either side of the corner the
+// side beyond it is found, and the normal is the average of the two sides' own.
+TEST_F(Integrals, CornerNormalsAreAveragedHoweverManyElementsMeetThere) {
+    const double r = 1 / std::sqrt(2.0);
+    // The slit's upper face runs from (0, 1.5) to the tip (1, 1): normal (-1, -2)/sqrt 5; the
+    // lower one's (0, 1).
+    const double sx = -1 / std::sqrt(5.0), sy = -2 / std::sqrt(5.0) + 1, sl = std::hypot(sx, sy);
+    // The active element whose rectangle (of the builder's squares) is R.
+    auto element = [](const test::BostraMesh& m, test::Rect R) {
+        for (int e : m.active())
+            if (m.rect(e) == R) return e;
+        ADD_FAILURE() << "no element " << R.x0 << " " << R.y0;
+        return 0;
+    };
+    struct End {
+        test::Rect R;  // the element
+        int IS;
+        double T;
+    };
+    struct Case {
+        const char* name;
+        std::function<test::BostraMesh()> mesh;
+        End a, b;  // the two sides that meet at the corner, a ending there and b starting there
+        double XN, YN;
+    };
+    auto slit = [] {
+        auto m = test::BostraMesh::rectangle(2, 2);
+        m.hand_over();
+        // Square 3 (above the slit) takes nodes of its own for the face's first vertex and its
+        // middle; both faces are boundary 7.
+        int row = 0;
+        bostra::findno(3, row);
+        const int n1 = bostra::cdata.NRNODE + 1, n5 = bostra::cdata.NRNODE + 2;
+        bostra::celem.nick(1, row) = 100 * n1 + 1;
+        bostra::celem.nick(5, row) = 100 * n5 + bostra::celem.nick(5, row) % 100;
+        bostra::cnode.XNODE(1, n1) = 0, bostra::cnode.XNODE(2, n1) = 1.5;
+        bostra::cnode.XNODE(1, n5) = 0.5, bostra::cnode.XNODE(2, n5) = 1.25;
+        bostra::cneig.NEIG(3, 1) = -7;
+        bostra::cneig.NEIG(1, 3) = -7;
+        return m;
+    };
+    const Case cases[] = {
+        {"three squares",
+         [] {
+             auto m = test::BostraMesh::lshape(1, {}, {1, 2, 3, 3, 5, 6});
+             m.hand_over();
+             return m;
+         },
+         {{1, 2, 0, 1}, 3, -1.0},
+         {{0, 1, 1, 2}, 2, -1.0},
+         r,
+         r},
+        {"the square above split: half a side at the corner",
+         [] {
+             auto m = test::BostraMesh::lshape(1, {}, {1, 2, 3, 3, 5, 6});
+             m.hand_over();
+             m.split4(3);
+             return m;
+         },
+         {{1, 2, 0, 1}, 3, -1.0},
+         {{0.5, 1, 1, 1.5}, 2, -1.0},
+         r,
+         r},
+        {"the middle square split: four elements, two of them beside larger ones",
+         [] {
+             auto m = test::BostraMesh::lshape(1, {}, {1, 2, 3, 3, 5, 6});
+             m.hand_over();
+             m.split4(1);
+             return m;
+         },
+         {{1, 2, 0, 1}, 3, -1.0},
+         {{0, 1, 1, 2}, 2, -1.0},
+         r,
+         r},
+        {"four squares round a slit's tip", slit, {{0, 1, 1, 2}, 1, 1.0}, {{0, 1, 0, 1}, 3, 1.0}, sx / sl, sy / sl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int b = 1; b <= 7; ++b) bostra::cbound.IBOUND(b) = 10 + b;
+        const test::BostraMesh mesh = c.mesh();
+        for (const End& e : {c.a, c.b}) {
+            const int NEL = element(mesh, e.R);
+            SCOPED_TRACE(testing::Message() << "element " << NEL << " side " << e.IS);
+            double XN = 7, YN = 7;
+            int IFLAG = -1;
+            bostra::bcoef1(NEL, e.IS, e.T, XN, YN, IFLAG);
+            EXPECT_EQ(IFLAG, 1);
+            EXPECT_NEAR(XN, c.XN, 1e-14);
+            EXPECT_NEAR(YN, c.YN, 1e-14);
+            // The same side, found by the routine of sides of other numbers.
+            XN = YN = 7;
+            bostra::bcoef_join(NEL, e.IS, e.T, [](int NRBND) { return NRBND == 3 || NRBND == 7; }, -1, XN, YN, IFLAG);
+            EXPECT_EQ(IFLAG, 1);
+            EXPECT_NEAR(XN, c.XN, 1e-14);
+            EXPECT_NEAR(YN, c.YN, 1e-14);
+        }
+    }
+    // Sides of other numbers at the L's corner: bcoef1 leaves them their own normals, bcoef_join
+    // averages them where it takes the other number.
+    SetUp();
+    auto m = test::BostraMesh::lshape(1);
+    m.hand_over();
+    for (int b = 1; b <= 6; ++b) bostra::cbound.IBOUND(b) = 10 + b;
+    double XN = 7, YN = 7;
+    int IFLAG = -1;
+    bostra::bcoef1(2, 3, -1.0, XN, YN, IFLAG);
+    EXPECT_EQ(IFLAG, 0);
+    EXPECT_EQ(XN, 7);
+    bostra::bcoef_join(2, 3, -1.0, [](int NRBND) { return NRBND == 4; }, -1, XN, YN, IFLAG);
+    EXPECT_EQ(IFLAG, 1);
+    EXPECT_NEAR(XN, r, 1e-14);
+    EXPECT_NEAR(YN, r, 1e-14);
+    bostra::bcoef_join(2, 3, -1.0, [](int NRBND) { return NRBND == 5; }, -1, XN, YN, IFLAG);
+    EXPECT_EQ(IFLAG, 0);
+}
+
 TEST_F(Integrals, SidesThatDoNotMeetAndPointsOutOfReachEndTheRun) {
     test::Project p("case1");
     rt::Arr2<double, 2, 3> P1, P2;
