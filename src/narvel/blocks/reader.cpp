@@ -137,6 +137,9 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
                 rt::term_write("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !");
                 rt::halt_go("PAUSE - type go to continue, anything else ends the run");
                 IERR = 1;
+                // The card is refused; a script's halt read nothing, and its next line is a
+                // card of its own.
+                refused_card();
                 return;
             }
             int n = ++iodati.NFIELD;
@@ -181,11 +184,6 @@ std::string card_place() {
 void refused_card() {
     rt::term_write(card_place());
     if (!card_typed()) rt::note_failure();
-}
-
-void refused_answer() {
-    rt::term_write(" LINE " + std::to_string(rt::units().lines_read(rt::kTerminalIn)) + " OF THE TERMINAL INPUT");
-    if (!rt::units().terminal_typed()) rt::note_failure();
 }
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }

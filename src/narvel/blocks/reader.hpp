@@ -50,10 +50,6 @@ std::string card_place();
 // it cannot answer again: the run goes on with the next card but will end with status 1.
 void refused_card();
 
-// The same for an answer that the terminal's free-format reads refused (OMEGA, the problem
-// number, the angle, the ring's values): " LINE 3 OF THE TERMINAL INPUT".
-void refused_answer();
-
 // Field IPOS as the user wrote it, for a message: a whole number as an integer, a word, or
 // "(nothing)".
 std::string field_shown(int IPOS);
