@@ -111,13 +111,14 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
                 if (a.after_echo) a.after_echo();
                 return;
             }
+            if (a.after_missing) a.after_missing();
         } else {
             // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
             // with the card's line, when the card came from a file.
             check_card_names();
             rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
             // Where the question will be asked again, say how to answer it.
-            if (a.bare_number_answers && *a.unit != *a.fatal_unit)
+            if (a.bare_number_answers && *a.unit != *a.fatal_unit && !(a.scripted && a.scripted()))
                 rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
             if (a.after_missing) a.after_missing();
         }
@@ -125,6 +126,7 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
             if (a.fatal_message.empty()) rt::fail_in(stop_name);
             rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
         }
+        if (a.answer_refused) a.answer_refused();
         unanswered.count(from);
     }
 }
@@ -180,7 +182,11 @@ bool read_answer_card(int MENU) {
     if (!a.read_card) rt::service_missing("rt::profile().answers.read_card");
     int ierr = 0;
     a.read_card(MENU, ierr);
-    if (ierr == 1) return false;
+    if (ierr == 1) {
+        // The reader refused the card (and said why and where).
+        if (a.answer_refused) a.answer_refused();
+        return false;
+    }
     note_searched("@");
     if (card_word(1) == "@") {
         int& in = *a.unit;
@@ -265,6 +271,8 @@ void readi0(int& IVAL) {
             return;
         }
         if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
+        if (answers().after_missing) answers().after_missing();
+        if (answers().answer_refused) answers().answer_refused();
         unanswered.count(from);
     }
 }

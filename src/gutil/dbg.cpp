@@ -7,8 +7,10 @@
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
+#include "runtime/halt.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -161,12 +163,68 @@ void set_from_card(std::string_view name, int& sw) {
     if (nhits >= 1 && nhits <= 10) sw = to_switch(ffld::card_value(next));
 }
 
+// The words of the loop besides the switches.
+constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP"};
+
+bool loop_word(const rt::Text8& w) {
+    for (const auto& s : kSwitches)
+        if (w == rt::Text8(s.name)) return true;
+    for (int k = 1; k <= registered(); ++k)
+        if (w == cdbg1.LPRNAME(k)) return true;
+    for (std::string_view l : kLoopWords)
+        if (w == rt::Text8(l)) return true;
+    return false;
+}
+
+// Whether the loop takes the card. A word written as a switch (NAME=value) that no switch has
+// is named with the card's line, and the run will end with status 1; a card of a script that
+// holds a word the loop does not know (a keyword meant for after the breakpoints, say) is named
+// too, and ends the run there: its writer cannot answer again. A typed card with none of the
+// loop's words is passed over, as the loop always did.
+bool card_known() {
+    const auto& a = rt::profile().answers;
+    const bool scripted = a.scripted && a.scripted();
+    std::vector<std::string> switches, words;
+    const int n = ffld::card_nfield();
+    for (int i = 1; i <= n; ++i) {
+        if (ffld::card_type(i) != ffld::kWord) continue;
+        const rt::Text8 w = ffld::card_word(i);
+        if (w.blank() || loop_word(w)) continue;
+        const std::string shown(w.trimmed());
+        if (i < n && ffld::card_type(i + 1) == ffld::kNumber) switches.push_back(shown);
+        else words.push_back(shown);
+    }
+    if (switches.empty() && (words.empty() || !scripted)) return true;
+    const auto joined = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
+        return s;
+    };
+    if (!switches.empty())
+        rt::term_write(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
+                       joined(switches) + " ***");
+    if (!words.empty() && scripted)
+        rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
+    std::string takes = " THE BREAKPOINT LOOP TAKES:";
+    for (const auto& s : kSwitches) takes += " " + std::string(s.name);
+    for (int k = 1; k <= registered(); ++k) takes += " " + std::string(cdbg1.LPRNAME(k).trimmed());
+    for (std::string_view l : kLoopWords) takes += " " + std::string(l);
+    rt::term_write(takes);
+    if (a.card_place) rt::term_write(a.card_place());
+    // The reader's own check of the card's names would name them again.
+    ffld::skip_card_names();
+    rt::note_failure();
+    if (scripted) rt::fail_run(rt::kScriptCannotAnswer);
+    return false;
+}
+
 }  // namespace
 
 void breakpoint_loop() {
     auto& u = rt::units();
     for (;;) {
         if (!ffld::read_answer_card(25)) continue;
+        if (!card_known()) continue;
         // The lines answer the stop of a logged question (NRBREAKS): a replay meets them there.
         if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
@@ -222,6 +280,9 @@ void read_breakpoint_names() {
         if (cdbg1.NRBREAKS <= kMaxBreakNames) break;
         rt::term_write(rt::fmt::free("NRBREAKS TOO BIG: ", cdbg1.NRBREAKS, " (AT MOST ", kMaxBreakNames, ")"));
         cdbg1.NRBREAKS = 0;
+        const auto& a = rt::profile().answers;
+        if (a.card_place) rt::term_write(a.card_place());
+        if (a.answer_refused) a.answer_refused();
     }
     rt::term_write("list breakpoint names: LPRNAME = ?");
     for (int i = 1; i <= cdbg1.NRBREAKS; ++i) ffld::readc("LPRNAME", cdbg1.LPRNAME(i));

@@ -16,11 +16,19 @@ std::string read_terminal_or_stop() {
     return line;
 }
 
+bool halt_reads_nothing() {
+    if (!cprofile.installed) return false;
+    const auto& a = cprofile.value.answers;
+    return a.halts_skip_scripts && a.scripted && a.scripted();
+}
+
 void halt_any(std::string_view prompt) {
     {
         const TermlogQuiet quiet;
         term_write(prompt);
     }
+    // A script holds no line for a halt: its next line is an answer of its own.
+    if (halt_reads_nothing()) return;
     // Any line would do, so the end of the input is as good as one: nothing is left to wait
     // for. The end stays: a later read that needs an answer meets it and ends the run.
     std::string line;
@@ -34,6 +42,8 @@ void halt_go(std::string_view prompt) {
         const TermlogQuiet quiet;
         term_write(prompt);
     }
+    // From a script the halt goes on: the caller has refused what led to it.
+    if (halt_reads_nothing()) return;
     std::string a(trim(read_terminal_or_stop()));
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (a != "go") fail_run(" *** RUN ENDED: THE HALT WAS ANSWERED '" + a + "', NOT go");

@@ -9,8 +9,17 @@
 
 namespace rt {
 
+// The last line of a run that a script's refused answer ends: whoever wrote the script cannot
+// answer again.
+inline constexpr std::string_view kScriptCannotAnswer = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED";
+
 // Message written when the terminal's input ends where an answer was needed.
 inline constexpr std::string_view kEndOfTerminalInput = " *** END OF TERMINAL INPUT - RUN ENDED ***";
+
+// True when the program's halts read nothing now: its profile says so for an answer that would
+// come from a script (Profile::Answers::halts_skip_scripts), and it would. The halts below then
+// write their prompt and go on.
+bool halt_reads_nothing();
 
 // Reads one line from the terminal; at end of input writes kEndOfTerminalInput and ends the
 // run with status 1.

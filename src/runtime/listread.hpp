@@ -40,6 +40,8 @@ public:
 
     // Empty values keep the variable's value from here on (see the top of this file).
     void keep_empty_values() { keep_empty_ = true; }
+    // The line read last, as read (for a message that places a value).
+    const std::string& line() const { return line_; }
 
     ReadResult get(int& v);
     ReadResult get(long& v);

@@ -6,6 +6,7 @@
 // message and status 1.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/farray.hpp"
@@ -60,6 +61,17 @@ struct Profile {
         bool repeated_name_stops = false;  // a name more than 10 times on a card ends the run (else reported)
         bool bare_number_answers = false;  // a card of one number answers the value asked for
         bool readi0_talks = false;         // readi0 echoes its value and asks again for a non-number
+        // Whether the answer asked for now comes from a script (a file of answers, or a terminal
+        // whose input is not typed), whose writer cannot answer again (null: never).
+        bool (*scripted)() = nullptr;
+        // After an answer card was refused (its reason and place written): the program ends the
+        // run there when the answer came from a script (null: the question is asked again).
+        void (*answer_refused)() = nullptr;
+        // The halts (halt_any, halt_pause, halt_go) read nothing where scripted() says the
+        // answer would come from a script: a script holds no line meant for them.
+        bool halts_skip_scripts = false;
+        // Where the current card lies, " LINE 3 OF files/debug: SOLOUX=-3,G" (null: not said).
+        std::string (*card_place)() = nullptr;
     } answers;
 
     // Messages of the dense solvers.

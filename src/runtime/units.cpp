@@ -278,6 +278,7 @@ IoStat Units::read_line(int unit, std::string& line) {
             }
             if (s != TextLines::Got::line) return IoStat::eof;
             ++u.lines_read;
+            terminal_line_ = line;
             return IoStat::ok;
         }
         case Unit::Kind::file: {
@@ -532,6 +533,7 @@ void Units::set_terminal(std::istream* in, std::ostream* out, long lines) {
         it->second->text.restart();
         it->second->lines_read = lines;
     }
+    terminal_line_.clear();
     in_ = in ? in : &std::cin;
     out_ = out ? out : &std::cout;
     // Only the process's own standard input can be typed at a terminal.

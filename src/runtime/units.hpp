@@ -152,6 +152,8 @@ public:
     bool terminal_typed() const { return typed_; }
     // Tests: takes the terminal's input as typed, or not.
     void set_terminal_typed(bool yes) { typed_ = yes; }
+    // The line read last from the terminal, as read (for a message that places an answer).
+    const std::string& terminal_line() const { return terminal_line_; }
 
 private:
     Unit& get(int unit, const char* op);
@@ -167,6 +169,7 @@ private:
     std::ostream* out_;
     bool typed_ = false;
     bool failed_ = false;
+    std::string terminal_line_;
 };
 
 // The code of the first control character of LINE (a byte below 32 other than tab and

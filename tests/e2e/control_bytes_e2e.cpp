@@ -191,8 +191,8 @@ TEST(ControlBytes, ConfigurationLineRefusedEndsTheRunWithItsFaultLine) {
 }
 
 // narvel's files: a refused line of files/input ends the run naming what was being read; one
-// of files/debug is a refused answer, and the next answer comes from the next line of the file,
-// never from the terminal in its place.
+// of files/debug is a refused answer, which a script cannot give again: the run ends there, and
+// neither the file's next line nor the terminal answers in its place.
 TEST(ControlBytes, NarvelFilesRefuseTheLine) {
     const auto square = [] { fs::copy(test::kExamples / "narvel-square", fs::current_path(), fs::copy_options::recursive); };
     const std::string answers = "4.0\n7\nMESH\nEND\n";
@@ -223,8 +223,7 @@ TEST(ControlBytes, NarvelFilesRefuseTheLine) {
                      refused(material, "files/input", 0)},
          refused(material, "files/input", 0),
          {}},
-        // The next line answers; OMEGA's answer is still OMEGA's. The run goes on to its end,
-        // and fails.
+        // The next line does not answer in its place, nor does the terminal's OMEGA.
         {"NUL in files/debug, an answer after it",
          [&] {
              square();
@@ -232,11 +231,10 @@ TEST(ControlBytes, NarvelFilesRefuseTheLine) {
          },
          answers,
          1,
-         {"set NRBREAKS =? ", "ffldin: ** " + refused(1, "files/debug", 0), " NRBREAKS = 0", omega,
-          "DISPLAY MESH"},
+         {"set NRBREAKS =? ", "ffldin: ** " + refused(1, "files/debug", 0),
+          " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
          refused(1, "files/debug", 0),
-         {"NRBREAKS = 3", "NRBREAKS = 4", "THE ANSWERS NOW COME FROM THE TERMINAL"}},
-        // No answer left in the file: the terminal's OMEGA is not taken for NRBREAKS.
+         {"NRBREAKS = ", "OMEGA", "THE ANSWERS NOW COME FROM THE TERMINAL"}},
         {"DEL in files/debug, nothing after it",
          [&] {
              square();
@@ -244,9 +242,21 @@ TEST(ControlBytes, NarvelFilesRefuseTheLine) {
          },
          answers,
          1,
-         {"ffldin: ** " + refused(1, "files/debug", 127), "ffldin: END OF files/debug AFTER A REFUSED LINE - RUN ENDED"},
+         {"ffldin: ** " + refused(1, "files/debug", 127), " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
          refused(1, "files/debug", 127),
          {"NRBREAKS = ", "OMEGA", "THE ANSWERS NOW COME FROM THE TERMINAL"}},
+        // A command of REFINE's menu is passed over; when the file ends after it the run ends,
+        // rather than take the terminal's next card in its place.
+        {"DEL in a command of REFINE's menu, nothing after it",
+         [&] {
+             square();
+             test::write_file("files/debug", "NRBREAKS=0\nEND\x7f\n");
+         },
+         "4.0\n7\nREFINE\nMESH\nEND\n",
+         1,
+         {"ffldin: ** " + refused(2, "files/debug", 127), "ffldin: END OF files/debug AFTER A REFUSED LINE - RUN ENDED"},
+         refused(2, "files/debug", 127),
+         {"THE ANSWERS NOW COME FROM THE TERMINAL", "***IN ROUTINE MESHDISP***"}},
         {"0x02 in a breakpoint name of files/debug",
          [&] {
              square();
@@ -254,9 +264,9 @@ TEST(ControlBytes, NarvelFilesRefuseTheLine) {
          },
          answers,
          1,
-         {"ffldin: ** " + refused(2, "files/debug", 2), " LPRNAME = NONE", "SET BREAKPOINTS", omega, "DISPLAY MESH"},
+         {"ffldin: ** " + refused(2, "files/debug", 2), " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
          refused(2, "files/debug", 2),
-         {}},
+         {"LPRNAME = NONE", "SET BREAKPOINTS", "OMEGA"}},
     };
     run_cases(cases, {test::narvel_exe});
 }

@@ -135,7 +135,8 @@ TEST(EndlessInput, EveryReaderStopsWithinSeconds) {
 }
 
 // A script of short cards that never answer (far more of them than any answer needs) is given
-// up after 1000 of them, naming the file and the question.
+// up at the first, which a script cannot answer again: narvel ends the run there, naming the
+// card, and reads none of the others.
 TEST(EndlessInput, AScriptOfCardsThatNeverAnswerIsGivenUp) {
     test::TempDir dir;
     narvel_dir();
@@ -149,8 +150,9 @@ TEST(EndlessInput, AScriptOfCardsThatNeverAnswerIsGivenUp) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_LT(seconds, 10);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(test::count_of(r.out, "readi: MISSING DATA, NAME: NRBREAKS"), 1000);
-    EXPECT_TRUE(test::has(r.out, "readi: NO ANSWER FOR NRBREAKS IN 1000 CARDS OF FILE files/debug - RUN ENDED\n"))
+    EXPECT_EQ(test::count_of(r.out, "readi: MISSING DATA, NAME: NRBREAKS"), 1);
+    EXPECT_TRUE(test::has(r.out, "readi: MISSING DATA, NAME: NRBREAKS\n LINE 1 OF files/debug: OTHER=1\n"
+                                 " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"))
         << r.out.substr(r.out.size() > 500 ? r.out.size() - 500 : 0);
 }
 

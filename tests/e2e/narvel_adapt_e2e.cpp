@@ -229,9 +229,10 @@ TEST(NarvelAdapt, ThreeThousandElementsAndOneMore) {
     example("narvel-strip");
     edit_input("100 50 1 1", "20000 4000 1 1");
     edit_input("4 2 32", "60 50 11");
-    // The display answer and the REFINE menu's commands come from "files/debug".
+    // The display answer and the REFINE menu's commands come from "files/debug". The pause
+    // after the refusal reads nothing from the script: END is the keyword loop's.
     test::write_file("files/debug", "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n");
-    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\nok\nEND\n", {}, 600);
+    auto r = test::run_program(test::narvel_exe(), "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\nEND\n", {}, 600);
     ASSERT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(test::count_of(r.out, " NEL,ERROR= "), 3000);
     EXPECT_TRUE(test::in_order(r.out, {" NRELES,IREF= 3000 0\n", "LEAVING MESH", " ADAPT: MAXERR too small\n",
@@ -314,7 +315,8 @@ TEST(NarvelAdapt, MenuCommandsWithoutRoomAreRefused) {
         example("narvel-strip");
         edit_input("100 50 1 1", std::string(c.tables) + " 1 1");
         test::write_file("files/debug", std::string("NRBREAKS=0\n") + c.command + "\nREFINEH,1\nEND\n");
-        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nREFINE\nok\nSOLVE\nEND\n");
+        // REF-GLO's pause reads nothing from the script.
+        auto r = test::run_program(test::narvel_exe(), "4.0\n7\nREFINE\nSOLVE\nEND\n");
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, {c.refusal, " MESH: THIS STEP TAKES ",
                                            std::string(" LINE 2 OF files/debug: ") + c.command + "\n",

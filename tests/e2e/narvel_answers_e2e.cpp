@@ -109,8 +109,6 @@ TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
         {"TRIDIM,EYE=1,x,1\n", " EYE y = X REFUSED: NOT A NUMBER, A NUMBER IS NEEDED\n"},
         {"REFINE\nREFINE,1.5\nEND\n", " NEL = 1.5 REFUSED: NOT AN INTEGER, AN INTEGER FROM 1 TO"},
         {"REFINE\nENRICH,1,1e30\nEND\n", " ORDER = 1.0E+30 REFUSED: OUT OF RANGE, AN INTEGER FROM 1 TO 99\n"},
-        {"REFINE\nREF-LIST\n2\n1 x\nEND\n", "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n"},
-        {"REFINE\nREF-LIST\nfive\nEND\n", "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cards);
@@ -125,36 +123,58 @@ TEST(NarvelAnswers, WrongNumbersAreRefusedAndTheMenuComesBack) {
     }
 }
 
-// Answers at the terminal's questions that are not numbers or out of range are refused with
-// the range and the line, and asked again; the run goes on with the good answer. Answers of a
-// script that were refused make the run end with status 1.
-TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
+// Answers of a script to the terminal's questions that are not numbers or out of range are
+// refused with the range and the line, and the run ends there with status 1: whoever wrote the
+// script cannot answer again, and its next line is not taken in its place. The same for a
+// list of REF-LIST and a card that lacks the name asked for.
+TEST(NarvelAnswers, ARefusedAnswerOfAScriptEndsTheRun) {
+    const std::string ended = "\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
     struct Case {
         const char* answers;
         int status;
         std::vector<std::string> messages;
+        bool solved;
     };
     const Case cases[] = {
-        {"x\n-1\n1e300\n4.0\n7\n", 1,
-         {"*** ERROR READING the terminal (OMEGA): expected a number, found 'x'\n LINE 1 OF THE TERMINAL INPUT\n"
-          " ANSWER AGAIN\n",
-          "*** OMEGA = -1.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 2 OF THE TERMINAL INPUT\n ANSWER AGAIN\n",
-          "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 3 OF THE TERMINAL INPUT\n ANSWER AGAIN\n",
-          " exinit: OMEGA = 4.0\n"}},
+        {"x\n4.0\n7\n", 1,
+         {"*** ERROR READING the terminal (OMEGA): expected a number, found 'x'\n LINE 1 OF THE TERMINAL INPUT: x" + ended},
+         false},
+        {"-1\n4.0\n7\n", 1,
+         {"*** OMEGA = -1.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT: -1" + ended}, false},
+        {"1e300\n4.0\n7\n", 1,
+         {"*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT: 1e300" + ended},
+         false},
         {"4.0\nseven\n7\n", 1,
          {"*** ERROR READING the terminal (the problem number): expected an integer, found 'seven'\n"
-          " LINE 2 OF THE TERMINAL INPUT\n ANSWER AGAIN\n"}},
-        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\nEND\n400\n30\n", 1,
+          " LINE 2 OF THE TERMINAL INPUT: seven" + ended},
+         false},
+        {"4.0\n10\n7\n", 1,
+         {" exactem: THERE IS NO PROBLEM 10, ANSWER 1 TO 9\n LINE 2 OF THE TERMINAL INPUT: 10" + ended}, false},
+        // The angle of the plane wave, asked by the first map of the total field.
+        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\nEND\n30\n", 1,
          {"set direction of propagation, 0<angle<360 deg\n",
-          "*** ERROR READING the terminal (the direction of propagation): expected a number, found 'END'\n",
-          "*** the direction of propagation = 400.0 REFUSED, MUST BE FROM 0.0 TO 360.0\n", "FMIN,FMAX="}},
-        // The display question of ADAPT: a bare number answers it; a word is refused with
-        // what to type, and the next card is read for it.
-        {"4.0\n7\nSOLVE\nADAPT\n0\n", 0, {" DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n NRELES,IREF= 8 8\n"}},
+          "*** ERROR READING the terminal (the direction of propagation): expected a number, found 'END'\n"
+          " LINE 5 OF THE TERMINAL INPUT: END" + ended},
+         true},
+        {"4.0\n7\nSOLVE\nTWODIM,COMP=8\n400\n30\n", 1,
+         {"*** the direction of propagation = 400.0 REFUSED, MUST BE FROM 0.0 TO 360.0\n"
+          " LINE 5 OF THE TERMINAL INPUT: 400" + ended},
+         true},
+        // The display question of ADAPT: a bare number answers it; a word is refused with its
+        // line.
+        {"4.0\n7\nSOLVE\nADAPT\n0\n", 0, {" DISPLAY ERROR, IWS=0/1 ?\n", " IWS = 0\n NRELES,IREF= 8 8\n"}, true},
         {"4.0\n7\nSOLVE\nADAPT\nyes\nIWS=0\n", 1,
-         {" DISPLAY ERROR, IWS=0/1 ?\n",
-          "readi: MISSING DATA, NAME: IWS\nreadi: TYPE IWS=value\n LINE 5 OF THE TERMINAL INPUT: yes\n IWS = 0\n",
-          " NRELES,IREF= 8 8\n"}},
+         {" DISPLAY ERROR, IWS=0/1 ?\n", "readi: MISSING DATA, NAME: IWS\n LINE 5 OF THE TERMINAL INPUT: yes" + ended},
+         true},
+        // REF-LIST's list, from the terminal where REFINE came from.
+        {"4.0\n7\nREFINE\nREF-LIST\n2\n1 x\nEND\n", 1,
+         {"*** ERROR READING the terminal (the list of elements): expected an integer, found 'x'\n"
+          "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n LINE 6 OF THE TERMINAL INPUT: 1 x" + ended},
+         false},
+        {"4.0\n7\nREFINE\nREF-LIST\nfive\nEND\n", 1,
+         {"MESH: THE LIST IS REFUSED, NOTHING CHANGED\n LINE 5 OF THE TERMINAL INPUT: five" + ended}, false},
+        {"4.0\n7\nREFINE\nREF-LIST\n0\nEND\n", 1,
+         {"MESH: NR MUST BE 1 TO", " LINE 5 OF THE TERMINAL INPUT: 0" + ended}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
@@ -163,7 +183,11 @@ TEST(NarvelAnswers, TerminalQuestionsAskAgain) {
         const auto r = test::run_program(test::narvel_exe(), std::string(c.answers) + "SOLVE\nEND\n", {}, 60);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_TRUE(test::in_order(r.out, c.messages)) << r.out;
-        EXPECT_TRUE(test::has(r.out, " BCELEM:")) << r.out;  // solved
+        // Nothing after the refusal ran: its next lines were no answer to anything.
+        if (c.status == 1) {
+            EXPECT_TRUE(r.out.ends_with(ended)) << r.out;
+        }
+        EXPECT_EQ(test::has(r.out, " BCELEM:"), c.solved) << r.out;
     }
 }
 

@@ -315,7 +315,7 @@ TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
         }
         test::write_file("files/input", input);
         test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
-        const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nMESH\nTWODIM\nTRIDIM\nADAPT\nEND\nEND\n",
+        const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nMESH\nTWODIM\nTRIDIM\nADAPT\nGRID\nEND\n",
                                          {}, 120);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_FALSE(test::has(r.out, "HOLDS")) << r.out;

@@ -124,9 +124,9 @@ TEST(NarvelMesh, ProblemMenuAnswers) {
         std::vector<std::string> texts;  // in this order
     };
     const Case cases[] = {
-        {"numbers outside 1 to 9 are asked for again", "4.0\n0\n12\n5\nMESH\nEND\n", 0,
-         {"S E L E C T", " exactem: THERE IS NO PROBLEM 0, ANSWER 1 TO 9", " exactem: THERE IS NO PROBLEM 12, ANSWER 1 TO 9",
-          "MORVIK: GENERATION OF INITIAL COARSE MESH..."}},
+        {"a script's number outside 1 to 9 ends the run", "4.0\n0\n12\n5\nMESH\nEND\n", 1,
+         {"S E L E C T", " exactem: THERE IS NO PROBLEM 0, ANSWER 1 TO 9\n LINE 2 OF THE TERMINAL INPUT: 0\n"
+          " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
         {"not a number", "4.0\nfive\nMESH\nEND\n", 1, {"S E L E C T", "the problem number"}},
         {"end of input at the menu", "4.0\n", 1, {"S E L E C T", "END OF TERMINAL INPUT"}},
         {"the plane wave asks for its direction once", "4.0\n4\n30\nMESH\nEND\n", 0,
@@ -191,9 +191,10 @@ TEST(NarvelMesh, UnusableInputOfTheShippedExamples) {
          " HP2GEN: RECTANGLE 1: BOUNDARY CONDITIONS FLAG 2322: SIDE 3 HAS FLAG 3, WHICH IS NONE OF 0, 1, 2, 4, 5, 8, 9\n"},
         {"narvel-annulus", {{"0               order flag", "2"}}, "",
          "*** ERROR IN files/input (the order flag of the initial elements): ORDER FLAG = 2, MUST BE 0"},
-        // Refused and asked again; the terminal then runs out.
+        // Refused: a script cannot answer again, and its next line is not read for it.
         {"narvel-strip", {{"0               order flag", "0"}}, "-4.0\nEND\n",
-         "*** OMEGA = -4.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT\n ANSWER AGAIN\n"},
+         "*** OMEGA = -4.0 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT: -4.0\n"
+         " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
         // Orders one above the largest that the element routines accept.
         {"narvel-square", {{"2 3             triangle 1", "2 8"}}, "",
          " HP2GEN: TRIANGLE 1: ORDER 8 OF THE MIDDLE NODE IS ABOVE 7, THE LARGEST ORDER OF A TRIANGLE\n"},

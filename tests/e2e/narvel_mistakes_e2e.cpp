@@ -85,14 +85,13 @@ TEST(NarvelMistakes, EachIsNamedWithItsPlaceAndTheRunEndsWithStatus1) {
           " LINE 2 OF files/debug: REFINE,99\n"},
          " BCELEM:",
          {}},
-        // The card of ADAPT's error map, with a misspelt LASER: the map is not drawn, the step
-        // goes on, and the script's next card (MESH) is not read for the map.
+        // The card of ADAPT's error map, with a misspelt LASER: the map is not drawn, and the
+        // script, which cannot answer again, ends there: its next card (MESH) is not read for the map.
         {"error map's option", "narvel-square", {}, "NRBREAKS=0\nIWS=1\n", "", "4.0\n7\nSOLVE\nADAPT\nLASR=error\nMESH\nEND\n",
          {" *** DISERR: LASR IS NO OPTION OF THE ERROR MAP ***\n THE OPTIONS OF THE ERROR MAP: COMP DIVISION LEVEL MIN "
           "MAX ZOO MONO COLOR GRID NOGRID LASER\n LINE 5 OF THE TERMINAL INPUT: LASR=error\n DISERR: THE ERROR MAP IS NOT "
-          "DRAWN\n",
-          " NRELES,IREF= 8 8\n"},
-         "   NUMBER OF ELEMENTS= 32\n",
+          "DRAWN\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
+         "",
          {}},
         // A PostScript file that is there already is never overwritten.
         {"taken file name", "narvel-square", {}, "", "MESH", "4.0\n7\nMESH,LASER=mesh\nSOLVE\nEND\n",

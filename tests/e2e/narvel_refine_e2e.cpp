@@ -74,9 +74,9 @@ TEST(NarvelRefine, SwitchesCardsWithoutACommandAndLeaving) {
 TEST(NarvelRefine, RefGloBreaksEveryElementOnce) {
     test::TempDir dir;
     // Two sweeps: the eight conforming triangles become 32, then 128. The pauses of the
-    // sweeps are answered at the terminal.
+    // sweeps read nothing: their commands come from the script "files/debug".
     example("narvel-square", "NRBREAKS=0\nREF-GLO\nREF-GLO\nEND\n");
-    auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\ngo\ngo\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(in_order(r.out, {" MESH: LIST OF ELEMENTS FOR REFINEMENTS: NRELES= 8\n", " 1 2 3 4 5 6 7 8\n",
                                  " MESH: REFINE ELEMENT NEL= 8\n",
@@ -87,8 +87,9 @@ TEST(NarvelRefine, RefGloBreaksEveryElementOnce) {
 
 TEST(NarvelRefine, RefListEnrichesFirstThenBreaks) {
     test::TempDir dir;
-    example("narvel-square", "NRBREAKS=0\nREF-LIST\nEND\n");
-    auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\n2\n4\n-5\nEND\n");
+    // The count and the list come from "files/debug", where REF-LIST came from.
+    example("narvel-square", "NRBREAKS=0\nREF-LIST\n2\n4\n-5\nEND\n");
+    auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     // Element 5 (order 3) goes to order 4, then element 4 is broken.
     EXPECT_TRUE(in_order(r.out, {" SET NR ELEMENTS AND THEIR LIST\n", " ENRICH NEL,P= 5 4\n", " BREAK NEL= 4\n",
@@ -145,10 +146,9 @@ TEST(NarvelRefine, BadInputIsRefusedWithItsLine) {
           " *** TOO MANY FIELDS FOR REFINE: 2 ***\n", " LINE 3 OF files/debug: REFINE,1,2\n",
           " *** TOO MANY FIELDS FOR REF-GLO: ALL ***\n", " LINE 4 OF files/debug: REF-GLO,ALL\n"},
          {"MESH: LIST", "BREAK NEL="}},
-        {"list sizes and entries", "REF-LIST\nREF-LIST\nREF-LIST\n", "0\n20001\n3\n-9999 0\n9999\n",
-         {" MESH: LIST TOO SMALL...\n MESH: NR MUST BE 1 TO 20000, NR = 0\n LINE 4 OF THE TERMINAL INPUT\n",
-          " MESH: LIST TOO SMALL...\n", " LINE 5 OF THE TERMINAL INPUT\n",
-          " MESH: NO ACTIVE ELEMENT -9999 - ENTRY SKIPPED\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n",
+        // The list comes from where REF-LIST came from.
+        {"list entries", "REF-LIST\n3\n-9999 0\n9999\n", "",
+         {" MESH: NO ACTIVE ELEMENT -9999 - ENTRY SKIPPED\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n",
           " MESH: NO ACTIVE ELEMENT 0 - ENTRY SKIPPED\n", " MESH: NO ACTIVE ELEMENT 9999 - ENTRY SKIPPED\n"},
          {"ENRICH NEL,P=", "BREAK NEL="}},
     };

@@ -62,12 +62,13 @@ TEST(NarvelRing, Answers) {
         int prompts;
     };
     const Case cases[] = {
-        // Asked again; a script's refused answers make the run end with status 1.
-        {"bad answers then a good one", "4.0\n4\n45\n-1 1 1\n2 0 1\n2 1 1\nMESH\nEND\n", 1,
-         {"THE RADIAL ORDER MUST BE 0 OR ABOVE", " LINE 4 OF THE TERMINAL INPUT\n", "XMIU MUST NOT BE 0",
-          " LINE 5 OF THE TERMINAL INPUT\n", "DISPLAY MESH"},
-         3},
-        {"too many local dofs", "4.0\n4\n45\n40 1 1\n1 1 1\nEND\n", 1, {">>infelemEM<< small declaration "}, 2},
+        // A script's refused answer ends the run there: its next lines are not read for it.
+        {"a bad answer", "4.0\n4\n45\n-1 1 1\n2 1 1\nMESH\nEND\n", 1,
+         {"THE RADIAL ORDER MUST BE 0 OR ABOVE", " LINE 4 OF THE TERMINAL INPUT: -1 1 1\n"
+                                                " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"},
+         1},
+        {"too many local dofs", "4.0\n4\n45\n40 1 1\n1 1 1\nEND\n", 1,
+         {">>infelemEM<< small declaration ", " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}, 1},
         {"end of input at the ring", "4.0\n4\n45\n", 1, {"*** END OF TERMINAL INPUT WHILE READING Ninf,Xmiu,Epsilon"},
          1},
         {"end of input at the direction", "4.0\n4\n", 1,

@@ -157,11 +157,15 @@ TEST(NarvelStart, BreakpointsOfTheStartUp) {
                                  "MAIN1   :NRBREAKS", "CALLING cnst1EM...", "ORDER OF INITIAL ELEMENTS REDEFINED"}));
 }
 
-TEST(NarvelStart, TooManyBreakpointNamesAreAskedAgain) {
+// Too many breakpoint names: a script cannot answer again, and the run ends there.
+TEST(NarvelStart, TooManyBreakpointNamesEndAScript) {
     NarvelDir dir("NRBREAKS=21\nNRBREAKS=0\n", "0\n");
     auto r = test::run_program(test::narvel_exe(), "1\nEND\n");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(in_order(r.out, {" NRBREAKS = 21", "NRBREAKS TOO BIG", "21", "set NRBREAKS =? ", " NRBREAKS = 0"}));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(in_order(r.out, {" NRBREAKS = 21", "NRBREAKS TOO BIG: 21 (AT MOST 20)\n LINE 1 OF files/debug: NRBREAKS=21\n"
+                                 " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
+        << r.out;
+    EXPECT_EQ(r.out.find("exinit:"), std::string::npos) << r.out;
 }
 
 TEST(NarvelStart, EndsOfTheRun) {
@@ -202,8 +206,8 @@ TEST(NarvelStart, WithoutTheFilesFolderTheRunStops) {
 
 // Scripts and files the run cannot use: each is named with its fault and ends the run with
 // status 1 (a missing file is not created); a card beyond column 80 is refused with its true
-// last column and its line, and the run goes on (to end with status 1); the halt after more
-// than 100 fields goes on only after go.
+// last column and its line, and so is a card of more than 100 fields, whose halt reads nothing
+// from a script: the script cannot answer again, and the run ends there.
 TEST(NarvelStart, UnusableScriptsAndFiles) {
     std::string many_fields;  // 126 fields over six lines
     for (int l = 0; l < 5; ++l) {
@@ -228,16 +232,16 @@ TEST(NarvelStart, UnusableScriptsAndFiles) {
          {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"}},
         {"NRBREAKS not a number", "NRBREAKS=ABC\n", nullptr, "1\n", 1,
          {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER\n"}},
+        // A refused card of the script: its writer cannot answer again, the next card is not
+        // read in its place.
         {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 1,
          {"ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=111\n"
-          " LINE 1 OF files/debug: NRBREAKS=1 ...\n",
-          " NRBREAKS = 0\n", " HP2GEN: NRELES"}},
-        {"more than 100 fields, answered otherwise", many_fields + "NRBREAKS=0\n", nullptr, "no\n", 1,
+          " LINE 1 OF files/debug: NRBREAKS=1 ...\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
+        // The halt reads nothing from a script: the terminal's lines are its own.
+        {"more than 100 fields", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 1,
          {"ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\n"
-          "PAUSE - type go to continue, anything else ends the run\n"
-          " *** RUN ENDED: THE HALT WAS ANSWERED 'no', NOT go\n"}},
-        {"more than 100 fields, answered go", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 1,
-         {"PAUSE - type go to continue, anything else ends the run\n", " NRBREAKS = 0\n", " HP2GEN: NRELES"}},
+          "PAUSE - type go to continue, anything else ends the run\n LINES 1 TO ",
+          " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

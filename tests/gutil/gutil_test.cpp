@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "support/project.hpp"
+#include "support/text_search.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/stop.hpp"
@@ -178,6 +180,34 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
     EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
     EXPECT_EQ(frontal[19 - 17], 0);
     gutil::dbg_services() = {};
+}
+
+// A switch no routine has is named with its card's line and nothing of the card acts (no
+// warning of G without breakpoints); a card of a deck the loop does not know is named too. A
+// deck cannot answer again: the run ends there with status 1.
+TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
+    struct Case {
+        const char* deck;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"SOLOUX=-3,G\nG\n", {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " SOLELM STATUS DELALL G STOP\n",
+                              " LINE 1 OF decks/case1.com: "}},
+        {"SOLOUT=1\nMESH\nG\n", {" *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", " LINE 2 OF decks/case1.com: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        test::Project p("case1", c.deck);
+        rt::TerminalRedirect term;
+        gutil::cdbg = {};
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLELM";
+        EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+        std::vector<std::string> texts = c.texts;
+        texts.push_back(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
+        EXPECT_TRUE(test::in_order(term.output(), texts)) << term.output();
+        EXPECT_EQ(term.output().find("NO BREAKPOINTS"), std::string::npos) << term.output();
+    }
 }
 
 TEST_F(Breakpoints, StopEndsTheRun) {

@@ -23,6 +23,7 @@ struct NarvelDir : TempDir {
         ffld::narvel::iodatc = {};
         narvel::cinout = {};
         ffld::narvel::cdebug = {};
+        narvel::ccardfrom = {};
         gutil::cdbg = {};
         gutil::cdbg1 = {};
         write_file("files/debug", debug);

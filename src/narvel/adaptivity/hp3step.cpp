@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/hp_strategies.hpp"
@@ -97,8 +98,7 @@ std::string targets_line(const Targets& t) {
 void ask_targets(Targets& t) {
     rt::term_write(targets_line(t));
     rt::term_write(text("hp3step: SET etai0,etat0,beta"));
-    const rt::ReadResult r = rt::list_read_keeping(rt::kTerminalIn, t.ETAI0, t.ETAT0, t.BETA);
-    if (!r) rt::fail_read(rt::kTerminalIn, "etai0,etat0,beta", r);
+    ask_terminal_keeping("etai0,etat0,beta", t.ETAI0, t.ETAT0, t.BETA);
     rt::term_write(targets_line(t));
 }
 

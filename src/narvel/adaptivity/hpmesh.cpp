@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ffld/readers.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/hp_strategies.hpp"
 #include "narvel/blocks/reader.hpp"
@@ -53,7 +54,7 @@ bool menu() {
         int IERR = 1;
         while (IERR != 0) {
             int IN = cdebug.ITERM;
-            ffldin(IN, cdebug.IOUT, 0, IERR);
+            read_menu_card(IN, IERR);
         }
         // A refused value leaves the settings as they were and shows the menu again.
         Chpmesh t = m;

@@ -5,6 +5,7 @@
 #include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/kernel_services.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "surfs/control.hpp"
@@ -35,6 +36,11 @@ rt::Profile profile() {
     a.fatal_message = "ERROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;
     a.readi0_talks = true;
+    // Typed answers are asked again; a script's refused answer ends the run, its halts read nothing.
+    a.scripted = [] { return answer_scripted(); };
+    a.answer_refused = [] { answer_refused(); };
+    a.halts_skip_scripts = true;
+    a.card_place = [] { return card_place(); };
 
     p.pivots.decomp_names_column = true;
     p.pivots.gdecomp_double = true;

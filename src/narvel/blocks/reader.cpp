@@ -137,6 +137,9 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
                 rt::term_write("ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !");
                 rt::halt_go("PAUSE - type go to continue, anything else ends the run");
                 IERR = 1;
+                // The card is refused; a script's halt read nothing, and its next line is a
+                // card of its own.
+                refused_card();
                 return;
             }
             int n = ++iodati.NFIELD;
@@ -198,11 +201,6 @@ void end_if_not_done(const CommandCard& CARD) {
     cnotdone.NOT_DONE = false;
     if (!failed || CARD.TYPED) return;
     rt::fail_run({std::string_view(CARD.PLACE), std::string_view(" *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED")});
-}
-
-void refused_answer() {
-    rt::term_write(" LINE " + std::to_string(rt::units().lines_read(rt::kTerminalIn)) + " OF THE TERMINAL INPUT");
-    if (!rt::units().terminal_typed()) rt::note_failure();
 }
 
 bool ending_card_alone(std::string_view WORD) {

@@ -74,10 +74,6 @@ void not_done();
 // ends there with status 1. A typed session goes on.
 void end_if_not_done(const CommandCard& CARD);
 
-// The same for an answer that the terminal's free-format reads refused (OMEGA, the problem
-// number, the angle, the ring's values): " LINE 3 OF THE TERMINAL INPUT".
-void refused_answer();
-
 // A card that ends the run or a menu (END, QUIT) holds its WORD alone. Otherwise the other
 // fields are named with the card's place: from a script the run ends there with status 1, a
 // typed card is refused (false) and is typed again.

@@ -27,27 +27,6 @@ void refuse_input(int unit, std::string_view what, std::string_view problem) {
     rt::fail_run("*** ERROR IN " + where + " (" + std::string(what) + "): " + std::string(problem));
 }
 
-void answer_again(std::string_view what, const rt::ReadResult& r) {
-    // The end of the terminal's input, or a terminal that cannot be read at all (a line that
-    // never ends), cannot be answered again.
-    if (r.stat == rt::IoStat::eof || rt::units().unreadable(rt::kTerminalIn)) rt::fail_read(rt::kTerminalIn, what, r);
-    rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
-    refused_answer();
-    rt::term_write(" ANSWER AGAIN");
-}
-
-double ask_number(std::string_view what, double LO, double HI) {
-    for (;;) {
-        double v = 0;
-        ask_terminal(what, v);
-        if (v >= LO && v <= HI) return v;
-        rt::term_write("*** " + std::string(what) + " = " + rt::fmt::real(v) + " REFUSED, MUST BE FROM " +
-                       rt::fmt::real(LO) + " TO " + rt::fmt::real(HI));
-        refused_answer();
-        rt::term_write(" ANSWER AGAIN");
-    }
-}
-
 void opfil() {
     // The input is only read: a missing one is an error, never created empty.
     cinout.NIN = 10;

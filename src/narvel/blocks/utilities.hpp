@@ -4,27 +4,8 @@
 
 #include <string_view>
 
-#include "runtime/listread.hpp"
 
 namespace narvel {
-
-// Writes the message of a terminal answer that could not be read and asks for it again; the
-// end of the terminal's input ends the run with its message.
-void answer_again(std::string_view what, const rt::ReadResult& r);
-
-// Reads the values VALS of one answer from the terminal, asking again while the answer cannot
-// be read (a word where a number belongs); the end of the terminal's input ends the run.
-template <class... T>
-void ask_terminal(std::string_view what, T&... vals) {
-    for (;;) {
-        const rt::ReadResult r = rt::list_read(rt::kTerminalIn, vals...);
-        if (r) return;
-        answer_again(what, r);
-    }
-}
-
-// One number from the terminal, asked again until it lies from LO to HI.
-double ask_number(std::string_view what, double LO, double HI);
 
 // Opens "files/input" (unit 10), "files/output" (unit 11) and "files/control" (unit 14); the
 // unit of "files/dump" is set to 12 without opening it.

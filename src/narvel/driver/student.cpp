@@ -6,6 +6,7 @@
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/adaptivity/adaptivity.hpp"
 #include "narvel/solve/solve.hpp"
 #include "narvel/blocks/reader.hpp"
@@ -75,7 +76,7 @@ void student() {
         int ierr = 0;
         do {
             int in = ffld::narvel::cdebug.ITERM;
-            ffldin(in, ffld::narvel::cdebug.IOUT, 0, ierr);
+            read_menu_card(in, ierr);
         } while (ierr == 1);
         int choice = st.ICHOICE;
         bool keyword = false;

@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "gutil/trace.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/exact.hpp"
@@ -116,6 +117,7 @@ void choose_problem() {
             return;
         }
         rt::term_write(rt::fmt::free("exactem: THERE IS NO PROBLEM", answer, ", ANSWER 1 TO 9"));
+        refused_answer();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "runtime/format.hpp"

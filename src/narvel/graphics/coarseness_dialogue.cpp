@@ -1,4 +1,5 @@
 // The coarseness dialogue: the subdivision of the figures that the pictures draw.
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"

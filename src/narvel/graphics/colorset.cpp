@@ -7,6 +7,7 @@
 
 #include "graph_interf/xg.hpp"
 #include "gutil/utils.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "runtime/listread.hpp"

@@ -8,6 +8,7 @@
 
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/shapeem.hpp"
 #include "narvel/graphics/diserr.hpp"
@@ -30,16 +31,16 @@ constexpr std::string_view kDiserrRout = "DISERR";
 
 using map_options::Request;
 
-// True unless the card names an option the map does not have (a word written NAME=value, such
-// as LASR=error): that is named, with the options and the card's line. Any other card is the
-// user's go-ahead for the map.
+// True unless the card holds a word that no option of the map takes (LASR=error, or a keyword
+// of the loop such as MESH, which is no go-ahead for the map): that is named, with the options
+// and the card's line. A card of the map's options, or of values alone, is the user's go-ahead.
 bool options_known() {
     const auto options = picture_options(2);
     const UntakenFields u = untaken_fields({}, options);
-    if (u.named.empty()) return true;
+    if (u.words.empty()) return true;
     std::string all;
-    for (const std::string& t : u.named) all += (all.empty() ? "" : ", ") + t;
-    rt::term_write(" *** DISERR: " + all + (u.named.size() > 1 ? " ARE" : " IS") + " NO OPTION OF THE ERROR MAP ***");
+    for (const std::string& t : u.words) all += (all.empty() ? "" : ", ") + t;
+    rt::term_write(" *** DISERR: " + all + (u.words.size() > 1 ? " ARE" : " IS") + " NO OPTION OF THE ERROR MAP ***");
     rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
     refused_card();
     return false;
@@ -61,16 +62,15 @@ void diserr(rt::fvec<const double> VAL) {
     rt::term_write(rt::fmt::free("MIN,MAX="));
     rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
     // One card from the terminal, read again while it has a field error or a refused option
-    // where the user types; a script's next card is an answer of its own.
+    // where the user types; a script's refused card ends the run.
     Request r;
     for (int ierr = 1; ierr != 0;) {
-        int in = cdebug.ITERM;
-        ffldin(in, cdebug.IOUT, 0, ierr);
+        ask_card(ierr);
         if (ierr == 0 && !options_known()) ierr = 1;
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
-        if (ierr != 0 && !card_typed()) {
-            rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
-            return;
+        if (ierr != 0) {
+            if (!answer_typed()) rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
+            answer_refused();
         }
     }
     const gutil::Trace tr(gutil::routine<"diserr">, kDiserrRout);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"

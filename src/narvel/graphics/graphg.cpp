@@ -1,4 +1,5 @@
 // The entry of the geometry picture and its dispatch by the dimension of the model.
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/geometry_picture.hpp"

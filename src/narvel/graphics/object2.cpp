@@ -1,6 +1,7 @@
 // The picture of a plane model: the lines of its curves, and its menu.
 #include <algorithm>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/coltab.hpp"

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "ffld/messages.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/geometry/geom.hpp"
 #include "narvel/graphics/geometry_picture.hpp"

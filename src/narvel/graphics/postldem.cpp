@@ -2,6 +2,7 @@
 // and the mesh display until a card holds END; the card that chooses a picture is also the
 // picture's option card.
 #include "ffld/readers.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/graphics.hpp"
 #include "narvel/graphics/postldem.hpp"
@@ -34,7 +35,7 @@ void postldem() {
         int ierr = 0;
         do {
             int in = cdebug.ITERM;
-            ffldin(in, cdebug.IOUT, 0, ierr);
+            read_menu_card(in, ierr);
         } while (ierr == 1);
         // With several keywords on one card the last in this order wins.
         if (on_card("MESH")) st.IIANS = 1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ffld/messages.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/grint.hpp"

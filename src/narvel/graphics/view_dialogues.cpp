@@ -1,6 +1,7 @@
 // The dialogues that move and magnify the view, shared by both geometry pictures.
 #include <cmath>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/geometry_picture.hpp"
 #include "narvel/graphics/picture3d.hpp"

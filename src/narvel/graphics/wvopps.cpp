@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ffld/readers.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
@@ -77,8 +78,7 @@ void wvopps() {
             rt::term_write(" ANOTHER NAME, LASER=name ?");
             int ierr = 0;
             do {
-                int in = cdebug.ITERM;
-                ffldin(in, cdebug.IOUT, 25, ierr);
+                ask_card(ierr, 25);
             } while (ierr == 1);
             continue;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gutil/trace.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
@@ -226,7 +227,6 @@ void infeldat() {
         }
         for (const auto& line : faults) rt::term_write(line);
         refused_answer();
-        rt::term_write(" ANSWER AGAIN");
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <complex>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/elements/infinite_services.hpp"

@@ -7,6 +7,7 @@
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -126,15 +127,16 @@ void ref_glo() {
     });
 }
 
-// Reads one value of the list from the terminal. A value that cannot be read refuses the list
-// (false, with the message; the menu comes back); the end of the terminal's input ends the run.
+// Reads one value of the list from where REF-LIST came from. A value that cannot be read
+// refuses the list (false, with the message; typed, the menu comes back; from a script the run
+// ends); the end of that input ends the run.
 bool read_value(rt::ListIn& in, const char* what, int& v) {
     const rt::ReadResult r = in.get(v);
     if (r) return true;
-    if (r.stat == rt::IoStat::eof) rt::fail_read(rt::kTerminalIn, what, r);
-    rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
+    if (r.stat == rt::IoStat::eof) rt::fail_read(list_unit(), what, r);
+    rt::term_write(rt::read_failure_message(list_unit(), what, r));
     rt::term_write("MESH: THE LIST IS REFUSED, NOTHING CHANGED");
-    refused_answer();
+    list_refused(in);
     return false;
 }
 
@@ -151,13 +153,13 @@ void ref_list_run(int NR);
 void ref_list() {
     rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
     rt::units().flush_all();
-    rt::ListIn in(rt::kTerminalIn);
+    rt::ListIn in = list_of_command();
     int NR = 0;
     if (!read_value(in, "NR", NR)) return;
     if (NR < 1 || NR > kMeshListSize) {
         rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
         rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
-        refused_answer();
+        list_refused(in);
         return;
     }
     for (int i = 1; i <= NR; ++i)
@@ -214,7 +216,7 @@ void mesh() {
         // 2, 3. The menu and one card.
         show_menu();
         int IERR = 0;
-        ffldin(cdebug.IN, cdebug.IOUT, 0, IERR);
+        read_menu_card(cdebug.IN, IERR);
         if (IERR != 0) continue;
 
         // 4. "@" switches between "files/debug" and the terminal.

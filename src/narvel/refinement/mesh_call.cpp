@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/graphics/picture3d.hpp"
 #include "narvel/refinement/refinement.hpp"

@@ -7,6 +7,7 @@
 
 #include "ffld/messages.hpp"
 #include "gutil/trace.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/constraints/logicem.hpp"
 #include "narvel/solve/assembly.hpp"
@@ -54,7 +55,7 @@ void scattering(bool traced) {
     }
     rt::term_write("order of approx, nint = ? ");
     int NAPPR = 0, nint = 0;
-    rt::read_or_stop(rt::kTerminalIn, "NAPPR, NINT", NAPPR, nint);
+    ask_terminal("NAPPR, NINT", NAPPR, nint);
     if (nint < 1 || nint > 10)
         refuse_input(rt::kTerminalIn, "NINT", "NINT = " + std::to_string(nint) + ", MUST BE 1 TO 10");
 

@@ -15,6 +15,7 @@
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/blocks/profile.hpp"
+#include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/narvel_dir.hpp"
@@ -56,20 +57,31 @@ TEST(NarvelReader, Fields) {
 TEST(NarvelReader, FieldLimitAndQuit) {
     std::string many;
     for (int i = 0; i < 34; ++i) many += "1,2,3/\n";
-    NarvelDir d(many + "4\nQUIT\n" + many);
+    NarvelDir d(many + "4\nQUIT\n");
     // The halt says that only go continues.
     const std::string halt =
         "ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\nPAUSE - type go to continue, anything else ends the run\n";
-    rt::TerminalRedirect term("go\n");
+    // A card of a script: the halt reads nothing (the terminal's lines are for its own
+    // questions), the card is refused with its place and the run will end with status 1.
+    rt::TerminalRedirect term;
+    rt::crunfail = {};
     EXPECT_EQ(card(), 1);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 100);
-    EXPECT_EQ(term.output(), halt);
+    EXPECT_TRUE(term.output().starts_with(halt + " LINES 1 TO 34 OF files/debug: 1,2,3/ 1,2,3/")) << term.output();
+    EXPECT_TRUE(rt::crunfail.FAILED);
+    EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 0);
     // The rest of the long card is read as the next card.
     card();
     EXPECT_EQ(stop_status([] { card(); }), 0);
-    // Any other answer ends the run and says why.
+    // Typed at the terminal the halt waits: go continues, any other answer ends the run and
+    // says why.
+    ffld::narvel::cdebug.IN = ffld::narvel::cdebug.ITERM;
+    term.typed();
     term.clear_output();
-    term.feed("yes\n");
+    term.feed(many + "go\n" + many + "yes\n");
+    EXPECT_EQ(card(), 1);
+    EXPECT_TRUE(term.output().starts_with(halt)) << term.output();
+    term.clear_output();
     EXPECT_EQ(stop_status([] { card(); }), 1);
     EXPECT_EQ(term.output(), halt + " *** RUN ENDED: THE HALT WAS ANSWERED 'yes', NOT go\n");
 }
@@ -168,59 +180,72 @@ TEST(NarvelReader, ScriptThatIsMissingOrCannotBeRead) {
 }
 
 TEST(NarvelReaders, MessagesAndSwitching) {
-    NarvelDir d("OTHER=1\nNRBREAKS=0\n@\n");
-    rt::TerminalRedirect term("YES\n3\nLASER=X\n");
+    {
+        // A script's card without the name asked for ends the run with its place.
+        NarvelDir d("OTHER=1\nNRBREAKS=0\n");
+        rt::TerminalRedirect term;
+        int n = -1;
+        EXPECT_EQ(stop_status([&] { ffld::readi("NRBREAKS", n); }), 1);
+        EXPECT_EQ(term.output(), "readi: MISSING DATA, NAME: NRBREAKS\n LINE 1 OF files/debug: OTHER=1\n"
+                                 " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
+        EXPECT_EQ(n, -1);
+    }
+    NarvelDir d("NRBREAKS=0\n@\n");
+    rt::TerminalRedirect term("OTHER=1\nYES\n3\nLASER=X\n");
+    term.typed();
     int n = -1;
     ffld::readi("NRBREAKS", n);
     EXPECT_EQ(n, 0);
-    EXPECT_NE(term.output().find("readi: MISSING DATA, NAME: NRBREAKS"), std::string::npos);
     EXPECT_NE(term.output().find(" NRBREAKS = 0"), std::string::npos);
     term.clear_output();
-    ffld::readi0(n);  // "@" switches to the terminal; YES is not a number
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nRETYPE VALUE\n READI: IVALUE= 3\n");
-    EXPECT_EQ(ffld::narvel::cdebug.IN, 5);
+    // Typed, a card without the name is refused and the question asked again.
     std::string w(8, ' ');
+    ffld::readi0(n);  // "@" switches to the terminal; OTHER=1 and YES are not a number
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nRETYPE VALUE\n LINE 1 OF THE TERMINAL INPUT: OTHER=1\n"
+                             "RETYPE VALUE\n LINE 2 OF THE TERMINAL INPUT: YES\n READI: IVALUE= 3\n");
+    EXPECT_EQ(ffld::narvel::cdebug.IN, 5);
     ffld::readc("LASER", w);
     EXPECT_EQ(w, "X       ");
 }
 
-// A script that goes on and on without the answer (random bytes, a stream of short cards) is
-// given up after 1000 cards in a row that do not answer, whether they lack the name or are
-// refused; the terminal is asked for ever.
-TEST(NarvelReaders, AScriptThatNeverAnswersIsGivenUp) {
-    // Cards that do not answer: a card without the name, a line beyond column 80, a number
-    // field the reader refuses.
+TEST(NarvelReaders, TypedMissingNameIsAskedAgain) {
+    NarvelDir d("@\n");
+    rt::TerminalRedirect term("OTHER=1\nNRBREAKS=2\n");
+    term.typed();
+    int n = -1;
+    ffld::readi("NRBREAKS", n);
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(test::in_order(term.output(), {"readi: MISSING DATA, NAME: NRBREAKS\nreadi: TYPE NRBREAKS=value\n"
+                                              " LINE 1 OF THE TERMINAL INPUT: OTHER=1\n",
+                                              " NRBREAKS = 2\n"}))
+        << term.output();
+}
+
+// A script's card that does not answer (one without the name, a line beyond column 80, a
+// number field the reader refuses) ends the run there with its place: whoever wrote the script
+// cannot answer again, and its next card is not read in its place. The typed terminal is asked
+// for ever.
+TEST(NarvelReaders, AScriptsCardThatDoesNotAnswerEndsTheRun) {
     const std::string misses[] = {"OTHER=1\n", std::string(81, 'X') + "\n", "NRBREAKS=1.2.3\n"};
-    auto script = [&](int n, const std::string& tail) {
-        std::string s;
-        for (int k = 0; k < n; ++k) s += misses[k % 3];
-        return s + tail;
-    };
-    {
-        NarvelDir d(script(999, "NRBREAKS=2\n"));
-        rt::TerminalRedirect term;
-        int n = -1;
-        ffld::readi("NRBREAKS", n);
-        EXPECT_EQ(n, 2);
-        EXPECT_EQ(test::count_of(term.output(), "readi: MISSING DATA, NAME: NRBREAKS"), 333);
-    }
-    for (bool numbered : {false, true}) {
-        SCOPED_TRACE(numbered ? "readi0" : "readi");
-        NarvelDir d(script(1000, "NRBREAKS=2\n2\n"));
-        rt::TerminalRedirect term;
-        int n = -1;
-        EXPECT_EQ(stop_status([&] { numbered ? ffld::readi0(n) : ffld::readi("NRBREAKS", n); }), 1);
-        const std::string last = numbered ? "readi0: NO ANSWER FOR A NUMBER IN 1000 CARDS OF FILE files/debug - RUN ENDED\n"
-                                          : "readi: NO ANSWER FOR NRBREAKS IN 1000 CARDS OF FILE files/debug - RUN ENDED\n";
-        EXPECT_TRUE(term.output().ends_with(last)) << term.output().substr(term.output().size() - 300);
-        EXPECT_EQ(n, -1);
-    }
+    for (const std::string& miss : misses)
+        for (bool numbered : {false, true}) {
+            SCOPED_TRACE(miss + (numbered ? " readi0" : " readi"));
+            NarvelDir d(miss + "NRBREAKS=2\n2\n");
+            rt::TerminalRedirect term;
+            int n = -1;
+            EXPECT_EQ(stop_status([&] { numbered ? ffld::readi0(n) : ffld::readi("NRBREAKS", n); }), 1);
+            EXPECT_TRUE(test::in_order(term.output(), {" LINE 1 OF files/debug: ", " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
+                << term.output();
+            EXPECT_TRUE(term.output().ends_with(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n")) << term.output();
+            EXPECT_EQ(n, -1);
+        }
     {
         std::string typed;
         for (int k = 0; k < 1500; ++k) typed += "OTHER=1\n";
         NarvelDir d("@\n");
         rt::TerminalRedirect term(typed + "NRBREAKS=3\n");
+        term.typed();
         int n = -1;
         ffld::readi("NRBREAKS", n);
         EXPECT_EQ(n, 3);
@@ -256,10 +281,83 @@ TEST(NarvelBreakpoints, LoopReadsFilesDebugThenTheTerminal) {
     EXPECT_NE(term.output().find("*** WARNING -  NO BREAKPOINTS ***"), std::string::npos);
 }
 
+// The halts that follow a card of a script read nothing (every pause of narvel, those after
+// an internal error too, ends in them); after a typed card they wait for their line. The
+// answer to a halt that decides is read only where it is typed.
+TEST(NarvelAsk, HaltsReadNothingAfterACardOfAScript) {
+    struct Case {
+        const char* debug;  // files/debug; "@" hands the cards to the terminal
+        bool typed;
+        long lines_read;  // of the terminal after the card and the halts
+    };
+    const Case cases[] = {{"G\n", true, 0}, {"@\n", false, 1}, {"@\n", true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.debug) + (c.typed ? " typed" : " piped"));
+        NarvelDir d(c.debug);
+        rt::TerminalRedirect term("G\nline\nline\ngo\nMESH\n");
+        term.typed(c.typed);
+        while (!ffld::read_answer_card(0)) {
+        }
+        rt::halt_any(" type a line to go on");
+        rt::halt_pause();
+        rt::halt_go("PAUSE - type go to continue, anything else ends the run");
+        EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), c.lines_read);
+        EXPECT_TRUE(test::in_order(term.output(), {" type a line to go on\n", "PAUSE - type anything\n",
+                                                   "PAUSE - type go to continue"}))
+            << term.output();
+    }
+}
+
+// The breakpoint loop names a switch that no routine has, with its line, and acts on nothing
+// of its card; from a script that ends the run, and so does a card the loop does not know
+// (a keyword meant for after the breakpoints). Typed, the loop goes on, and a card without
+// any of its words is passed over.
+TEST(NarvelBreakpoints, UnknownSwitchesAndCardsAreNamed) {
+    const std::string takes_solve1 = " SOLVE1 STATUS DELALL G STOP\n";
+    {
+        NarvelDir d("SOLOUX=-3,G\nG\n");
+        gutil::cdbg1 = {};
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLVE1";
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+        EXPECT_TRUE(term.output().starts_with(" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n THE BREAKPOINT LOOP TAKES: SOLIN21"))
+            << term.output();
+        EXPECT_TRUE(term.output().ends_with(takes_solve1 + " LINE 1 OF files/debug: SOLOUX=-3,G\n"
+                                            " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"))
+            << term.output();
+        EXPECT_FALSE(test::has(term.output(), "NO BREAKPOINTS")) << term.output();
+    }
+    {
+        NarvelDir d("SOLOUT=1\nMESH\nG\n");
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+        EXPECT_TRUE(test::in_order(term.output(), {" *** THE BREAKPOINT LOOP TAKES NO MESH ***\n",
+                                                   " LINE 2 OF files/debug: MESH\n *** A SCRIPT CANNOT ANSWER"}))
+            << term.output();
+    }
+    {
+        NarvelDir d("@\n");
+        gutil::cdbg = {};
+        rt::TerminalRedirect term("SOLOUX=1,G\nMESH\nSOLOUT=1\nG\n");
+        term.typed();
+        rt::crunfail = {};
+        gutil::breakpoint_loop();
+        EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n",
+                                                   " LINE 1 OF THE TERMINAL INPUT: SOLOUX=1,G\n"}))
+            << term.output();
+        EXPECT_FALSE(test::has(term.output(), "MESH")) << term.output();
+        EXPECT_FALSE(test::has(term.output(), "NO BREAKPOINTS")) << term.output();
+        EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
+        EXPECT_TRUE(rt::crunfail.FAILED);
+        EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 4);
+    }
+}
+
 // bostra's closing report goes to its error listing on unit 20, which in narvel is
 // "files/debug": a shared routine that stops in narvel must leave that file as it was.
 TEST(NarvelStops, AStopInASharedRoutineWritesNoClosingReport) {
-    const std::string script = "NRBREAKS=0\nSTOP\n";
+    const std::string script = "STOP\n";
     NarvelDir d(script);
     rt::TerminalRedirect term("STOP\n");
     std::vector<double> a(200);

@@ -46,9 +46,10 @@ struct Ran {
     std::string out;
 };
 template <class F>
-Ran run(const std::string& input, F body) {
+Ran run(const std::string& input, F body, bool typed = true) {
     Ran r;
     rt::TerminalRedirect term(input);
+    term.typed(typed);
     r.status = test::stop_status(body);
     r.out = term.output();
     return r;
@@ -139,6 +140,18 @@ TEST_F(Exactem, AnswersOutsideOneToNineAreAskedAgain) {
     for (const char* no : {"PROBLEM 0,", "PROBLEM 12,", "PROBLEM -3,"})
         EXPECT_TRUE(has(r.out, std::string(" exactem: THERE IS NO ") + no + " ANSWER 1 TO 9")) << no << r.out;
     EXPECT_EQ(count_of(r.out, "ANSWER 1 TO 9"), 3);
+    EXPECT_TRUE(has(r.out, " exactem: THERE IS NO PROBLEM 12, ANSWER 1 TO 9\n LINE 2 OF THE TERMINAL INPUT: 12\n ANSWER AGAIN\n"))
+        << r.out;
+}
+
+// A script's answer outside 1 to 9 ends the run with its line; its next line is not read.
+TEST_F(Exactem, AScriptsAnswerOutsideOneToNineEndsTheRun) {
+    const Ran r = run("10\n5\n", [] { call({2, 3}, {1, 0}); }, false);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.out.ends_with(" exactem: THERE IS NO PROBLEM 10, ANSWER 1 TO 9\n LINE 1 OF THE TERMINAL INPUT: 10\n"
+                                " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"))
+        << r.out;
+    EXPECT_NE(narvel::cexactem.IPROB, 5);
 }
 
 TEST_F(Exactem, BadAnswerOrEndOfInputEndsTheRun) {

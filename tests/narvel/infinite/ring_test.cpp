@@ -73,8 +73,9 @@ protected:
     void TearDown() override { reset_ring(); }
 
     // infeldat with TERMINAL as the terminal's input: the stop status (-1 when it returned).
-    int startup(const std::string& terminal, std::string* out = nullptr) {
+    int startup(const std::string& terminal, std::string* out = nullptr, bool typed = false) {
         rt::TerminalRedirect term(terminal);
+        term.typed(typed);
         const int status = test::stop_status([] { narvel::infeldat(); });
         if (out) *out = term.output();
         return status;
@@ -291,6 +292,7 @@ TEST_F(Ring, AnswersAskedAgain) {
         const char* message;
         int prompts;
         int ninf;
+        bool typed = true;  // else the answers come from a script
     };
     const Case cases[] = {
         {"a negative radial order", 2, "-1 1 1\n3 1 1\n", -1, "THE RADIAL ORDER MUST BE 0 OR ABOVE", 2, 3},
@@ -301,13 +303,19 @@ TEST_F(Ring, AnswersAskedAgain) {
         {"end of input", 2, "", 1, "END OF TERMINAL INPUT", 1, 0},
         {"end of input after a bad answer", 2, "-1 1 1\n", 1, "END OF TERMINAL INPUT", 2, 0},
         {"not a number", 2, "two 1 1\n", 1, "*** ERROR READING the terminal (Ninf,Xmiu,Epsilon)", 1, 0},
+        // A script cannot answer again: its refused answer ends the run, its next line unread.
+        {"a script's negative radial order", 2, "-1 1 1\n3 1 1\n", 1,
+         "THE RADIAL ORDER MUST BE 0 OR ABOVE\n LINE 1 OF THE TERMINAL INPUT: -1 1 1\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n",
+         1, 0, false},
+        {"a script's word", 2, "two 1 1\n3 1 1\n", 1, " LINE 1 OF THE TERMINAL INPUT: two 1 1\n *** A SCRIPT CANNOT ANSWER", 1,
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reset_ring();
         Annulus a({0, 120, 240, 360}, {0, 1, 2}, 2.0, c.order);
         std::string out;
-        EXPECT_EQ(startup(c.terminal, &out), c.status) << out;
+        EXPECT_EQ(startup(c.terminal, &out, c.typed), c.status) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(test::count_of(out, "... Ninf,Xmiu,Epsilon = ? "), c.prompts) << out;
         EXPECT_EQ(narvel::infelm.NINF, c.ninf);

@@ -33,6 +33,13 @@ rt::Profile profile() {
     a.echo = &rt::kTerminalOut;
     a.after_echo = [] { ffld::log_card(); };
     a.fatal_unit = &ffld::kDeckUnit;  // a missing name in the deck ends the run
+    // A card of a deck, include or EVAL file or a replay, or of a standard input that is not a
+    // terminal, comes from a script (the breakpoint loop ends the run on one it does not know).
+    a.scripted = [] { return ffld::card_from_file() || !rt::units().terminal_typed(); };
+    a.card_place = [] {
+        if (ffld::card_from_file()) return ffld::card_place();
+        return " LINE " + std::to_string(ffld::ccard.LAST) + " OF THE TERMINAL INPUT: " + ffld::ccard.TEXT;
+    };
 
     p.pivots.tri_title = " REDUCTION FAILED DUE TO SMALL PIVOT";
     p.pivots.tri_row = "EQUATION NO.";
