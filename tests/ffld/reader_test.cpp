@@ -60,7 +60,9 @@ TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
 }
 
 // Every line the log holds reads back as the card or comment it was: a command indented by its
-// level no further than the reader's 79 columns (never cut), a comment from column 1.
+// level no further than the reader's 79 columns (never cut), a comment from column 1. A card is
+// logged as read, up to its comment: blanks dropped, but a quoted word keeps its quotes and what
+// they hold, a field that a blank begins keeps it before its '"', and a closing ',' stays.
 TEST(Reader, TheLogReadsBackCardForCard) {
     const std::string long77 = "0,0,.125,.01464,.25,.05,.375,.08536,.5,.1,.625,.08536,.75,.05,.875,.01464,1,0";
     const std::string slash80 = std::string(38, 'A') + "," + std::string(40, 'B') + "/";
@@ -77,6 +79,13 @@ TEST(Reader, TheLogReadsBackCardForCard) {
         {7, slash80 + "\nC\n", slash80 + "\n      C\n"},
         {7, "$ a comment\n$INCLUDE,X\nA\n", "$ A COMMENT\n$INCLUDE,X\n      A\n"},
         {7, "# a note\nA\n", "# A NOTE\n      A\n"},
+        {10, "save , file=\"z,y\"\n", "         SAVE,FILE=\"Z,Y\"\n"},
+        {10, "save , file = \"z,y\"\n", "         SAVE,FILE= \"Z,Y\"\n"},
+        {10, "SAVE,FILE=\"Z Y\"  # a note\n", "         SAVE,FILE=\"Z Y\"\n"},
+        {10, "PROBLEM='MY RUN',A=\"=B/C\" ,/\nD\n", "         PROBLEM='MYRUN',A=\"=B/C\",/\n         D\n"},
+        {10, "A, \"B C\"\n", "         A, \"BC\"\n"},
+        {10, "A,B#C\n", "         A,B\n"},
+        {10, "A,B,,\n", "         A,B,,\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -509,11 +518,7 @@ TEST(Reader, ACardIsPlacedInItsFile) {
     }
     // The history of a new cycle of the main menu: the first two of three logged lines replayed.
     ffld::cbinrec.NEXT = 1;
-    for (const char* c : {"FIRST", "SECOND", "THIRD"}) {
-        ffld::iodati.NLINE = 1;
-        ffld::iodati.CLINE(1) = c;
-        ffld::outcom(cinout.ILOG);
-    }
+    for (const char* c : {"FIRST", "SECOND", "THIRD"}) ffld::log_command(c);
     test::parse_card("H,2");
     ffld::history();
     ffld::cbinrec.IUNWIND = 0;
