@@ -594,7 +594,7 @@ void outcom(int IUNIT) {
         std::size_t L = stored.len_trim();
         if (L > 0 && stored(L) == ',') stored(L) = ' ';
         std::string out;
-        if (stored(1) == '#' || stored(1) == '$' || stored(1) == '%') {
+        if (!crawcard.CARD(i) && (stored(1) == '#' || stored(1) == '$' || stored(1) == '%')) {
             // A comment starts in column 1 only: it is logged where it stands.
             out = stored.str();
         } else {
@@ -609,10 +609,15 @@ void outcom(int IUNIT) {
             }
             // The command is indented by its menu level as far as the reader's 79 columns allow;
             // it is never cut (a line of 80 without a blank, which the reader took for its
-            // closing '/', starts in column 1).
+            // closing '/', starts in column 1). A card whose first field is an expression (or a
+            // word beginning with '$') keeps a blank before it: in column 1 it would be read as
+            // the '%' line of EVAL mode (or a comment).
             constexpr std::size_t room = kCardColumns - 1;
             std::size_t indent = iodati.INDENT > 1 ? static_cast<std::size_t>(iodati.INDENT - 1) : 0;
             if (indent + packed.size() > room) indent = packed.size() >= room ? 0 : room - packed.size();
+            if (indent == 0 && crawcard.CARD(i) && !packed.empty() && (packed[0] == '%' || packed[0] == '$') &&
+                packed.size() < room)
+                indent = 1;
             out = std::string(indent, ' ') + packed;
         }
         rt::Text80 result(out);

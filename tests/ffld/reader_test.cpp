@@ -62,7 +62,8 @@ TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
 // Every line the log holds reads back as the card or comment it was: a command indented by its
 // level no further than the reader's 79 columns (never cut), a comment from column 1. A card is
 // logged as read, up to its comment: blanks dropped, but a quoted word keeps its quotes and what
-// they hold, a field that a blank begins keeps it before its '"', and a closing ',' stays.
+// they hold, a field that a blank begins keeps it before its '"', and a closing ',' stays; a card
+// that begins with '$' (or '%', an expression) is never logged from column 1.
 TEST(Reader, TheLogReadsBackCardForCard) {
     const std::string long77 = "0,0,.125,.01464,.25,.05,.375,.08536,.5,.1,.625,.08536,.75,.05,.875,.01464,1,0";
     const std::string slash80 = std::string(38, 'A') + "," + std::string(40, 'B') + "/";
@@ -86,6 +87,8 @@ TEST(Reader, TheLogReadsBackCardForCard) {
         {10, "A, \"B C\"\n", "         A, \"BC\"\n"},
         {10, "A,B#C\n", "         A,B\n"},
         {10, "A,B,,\n", "         A,B,,\n"},
+        {1, "  $X,2\n", " $X,2\n"},
+        {10, "  $X , 2\n", "         $X,2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
