@@ -223,7 +223,9 @@ private:
                     add({form("SAVE,FILE=Z,FIEL=Q"), Kind::unknown_name, true, true});
                     break;
                 default: {
+                    // RECOVER reads a file of the form SAVE wrote last under that name.
                     const std::string name = file_name();
+                    std::erase(saved_, name);
                     if (unform.empty()) saved_.push_back(name);
                     add({form("SAVE" + unform + ",FILE=" + name), Kind::taken, true, true});
                 }
