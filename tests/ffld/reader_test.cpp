@@ -535,7 +535,9 @@ TEST(Reader, ACardIsPlacedInItsFile) {
 // The words of a card of a file that nothing took are named once, as an error in the listing,
 // when the next card is read; a value written NAME=value after such a name is not named again.
 // A command of a file that no option takes is named as such, and then not again as a name. No
-// card that got an error already, and no card typed at the terminal, is named.
+// card that got an error already is named. A card typed at the terminal is named only when the
+// run took it (it is in the log, and its replay names it): by the message alone, with no help
+// halt, and the run fails as the replay does.
 TEST(Reader, WordsThatNothingTookAreNamed) {
     struct Case {
         const char* what;
@@ -543,10 +545,11 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
         std::function<void()> take;  // what the caller takes of the first card
         std::string listing;         // what the listing holds after the next card was read
         bool failed;
+        int halts = 1;
     };
     const Case cases[] = {
         {"all taken", "A,B=C,1\nNEXT\n", "", [] { ffld::note_searched("A"), ffld::note_searched("B"), ffld::take_field(3); }, "",
-         false},
+         false, 0},
         {"a misspelt name with its value", "A,BB=C,1\nNEXT\n", "", [] { ffld::note_searched("A"); },
          "*** UNKNOWN NAME BB ***\n LINE 1 OF decks/case1.com: A,BB=C,1\n", true},
         {"several, each named once", "X,Y,X\nNEXT\n", "", [] {}, "*** UNKNOWN NAMES X, Y ***\n LINE 1 OF decks/case1.com: X,Y,X\n",
@@ -564,8 +567,11 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
          "*** NO COMMAND IN FIELD 1 ***\n LINE 1 OF decks/case1.com: ,Q\n", true},
         {"a card with an error already", "INCLUDE,NONE\nNEXT\n", "", [] { EXPECT_FALSE(ffld::unknown_command()); },
          "UNABLE TO OPEN INCLUDE FILE:NONE", true},
-        {"typed at the terminal", "", "XYZ\nNEXT\n", [] { EXPECT_FALSE(ffld::unknown_command()); }, "", false},
-        {"put aside", "A,B\nNEXT\n", "", [] { ffld::skip_card_names(); }, "", false},
+        {"typed at the terminal", "", "XYZ\nNEXT\n", [] { EXPECT_FALSE(ffld::unknown_command()); }, "", false, 0},
+        {"typed, not taken", "", "A,BB=C\nNEXT\n", [] { ffld::note_searched("A"); }, "", false, 0},
+        {"typed and taken", "", "A,BB=C\nNEXT\n", [] { ffld::note_searched("A"), ffld::log_card(); },
+         "*** UNKNOWN NAME BB ***\n", true, 0},
+        {"put aside", "A,B\nNEXT\n", "", [] { ffld::skip_card_names(); }, "", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -586,6 +592,7 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
             EXPECT_TRUE(listing.starts_with(c.listing)) << listing;
         }
         EXPECT_EQ(test::count_of(listing, "*** "), c.listing.starts_with("***") ? 1 : 0) << listing;
+        EXPECT_EQ(test::count_of(term.output(), "HELP - type go"), c.halts) << term.output();
         EXPECT_EQ(rt::crunfail.FAILED, c.failed);
     }
 }
