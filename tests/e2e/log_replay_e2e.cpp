@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
 #include "support/session_generator.hpp"
 #include "support/text_search.hpp"
@@ -166,6 +167,33 @@ TEST(LogReplay, OpenQuotesAndUnknownNamesTypedAndFromADeck) {
                 EXPECT_TRUE(has(again.out, std::string(c.message) + "\n LINE 4 OF decks/q.com: ")) << again.out;
             }
         }
+    }
+}
+
+// A flow run whose problem name is a quoted word with a blank, and whose box refinement's bounds
+// line gives YMAX a quoted "1" (a word, named as unknown): the replay of its log meets the same
+// words and writes the same dumps and grid file.
+TEST(LogReplay, AFlowRunsQuotedWordsReplay) {
+    std::string deck = test::read_file(test::kExamples / "bostra-flow" / "decks" / "flow.com");
+    deck.replace(deck.find("PROBLEM=RAMP"), 12, "PROBLEM=\"my run\"");
+    deck = deck.substr(0, deck.find("INIREF=")) +
+           "INIREF=1\nEND\nELSET=MESH\nIACT=1\nXMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\nIXY=0\nELSET=MESH\nIACT=4\nTWODIM\nEND\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"config.sys", test::read_file(test::kExamples / "bostra-flow" / "config.sys")}};
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::pair<std::string, std::string>> with_deck = files;
+        with_deck.push_back({"decks/box.com", deck + (std::string(p.name) == "quenby" ? "IWS=1\n" : "1\n")});
+        const Left first = run(p.exe, "box", with_deck, "box\n" + go_lines(1));
+        EXPECT_EQ(first.status, 1) << first.out;
+        EXPECT_TRUE(has(first.out, "PROBLEM = MY RUN")) << first.out;
+        EXPECT_TRUE(has(first.out, "*** UNKNOWN NAME 1 ***\n LINE 50 OF decks/box.com: XMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\n"));
+        EXPECT_TRUE(has(first.log, "\n   PROBLEM=\"MY RUN\"\n")) << first.log;
+        ASSERT_TRUE(first.files.contains("TAPE1")) << names(first.files);
+        const Left again = replay(p.exe, "box", with_deck, first, 1);
+        EXPECT_EQ(again.status, 1) << again.out;
+        EXPECT_TRUE(has(again.out, "PROBLEM = MY RUN")) << again.out;
+        EXPECT_TRUE(again.files == first.files) << names(again.files);
     }
 }
 
