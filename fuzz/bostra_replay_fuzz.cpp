@@ -52,6 +52,7 @@ int run_bostra(const std::string& FOLDER, const Files& FILES, const std::string&
             bostra::install_profile();
             bostra::main_program();
         });
+        std::fflush(nullptr);
         _exit(status);
     }
     int status = 0;
