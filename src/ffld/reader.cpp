@@ -263,9 +263,6 @@ std::string card_place() {
 
 bool unknown_command() {
     if (ccard.UNKNOWN) return true;
-    // A typed command the level does not know is answered by the level (its options listed):
-    // its words are not named.
-    if (!card_from_file()) ccard.CHECKED = true;
     if (!card_from_file() || card_refused() || ccard.READER) return false;
     ccard.CHECKED = true;
     ccard.UNKNOWN = true;

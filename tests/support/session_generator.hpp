@@ -94,9 +94,8 @@ public:
     GeneratedSession make() {
         GeneratedSession s;
         s.project = "gen";
-        if (c_.one_in(3)) evals_.push_back("CALC");
         // The variables an expression field may use: set by an EVAL file or EVAL mode first.
-        if (!evals_.empty()) {
+        if (c_.one_in(3)) {
             s.files.push_back({"decks/calc.eva", "A=2.\nB = A*3.\n"});
             add({"EVAL," + word_form("calc") + "\n", Kind::taken, true, false});
             variables_ = true;
@@ -114,7 +113,6 @@ public:
 private:
     Choices& c_;
     std::vector<Card> cards_;
-    std::vector<std::string> evals_;
     std::vector<std::string> saved_;
     bool variables_ = false;
     int includes_ = 0;
