@@ -101,7 +101,9 @@ TEST(LogReplay, QuotedWordsReplayAsTyped) {
         for (const Case& c : cases) {
             for (const bool typed : {false, true}) {
                 SCOPED_TRACE(std::string(p.name) + (typed ? " typed: " : " deck: ") + c.cards);
-                const std::string session = std::string("STANDARD\nHEAT\nSTORAGE\n") + c.cards + "END\nEND\nEND\nEND\n";
+                // Typed, H then lists the logged card.
+                const std::string session =
+                    std::string("STANDARD\nHEAT\nSTORAGE\n") + c.cards + (typed ? "H\n" : "") + "END\nEND\nEND\nEND\n";
                 const std::vector<std::pair<std::string, std::string>> files =
                     typed ? std::vector<std::pair<std::string, std::string>>{}
                           : std::vector<std::pair<std::string, std::string>>{{"decks/q.com", session}};
@@ -109,6 +111,10 @@ TEST(LogReplay, QuotedWordsReplayAsTyped) {
                 ASSERT_EQ(first.status, 0) << first.out;
                 EXPECT_TRUE(first.files.contains(c.file)) << names(first.files);
                 EXPECT_TRUE(has(first.log, std::string("   STORAGE\n") + c.logged + "   END\n")) << first.log;
+                if (typed) {
+                    const std::string logged = c.logged;
+                    EXPECT_TRUE(has(first.out, " *   4 * " + logged.substr(0, logged.find('\n')))) << first.out;
+                }
                 const Left again = replay(p.exe, "q", files, first, 0);
                 EXPECT_EQ(again.status, 0) << again.out;
                 EXPECT_EQ(again.files, first.files) << names(again.files);

@@ -1,6 +1,6 @@
 // Generated bostra sessions whose command log must replay them: walks over the main menu, the
 // standard problem's menus, STORAGE and the GEOMETRY levels (NODES with a GRID block, ELEMENT,
-// BOUNDARY, MESH), with quoted words holding blanks, commas and '=', blanks and lower case,
+// SETS, BOUNDARY, MESH), with quoted words holding blanks, commas and '=', blanks and lower case,
 // continuation lines, trailing comments, EVAL mode and EVAL files, expression fields, include
 // files, refused cards, unknown commands and unknown names; the first part of a session comes
 // from the project's deck (and its include files), the rest is typed, and the help halts it
@@ -260,6 +260,14 @@ private:
         add({form("JLOOP=" + std::to_string(n - 1)), Kind::taken, false, true});
         add({form("LINEAR,1,1"), Kind::taken, false, true});
         add({form("END"), Kind::taken, false, true});
+        if (c_.one_in(2)) {
+            static const char* const sets[] = {"ELSET=S1", "ELSET=\"s 2\"", "PROFILE=P1", "PROFILE=\"p,2\""};
+            const unsigned which = c_.pick(4);
+            add({form("SETS"), Kind::taken, false, true});
+            add({form(sets[which]), Kind::taken, false, true});
+            add({form(which < 2 ? "ADD,1,LOOP=2" : "ADD,1,SIDE=1,LOOP=" + std::to_string(n - 1)), Kind::taken, false, true});
+            add({form("END"), Kind::taken, false, true});
+        }
         add({form("BOUNDARY"), Kind::taken, false, true});
         add({form("BOUNDARY=" + std::to_string(1 + c_.pick(3))), Kind::taken, false, true});
         add({form("IJ=1,1," + N + ",1"), Kind::taken, false, true});
