@@ -79,6 +79,12 @@ void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE) {
     help(0);
 }
 
+void ffldou_unhalted(int NUM, std::string_view TEXT) {
+    const std::string text = message_text(TEXT, static_cast<int>(TEXT.size()));
+    list_error(NUM, text);
+    show(2, text, true);
+}
+
 void ffldou(int NUM, int KIND, std::string_view TEXT) { ffldou(NUM, KIND, TEXT, static_cast<int>(TEXT.size())); }
 
 void file_failed(int NUM, std::string_view TEXT) {

@@ -48,6 +48,10 @@ void ffldou(int NUM, int KIND, std::string_view TEXT);
 // so that a run from a deck names the place as well as the fault.
 void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE);
 
+// An error message TEXT (help topic NUM) that needs no answer: listed as an error and shown,
+// with no help halt after it (a typed card that the run took with a word nothing took).
+void ffldou_unhalted(int NUM, std::string_view TEXT);
+
 // A command that could not read or write the file it was asked for: TEXT is reported as an
 // error (kind 2, help topic NUM) and the failure is remembered, so that the session goes on
 // and the run then ends with status 1.

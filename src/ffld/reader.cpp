@@ -161,6 +161,53 @@ std::string text_after_expression(const rt::Text80& line, int LAST) {
     return after;
 }
 
+// Walks a card line as prelin and pfield read it: a field whose first column (right after a
+// separator) holds '"' is a quoted word up to the next '"', separators, blanks and a '/'
+// included; elsewhere the comment character ends the line and a '/' is its last character.
+// Returns the line's text for the log (blanks outside quoted words dropped; a field that began
+// with blanks before a '"' keeps one, so that its '"' stays a character of its word) and, in
+// OPEN, the column of a quoted word that the comment character leaves open (0 when none does).
+std::string card_text_logged(std::string_view raw, std::size_t& OPEN) {
+    const auto& rules = rt::profile().cards;
+    std::string out;
+    OPEN = 0;
+    bool start = true, blank_first = false, quoted = false;
+    std::size_t quote_col = 0;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (quoted) {
+            if (c == rules.comment) {
+                OPEN = quote_col;
+                return out;
+            }
+            out += c;
+            quoted = c != '"';
+            continue;
+        }
+        if (c == rules.comment) break;
+        if (c == ' ') {
+            blank_first = blank_first || start;
+            continue;
+        }
+        if (start && c == '"' && rules.quoted_words) {
+            if (blank_first) {
+                out += ' ';
+            } else {
+                quoted = true;
+                quote_col = k + 1;
+            }
+            out += c;
+            start = blank_first = false;
+            continue;
+        }
+        out += c;
+        blank_first = false;
+        if (c == '/') break;
+        start = c == ',' || c == '=';
+    }
+    return out;
+}
+
 // Field 1 of the current card as it was written (blanks dropped), for a message.
 std::string first_field_text() {
     std::string out;
@@ -176,12 +223,17 @@ std::string first_field_text() {
 void log_line(std::string_view line) {
     int nline = iodati.NLINE;
     rt::Text80 first = iodati.CLINE(1);
+    const rt::Text80 first_read = crawcard.LINE(1);
+    const bool first_card = crawcard.CARD(1);
     const bool logged = ccard.LOGGED;
     iodati.CLINE(1) = line;
+    crawcard.CARD(1) = false;
     iodati.NLINE = 1;
     ccard.LOGGED = false;
     outcom(cinout.ILOG);
     iodati.CLINE(1) = first;
+    crawcard.LINE(1) = first_read;
+    crawcard.CARD(1) = first_card;
     iodati.NLINE = nline;
     ccard.LOGGED = logged;
 }
@@ -192,6 +244,7 @@ void log_card() {
 
 void log_command(std::string_view TEXT) {
     iodati.CLINE(1) = TEXT;
+    crawcard.CARD(1) = false;
     iodati.NLINE = 1;
     ccard.LOGGED = false;
     outcom(cinout.ILOG);
@@ -225,7 +278,10 @@ void skip_card_names() { ccard.CHECKED = true; }
 void check_card_names() {
     if (ccard.CHECKED) return;
     ccard.CHECKED = true;
-    if (!card_from_file() || card_refused()) return;
+    // A typed card is checked when the run took it (it is in the log): its replay names the
+    // word, so the run names it too, without a halt, and fails as the replay does.
+    const bool typed = !card_from_file();
+    if (card_refused() || (typed && (ccard.UNIT == 0 || !ccard.LOGGED))) return;
     std::string names;
     int count = 0;
     const int n = iodati.NFIELD < kFieldSlots ? iodati.NFIELD : kFieldSlots;
@@ -243,7 +299,11 @@ void check_card_names() {
     }
     if (count == 0) return;
     rt::note_failure();
-    ffldou_at(1, (count == 1 ? "*** UNKNOWN NAME " : "*** UNKNOWN NAMES ") + names + " ***", card_place());
+    const std::string message = (count == 1 ? "*** UNKNOWN NAME " : "*** UNKNOWN NAMES ") + names + " ***";
+    if (typed)
+        ffldou_unhalted(1, message);
+    else
+        ffldou_at(1, message, card_place());
 }
 
 void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
@@ -362,6 +422,16 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                 eval_services().evpack(line.view());
                 continue;
             }
+            // A quoted word holds the whole of its text or the card is refused: a comment
+            // character inside it would end the line and leave the word open.
+            if (std::size_t open = 0; (void)card_text_logged(line.view(), open), open > 0) {
+                const std::string word(rt::trim(line.view().substr(open - 1)));
+                refuse_field(11, "** '" + std::string(1, rt::profile().cards.comment) +
+                                     "' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: " + word,
+                             line_place(IN, line));
+                discard = true;
+                break;
+            }
             CardLine card(line.view());
             std::array<int, kMaxLineFields> ibeg{}, iend{};
             int nf = 0, last = 0;
@@ -401,6 +471,8 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             }
             iodati.NLINE += 1;
             iodati.CLINE(iodati.NLINE) = card.sub(1, 80);
+            crawcard.LINE(iodati.NLINE) = line;
+            crawcard.CARD(iodati.NLINE) = true;
             last_line = line_number(IN);
             if (iodati.NLINE == 1) {
                 first_line = last_line;
@@ -519,19 +591,30 @@ void outcom(int IUNIT) {
         std::size_t L = stored.len_trim();
         if (L > 0 && stored(L) == ',') stored(L) = ' ';
         std::string out;
-        if (stored(1) == '#' || stored(1) == '$' || stored(1) == '%') {
+        if (!crawcard.CARD(i) && (stored(1) == '#' || stored(1) == '$' || stored(1) == '%')) {
             // A comment starts in column 1 only: it is logged where it stands.
             out = stored.str();
         } else {
+            // A card's own text as read; a line the program logs itself without its blanks.
             std::string packed;
-            for (char c : stored.view())
-                if (c != ' ') packed += c;
+            if (crawcard.CARD(i)) {
+                std::size_t open = 0;
+                packed = card_text_logged(crawcard.LINE(i).view(), open);
+            } else {
+                for (char c : stored.view())
+                    if (c != ' ') packed += c;
+            }
             // The command is indented by its menu level as far as the reader's 79 columns allow;
             // it is never cut (a line of 80 without a blank, which the reader took for its
-            // closing '/', starts in column 1).
+            // closing '/', starts in column 1). A card whose first field is an expression (or a
+            // word beginning with '$') keeps a blank before it: in column 1 it would be read as
+            // the '%' line of EVAL mode (or a comment).
             constexpr std::size_t room = kCardColumns - 1;
             std::size_t indent = iodati.INDENT > 1 ? static_cast<std::size_t>(iodati.INDENT - 1) : 0;
             if (indent + packed.size() > room) indent = packed.size() >= room ? 0 : room - packed.size();
+            if (indent == 0 && crawcard.CARD(i) && !packed.empty() && (packed[0] == '%' || packed[0] == '$') &&
+                packed.size() < room)
+                indent = 1;
             out = std::string(indent, ' ') + packed;
         }
         rt::Text80 result(out);

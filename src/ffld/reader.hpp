@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "ffld/units.hpp"
+#include "runtime/farray.hpp"
+#include "runtime/ftext.hpp"
 
 namespace ffld {
 
@@ -40,6 +42,17 @@ struct Ccard {
 };
 inline Ccard ccard;
 
+// The lines of the line store as they were read (upper-cased, with their blanks and quotes),
+// beside the edited ones of iodati.CLINE that the fields were taken from: the log writes a
+// card's own text, so that a replay reads the card as the run did. CARD(i) is false for a line
+// the program logs itself (a comment, an EVAL line, a command it built), which is logged as
+// iodati.CLINE(i) holds it.
+struct Crawcard {
+    rt::Arr1<rt::Text80, 10> LINE;
+    rt::Arr1<bool, 10> CARD;
+};
+inline Crawcard crawcard;
+
 // While a level handles a line it does not log (a plot line of the flow run's post-processing
 // menu), the answers to the questions that line asks are not logged either: a replay of the
 // log meets neither the line nor its answers. DEPTH counts the Unlogged guards in force.
@@ -71,7 +84,10 @@ void include(int& IN);
 // Writes the line store into the command log IUNIT and the replay file. A comment line ('#',
 // '$') and the '%' line are written as they are, from column 1; a command without its blanks,
 // indented by its menu level as far as the reader's 79 columns allow (a line of 80 that the
-// reader took, ending in '/', from column 1), so that the log reads back card for card.
+// reader took, ending in '/', from column 1), so that the log reads back card for card. A card
+// line is written from its text as read (crawcard), up to its comment: a quoted word keeps its
+// quotes and the blanks and separators inside them, and a field that began with a blank before
+// a '"' (a word holding the quote, not a quoted word) keeps one blank.
 void outcom(int IUNIT);
 
 // The H command: lists the commands logged since the main menu began, or starts a replay.

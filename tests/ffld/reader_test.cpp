@@ -60,7 +60,10 @@ TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
 }
 
 // Every line the log holds reads back as the card or comment it was: a command indented by its
-// level no further than the reader's 79 columns (never cut), a comment from column 1.
+// level no further than the reader's 79 columns (never cut), a comment from column 1. A card is
+// logged as read, up to its comment: blanks dropped, but a quoted word keeps its quotes and what
+// they hold, a field that a blank begins keeps it before its '"', and a closing ',' stays; a card
+// that begins with '$' (or '%', an expression) is never logged from column 1.
 TEST(Reader, TheLogReadsBackCardForCard) {
     const std::string long77 = "0,0,.125,.01464,.25,.05,.375,.08536,.5,.1,.625,.08536,.75,.05,.875,.01464,1,0";
     const std::string slash80 = std::string(38, 'A') + "," + std::string(40, 'B') + "/";
@@ -77,6 +80,15 @@ TEST(Reader, TheLogReadsBackCardForCard) {
         {7, slash80 + "\nC\n", slash80 + "\n      C\n"},
         {7, "$ a comment\n$INCLUDE,X\nA\n", "$ A COMMENT\n$INCLUDE,X\n      A\n"},
         {7, "# a note\nA\n", "# A NOTE\n      A\n"},
+        {10, "save , file=\"z,y\"\n", "         SAVE,FILE=\"Z,Y\"\n"},
+        {10, "save , file = \"z,y\"\n", "         SAVE,FILE= \"Z,Y\"\n"},
+        {10, "SAVE,FILE=\"Z Y\"  # a note\n", "         SAVE,FILE=\"Z Y\"\n"},
+        {10, "PROBLEM='MY RUN',A=\"=B/C\" ,/\nD\n", "         PROBLEM='MYRUN',A=\"=B/C\",/\n         D\n"},
+        {10, "A, \"B C\"\n", "         A, \"BC\"\n"},
+        {10, "A,B#C\n", "         A,B\n"},
+        {10, "A,B,,\n", "         A,B,,\n"},
+        {1, "  $X,2\n", " $X,2\n"},
+        {10, "  $X , 2\n", "         $X,2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -509,11 +521,7 @@ TEST(Reader, ACardIsPlacedInItsFile) {
     }
     // The history of a new cycle of the main menu: the first two of three logged lines replayed.
     ffld::cbinrec.NEXT = 1;
-    for (const char* c : {"FIRST", "SECOND", "THIRD"}) {
-        ffld::iodati.NLINE = 1;
-        ffld::iodati.CLINE(1) = c;
-        ffld::outcom(cinout.ILOG);
-    }
+    for (const char* c : {"FIRST", "SECOND", "THIRD"}) ffld::log_command(c);
     test::parse_card("H,2");
     ffld::history();
     ffld::cbinrec.IUNWIND = 0;
@@ -527,7 +535,9 @@ TEST(Reader, ACardIsPlacedInItsFile) {
 // The words of a card of a file that nothing took are named once, as an error in the listing,
 // when the next card is read; a value written NAME=value after such a name is not named again.
 // A command of a file that no option takes is named as such, and then not again as a name. No
-// card that got an error already, and no card typed at the terminal, is named.
+// card that got an error already is named. A card typed at the terminal is named only when the
+// run took it (it is in the log, and its replay names it): by the message alone, with no help
+// halt, and the run fails as the replay does.
 TEST(Reader, WordsThatNothingTookAreNamed) {
     struct Case {
         const char* what;
@@ -535,10 +545,11 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
         std::function<void()> take;  // what the caller takes of the first card
         std::string listing;         // what the listing holds after the next card was read
         bool failed;
+        int halts = 1;
     };
     const Case cases[] = {
         {"all taken", "A,B=C,1\nNEXT\n", "", [] { ffld::note_searched("A"), ffld::note_searched("B"), ffld::take_field(3); }, "",
-         false},
+         false, 0},
         {"a misspelt name with its value", "A,BB=C,1\nNEXT\n", "", [] { ffld::note_searched("A"); },
          "*** UNKNOWN NAME BB ***\n LINE 1 OF decks/case1.com: A,BB=C,1\n", true},
         {"several, each named once", "X,Y,X\nNEXT\n", "", [] {}, "*** UNKNOWN NAMES X, Y ***\n LINE 1 OF decks/case1.com: X,Y,X\n",
@@ -556,8 +567,11 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
          "*** NO COMMAND IN FIELD 1 ***\n LINE 1 OF decks/case1.com: ,Q\n", true},
         {"a card with an error already", "INCLUDE,NONE\nNEXT\n", "", [] { EXPECT_FALSE(ffld::unknown_command()); },
          "UNABLE TO OPEN INCLUDE FILE:NONE", true},
-        {"typed at the terminal", "", "XYZ\nNEXT\n", [] { EXPECT_FALSE(ffld::unknown_command()); }, "", false},
-        {"put aside", "A,B\nNEXT\n", "", [] { ffld::skip_card_names(); }, "", false},
+        {"typed at the terminal", "", "XYZ\nNEXT\n", [] { EXPECT_FALSE(ffld::unknown_command()); }, "", false, 0},
+        {"typed, not taken", "", "A,BB=C\nNEXT\n", [] { ffld::note_searched("A"); }, "", false, 0},
+        {"typed and taken", "", "A,BB=C\nNEXT\n", [] { ffld::note_searched("A"), ffld::log_card(); },
+         "*** UNKNOWN NAME BB ***\n", true, 0},
+        {"put aside", "A,B\nNEXT\n", "", [] { ffld::skip_card_names(); }, "", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,6 +592,7 @@ TEST(Reader, WordsThatNothingTookAreNamed) {
             EXPECT_TRUE(listing.starts_with(c.listing)) << listing;
         }
         EXPECT_EQ(test::count_of(listing, "*** "), c.listing.starts_with("***") ? 1 : 0) << listing;
+        EXPECT_EQ(test::count_of(term.output(), "HELP - type go"), c.halts) << term.output();
         EXPECT_EQ(rt::crunfail.FAILED, c.failed);
     }
 }

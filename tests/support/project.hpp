@@ -44,6 +44,7 @@ inline void reset_ffld_blocks() {
     ffld::cinclude = {};
     ffld::clac1c = {};
     ffld::ccard = {};
+    ffld::crawcard = {};
     ffld::ccardtaken = {};
     ffld::cerrcount = {};
     bostra::cmode = {};

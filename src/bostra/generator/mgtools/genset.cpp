@@ -94,7 +94,12 @@ bool genset_addition(bool PROFILE, bool GENPROF, int START_HIGH) {
             return refuse(t.ELEMENT, "** ELEMENT " + rt::fmt::I(first + k * step, 3) + " NONEXISTENT");
         }
     }
-    if (!menu::field1("ADD")) return true;
+    // Typed, a card that is no addition has been checked as one and is answered with the format:
+    // it adds nothing and is not logged (its replay would be a command the level does not know).
+    if (!menu::field1("ADD")) {
+        ffld::ffldou(0, 5, format);
+        return false;
+    }
     // The whole sequence goes in, or nothing when the store has no room for it.
     const bool chain = PROFILE ? cprofi.IPROFC >= 1 && cprofi.IPROFC <= kMaxProfiles && cprofi.IPHEAD(cprofi.IPROFC) != 0
                                : csetf.ISETC >= 1 && csetf.ISETC <= kMaxSets && csetf.ISHEAD(csetf.ISETC) != 0;

@@ -123,14 +123,16 @@ TEST_F(ElementSets, SetsAndProfilesInterleaveTheirChains) {
 
 TEST_F(ElementSets, CardsThatAddNothing) {
     // Before ELSET=, at a failed ELSET= and with a first field other than ADD, nothing is added.
-    // Typed, such a card is still checked and logged, and a PROFILE= card takes nothing else.
+    // Typed, such a card is still checked, but it is answered with the format and not logged;
+    // a PROFILE= card takes nothing else, and its other words, logged with it, are named (without
+    // a halt), as its replay names them.
     auto r = genset("ADD,1\nELSET=25\ngo\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n", false, true);
-    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n");
+    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n*** UNKNOWN NAMES ADD, SIDE ***\n");
     EXPECT_EQ(csetf.ISFREE, 2);  // the head of A only
     EXPECT_EQ(chain(2), std::vector<int>{});
     EXPECT_EQ(cprofi.IPFREE, 2);
     EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
-    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   COUNT,3\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
+    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
     // From the deck the card that is no addition is named with its line and not logged, and
     // the words that the PROFILE= card does not take are named.
     SetUp();

@@ -1,0 +1,230 @@
+// A run and the replay of its command log take the same road: the log keeps each card as it was
+// read (quoted words with their blanks, commas and '='), a '#' that would leave a quoted word
+// open refuses its line, and a typed card that the run took with a word nothing takes fails the
+// run as its replay does. Generated sessions (tests/support/session_generator.hpp) prove it for
+// the class: each is run in bostra and quenby, then its log is replayed as the project's deck
+// with the main menu's END after it, and every file the run wrote and the status must agree.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
+#include "support/run_program.hpp"
+#include "support/session_generator.hpp"
+#include "support/text_search.hpp"
+
+namespace log_replay_e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test::count_of;
+using test::has;
+
+std::string go_lines(int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += "go\n";
+    return s;
+}
+
+// What a run left: its status, terminal, log and the files it wrote (the deck folders, the
+// solver's scratch files and the configuration aside).
+struct Left {
+    int status = -1;
+    std::string out, log;
+    std::map<std::string, std::string> files;
+};
+
+bool written_file(const fs::path& rel) {
+    const std::string top = rel.begin()->string();
+    if (top == "decks" || top == "DECKS" || rel == "config.sys" || rel == "for50") return false;
+    return !(rel.parent_path() == "data" && (rel.filename() == "front" || rel.filename() == "help"));
+}
+
+// Runs EXE in a fresh folder holding FILES, the project PROJECT's deck DECK (none when empty)
+// and the terminal TERMINAL.
+Left run(const std::string& exe, const std::string& project, const std::vector<std::pair<std::string, std::string>>& files,
+         const std::string& TERMINAL) {
+    test::BostraDir dir;
+    fs::create_directories("print");
+    for (const auto& [path, text] : files) test::write_file(path, text);
+    const auto r = test::run_program(exe, TERMINAL, {}, 60);
+    Left l{r.status, r.out, test::read_file("decks/" + project + ".out"), {}};
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        const fs::path rel = fs::relative(e.path(), ".");
+        if (e.is_regular_file() && written_file(rel)) l.files[rel.string()] = test::read_file(e.path());
+    }
+    return l;
+}
+
+// The replay of run L: its log as the deck with END after it, FILES beside it (the include and
+// EVAL files), HALTS help halts answered.
+Left replay(const std::string& exe, const std::string& project, std::vector<std::pair<std::string, std::string>> files,
+            const Left& L, int HALTS) {
+    std::erase_if(files, [&](const auto& f) { return f.first == "decks/" + project + ".com"; });
+    files.push_back({"decks/" + project + ".com", L.log + "END\n"});
+    return run(exe, project, files, project + "\n" + go_lines(HALTS));
+}
+
+std::string names(const std::map<std::string, std::string>& files) {
+    std::string s;
+    for (const auto& [name, text] : files) s += name + " ";
+    return s;
+}
+
+}  // namespace
+
+// The cards whose log used to lose their quotes, typed and from a deck: each run writes its
+// files, and its log replays the same files with the same status.
+TEST(LogReplay, QuotedWordsReplayAsTyped) {
+    struct Case {
+        const char* cards;   // in STORAGE of the standard heat problem
+        const char* logged;  // the lines the log holds for them
+        const char* file;    // a file the run writes
+    };
+    const Case cases[] = {
+        {"SAVE,FILE=\"z,y\"\n", "      SAVE,FILE=\"Z,Y\"\n", "data/Z,Y"},
+        {"SAVE,FILE=\"Z Y\"\n", "      SAVE,FILE=\"Z Y\"\n", "data/Z Y"},
+        {"save , file =\"a=b\" ,unform # a note\n", "      SAVE,FILE=\"A=B\",UNFORM\n", "data/A=B"},
+        // A blank before the quote: no quoted word, but a word holding a '"', logged so.
+        {"save,file= \"ab\"\n", "      SAVE,FILE= \"AB\"\n", "data/\"AB\""},
+        {"SAVE,/\nFILE=\"p q\"\n", "      SAVE,/\n      FILE=\"P Q\"\n", "data/P Q"},
+    };
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        for (const Case& c : cases) {
+            for (const bool typed : {false, true}) {
+                SCOPED_TRACE(std::string(p.name) + (typed ? " typed: " : " deck: ") + c.cards);
+                // Typed, H then lists the logged card.
+                const std::string session =
+                    std::string("STANDARD\nHEAT\nSTORAGE\n") + c.cards + (typed ? "H\n" : "") + "END\nEND\nEND\nEND\n";
+                const std::vector<std::pair<std::string, std::string>> files =
+                    typed ? std::vector<std::pair<std::string, std::string>>{}
+                          : std::vector<std::pair<std::string, std::string>>{{"decks/q.com", session}};
+                const Left first = run(p.exe, "q", files, typed ? "q\n" + session : "q\n");
+                ASSERT_EQ(first.status, 0) << first.out;
+                EXPECT_TRUE(first.files.contains(c.file)) << names(first.files);
+                EXPECT_TRUE(has(first.log, std::string("   STORAGE\n") + c.logged + "   END\n")) << first.log;
+                if (typed) {
+                    const std::string logged = c.logged;
+                    EXPECT_TRUE(has(first.out, " *   4 * " + logged.substr(0, logged.find('\n')))) << first.out;
+                }
+                const Left again = replay(p.exe, "q", files, first, 0);
+                EXPECT_EQ(again.status, 0) << again.out;
+                EXPECT_EQ(again.files, first.files) << names(again.files);
+                EXPECT_EQ(again.log, first.log);
+            }
+        }
+    }
+}
+
+// A quoted word that a '#' would leave open, and a typed card with a word nothing takes: the
+// message, the line that places the card (a card of a file), the halts and the status, for the
+// run and for the replay of its log.
+TEST(LogReplay, OpenQuotesAndUnknownNamesTypedAndFromADeck) {
+    struct Case {
+        const char* card;     // in STORAGE
+        bool typed;
+        const char* message;  // the error message
+        const char* place;    // the line that places it ("" for none)
+        int halts;            // help halts of the run
+        int status;
+        bool logged;          // the card is in the log
+    };
+    const Case cases[] = {
+        {"SAVE,FILE=\"a#b\"", false, "** '#' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: \"A#B\"",
+         " LINE 4 OF decks/q.com: SAVE,FILE=\"A#B\"", 1, 1, false},
+        {"SAVE,FILE=\"a#b\"", true, "** '#' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: \"A#B\"", "", 1, 0, false},
+        {"SAVE,FILE=\"a #, b\"", false, "** '#' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: \"A #, B\"",
+         " LINE 4 OF decks/q.com: SAVE,FILE=\"A #, B\"", 1, 1, false},
+        {"SAVE,FILE=Z,FIEL=Q", false, "*** UNKNOWN NAME FIEL ***", " LINE 4 OF decks/q.com: SAVE,FILE=Z,FIEL=Q", 1, 1, true},
+        {"SAVE,FILE=Z,FIEL=Q", true, "*** UNKNOWN NAME FIEL ***", "", 0, 1, true},
+        {"SAVE,FIEL=Q,FORM", true, "*** UNKNOWN NAMES FIEL, FORM ***", "", 0, 1, true},
+    };
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + (c.typed ? " typed: " : " deck: ") + c.card);
+            const std::string card = std::string(c.card) + "\n";
+            const std::string session = "STANDARD\nHEAT\nSTORAGE\n" + card + (c.typed && c.halts ? "go\n" : "") +
+                                        "SAVE,FILE=AFTER\nEND\nEND\nEND\nEND\n";
+            const std::vector<std::pair<std::string, std::string>> files =
+                c.typed ? std::vector<std::pair<std::string, std::string>>{}
+                        : std::vector<std::pair<std::string, std::string>>{{"decks/q.com", session}};
+            const Left first = run(p.exe, "q", files, c.typed ? "q\n" + session : "q\n" + go_lines(c.halts));
+            EXPECT_EQ(first.status, c.status) << first.out;
+            EXPECT_EQ(count_of(first.out, "HELP - type go"), c.halts) << first.out;
+            EXPECT_TRUE(has(first.out, std::string(c.message) + "\n" + c.place)) << first.out;
+            // The session goes on: the next SAVE is done.
+            EXPECT_TRUE(first.files.contains("data/AFTER")) << first.out;
+            EXPECT_FALSE(first.files.contains("data/A")) << names(first.files);
+            EXPECT_EQ(count_of(first.log, "\n      SAVE,"), c.logged ? 2 : 1) << first.log;
+            // The replay takes the logged card again: the same name, with its place and a halt.
+            const Left again = replay(p.exe, "q", files, first, 1);
+            EXPECT_EQ(again.status, c.logged ? 1 : 0) << again.out;
+            EXPECT_EQ(again.files, first.files) << names(again.files);
+            if (c.logged) {
+                EXPECT_EQ(again.status, first.status);
+                EXPECT_TRUE(has(again.out, std::string(c.message) + "\n LINE 4 OF decks/q.com: ")) << again.out;
+            }
+        }
+    }
+}
+
+// A flow run whose problem name is a quoted word with a blank, and whose box refinement's bounds
+// line gives YMAX a quoted "1" (a word, named as unknown): the replay of its log meets the same
+// words and writes the same dumps and grid file.
+TEST(LogReplay, AFlowRunsQuotedWordsReplay) {
+    std::string deck = test::read_file(test::kExamples / "bostra-flow" / "decks" / "flow.com");
+    deck.replace(deck.find("PROBLEM=RAMP"), 12, "PROBLEM=\"my run\"");
+    deck = deck.substr(0, deck.find("INIREF=")) +
+           "INIREF=1\nEND\nELSET=MESH\nIACT=1\nXMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\nIXY=0\nELSET=MESH\nIACT=4\nTWODIM\nEND\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"config.sys", test::read_file(test::kExamples / "bostra-flow" / "config.sys")}};
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::pair<std::string, std::string>> with_deck = files;
+        with_deck.push_back({"decks/box.com", deck + (std::string(p.name) == "quenby" ? "IWS=1\n" : "1\n")});
+        const Left first = run(p.exe, "box", with_deck, "box\n" + go_lines(1));
+        EXPECT_EQ(first.status, 1) << first.out;
+        EXPECT_TRUE(has(first.out, "PROBLEM = MY RUN")) << first.out;
+        EXPECT_TRUE(has(first.out, "*** UNKNOWN NAME 1 ***\n LINE 50 OF decks/box.com: XMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\n"));
+        EXPECT_TRUE(has(first.log, "\n   PROBLEM=\"MY RUN\"\n")) << first.log;
+        ASSERT_TRUE(first.files.contains("TAPE1")) << names(first.files);
+        const Left again = replay(p.exe, "box", with_deck, first, 1);
+        EXPECT_EQ(again.status, 1) << again.out;
+        EXPECT_TRUE(has(again.out, "PROBLEM = MY RUN")) << again.out;
+        EXPECT_TRUE(again.files == first.files) << names(again.files);
+    }
+}
+
+// Generated sessions: each run's log, replayed, writes the same files and ends with the same
+// status; neither the run nor the replay meets a halt it does not expect. FE2D_SESSION_SEEDS
+// sets the number of seeds (12 by default, a few seconds).
+TEST(LogReplay, GeneratedSessionsReplayFromTheirLogs) {
+    const char* more = std::getenv("FE2D_SESSION_SEEDS");
+    const std::uint64_t seeds = more != nullptr && std::atoi(more) > 0 ? static_cast<std::uint64_t>(std::atoi(more)) : 12;
+    for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+        test::SeededChoices choices(seed);
+        const test::GeneratedSession s = test::generate_session(choices);
+        for (const test::Program& p : test::bostra_and_quenby()) {
+            SCOPED_TRACE(std::string(p.name) + " seed " + std::to_string(seed) + "\n" + s.text());
+            const Left first = run(p.exe, s.project, s.files, s.terminal);
+            ASSERT_EQ(first.status, s.status) << first.out;
+            for (const char* never : {"THE HALT WAS ANSWERED", "END OF TERMINAL INPUT", "RUN TERMINATED"})
+                EXPECT_FALSE(has(first.out, never)) << first.out;
+            const Left again = replay(p.exe, s.project, s.files, first, s.replay_halts + 1);
+            EXPECT_EQ(again.status, s.replay_status) << again.out << "\n---- log\n" << first.log;
+            EXPECT_EQ(count_of(again.out, "HELP - type go"), s.replay_halts) << again.out << "\n---- log\n" << first.log;
+            EXPECT_EQ(names(again.files), names(first.files));
+            EXPECT_TRUE(again.files == first.files) << "the files differ";
+        }
+    }
+}
+
+}  // namespace log_replay_e2e
