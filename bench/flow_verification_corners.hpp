@@ -13,7 +13,9 @@
 //   centred Prandtl-Meyer expansion: the wall's pressure, Mach number and entropy over
 //   1.25 <= x <= 2.25, and the pressure at the floor's node ahead of the corner (exact 1);
 // - sharp-corners: corners of a symmetry line 4 and a wall 3 (and of two walls 3) near 45
-//   degrees: a 46 degree expansion in a Mach 1.5 stream (against the Prandtl-Meyer expansion),
+//   degrees: a 46 degree expansion in a Mach 1.5 stream (against the Prandtl-Meyer expansion;
+//   the wall's nodes over 1.25 <= x <= 1.75 and the whole wall behind the corner, whose lowest
+//   pressure a run that ends on a negative one shows with the line that says so),
 //   then at Mach 0.5 in a channel 44, 46 and 50 degree expansions (the corner node's speed, the
 //   wall's state) and 44 and 46 degree compressions (the corner node's pressure against the
 //   total pressure of the gas that comes to rest there).
@@ -284,10 +286,12 @@ inline int run_sharp_corners(int largest) {
                 if (!corner_run(c, R, 20, what, r)) continue;
                 const CornerWall w = corner_wall(r, 1.25, 1.75);
                 const auto& corner = corner_node(r, 1);
+                const auto lo = std::min_element(r.floor.begin(), r.floor.end(),
+                                                 [](const auto& a, const auto& b) { return a.p_ratio < b.p_ratio; });
                 std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; corner speed %.4f, p/p1 %.4f; wall p/p1 %.4f, "
-                            "p/rho^g mean %.4f, up to %.4f\n",
+                            "p/rho^g mean %.4f, up to %.4f; the whole floor's lowest p/p1 %.4f at x = %.4f\n",
                             what, R, corner_fall(r), std::hypot(corner.u, corner.v), corner.p_ratio, w.p, w.s_mean,
-                            w.s_max);
+                            w.s_max, lo->p_ratio, lo->x);
                 std::fflush(stdout);
             }
     }

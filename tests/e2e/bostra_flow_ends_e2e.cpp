@@ -145,4 +145,53 @@ TEST(BostraFlowEnds, ABreakdownAtAStruckWallNumbered3SaysToNumberIt2) {
     }
 }
 
+// The advice of docs/bostra.md for a strong shock, a sharp expansion and a stream started
+// against a wall it strikes, run as it stands: the viscosity 312 at VISCOEFF 1, ALPHA 1, the
+// struck wall numbered 2. A Mach 1.5 stream turned away by 46 degrees (CFL 0.5, as the docs'
+// corner figures), a Mach 3 stream stopped by a tube's closed end and a Mach 3 stream against a
+// ramp that rises by 60 degrees (both at CFL 1, the start the docs advise) end with status 0
+// and no negative pressure met on the way; at VISCOEFF 0.5 each meets negative pressures, and
+// the expansion ends on one.
+TEST(BostraFlowEnds, TheAdvisedViscosityHoldsAStrongShockASharpExpansionAndAStruckWall) {
+    struct Case {
+        const char* what;
+        test::verify::FloorChannel c;
+    };
+    auto expansion = sharp_expansion(test::bostra_exe(), 267);
+    test::verify::FloorChannel tube;
+    tube.M = 3;
+    tube.N = 100;
+    tube.XOUT = 1;
+    tube.TOP = 1.0 / tube.N;
+    tube.NUMBER = [](double) { return 4; };
+    tube.TOP_NUMBER = 4;
+    tube.OUTFLOW = 2;
+    tube.MAXTIME = 233;  // the exact shock half-way up the tube
+    auto ramp = sharp_expansion(test::bostra_exe(), 32);
+    ramp.M = 3;
+    ramp.CFL = 1;
+    ramp.XOUT = 1.5;
+    ramp.TOP = 1.5;
+    ramp.FLOOR = test::verify::corner_floor(1, 60 * kDeg);
+    ramp.NUMBER = [](double x) { return x < 1 ? 4 : 2; };
+    for (const Case& k : {Case{"46 degree expansion", expansion}, Case{"closed tube", tube}, Case{"60 degree ramp", ramp}})
+        for (const char* VISCOEFF : {"1.0", "0.5"}) {
+            SCOPED_TRACE(std::string(k.what) + ", VISCOEFF " + VISCOEFF);
+            test::BostraDir dir(test::verify::kFlowConfig);
+            auto c = k.c;
+            c.VISCOSITY = std::string("IVISCFL=312\nVISCOEFF=") + VISCOEFF;
+            const auto r = test::verify::run_floor_channel(c, 300);
+            if (std::string(VISCOEFF) == "1.0") {
+                EXPECT_TRUE(r.ok) << r.failure;
+                EXPECT_EQ(test::count_of(r.out, "NEGATIVE PRESSURE!"), 0);
+                for (const auto& n : r.floor) EXPECT_GT(n.p_ratio, 0.04) << n.x;
+            } else {
+                EXPECT_GT(test::count_of(r.out, "NEGATIVE PRESSURE!"), 0);
+                if (std::string(k.what) == "46 degree expansion") {
+                    EXPECT_FALSE(r.negative.empty()) << r.failure;
+                }
+            }
+        }
+}
+
 }  // namespace bostra_flow_ends_e2e
