@@ -105,7 +105,7 @@ TEST(BostraFlowEnds, ANegativePressureAtTheEndIsNamedAndTheRunEndsWithStatusOne)
 // number the wall 2; numbered 2 the ramp starts with its gas at rest and the same run goes
 // through its steps. A breakdown with no wall 3 facing the stream (a floor turned away from a
 // Mach 2 stream by 50 degrees: the wall behind the corner faces away, the floor runs along the
-// stream) says nothing of walls.
+// stream) says nothing of walls, nor does a time step of 0.
 TEST(BostraFlowEnds, ABreakdownAtAStruckWallNumbered3SaysToNumberIt2) {
     const std::regex hint(
         R"( \*\* THE FLOW RUN CANNOT GO ON \*\*\n(.*\n){2} \*\* THE STREAM STARTS AGAINST A WALL NUMBERED 3 \(AT NODE \d+, X = (\S+), Y = (\S+)\): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST \*\*\n)");
@@ -133,6 +133,11 @@ TEST(BostraFlowEnds, ABreakdownAtAStruckWallNumbered3SaysToNumberIt2) {
                 EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 20) << r.failure;
                 EXPECT_EQ(r.out.find(" ** THE FLOW RUN CANNOT GO ON **"), std::string::npos);
             }
+            // A time step that is no number (CFL 0) is no breakdown of the state: nothing of walls.
+            c.CFL = 0;
+            const auto z = test::verify::run_floor_channel(c, 120);
+            EXPECT_NE(z.out.find(" IS NOT A POSITIVE FINITE NUMBER **"), std::string::npos) << z.failure;
+            EXPECT_EQ(z.out.find("WALL NUMBERED 3"), std::string::npos);
         }
         test::BostraDir dir(test::verify::kFlowConfig);
         auto c = sharp_expansion(p.exe, 40);

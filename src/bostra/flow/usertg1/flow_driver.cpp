@@ -193,10 +193,12 @@ struct FlowRun {
 
     // A state, time or time step that no step can go on from ends the run before anything of
     // it is dumped: the dumps keep the last sound state.
-    [[noreturn]] void unsound(const std::string& what) {
+    // A state that broke down (STATE; not a time step that is no number) names a wall numbered 3
+    // that faces the stream.
+    [[noreturn]] void unsound(const std::string& what, bool state = true) {
         const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
                                                    : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
-        const FacingWall facing = flow_driver_facing_wall();
+        const FacingWall facing = state ? flow_driver_facing_wall() : FacingWall{};
         if (facing.node == 0) rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
         // The free stream's velocity into a wall numbered 3 is taken away by the penalty in one
         // step; a wall numbered 2 starts with its gas at rest and lets a shock form ahead of it.
@@ -424,7 +426,7 @@ void FlowRun::one_step(int NSTEP) {
     if (IUPDT == 2) new_time_step();
     flow_driver_values("DT, DTOLD =", ctime_.DT, DTOLD);
     if (!(ctime_.DT > 0) || !std::isfinite(ctime_.DT))
-        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **");
+        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **", false);
     step2(UOLD, UNEW, ISOLVER, GMRESEPS);
     ceqsys.NREQNS = 4;
     if (!std::isfinite(ctime_.TIME)) unsound(" ** THE TIME = " + rt::fmt::real(ctime_.TIME) + " IS NOT A FINITE NUMBER **");
