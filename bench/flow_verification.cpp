@@ -12,6 +12,7 @@
 // plate-lapidus and plate-residual, the viscous channel between open ends "viscous-channel",
 // "solvers" (the oblique shock with the frontal solver and with GMRES, alternating),
 // "oblique-residual" (the oblique shock with the residual-based viscosity of the flow example),
+// "oblique-viscoeff1" and "ramp3-viscoeff1" (both ramps with that viscosity at VISCOEFF 1),
 // "advice" (ALPHA 0.5 and 1 at CFL 0.5, 1 and 2 on five wedge channels with the example's
 // viscosity, "advice-lapidus" with the Lapidus one; the largest N given limits its meshes, 20
 // the default), the slip boundaries where they turn: "boxes" (closed boxes of walls and
@@ -20,8 +21,10 @@
 // start from the free stream over steeper ramps and faster streams, at every ALPHA and CFL of
 // the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
 // flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
-// alone: "sharp-supersonic"), and the flow over a forward-facing step of docs/bostra.md at
-// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp).
+// alone: "sharp-supersonic"), the flow over a forward-facing step of docs/bostra.md at
+// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp), and the strong
+// shocks and sharp expansions of flow_verification_strong.hpp: "sharp-viscosity",
+// "closed-tube" and "facing-start".
 //
 // bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
 //
@@ -52,6 +55,7 @@
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
 #include "flow_verification_step.hpp"
+#include "flow_verification_strong.hpp"
 #include "flow_verification_table.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
@@ -220,6 +224,9 @@ int main(int argc, char** argv) {
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
     if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
     if (cases.count("step") > 0) status |= flow_bench::run_steps();
+    if (cases.count("sharp-viscosity") > 0) status |= flow_bench::run_sharp_viscosity(largest);
+    if (cases.count("closed-tube") > 0) status |= flow_bench::run_closed_tube(largest);
+    if (cases.count("facing-start") > 0) status |= flow_bench::run_facing_start(largest);
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
     if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);
@@ -236,6 +243,18 @@ int main(int argc, char** argv) {
     // smooth: the Lapidus viscosity above follows the velocity's gradients, which stay along the
     // wall's first row behind the shock's foot, and diffuses the total energy there, not the
     // total enthalpy.
+    // The same with twice the coefficient, the setting of a strong shock or a sharp expansion
+    // (flow_verification_strong.hpp): what it costs on an oblique shock.
+    if (cases.count("oblique-viscoeff1") > 0) {
+        test::verify::ObliqueRamp c;
+        c.VISCOSITY = "IVISCFL=312\nVISCOEFF=1.0";
+        status |= flow_bench::run_oblique(largest, c);
+    }
+    if (cases.count("ramp3-viscoeff1") > 0) {
+        auto c = ramp3();
+        c.VISCOSITY = "IVISCFL=312\nVISCOEFF=1.0";
+        status |= flow_bench::run_oblique(largest, c, false);
+    }
     if (cases.count("ramp3-residual") > 0) {
         auto c = ramp3();
         c.VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";

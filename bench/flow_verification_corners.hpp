@@ -13,7 +13,9 @@
 //   centred Prandtl-Meyer expansion: the wall's pressure, Mach number and entropy over
 //   1.25 <= x <= 2.25, and the pressure at the floor's node ahead of the corner (exact 1);
 // - sharp-corners: corners of a symmetry line 4 and a wall 3 (and of two walls 3) near 45
-//   degrees: a 46 degree expansion in a Mach 1.5 stream (against the Prandtl-Meyer expansion),
+//   degrees: a 46 degree expansion in a Mach 1.5 stream (against the Prandtl-Meyer expansion;
+//   the wall's nodes over 1.25 <= x <= 1.75 and the whole wall behind the corner, whose lowest
+//   pressure a run that ends on a negative one shows with the line that says so),
 //   then at Mach 0.5 in a channel 44, 46 and 50 degree expansions (the corner node's speed, the
 //   wall's state) and 44 and 46 degree compressions (the corner node's pressure against the
 //   total pressure of the gas that comes to rest there).
@@ -57,6 +59,11 @@ inline bool corner_run(test::verify::FloorChannel c, int R, double TIME, const c
     c.MAXTIME = static_cast<int>(std::lround(TIME / dt));
     test::BostraDir dir(test::verify::kFlowConfig);
     run = test::verify::run_floor_channel(c);
+    // A run that ended on a negative pressure is judged as it stands, and says so.
+    if (!run.ok && !run.negative.empty()) {
+        std::printf("%s N=%d: the run ended with status 1:%s\n", what, R, run.negative.c_str());
+        return true;
+    }
     if (!run.ok) {
         // The failure's first line and the last lines of the run's output.
         const std::string& f = run.failure;
@@ -244,11 +251,18 @@ inline int run_sharp_supersonic(int largest) {
             std::snprintf(what, sizeof what, "turn 46, floor %d", AHEAD);
             if (!corner_run(c, R, 10, what, r)) continue;
             const CornerWall w = corner_wall(r, 1.25, 1.75);
+            const CornerWall all = corner_wall(r, 1, 2);
             const auto& corner = corner_node(r, 1);
+            const auto lo = std::min_element(r.floor.begin(), r.floor.end(),
+                                             [](const auto& a, const auto& b) { return a.p_ratio < b.p_ratio; });
+            double s_lo = 1e30;
+            for (const auto& f : r.floor) s_lo = std::min(s_lo, f.entropy);
             std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; wall p/p1 %.5f (%+.1f%%), Mach %.4f (%+.4f), "
-                        "p/rho^g up to %.4f; corner speed %.4f\n",
+                        "p/rho^g up to %.4f; corner speed %.4f; the whole wall 1 <= x <= 2: p/p1 %.5f (%+.1f%%), "
+                        "lowest %+.4f at x = %.4f, p/rho^g %.4f to %.4f\n",
                         what, R, corner_fall(r), w.p, 100 * (w.p / ex.p_ratio - 1), w.mach, w.mach - ex.M2, w.s_max,
-                        std::hypot(corner.u, corner.v));
+                        std::hypot(corner.u, corner.v), all.p, 100 * (all.p / ex.p_ratio - 1), lo->p_ratio, lo->x,
+                        s_lo, all.s_max);
             std::fflush(stdout);
         }
     return 0;
@@ -272,10 +286,12 @@ inline int run_sharp_corners(int largest) {
                 if (!corner_run(c, R, 20, what, r)) continue;
                 const CornerWall w = corner_wall(r, 1.25, 1.75);
                 const auto& corner = corner_node(r, 1);
+                const auto lo = std::min_element(r.floor.begin(), r.floor.end(),
+                                                 [](const auto& a, const auto& b) { return a.p_ratio < b.p_ratio; });
                 std::printf("%-18s N=%2d: DIFFMAX down %4.1f orders; corner speed %.4f, p/p1 %.4f; wall p/p1 %.4f, "
-                            "p/rho^g mean %.4f, up to %.4f\n",
+                            "p/rho^g mean %.4f, up to %.4f; the whole floor's lowest p/p1 %.4f at x = %.4f\n",
                             what, R, corner_fall(r), std::hypot(corner.u, corner.v), corner.p_ratio, w.p, w.s_mean,
-                            w.s_max);
+                            w.s_max, lo->p_ratio, lo->x);
                 std::fflush(stdout);
             }
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/flow_dump_text.hpp"
@@ -96,12 +97,18 @@ struct FloorNode {
 struct FloorRun {
     bool ok = false;
     std::string failure;
+    // A run that did all its steps but ended on a negative pressure or density (status 1): the
+    // line that says so; the last state is read all the same, and ok stays false.
+    std::string negative;
     std::string out;              // the output of the run of the steps
     std::vector<double> DIFFMAX;  // the change of every step
     double TIME = 0;
     std::vector<DumpNode> nodes;  // the last state
     std::vector<FloorNode> floor; // the floor's nodes, by x
 };
+
+// The start of the line with which a flow run that ends on a negative pressure or density says so.
+inline constexpr std::string_view kNegativeEnd = " ** THE RUN ENDS WITH ";
 
 inline FloorNode floor_node(const FloorChannel& c, const DumpNode& n) {
     FloorNode f;
@@ -134,15 +141,17 @@ inline FloorRun run_floor_channel(const FloorChannel& c, int timeout = 3600) {
         if (l.rfind(key, 0) == 0) run.DIFFMAX.push_back(std::stod(l.substr(key.size())));
         if (l.rfind(" STORING IN TAPE", 0) == 0) last = l.substr(12), ++steps;
     }
+    if (const auto at = r.out.find(kNegativeEnd); at != std::string::npos)
+        run.negative = r.out.substr(at, r.out.find('\n', at) - at);
     if (r.status != 0 || steps < c.MAXTIME) {
         run.failure = "status " + std::to_string(r.status) + " after " + std::to_string(steps) + " steps\n" + r.out;
-        return run;
+        if (run.negative.empty() || steps < c.MAXTIME) return run;
     }
     run.nodes = direct_dump_nodes(last, run.TIME);
     for (const DumpNode& n : run.nodes)
         if (std::fabs(n.y - c.FLOOR(n.x)) < 1e-9) run.floor.push_back(floor_node(c, n));
     std::sort(run.floor.begin(), run.floor.end(), [](const FloorNode& a, const FloorNode& b) { return a.x < b.x; });
-    run.ok = true;
+    run.ok = run.negative.empty();
     return run;
 }
 

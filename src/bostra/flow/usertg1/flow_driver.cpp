@@ -1,6 +1,7 @@
 // run_flow_dialogue: the EXECUTE dialogue, its branches and the time loop of the flow run.
 #include "bostra/flow/usertg1/flow_driver.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -84,6 +85,89 @@ std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const doub
     return found;
 }
 
+// A side numbered 3 (a wall whose gas starts with the free stream's velocity) that the stream
+// meets: the vertex where the free stream's velocity has the largest component into the wall,
+// as a fraction of its speed (0 when no side numbered 3 faces the stream). The outward normal of
+// a side is taken from its two vertices and the turn of the element's vertices.
+struct FacingWall {
+    int node = 0;
+    double into = 0;
+};
+
+FacingWall flow_driver_facing_wall() {
+    constexpr double kFacing = 1e-6;  // a component below this fraction of the speed is along the wall
+    FacingWall found;
+    int NEL = 0;
+    for (int k = 1; k <= cdata.NRELEM; ++k) {
+        NEL = nelcon(NEL);
+        rt::Arr1<int, 8> IBC;
+        decod2(NEL, 4, IBC);
+        int NROW = 0;
+        findno(NEL, NROW);
+        std::array<int, 4> node{};
+        double area = 0;
+        for (int j = 1; j <= 4; ++j) node[static_cast<std::size_t>(j - 1)] = celem.nick(j, NROW) / 100;
+        bool all = true;
+        for (int n : node) all = all && n > 0;
+        if (!all) continue;  // an element with a hanging vertex is passed over
+        for (std::size_t j = 0; j < 4; ++j) {
+            const int a = node[j], b = node[(j + 1) % 4];
+            area += cnode.XNODE(1, a) * cnode.XNODE(2, b) - cnode.XNODE(1, b) * cnode.XNODE(2, a);
+        }
+        const double turn = area > 0 ? 1.0 : -1.0;
+        for (int side = 1; side <= 4; ++side) {
+            if (IBC(4 + side) != 3) continue;
+            const int a = node[static_cast<std::size_t>(side - 1)], b = node[static_cast<std::size_t>(side % 4)];
+            const double dx = cnode.XNODE(1, b) - cnode.XNODE(1, a), dy = cnode.XNODE(2, b) - cnode.XNODE(2, a);
+            const double len = std::hypot(dx, dy);
+            if (!(len > 0)) continue;
+            const double nx = turn * dy / len, ny = -turn * dx / len;
+            for (const int n : {a, b}) {
+                std::array<double, 4> C{}, DX{}, DY{};
+                inflovec(cnode.XNODE(1, n), cnode.XNODE(2, n), C, DX, DY);
+                const double u = C[1] / C[0], v = C[2] / C[0], speed = std::hypot(u, v);
+                if (!(speed > 0)) continue;
+                const double into = (u * nx + v * ny) / speed;
+                if (into > kFacing && into > found.into) found = {n, into};
+            }
+        }
+    }
+    return found;
+}
+
+// The vertices of the active elements whose state, in UNEW, holds a pressure or a density below
+// the floor that convert raises a pressure to: their count and the worst of them (the lowest
+// density where a density is no gas, else the lowest pressure), with its place.
+struct NegativeStates {
+    int count = 0;
+    int node = 0;
+    bool density = false;
+    double value = 0;
+};
+
+NegativeStates flow_driver_negative_states(rt::fmat<const double> UNEW) {
+    NegativeStates found;
+    walk_nodes([&](int node, int NEL) {
+        int NROW = 0;
+        findno(NEL, NROW);
+        bool vertex = false;
+        for (int j = 1; j <= 4; ++j) vertex = vertex || celem.nick(j, NROW) / 100 == node;
+        const int L = cnode.NADRES(node);
+        if (!vertex || L < 1) return;
+        const double rho = UNEW(L, 1);
+        const bool no_density = !(rho >= kStateFloor);
+        const double p = no_density ? 0.0
+                                    : cmat1.W(2) * (UNEW(L, 4) - (UNEW(L, 2) * UNEW(L, 2) + UNEW(L, 3) * UNEW(L, 3)) / (2 * rho));
+        if (!no_density && p >= kStateFloor) return;
+        ++found.count;
+        const double v = no_density ? rho : p;
+        const bool worse = found.count == 1 || (no_density && !found.density) ||
+                           (no_density == found.density && v < found.value);
+        if (worse) found = {found.count, node, no_density, v};
+    });
+    return found;
+}
+
 // What one EXECUTE keeps between its questions and its steps.
 struct FlowRun {
     rt::fmat<double> UOLD, UNEW;
@@ -109,10 +193,20 @@ struct FlowRun {
 
     // A state, time or time step that no step can go on from ends the run before anything of
     // it is dumped: the dumps keep the last sound state.
-    [[noreturn]] void unsound(const std::string& what) {
+    // A state that broke down (STATE; not a time step that is no number) names a wall numbered 3
+    // that faces the stream.
+    [[noreturn]] void unsound(const std::string& what, bool state = true) {
         const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
                                                    : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
-        rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
+        const FacingWall facing = state ? flow_driver_facing_wall() : FacingWall{};
+        if (facing.node == 0) rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
+        // The free stream's velocity into a wall numbered 3 is taken away by the penalty in one
+        // step; a wall numbered 2 starts with its gas at rest and lets a shock form ahead of it.
+        const std::string hint = " ** THE STREAM STARTS AGAINST A WALL NUMBERED 3 (AT NODE " + std::to_string(facing.node) +
+                                 ", X = " + rt::fmt::real(cnode.XNODE(1, facing.node)) +
+                                 ", Y = " + rt::fmt::real(cnode.XNODE(2, facing.node)) +
+                                 "): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST **";
+        rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept, hint});
     }
 
     void not_finite(std::string_view figure, double v) {
@@ -171,12 +265,33 @@ struct FlowRun {
                            rt::fmt::real(DTCFL) + "); IUPDT=1 TAKES A NEW ONE **");
     }
 
+    // The end of the run: a state with a negative pressure or density is no result, though the
+    // run went through; a line says where, and the run will end with status 1.
+    void judge_end_state() const;
+
     void restart();
     void fresh_start();
     void loop_parameters();
     void time_loop();
     void one_step(int NSTEP);
 };
+
+void FlowRun::judge_end_state() const {
+    const NegativeStates bad = flow_driver_negative_states(UNEW);
+    if (bad.count == 0) return;
+    rt::note_failure();
+    const std::string where = " AT NODE " + std::to_string(bad.node) + " (X = " + rt::fmt::real(cnode.XNODE(1, bad.node)) +
+                              ", Y = " + rt::fmt::real(cnode.XNODE(2, bad.node)) + ")";
+    rt::term_write(" ** THE RUN ENDS WITH " + std::to_string(bad.count) +
+                   (bad.count == 1 ? " NODE" : " NODES") + " HOLDING A NEGATIVE PRESSURE OR DENSITY; THE WORST, " +
+                   (bad.density ? "DENSITY = " : "PRESSURE = ") + rt::fmt::real(bad.value) + "," + where + " **");
+    if (last_dump.empty()) {
+        rt::term_write(" ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **");
+        return;
+    }
+    rt::term_write(" ** " + last_dump + " HOLDS THIS STATE: ADAPT IT (WHICH CORRECTS NEGATIVE PRESSURES) OR RESTART IT WITH MORE "
+                   "ARTIFICIAL VISCOSITY OR A SMALLER CFL **");
+}
 
 void FlowRun::restart() {
     const int ICU = this->ICU();
@@ -311,7 +426,7 @@ void FlowRun::one_step(int NSTEP) {
     if (IUPDT == 2) new_time_step();
     flow_driver_values("DT, DTOLD =", ctime_.DT, DTOLD);
     if (!(ctime_.DT > 0) || !std::isfinite(ctime_.DT))
-        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **");
+        unsound(" ** THE TIME STEP DT = " + rt::fmt::real(ctime_.DT) + " IS NOT A POSITIVE FINITE NUMBER **", false);
     step2(UOLD, UNEW, ISOLVER, GMRESEPS);
     ceqsys.NREQNS = 4;
     if (!std::isfinite(ctime_.TIME)) unsound(" ** THE TIME = " + rt::fmt::real(ctime_.TIME) + " IS NOT A FINITE NUMBER **");
@@ -357,11 +472,15 @@ void FlowRun::time_loop() {
             rt::term_write(std::string(D.adapt_stop2));
             rt::term_write(std::string(46, '_'));
             rt::term_write(" ");
+            judge_end_state();
             rt::stop_run(rt::kStatusOk, "adaptation needs a restart");
         }
         flow_driver_line("MORE ITERATIONS ? (maxtime=?)");
         ffld::readi("MAXTIME", MAXTIME);
-        if (MAXTIME == 0) return;
+        if (MAXTIME == 0) {
+            judge_end_state();
+            return;
+        }
         // The first step of the new block runs whatever the count (a negative count runs one).
         one_step(1);
         NSTEP = 2;

@@ -1,0 +1,235 @@
+// Strong shocks and sharp expansions, every node judged, with the artificial viscosity 312 at
+// VISCOEFF 0.5, 1 and 2 and the Lapidus viscosity 1 (case names "sharp-viscosity",
+// "closed-tube", and "facing-start", described at its function):
+// - sharp-viscosity: a Mach 1.5 stream turned away by 46 degrees and a Mach 2 stream turned away
+//   by 50 degrees at x = 1 (a wall 3 behind the corner, the floor ahead a symmetry line 4 or a
+//   wall 3, CFL 0.5, to TIME 10), on N = 8, 16 and 32: how the run ends (steps done, the status,
+//   the count of "NEGATIVE PRESSURE!" lines), and along the whole wall the lowest pressure and
+//   entropy p rho^-GAMMA with their places, the largest entropy, the floor's node ahead of the
+//   corner (exact: the free stream's) and the wall's mean pressure over 1.25 <= x <= 1.75 against
+//   the Prandtl-Meyer expansion;
+// - closed-tube: a Mach 3 stream in a tube [0, 1] one element high (floor and top symmetry lines
+//   4, the inflow open) stopped by its closed end at x = 1 (a wall 2, which starts with the gas
+//   at rest), ALPHA 1 at CFL 0.5 (and once at CFL 1), on N = 100, 200 and 400 elements, judged
+//   when the exact shock stands at x = 0.5: every node ahead of it (exact the free stream), up
+//   to the shock's mid-density crossing, its foot included (the lowest p/p1 and p rho^-GAMMA),
+//   the density's spike behind it over the exact plateau, the plateau's mean density and
+//   pressure over its middle half, the wall's node, and the shock's place where the density
+//   crosses its mid value.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "flow_verification_corners.hpp"
+#include "support/bostra_dir.hpp"
+#include "support/exact_flows.hpp"
+#include "support/flow_floor_channel.hpp"
+#include "support/flow_verification.hpp"
+
+namespace flow_bench {
+
+// The viscosity settings compared.
+struct StrongViscosity {
+    const char* name;
+    const char* cards;
+};
+inline constexpr StrongViscosity kStrongViscosities[] = {
+    {"312 / 0.5", "IVISCFL=312\nVISCOEFF=0.5"},
+    {"312 / 1.0", "IVISCFL=312\nVISCOEFF=1.0"},
+    {"312 / 2.0", "IVISCFL=312\nVISCOEFF=2.0"},
+    {"1 (Lapidus)", "IVISCFL=1\nVISCOEFF=0.5"},
+};
+
+// The lines of OUT that start with TEXT.
+inline int strong_count(const std::string& out, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+}
+
+// The steps a run did (its dumps).
+inline int strong_steps(const std::string& out) { return strong_count(out, " STORING IN TAPE"); }
+
+// How a run ended, in a few words.
+inline std::string strong_end(const test::verify::FloorRun& r, int MAXTIME) {
+    if (r.ok) return "ran";
+    if (!r.negative.empty()) return "ENDS NEGATIVE (status 1)";
+    if (r.out.find("CANNOT GO ON") != std::string::npos)
+        return "CANNOT GO ON at step " + std::to_string(strong_steps(r.out) + 1) + " of " + std::to_string(MAXTIME);
+    return "stopped";
+}
+
+inline int run_sharp_viscosity(int largest) {
+    struct Turn {
+        double M, deg;
+    };
+    for (const Turn t : {Turn{1.5, 46}, Turn{2, 50}}) {
+        const auto ex = test::exact::expansion(t.M, t.deg * kCornerDeg, test::verify::kGamma);
+        std::printf("\nexpansion of %g degrees in a Mach %g stream, CFL 0.5, ALPHA 1, TIME 10, a wall 3 behind the "
+                    "corner at x = 1 (exact p2/p1 %.5f, Mach %.4f, entropy 1); every floor node judged\n",
+                    t.deg, t.M, ex.p_ratio, ex.M2);
+        for (const StrongViscosity& v : kStrongViscosities)
+            for (const int AHEAD : {4, 3})
+                for (const int R : corner_meshes(largest)) {
+                    auto c = corner_channel(-t.deg * kCornerDeg, AHEAD, 2, 1);
+                    c.M = t.M;
+                    c.CFL = 0.5;
+                    c.VISCOSITY = v.cards;
+                    c.N = 8;
+                    c.REFINE = R == 8 ? 0 : R == 16 ? 1 : 2;
+                    c.exe = bench_bostra();
+                    const double dt = c.CFL * c.h() / (1 + 1 / c.M);
+                    c.MAXTIME = static_cast<int>(std::lround(10 / dt));
+                    test::BostraDir dir(test::verify::kFlowConfig);
+                    const auto r = test::verify::run_floor_channel(c);
+                    const int warnings = strong_count(r.out, "NEGATIVE PRESSURE!");
+                    std::printf("%-11s floor %d N=%2d: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name, AHEAD, R,
+                                strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out), warnings);
+                    if (r.floor.empty()) {
+                        std::printf("\n");
+                        std::fflush(stdout);
+                        continue;
+                    }
+                    const auto lo_p = std::min_element(r.floor.begin(), r.floor.end(),
+                                                       [](const auto& a, const auto& b) { return a.p_ratio < b.p_ratio; });
+                    const auto lo_s = std::min_element(r.floor.begin(), r.floor.end(),
+                                                       [](const auto& a, const auto& b) { return a.entropy < b.entropy; });
+                    double s_max = 0;
+                    for (const auto& f : r.floor) s_max = std::max(s_max, f.entropy);
+                    const CornerWall w = corner_wall(r, 1.25, 1.75);
+                    const auto& ahead = corner_node(r, 1 - 1.0 / R);
+                    std::printf("; DIFFMAX down %4.1f orders; whole wall: lowest p/p1 %+.4f at x = %.4f, p/rho^g "
+                                "%+.4f at x = %.4f to %.4f; node ahead p/p1 %.4f; wall p/p1 %.5f (%+.1f%%)\n",
+                                corner_fall(r), lo_p->p_ratio, lo_p->x, lo_s->entropy, lo_s->x, s_max, ahead.p_ratio,
+                                w.p, 100 * (w.p / ex.p_ratio - 1));
+                    std::fflush(stdout);
+                }
+    }
+    return 0;
+}
+
+// The closed tube at N elements and CFL with the viscosity V.
+inline void run_closed_tube_one(int N, double CFL, const StrongViscosity& v) {
+    const double g = test::verify::kGamma, M = 3;
+    // The reflected shock: the gas behind it at rest; its Mach number against the stream Ms
+    // from M = 2/(g+1) (Ms - 1/Ms).
+    const double a = (g + 1) / 2 * M, Ms = (a + std::sqrt(a * a + 4)) / 2;
+    const double p2 = 1 + 2 * g / (g + 1) * (Ms * Ms - 1), rho2 = (g + 1) * Ms * Ms / ((g - 1) * Ms * Ms + 2);
+    const double W = Ms / M - 1, s2 = p2 / std::pow(rho2, g);
+    const double TIME = 0.5 / W;
+    test::verify::FloorChannel c;
+    c.M = M;
+    c.XOUT = 1;
+    c.TOP = 1.0 / N;
+    c.N = N;
+    c.NUMBER = [](double) { return 4; };
+    c.TOP_NUMBER = 4;
+    c.OUTFLOW = 2;
+    c.CFL = CFL;
+    c.VISCOSITY = v.cards;
+    c.exe = bench_bostra();
+    const double dt = c.CFL * c.h() / (1 + 1 / c.M);
+    c.MAXTIME = static_cast<int>(std::lround(TIME / dt));
+    test::BostraDir dir(test::verify::kFlowConfig);
+    const auto r = test::verify::run_floor_channel(c);
+    std::printf("%-11s CFL %.1f N=%3d: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name, CFL, N,
+                strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out), strong_count(r.out, "NEGATIVE PRESSURE!"));
+    if (r.floor.empty()) {
+        std::printf("\n");
+        std::fflush(stdout);
+        return;
+    }
+    const double xs = 1 - W * r.TIME;
+    double ahead_p = 1e30, ahead_s = 1e30, spike = 0, plat_rho = 0, plat_p = 0, shock = 0;
+    int plat = 0;
+    const double mid = (1 + rho2) / 2;
+    for (std::size_t k = 1; k < r.floor.size() && shock == 0; ++k) {
+        const auto &a = r.floor[k - 1], &b = r.floor[k];
+        if (a.rho < mid && b.rho >= mid) shock = a.x + (mid - a.rho) / (b.rho - a.rho) * (b.x - a.x);
+    }
+    // Ahead: every node upstream of the shock's mid-density crossing (its foot included).
+    for (const auto& f : r.floor) {
+        if (f.x < shock) {
+            ahead_p = std::min(ahead_p, f.p_ratio);
+            ahead_s = std::min(ahead_s, f.entropy);
+        } else {
+            spike = std::max(spike, f.rho);
+        }
+        if (f.x > xs + (1 - xs) / 4 && f.x < 1 - (1 - xs) / 4) {
+            plat_rho += f.rho;
+            plat_p += f.p_ratio;
+            ++plat;
+        }
+    }
+    const auto& wall = r.floor.back();
+    std::printf("; ahead: lowest p/p1 %+.4f, p/rho^g %+.4f (exact 1); spike %+.1f%% over rho2; plateau rho %+.2f%%, "
+                "p %+.2f%%; wall p/rho^g %.3f (exact %.3f); shock at %.4f (exact %.4f)\n",
+                ahead_p, ahead_s, 100 * (spike / rho2 - 1), 100 * (plat_rho / plat / rho2 - 1),
+                100 * (plat_p / plat / p2 - 1), wall.entropy, s2, shock, xs);
+    if (!r.negative.empty()) std::printf("   %s\n", r.negative.c_str());
+    std::fflush(stdout);
+}
+
+inline int run_closed_tube(int largest) {
+    const double g = test::verify::kGamma, M = 3;
+    const double a = (g + 1) / 2 * M, Ms = (a + std::sqrt(a * a + 4)) / 2;
+    std::printf("\na Mach 3 stream stopped by the closed end of a tube (a wall 2) at x = 1: the moving shock of "
+                "pressure ratio %.2f, ALPHA 1, judged when the exact shock stands at x = 0.5\n",
+                1 + 2 * g / (g + 1) * (Ms * Ms - 1));
+    for (const StrongViscosity& v : kStrongViscosities)
+        for (int N = 100; N <= std::max(largest, 100) && N <= 400; N *= 2) run_closed_tube_one(N, 0.5, v);
+    run_closed_tube_one(100, 1, kStrongViscosities[0]);
+    return 0;
+}
+
+// Starts against a facing wall ("facing-start"): a Mach 3 stream against a ramp that rises by 60
+// degrees at x = 1 (the floor ahead a symmetry line 4; a detached shock) and against the closed
+// end of the tube of "closed-tube" (N = 100), the wall numbered 2 or 3, at CFL 1 and 0.5 with
+// the viscosity 312 at VISCOEFF 0.5 and 1: how the run ends over the same time.
+inline int run_facing_start(int) {
+    std::printf("\nstarts against a facing wall, Mach 3, ALPHA 1\n");
+    for (const int tube : {0, 1})
+        for (const int W : {3, 2})
+            for (const double CFL : {1.0, 0.5})
+                for (const StrongViscosity& v : {kStrongViscosities[0], kStrongViscosities[1]}) {
+                    test::verify::FloorChannel c;
+                    c.M = 3;
+                    c.CFL = CFL;
+                    c.VISCOSITY = v.cards;
+                    double TIME = 0;
+                    if (tube == 1) {
+                        c.XOUT = 1;
+                        c.N = 100;
+                        c.TOP = 1.0 / c.N;
+                        c.NUMBER = [](double) { return 4; };
+                        c.TOP_NUMBER = 4;
+                        c.OUTFLOW = W;
+                        TIME = 1.75;
+                    } else {
+                        c.XOUT = 1.5;
+                        c.TOP = 1.5;
+                        c.N = 8;
+                        c.FLOOR = test::verify::corner_floor(1, 60 * kCornerDeg);
+                        c.NUMBER = [W](double x) { return x < 1 ? 4 : W; };
+                        TIME = 3;
+                    }
+                    c.exe = bench_bostra();
+                    const double dt = c.CFL * c.h() / (1 + 1 / c.M);
+                    c.MAXTIME = static_cast<int>(std::lround(TIME / dt));
+                    test::BostraDir dir(test::verify::kFlowConfig);
+                    const auto r = test::verify::run_floor_channel(c);
+                    std::printf("%s, wall %d, CFL %.1f, %s: %s, %d steps, %d NEGATIVE PRESSURE! lines%s%s\n",
+                                tube == 1 ? "tube N=100" : "60 degree ramp N=8", W, CFL, v.name,
+                                strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out),
+                                strong_count(r.out, "NEGATIVE PRESSURE!"), r.negative.empty() ? "" : "\n  ",
+                                r.negative.c_str());
+                    std::fflush(stdout);
+                }
+    return 0;
+}
+
+}  // namespace flow_bench
