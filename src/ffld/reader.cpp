@@ -114,7 +114,8 @@ bool evaluate_expressions() {
     return ok;
 }
 
-// The "?" command: help for the menus named on the card, then for the calling menu.
+// The "?" command: help for the menus named on the card, then for the calling menu. This is
+// the one answer of a "?": the level that gets the card back only goes on.
 void question(int MENU) {
     if (iodati.ITYPE(2) == kWord) {
         take_field(2);
