@@ -65,6 +65,11 @@ void reval(int& IN) {
     using ffld::cinout;
     // (Fields beyond NFIELD may still hold an earlier card's values.)
     if (ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) != ffld::kWord) {
+        if (!rt::units().is_open(cinout.IINC)) {
+            // No file is being read whose rest could be stored: the card names none.
+            ffld::refuse_reader_card(ffld::unnamed_file_message("EVAL", "decks/name.eva"));
+            return;
+        }
         store_rest_of_file(IN);
         return;
     }
@@ -85,7 +90,7 @@ void reval(int& IN) {
     std::string path(rt::rtrim(file));
     rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
     if (std::string err; !rt::units().open(cinout.IINC, spec, &err)) {
-        ffld::file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + err);
+        ffld::refuse_reader_card(std::string(ffld::kUnableToOpenInclude) + err);
         return;
     }
     ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());

@@ -209,6 +209,19 @@ std::string card_place() {
     return " " + where + ": " + ccard.TEXT;
 }
 
+void refuse_reader_card(std::string_view TEXT) {
+    rt::note_failure();
+    if (card_from_file())
+        ffldou_at(0, TEXT, card_place());
+    else
+        ffldou(0, 2, TEXT);
+}
+
+std::string unnamed_file_message(std::string_view COMMAND, std::string_view PATTERN) {
+    return std::string(kUnableToOpenInclude) + " NO FILE NAME (" + std::string(COMMAND) + ",NAME READS " +
+           std::string(PATTERN) + ")";
+}
+
 bool unknown_command() {
     if (ccard.UNKNOWN) return true;
     if (!card_from_file() || card_refused() || ccard.READER) return false;
@@ -479,32 +492,34 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
 }
 
 void include(int& IN) {
-    std::string word(iodatc.WORD(2).trimmed());
-    if (iodati.ITYPE(2) == kWord && IN == cinout.IINC) {
-        // The include file does not hold what its deck needs: the run fails, and the card is
-        // named where it lies.
+    const bool named = iodati.NFIELD >= 2 && iodati.ITYPE(2) == kWord;
+    const std::string word(named ? iodatc.WORD(2).trimmed() : "");
+    if (IN == cinout.IINC) {
+        // The include file does not hold what its deck needs (an INCLUDE card, named or not):
+        // the run fails, and the card is named where it lies.
         rt::note_failure();
-        ffldou_at(0, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: " + word, card_place());
+        ffldou_at(0, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED" + (named ? ": " + word : std::string()),
+                  card_place());
         return;
     }
-    if (iodati.ITYPE(2) == kWord) {
-        if (const std::string fault = name_fault(word); !fault.empty()) {
-            ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
-            return;
-        }
-        std::string path = "DECKS/" + word + ".INC";
-        rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
-        std::string err;
-        if (rt::units().open(cinout.IINC, spec, &err)) {
-            cinclude.IRETURN = IN;
-            set_input(IN, cinout.IINC);
-            log_line("$INCLUDE," + iodatc.WORD(2).str());
-            return;
-        }
-        file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
-    } else {
-        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
+    if (!named) {
+        refuse_reader_card(unnamed_file_message("INCLUDE", "DECKS/NAME.INC"));
+        return;
     }
+    if (const std::string fault = name_fault(word); !fault.empty()) {
+        ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
+        return;
+    }
+    const std::string path = "DECKS/" + word + ".INC";
+    rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    std::string err;
+    if (rt::units().open(cinout.IINC, spec, &err)) {
+        cinclude.IRETURN = IN;
+        set_input(IN, cinout.IINC);
+        log_line("$INCLUDE," + iodatc.WORD(2).str());
+        return;
+    }
+    refuse_reader_card(std::string(kUnableToOpenInclude) + word + " (" + err + ")");
     std::error_code ec;
     if (!std::filesystem::is_directory("DECKS", ec)) ffldou(0, 2, "** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING");
 }

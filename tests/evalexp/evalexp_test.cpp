@@ -848,12 +848,16 @@ TEST_F(Reader, EvalInsideAnIncludeFile) {
     EXPECT_EQ(evalexp::userf(1, 0, 0, u, u, u, var("S")), 10.0);
 }
 
-TEST_F(Reader, EvalWithoutANameAndNoFileReadsNothing) {
-    rt::TerminalRedirect term("EVAL\n");
+// No file is being read whose rest EVAL could store: the card is refused, nothing is stored.
+TEST_F(Reader, EvalWithoutANameAndNoFileIsRefused) {
+    rt::TerminalRedirect term("EVAL\ngo\n");
     int in = 5;
     ASSERT_EQ(read_card(in), 0);
     EXPECT_EQ(ffld::iodatc.WORD(1), "EVAL");
     EXPECT_EQ(evalexp::clac1c.nusrfl, 15);
+    EXPECT_TRUE(has(term.output(), "UNABLE TO OPEN INCLUDE FILE: NO FILE NAME (EVAL,NAME READS decks/name.eva)\n"))
+        << term.output();
+    EXPECT_TRUE(rt::crunfail.FAILED);
 }
 
 TEST_F(Reader, TheReaderRefusesTheExpressionBeyondTheStore) {
