@@ -31,9 +31,12 @@ void store_rest_of_file(int IN) {
             continue;
         }
         std::replace(raw.begin(), raw.end(), '\t', ' ');
+        // Where the line lies, for a refusal that names it.
+        const std::string place = " LINE " + std::to_string(u.lines_read(unit)) + " OF " + u.path(unit) + ": " +
+                                  std::string(rt::trim(raw));
         // An expression is never cut: a line beyond the 80 columns is refused.
         if (const std::size_t last = raw.find_last_not_of(' '); last != std::string::npos && last >= 80) {
-            ffld::report_long_line(80, last + 1);
+            ffld::report_long_line(80, last + 1, place);
             continue;
         }
         rt::Text80 line(raw);
@@ -44,7 +47,9 @@ void store_rest_of_file(int IN) {
         }
         int n = ++clac1c.nusrfl;
         calc1a.TEXT(n) = line.view();
+        ffld::evstat.PLACE = place;
         (void)eval(2, calc1a.TEXT(n), &calc1b.IRPN(1, n), calc1b.NRPN(n));
+        ffld::evstat.PLACE.clear();
         if (calc1b.NRPN(n) == 0) {
             clac1c.nusrfl -= 1;  // refused and reported: not stored
             continue;

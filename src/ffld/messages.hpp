@@ -47,6 +47,9 @@ void ffldou(int NUM, int KIND, std::string_view TEXT);
 // both are shown, whatever the input, and written to the error listing before the help halt,
 // so that a run from a deck names the place as well as the fault.
 void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE);
+// The same with a line DETAIL after TEXT that says what is wrong (PLACE may be empty: a line
+// typed at the terminal has none).
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view DETAIL, std::string_view PLACE);
 
 // A command that could not read or write the file it was asked for: TEXT is reported as an
 // error (kind 2, help topic NUM) and the failure is remembered, so that the session goes on
@@ -88,7 +91,9 @@ void report_failure();
 
 // Refuses a line whose last column LAST lies beyond LIMIT: "** TOO MANY CHARACTERS ON THE
 // LINE" and "** LIMIT=" LIMIT "   CURRENT NUMBER=" LAST (3 digits, more when it needs more).
-void report_long_line(int LIMIT, std::size_t LAST);
+// PLACE, when given, is the line of the file that holds it: it follows the two messages, and
+// the run fails.
+void report_long_line(int LIMIT, std::size_t LAST, std::string_view PLACE = {});
 
 // Halts until the user types a line, with the program's pause prompt.
 void pause_();

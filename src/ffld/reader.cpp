@@ -162,6 +162,15 @@ std::string text_after_expression(const rt::Text80& line, int LAST) {
     return after;
 }
 
+// Where a card read from unit IN (its file PATH) lies: its first and last line and its text
+// as read.
+std::string place_text(int IN, const std::string& PATH, long FIRST, long LAST, const std::string& TEXT) {
+    std::string where = FIRST == LAST ? "LINE " + std::to_string(FIRST)
+                                      : "LINES " + std::to_string(FIRST) + " TO " + std::to_string(LAST);
+    where += IN == cinout.IREPLAY ? std::string(" OF THE HISTORY") : " OF " + PATH;
+    return " " + where + ": " + TEXT;
+}
+
 // Field 1 of the current card as it was written (blanks dropped), for a message.
 std::string first_field_text() {
     std::string out;
@@ -202,12 +211,7 @@ bool card_from_file() { return ccard.FROM_FILE; }
 
 bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
 
-std::string card_place() {
-    std::string where = ccard.FIRST == ccard.LAST ? "LINE " + std::to_string(ccard.FIRST)
-                                                  : "LINES " + std::to_string(ccard.FIRST) + " TO " + std::to_string(ccard.LAST);
-    where += ccard.UNIT == cinout.IREPLAY ? " OF THE HISTORY" : " OF " + ccard.PATH;
-    return " " + where + ": " + ccard.TEXT;
-}
+std::string card_place() { return place_text(ccard.UNIT, ccard.PATH, ccard.FIRST, ccard.LAST, ccard.TEXT); }
 
 void refuse_reader_card(std::string_view TEXT) {
     rt::note_failure();
@@ -370,10 +374,12 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             if (ev.IEVAL == 1) {
                 // An expression is never cut: a line beyond the 80 columns is refused.
                 if (got.text_last > 80) {
-                    report_long_line(80, got.text_last);
+                    report_long_line(80, got.text_last, line_place(IN, line));
                     continue;
                 }
+                evstat.PLACE = line_place(IN, line);
                 eval_services().evpack(line.view());
+                evstat.PLACE.clear();
                 continue;
             }
             CardLine card(line.view());
@@ -432,8 +438,15 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         // would be read as EVAL lines.
         // A field error of a card of a file has placed the card in the listing by its line
         // already; any other refused card is copied there.
-        const bool placed = faulty != 0 && file_unit(IN);
-        if (faulty == 0 && !evaluate_expressions()) faulty = 1;
+        bool placed = faulty != 0 && file_unit(IN);
+        if (faulty == 0) {
+            evstat.PLACE = file_unit(IN) ? place_text(IN, rt::units().path(IN), first_line, last_line, card_text) : std::string();
+            if (!evaluate_expressions()) {
+                faulty = 1;
+                placed = evstat.PLACED;
+            }
+            evstat.PLACE.clear();
+        }
         if (faulty) {
             ev.IEVAL = 0;
             if (!placed && rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());

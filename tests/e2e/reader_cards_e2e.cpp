@@ -4,6 +4,7 @@
 // bostra and quenby alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct Case {
     std::string shown;
     int status;
     std::string logged = "STANDARD\nEND\n";  // in the log, with the deck's next cards
+    int halts = 1;                            // the help halts met (when something is shown)
 };
 
 void run_cases(const std::vector<Case>& cases) {
@@ -43,11 +45,13 @@ void run_cases(const std::vector<Case>& cases) {
             test::BostraDir dir;
             for (const auto& [path, text] : c.files) test::write_file(path, text);
             test::write_file("decks/c.com", c.cards + "STANDARD\nEND\nEND\n");
-            const int halts = c.shown.empty() ? 0 : 1;
-            const auto r = test::run_program(p.exe, "c\n" + std::string(halts ? "go\n" : ""), {}, 60);
+            const int halts = c.shown.empty() ? 0 : c.halts;
+            std::string typed = "c\n";
+            for (int h = 0; h < halts; ++h) typed += "go\n";
+            const auto r = test::run_program(p.exe, typed, {}, 60);
             EXPECT_EQ(r.status, c.status) << r.out;
             EXPECT_EQ(count_of(r.out, "FAKE HELP..."), halts) << r.out;
-            if (halts) {
+            if (!c.shown.empty()) {
                 EXPECT_TRUE(has(r.out, c.shown + kHalt)) << r.out;
                 // The message and its place are in the error listing too.
                 EXPECT_TRUE(has(test::read_file("decks/c.err"), c.shown)) << test::read_file("decks/c.err");
@@ -108,6 +112,112 @@ TEST(ReaderCardsE2E, TypedIncludeAndEvalWithoutAFile) {
             EXPECT_TRUE(has(r.out, message + kHalt)) << r.out;
             EXPECT_TRUE(has(r.out, " QORN END OF SESSION\n")) << r.out;
         }
+    }
+}
+
+// A malformed number, a token that is neither number nor name and text after the end of an
+// expression: in an EVAL file, in EVAL mode of a deck and in a card's '%' field each is refused
+// with its message and its line, and fails the run; a number a card field cannot convert gets
+// the reader's "INTERNAL WRITE ERROR" and a line that says why. GEOMETRY's FILE= and an EVAL
+// line beyond 80 columns name theirs too.
+TEST(ReaderCardsE2E, NumbersThatAreNoNumbers) {
+    const std::string long_line = "A=1." + std::string(80, ' ') + "+1.";
+    const std::vector<Case> cases = {
+        {"EVAL file: A=1..5", "EVAL,CALC\n", {{"decks/calc.eva", "B=2.\nA=1..5\n"}},
+         "** THE NUMBER 1..5 CANNOT BE READ: EXTRA DECIMAL POINT\n LINE 2 OF decks/calc.eva: A=1..5\n", 1},
+        {"EVAL file: A=1E2E3", "EVAL,CALC\n", {{"decks/calc.eva", "A=1E2E3\n"}},
+         "** THE NUMBER 1E2E3 CANNOT BE READ: DOUBLE OCCURANCE OF E\n LINE 1 OF decks/calc.eva: A=1E2E3\n", 1},
+        {"EVAL file: A=2.5.1", "EVAL,CALC\n", {{"decks/calc.eva", "A=2.5.1\n"}},
+         "** THE NUMBER 2.5.1 CANNOT BE READ: EXTRA DECIMAL POINT\n LINE 1 OF decks/calc.eva: A=2.5.1\n", 1},
+        {"EVAL file: A=1.5X", "EVAL,CALC\n", {{"decks/calc.eva", "A=1.5X\n"}},
+         "** THE NUMBER 1.5X CANNOT BE READ: INVALID CHARACTER X\n LINE 1 OF decks/calc.eva: A=1.5X\n", 1},
+        {"EVAL file: A=\"1", "EVAL,CALC\n", {{"decks/calc.eva", "A=\"1\n"}},
+         "** \"1 IS NEITHER A NUMBER NOR A NAME\n LINE 1 OF decks/calc.eva: A=\"1\n", 1},
+        {"EVAL file: A=1,5", "EVAL,CALC\n", {{"decks/calc.eva", "A=1,5\n"}},
+         "** TEXT AFTER THE END OF THE EXPRESSION: ,5\n LINE 1 OF decks/calc.eva: A=1,5\n", 1},
+        {"EVAL file: a line beyond 80 columns", "EVAL,CALC\n", {{"decks/calc.eva", long_line + "\n"}},
+         "** LIMIT=80   CURRENT NUMBER= 87\n LINE 1 OF decks/calc.eva: A=1.\n", 1, "EVAL,CALC\n# END OF EVAL\n", 2},
+        {"EVAL mode of the deck: A=1..5", "%\nA=1..5\n%\n", {},
+         "** THE NUMBER 1..5 CANNOT BE READ: EXTRA DECIMAL POINT\n LINE 2 OF decks/c.com: A=1..5\n", 1},
+        {"EVAL mode of the deck: A=1,5", "%\nA=1,5\n%\n", {},
+         "** TEXT AFTER THE END OF THE EXPRESSION: ,5\n LINE 2 OF decks/c.com: A=1,5\n", 1},
+        {"EVAL mode of the deck: a line beyond 80 columns", "%\n" + long_line + "\n%\n", {},
+         "** LIMIT=80   CURRENT NUMBER= 87\n LINE 2 OF decks/c.com: A=1.\n", 1, "STANDARD\nEND\n", 2},
+        {"a card's % field: %1..5", "X,%1..5\n", {},
+         "** THE NUMBER 1..5 CANNOT BE READ: EXTRA DECIMAL POINT\n LINE 1 OF decks/c.com: X,%1..5\n", 1},
+        {"a card's % field of a continued card: %1.5X", "X,/\nY,%1.5X\n", {},
+         "** THE NUMBER 1.5X CANNOT BE READ: INVALID CHARACTER X\n LINES 1 TO 2 OF decks/c.com: X,/ Y,%1.5X\n", 1},
+        {"a card field: --1", "STANDARD,--1\n", {},
+         "INTERNAL WRITE ERROR\n** THE NUMBER --1 CANNOT BE READ: NO DIGIT BEFORE ITS EXPONENT\n"
+         " LINE 1 OF decks/c.com: STANDARD,--1\n",
+         1},
+        {"a card field: 1E", "STANDARD,1E\n", {},
+         "INTERNAL WRITE ERROR\n** THE NUMBER 1E CANNOT BE READ: NO DIGIT IN ITS EXPONENT\n"
+         " LINE 1 OF decks/c.com: STANDARD,1E\n",
+         1},
+        {"a card field: 1E+", "STANDARD,1E+\n", {},
+         "INTERNAL WRITE ERROR\n** THE NUMBER 1E+ CANNOT BE READ: NO DIGIT IN ITS EXPONENT\n"
+         " LINE 1 OF decks/c.com: STANDARD,1E+\n",
+         1},
+        {"a card field: .", "STANDARD,.\n", {},
+         "INTERNAL WRITE ERROR\n** THE NUMBER . CANNOT BE READ: NO DIGIT\n LINE 1 OF decks/c.com: STANDARD,.\n", 1},
+        {"GEOMETRY's FILE=NOSUCH", "STANDARD\nHEAT\nGEOMETRY\nFILE=NOSUCH\nEND\nEND\nEND\n", {},
+         " GRID FILE NAME UNREADABLE\n** CANNOT OPEN data/nosuch: No such file or directory\n"
+         " LINE 4 OF decks/c.com: FILE=NOSUCH\n",
+         1},
+        {"sound numbers in all three", "EVAL,CALC\n%\nB=.5E1+A\n%\nSTANDARD,%B\nEND\n", {{"decks/calc.eva", "A=1.5E-1*2\n"}}, "", 0,
+         "EVAL,CALC\n#>A=1.5E-1*2\n# END OF EVAL\n%\nB=.5E1+A\n%\n"},
+    };
+    run_cases(cases);
+}
+
+// The card reader and the evaluator read a numeral by one routine: numerals generated from a
+// few pieces, each written in an EVAL file (V=numeral) and in a card's number field (of "?",
+// which halts once whether it is refused or not), are refused by both or by neither.
+TEST(ReaderCardsE2E, CardFieldsAndExpressionsTakeTheSameNumerals) {
+    const std::vector<std::string> pieces = {"1", ".", "E", "E-", "X", "2"};
+    std::vector<std::string> numerals;
+    for (const auto& a : pieces)
+        for (const auto& b : pieces)
+            for (const auto& c : pieces) {
+                const std::string t = a + b + c;
+                if (t[0] != '1' && t[0] != '.') continue;  // a token that begins as a number
+                numerals.push_back(t);
+                numerals.push_back(a);
+                numerals.push_back(a + b);
+            }
+    std::sort(numerals.begin(), numerals.end());
+    numerals.erase(std::unique(numerals.begin(), numerals.end()), numerals.end());
+    numerals.erase(std::remove_if(numerals.begin(), numerals.end(), [](const std::string& t) { return t[0] != '1' && t[0] != '.'; }),
+                   numerals.end());
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir;
+        std::string eva, deck = "EVAL,NUM\n", typed = "c\n";
+        for (std::size_t k = 0; k < numerals.size(); ++k) {
+            eva += "V" + std::to_string(k) + "=" + numerals[k] + "\n";
+            deck += "?," + numerals[k] + "\n";
+            typed += "go\ngo\n";
+        }
+        test::write_file("decks/num.eva", eva);
+        test::write_file("decks/c.com", deck + "END\n");
+        const auto r = test::run_program(p.exe, typed, {}, 120);
+        int refused = 0;
+        for (std::size_t k = 0; k < numerals.size(); ++k) {
+            const std::string& t = numerals[k];
+            const bool card = has(r.out, " OF decks/c.com: ?," + t + "\n");
+            const bool expression = has(r.out, " OF decks/num.eva: V" + std::to_string(k) + "=" + t + "\n");
+            EXPECT_EQ(card, expression) << t;
+            refused += card ? 1 : 0;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(count_of(r.out, "FAKE HELP..."), static_cast<int>(numerals.size()) + refused) << r.out;
+        EXPECT_GT(refused, 0);
+        EXPECT_LT(refused, static_cast<int>(numerals.size()));
+        for (const char* good : {"1", "1.", ".1", "12", "1E2", "1E-2", "1.2"})
+            EXPECT_FALSE(has(r.out, std::string(" OF decks/c.com: ?,") + good + "\n")) << good;
+        for (const char* bad : {".", "1..", "1E", "1E-", "1X", "1EE", "..1", ".E1", "1E-X"})
+            EXPECT_TRUE(has(r.out, std::string(" OF decks/c.com: ?,") + bad + "\n")) << bad;
     }
 }
 
