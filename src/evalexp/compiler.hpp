@@ -22,6 +22,9 @@ struct Refused {};
 
 // Writes LINE on the terminal and refuses the text being compiled.
 [[noreturn]] void refuse(std::string_view line);
+// Refuses the text being compiled with the error message LINE and, for a text of a file, the
+// line that places it (evstat.PLACE); such a refusal fails the run.
+[[noreturn]] void refuse_placed(std::string_view line);
 
 // Compiles TEXT (MODE 0 and 2 of eval); NRPN = 0 when the text is refused.
 void compile(ExprText& TEXT, rt::fvec<int> IRPN, int& NRPN);
@@ -37,7 +40,8 @@ int nextsep(const ExprText& TEXT, int START, int LAST, int& CODE, bool& TWO);
 // constants, entering it when new; INDEX is its number, ISCONST tells a constant.
 void addtab(std::string_view NAME, bool FUNC, int& INDEX, bool& ISCONST);
 
-// Numeric conversion of a constant text; IERR = 1 (value 0) when it is not a number.
+// Numeric conversion of a constant text (the numeral of card fields, ffld::read_numeral);
+// IERR = 1 (value 0) when it is not a number.
 double atof_(std::string_view TEXT, int& IERR);
 
 // The intrinsic-function identifier of NAME (compared in upper case), 0 if unknown.

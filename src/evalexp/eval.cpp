@@ -6,12 +6,26 @@
 #include "evalexp/evalexp.hpp"
 #include "evalexp/machine.hpp"
 #include "evalexp/tables.hpp"
+#include "ffld/messages.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace evalexp {
 
 void refuse(std::string_view line) {
     rt::term_write(line);
+    throw Refused{};
+}
+
+void refuse_placed(std::string_view line) {
+    auto& s = ffld::evstat;
+    s.PLACED = !s.PLACE.empty();
+    if (s.PLACED) {
+        rt::note_failure();
+        ffld::ffldou_at(0, line, s.PLACE);
+    } else {
+        ffld::ffldou(0, 2, line);
+    }
     throw Refused{};
 }
 
@@ -41,6 +55,7 @@ int new_compound(int LEFT, int RIGHT, int OPER) {
 void compile(ExprText& TEXT, rt::fvec<int> IRPN, int& NRPN) {
     NRPN = 0;
     evstat.IREFUS = 1;
+    evstat.PLACED = false;
     try {
         if (iclen(TEXT.view(), static_cast<int>(ExprText::size())) < 0) refuse(" *** SYNTAX ERROR: EMPTY EXPRESSION");
         // "**" is the same as "^".

@@ -1,4 +1,5 @@
 // parse: an expression text cut into names, numbers and operators, with the name tables (addtab).
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 
 #include "evalexp/compiler.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/numeral.hpp"
 #include "runtime/units.hpp"
 
 namespace evalexp {
@@ -42,6 +44,9 @@ int separator_code(char c) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// A name begins with a letter, '%', '_' or '#' and goes on with these and digits.
+bool name_start(char c) { return letter(c) || c == '%' || c == '_' || c == '#'; }
+bool name_char(char c) { return name_start(c) || digit(c); }
 
 struct Intrinsic {
     std::string_view name;
@@ -71,31 +76,9 @@ void enter(std::string_view name, int slot) {
 }  // namespace
 
 double atof_(std::string_view TEXT, int& IERR) {
-    IERR = 1;
-    // [sign] digits [. digits] [exponent letter [sign] digits], with at least one digit.
-    std::size_t i = 0, n = TEXT.size();
-    if (i < n && (TEXT[i] == '+' || TEXT[i] == '-')) ++i;
-    std::size_t mantissa_digits = 0;
-    while (i < n && digit(TEXT[i])) ++i, ++mantissa_digits;
-    if (i < n && TEXT[i] == '.') {
-        ++i;
-        while (i < n && digit(TEXT[i])) ++i, ++mantissa_digits;
-    }
-    if (mantissa_digits == 0) return 0.0;
-    std::string work(TEXT.substr(0, i));
-    if (i < n) {
-        char e = TEXT[i];
-        if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return 0.0;
-        ++i;
-        work += 'E';
-        if (i < n && (TEXT[i] == '+' || TEXT[i] == '-')) work += TEXT[i++];
-        std::size_t exp_digits = 0;
-        while (i < n && digit(TEXT[i])) work += TEXT[i++], ++exp_digits;
-        if (exp_digits == 0 || i != n) return 0.0;
-    }
-    double v = std::strtod(work.c_str(), nullptr);
-    IERR = 0;
-    return v;
+    const ffld::Numeral n = ffld::read_numeral(TEXT);
+    IERR = n.fault == ffld::NumeralFault::none ? 0 : 1;
+    return n.value;
 }
 
 int jfunc(std::string_view NAME) {
@@ -153,10 +136,17 @@ void addtab(std::string_view NAME, bool FUNC, int& INDEX, bool& ISCONST) {
         b5.IDENT(INDEX) = id;
         return;
     }
-    char c0 = NAME.empty() ? ' ' : NAME[0];
+    const char c0 = NAME.empty() ? ' ' : NAME[0];
+    if (digit(c0) || c0 == '.') {
+        // A token that begins as a number is one, whole.
+        if (const ffld::Numeral n = ffld::read_numeral(NAME); n.fault != ffld::NumeralFault::none)
+            refuse_placed(ffld::numeral_refusal(n, NAME));
+    } else if (!name_start(c0) || !std::all_of(NAME.begin(), NAME.end(), name_char)) {
+        refuse_placed("** " + std::string(NAME) + " IS NEITHER A NUMBER NOR A NAME");
+    }
     int ierr = 1;
     double value = 0.0;
-    if (!letter(c0) && c0 != '%' && c0 != '_' && c0 != '#') value = atof_(NAME, ierr);
+    if (!name_start(c0)) value = atof_(NAME, ierr);
     if (ierr == 0) {
         // Constants are known by their text; a text longer than the 10 characters kept is
         // also told apart by its value.
@@ -190,12 +180,18 @@ void parse(const ExprText& TEXT, int LENC, TokenList& TOKENS, int& COUNT) {
         if (COUNT >= kMaxTokens) refuse(" *** EXPRESSION TABLES FULL: MORE THAN 100 TOKENS IN ONE EXPRESSION");
         TOKENS(++COUNT) = code;
     };
-    int col = 1;
+    int col = 1, depth = 0;
     while (col <= LENC) {
         int code = 0;
         bool two = false;
         int sep = nextsep(TEXT, col, LENC, code, two);
         if (sep == col) {
+            // A comma separates the arguments of a function; outside parentheses the
+            // expression has ended before it.
+            if (code == kComma && depth == 0 && COUNT > 0)
+                refuse_placed("** TEXT AFTER THE END OF THE EXPRESSION: " + std::string(TEXT.sub(col, LENC)));
+            if (code == kOpen) ++depth;
+            if (code == kClose) --depth;
             if (code != kComma) append(code);
             col += two ? 2 : 1;
             continue;

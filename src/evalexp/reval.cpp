@@ -31,9 +31,12 @@ void store_rest_of_file(int IN) {
             continue;
         }
         std::replace(raw.begin(), raw.end(), '\t', ' ');
+        // Where the line lies, for a refusal that names it.
+        const std::string place = " LINE " + std::to_string(u.lines_read(unit)) + " OF " + u.path(unit) + ": " +
+                                  std::string(rt::trim(raw));
         // An expression is never cut: a line beyond the 80 columns is refused.
         if (const std::size_t last = raw.find_last_not_of(' '); last != std::string::npos && last >= 80) {
-            ffld::report_long_line(80, last + 1);
+            ffld::report_long_line(80, last + 1, place);
             continue;
         }
         rt::Text80 line(raw);
@@ -44,7 +47,9 @@ void store_rest_of_file(int IN) {
         }
         int n = ++clac1c.nusrfl;
         calc1a.TEXT(n) = line.view();
+        ffld::evstat.PLACE = place;
         (void)eval(2, calc1a.TEXT(n), &calc1b.IRPN(1, n), calc1b.NRPN(n));
+        ffld::evstat.PLACE.clear();
         if (calc1b.NRPN(n) == 0) {
             clac1c.nusrfl -= 1;  // refused and reported: not stored
             continue;
@@ -65,6 +70,11 @@ void reval(int& IN) {
     using ffld::cinout;
     // (Fields beyond NFIELD may still hold an earlier card's values.)
     if (ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) != ffld::kWord) {
+        if (!rt::units().is_open(cinout.IINC)) {
+            // No file is being read whose rest could be stored: the card names none.
+            ffld::refuse_reader_card(ffld::unnamed_file_message("EVAL", "decks/name.eva"));
+            return;
+        }
         store_rest_of_file(IN);
         return;
     }
@@ -85,7 +95,7 @@ void reval(int& IN) {
     std::string path(rt::rtrim(file));
     rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
     if (std::string err; !rt::units().open(cinout.IINC, spec, &err)) {
-        ffld::file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + err);
+        ffld::refuse_reader_card(std::string(ffld::kUnableToOpenInclude) + err);
         return;
     }
     ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ffld/messages.hpp"
+#include "ffld/numeral.hpp"
 #include "runtime/format.hpp"
 #include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
@@ -73,70 +74,17 @@ std::size_t useful_length(std::string_view LINE) {
 
 namespace {
 
-// The number rules: the field's characters are copied into a work text that reads as a
-// decimal number; returns 0 or an error code.
-int number_text(const std::string& text, std::string& work) {
-    bool point = false, expo = false, expo_digit = false;
-    work.clear();
-    auto put = [&work](char c) {
-        if (work.size() >= 50) return false;
-        work += c;
-        return true;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        bool ok = true;
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            ok = put(c);
-            if (expo) expo_digit = true;
-        } else if (c == '.') {
-            if (point) return kFieldExtraPoint;
-            if (expo) return kFieldPointInExponent;
-            ok = put(c);
-            point = true;
-        } else if (c == 'E') {
-            if (expo) return kFieldDoubleE;
-            if (!point) {
-                ok = put('.');
-                point = true;
-            }
-            ok = ok && put('E');
-            expo = true;
-        } else if (c == '+' || c == '-') {
-            if (expo) {
-                if (expo_digit) return kFieldExtraExponentSign;
-                ok = put(c);
-                expo_digit = true;
-            } else if (i == 0) {
-                ok = put(c);
-            } else {
-                ok = put('E') && put(c);
-                expo = true;
-                expo_digit = true;
-            }
-        } else {
-            return kFieldInvalidCharacter;
-        }
-        if (!ok) return kFieldWriteError;
+// The card's code for what keeps a number field from being read.
+int field_code(NumeralFault F) {
+    switch (F) {
+        case NumeralFault::none: return kFieldOk;
+        case NumeralFault::extra_point: return kFieldExtraPoint;
+        case NumeralFault::point_in_exponent: return kFieldPointInExponent;
+        case NumeralFault::double_e: return kFieldDoubleE;
+        case NumeralFault::extra_exponent_sign: return kFieldExtraExponentSign;
+        case NumeralFault::invalid_character: return kFieldInvalidCharacter;
+        default: return kFieldWriteError;  // the number text does not convert
     }
-    if (!point && !expo && !put('.')) return kFieldWriteError;
-    return kFieldOk;
-}
-
-// Converts the whole work text as a decimal number.
-bool convert_number(const std::string& work, double& v) {
-    std::string s = work;
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
-    bool digit = false;
-    for (char c : s) {
-        if (c == 'E') break;
-        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
-    }
-    if (!digit) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
 }
 
 }  // namespace
@@ -216,16 +164,11 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
     char c0 = text[0];
     bool number = !quoted && (std::isdigit(static_cast<unsigned char>(c0)) || c0 == '+' || c0 == '-' || c0 == '.');
     if (number) {
-        std::string work;
-        IERR = number_text(text, work);
+        const Numeral n = read_numeral(text);
+        IERR = field_code(n.fault);
         if (IERR != kFieldOk) return;
-        double v = 0;
-        if (!convert_number(work, v)) {
-            IERR = kFieldWriteError;
-            return;
-        }
         ITYPE = kNumber;
-        VALUE = v;
+        VALUE = n.value;
         return;
     }
 
@@ -278,13 +221,15 @@ std::string expression_cut_message(std::string_view EXPR) {
            std::string(EXPR.substr(0, std::min(EXPR.size(), prefix + kExpressionChars)));
 }
 
-void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) {
-    if (PLACE.empty()) {
+void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE) { refuse_field(NUM, TEXT, {}, PLACE); }
+
+void refuse_field(int NUM, std::string_view TEXT, std::string_view DETAIL, std::string_view PLACE) {
+    if (PLACE.empty() && DETAIL.empty()) {
         ffldou(NUM, 2, TEXT);
         return;
     }
-    rt::note_failure();
-    ffldou_at(NUM, TEXT, PLACE);
+    if (!PLACE.empty()) rt::note_failure();
+    ffldou_at(NUM, TEXT, DETAIL, PLACE);
 }
 
 int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK,
@@ -331,7 +276,9 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
             result = kFieldsError;
         } else if (ierr > 0) {
             const FieldError e = field_error(ierr, n);
-            refuse_field(e.number, e.text, PLACE);
+            // A number text that does not convert: the line after the message says why.
+            const std::string detail = ierr == kFieldWriteError ? numeral_refusal(read_numeral(written), written) : "";
+            refuse_field(e.number, e.text, detail, PLACE);
             result = kFieldsError;
         }
         if (ECHO_CHECK && first_of_line &&

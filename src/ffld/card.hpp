@@ -153,6 +153,8 @@ std::string expression_cut_message(std::string_view EXPR);
 // a file (PLACE names its line), the card is lost to the run, which then fails; at the
 // terminal (PLACE empty) it is typed again.
 void refuse_field(int NUM, std::string_view TEXT, std::string_view PLACE);
+// The same with a line DETAIL after TEXT that says what is wrong.
+void refuse_field(int NUM, std::string_view TEXT, std::string_view DETAIL, std::string_view PLACE);
 
 // Clears the first N field slots (type 0, value 0, blank word).
 void clear_fields(int N);

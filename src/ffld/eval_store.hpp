@@ -3,6 +3,8 @@
 // (evalexp) reads and fills them under the same names.
 #pragma once
 
+#include <string>
+
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
 
@@ -39,6 +41,11 @@ inline Clac1c clac1c;
 // the caller then refuses its card or line. Every successful compilation clears it.
 struct Evstat {
     int IREFUS = 0;
+    // Where the text being compiled lies (" LINE 3 OF decks/abc.eva: A=1..5"), empty for a
+    // text typed at the terminal or made by the program; PLACED tells that the last refusal
+    // named it (and was written into the error listing with it).
+    std::string PLACE;
+    bool PLACED = false;
 };
 inline Evstat evstat;
 

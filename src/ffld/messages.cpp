@@ -69,13 +69,18 @@ void ffldou(int NUM, int KIND, std::string_view TEXT, int LEN) {
     if (KIND == 2) help(0);
 }
 
-void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE) {
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE) { ffldou_at(NUM, TEXT, {}, PLACE); }
+
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view DETAIL, std::string_view PLACE) {
     const std::string text = message_text(TEXT, static_cast<int>(TEXT.size()));
-    const std::string place = message_text(PLACE, static_cast<int>(PLACE.size()));
     list_error(NUM, text);
-    to_listing(place);
     show(2, text, true);
-    show(5, place, true);
+    for (const std::string_view line : {DETAIL, PLACE}) {
+        if (line.empty()) continue;
+        const std::string l = message_text(line, static_cast<int>(line.size()));
+        to_listing(l);
+        show(5, l, true);
+    }
     help(0);
 }
 
@@ -197,11 +202,17 @@ void error_(std::string_view NAME) {
     sstop(0, "ERROR");
 }
 
-void report_long_line(int LIMIT, std::size_t LAST) {
+void report_long_line(int LIMIT, std::size_t LAST, std::string_view PLACE) {
     const long long last = static_cast<long long>(LAST);
     ffldou(2, 2, "** TOO MANY CHARACTERS ON THE LINE");
-    ffldou(2, 2, "** LIMIT=" + std::to_string(LIMIT) + "   CURRENT NUMBER=" +
-                     (last > 999 ? std::to_string(last) : rt::fmt::I(last, 3)));
+    const std::string limit =
+        "** LIMIT=" + std::to_string(LIMIT) + "   CURRENT NUMBER=" + (last > 999 ? std::to_string(last) : rt::fmt::I(last, 3));
+    if (PLACE.empty()) {
+        ffldou(2, 2, limit);
+        return;
+    }
+    rt::note_failure();
+    ffldou_at(2, limit, PLACE);
 }
 
 void pause_() { rt::halt_pause(); }

@@ -47,6 +47,9 @@ void ffldou(int NUM, int KIND, std::string_view TEXT);
 // both are shown, whatever the input, and written to the error listing before the help halt,
 // so that a run from a deck names the place as well as the fault.
 void ffldou_at(int NUM, std::string_view TEXT, std::string_view PLACE);
+// The same with a line DETAIL after TEXT that says what is wrong (PLACE may be empty: a line
+// typed at the terminal has none).
+void ffldou_at(int NUM, std::string_view TEXT, std::string_view DETAIL, std::string_view PLACE);
 
 // An error message TEXT (help topic NUM) that needs no answer: listed as an error and shown,
 // with no help halt after it (a typed card that the run took with a word nothing took).
@@ -92,7 +95,9 @@ void report_failure();
 
 // Refuses a line whose last column LAST lies beyond LIMIT: "** TOO MANY CHARACTERS ON THE
 // LINE" and "** LIMIT=" LIMIT "   CURRENT NUMBER=" LAST (3 digits, more when it needs more).
-void report_long_line(int LIMIT, std::size_t LAST);
+// PLACE, when given, is the line of the file that holds it: it follows the two messages, and
+// the run fails.
+void report_long_line(int LIMIT, std::size_t LAST, std::string_view PLACE = {});
 
 // Halts until the user types a line, with the program's pause prompt.
 void pause_();

@@ -114,7 +114,8 @@ bool evaluate_expressions() {
     return ok;
 }
 
-// The "?" command: help for the menus named on the card, then for the calling menu.
+// The "?" command: help for the menus named on the card, then for the calling menu. This is
+// the one answer of a "?": the level that gets the card back only goes on.
 void question(int MENU) {
     if (iodati.ITYPE(2) == kWord) {
         take_field(2);
@@ -208,6 +209,15 @@ std::string card_text_logged(std::string_view raw, std::size_t& OPEN) {
     return out;
 }
 
+// Where a card read from unit IN (its file PATH) lies: its first and last line and its text
+// as read.
+std::string place_text(int IN, const std::string& PATH, long FIRST, long LAST, const std::string& TEXT) {
+    std::string where = FIRST == LAST ? "LINE " + std::to_string(FIRST)
+                                      : "LINES " + std::to_string(FIRST) + " TO " + std::to_string(LAST);
+    where += IN == cinout.IREPLAY ? std::string(" OF THE HISTORY") : " OF " + PATH;
+    return " " + where + ": " + TEXT;
+}
+
 // Field 1 of the current card as it was written (blanks dropped), for a message.
 std::string first_field_text() {
     std::string out;
@@ -254,11 +264,19 @@ bool card_from_file() { return ccard.FROM_FILE; }
 
 bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
 
-std::string card_place() {
-    std::string where = ccard.FIRST == ccard.LAST ? "LINE " + std::to_string(ccard.FIRST)
-                                                  : "LINES " + std::to_string(ccard.FIRST) + " TO " + std::to_string(ccard.LAST);
-    where += ccard.UNIT == cinout.IREPLAY ? " OF THE HISTORY" : " OF " + ccard.PATH;
-    return " " + where + ": " + ccard.TEXT;
+std::string card_place() { return place_text(ccard.UNIT, ccard.PATH, ccard.FIRST, ccard.LAST, ccard.TEXT); }
+
+void refuse_reader_card(std::string_view TEXT) {
+    rt::note_failure();
+    if (card_from_file())
+        ffldou_at(0, TEXT, card_place());
+    else
+        ffldou(0, 2, TEXT);
+}
+
+std::string unnamed_file_message(std::string_view COMMAND, std::string_view PATTERN) {
+    return std::string(kUnableToOpenInclude) + " NO FILE NAME (" + std::string(COMMAND) + ",NAME READS " +
+           std::string(PATTERN) + ")";
 }
 
 bool unknown_command() {
@@ -416,10 +434,12 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             if (ev.IEVAL == 1) {
                 // An expression is never cut: a line beyond the 80 columns is refused.
                 if (got.text_last > 80) {
-                    report_long_line(80, got.text_last);
+                    report_long_line(80, got.text_last, line_place(IN, line));
                     continue;
                 }
+                evstat.PLACE = line_place(IN, line);
                 eval_services().evpack(line.view());
+                evstat.PLACE.clear();
                 continue;
             }
             // A quoted word holds the whole of its text or the card is refused: a comment
@@ -490,8 +510,15 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         // would be read as EVAL lines.
         // A field error of a card of a file has placed the card in the listing by its line
         // already; any other refused card is copied there.
-        const bool placed = faulty != 0 && file_unit(IN);
-        if (faulty == 0 && !evaluate_expressions()) faulty = 1;
+        bool placed = faulty != 0 && file_unit(IN);
+        if (faulty == 0) {
+            evstat.PLACE = file_unit(IN) ? place_text(IN, rt::units().path(IN), first_line, last_line, card_text) : std::string();
+            if (!evaluate_expressions()) {
+                faulty = 1;
+                placed = evstat.PLACED;
+            }
+            evstat.PLACE.clear();
+        }
         if (faulty) {
             ev.IEVAL = 0;
             if (!placed && rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
@@ -550,32 +577,34 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
 }
 
 void include(int& IN) {
-    std::string word(iodatc.WORD(2).trimmed());
-    if (iodati.ITYPE(2) == kWord && IN == cinout.IINC) {
-        // The include file does not hold what its deck needs: the run fails, and the card is
-        // named where it lies.
+    const bool named = iodati.NFIELD >= 2 && iodati.ITYPE(2) == kWord;
+    const std::string word(named ? iodatc.WORD(2).trimmed() : "");
+    if (IN == cinout.IINC) {
+        // The include file does not hold what its deck needs (an INCLUDE card, named or not):
+        // the run fails, and the card is named where it lies.
         rt::note_failure();
-        ffldou_at(0, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED: " + word, card_place());
+        ffldou_at(0, "** INCLUDE INSIDE AN INCLUDE FILE IS NOT ALLOWED" + (named ? ": " + word : std::string()),
+                  card_place());
         return;
     }
-    if (iodati.ITYPE(2) == kWord) {
-        if (const std::string fault = name_fault(word); !fault.empty()) {
-            ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
-            return;
-        }
-        std::string path = "DECKS/" + word + ".INC";
-        rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
-        std::string err;
-        if (rt::units().open(cinout.IINC, spec, &err)) {
-            cinclude.IRETURN = IN;
-            set_input(IN, cinout.IINC);
-            log_line("$INCLUDE," + iodatc.WORD(2).str());
-            return;
-        }
-        file_failed(0, "UNABLE TO OPEN INCLUDE FILE:" + word + " (" + err + ")");
-    } else {
-        ffldou(0, 2, "UNABLE TO OPEN INCLUDE FILE:" + iodatc.WORD(2).str());
+    if (!named) {
+        refuse_reader_card(unnamed_file_message("INCLUDE", "DECKS/NAME.INC"));
+        return;
     }
+    if (const std::string fault = name_fault(word); !fault.empty()) {
+        ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
+        return;
+    }
+    const std::string path = "DECKS/" + word + ".INC";
+    rt::OpenSpec spec{path, rt::Form::formatted, rt::Access::sequential, rt::Status::old, rt::Action::read};
+    std::string err;
+    if (rt::units().open(cinout.IINC, spec, &err)) {
+        cinclude.IRETURN = IN;
+        set_input(IN, cinout.IINC);
+        log_line("$INCLUDE," + iodatc.WORD(2).str());
+        return;
+    }
+    refuse_reader_card(std::string(kUnableToOpenInclude) + word + " (" + err + ")");
     std::error_code ec;
     if (!std::filesystem::is_directory("DECKS", ec)) ffldou(0, 2, "** THE FOLDER DECKS/ OF THE INCLUDE FILES IS MISSING");
 }

@@ -117,6 +117,14 @@ bool card_refused();
 // of the history being replayed are the numbers its listing shows).
 std::string card_place();
 
+// The current card (an INCLUDE or EVAL card) could not be carried out: error message TEXT,
+// then, for a card of a file, the line that places it; the run will end with status 1.
+void refuse_reader_card(std::string_view TEXT);
+
+// The message of an INCLUDE or EVAL card without a name in field 2: the reader's message, and
+// what the card reads when it names a file (PATTERN: "DECKS/NAME.INC").
+std::string unnamed_file_message(std::string_view COMMAND, std::string_view PATTERN);
+
 // A card of a file that no option of its level takes: "*** UNKNOWN COMMAND word ***" and the
 // line that places it, as an error (terminal and error listing, then the help halt), and the
 // run will end with status 1. Nothing for a card typed at the terminal or in the menu window,
@@ -137,6 +145,7 @@ void check_card_names();
 // to draw reads none of its options): its names are not checked.
 void skip_card_names();
 
+inline constexpr std::string_view kUnableToOpenInclude = "UNABLE TO OPEN INCLUDE FILE:";
 inline constexpr std::string_view kEndOfInputFile = " +++++++++++++ END OF INPUT FILE ++++++++++++++";
 
 }  // namespace ffld

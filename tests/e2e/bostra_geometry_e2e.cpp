@@ -324,7 +324,8 @@ TEST(BostraGeometry, AGridFileThatCannotBeReadIsReported) {
     const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nEND\nFILE=GRID1\ngo\nFILE\n");
     // The grid file does not exist: the run goes on and ends with status 1.
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n" + kHalt)) << r.out;
+    EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n** CANNOT OPEN data/grid1: No such file or directory\n" + kHalt))
+        << r.out;
     EXPECT_EQ(test::count_of(r.out, "GRID FILE NAME UNREADABLE"), 1);  // FILE without a name is ignored
 }
 

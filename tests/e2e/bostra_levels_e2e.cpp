@@ -93,6 +93,7 @@ const std::vector<Level> kLevels = {
     {"GEOMETRY", kHeat + "GEOMETRY\n", ends(3)},
     {"NODES", kHeat + "GEOMETRY\nNODES\n", ends(4)},
     {"a node command", kHeat + "GEOMETRY\nNODES\nGRID\n", ends(5)},
+    {"a node command's point list", kHeat + "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n", "0,0,1,0,1,1,0,1\n" + ends(5)},
     {"ELEMENT", kHeat + kNodes + "ELEMENT\n", ends(4)},
     {"SETS", kHeat + kNodes + kElements + "SETS\n", ends(4)},
     {"BOUNDARY", kHeat + kNodes + kElements + kBoundaryLines, ends(4)},
@@ -139,6 +140,31 @@ TEST_P(BostraLevelsE2E, TheDocumentedCardsLeadBackToTheMainMenu) {
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kConfig);
         expect_back_at_the_main_menu(p, l.reach + l.back, l.typed, l.halts);
+    }
+}
+
+// A "?" at any level halts once, from a deck or typed: the deck's next card (or the typed
+// one) after the one go goes on as the level's, and the way back is the same. EVAL mode reads
+// "?" as a query of its own; MORE ITERATIONS is a question, whose answer "?" is not.
+TEST_P(BostraLevelsE2E, AQuestionMarkHaltsOnce) {
+    const Level& l = GetParam();
+    if (has(l.what, "EVAL") || has(l.what, "MORE ITERATIONS")) GTEST_SKIP() << "no menu";
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        {
+            SCOPED_TRACE("from a deck");
+            test::BostraDir dir(kConfig);
+            expect_back_at_the_main_menu(p, l.reach + "?\n" + l.back, l.typed + "go\n", l.halts + 1);
+        }
+        // Typed, where no other answer is typed in between.
+        if (!l.typed.empty()) continue;
+        SCOPED_TRACE("typed");
+        test::BostraDir dir(kConfig);
+        const auto r = test::run_program(p.exe, "t\n" + l.reach + "?\ngo\n" + l.back + "END\n", {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(count_of(r.out, "FAKE HELP..."), 1) << r.out;
+        EXPECT_TRUE(has(r.out, " QORN END OF SESSION\n")) << r.out;
+        EXPECT_FALSE(has(r.out, "END OF TERMINAL INPUT")) << r.out;
     }
 }
 

@@ -104,11 +104,10 @@ TEST(BostraMenus, EndOfTerminalInputAtAPauseOrAMenuEndsTheRun) {
 
 TEST(BostraMenus, QuestionMarkWithAMenuHeadingGivesItsHelpFirst) {
     test::BostraDir dir(kConfig);
-    // SOLVE heads menu 29: its help, the main menu's from the reader, then the main menu's own;
-    // an unknown heading only the last two.
-    auto r = run_at_terminal("?,SOLVE\ngo\ngo\ngo\n?,NOSUCH\ngo\ngo\nEND\n");
+    // SOLVE heads menu 29: its help, then the main menu's; an unknown heading only the last.
+    auto r = run_at_terminal("?,SOLVE\ngo\ngo\n?,NOSUCH\ngo\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(count_of(r.out, "FAKE HELP..."), 5);
+    EXPECT_EQ(count_of(r.out, "FAKE HELP..."), 3);
 }
 
 TEST(BostraMenus, DatabaseThenEndKeepsTheProject) {

@@ -362,8 +362,8 @@ TEST(CommandLog, EveryPostProcessingLineAndItsQuestions) {
         test::write_file("decks/every.com", every_line_deck(p.name));
         test::write_file("decks/adapt.com", adapting_restart_deck(p.name));
         test::write_file("decks/box.com", box_refinement_deck(p.name));
-        // "?" halts twice (the reader's help and the menu's).
-        std::vector<Recorded> runs = {record_run(p.exe, "every\ngo\ngo\n", keep, 1)};
+        // "?" halts once.
+        std::vector<Recorded> runs = {record_run(p.exe, "every\ngo\n", keep, 1)};
         fs::current_path(run);
         runs.push_back(record_run(p.exe, "adapt\n", keep, 2));
         fs::current_path(run);

@@ -42,7 +42,8 @@ TEST(ErrorBeforeHalt, TheMessageIsShownFirstThenTheHalt) {
         {"a refused RECOVER, second line", nullptr, storage + "RECOVER,FILE=NONE\n", "CASE1\ngo\n",
          {" ** RECOVER REFUSED: data/NONE **", " ** CANNOT OPEN data/NONE: No such file or directory; NOTHING HAS BEEN CHANGED **"}},
         {"a missing include file", nullptr, "INCLUDE,NOFILE\n", "CASE1\n",
-         {"UNABLE TO OPEN INCLUDE FILE:NOFILE (DECKS/NOFILE.INC: No such file or directory)"}},
+         {"UNABLE TO OPEN INCLUDE FILE:NOFILE (DECKS/NOFILE.INC: No such file or directory)\n"
+          " LINE 1 OF decks/case1.com: INCLUDE,NOFILE"}},
         {"a bad number", nullptr, "STANDARD,1..5\n", "CASE1\n",
          {"EXTRA DECIMAL POINT IN FIELD   2\n LINE 1 OF decks/case1.com: STANDARD,1..5"}},
     };

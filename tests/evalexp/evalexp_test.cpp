@@ -156,7 +156,6 @@ TEST_F(Evaluator, ExpressionValues) {
         {"1.5E3", 1500},
         {"2.5", 2.5},
         {"1.5e-3+a", 10.0015},
-        {"3d2", 300},
         {"x", 0.5},
         {"X", 4},                      // upper and lower case are two variables
         {"a>b", 1},
@@ -410,6 +409,44 @@ TEST_F(Evaluator, RefusedTexts) {
     }
     EXPECT_EQ(ev("ABCDEFGHIJ=1."), 1.0);  // ten characters are fine
     EXPECT_EQ(evalexp::evstat.IREFUS, 0);
+}
+
+// A token that begins as a number must be one whole; one that is neither number nor name, and
+// text after the end of the expression, are refused too, each with the help halt of an error.
+TEST_F(Evaluator, MalformedNumbersAndStrayTextAreRefused) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"A=1..5", "** THE NUMBER 1..5 CANNOT BE READ: EXTRA DECIMAL POINT"},
+        {"A=1E2E3", "** THE NUMBER 1E2E3 CANNOT BE READ: DOUBLE OCCURANCE OF E"},
+        {"A=1e2.5", "** THE NUMBER 1e2.5 CANNOT BE READ: EXTRA DECIMAL POINT"},  // E gave it its point
+        {"A=2.5.1", "** THE NUMBER 2.5.1 CANNOT BE READ: EXTRA DECIMAL POINT"},
+        {"A=1.5X", "** THE NUMBER 1.5X CANNOT BE READ: INVALID CHARACTER X"},
+        {"A=3d2", "** THE NUMBER 3d2 CANNOT BE READ: INVALID CHARACTER d"},
+        {"A=1E+", "** THE NUMBER 1E+ CANNOT BE READ: NO DIGIT IN ITS EXPONENT"},
+        {"A=.+1.", "** THE NUMBER . CANNOT BE READ: NO DIGIT"},
+        {"A=\"1", "** \"1 IS NEITHER A NUMBER NOR A NAME"},
+        {"A=B$", "** B$ IS NEITHER A NUMBER NOR A NAME"},
+        {"A=1,5", "** TEXT AFTER THE END OF THE EXPRESSION: ,5"},
+        {"A=MOD(3.,10.),B", "** TEXT AFTER THE END OF THE EXPRESSION: ,B"},
+    };
+    for (const auto& c : cases) {
+        rt::TerminalRedirect term("go\n");
+        ExprText t(c.text);
+        int irpn[evalexp::kMaxTokens];
+        int n = 7;
+        EXPECT_EQ(evalexp::eval(0, t, irpn, n), 0.0);
+        EXPECT_EQ(n, 0) << c.text;
+        EXPECT_EQ(evalexp::evstat.IREFUS, 1) << c.text;
+        EXPECT_EQ(term.output(), std::string(c.message) +
+                                     "\nFAKE HELP...\n HELP - type go to continue, anything else ends the run\n")
+            << c.text;
+    }
+    // Names keep their digits and marks; a number's exponent sign is its own.
+    EXPECT_EQ(ev("y1e=2.5"), 2.5);
+    EXPECT_EQ(ev("_a#%=1.5e-3"), 0.0015);
+    EXPECT_EQ(ev("MOD(3.,10.)+.5"), 1.5);
 }
 
 TEST_F(Evaluator, FullTablesRefuseNewEntries) {
@@ -848,12 +885,16 @@ TEST_F(Reader, EvalInsideAnIncludeFile) {
     EXPECT_EQ(evalexp::userf(1, 0, 0, u, u, u, var("S")), 10.0);
 }
 
-TEST_F(Reader, EvalWithoutANameAndNoFileReadsNothing) {
-    rt::TerminalRedirect term("EVAL\n");
+// No file is being read whose rest EVAL could store: the card is refused, nothing is stored.
+TEST_F(Reader, EvalWithoutANameAndNoFileIsRefused) {
+    rt::TerminalRedirect term("EVAL\ngo\n");
     int in = 5;
     ASSERT_EQ(read_card(in), 0);
     EXPECT_EQ(ffld::iodatc.WORD(1), "EVAL");
     EXPECT_EQ(evalexp::clac1c.nusrfl, 15);
+    EXPECT_TRUE(has(term.output(), "UNABLE TO OPEN INCLUDE FILE: NO FILE NAME (EVAL,NAME READS decks/name.eva)\n"))
+        << term.output();
+    EXPECT_TRUE(rt::crunfail.FAILED);
 }
 
 TEST_F(Reader, TheReaderRefusesTheExpressionBeyondTheStore) {

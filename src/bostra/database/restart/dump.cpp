@@ -35,16 +35,12 @@ void log() { ffld::log_card(); }
 }  // namespace
 
 void dump() {
-    const int topic = cmode.ICUST == 1 ? 30 : 21;
     log();
     ffld::iodati.INDENT += 3;
     for (;;) {
         int ierr = 0;
         ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, kStorageMenu, ierr);
-        if (field1("?")) {
-            ffld::help(topic);
-            continue;
-        }
+        if (field1("?")) continue;  // answered by the reader
         if (field1("END")) {
             // The listing offers END,{FILE=FILENAME}: the options are taken, and do nothing.
             ffld::note_searched("UNFORM");

@@ -112,14 +112,11 @@ inline bool int_in_range(int I, std::string_view NAME, int LOW, int HIGH, int& V
 // True while a replay asks every level to return to the main menu.
 inline bool unwinding() { return ffld::cbinrec.IUNWIND == 1; }
 
-// "?" and "H", which every level answers alike: the help of topic MENU, or the history
-// listing or replay request.
+// "?" and "H", which every level answers alike: "?" was answered by the reader (its help and
+// halt, once), "H" is the history listing or replay request.
 enum class Common { other, answered, replay };
-inline Common help_or_history(int MENU) {
-    if (field1("?")) {
-        ffld::help(MENU);
-        return Common::answered;
-    }
+inline Common help_or_history() {
+    if (field1("?")) return Common::answered;
     if (field1("H")) {
         ffld::history();
         return unwinding() ? Common::replay : Common::answered;

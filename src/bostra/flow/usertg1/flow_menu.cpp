@@ -124,7 +124,7 @@ void flow_line_checked() {
     ffld::check_card_names();
 }
 
-FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP) {
+FlowMenuLine flow_menu_line(int MENU, const std::function<void()>& SWAP) {
     if (menu::read(MENU) != 0) return FlowMenuLine::reread;
     if (menu::field1("@") && flow_switch_input()) return FlowMenuLine::reread;
     if (menu::field1("SWITCH")) {
@@ -135,10 +135,8 @@ FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWA
         menu::log();
         return FlowMenuLine::relist;
     }
-    if (menu::field1("?")) {
-        ffld::help(HELP);
-        return FlowMenuLine::relist;
-    }
+    // "?" was answered by the reader.
+    if (menu::field1("?")) return FlowMenuLine::relist;
     if (menu::field1("END")) {
         ffld::iodati.INDENT -= 3;
         menu::log();

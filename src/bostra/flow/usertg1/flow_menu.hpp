@@ -79,10 +79,10 @@ enum class FlowMenuLine {
     replay,   // a replay of the command history was started: return at once
 };
 
-// Reads the next line of the menu (help topic HELP, menu number MENU of the reader) and carries
-// out the commands both menus share: "@", SWITCH (writes its two warnings and calls SWAP, which
-// interchanges the solutions), "?", END and H.
-FlowMenuLine flow_menu_line(int MENU, int HELP, const std::function<void()>& SWAP);
+// Reads the next line of the menu (menu number MENU of the reader) and carries out the commands
+// both menus share: "@", SWITCH (writes its two warnings and calls SWAP, which interchanges the
+// solutions), "?" (which the reader answered), END and H.
+FlowMenuLine flow_menu_line(int MENU, const std::function<void()>& SWAP);
 
 // "@" in field 1: the input moves between the terminal and the command deck, and
 // " *** READING SWITCHED ***" is written. False, changing nothing, when the current input is

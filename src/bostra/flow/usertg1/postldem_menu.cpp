@@ -138,7 +138,7 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
     for (;;) {
         if (listing) postldem_listing(D);
         listing = true;
-        const FlowMenuLine line = flow_menu_line(kPostldemMenu, kPostldemMenu, [&] { transfer(UOLD, UNEW); });
+        const FlowMenuLine line = flow_menu_line(kPostldemMenu, [&] { transfer(UOLD, UNEW); });
         if (line == FlowMenuLine::reread) listing = false;
         if (line == FlowMenuLine::end || line == FlowMenuLine::replay) {
             IADAPT = 0;

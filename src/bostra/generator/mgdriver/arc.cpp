@@ -21,7 +21,6 @@ constexpr menu::Word kArcWords[] = {
     {"FILE", menu::Takes::word}, {"GEOPROG"}};
 const frame::Command kArcCommand{
     .MENU = 28,
-    .TOPIC = 28,
     .USAGE = "POINT={1,N},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}",
     .IJ_MISSING = 27,
     .IJ_BOUNDS = 25,

@@ -21,7 +21,6 @@ namespace bostra {
 namespace {
 
 constexpr int kBoundaryMenu = 7;
-constexpr int kBoundaryTopic = 7;
 // The words of the level's cards (BOUNDARY=WALL names a boundary).
 constexpr menu::Word kBoundaryWords[] = {
     {"BOUNDARY", menu::Takes::word}, {"IJ"}, {"REGION", menu::Takes::word}, {"PLOT"}};
@@ -151,7 +150,7 @@ void bcons() {
     for (;;) {
         (void)menu::read(kBoundaryMenu);
         menu::level_words(kBoundaryWords);
-        const auto common = menu::help_or_history(kBoundaryTopic);
+        const auto common = menu::help_or_history();
         if (common == menu::Common::replay) return;
         if (common == menu::Common::answered) continue;
         if (menu::field1("END")) {

@@ -19,7 +19,6 @@ constexpr menu::Word kConnectWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"NLINE"}, {"INC"}, {"GEOPROG"}, {"POLAR"}};
 const frame::Command kConnectCommand{
     .MENU = 26,
-    .TOPIC = 26,
     .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,{N=N},{INC=I},{POLAR=X,Y}",
     .IJ_MISSING = 42,
     .IJ_BOUNDS = 39,

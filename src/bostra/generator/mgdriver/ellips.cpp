@@ -18,7 +18,6 @@ constexpr menu::Word kEllipseWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"ANGLE"}, {"RADII"}, {"CS"}};
 const frame::Command kEllipseCommand{
     .MENU = 33,
-    .TOPIC = 33,
     .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,ANGLE=AMIN,AMAX,RADII=RMIN,RMAX,{CENTER=XO,YO,A}",
     .IJ_MISSING = 50,
     .IJ_BOUNDS = 48,

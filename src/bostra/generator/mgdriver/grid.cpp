@@ -19,7 +19,6 @@ constexpr menu::Word kGridWords[] = {
     {"POINT"}, {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}};
 const frame::Command kGridCommand{
     .MENU = 3,
-    .TOPIC = 1,
     .USAGE = "POINT={4,8},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}",
     .IJ_MISSING = 71,
     .IJ_BOUNDS = 70,
@@ -40,7 +39,7 @@ using GridPoints = rt::Arr2<double, 8, 2>;
 // replay was requested.
 bool midside_list(frame::Values& F, GridPoints& P) {
     for (;;) {
-        if (!frame::read_list_card(kMidsideTopic)) return false;
+        if (!frame::read_list_card()) return false;
         F.MODE = frame::kCartesian;
         bool arc = false;
         int n = 1, p = 0;

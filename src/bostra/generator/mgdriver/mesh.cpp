@@ -29,7 +29,6 @@ namespace bostra {
 namespace {
 
 constexpr int kMeshMenu = 16;
-constexpr int kMeshTopic = 16;
 constexpr int kMaxPicks = 50;
 // The stress quantities of the ELASTICITY problem, as component codes.
 constexpr int kElasticityProblem = 1;
@@ -271,7 +270,7 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
         show_menu = true;
         menu::read(kMeshMenu);
         menu::level_words(meshops::kMeshWords);
-        if (const menu::Common c = menu::help_or_history(kMeshTopic); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             show_menu = false;
             continue;

@@ -259,7 +259,7 @@ bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
     for (;;) {
         if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
         menu::read(kLabelMenu);
-        const menu::Common c = menu::help_or_history(kLabelMenu);
+        const menu::Common c = menu::help_or_history();
         if (c == menu::Common::replay) return true;
         if (c == menu::Common::other) break;
     }

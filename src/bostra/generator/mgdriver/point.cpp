@@ -20,7 +20,6 @@ constexpr menu::Word kPointWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}, {"XY"}, {"RT"}, {"INQUIRE"}};
 const frame::Command kPointCommand{
     .MENU = 31,
-    .TOPIC = 31,
     .USAGE = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}",
     .IJ_MISSING = 87,
     .IJ_BOUNDS = 86,

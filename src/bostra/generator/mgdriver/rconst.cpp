@@ -19,7 +19,7 @@ void rconst() {
     ffld::iodati.INDENT += 3;
     for (;;) {
         const int ierr = menu::read(kConstantMenu);
-        if (const menu::Common c = menu::help_or_history(kConstantMenu); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

@@ -18,7 +18,6 @@ constexpr menu::Word kReflectWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"SIDE"}, {"LINE"}, {"FROM", menu::Takes::word}};
 const frame::Command kReflectCommand{
     .MENU = 27,
-    .TOPIC = 27,
     .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,{FROM=REGNAME},{SIDE={1:4},{LINE=X,Y,A,IB,JB,IE,JE}}",
     .IJ_MISSING = 93,
     .IJ_BOUNDS = 92,

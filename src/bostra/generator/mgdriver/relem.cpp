@@ -19,7 +19,6 @@ namespace bostra {
 namespace {
 
 constexpr int kElementMenu = 5;
-constexpr int kElementTopic = 4;
 constexpr std::string_view kElementFormat = " FORMAT  \"LINEAR\",IMIN,JMIN,{STEP=ISTEP,JSTEP} ";
 constexpr int kLatticeMax = 100;
 // The words of the level's cards.
@@ -195,10 +194,7 @@ void relem(int& NBLOCK) {
         (void)menu::read(kElementMenu);
         menu::level_words(kElementWords);
         ccon.NODPEL = 0;
-        if (menu::field1("?")) {
-            ffld::help(kElementTopic);
-            continue;
-        }
+        if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {
             ffld::history();
             if (menu::unwinding()) return;

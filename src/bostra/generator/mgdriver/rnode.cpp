@@ -11,7 +11,6 @@ namespace bostra {
 namespace {
 
 constexpr int kNodesMenu = 2;
-constexpr int kNodesTopic = 6;
 
 void nodes_options() {
     menu::list({"VALID OPTIONS ARE", " ", " POINT    GENERATES A POINT", " ARC          \"     POINTS ON AN ARC",
@@ -34,10 +33,7 @@ void rnode(int& IBLOCK) {
     ffld::iodati.INDENT += 3;
     for (;;) {
         const int ierr = menu::read(kNodesMenu);
-        if (menu::field1("?")) {
-            ffld::help(kNodesTopic);
-            continue;
-        }
+        if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {
             ffld::history();
             if (menu::unwinding()) return;

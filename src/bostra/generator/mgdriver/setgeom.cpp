@@ -18,7 +18,6 @@ namespace bostra {
 namespace {
 
 constexpr int kGeometryMenu = 1;
-constexpr int kGeometryTopic = 5;
 // The words of the level's cards (END,GRID=name names the grid file).
 constexpr menu::Word kGeometryWords[] = {
     {"NODES"}, {"ELEMENT"}, {"PLOT"}, {"SETS"}, {"BOUNDARY"}, {"MESH"}, {"FILE", menu::Takes::word},
@@ -141,10 +140,7 @@ void setgeom(int& IFIRST) {
     for (;;) {
         const int ierr = menu::read(kGeometryMenu);
         menu::level_words(kGeometryWords);
-        if (menu::field1("?")) {
-            ffld::help(kGeometryTopic);
-            continue;
-        }
+        if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("END")) {
             end_actions();
             ffld::iodati.INDENT -= 3;

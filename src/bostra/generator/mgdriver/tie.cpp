@@ -18,7 +18,6 @@ constexpr menu::Word kTieWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"TO"}, {"FROM", menu::Takes::word}};
 const frame::Command kTieCommand{
     .MENU = 32,
-    .TOPIC = 32,
     .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,{REGION=REGNAME},TO,IMIT,JMIT,IMAT,JMAT,{FROM=REGNAME}",
     .IJ_MISSING = 117,
     .IJ_BOUNDS = 116,

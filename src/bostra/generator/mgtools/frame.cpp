@@ -40,7 +40,6 @@ namespace {
 
 constexpr double kLatticeLimit = 1.0E8;
 constexpr int kListMenu = 4;
-constexpr int kListTopic = 2;
 
 int nfield() { return ffld::iodati.NFIELD < ffld::kFieldSlots ? ffld::iodati.NFIELD : ffld::kFieldSlots; }
 
@@ -80,10 +79,7 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
             if (C.TOTAL) ffld::ffldou(0, 5, "TOTAL NUMBER OF NODES = " + rt::fmt::I(ccon.NGNOD, 4));
             return;
         }
-        if (menu::field1("?")) {
-            ffld::help(C.TOPIC);
-            continue;
-        }
+        if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {
             ffld::history();
             if (menu::unwinding()) return;
@@ -174,14 +170,11 @@ std::array<double, 2> polar_point(const Values& F, double R, double T) {
     return {F.PX0 + R * std::cos(t), F.PY0 + R * std::sin(t)};
 }
 
-bool read_list_card(int TOPIC) {
+bool read_list_card() {
     for (;;) {
         (void)menu::read(kListMenu);
         menu::level_words(kListWords);
-        if (menu::field1("?")) {
-            ffld::help(TOPIC);
-            continue;
-        }
+        if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {
             ffld::history();
             if (menu::unwinding()) return false;
@@ -198,7 +191,7 @@ void count_message(int TOPIC, int N, std::string_view FORMAT_END) {
 
 bool point_list(Values& F, const PointList& L, rt::fvec<double> X, rt::fvec<double> Y) {
     for (;;) {
-        if (!read_list_card(kListTopic)) return false;
+        if (!read_list_card()) return false;
         int n = 1, p = 0;
         double first = 0.0;
         bool found = false;

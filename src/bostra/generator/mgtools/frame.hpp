@@ -43,7 +43,6 @@ struct Values {
 // What differs between the node commands in the frame's messages.
 struct Command {
     int MENU;               // menu number of the definition cards
-    int TOPIC;              // help topic of "?"
     std::string_view USAGE;  // the usage line
     int IJ_MISSING;         // help topics of the IJ messages
     int IJ_BOUNDS;
@@ -118,9 +117,8 @@ inline constexpr std::array<menu::Word, 3> kListWords = {{{"XY"}, {"RT"}, {"IJ"}
 bool point_list(Values& F, const PointList& L, rt::fvec<double> X, rt::fvec<double> Y);
 // The point-count message of a list with N complete points and its format line.
 void count_message(int TOPIC, int N, std::string_view FORMAT_END);
-// Reads the card of a point list: menu 4, "?" (help topic TOPIC) and H handled. False when a
-// replay was requested.
-bool read_list_card(int TOPIC);
+// Reads the card of a point list: menu 4, "?" and H handled. False when a replay was requested.
+bool read_list_card();
 
 // The node at (I, J) of region K (the current region when K is not given); 0 when absent.
 int find(int I, int J, int K);

@@ -137,7 +137,7 @@ void genset() {
             csetf.ISETC = 1;
             return;
         }
-        const auto common = menu::help_or_history(kSetsMenu);
+        const auto common = menu::help_or_history();
         if (common == menu::Common::replay) return;
         if (common == menu::Common::answered) continue;
         if (ffld::iodati.NFIELD == 0) continue;
@@ -175,7 +175,7 @@ void genprof() {
             cprofi.IPROFC = 0;
             return;
         }
-        const auto common = menu::help_or_history(kProfileMenu);
+        const auto common = menu::help_or_history();
         if (common == menu::Common::replay) return;
         if (common == menu::Common::answered) continue;
         if (ffld::iodati.NFIELD == 0) continue;

@@ -83,8 +83,11 @@ bool logrid() {
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
     const int unit = grid_file_unit();
-    if (!rt::units().open(unit, spec)) {
-        ffld::file_failed(0, " GRID FILE NAME UNREADABLE");
+    if (std::string err; !rt::units().open(unit, spec, &err)) {
+        // The file looked for, and the card's line when it came from a file.
+        rt::note_failure();
+        ffld::ffldou_at(0, " GRID FILE NAME UNREADABLE", "** CANNOT OPEN " + err,
+                        ffld::card_from_file() ? ffld::card_place() : std::string());
         return false;
     }
     ffld::log_card();

@@ -101,10 +101,7 @@ void datab() {
             ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
             continue;
         }
-        if (field1("?")) {
-            ffld::help(19);
-            continue;
-        }
+        if (field1("?")) continue;  // answered by the reader
         // A name that cannot name the project's files is refused (with a message): ask again.
         if (!ffld::project_answer_ok()) continue;
         ffld::opfil();
@@ -139,10 +136,7 @@ void main_menu() {
                 closew();
                 rt::stop_run(rt::kStatusOk, "END");
             }
-            if (field1("?")) {
-                ffld::help(18);
-                continue;
-            }
+            if (field1("?")) continue;  // answered by the reader
             if (field1("H")) {
                 ffld::history();
                 if (ffld::cbinrec.IUNWIND == 1) break;

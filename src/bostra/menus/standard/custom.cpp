@@ -46,7 +46,7 @@ void custom() {
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(kCustomMenu); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

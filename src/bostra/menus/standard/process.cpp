@@ -43,7 +43,7 @@ void process() {
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(menu_number); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

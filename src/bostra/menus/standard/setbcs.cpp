@@ -91,7 +91,7 @@ void setbcs0() {
     for (;;) {
         const int menu_number = menu_of_kind(k);
         const int ierr = menu::read(menu_number);
-        if (const auto c = menu::help_or_history(menu_number); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

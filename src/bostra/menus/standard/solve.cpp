@@ -150,7 +150,7 @@ IterativeEnd iterative(Options& o, bool& changed) {
             menu::log();
             return IterativeEnd::solve_or_refuse;
         }
-        if (const auto c = menu::help_or_history(kIterativeMenu); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) {
                 iodati.INDENT -= 3;
                 return IterativeEnd::replay;
@@ -204,7 +204,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(kSolveMenu); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) {
                 iodati.INDENT -= 3;
                 return;

@@ -30,7 +30,7 @@ void standard() {
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(kMenu); c != menu::Common::other) {
+        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

@@ -29,7 +29,6 @@ namespace bostra {
 namespace {
 
 constexpr int kMeshwrMenu = 65;
-constexpr int kMeshwrTopic = 16;
 constexpr int kMeshwrPicks = 50;
 constexpr int kMeshwrElasticity = 1;
 // ENRICH passes orders up to this five-digit code on; a larger one becomes eighth order.
@@ -309,7 +308,7 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
         menu::level_words(meshops::kFlowMeshWords,
                           menu::field1("PLOT") ? VARIANT.plot_words : std::span<const menu::Word>());
         if (menu::field1("?")) {
-            ffld::help(kMeshwrTopic);
+            // Answered by the reader.
             listing = false;
             continue;
         }

@@ -27,7 +27,6 @@ namespace bostra {
 namespace {
 
 // The help topic of the menu.
-constexpr int kFlowPostHelp = 25;
 
 constexpr std::array<std::string_view, 24> kFlowPostListing = {
     "SET:",
@@ -141,7 +140,7 @@ void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         if (listing)
             for (std::string_view text : kFlowPostListing) rt::term_write(rt::fmt::free(text));
         listing = true;
-        const FlowMenuLine line = flow_menu_line(0, kFlowPostHelp, [&] { transfer(UOLD, UNEW); });
+        const FlowMenuLine line = flow_menu_line(0, [&] { transfer(UOLD, UNEW); });
         if (line == FlowMenuLine::reread) listing = false;
         if (line == FlowMenuLine::end || line == FlowMenuLine::replay) return;
         if (line != FlowMenuLine::other) continue;

@@ -12,7 +12,6 @@ namespace bostra {
 namespace {
 
 constexpr int kPostMenu = 43;
-constexpr int kPostTopic = 25;
 constexpr int kElasticity = 1;
 constexpr int kFirstCustomProblem = 3;
 
@@ -32,12 +31,11 @@ bool post_stress_problem() {
 
 void post(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     const bool stress = post_stress_problem();
-    const int topic = stress ? kPostMenu : kPostTopic;
     int ich = 0;
     postlevel::enter();
     for (;;) {
         const int ierr = menu::read(kPostMenu);
-        if (const menu::Common c = menu::help_or_history(topic); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

@@ -21,7 +21,7 @@ void leave() {
 bool plot_level(int MENU, const std::function<void()>& DRAW) {
     for (;;) {
         menu::read(MENU);
-        if (const menu::Common c = menu::help_or_history(MENU); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return true;
             continue;
         }

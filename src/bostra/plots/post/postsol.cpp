@@ -81,7 +81,7 @@ void postsol(int& ICH, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     postlevel::enter();
     for (;;) {
         const int ierr = menu::read(kPostsolMenu);
-        if (const menu::Common c = menu::help_or_history(kPostsolMenu); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

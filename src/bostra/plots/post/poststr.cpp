@@ -40,7 +40,7 @@ void poststr_stresses(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     postlevel::enter();
     for (;;) {
         const int ierr = menu::read(kStressesMenu);
-        if (const menu::Common c = menu::help_or_history(kStressesMenu); c != menu::Common::other) {
+        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }

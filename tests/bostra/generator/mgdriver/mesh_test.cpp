@@ -301,7 +301,7 @@ TEST_F(MeshLevel, BoundariesAndSetsChooseTheElements) {
 
 TEST_F(MeshLevel, ComponentsAndPlots) {
     const MeshRun r = run(
-        "COMPONENT=SIGMA-X\ngo\nCOMPONENT=7\ngo\nPLOT,COMPONENT=2\nNODE,ELEMENT\nPLOT\n?\ngo\ngo\nNO-LABEL\n"
+        "COMPONENT=SIGMA-X\ngo\nCOMPONENT=7\ngo\nPLOT,COMPONENT=2\nNODE,ELEMENT\nPLOT\n?\ngo\nNO-LABEL\n"
         "PLOT,COMPONENT=U\ngo\nEND\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_EQ(r.listing, " **UNKNOWN COMPONENT\n **UNKNOWN COMPONENT\n **UNKNOWN COMPONENT\n");

@@ -20,7 +20,7 @@ TEST(Rconst, LogsItsLinesAndPrompts) {
     test::parse_card("CONSTANTS");
     ffld::iodati.CLINE(1) = rt::Text80("CONSTANTS");
     ffld::iodati.NLINE = 1;
-    rt::TerminalRedirect term("*RHO=1.5\n?\ngo\ngo\nMACH=0.8\nEND\n");
+    rt::TerminalRedirect term("*RHO=1.5\n?\ngo\nMACH=0.8\nEND\n");
     EXPECT_EQ(test::stop_status([] { bostra::rconst(); }), -1);
     rt::units().flush_all();
     const std::string prompt = "ENTER DATA CONSTANT\nFORMAT:  *DATA=VALUE,...\n";

@@ -695,7 +695,7 @@ TEST_F(Solve, IterativeThatDoesNotConvergeSaysHowFarItGot) {
 TEST_F(Solve, OnTheTerminalListsAndProgressLinesShow) {
     Ready ready;
     test::Project p("case1", "");
-    rt::TerminalRedirect term("SOLVE\nXYZ\n?\ngo\ngo\nITERATIVE\nXYZ\nEPS=ABC\ngo\ngo\nEND\ngo\nSOLVE\nFRONTAL\n");
+    rt::TerminalRedirect term("SOLVE\nXYZ\n?\ngo\nITERATIVE\nXYZ\nEPS=ABC\ngo\ngo\nEND\ngo\nSOLVE\nFRONTAL\n");
     int ierr = 0;
     ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 21, ierr);  // the end of the empty deck
     run_solve();

@@ -330,7 +330,7 @@ TEST_F(MeshwrMenu, ComponentsAndPlots) {
 TEST_F(MeshwrMenu, TheLabelledPlotReadsItsOwnLine) {
     const bostra::MeshwrVariant labelled{bostra::meshwr_labelled_plot};
     const MeshwrRun r =
-        run("REFINE,ELSET=LOW,GLOBAL\nPLOT,COMPONENT=1\nELEMENT,NODE\nPLOT\n?\ngo\ngo\nNO-LABEL,ELSET=LOW\nEND\n", build, "",
+        run("REFINE,ELSET=LOW,GLOBAL\nPLOT,COMPONENT=1\nELEMENT,NODE\nPLOT\n?\ngo\nNO-LABEL,ELSET=LOW\nEND\n", build, "",
             &labelled);
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_EQ(plots, (std::vector<std::string>{"graphwr 1 1 1 8000 -1 set 1", "graphwr 1 0 0 8000 -1 set 2"}));
@@ -341,7 +341,7 @@ TEST_F(MeshwrMenu, TheLabelledPlotReadsItsOwnLine) {
 
 TEST_F(MeshwrMenu, ReplayAndQuestionsAtTheMenu) {
     // H with a replay request returns at once, the menu depth left raised.
-    const MeshwrRun r = run("?\ngo\ngo\nH,-1\n");
+    const MeshwrRun r = run("?\ngo\nH,-1\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_EQ(ffld::cbinrec.IUNWIND, 1);
     EXPECT_EQ(ffld::iodati.INDENT, 4);
