@@ -18,6 +18,8 @@ namespace {
 // The words of its definition cards.
 constexpr menu::Word kPointWords[] = {
     {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}, {"XY"}, {"RT"}, {"INQUIRE"}};
+// The help topic of a point list cut short.
+constexpr int kPointCutTopic = 31;
 const frame::Command kPointCommand{
     .MENU = 31,
     .USAGE = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}",
@@ -100,7 +102,7 @@ void point_card(int& IBLOCK, frame::Values& F, int IERR) {
     if (!frame::ij(kPointCommand, 2, IERR, ij)) return;
     // A point cut short is refused whole: its card changes neither the frame nor a node.
     if (const std::string_view cut = cut_list(); !cut.empty()) {
-        frame::refuse(kPointCommand, kPointCommand.TOPIC, "*** FORMAT ERROR AFTER \"" + std::string(cut) + "\" ***", true);
+        frame::refuse(kPointCommand, kPointCutTopic, "*** FORMAT ERROR AFTER \"" + std::string(cut) + "\" ***", true);
         return;
     }
     frame::cs(F);
