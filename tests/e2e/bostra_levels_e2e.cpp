@@ -80,6 +80,7 @@ struct Level {
     // Run in quenby too: the levels of the flow run, where quenby's own routines (the
     // post-processing menu, the flow mesh menu) take the cards. The others are the same code.
     bool quenby = false;
+    int status = 0;  // 1 where a card on the way fails the run (a SOLVE with nothing to solve)
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.what; }
@@ -104,8 +105,9 @@ const std::vector<Level> kLevels = {
     {"BCONDS refuses END while a boundary has no KIND", kFlow + kMesh + "BCONDS\nEND\n", "KIND=1,BOUNDARY=1\n" + ends(3),
      "go\ngo\ngo\ngo\n", 4},
     {"SOLVE", kHeat + "SOLVE\n", ends(3)},
-    {"FRONTAL goes back to the module menu by itself", kHeat + "SOLVE\nFRONTAL\n", ends(2)},
-    {"ITERATIVE's END goes back to the module menu", kHeat + "SOLVE\nITERATIVE\n", ends(3)},
+    // With no mesh the solve is refused, with its halt, and fails the run; the way back is the same.
+    {"FRONTAL goes back to the module menu by itself", kHeat + "SOLVE\nFRONTAL\n", ends(2), "go\n", 1, false, 1},
+    {"ITERATIVE's END goes back to the module menu", kHeat + "SOLVE\nITERATIVE\n", ends(3), "go\n", 1, false, 1},
     {"STORAGE", kHeat + "STORAGE\n", ends(3)},
     {"POST", kHeat + "POST\n", ends(3)},
     {"POST's MESH", kHeat + kMesh + "POST\nMESH\n", ends(4)},
@@ -139,7 +141,7 @@ TEST_P(BostraLevelsE2E, TheDocumentedCardsLeadBackToTheMainMenu) {
         if (!l.quenby && std::string(p.name) == "quenby") continue;
         SCOPED_TRACE(p.name);
         test::BostraDir dir(kConfig);
-        expect_back_at_the_main_menu(p, l.reach + l.back, l.typed, l.halts);
+        expect_back_at_the_main_menu(p, l.reach + l.back, l.typed, l.halts, l.status);
     }
 }
 
@@ -154,7 +156,7 @@ TEST_P(BostraLevelsE2E, AQuestionMarkHaltsOnce) {
         {
             SCOPED_TRACE("from a deck");
             test::BostraDir dir(kConfig);
-            expect_back_at_the_main_menu(p, l.reach + "?\n" + l.back, l.typed + "go\n", l.halts + 1);
+            expect_back_at_the_main_menu(p, l.reach + "?\n" + l.back, l.typed + "go\n", l.halts + 1, l.status);
         }
         // Typed, where no other answer is typed in between.
         if (!l.typed.empty()) continue;

@@ -246,6 +246,9 @@ TEST(NarvelAsking, EveryCallerOfTheAskerHasItsCase) {
     for (const Case& c : all) EXPECT_TRUE(seen.count(c.caller)) << "a case for no caller: " << c.caller;
 }
 
+// How a script's run ends at a command that was not done.
+const std::string kNotDone = " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n";
+
 // Each question, list and pause a script reaches, fed a bad answer and then the sentinel.
 TEST(NarvelAsking, AScriptsBadAnswerEndsTheRunWhereItIsRefused) {
     for (const Case& c : cases()) {
@@ -272,8 +275,15 @@ TEST(NarvelAsking, AScriptsBadAnswerEndsTheRunWhereItIsRefused) {
                 texts.push_back("***IN ROUTINE MESHDISP***");
                 break;
             case Kind::pause:
-                // The pause read nothing: the sentinel is the keyword loop's card.
-                texts.push_back("***IN ROUTINE MESHDISP***");
+                // The pause read nothing: the sentinel is the keyword loop's card, unless the
+                // command that paused was not done, which ends a script's run at its own card.
+                if (test::has(r.out, kNotDone)) {
+                    EXPECT_EQ(r.status, 1) << r.out << r.err;
+                    EXPECT_TRUE(r.out.ends_with(kNotDone)) << r.out;
+                    texts.push_back(kNotDone);
+                } else {
+                    texts.push_back("***IN ROUTINE MESHDISP***");
+                }
                 EXPECT_FALSE(test::has(r.out, "UNKNOWN")) << r.out;
                 break;
             case Kind::unit: break;
