@@ -87,7 +87,7 @@ void reval(int& IN) {
     }
     std::string name(ffld::iodatc.WORD(2).trimmed());
     if (const std::string fault = ffld::name_fault(name); !fault.empty()) {
-        ffld::ffldou(0, 2, "** EVAL FILE NAME '" + ffld::shown_name(name) + "' REFUSED: " + fault);
+        ffld::refuse_reader_card("** EVAL FILE NAME '" + ffld::shown_name(name) + "' REFUSED: " + fault);
         return;
     }
     std::string file = rt::fpad("DECKS/" + name + ".EVA", 18);

@@ -592,7 +592,7 @@ void include(int& IN) {
         return;
     }
     if (const std::string fault = name_fault(word); !fault.empty()) {
-        ffldou(0, 2, "** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
+        refuse_reader_card("** INCLUDE FILE NAME '" + shown_name(word) + "' REFUSED: " + fault);
         return;
     }
     const std::string path = "DECKS/" + word + ".INC";

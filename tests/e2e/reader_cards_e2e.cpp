@@ -1,5 +1,6 @@
 // The card reader's own commands and numbers, read from a deck, an include or EVAL file or typed:
-// an INCLUDE or EVAL card that names no file or a file that cannot be opened, and numbers that
+// an INCLUDE or EVAL card that names no file, a name no file may have or a file that cannot be
+// opened, and numbers that
 // are malformed, each refused with its message, the line that places it and status 1, in
 // bostra and quenby alike.
 #include <gtest/gtest.h>
@@ -88,6 +89,12 @@ TEST(ReaderCardsE2E, IncludeAndEvalCardsWithoutAFile) {
          "UNABLE TO OPEN INCLUDE FILE:decks/nosuch.eva: No such file or directory\n"
          " LINE 1 OF decks/c.com: EVAL,NOSUCH\n",
          1},
+        {"INCLUDE naming a path", "INCLUDE,\"..X\"\n", {},
+         "** INCLUDE FILE NAME '..X' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"
+         " LINE 1 OF decks/c.com: INCLUDE,\"..X\"\n",
+         1},
+        {"EVAL naming a name with a blank", "EVAL,\"A B\"\n", {},
+         "** EVAL FILE NAME 'A B' REFUSED: A NAME MAY NOT HOLD BLANKS\n LINE 1 OF decks/c.com: EVAL,\"A B\"\n", 1},
         {"INCLUDE,/ continued, inside an include file", "INCLUDE,IN\n",
          {{"DECKS/IN.INC", "# first\nINCLUDE,/\nGEO\n"}, {"DECKS/GEO.INC", "STANDARD\nEND\n"}},
          kNested + "\n LINES 2 TO 3 OF DECKS/IN.INC: INCLUDE,/ GEO\n", 1},
