@@ -13,6 +13,9 @@
 namespace evalexp {
 
 void refuse(std::string_view line) {
+    // An expression of a file's line is refused as every card of a file is: by its line, and
+    // the run fails. Typed, the message alone.
+    if (!ffld::evstat.PLACE.empty()) refuse_placed(line);
     rt::term_write(line);
     throw Refused{};
 }

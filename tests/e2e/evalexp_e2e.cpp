@@ -60,14 +60,17 @@ TEST(EvalexpE2E, EvalModeAtTheTerminal) {
     EXPECT_EQ(test::read_file("decks/case1.out"), "%\nX=-Y*2.\nY=1.5\n%\n");
 }
 
+// A refused line of a file is named by its line, and the run goes on and fails at its end.
 TEST(EvalexpE2E, RefusedLinesLetTheRunGoOn) {
     BostraDir dir;
     test::write_file("decks/abc.eva", "ENDT=1.\nP=2.\nEND\nQ=5.\n");
     test::write_file("decks/case1.com", "EVAL,ABC\nX,%\n");
-    auto r = test::run_program(test::bostra_exe(), "case1\n%\n?P\n?Q\n%\nQUIT\n");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: AN EXPRESSION MAY NOT BEGIN WITH END: ENDT=1.")) << r.out;
-    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: EMPTY EXPRESSION")) << r.out;
+    auto r = test::run_program(test::bostra_exe(), "case1\ngo\ngo\n%\n?P\n?Q\n%\nQUIT\n");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: AN EXPRESSION MAY NOT BEGIN WITH END: ENDT=1.\n"
+                           " LINE 1 OF decks/abc.eva: ENDT=1.\n")) << r.out;
+    EXPECT_TRUE(has(r.out, " *** SYNTAX ERROR: EMPTY EXPRESSION\n LINE 2 OF decks/case1.com: X,%\n")) << r.out;
+    EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 2) << r.out;
     EXPECT_TRUE(has(r.out, "P =     2.00000\n")) << r.out;
     EXPECT_TRUE(has(r.out, "Q =     0.00000\n")) << r.out;  // the file ended at END
     // The refused card is copied into the error listing.

@@ -859,7 +859,7 @@ TEST_F(Reader, EvalFileNameIsLowerCase) {
 TEST_F(Reader, EvalInsideAnIncludeFile) {
     test::write_file("decks/abc.eva", "P=2.\n");
     test::write_file("DECKS/INC.INC", "EVAL,ABC\nEVAL\nR = 5.\n\nS=R*2.\n");
-    rt::TerminalRedirect term("INCLUDE,INC\ngo\nY,%S\n");
+    rt::TerminalRedirect term("INCLUDE,INC\ngo\ngo\nY,%S\n");
     int in = 5;
     // EVAL,ABC inside the include file is refused and returned as a card.
     ASSERT_EQ(read_card(in), 0);
@@ -868,11 +868,12 @@ TEST_F(Reader, EvalInsideAnIncludeFile) {
     EXPECT_TRUE(has(term.output(), " UNABLE TO OPEN FILE IN INCLUDE FILE"));
     EXPECT_EQ(value("P"), 0.0);
     // EVAL alone: the rest of the include file is compiled, not evaluated (its blank line is
-    // refused with a message).
+    // refused with a message and its line, and the run will fail).
     ASSERT_EQ(read_card(in), 0);
     EXPECT_EQ(ffld::iodatc.WORD(1), "EVAL");
     EXPECT_EQ(ffld::iodati.NFIELD, 1);
-    EXPECT_TRUE(has(term.output(), " *** SYNTAX ERROR: EMPTY EXPRESSION"));
+    EXPECT_TRUE(has(term.output(), " *** SYNTAX ERROR: EMPTY EXPRESSION\n LINE 4 OF DECKS/INC.INC"));
+    EXPECT_TRUE(rt::crunfail.FAILED);
     EXPECT_EQ(evalexp::clac1c.nusrfl, 17);  // R=5. and S=R*2.
     // The include file then ends and the terminal is read again.
     ASSERT_EQ(read_card(in), 0);
