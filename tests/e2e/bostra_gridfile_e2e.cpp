@@ -79,9 +79,12 @@ TEST(BostraGridFile, AGridFileIsReadAndWrittenAgain) {
 TEST(BostraGridFile, AFileThatCannotBeReadChangesNothingAndTheRunFails) {
     test::BostraDir dir;
     test::write_file("data/short", "4 1 0 0.0\n1 0. 0.\n");
-    const auto r = gridfile_session("FILE=MISSING\ngo\nFILE=SHORT\ngo\nEND\n");
+    const auto r = gridfile_session("FILE=MISSING\ngo\nFILE\ngo\nFILE=SHORT\ngo\nEND\n");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n** CANNOT OPEN data/missing: No such file or directory\nFAKE HELP..."))
+        << r.out;
+    // FILE without a name reads no file either.
+    EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n** NO FILE NAME: FILE=NAME READS data/name\nFAKE HELP..."))
         << r.out;
     EXPECT_TRUE(has(r.out, "data/short (node 2)")) << r.out;
     EXPECT_FALSE(std::filesystem::exists("data/missing"));

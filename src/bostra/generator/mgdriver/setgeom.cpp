@@ -11,6 +11,8 @@
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace bostra {
@@ -101,7 +103,13 @@ void mesh_command() {
 }
 
 void file_command() {
-    if (!frame::word(2)) return;
+    if (!frame::word(2)) {
+        // FILE with no name: refused as a name that cannot be read, with the card's line.
+        rt::note_failure();
+        ffld::ffldou_at(0, " GRID FILE NAME UNREADABLE", "** NO FILE NAME: FILE=NAME READS data/name",
+                        ffld::card_from_file() ? ffld::card_place() : std::string());
+        return;
+    }
     if (!logrid()) return;
     auto& g = csetgeom;
     g.ifl = 1;
