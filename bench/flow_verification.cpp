@@ -224,6 +224,9 @@ int main(int argc, char** argv) {
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
     if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
     if (cases.count("step") > 0) status |= flow_bench::run_steps();
+    if (cases.count("step-viscoeff05") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=0.5", "312 at VISCOEFF 0.5");
+    if (cases.count("step-viscoeff1") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=1.0", "312 at VISCOEFF 1");
+    if (cases.count("step-lapidus") > 0) status |= flow_bench::run_steps("IVISCFL=1\nVISCOEFF=0.5", "the Lapidus model");
     if (cases.count("sharp-viscosity") > 0) status |= flow_bench::run_sharp_viscosity(largest);
     if (cases.count("closed-tube") > 0) status |= flow_bench::run_closed_tube(largest);
     if (cases.count("facing-start") > 0) status |= flow_bench::run_facing_start(largest);
