@@ -22,7 +22,8 @@
 // the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
 // flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
 // alone: "sharp-supersonic"), the flow over a forward-facing step of docs/bostra.md at
-// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp), and the strong
+// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp; with another
+// viscosity "step-viscoeff05", "step-viscoeff1", "step-lapidus"), and the strong
 // shocks and sharp expansions of flow_verification_strong.hpp: "sharp-viscosity",
 // "closed-tube" and "facing-start".
 //

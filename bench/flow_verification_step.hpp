@@ -5,7 +5,9 @@
 // wall, the bow shock's place on the floor and at mid-height (where the pressure first reaches
 // halfway to the normal shock's), the face's pressure against the pitot value, the state of
 // every node ahead of the shock, the entropy along the step's top against the normal shock's,
-// the top wall ahead of the step, the least pressure and where, and DIFFMAX.
+// the top wall ahead of the step, the least pressure and where, and DIFFMAX. The cases
+// "step-viscoeff05", "step-viscoeff1" and "step-lapidus" run the same with the viscosity 312 at
+// VISCOEFF 0.5 and 1 and with the Lapidus model in place of the page's.
 #pragma once
 
 #include <algorithm>
