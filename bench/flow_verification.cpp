@@ -22,7 +22,8 @@
 // the advice), "channel-alpha" (its DIFFMAX at ALPHA 0.5 and 1), and the curves and corners of
 // flow_verification_corners.hpp: "bump", "expansion" and "sharp-corners" (its supersonic corner
 // alone: "sharp-supersonic"), the flow over a forward-facing step of docs/bostra.md at
-// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp), and the strong
+// Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp; with another
+// viscosity "step-viscoeff05", "step-viscoeff1", "step-lapidus"), and the strong
 // shocks and sharp expansions of flow_verification_strong.hpp: "sharp-viscosity",
 // "closed-tube" and "facing-start".
 //
@@ -224,6 +225,9 @@ int main(int argc, char** argv) {
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
     if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
     if (cases.count("step") > 0) status |= flow_bench::run_steps();
+    if (cases.count("step-viscoeff05") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=0.5", "312 at VISCOEFF 0.5");
+    if (cases.count("step-viscoeff1") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=1.0", "312 at VISCOEFF 1");
+    if (cases.count("step-lapidus") > 0) status |= flow_bench::run_steps("IVISCFL=1\nVISCOEFF=0.5", "the Lapidus model");
     if (cases.count("sharp-viscosity") > 0) status |= flow_bench::run_sharp_viscosity(largest);
     if (cases.count("closed-tube") > 0) status |= flow_bench::run_closed_tube(largest);
     if (cases.count("facing-start") > 0) status |= flow_bench::run_facing_start(largest);

@@ -5,11 +5,17 @@
 // wall, the bow shock's place on the floor and at mid-height (where the pressure first reaches
 // halfway to the normal shock's), the face's pressure against the pitot value, the state of
 // every node ahead of the shock, the entropy along the step's top against the normal shock's,
-// the top wall ahead of the step, the least pressure and where, and DIFFMAX.
+// the top wall ahead of the step, the least pressure and where, and DIFFMAX. The cases
+// "step-viscoeff05", "step-viscoeff1" and "step-lapidus" run the same with the viscosity 312 at
+// VISCOEFF 0.5 and 1 and with the Lapidus model in place of the page's.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "support/bostra_dir.hpp"
 #include "support/flow_step.hpp"
@@ -17,22 +23,24 @@
 
 namespace flow_bench {
 
-inline int run_steps() {
+// VISCOSITY, when given, replaces the page's IVISCFL and VISCOEFF cards (LABEL names it).
+inline int run_steps(const std::string& VISCOSITY = "", const char* LABEL = "the page's viscosity") {
     using test::verify::Step;
     int status = 0;
     for (const double M : {3.0, 0.5}) {
         const auto shock = test::verify::normal_shock(M);
         if (M > 1)
-            std::printf("\nstep, Mach %g: pitot p/p_inf %.3f, behind a normal shock p/p_inf %.3f and p rho^-GAMMA %.4f\n",
-                        M, shock.pitot, shock.p2, shock.entropy);
+            std::printf("\nstep, Mach %g, %s: pitot p/p_inf %.3f, behind a normal shock p/p_inf %.3f and p rho^-GAMMA %.4f\n",
+                        M, LABEL, shock.pitot, shock.p2, shock.entropy);
         else
-            std::printf("\nstep, Mach %g\n", M);
+            std::printf("\nstep, Mach %g, %s\n", M, LABEL);
         for (const bool split : {false, true}) {
             Step c;
             c.M = M;
             c.SPLIT = split;
             c.MAXTIME = split ? 2000 : 1000;
             c.exe = bench_bostra();
+            c.VISCOSITY = VISCOSITY;
             test::BostraDir dir(test::verify::kFlowConfig);
             const auto t0 = std::chrono::steady_clock::now();
             const auto r = test::verify::run_step(c);
@@ -64,6 +72,14 @@ inline int run_steps() {
             }
             std::printf("  step's top: p rho^-GAMMA %.3f to %.3f, mean %.3f; its least p/p_inf %.3f at x = %.2f\n",
                         f.top_s_min, f.top_s_max, f.top_s_mean, f.top_worst.p, f.top_worst.x);
+            // The step's top node by node: x, p/p_inf, p rho^-GAMMA.
+            std::vector<test::verify::StepNode> top;
+            for (const auto& n : r.nodes)
+                if (std::fabs(n.y - 0.2) < 1e-9 && n.x > 0.6 + 1e-9) top.push_back(n);
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+            std::printf("  step's top, x: p/p_inf, p rho^-GAMMA:");
+            for (const auto& n : top) std::printf(" %.3g: %.2f, %.3f;", n.x, n.p, n.entropy);
+            std::printf("\n");
             std::fflush(stdout);
         }
     }

@@ -197,8 +197,8 @@ TEST(BostraFlowWalls, NoFlowDeckOfTheDocsNumbersABoundary5Or6) {
 // share the averaged normal there, so that the corner's gas moves as fast as its neighbours'
 // on the wall (held to both sides' normals it stood still, at a speed of 1e-5). At Mach 3 the
 // bow shock stands off the face, the gas ahead of it is the free stream and the top wall ahead
-// of the step is left alone. The state is judged, not the status: a pressure that falls below
-// 0 at a node behind the corner may end the run with status 1 and its dump kept.
+// of the step is left alone. The shown deck (the viscosity 312 at VISCOEFF 1) ends with status
+// 0, no pressure or density at or below 0 on any node.
 TEST(BostraFlowWalls, TheGasSlidesRoundAStepsCorner) {
     const std::string page = test::docs_deck("docs/bostra.md", "step");
     ASSERT_EQ(test::verify::Step{}.deck(), page);
@@ -213,7 +213,10 @@ TEST(BostraFlowWalls, TheGasSlidesRoundAStepsCorner) {
             c.exe = p.exe;
             const auto r = test::verify::run_step(c, 600);
             ASSERT_EQ(r.steps, 300) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+            EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+            EXPECT_EQ(r.out.find(" ** THE RUN ENDS WITH "), std::string::npos);
             const auto f = test::verify::judge_step(c, r);
+            EXPECT_EQ(f.negative, 0) << f.lowest.p << " at " << f.lowest.x << ", " << f.lowest.y;
             EXPECT_NEAR(f.corner.x, 0.6, 1e-9);
             EXPECT_NEAR(f.corner.y, 0.2, 1e-9);
             EXPECT_GT(f.corner.speed, std::min(f.below.speed, f.beyond.speed))
@@ -230,6 +233,32 @@ TEST(BostraFlowWalls, TheGasSlidesRoundAStepsCorner) {
                 EXPECT_LT(f.ahead_s_max, 1.02);
             }
         }
+    }
+}
+
+// The same step with its floor, face and top numbered 3 (a wall that starts with the free
+// stream's velocity into it) at Mach 3: the face takes the stream's velocity away in one step,
+// the run breaks down at its first step, and the breakdown names a node of the face and says to
+// number the wall 2.
+TEST(BostraFlowWalls, AStepNumbered3BreaksDownAndSaysToNumberIt2) {
+    const std::regex hint(
+        R"( \*\* THE FLOW RUN CANNOT GO ON \*\*\n(.*\n){2} \*\* THE STREAM STARTS AGAINST A WALL NUMBERED 3 \(AT NODE \d+, X = (\S+), Y = (\S+)\): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST \*\*\n)");
+    test::verify::Step c;
+    c.MAXTIME = 10;
+    std::string deck = c.deck();
+    ASSERT_TRUE(test::has(deck, "BOUNDARY=2\nREGION=1\n")) << deck;
+    test::replace_first(deck, "BOUNDARY=2\nREGION=1\n", "BOUNDARY=3\nREGION=1\n");
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(test::verify::kFlowConfig);
+        test::write_file("decks/step.com", deck);
+        const auto r = test::run_program(p.exe, "step\n", {}, 120);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, hint)) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_NEAR(std::stod(m[2]), 0.6, 1e-9);
+        EXPECT_LE(std::stod(m[3]), 0.2 + 1e-9);
     }
 }
 

@@ -26,6 +26,8 @@ struct Step {
     double M = 3;
     int MAXTIME = 1000;
     bool SPLIT = false;  // every element split into four before the first step (h = 0.05)
+    // The viscosity's cards (IVISCFL and VISCOEFF) in place of the page's; empty keeps them.
+    std::string VISCOSITY;
     std::string exe = bostra_exe();
 
     double h() const { return SPLIT ? 0.05 : 0.1; }
@@ -37,6 +39,11 @@ struct Step {
         m << "RMACH=" << M << "\n";
         replace_first(d, "RMACH=3\n", m.str());
         replace_first(d, "MAXTIME=1000\n", "MAXTIME=" + std::to_string(MAXTIME) + "\n");
+        if (!VISCOSITY.empty()) {
+            const auto from = d.find("IVISCFL=");
+            const auto to = d.find('\n', d.find("VISCOEFF=", from));
+            d.replace(from, to - from, VISCOSITY);
+        }
         if (SPLIT)
             replace_first(d, "INIREF=0\n",
                           "INIREF=1\nEND\nELSET=MESH\nIACT=1\nLEVMIN=0\nIXY=0\nELSET=MESH\nIACT=0\nEND\n0\n");
