@@ -317,10 +317,14 @@ TEST(NarvelDisplay, EveryDisplayAtTheLargestOrders) {
         test::write_file("files/debug", "NRBREAKS=0\nIWS=1\n");
         const auto r = test::run_program(test::narvel_exe(), "4.0\n5\nSOLVE\nMESH\nTWODIM\nTRIDIM\nADAPT\nGRID\nEND\n",
                                          {}, 120);
-        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        // Every break is abandoned (the orders are above 4): ADAPT adapted nothing, which ends
+        // the script's run at its card.
+        ASSERT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_FALSE(test::has(r.out, "HOLDS")) << r.out;
         EXPECT_TRUE(test::in_order(r.out, {"***IN ROUTINE MESHDISP***", "   NUMBER OF ELEMENTS= 8\n", "MAPCNC:",
-                                           "MAPC3D:", "***IN ROUTINE DISERR***", "DISERR:", " NRELES,IREF= 8 "}))
+                                           "MAPC3D:", "***IN ROUTINE DISERR***", "DISERR:", " NRELES,IREF= 8 ",
+                                           "ADAPT: NO ELEMENT WAS BROKEN\n", " LINE 7 OF THE TERMINAL INPUT: ADAPT\n",
+                                           " *** THE SCRIPT'S COMMAND WAS NOT DONE - RUN ENDED\n"}))
             << r.out;
         const std::regex range(R"((MAPCNC|MAPC3D):\n FMIN,FMAX=\s*(\S+)\s+(\S+))");
         int maps = 0;

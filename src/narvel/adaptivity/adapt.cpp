@@ -126,7 +126,8 @@ void adapt_refine() {
     // The breaks of the step are done together, or none of them when the tables lack room.
     int need = 0;
     for (int i = 1; i <= a.IREF; ++i) need += records_of_break(a.LISTRE(i));
-    refinement_step("ADAPT", need, [&] {
+    const int before = data_structure2D.NRELES;
+    const bool went = refinement_step("ADAPT", need, [&] {
         for (int i = 1; i <= a.IREF; ++i) {
             const int NEL = a.LISTRE(i);
             step_line(rt::fmt::free("NEL=", NEL));
@@ -135,6 +136,12 @@ void adapt_refine() {
             if (data_structure2D.ELEMS(NEL).kindrf == 0) refine4(NEL);
         }
     });
+    // A step that marked elements and broke none of them (every break abandoned) adapted
+    // nothing. Nothing marked (every error 0) leaves a mesh that needs nothing.
+    if (went && a.IREF > 0 && data_structure2D.NRELES == before) {
+        rt::term_write("ADAPT: NO ELEMENT WAS BROKEN");
+        not_done();
+    }
 }
 
 }  // namespace narvel
