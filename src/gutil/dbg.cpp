@@ -262,6 +262,27 @@ namespace {
     rt::fail_run("*** ERROR IN " + where + " (the number of breakpoint names): " + std::string(problem));
 }
 
+// Whether NAME is one the program's routines trace under (as initdbg compares them).
+bool traced_name(const rt::Text8& NAME) {
+    for (std::string_view n : rt::profile().breakpoints.names)
+        if (rt::Text8(n) == NAME && rt::feq(n, NAME.view())) return true;
+    return false;
+}
+
+// Refuses an LPRNAME answer that no routine traces under, naming it, the names there are and
+// the card's place: from a script the run ends here; typed, the name is asked again.
+void refuse_name(const rt::Text8& NAME) {
+    rt::term_write(NAME.blank() ? std::string(" *** EMPTY BREAKPOINT NAME ***")
+                                : " *** UNKNOWN BREAKPOINT NAME " + std::string(NAME.trimmed()) + " ***");
+    std::string names = " THE ROUTINES TRACE UNDER:";
+    for (std::string_view n : rt::profile().breakpoints.names) names += " " + std::string(n);
+    rt::term_write(names);
+    const auto& a = rt::profile().answers;
+    if (a.card_place) rt::term_write(a.card_place());
+    if (a.answer_refused) a.answer_refused();
+    if (a.scripted && a.scripted()) rt::fail_run(rt::kScriptCannotAnswer);
+}
+
 }  // namespace
 
 void read_breakpoint_names() {
@@ -285,7 +306,13 @@ void read_breakpoint_names() {
         if (a.answer_refused) a.answer_refused();
     }
     rt::term_write("list breakpoint names: LPRNAME = ?");
-    for (int i = 1; i <= cdbg1.NRBREAKS; ++i) ffld::readc("LPRNAME", cdbg1.LPRNAME(i));
+    for (int i = 1; i <= cdbg1.NRBREAKS; ++i) {
+        for (;;) {
+            ffld::readc("LPRNAME", cdbg1.LPRNAME(i));
+            if (traced_name(cdbg1.LPRNAME(i))) break;
+            refuse_name(cdbg1.LPRNAME(i));
+        }
+    }
 }
 
 }  // namespace gutil

@@ -78,7 +78,9 @@ void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int
 void breakpoint_loop();
 
 // Asks for the routine names that can have switches: "set NRBREAKS =? " and then one
-// LPRNAME answer per name. More than 20 names are refused and asked again.
+// LPRNAME answer per name. More than 20 names are refused and asked again; so is a name that
+// none of the program's routines traces under (its profile lists them), which ends the run
+// when it comes from a script.
 void read_breakpoint_names();
 
 // What the breakpoint loop reaches in components above it: the frontal solver's twelve

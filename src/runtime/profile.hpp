@@ -6,6 +6,7 @@
 // message and status 1.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,13 @@ struct Profile {
         // Where the current card lies, " LINE 3 OF files/debug: SOLOUX=-3,G" (null: not said).
         std::string (*card_place)() = nullptr;
     } answers;
+
+    // The breakpoint setup.
+    struct Breakpoints {
+        // The names the program's routines trace under: an LPRNAME answer must be one of them
+        // (none: every name is refused).
+        std::span<const std::string_view> names;
+    } breakpoints;
 
     // Messages of the dense solvers.
     struct Pivots {

@@ -488,6 +488,27 @@ TEST(BostraFlow, BreakpointNamesAreReadOnlyWhenAskedFor) {
     EXPECT_FALSE(has(r.out, "set IUNFOR"));
 }
 
+// A breakpoint name that no routine traces under is refused with its line and ends a deck's
+// run there, in both builds: the deck's next card is not taken in its place.
+TEST(BostraFlow, ABreakpointNameNoRoutineTracesUnderEndsADecksRun) {
+    const std::string deck = kMesh + head(1, 0, "NRBREAKS=2\nLPRNAME=TESTCON\nLPRNAME=SOLVEX\nLPRNAME=TESTCONS\nG\nSTOP\n");
+    const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find("LPRNAME=SOLVEX")), '\n') + 1;
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kConfig);
+        test::write_file("decks/ramp.com", deck);
+        const auto r = test::run_program(p.exe, "ramp\n", {}, 30);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" LPRNAME = TESTCON\n LPRNAME = SOLVEX\n *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n",
+                                           " THE ROUTINES TRACE UNDER: ", " TESTCON TESTCONS ",
+                                           "\n LINE " + std::to_string(line) + " OF decks/ramp.com: LPRNAME=SOLVEX\n",
+                                           " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "LPRNAME = TESTCONS")) << r.out;
+        EXPECT_FALSE(has(r.out, "SET BREAKPOINTS")) << r.out;
+    }
+}
+
 TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
     struct Case {
         const char* what;

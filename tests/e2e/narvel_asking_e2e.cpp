@@ -133,6 +133,9 @@ std::vector<Case> cases() {
            {"NRBREAKS TOO BIG: 25", " LINE 1 OF files/debug: NRBREAKS=25\n"});
     answer("gutil/dbg.cpp ffld::readc \"LPRNAME\"", "narvel-square", "NRBREAKS=1\nLPRNAM=SOLVE1\n", square,
            {"readc: MISSING DATA, NAME: LPRNAME\n", " LINE 2 OF files/debug: LPRNAM=SOLVE1\n"});
+    answer("gutil/dbg.cpp ffld::readc \"LPRNAME\"", "narvel-square", "NRBREAKS=1\nLPRNAME=SOLVEX\nLPRNAME=SOLVE1\n", square,
+           {" LPRNAME = SOLVEX\n *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n", " THE ROUTINES TRACE UNDER: ", " SOLVE1 ",
+            " LINE 2 OF files/debug: LPRNAME=SOLVEX\n"});
     answer("gutil/dbg.cpp ffld::read_answer_card 25", "narvel-square", "NRBREAKS=1\nLPRNAME=SOLVE1\nSOLOUX=-3,G\n",
            square, {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " LINE 3 OF files/debug: SOLOUX=-3,G\n"});
     // The keyword loop and its commands.

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/project.hpp"
 #include "support/text_search.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 
 namespace {
@@ -219,14 +221,74 @@ TEST_F(Breakpoints, StopEndsTheRun) {
 }
 
 TEST_F(Breakpoints, BreakpointNamesAreAskedAndBounded) {
-    test::Project p("case1", "NRBREAKS=25\nNRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=SURFSS\n");
+    test::Project p("case1", "NRBREAKS=25\nNRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=NODCOR\n");
     rt::TerminalRedirect term;
     gutil::read_breakpoint_names();
     EXPECT_EQ(gutil::cdbg1.NRBREAKS, 2);
-    EXPECT_EQ(gutil::cdbg1.LPRNAME(2).trimmed(), "SURFSS");
+    EXPECT_EQ(gutil::cdbg1.LPRNAME(2).trimmed(), "NODCOR");
     EXPECT_NE(term.output().find("NRBREAKS TOO BIG: 25"), std::string::npos);
     EXPECT_NE(term.output().find("set NRBREAKS =? "), std::string::npos);
     EXPECT_NE(term.output().find("list breakpoint names: LPRNAME = ?"), std::string::npos);
+}
+
+// A name no routine of the program traces under (its profile lists them) is refused with its
+// line: from a deck the run ends there, no later card read; typed, it is asked again.
+TEST_F(Breakpoints, NamesNoRoutineTracesUnderAreRefused) {
+    static constexpr std::string_view kNames[] = {"KEYED", "SOLELM"};
+    const auto fake_names = [] { rt::cprofile.value.breakpoints.names = kNames; };
+    const std::string kList = " THE ROUTINES TRACE UNDER: KEYED SOLELM\n";
+    const std::string kEnded = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
+    struct Case {
+        const char* deck;
+        std::vector<std::string> texts;  // in this order
+    };
+    const Case cases[] = {
+        {"NRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=SOLVEX\nLPRNAME=KEYED\n",
+         {" LPRNAME = SOLELM\n", " LPRNAME = SOLVEX\n", " *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n", kList,
+          " LINE 3 OF decks/case1.com: LPRNAME=SOLVEX\n", kEnded}},
+        // Cut to eight characters, the name is still none of the list's.
+        {"NRBREAKS=1\nLPRNAME=SOLELMXYZ\nLPRNAME=SOLELM\n",
+         {" *** UNKNOWN BREAKPOINT NAME SOLELMXY ***\n", " LINE 2 OF decks/case1.com: LPRNAME=SOLELMXYZ\n", kEnded}},
+        {"NRBREAKS=1\nLPRNAME=\nLPRNAME=SOLELM\n",
+         {" *** EMPTY BREAKPOINT NAME ***\n", kList, " LINE 2 OF decks/case1.com: LPRNAME=\n", kEnded}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        test::Project p("case1", c.deck);
+        fake_names();
+        rt::TerminalRedirect term;
+        gutil::cdbg1 = {};
+        EXPECT_EQ(stop_status([] { gutil::read_breakpoint_names(); }), 1);
+        EXPECT_TRUE(test::in_order(term.output(), c.texts)) << term.output();
+        EXPECT_TRUE(term.output().ends_with(kEnded)) << term.output();
+    }
+
+    // Typed at the terminal, the name is asked again and the next line answers it.
+    {
+        test::Project p("case1", "");
+        fake_names();
+        rt::TerminalRedirect term("NRBREAKS=1\nLPRNAME=SOLVEX\nLPRNAME=KEYED\n");
+        term.typed();
+        ffld::cinout.IN = ffld::cinout.ITERM;
+        gutil::cdbg1 = {};
+        gutil::read_breakpoint_names();
+        EXPECT_EQ(gutil::cdbg1.LPRNAME(1).trimmed(), "KEYED");
+        EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n", kList,
+                                                   " OF THE TERMINAL INPUT: LPRNAME=SOLVEX\n", " LPRNAME = KEYED\n"}))
+            << term.output();
+    }
+
+    // A program whose routines trace under no name takes none.
+    {
+        test::Project p("case1", "NRBREAKS=1\nLPRNAME=SOLELM\n");
+        rt::cprofile.value.breakpoints.names = {};
+        rt::TerminalRedirect term;
+        gutil::cdbg1 = {};
+        EXPECT_EQ(stop_status([] { gutil::read_breakpoint_names(); }), 1);
+        EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT NAME SOLELM ***\n",
+                                                   " THE ROUTINES TRACE UNDER:\n", kEnded}))
+            << term.output();
+    }
 }
 
 TEST_F(Breakpoints, UnusableNumbersOfNamesEndTheRun) {

@@ -8,6 +8,7 @@
 #include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
+#include "narvel/blocks/trace_names.hpp"
 #include "surfs/control.hpp"
 
 namespace narvel {
@@ -41,6 +42,8 @@ rt::Profile profile() {
     a.answer_refused = [] { answer_refused(); };
     a.halts_skip_scripts = true;
     a.card_place = [] { return card_place(); };
+
+    p.breakpoints.names = trace_names();
 
     p.pivots.decomp_names_column = true;
     p.pivots.gdecomp_double = true;

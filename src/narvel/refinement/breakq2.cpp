@@ -29,6 +29,7 @@ constexpr int kNodeCols = 64;
 
 // What sets the two breaks apart.
 struct Kind {
+    const gutil::RoutineKey* key;  // the routine's registration key
     const char* name;     // registered trace name
     const char* message;  // no free record
     std::array<int, 2> cut;     // the cut sides, in the order they are worked
@@ -41,16 +42,16 @@ struct Kind {
     int cut_node;  // son 1's local node of the cut
 };
 
-constexpr Kind kHorizontal{"BREAKQ2H", " BREAKQ2_H: TOO MANY ELEMENTS !!!", {2, 4}, {1, 3},
+constexpr Kind kHorizontal{&gutil::routine<"breakq2_h">, "BREAKQ2H", " BREAKQ2_H: TOO MANY ELEMENTS !!!", {2, 4}, {1, 3},
                            {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, {{{1, 3, 2}, {2, 1, 1}}}, {1, -1}, 7};
-constexpr Kind kVertical{"BREAKQ2V", " BREAKQ2_V: TOO MANY ELEMENTS !!!", {1, 3}, {4, 2},
+constexpr Kind kVertical{&gutil::routine<"breakq2_v">, "BREAKQ2V", " BREAKQ2_V: TOO MANY ELEMENTS !!!", {1, 3}, {4, 2},
                          {{{1, 2}, {2, 2}, {2, 1}, {1, 1}}}, {{{1, 2, 2}, {2, 4, 1}}}, {1, -1}, 6};
 
 }  // namespace
 
 void breakq2(int NEL, int KIND) {
     const Kind& K = KIND == 1 ? kHorizontal : kVertical;
-    const gutil::Trace trace(KIND == 1 ? gutil::routine<"breakq2_h"> : gutil::routine<"breakq2_v">, K.name);
+    const gutil::Trace trace(*K.key, K.name);
     auto& ds = data_structure2D;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;
     trace.value("NEL", NEL);

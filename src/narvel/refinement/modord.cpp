@@ -103,7 +103,7 @@ void modord(int NEL, rt::fvec<const int> NORDNEW, bool tri) {
     auto& ds = data_structure2D;
     const char* name = tri ? "MODORDT" : "MODORDQ";
     // Only the quadrilateral's changes are traced.
-    const gutil::Trace trace = tri ? gutil::Trace::when(name, false) : gutil::Trace(gutil::routine<"modordq">, name, NEL);
+    const gutil::Trace trace = tri ? gutil::Trace::when(name, false) : gutil::Trace(gutil::routine<"modordq">, "MODORDQ", NEL);
     const int nv = tri ? 3 : 4;
     const int no = nv + 1;
     const int MAXEQNS = ds.MAXEQNS > 0 ? ds.MAXEQNS : 1;

@@ -1,5 +1,6 @@
 // bostra's program profile: its card rules, its readers' blocks and units, its wording.
 #include "bostra/menus/run_state/profile.hpp"
+#include "bostra/menus/run_state/trace_names.hpp"
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -40,6 +41,8 @@ rt::Profile profile() {
         if (ffld::card_from_file()) return ffld::card_place();
         return " LINE " + std::to_string(ffld::ccard.LAST) + " OF THE TERMINAL INPUT: " + ffld::ccard.TEXT;
     };
+
+    p.breakpoints.names = trace_names();
 
     p.pivots.tri_title = " REDUCTION FAILED DUE TO SMALL PIVOT";
     p.pivots.tri_row = "EQUATION NO.";
