@@ -304,6 +304,7 @@ void read_breakpoint_names() {
         const auto& a = rt::profile().answers;
         if (a.card_place) rt::term_write(a.card_place());
         if (a.answer_refused) a.answer_refused();
+        if (a.scripted && a.scripted()) rt::fail_run(rt::kScriptCannotAnswer);
     }
     rt::term_write("list breakpoint names: LPRNAME = ?");
     for (int i = 1; i <= cdbg1.NRBREAKS; ++i) {

@@ -509,6 +509,25 @@ TEST(BostraFlow, ABreakpointNameNoRoutineTracesUnderEndsADecksRun) {
     }
 }
 
+// Too many breakpoint names: the deck cannot answer again, so its next card is never read as
+// the number asked for.
+TEST(BostraFlow, TooManyBreakpointNamesEndADecksRun) {
+    const std::string deck = kMesh + head(1, 0, "NRBREAKS=25\nNRBREAKS=0\nG\nSTOP\n");
+    const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find("NRBREAKS=25")), '\n') + 1;
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kConfig);
+        test::write_file("decks/ramp.com", deck);
+        const auto r = test::run_program(p.exe, "ramp\n", {}, 30);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {" NRBREAKS TOO BIG: 25 (AT MOST 20)\n",
+                                           " LINE " + std::to_string(line) + " OF decks/ramp.com: NRBREAKS=25\n",
+                                           " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
+            << r.out;
+        EXPECT_EQ(test::count_of(r.out, "set NRBREAKS =?"), 1) << r.out;
+    }
+}
+
 TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
     struct Case {
         const char* what;
