@@ -221,14 +221,24 @@ TEST_F(Breakpoints, StopEndsTheRun) {
 }
 
 TEST_F(Breakpoints, BreakpointNamesAreAskedAndBounded) {
-    test::Project p("case1", "NRBREAKS=25\nNRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=NODCOR\n");
+    {
+        test::Project p("case1", "NRBREAKS=2\nLPRNAME=SOLELM\nLPRNAME=NODCOR\n");
+        rt::TerminalRedirect term;
+        gutil::read_breakpoint_names();
+        EXPECT_EQ(gutil::cdbg1.NRBREAKS, 2);
+        EXPECT_EQ(gutil::cdbg1.LPRNAME(2).trimmed(), "NODCOR");
+        EXPECT_NE(term.output().find("set NRBREAKS =? "), std::string::npos);
+        EXPECT_NE(term.output().find("list breakpoint names: LPRNAME = ?"), std::string::npos);
+    }
+    // Too many names, from a deck: the run ends there, and the deck's next card is never read
+    // as the number asked for.
+    test::Project p("case1", "NRBREAKS=25\nNRBREAKS=2\n");
     rt::TerminalRedirect term;
-    gutil::read_breakpoint_names();
-    EXPECT_EQ(gutil::cdbg1.NRBREAKS, 2);
-    EXPECT_EQ(gutil::cdbg1.LPRNAME(2).trimmed(), "NODCOR");
-    EXPECT_NE(term.output().find("NRBREAKS TOO BIG: 25"), std::string::npos);
-    EXPECT_NE(term.output().find("set NRBREAKS =? "), std::string::npos);
-    EXPECT_NE(term.output().find("list breakpoint names: LPRNAME = ?"), std::string::npos);
+    EXPECT_EQ(stop_status([] { gutil::read_breakpoint_names(); }), 1);
+    const std::string out = term.output();
+    EXPECT_NE(out.find("NRBREAKS TOO BIG: 25 (AT MOST 20)\n LINE 1 OF decks/case1.com: NRBREAKS=25\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("set NRBREAKS =? "), out.rfind("set NRBREAKS =? ")) << out;
 }
 
 // A name no routine of the program traces under (its profile lists them) is refused with its

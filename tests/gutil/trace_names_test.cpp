@@ -222,8 +222,11 @@ TEST(TraceNames, TheDocsAndExamplesNameTracedRoutines) {
     const std::regex card(R"(\bLPRNAME=([A-Z0-9]+)\b)");
     const auto check = [&](const fs::path& file, const std::set<std::string>& list) {
         const std::string text = read(file);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), card); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), card); it != std::sregex_iterator(); ++it) {
+            // A name the page shows refused is no name to take.
+            if (text.find("UNKNOWN BREAKPOINT NAME " + (*it)[1].str() + " ***") != std::string::npos) continue;
             EXPECT_TRUE(list.count((*it)[1])) << file << ": LPRNAME=" << (*it)[1];
+        }
     };
     const auto narvel_names = listed(narvel::profile()), bostra_names = listed(bostra::profile());
     check(kRoot / "docs/narvel.md", narvel_names);
