@@ -321,12 +321,14 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
 
 TEST(BostraGeometry, AGridFileThatCannotBeReadIsReported) {
     test::BostraDir dir;
-    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nEND\nFILE=GRID1\ngo\nFILE\n");
+    const auto r = geometry("NODES\nPOINT\nIJ=1,1,XY,0,0\nEND\nEND\nFILE=GRID1\ngo\nFILE\ngo\n");
     // The grid file does not exist: the run goes on and ends with status 1.
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n** CANNOT OPEN data/grid1: No such file or directory\n" + kHalt))
         << r.out;
-    EXPECT_EQ(test::count_of(r.out, "GRID FILE NAME UNREADABLE"), 1);  // FILE without a name is ignored
+    // FILE without a name reads no file either, and says so.
+    EXPECT_TRUE(has(r.out, " GRID FILE NAME UNREADABLE\n** NO FILE NAME: FILE=NAME READS data/name\n" + kHalt)) << r.out;
+    EXPECT_EQ(test::count_of(r.out, "GRID FILE NAME UNREADABLE"), 2);
 }
 
 }  // namespace
