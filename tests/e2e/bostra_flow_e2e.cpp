@@ -488,43 +488,38 @@ TEST(BostraFlow, BreakpointNamesAreReadOnlyWhenAskedFor) {
     EXPECT_FALSE(has(r.out, "set IUNFOR"));
 }
 
-// A breakpoint name that no routine traces under is refused with its line and ends a deck's
-// run there, in both builds: the deck's next card is not taken in its place.
-TEST(BostraFlow, ABreakpointNameNoRoutineTracesUnderEndsADecksRun) {
-    const std::string deck = kMesh + head(1, 0, "NRBREAKS=2\nLPRNAME=TESTCON\nLPRNAME=SOLVEX\nLPRNAME=TESTCONS\nG\nSTOP\n");
-    const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find("LPRNAME=SOLVEX")), '\n') + 1;
-    for (const test::Program& p : test::bostra_and_quenby()) {
-        SCOPED_TRACE(p.name);
-        test::BostraDir dir(kConfig);
-        test::write_file("decks/ramp.com", deck);
-        const auto r = test::run_program(p.exe, "ramp\n", {}, 30);
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(test::in_order(r.out, {" LPRNAME = TESTCON\n LPRNAME = SOLVEX\n *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n",
-                                           " THE ROUTINES TRACE UNDER: ", " TESTCON TESTCONS ",
-                                           "\n LINE " + std::to_string(line) + " OF decks/ramp.com: LPRNAME=SOLVEX\n",
-                                           " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
-            << r.out;
-        EXPECT_FALSE(has(r.out, "LPRNAME = TESTCONS")) << r.out;
-        EXPECT_FALSE(has(r.out, "SET BREAKPOINTS")) << r.out;
-    }
-}
-
-// Too many breakpoint names: the deck cannot answer again, so its next card is never read as
-// the number asked for.
-TEST(BostraFlow, TooManyBreakpointNamesEndADecksRun) {
-    const std::string deck = kMesh + head(1, 0, "NRBREAKS=25\nNRBREAKS=0\nG\nSTOP\n");
-    const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find("NRBREAKS=25")), '\n') + 1;
-    for (const test::Program& p : test::bostra_and_quenby()) {
-        SCOPED_TRACE(p.name);
-        test::BostraDir dir(kConfig);
-        test::write_file("decks/ramp.com", deck);
-        const auto r = test::run_program(p.exe, "ramp\n", {}, 30);
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(test::in_order(r.out, {" NRBREAKS TOO BIG: 25 (AT MOST 20)\n",
-                                           " LINE " + std::to_string(line) + " OF decks/ramp.com: NRBREAKS=25\n",
-                                           " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
-            << r.out;
-        EXPECT_EQ(test::count_of(r.out, "set NRBREAKS =?"), 1) << r.out;
+// A breakpoint answer the deck cannot give (a name that no routine traces under, too many
+// names) is refused with its line and ends the deck's run there, in both builds: the deck's
+// next card is never taken in its place.
+TEST(BostraFlow, BreakpointAnswersADeckCannotGiveEndItsRun) {
+    struct Case {
+        std::string cards, refused;
+        std::vector<std::string> shown;
+        std::vector<std::string> never;  // what a later card taken in its place would show
+    };
+    const Case cases[] = {
+        {"NRBREAKS=2\nLPRNAME=TESTCON\nLPRNAME=SOLVEX\nLPRNAME=TESTCONS\nG\nSTOP\n", "LPRNAME=SOLVEX",
+         {" LPRNAME = TESTCON\n LPRNAME = SOLVEX\n *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n", " THE ROUTINES TRACE UNDER: ",
+          " TESTCON TESTCONS "},
+         {"LPRNAME = TESTCONS", "SET BREAKPOINTS"}},
+        {"NRBREAKS=25\nNRBREAKS=0\nG\nSTOP\n", "NRBREAKS=25", {" NRBREAKS TOO BIG: 25 (AT MOST 20)\n"},
+         {"NRBREAKS = 0", "SET BREAKPOINTS"}},
+    };
+    for (const Case& c : cases) {
+        const std::string deck = kMesh + head(1, 0, c.cards);
+        const auto line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find(c.refused)), '\n') + 1;
+        std::vector<std::string> shown = c.shown;
+        shown.push_back(" LINE " + std::to_string(line) + " OF decks/ramp.com: " + c.refused + "\n");
+        shown.push_back(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
+        for (const test::Program& p : test::bostra_and_quenby()) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.refused);
+            test::BostraDir dir(kConfig);
+            test::write_file("decks/ramp.com", deck);
+            const auto r = test::run_program(p.exe, "ramp\n", {}, 30);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, shown)) << r.out;
+            for (const std::string& n : c.never) EXPECT_FALSE(has(r.out, n)) << r.out;
+        }
     }
 }
 
