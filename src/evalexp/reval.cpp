@@ -17,11 +17,14 @@ namespace evalexp {
 namespace {
 
 // EVAL without a name: the rest of the file open on the include/EVAL unit becomes stored
-// expressions, compiled but not evaluated.
+// expressions, compiled but not evaluated. The log holds them between two '%' lines: its
+// replay, which reads the include file's cards from the log itself, stores them again as
+// EVAL-mode lines in the same order, and never takes one of them for a command.
 void store_rest_of_file(int IN) {
     const int unit = ffld::cinout.IINC;
     auto& u = rt::units();
     if (!u.is_open(unit)) return;
+    bool logged = false;  // the opening '%' is in the log
     std::string raw;
     for (rt::IoStat st; (st = u.read_line(unit, raw)) != rt::IoStat::eof && st != rt::IoStat::error;) {
         if (st == rt::IoStat::refused) {
@@ -54,8 +57,11 @@ void store_rest_of_file(int IN) {
             clac1c.nusrfl -= 1;  // refused and reported: not stored
             continue;
         }
+        if (!logged) ffld::log_line("%");
+        logged = true;
         ffld::log_line(line.view());
     }
+    if (logged) ffld::log_line("%");
     // When the card came from this very file, its reader ends the file (and logs that);
     // otherwise the file is closed here.
     if (IN == unit)

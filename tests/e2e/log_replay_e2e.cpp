@@ -203,6 +203,28 @@ TEST(LogReplay, AFlowRunsQuotedWordsReplay) {
     }
 }
 
+// EVAL alone in an include file stores the rest of that file as expressions (a line SAVE among
+// them, the name of a variable there); the log holds them as EVAL-mode lines, so that its replay,
+// which reads the include file's cards from the log, stores them again and never takes SAVE for
+// a command.
+TEST(LogReplay, TheRestOfAnIncludeFileStoredByEvalReplaysAsExpressions) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"DECKS/IN.INC", "SAVE,FILE=FIRST\nEVAL\nR = 5.\nSAVE\n"},
+        {"decks/q.com", "STANDARD\nHEAT\nSTORAGE\nINCLUDE,IN\nSAVE,FILE=AFTER\nEND\nEND\nEND\nEND\n"}};
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        const Left first = run(p.exe, "q", files, "q\n");
+        EXPECT_EQ(first.status, 0) << first.out;
+        EXPECT_EQ(names(first.files), "data/AFTER data/FIRST ");
+        EXPECT_TRUE(has(first.log, "$INCLUDE,IN\n      SAVE,FILE=FIRST\n%\n      R=5.\n      SAVE\n%\n# END OF INCLUDE\n"))
+            << first.log;
+        const Left again = replay(p.exe, "q", files, first, 1);
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(again.files, first.files) << names(again.files);
+        EXPECT_EQ(again.log, first.log);
+    }
+}
+
 // Generated sessions: each run's log, replayed, writes the same files and ends with the same
 // status; neither the run nor the replay meets a halt it does not expect. FE2D_SESSION_SEEDS
 // sets the number of seeds (12 by default, a few seconds).

@@ -101,7 +101,7 @@ TEST(ReaderCardsE2E, IncludeAndEvalCardsWithoutAFile) {
         {"INCLUDE alone, inside an include file", "INCLUDE,IN\n", {{"DECKS/IN.INC", "INCLUDE\n"}},
          kNested + "\n LINE 1 OF DECKS/IN.INC: INCLUDE\n", 1},
         {"EVAL alone, inside an include file, stores the rest of it", "INCLUDE,IN\n%\n?A*2.\n%\n",
-         {{"DECKS/IN.INC", "EVAL\nA=2.5\n"}}, "", 0, "$INCLUDE,IN\nA=2.5\n# END OF INCLUDE\n%\n%\nSTANDARD\nEND\n"},
+         {{"DECKS/IN.INC", "EVAL\nA=2.5\n"}}, "", 0, "$INCLUDE,IN\n%\nA=2.5\n%\n# END OF INCLUDE\n%\n%\nSTANDARD\nEND\n"},
     };
     run_cases(cases);
 }

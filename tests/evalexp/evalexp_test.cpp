@@ -881,7 +881,9 @@ TEST_F(Reader, EvalInsideAnIncludeFile) {
     EXPECT_EQ(ffld::iodatc.WORD(1), "Y");
     EXPECT_EQ(ffld::iodata.VALUE(2), 0.0);  // S is not evaluated yet
     EXPECT_EQ(evalexp::clac1c.nusrfl, 18);
-    EXPECT_TRUE(has(log(), "$INCLUDE,INC\nR=5.\nS=R*2.\n# END OF INCLUDE\n")) << log();
+    // Logged between two '%' lines: a replay of the log stores them again, and takes neither
+    // for a command.
+    EXPECT_TRUE(has(log(), "$INCLUDE,INC\n%\nR=5.\nS=R*2.\n%\n# END OF INCLUDE\n")) << log();
     std::array<double, 4> u{};
     EXPECT_EQ(evalexp::userf(1, 0, 0, u, u, u, var("S")), 10.0);
 }

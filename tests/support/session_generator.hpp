@@ -1,10 +1,13 @@
 // Generated bostra sessions whose command log must replay them: walks over the main menu, the
-// standard problem's menus, STORAGE and the GEOMETRY levels (NODES with a GRID block, ELEMENT,
-// SETS, BOUNDARY, MESH), with quoted words holding blanks, commas and '=', blanks and lower case,
-// continuation lines, trailing comments, EVAL mode and EVAL files, expression fields, include
-// files, refused cards, unknown commands and unknown names; the first part of a session comes
-// from the project's deck (and its include files), the rest is typed, and the help halts it
-// meets are answered. Each session says what its run and the replay of its log end with. The
+// standard problem's menus, SOLVE, STORAGE and the GEOMETRY levels (NODES with a GRID block and a
+// POINT block, ELEMENT, SETS, BOUNDARY, MESH), with quoted words holding blanks, commas and '=',
+// blanks and lower case, continuation lines, trailing comments, EVAL mode and EVAL files, the
+// rest of an include file stored by EVAL, expression fields, include files, '?' at each level,
+// refused cards (numbers that cannot be read in card fields, '%' fields, EVAL lines and EVAL
+// files; a POINT cut short; INCLUDE and EVAL naming no file that can be read), a SOLVE with
+// nothing to solve, unknown commands and unknown names; the first part of a session comes from
+// the project's deck (and its include files), the rest is typed, and the help halts it meets
+// are answered. Each session says what its run and the replay of its log end with. The
 // end-to-end test runs a fixed set of seeds; a fuzz target draws the choices from its input.
 #pragma once
 
@@ -78,6 +81,12 @@ enum class Kind {
                       // file (and in the replay) with a halt
     comment,          // a comment line (logged)
     eval_block,       // '%', EVAL-mode lines, '%' (logged)
+    help,             // '?': one help halt, typed or from a file; not logged
+    refused_failing,  // refused wherever it comes from (INCLUDE or EVAL naming no file that can be
+                      // read): a halt, and the run fails; not logged
+    failing,          // done and logged, and fails with a halt wherever it comes from (an EVAL file
+                      // holding a number that cannot be read, a SOLVE with nothing to solve): the
+                      // replay meets the halt and fails too
 };
 
 struct Card {
@@ -94,18 +103,27 @@ public:
     GeneratedSession make() {
         GeneratedSession s;
         s.project = "gen";
+        // A quarter of the sessions holds no card that fails the run: they end with status 0.
+        clean_ = c_.one_in(4);
         // The variables an expression field may use: set by an EVAL file or EVAL mode first.
         if (c_.one_in(3)) {
             s.files.push_back({"decks/calc.eva", "A=2.\nB = A*3.\n"});
             add({"EVAL," + word_form("calc") + "\n", Kind::taken, true, false});
             variables_ = true;
         } else if (c_.one_in(2)) {
-            add({"%\nK = 2.\nA=K\n%\n", Kind::eval_block, true, false});
+            add({"%\n", Kind::eval_block, true, false});
+            bad_eval_line();
+            add({"K = 2.\n", Kind::eval_block, false, false});
+            bad_eval_line();
+            add({"A=K\n", Kind::eval_block, false, false});
+            bad_eval_line();
+            add({"%\n", Kind::eval_block, false, false});
             variables_ = true;
         }
         const int visits = 1 + static_cast<int>(c_.pick(3));
         for (int v = 0; v < visits; ++v) main_menu();
         add({"END\n", Kind::taken, true, false});
+        if (bad_eval_) s.files.push_back({"decks/bad.eva", "C=1.\nD=1..5\nE=3.\n"});
         assemble(s);
         return s;
     }
@@ -115,6 +133,11 @@ private:
     std::vector<Card> cards_;
     std::vector<std::string> saved_;
     bool variables_ = false;
+    bool bad_eval_ = false;
+    bool clean_ = false;  // no card that fails the run
+
+    // Now and then (one in N) a card that fails the run, never in a clean session.
+    bool fault(unsigned N) { return !clean_ && c_.one_in(N); }  // an EVAL file holding a number that cannot be read is used
     int includes_ = 0;
 
     void add(Card card) { cards_.push_back(std::move(card)); }
@@ -165,18 +188,47 @@ private:
     }
 
     // A card refused by the reader wherever it stands: an open quote, or a '#' inside one.
+    // So is a card with a field holding a number that cannot be read, written as it is or in an
+    // expression field.
     Card refused_card() {
-        static const char* const texts[] = {"SAVE,FILE=\"a#b\"\n", "SAVE,FILE=\"ab\n", "END,\"X#\"\n", "X,\"open # ,\"\n"};
-        return {texts[c_.pick(4)], Kind::refused, false, true};
+        static const char* const texts[] = {"SAVE,FILE=\"a#b\"\n", "SAVE,FILE=\"ab\n", "END,\"X#\"\n", "X,\"open # ,\"\n",
+                                            "END,1..5\n",           "IJ=1E2E3,1\n",    "SAVE,2.5.1\n", "X=%1.5X\n",
+                                            "END,%1..5\n",          "X,%2*1E2E3\n"};
+        return {texts[c_.pick(10)], Kind::refused, false, true};
     }
 
-    // Now and then a comment line or a refused card between the cards of a level; at a menu an
-    // unknown command too.
+    // A line of EVAL mode that the evaluator refuses (its card is dropped, the mode goes on): a
+    // number that cannot be read, a token neither number nor name, text after the expression.
+    void bad_eval_line() {
+        static const char* const texts[] = {"C=1..5\n", "C = 1E2E3\n", "C=2.5.1\n", "C=1.5X\n", "C=\"1\n", "C=1,5\n"};
+        if (fault(8)) add({texts[c_.pick(6)], Kind::refused, false, false});
+    }
+
+    // The help of a level: one halt.
+    void help(bool split) {
+        static const char* const texts[] = {"?\n", "  ?\n", "? # help\n"};
+        if (c_.one_in(8)) add({texts[c_.pick(3)], Kind::help, split, true});
+    }
+
+    // Now and then a comment line, a help card or a refused card between the cards of a level; at
+    // a menu an unknown command, an INCLUDE or EVAL naming no file, and an EVAL file holding a
+    // number that cannot be read too.
     void noise(bool menu) {
         if (c_.one_in(8)) add({c_.one_in(2) ? "# a comment, \"quoted\"\n" : "$ another\n", Kind::comment, false, true});
-        if (c_.one_in(10)) add(refused_card());
-        if (menu && c_.one_in(10)) add({"NOSUCH\n", Kind::unknown_command, true, true});
+        if (fault(10)) add(refused_card());
+        help(menu);
+        if (menu && fault(10)) add({"NOSUCH\n", Kind::unknown_command, true, true});
         if (menu && c_.one_in(12)) add({"H\n", Kind::comment, true, true});
+        if (menu && fault(14)) {
+            static const char* const texts[] = {"INCLUDE\n", "include,\n", "INCLUDE,/\nGEO\n", "EVAL\n", "eval ,\n",
+                                                "EVAL,NOSUCH\n", "INCLUDE,NOSUCH\n", "INCLUDE,\"a b\"\n"};
+            add({texts[c_.pick(8)], Kind::refused_failing, true, false});
+        }
+        if (menu && fault(16)) {
+            bad_eval_ = true;
+            // Not from an include file: there an EVAL card is refused as a file opened within one.
+            add({form("EVAL,BAD"), Kind::failing, true, false});
+        }
     }
 
     void main_menu() {
@@ -189,7 +241,9 @@ private:
         bool meshed = false;
         for (int m = 0; m < modules; ++m) {
             noise(true);
-            if (meshed || c_.one_in(2)) {
+            if (fault(5)) {
+                solve();
+            } else if (meshed || c_.one_in(2)) {
                 storage();
             } else {
                 geometry();
@@ -200,6 +254,21 @@ private:
         add({form("END"), Kind::taken, true, true});
         noise(true);
         add({form("END"), Kind::taken, true, true});
+    }
+
+    // The standard heat problem holds no flow state: SOLVE, with a mesh or without, solves nothing,
+    // says so with a halt and fails the run. FRONTAL goes back to the module menu by itself.
+    // The refusal comes as the solver's level is left: after FRONTAL, or ITERATIVE's END.
+    void solve() {
+        add({form("SOLVE"), Kind::taken, true, true});
+        help(false);
+        if (c_.one_in(2)) {
+            add({form("FRONTAL"), Kind::failing, false, true});
+        } else {
+            add({form("ITERATIVE"), Kind::taken, false, true});
+            help(false);
+            add({form("END"), Kind::failing, false, true});
+        }
     }
 
     void storage() {
@@ -218,6 +287,10 @@ private:
                     }
                     [[fallthrough]];
                 case 2:
+                    if (clean_) {
+                        add({form("SAVE"), Kind::taken, true, true});
+                        break;
+                    }
                     add({form("SAVE,FILE=Z,FIEL=Q"), Kind::unknown_name, true, true});
                     break;
                 default: {
@@ -250,12 +323,24 @@ private:
         const std::string N = std::to_string(n);
         noise(false);
         add({form("NODES"), Kind::taken, false, true});
+        help(false);
         add({form("GRID"), Kind::taken, false, true});
+        help(false);
         add({form("POINT=4,IJ=1,1," + N + "," + N), Kind::taken, false, true});
         add({form(number(0) + ",0," + number(1) + ",0,1," + number(1) + ",0,1"), Kind::taken, false, true});
         add({form("END"), Kind::taken, false, true});
+        help(false);
+        if (fault(3)) {
+            // A point whose list is cut short is refused; the block places no node.
+            static const char* const cut[] = {"IJ=5,5,XY,2", "IJ=5,5,XY", "IJ=5,5,RT,2", "IJ=5,5,XY,1,1,XY,2"};
+            add({form("POINT"), Kind::taken, false, true});
+            help(false);
+            add({form(cut[c_.pick(4)]), Kind::refused, false, true});
+            add({form("END"), Kind::taken, false, true});
+        }
         add({form("END"), Kind::taken, false, true});
         add({form("ELEMENT"), Kind::taken, false, true});
+        help(false);
         add({form("ILOOP=" + std::to_string(n - 1)), Kind::taken, false, true});
         add({form("JLOOP=" + std::to_string(n - 1)), Kind::taken, false, true});
         add({form("LINEAR,1,1"), Kind::taken, false, true});
@@ -264,11 +349,13 @@ private:
             static const char* const sets[] = {"ELSET=S1", "ELSET=\"s 2\"", "PROFILE=P1", "PROFILE=\"p,2\""};
             const unsigned which = c_.pick(4);
             add({form("SETS"), Kind::taken, false, true});
+            help(false);
             add({form(sets[which]), Kind::taken, false, true});
             add({form(which < 2 ? "ADD,1,LOOP=2" : "ADD,1,SIDE=1,LOOP=" + std::to_string(n - 1)), Kind::taken, false, true});
             add({form("END"), Kind::taken, false, true});
         }
         add({form("BOUNDARY"), Kind::taken, false, true});
+        help(false);
         add({form("BOUNDARY=" + std::to_string(1 + c_.pick(3))), Kind::taken, false, true});
         add({form("IJ=1,1," + N + ",1"), Kind::taken, false, true});
         add({form("IJ=" + N + ",1," + N + "," + N), Kind::taken, false, true});
@@ -277,6 +364,7 @@ private:
         add({form("END"), Kind::taken, false, true});
         if (c_.one_in(2)) {
             add({form("MESH"), Kind::taken, false, true});
+            help(false);
             const int elements = (n - 1) * (n - 1);
             const int e = 1 + static_cast<int>(c_.pick(static_cast<unsigned>(elements)));
             add({form("REFINE," + (e == 2 ? number(2) : std::to_string(e))), Kind::taken, false, true});
@@ -312,6 +400,11 @@ private:
                 const std::string name = "INC" + std::to_string(++includes_);
                 std::string body = "# included\n";
                 for (std::size_t j = k; j < end; ++j) body += cards_[j].text;
+                // EVAL alone stores the rest of the file as expressions (SAVE among them, a
+                // variable's name there); the EVAL card then goes back to its level, which a
+                // menu passes over: only where a menu reads the next card.
+                if ((end == cards_.size() || cards_[end].split_before) && c_.one_in(3))
+                    body += c_.one_in(2) ? "EVAL\nR = 5.\nS=R*2.\nSAVE\n" : "eval # the rest\nSAVE\n";
                 s.files.push_back({"DECKS/" + name + ".INC", body});
                 deck += (c_.one_in(2) ? "include," : "INCLUDE,") + name + "\n";
                 for (std::size_t j = k; j < end; ++j) tally(cards_[j], true, deck_halts, failed, replay_failed, s);
@@ -350,6 +443,17 @@ private:
                 break;
             case Kind::unknown_name:
                 if (from_file) ++halts;
+                failed = true;
+                replay_failed = true;
+                ++s.replay_halts;
+                break;
+            case Kind::help: ++halts; break;
+            case Kind::refused_failing:
+                ++halts;
+                failed = true;
+                break;
+            case Kind::failing:
+                ++halts;
                 failed = true;
                 replay_failed = true;
                 ++s.replay_halts;
