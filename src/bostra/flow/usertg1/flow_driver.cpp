@@ -56,8 +56,14 @@ int flow_driver_answer(const FlowQuestion& q) {
     return answer;
 }
 
-// A density below this is no gas: the state functions stop there (convert).
-constexpr double kFlowDriverLeastDensity = static_cast<double>(1.0E-30F);
+// Whether NODE is a vertex of the active element NEL (not a node inside one of its sides).
+bool flow_driver_vertex(int node, int NEL) {
+    int NROW = 0;
+    findno(NEL, NROW);
+    for (int j = 1; j <= 4; ++j)
+        if (celem.nick(j, NROW) / 100 == node) return true;
+    return false;
+}
 
 // The first value of UOLD or UNEW, in the walk of the active elements, that is not a finite
 // number, or the first density at a vertex that is no gas: a line naming the element, the node
@@ -66,16 +72,13 @@ std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const doub
     std::string found;
     walk_nodes([&](int node, int NEL) {
         if (!found.empty()) return;
-        int NROW = 0;
-        findno(NEL, NROW);
-        bool vertex = false;
-        for (int j = 1; j <= 4; ++j) vertex = vertex || celem.nick(j, NROW) / 100 == node;
+        const bool vertex = flow_driver_vertex(node, NEL);
         bool first = true;
         for (int L = cnode.NADRES(node); L != 0 && found.empty(); L = cnu.NU(L), first = false)
             for (const auto& [U, which] : {std::pair{UNEW, "UNEW"}, std::pair{UOLD, "UOLD"}})
                 for (int k = 1; k <= kMaxEquations && found.empty(); ++k) {
                     const double v = U(L, k);
-                    const bool bad = !std::isfinite(v) || (vertex && first && k == 1 && v < kFlowDriverLeastDensity);
+                    const bool bad = !std::isfinite(v) || (vertex && first && k == 1 && v < kStateFloor);
                     if (bad)
                         found = " ** ELEMENT " + std::to_string(NEL) + ", NODE " + std::to_string(node) + ": COMPONENT " +
                                 std::to_string(k) + " OF " + which + " = " + rt::fmt::real(v) +
@@ -148,16 +151,11 @@ struct NegativeStates {
 NegativeStates flow_driver_negative_states(rt::fmat<const double> UNEW) {
     NegativeStates found;
     walk_nodes([&](int node, int NEL) {
-        int NROW = 0;
-        findno(NEL, NROW);
-        bool vertex = false;
-        for (int j = 1; j <= 4; ++j) vertex = vertex || celem.nick(j, NROW) / 100 == node;
         const int L = cnode.NADRES(node);
-        if (!vertex || L < 1) return;
+        if (L < 1 || !flow_driver_vertex(node, NEL)) return;
         const double rho = UNEW(L, 1);
         const bool no_density = !(rho >= kStateFloor);
-        const double p = no_density ? 0.0
-                                    : cmat1.W(2) * (UNEW(L, 4) - (UNEW(L, 2) * UNEW(L, 2) + UNEW(L, 3) * UNEW(L, 3)) / (2 * rho));
+        const double p = no_density ? 0.0 : state_pressure(rho, UNEW(L, 2), UNEW(L, 3), UNEW(L, 4));
         if (!no_density && p >= kStateFloor) return;
         ++found.count;
         const double v = no_density ? rho : p;

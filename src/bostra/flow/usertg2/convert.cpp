@@ -7,6 +7,11 @@
 
 namespace bostra {
 
+double state_pressure(double RHO, double M, double N, double E) {
+    const double u = M / RHO, v = N / RHO;
+    return cmat1.W(2) * (E - (M * u + N * v) / 2);
+}
+
 void convert(rt::fvec<const double> CVECT, rt::fvec<double> UVECT) {
     const double rho = CVECT(1);
     // Not a number fails the test as well: it must not reach the fluxes.
@@ -16,7 +21,7 @@ void convert(rt::fvec<const double> CVECT, rt::fvec<double> UVECT) {
     }
     const double m = CVECT(2), n = CVECT(3);
     const double u = m / rho, v = n / rho;
-    double p = cmat1.W(2) * (CVECT(4) - (m * u + n * v) / 2);
+    double p = state_pressure(rho, m, n, CVECT(4));
     if (p < kStateFloor) {
         rt::term_write(rt::fmt::free("NEGATIVE PRESSURE! ", p));
         p = kStateFloor;

@@ -24,6 +24,9 @@ namespace bostra {
 // 1.0E-30, widened (1.0000000031710769E-30).
 inline constexpr double kStateFloor = rt::widen(1.0e-30f);
 
+// The pressure of the conservative state RHO, M, N, E (convert's arithmetic, with no floor).
+double state_pressure(double RHO, double M, double N, double E);
+
 // ---- Gas model, inflow state, wall data ----
 
 // GAMMA (the single-precision 1.4, widened) and the 26 constants of cmat1 derived from it.
