@@ -75,6 +75,10 @@ TEST(NarvelScriptCards, EachIsNamedWithItsLineAndItsStatus) {
          {" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n",
           " LINE 4 OF THE TERMINAL INPUT: TWODIM,ZOO=5,6,5,6,LASER=z\n", kNotDone},
          1, {kMeshDrawn}, "Z"},
+        {"a TRIDIM ZOO window holding no element", "narvel-square", {}, "", "4.0\n7\nSOLVE\nTRIDIM,ZOO=5,6,5,6,LASER=z\nMESH\nEND\n",
+         {" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n",
+          " LINE 4 OF THE TERMINAL INPUT: TRIDIM,ZOO=5,6,5,6,LASER=z\n", kNotDone},
+         1, {kMeshDrawn, "C O N S T A N T"}, "Z"},
         // 45 elements of the adapted L-shape, 1024 polygons each.
         {"TRIDIM beyond its polygons", "narvel-lshape", {}, "IWS=0\n",
          "4.0\n7\nSOLVE\nADAPT\nSOLVE\nTRIDIM,DIVISION=5,LASER=t\nMESH\nEND\n",

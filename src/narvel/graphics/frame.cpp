@@ -26,11 +26,14 @@ void frame_box(int NEL, rt::fmat<const double> XNOD, Layout& L) {
     }
 }
 
+bool frame_has_area(const Layout& L) {
+    if (L.XMAXL > L.XMINL && L.YMAXL > L.YMINL) return true;
+    rt::term_write(" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN");
+    return false;
+}
+
 bool frame_layout(Layout& L) {
-    if (!(L.XMAXL > L.XMINL) || !(L.YMAXL > L.YMINL)) {
-        rt::term_write(" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN");
-        return false;
-    }
+    if (!frame_has_area(L)) return false;
     L.DX = (L.XMAXL - L.XMINL) / f32(0.78f);
     L.DY = (L.YMAXL - L.YMINL) / f32(0.9f);
     L.XMIN = L.XMINL - f32(0.05f) * L.DX;

@@ -117,6 +117,9 @@ void frame_box(int NEL, rt::fmat<const double> XNOD, Layout& L);
 // The layout from the mesh box: the picture rectangle and the legend column. False, after a
 // line on the terminal, when the box is empty or flat (nothing to draw).
 bool frame_layout(Layout& L);
+
+// Whether the box of the elements taken has an area; if not, says that nothing is drawn.
+bool frame_has_area(const Layout& L);
 // The layout's picture rectangle and legend column as lines of the routine's trace.
 void frame_trace_layout(const gutil::Trace& tr, const Layout& L);
 // Boundary digits of NEL's sides into KINDBC (side 1 first).

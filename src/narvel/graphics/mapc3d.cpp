@@ -185,6 +185,11 @@ void mapc3d() {
         });
     }
     rt::term_write(rt::fmt::free("FMIN, FMAX = ", FMIN, FMAX));
+    // A window that holds no element has no solution to call constant.
+    if (!frame_has_area(L)) {
+        not_done();
+        return;
+    }
     if (r.has_min) FMIN = r.FMIN;
     if (r.has_max) FMAX = r.FMAX;
     if (tr) {

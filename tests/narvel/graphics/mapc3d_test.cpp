@@ -139,8 +139,9 @@ TEST_F(Tridim, MinRaisesLowerValuesToItsHeight) {
     EXPECT_EQ(at_low, 0);
 }
 
-// No picture: a constant quantity, a range closed by MIN and MAX, a zoom window without an
-// element. Three lines, no window opened, no file written.
+// No picture: a constant quantity, a range closed by MIN and MAX (three lines), a zoom window
+// without an element (it says so; it has no constant to name). No window opened, no file
+// written.
 TEST_F(Tridim, AFlatRangeDrawsNothing) {
     struct Case {
         std::string card;
@@ -149,7 +150,7 @@ TEST_F(Tridim, AFlatRangeDrawsNothing) {
     } cases[] = {
         {"TRIDIM,LASER=CONST", 3.0, "3.0"},
         {"TRIDIM,MIN=2,MAX=2,LASER=CLOSED", std::nan(""), "2.0"},
-        {"TRIDIM,ZOO=5,6,5,6,LASER=EMPTY", std::nan(""), "1.0E+10"},
+        {"TRIDIM,ZOO=5,6,5,6,LASER=EMPTY", std::nan(""), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);
@@ -158,9 +159,14 @@ TEST_F(Tridim, AFlatRangeDrawsNothing) {
         if (!std::isnan(c.u)) u = [&c](double, double) { return c.u; };
         const std::string o = tridim(c.card);
         u = [](double x, double y) { return x + 2 * y; };
-        EXPECT_TRUE(test::in_order(o, {" MAPC3D\n", " MAPC3D: C O N S T A N T   S O L U T I O N,  F= " + c.F + "\n",
-                                       " MAPC3D\n"}))
-            << o;
+        if (c.F.empty()) {
+            EXPECT_TRUE(test::has(o, " NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n")) << o;
+            EXPECT_FALSE(test::has(o, "C O N S T A N T")) << o;
+        } else {
+            EXPECT_TRUE(test::in_order(o, {" MAPC3D\n", " MAPC3D: C O N S T A N T   S O L U T I O N,  F= " + c.F + "\n",
+                                           " MAPC3D\n"}))
+                << o;
+        }
         EXPECT_FALSE(test::has(o, "MAPC3D:\n")) << o;
         EXPECT_EQ(narvel::wvglob1.INITGR, 0);
         EXPECT_FALSE(std::filesystem::exists(c.card.substr(c.card.find("LASER=") + 6)));
