@@ -274,6 +274,22 @@ void refuse_reader_card(std::string_view TEXT) {
         ffldou(0, 2, TEXT);
 }
 
+void refuse_card(int NUM, std::string_view TEXT) {
+    if (!card_from_file()) {
+        ffldou(NUM, 2, TEXT);
+        return;
+    }
+    rt::note_failure();
+    if (!card_refused()) {
+        check_card_names();
+        if (!card_refused()) {
+            ffldou_at(NUM, TEXT, card_place());
+            return;
+        }
+    }
+    ffldou(NUM, 2, TEXT);
+}
+
 std::string unnamed_file_message(std::string_view COMMAND, std::string_view PATTERN) {
     return std::string(kUnableToOpenInclude) + " NO FILE NAME (" + std::string(COMMAND) + ",NAME READS " +
            std::string(PATTERN) + ")";

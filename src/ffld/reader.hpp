@@ -121,6 +121,15 @@ std::string card_place();
 // then, for a card of a file, the line that places it; the run will end with status 1.
 void refuse_reader_card(std::string_view TEXT);
 
+// The current card is refused by the level that handles it: error message TEXT (kind 2, help
+// topic NUM). Typed at the terminal (or in the menu window) it is the message alone, and the
+// user types the card again. For a card of a file (the deck, an include or EVAL file, a replay
+// of the history) the run will end with status 1, and the first error of the card places it:
+// its words that nothing took (a misspelt name, check_card_names) are named with the card's
+// line, or else the message comes with that line (ffldou_at); the card's later errors follow
+// as they are. A level that knows more of the card's words marks them taken before it calls.
+void refuse_card(int NUM, std::string_view TEXT);
+
 // The message of an INCLUDE or EVAL card without a name in field 2: the reader's message, and
 // what the card reads when it names a file (PATTERN: "DECKS/NAME.INC").
 std::string unnamed_file_message(std::string_view COMMAND, std::string_view PATTERN);

@@ -1,7 +1,6 @@
 // Failures a session goes on after: a command that could not read or write the file it was
 // asked for says so, the commands after it still run, and the run ends with status 1, so that
-// a deck run from a script does not look successful. A refused answer that is asked again is
-// no such failure.
+// a deck run from a script does not look successful.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,9 +55,9 @@ TEST(SurvivedFailures, TheSessionGoesOnAndTheRunEndsWithStatusOne) {
         // A command of the deck that the menu does not know is named with its line.
         {"an unknown option", nullptr, kStorage + "XYZ\nSAVE,FILE=AFTER\n" + kLeave, 1, 1,
          "*** UNKNOWN COMMAND XYZ ***\n LINE 4 OF decks/case1.com: XYZ\n"},
-        // Refused answers: asked again, the run does not fail.
-        {"an unreadable file name", nullptr, kStorage + "SAVE,FILE=123\nSAVE,FILE=AFTER\n" + kLeave, 1, 0,
-         "** FILE NAME UNREADABLE **"},
+        // A file name that is no word saves nothing; the card of the deck is named with its line.
+        {"an unreadable file name", nullptr, kStorage + "SAVE,FILE=123\nSAVE,FILE=AFTER\n" + kLeave, 1, 1,
+         "** FILE NAME UNREADABLE **\n LINE 4 OF decks/case1.com: SAVE,FILE=123\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,22 +57,11 @@ void dump() {
             }
             continue;
         }
-        std::string name(rt::trim(ffld::cflnam.NAME(4).str()));
-        if (int next = 0; on_line("FILE", next)) {
-            if (ffld::card_type(next) != ffld::kWord) {
-                ffld::ffldou(15, 2, "** FILE NAME UNREADABLE ** ");
-                continue;
-            }
-            ffld::take_field(next);
-            name = "data/" + std::string(rt::trim(ffld::card_word(next).str()));
-        }
+        const bool save = field1("SAVE");
+        const bool recover = !save && field1("RECOVER");
         int unform = 0;
         ciunfor.IUNFOR = on_line("UNFORM", unform) ? 1 : 0;
-        if (field1("SAVE")) {
-            dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
-        } else if (field1("RECOVER")) {
-            dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
-        } else {
+        if (!save && !recover) {
             // A card of a file is named with its line.
             const bool reported = ffld::unknown_command();
             if (!menu_mode())
@@ -84,6 +73,22 @@ void dump() {
                 ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
             continue;
         }
+        std::string name(rt::trim(ffld::cflnam.NAME(4).str()));
+        if (int next = 0; on_line("FILE", next)) {
+            // A file name is a word: a number, an expression or nothing (FILE=1, FILE=E1,
+            // FILE=%1., FILE="") names no file. The card is refused as any card is: typed, the
+            // message; from a file, with its line, and the run fails.
+            if (ffld::card_type(next) != ffld::kWord) {
+                ffld::refuse_card(15, "** FILE NAME UNREADABLE ** ");
+                continue;
+            }
+            ffld::take_field(next);
+            name = "data/" + std::string(rt::trim(ffld::card_word(next).str()));
+        }
+        if (save)
+            dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
+        else
+            dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
         if (ffld::cbinrec.IUNWIND == 1) {
             ffld::iodati.INDENT -= 3;
             return;

@@ -4,8 +4,6 @@
 
 #include <array>
 
-#include "runtime/stop.hpp"
-
 namespace bostra::menu {
 
 namespace {
@@ -67,14 +65,9 @@ int keyword(std::string_view KEY) {
 }
 
 void refuse(int NUM, std::string_view TEXT) {
-    if (!ffld::card_from_file()) {
-        ffld::ffldou(NUM, 2, TEXT);
-        return;
-    }
-    rt::note_failure();
-    if (!ffld::card_refused()) {
-        // The words that none of the level's options knows are the likelier fault: they come
-        // first, with the line.
+    if (ffld::card_from_file() && !ffld::card_refused()) {
+        // The words that none of the level's options knows are the likelier fault: the
+        // refusal names them first, with the line.
         take_words(ccardwords.WORDS);
         take_words(ccardwords.MORE);
         // A word written as the value of a name the card knows (STEP=X) is a bad value, which
@@ -82,13 +75,8 @@ void refuse(int NUM, std::string_view TEXT) {
         for (int i = 2; i <= fields(); ++i)
             if (is_word(i) && ffld::ccardtaken.TAKEN(i) == 0 && ffld::ccardtaken.TAKEN(i - 1) != 0 && value_field(i))
                 ffld::take_field(i);
-        ffld::check_card_names();
-        if (!ffld::card_refused()) {
-            ffld::ffldou_at(NUM, TEXT, ffld::card_place());
-            return;
-        }
     }
-    ffld::ffldou(NUM, 2, TEXT);
+    ffld::refuse_card(NUM, TEXT);
 }
 
 }  // namespace bostra::menu

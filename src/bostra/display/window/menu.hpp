@@ -70,13 +70,11 @@ bool value_field(int I);
 int keyword(std::string_view KEY);
 inline bool has_keyword(std::string_view KEY) { return keyword(KEY) != 0; }
 
-// An error message TEXT (kind 2, help topic NUM) that refuses the current card or part of it.
-// At the terminal it is written as any error message is. For a card of a file (the deck, an
-// include or EVAL file, a replay of the history) the run will end with status 1, and the first
-// error of the card places it: the card's words that neither its handling so far nor the
-// level's words (level_words) take, a misspelt name, are named with the card's line, or else
-// the message comes with that line (ffld::ffldou_at); the card's later errors follow as they
-// are.
+// An error message TEXT (kind 2, help topic NUM) that refuses the current card or part of it,
+// through the reader's one refusal of a card (ffld::refuse_card): at the terminal it is written
+// as any error message is; a card of a file fails the run and is placed by its line, its words
+// that neither its handling so far nor the level's words (level_words) take, a misspelt name,
+// named first.
 void refuse(int NUM, std::string_view TEXT);
 
 // The value of field I truncated toward zero, held to the range of a 32-bit integer.
