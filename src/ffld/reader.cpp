@@ -39,6 +39,7 @@ std::size_t last_text_column(std::string_view raw) {
 // (by the card rules, and of its text), which may lie beyond column 80.
 struct Physical {
     rt::Text80 line;
+    std::string raw;  // the whole line, tabs as blanks
     std::size_t card_last = 0;
     std::size_t text_last = 0;
 };
@@ -79,6 +80,7 @@ Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
     got.card_last = useful_length(raw);
     got.text_last = last_text_column(raw);
     got.line = raw;
+    got.raw = std::move(raw);
     return Got::line;
 }
 
@@ -145,6 +147,23 @@ std::string line_place(int IN, const rt::Text80& line) {
     if (!file_unit(IN)) return {};
     const std::string of = IN == cinout.IREPLAY ? std::string("THE HISTORY") : rt::units().path(IN);
     return " LINE " + std::to_string(line_number(IN)) + " OF " + of + ": " + std::string(line.trimmed());
+}
+
+// A '%' in column 1 switches EVAL mode (ON: to on) and the rest of its line is not read: a
+// card or a continuation line written from column 1 with a '%' field (%0.,0,1 for 0.,0,1) would
+// be lost, and the lines after it read in the other mode. When the line (RAW) holds more than
+// the '%' and a comment, that text is refused with its place (PLACE, empty at the terminal):
+// from a file the run fails, and the switch stays, as the mode's lines that follow expect.
+void eval_switch_leaves(std::string_view RAW, bool ON, std::string_view PLACE) {
+    std::string rest(RAW.substr(1));
+    if (const std::size_t c = rest.find(rt::profile().cards.comment); c != std::string::npos) rest.resize(c);
+    rest = std::string(rt::trim(rest));
+    if (rest.empty()) return;
+    upper(rest);
+    refuse_field(0,
+                 std::string("** '%' IN COLUMN 1 SWITCHES EVAL MODE ") + (ON ? "ON" : "OFF") +
+                     " AND LEAVES THE REST OF ITS LINE UNREAD: " + rest,
+                 PLACE);
 }
 
 // A '/' ends a line and continues its card on the next one: text after it on the line, behind
@@ -445,6 +464,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             if (line(1) == '%') {
                 ev.IEVAL = ev.IEVAL == 1 ? 0 : 1;
                 log_line("%");
+                if (IN != cinout.ICONF) eval_switch_leaves(got.raw, ev.IEVAL == 1, line_place(IN, line));
                 continue;
             }
             if (ev.IEVAL == 1) {
@@ -476,7 +496,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             // LAST counts the ',' that closes the line; the message gives the line's own last
             // column, which may lie far beyond the 80 columns.
             if (last > 80 || got.card_last > 80) {
-                report_long_line(79, got.card_last);
+                report_long_line(79, got.card_last, line_place(IN, line));
                 discard = true;
                 break;
             }
