@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -90,6 +91,48 @@ void must_open(int unit, const rt::OpenSpec& spec) {
     if (!rt::units().open(unit, spec, &err)) rt::fail_run(" *** UNABLE TO OPEN FILE " + err);
 }
 
+// The lines of the text file on UNIT that are left to read and hold a card (not blanks, not a
+// comment line): reads them, and gives the first and last line's number (0 when none is left).
+void lines_left(int UNIT, long& FIRST, long& LAST) {
+    FIRST = LAST = 0;
+    if (!rt::units().is_open(UNIT)) return;
+    for (std::string line;;) {
+        const rt::IoStat s = rt::units().read_line(UNIT, line);
+        if (s == rt::IoStat::eof || s == rt::IoStat::error) return;
+        const std::size_t k = line.find_first_not_of(" \t");
+        // A refused line (a control character) held something.
+        const bool card = s == rt::IoStat::refused || (k != std::string::npos && line[0] != '#' && line[0] != '$');
+        if (!card) continue;
+        LAST = rt::units().lines_read(UNIT);
+        if (FIRST == 0) FIRST = LAST;
+    }
+}
+
+// DATABASE leaves the file it was read from, and the deck when that was an include file, for
+// the project NAME: the lines of each left unread are named (a deck that goes on after the
+// project's name loses its cards, its SAVE say), and the run will end with status 1. Each file
+// is read to its end (the deck stays open there, for a reader's '@'); the include file is closed.
+void leave_files(const std::string& NAME) {
+    std::vector<std::string> lost;
+    auto leave = [&](int UNIT) {
+        if (!rt::units().is_open(UNIT)) return;
+        const std::string path = rt::units().path(UNIT);
+        long first = 0, last = 0;
+        lines_left(UNIT, first, last);
+        if (UNIT == cinout.IINC) rt::units().close(UNIT);
+        if (first == 0) return;
+        lost.push_back("** DATABASE LEAVES " + path + " FOR THE PROJECT " + NAME + ": ITS " +
+                       (first == last ? "LINE " + std::to_string(first) + " IS"
+                                      : "LINES " + std::to_string(first) + " TO " + std::to_string(last) + " ARE") +
+                       " NOT READ");
+    };
+    if (cinout.IN == cinout.IINC) leave(cinout.IINC);
+    leave(kDeckUnit);
+    if (lost.empty()) return;
+    rt::note_failure();
+    ffldou_at(22, lost[0], lost.size() > 1 ? lost[1] : std::string(), {});
+}
+
 }  // namespace
 
 bool project_answer_ok() {
@@ -110,6 +153,7 @@ void opfil() {
         name = "deck";
         from_deck = false;
     }
+    leave_files(name);
     cpname.PNAME = name;
     build_names(name);
     need_folder("decks");

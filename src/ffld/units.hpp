@@ -58,6 +58,9 @@ void unitno();
 // Opens the project named by field 1 of the current card. The folders decks/ and data/ must
 // exist (a missing one ends the run with a message naming it); the deck is only ever read.
 // An answer that project_answer_ok refuses gives the default project "deck".
+// Asked for again (DATABASE), it leaves the deck being read, and the include file when the
+// answer came from one: the lines of each that hold cards and are left unread are named in an
+// error message, and the run will end with status 1.
 void opfil();
 
 // Whether the answer on the current card can name the project: any answer but a word gives

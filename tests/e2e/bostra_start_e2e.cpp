@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/run_program.hpp"
+#include "support/text_search.hpp"
 #include "support/tempdir.hpp"
 
 // The file's own namespace keeps its helpers apart from those of the other files of the
@@ -157,29 +159,39 @@ TEST(BostraStart, MissingFoldersAreNamed) {
 
 // DATABASE read from a deck that names a project whose deck was read already (the deck itself,
 // or one that led to it) would bring the run back to the same command for ever: that deck is
-// not read again, and the commands come from the terminal.
+// not read again, and the commands come from the terminal. The END after the name in each deck
+// is never read: it is named, and the run fails.
 TEST(BostraStart, DecksThatOpenTheirOwnProjectAgainDoNotGoRound) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, const char*>> decks;
         const char* repeated;
+        std::vector<std::string> unread;  // the lines that name what each DATABASE leaves unread
     };
     const Case cases[] = {
-        {"itself", {{"decks/a.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
-        {"a cycle of two", {{"decks/a.com", "DATABASE\nB\nEND\n"}, {"decks/b.com", "DATABASE\nA\nEND\n"}}, "decks/a.com"},
+        {"itself",
+         {{"decks/a.com", "DATABASE\nA\nEND\n"}},
+         "decks/a.com",
+         {"** DATABASE LEAVES decks/a.com FOR THE PROJECT a: ITS LINE 3 IS NOT READ\n"}},
+        {"a cycle of two",
+         {{"decks/a.com", "DATABASE\nB\nEND\n"}, {"decks/b.com", "DATABASE\nA\nEND\n"}},
+         "decks/a.com",
+         {"** DATABASE LEAVES decks/a.com FOR THE PROJECT b: ITS LINE 3 IS NOT READ\n",
+          "** DATABASE LEAVES decks/b.com FOR THE PROJECT a: ITS LINE 3 IS NOT READ\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BostraDir dir;
         for (const auto& [path, text] : c.decks) test::write_file(path, text);
-        auto r = test::run_program(test::bostra_exe(), "A\ngo\nEND\n", {}, 30);
+        auto r = test::run_program(test::bostra_exe(), "A\n" + test::go_lines(static_cast<int>(c.unread.size()) + 1) + "END\n",
+                                   {}, 30);
         EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find(std::string("** THE DECK ") + c.repeated +
-                             " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_NE(r.out.find(" QORN END OF SESSION"), std::string::npos);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        std::vector<std::string> lines = c.unread;
+        lines.push_back(std::string("** THE DECK ") + c.repeated +
+                        " WAS READ ALREADY IN THIS RUN: COMMANDS NOW COME FROM THE TERMINAL\n");
+        lines.push_back(" QORN END OF SESSION");
+        EXPECT_TRUE(test::in_order(r.out, lines)) << r.out;
     }
     // Typed at the terminal, the same answer reads the deck again.
     BostraDir dir;
