@@ -52,13 +52,11 @@ enum class Got { line, end, unreadable, refused };
 Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
     std::string raw;
     if (IN == cinout.IREPLAY) {
-        if (cbinrec.IREAD > cbinrec.LASTREC) return Got::end;
-        std::array<std::byte, 256> rec{};
-        if (rt::units().read_record(cinout.IREPLAY, cbinrec.IREAD, rec) != rt::IoStat::ok) return Got::end;
+        const auto& kept = cbinrec.REPLAYED;
+        if (cbinrec.IREAD > cbinrec.LASTREC || cbinrec.IREAD < 1 || static_cast<std::size_t>(cbinrec.IREAD) > kept.size())
+            return Got::end;
+        raw = kept[static_cast<std::size_t>(cbinrec.IREAD - 1)].str();
         ++cbinrec.IREAD;
-        raw.assign(reinterpret_cast<const char*>(rec.data()), 80);
-        for (char& c : raw)
-            if (c == '\0') c = ' ';
     } else if (IN == cinout.ITERM && window_services().menu_mode()) {
         int pick = 0;
         window_services().getcom(MENU, pick);
@@ -432,7 +430,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                         log_line("# END OF INCLUDE");
                         set_input(IN, cinclude.IRETURN);
                     } else {
-                        log_line("# END OF EVAL");
+                        log_line(kEndOfEval);
                         ev.IEVAL = 0;
                         set_input(IN, eval_from);
                     }
@@ -455,7 +453,8 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             upper(line);
             if (line.blank()) continue;
             if (is_comment(line)) {
-                if (line(2) != '>' && IN != cinout.ICONF) {
+                const bool marker = file_unit(IN) && line.trimmed() == kEndOfEval;
+                if (line(2) != '>' && IN != cinout.ICONF && !marker) {
                     if (ev.IEVAL == 1) line(2) = '>';
                     log_line(line.view());
                 }
@@ -680,6 +679,9 @@ void outcom(int IUNIT) {
             if (indent == 0 && crawcard.CARD(i) && !packed.empty() && (packed[0] == '%' || packed[0] == '$') &&
                 packed.size() < room)
                 indent = 1;
+            // A line that begins with a quoted word starts in column 1: a blank before its '"'
+            // would make the quote a character of an ordinary word.
+            if (crawcard.CARD(i) && !packed.empty() && packed[0] == '"') indent = 0;
             out = std::string(indent, ' ') + packed;
         }
         rt::Text80 result(out);
@@ -718,6 +720,15 @@ void history() {
         if (replay) {
             cbinrec.IUNWIND = 1;
             cbinrec.IREAD = 1;
+            cbinrec.REPLAYED.clear();
+            std::array<std::byte, 256> rec{};
+            for (int k = 1; k <= cbinrec.LASTREC; ++k) {
+                if (rt::units().read_record(cinout.IREPLAY, k, rec) != rt::IoStat::ok) break;
+                std::string t(reinterpret_cast<const char*>(rec.data()), 80);
+                for (char& c : t)
+                    if (c == '\0') c = ' ';
+                cbinrec.REPLAYED.emplace_back(t);
+            }
             if (rt::units().is_open(cinout.ILOG)) rt::units().rewind(cinout.ILOG);
             cinout.IN = cinout.IREPLAY;
             return;

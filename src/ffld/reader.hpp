@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ffld/units.hpp"
 #include "runtime/farray.hpp"
@@ -17,6 +18,11 @@ struct Cbinrec {
     int LASTREC = 0;  // last record to replay
     int IUNWIND = 0;  // 1: every menu returns to the main menu so that a replay can start
     int IREAD = 1;    // next record to read back while replaying
+    // The records 1 .. LASTREC as they stood when the replay was asked for: the replay reads
+    // them from here, so that the lines it logs again, which rewrite the records from the first
+    // on, never change a line it has still to read (an EVAL file that has grown since logs more
+    // lines than the history holds for it).
+    std::vector<rt::Text80> REPLAYED;
 };
 inline Cbinrec cbinrec;
 
@@ -84,7 +90,8 @@ void include(int& IN);
 // Writes the line store into the command log IUNIT and the replay file. A comment line ('#',
 // '$') and the '%' line are written as they are, from column 1; a command without its blanks,
 // indented by its menu level as far as the reader's 79 columns allow (a line of 80 that the
-// reader took, ending in '/', from column 1), so that the log reads back card for card. A card
+// reader took, ending in '/', and a line that begins with a quoted word, from column 1), so
+// that the log reads back card for card. A card
 // line is written from its text as read (crawcard), up to its comment: a quoted word keeps its
 // quotes and the blanks and separators inside them, and a field that began with a blank before
 // a '"' (a word holding the quote, not a quoted word) keeps one blank.
@@ -155,6 +162,10 @@ void check_card_names();
 void skip_card_names();
 
 inline constexpr std::string_view kUnableToOpenInclude = "UNABLE TO OPEN INCLUDE FILE:";
+// The line that the command log gets when an EVAL file ends. Read back from a file (a replayed
+// log, the history) it is passed over unlogged, as the file's own lines ("#>") are: the EVAL
+// card before it, run again, logs its file's lines and this line itself.
+inline constexpr std::string_view kEndOfEval = "# END OF EVAL";
 inline constexpr std::string_view kEndOfInputFile = " +++++++++++++ END OF INPUT FILE ++++++++++++++";
 
 }  // namespace ffld

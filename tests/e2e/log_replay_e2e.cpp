@@ -96,6 +96,9 @@ TEST(LogReplay, QuotedWordsReplayAsTyped) {
         // A blank before the quote: no quoted word, but a word holding a '"', logged so.
         {"save,file= \"ab\"\n", "      SAVE,FILE= \"AB\"\n", "data/\"AB\""},
         {"SAVE,/\nFILE=\"p q\"\n", "      SAVE,/\n      FILE=\"P Q\"\n", "data/P Q"},
+        // A line that begins with a quoted word is logged from column 1, where its quote is one.
+        {"\"save\",FILE=q\n", "\"SAVE\",FILE=Q\n", "data/Q"},
+        {"SAVE,/\n\"FILE\"=\"p q\"\n", "      SAVE,/\n\"FILE\"=\"P Q\"\n", "data/P Q"},
     };
     for (const test::Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
@@ -219,6 +222,28 @@ TEST(LogReplay, TheRestOfAnIncludeFileStoredByEvalReplaysAsExpressions) {
         EXPECT_TRUE(has(first.log, "$INCLUDE,IN\n      SAVE,FILE=FIRST\n%\n      R=5.\n      SAVE\n%\n# END OF INCLUDE\n"))
             << first.log;
         const Left again = replay(p.exe, "q", files, first, 1);
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(again.files, first.files) << names(again.files);
+        EXPECT_EQ(again.log, first.log);
+    }
+}
+
+// A replay of the history (H,-1) runs an EVAL card again, which logs its file's lines once
+// more: the history's later cards still run, and the log, whose copy of the file's lines and
+// end is passed over when it is read back, replays to the same log and files.
+TEST(LogReplay, AReplayOfTheHistoryThroughAnEvalFileKeepsTheHistory) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"decks/calc.eva", "A=2.\nB = A*3.\n"},
+        {"decks/q.com", "EVAL,CALC\nSTANDARD\nHEAT\nSTORAGE\nSAVE,FILE=ONE\nEND\nEND\nEND\n# MARK\n"}};
+    const std::string logged = "EVAL,CALC\n#>A=2.\n#>B = A*3.\n# END OF EVAL\nSTANDARD\nHEAT\n   STORAGE\n      SAVE,FILE=ONE\n"
+                               "   END\nEND\nEND\n";
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        const Left first = run(p.exe, "q", files, "q\nH,-1\nSTANDARD\nHEAT\nSTORAGE\nSAVE,FILE=TWO\nEND\nEND\nEND\nEND\n");
+        EXPECT_EQ(first.status, 0) << first.out;
+        EXPECT_EQ(names(first.files), "data/ONE data/TWO ");
+        EXPECT_EQ(first.log, logged + "STANDARD\nHEAT\n   STORAGE\n      SAVE,FILE=TWO\n   END\nEND\nEND\n");
+        const Left again = replay(p.exe, "q", files, first, 0);
         EXPECT_EQ(again.status, 0) << again.out;
         EXPECT_EQ(again.files, first.files) << names(again.files);
         EXPECT_EQ(again.log, first.log);

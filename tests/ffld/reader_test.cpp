@@ -466,6 +466,43 @@ TEST(Reader, HistoryListsAndReplays) {
     EXPECT_EQ(log_text(), "ONE\nTWO\nTHREE\n");
 }
 
+// A replay logs each line it runs again, rewriting the history from record 1 on; a card that
+// logs more lines than the history holds for it (an EVAL card whose file has grown) writes
+// ahead of the replay, which reads on the history as it stood when H asked for it.
+TEST(Reader, AReplayReadsTheHistoryAsItWasWhenAskedFor) {
+    test::Project p("case1", "");
+    rt::TerminalRedirect term;
+    ffld::eval_services().reval = [](int&) {};  // the file's lines are logged below
+    for (const char* c : {"EVAL,CALC", "#>A=2.", "# END OF EVAL", "SAVE", "MARK"}) ffld::log_line(c);
+    test::parse_card("H,-1");
+    ffld::history();
+    ASSERT_EQ(ffld::cbinrec.LASTREC, 4);
+    ffld::cbinrec.NEXT = 1;
+    ffld::cbinrec.IUNWIND = 0;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "EVAL");
+    // The card is logged again, and its file's lines, one more than the history holds.
+    ffld::outcom(cinout.ILOG);
+    for (const char* l : {"#>A=2.", "#>B=3.", "# END OF EVAL"}) ffld::log_line(l);
+    EXPECT_EQ(replay_record(4), "# END OF EVAL");
+    // The lines the history held for the file are passed over, its end too; SAVE comes next.
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "SAVE");
+    ffld::outcom(cinout.ILOG);
+    EXPECT_EQ(card(), 1);
+    EXPECT_EQ(log_text(), "EVAL,CALC\n#>A=2.\n#>B=3.\n# END OF EVAL\nSAVE\n");
+}
+
+// The line the log gets at the end of an EVAL file, read back from a deck, is not logged a
+// second time (the EVAL card before it logs its own); a comment like any other is.
+TEST(Reader, TheEndOfAnEvalFileReadBackIsNotLoggedAgain) {
+    test::Project p("case1", "# END OF EVAL\n# END OF EVALUATION\nNEXT\n");
+    rt::TerminalRedirect term;
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+    EXPECT_EQ(log_text(), "# END OF EVALUATION\n");
+}
+
 TEST(Reader, QuestionMarkCallsHelpForTheMenu) {
     test::Project p("case1", "?\nNEXT\n");
     rt::TerminalRedirect term("go\n");
