@@ -42,6 +42,7 @@ struct Physical {
     std::string raw;  // the whole line, tabs as blanks
     std::size_t card_last = 0;
     std::size_t text_last = 0;
+    int control = -1;  // a line typed at the terminal that is refused: its control character
 };
 
 // unreadable: the input cannot be read on (a line too long to read, or read errors that
@@ -65,7 +66,13 @@ Got read_line(int& IN, int IOUT, int MENU, Physical& got) {
         for (int errors = 0;;) {
             rt::IoStat s = (IN == cinout.ITERM) ? (rt::units().flush_all(), rt::units().read_line(IN, raw))
                                                 : rt::units().read_line(IN, raw);
-            if (s == rt::IoStat::ok) break;
+            if (s == rt::IoStat::ok) {
+                // A typed line is refused as a line of a file is: the log, a deck, could not
+                // hold it.
+                if (IN == cinout.ITERM) got.control = rt::control_character(raw);
+                if (got.control >= 0) return Got::refused;
+                break;
+            }
             if (s == rt::IoStat::eof) return Got::end;
             if (s == rt::IoStat::refused) return Got::refused;
             rt::units().write_line(IOUT, "          ***ERROR READING INPUT FILE");
@@ -416,9 +423,14 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                     return;
                 }
                 // The line is no card: the card it belongs to is refused, as a card too long
-                // is, and the file, which was not read as written, fails the run.
-                rt::note_failure();
-                ffldou(0, 2, "** " + rt::units().refusal(IN));
+                // is, and the file, which was not read as written, fails the run. A line typed
+                // at the terminal is typed again.
+                if (got.control >= 0) {
+                    ffldou(0, 2, "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE " + std::to_string(got.control) + ")");
+                } else {
+                    rt::note_failure();
+                    ffldou(0, 2, "** " + rt::units().refusal(IN));
+                }
                 discard = true;
                 break;
             }

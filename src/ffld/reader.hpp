@@ -80,7 +80,8 @@ public:
 // MENU the calling menu (0 for none). IERR is 0 for a card and 1 at the end of input.
 // A line holding a control character is refused: from the configuration file the reader
 // returns at once with IERR = kLineRefused and no field (the unit table's refusal() says
-// why); from any other file it says why, refuses the card and reads on.
+// why); from any other file it says why, refuses the card and reads on; typed at the terminal,
+// it says so and reads the line typed again.
 void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 inline constexpr int kLineRefused = 2;
 

@@ -1,7 +1,7 @@
 // No card lost without a word, in bostra and quenby: the lines of a deck (and of an include file)
 // that DATABASE leaves unread when it opens another project's deck, a '%' in column 1 that
-// switches EVAL mode and leaves the rest of its line unread, a card line beyond column 79, and a
-// SAVE or RECOVER whose FILE= names no file. Each is named, from a file with its line, and fails
+// switches EVAL mode and leaves the rest of its line unread, a card line beyond column 79, a
+// line typed with a control character, and a SAVE or RECOVER whose FILE= names no file. Each is named, from a file with its line, and fails
 // the run; typed at the terminal, the message and the help halt, and the session goes on with
 // its status as it was. The switches themselves stay: DATABASE opens the new deck, '%' switches
 // the mode.
@@ -165,6 +165,18 @@ std::vector<Case> cases() {
                     0,
                     {"data/AFTER"},
                     {"data/X", "data/a.sav"}});
+
+    // A line typed with a control character is refused as a line of a file is (the log, a
+    // deck, could not hold it), and typed again.
+    rows.push_back({"a line typed with a control character",
+                    {},
+                    kStorage + "SAVE,FILE=A\x1b" + "B\n" + go_lines(1) + "SAVE,FILE=AFTER\n" + kLeave + "END\n",
+                    {"** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 27)\nFAKE HELP...", " QORN END OF SESSION"},
+                    1,
+                    0,
+                    {"data/AFTER"},
+                    {"data/A\x1b" "B"},
+                    "STANDARD\nHEAT\n   STORAGE\n      SAVE,FILE=AFTER\n   END\nEND\nEND\n"});
 
     // FILE= naming no file: a number, an expression (a quoted "%A" is one), nothing; E1 reads as
     // the number 1E1. Nothing is saved or recovered; the session goes on with the next card.
