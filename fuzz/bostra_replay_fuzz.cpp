@@ -1,8 +1,11 @@
-// Generated bostra sessions (tests/support/session_generator.hpp, the choices drawn from the
-// input's bytes) and the replay of their command logs: the session runs in a child process, then
-// its log, as the project's deck with the main menu's END after it, runs in another. The run must
-// end with the status its session expects, and the replay with its own, having written the same
-// files; a difference, like a crash or a sanitizer report, is a finding.
+// Generated sessions (tests/support/session_generator.hpp, the choices drawn from the input's
+// bytes) and the replay of their command logs, in bostra (bostra_replay_fuzz) or in quenby
+// (quenby_replay_fuzz, the same source linked with quenby's routines): the session runs in a
+// child process, its terminal piped or typed as the session says, then its logs, as its
+// projects' decks with the main menu's END after them, run in another. The run must end with
+// the status its session expects and write the files it names (and none it must not); the
+// replay must end with its own status, having written the same files and logged the same lines.
+// A difference, like a crash or a sanitizer report, is a finding.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,12 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+#ifdef FE2D_REPLAY_QUENBY
+constexpr const char* kProgram = "quenby";
+#else
+constexpr const char* kProgram = "bostra";
+#endif
 
-// Runs bostra in a fresh folder FOLDER holding FILES and the configuration, with TERMINAL as its
-// standard input; returns its exit status (aborts on a crash, a sanitizer report or a session
-// that does not end).
-int run_bostra(const std::string& FOLDER, const Files& FILES, const std::string& TERMINAL) {
+// Runs the program in a fresh folder FOLDER holding FILES and the configuration, with TERMINAL
+// as its standard input (TYPED: taken as typed at a terminal); returns its exit status (aborts
+// on a crash, a sanitizer report or a session that does not end).
+int run_program(const std::string& FOLDER, const test::SessionFiles& FILES, const std::string& TERMINAL, bool TYPED) {
     std::error_code ec;
     fs::remove_all(FOLDER, ec);
     for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(fs::path(FOLDER) / d);
@@ -48,6 +55,7 @@ int run_bostra(const std::string& FOLDER, const Files& FILES, const std::string&
         if (err == nullptr || out == nullptr) _exit(2);
         setenv("UNAME", "fuzz", 1);
         rt::TerminalRedirect term(TERMINAL);
+        term.typed(TYPED);
         const int status = rt::run_main([] {
             bostra::install_profile();
             bostra::main_program();
@@ -59,7 +67,8 @@ int run_bostra(const std::string& FOLDER, const Files& FILES, const std::string&
     while (waitpid(pid, &status, 0) < 0) {
     }
     if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == fuzz::kSessionSanitizerStatus)) {
-        std::fprintf(stderr, "bostra session in %s died:\n%s\n", FOLDER.c_str(), fuzz::read_file(FOLDER + "/stderr.txt").c_str());
+        std::fprintf(stderr, "%s session in %s died:\n%s\n", kProgram, FOLDER.c_str(),
+                     fuzz::read_file(FOLDER + "/stderr.txt").c_str());
         std::abort();
     }
     return WEXITSTATUS(status);
@@ -79,10 +88,16 @@ std::map<std::string, std::string> written(const std::string& FOLDER) {
     return files;
 }
 
+// A log of FOLDER's project PROJECT (empty for no project, or none written).
+std::string log_of(const std::string& FOLDER, const std::string& PROJECT) {
+    if (PROJECT.empty() || !fs::exists(FOLDER + "/decks/" + PROJECT + ".out")) return {};
+    return fuzz::read_file(FOLDER + "/decks/" + PROJECT + ".out");
+}
+
 [[noreturn]] void finding(const char* what, const test::GeneratedSession& s, int status, int replayed) {
-    std::fprintf(stderr, "%s (run %d, expected %d; replay %d, expected %d)\n%s\n---- log\n%s\n---- run\n%s\n---- replay\n%s\n",
-                 what, status, s.status, replayed, s.replay_status, s.text().c_str(),
-                 fuzz::read_file("run/decks/" + s.project + ".out").c_str(), fuzz::read_file("run/stdout.txt").c_str(),
+    std::fprintf(stderr, "%s: %s (run %d, expected %d; replay %d, expected %d)\n%s\n---- log\n%s\n---- run\n%s\n---- replay\n%s\n",
+                 kProgram, what, status, s.status, replayed, s.replay_status, s.text().c_str(),
+                 log_of("run", s.project).c_str(), fuzz::read_file("run/stdout.txt").c_str(),
                  fuzz::read_file("replay/stdout.txt").c_str());
     std::abort();
 }
@@ -94,14 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::share_coverage();
     test::ByteChoices choices(data, size);
     const test::GeneratedSession s = test::generate_session(choices);
-    const int status = run_bostra("run", s.files, s.terminal);
+    const int status = run_program("run", s.files, s.terminal, s.typed);
     if (status != s.status) finding("the run's status", s, status, -1);
-    Files again;
-    for (const auto& f : s.files)
-        if (f.first != "decks/" + s.project + ".com") again.push_back(f);
-    again.push_back({"decks/" + s.project + ".com", fuzz::read_file("run/decks/" + s.project + ".out") + "END\n"});
-    const int replayed = run_bostra("replay", again, s.project + "\n" + fuzz::go_lines(s.replay_halts + 1));
+    const auto files = written("run");
+    for (const std::string& f : s.written)
+        if (!files.contains(f)) finding(("the run did not write " + f).c_str(), s, status, -1);
+    for (const std::string& f : s.unwritten)
+        if (files.contains(f)) finding(("the run wrote " + f).c_str(), s, status, -1);
+    const test::SessionReplay r = test::session_replay(s, log_of("run", s.project), log_of("run", s.second));
+    const int replayed = run_program("replay", r.files, r.terminal, false);
     if (replayed != s.replay_status) finding("the replay's status", s, status, replayed);
-    if (written("run") != written("replay")) finding("the files written", s, status, replayed);
+    const std::string out = fuzz::read_file("replay/stdout.txt");
+    int halts = 0;
+    for (std::size_t at = out.find("HELP - type go"); at != std::string::npos; at = out.find("HELP - type go", at + 1)) ++halts;
+    if (halts != s.replay_halts) finding("the replay's halts", s, status, replayed);
+    if (files != written("replay")) finding("the files written", s, status, replayed);
+    if (log_of("run", s.project) != log_of("replay", s.project) || log_of("run", s.second) != log_of("replay", s.second))
+        finding("the logs", s, status, replayed);
     return 0;
 }

@@ -34,11 +34,11 @@ std::string go_lines(int n) {
     return s;
 }
 
-// What a run left: its status, terminal, log and the files it wrote (the deck folders, the
+// What a run left: its status, terminal, logs and the files it wrote (the deck folders, the
 // solver's scratch files and the configuration aside).
 struct Left {
     int status = -1;
-    std::string out, log;
+    std::string out, log, second_log;
     std::map<std::string, std::string> files;
 };
 
@@ -49,14 +49,16 @@ bool written_file(const fs::path& rel) {
 }
 
 // Runs EXE in a fresh folder holding FILES, the project PROJECT's deck DECK (none when empty)
-// and the terminal TERMINAL.
+// and the terminal TERMINAL, piped or (TYPED) typed at a pseudo-terminal; SECOND names a
+// second project whose log is kept too.
 Left run(const std::string& exe, const std::string& project, const std::vector<std::pair<std::string, std::string>>& files,
-         const std::string& TERMINAL) {
+         const std::string& TERMINAL, bool TYPED = false, const std::string& SECOND = "") {
     test::BostraDir dir;
     fs::create_directories("print");
     for (const auto& [path, text] : files) test::write_file(path, text);
-    const auto r = test::run_program(exe, TERMINAL, {}, 60);
-    Left l{r.status, r.out, test::read_file("decks/" + project + ".out"), {}};
+    const auto r = TYPED ? test::run_program_typed(exe, TERMINAL, {}, 60) : test::run_program(exe, TERMINAL, {}, 60);
+    Left l{r.status, r.out, test::read_file("decks/" + project + ".out"), "", {}};
+    if (!SECOND.empty() && fs::exists("decks/" + SECOND + ".out")) l.second_log = test::read_file("decks/" + SECOND + ".out");
     for (const auto& e : fs::recursive_directory_iterator(".")) {
         const fs::path rel = fs::relative(e.path(), ".");
         if (e.is_regular_file() && written_file(rel)) l.files[rel.string()] = test::read_file(e.path());
@@ -250,9 +252,11 @@ TEST(LogReplay, AReplayOfTheHistoryThroughAnEvalFileKeepsTheHistory) {
     }
 }
 
-// Generated sessions: each run's log, replayed, writes the same files and ends with the same
-// status; neither the run nor the replay meets a halt it does not expect. FE2D_SESSION_SEEDS
-// sets the number of seeds (12 by default, a few seconds).
+// Generated sessions (piped or typed at a pseudo-terminal): each run writes the files its
+// session names and none of those it must not; its logs, replayed, write the same files, log the
+// same lines and end with the session's status for a replay; neither the run nor the replay
+// meets a halt it does not expect. FE2D_SESSION_SEEDS sets the number of seeds (12 by default, a
+// few seconds).
 TEST(LogReplay, GeneratedSessionsReplayFromTheirLogs) {
     const char* more = std::getenv("FE2D_SESSION_SEEDS");
     const std::uint64_t seeds = more != nullptr && std::atoi(more) > 0 ? static_cast<std::uint64_t>(std::atoi(more)) : 12;
@@ -261,15 +265,20 @@ TEST(LogReplay, GeneratedSessionsReplayFromTheirLogs) {
         const test::GeneratedSession s = test::generate_session(choices);
         for (const test::Program& p : test::bostra_and_quenby()) {
             SCOPED_TRACE(std::string(p.name) + " seed " + std::to_string(seed) + "\n" + s.text());
-            const Left first = run(p.exe, s.project, s.files, s.terminal);
+            const Left first = run(p.exe, s.project, s.files, s.terminal, s.typed, s.second);
             ASSERT_EQ(first.status, s.status) << first.out;
             for (const char* never : {"THE HALT WAS ANSWERED", "END OF TERMINAL INPUT", "RUN TERMINATED"})
                 EXPECT_FALSE(has(first.out, never)) << first.out;
-            const Left again = replay(p.exe, s.project, s.files, first, s.replay_halts + 1);
+            for (const std::string& f : s.written) EXPECT_TRUE(first.files.contains(f)) << f << ": " << names(first.files);
+            for (const std::string& f : s.unwritten) EXPECT_FALSE(first.files.contains(f)) << f;
+            const test::SessionReplay r = test::session_replay(s, first.log, first.second_log);
+            const Left again = run(p.exe, s.project, r.files, r.terminal, false, s.second);
             EXPECT_EQ(again.status, s.replay_status) << again.out << "\n---- log\n" << first.log;
             EXPECT_EQ(count_of(again.out, "HELP - type go"), s.replay_halts) << again.out << "\n---- log\n" << first.log;
             EXPECT_EQ(names(again.files), names(first.files));
             EXPECT_TRUE(again.files == first.files) << "the files differ";
+            EXPECT_EQ(again.log, first.log);
+            EXPECT_EQ(again.second_log, first.second_log);
         }
     }
 }
