@@ -507,11 +507,11 @@ private:
                     }
                     [[fallthrough]];
                 default: {
-                    const auto [name, path] = file_name();
-                    std::erase_if(saved_, [&](const Saved& d) { return d.name == name; });
-                    saved_.push_back({name, text, flow_});
-                    written_.push_back(path);
-                    add({form("SAVE" + unform + ",FILE=" + name), Kind::taken, true, true});
+                    const std::pair<std::string, std::string> named = file_name();
+                    std::erase_if(saved_, [&named](const Saved& d) { return d.name == named.first; });
+                    saved_.push_back({named.first, text, flow_});
+                    written_.push_back(named.second);
+                    add({form("SAVE" + unform + ",FILE=" + named.first), Kind::taken, true, true});
                 }
             }
         }
