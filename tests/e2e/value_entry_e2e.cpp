@@ -208,6 +208,110 @@ TEST(ValueEntry, NarvelTypedAnswersAreAskedAgain) {
     EXPECT_EQ(count_of(r.out, " NRBREAKS = "), 1u) << r.out;
 }
 
+// A flow run on a channel of 4 x 2 elements whose floor rises after x = 2 (a wall, boundary 4;
+// the rest open), with the questions of EXECUTE answered one card each.
+const std::string kFlowConfig =
+    "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,1\n"
+    "FLOW                                    compressible flow, four equations\n"
+    "EQUATION=4,SYMMETRIC=2,COUPLE=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+const std::string kFlowMesh =
+    "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,3\n0,0,2,0,2,1,0,1\nPOINT=4,IJ=1,1,5,3,REGION=2\n"
+    "2,0,4,0.5,4,1,2,1\nEND\nEND\nELEMENT\nILOOP=4\nJLOOP=2\nLINEAR,1,1,REGION=1\nLINEAR,1,1,REGION=2\nEND\n"
+    "BOUNDARY\nBOUNDARY=4\nREGION=1\nIJ=1,1,5,1\nREGION=2\nIJ=1,1,5,1\nBOUNDARY=1\nIJ=5,1,5,3\nIJ=1,3,5,3\n"
+    "REGION=1\nIJ=1,3,5,3\nIJ=1,1,1,3\nEND\nEND\n";
+// The questions from EXECUTE to the end of the run: one step, the menu left at once.
+const std::string kFlowQuestions =
+    "EXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=RAMP\nREYNOLD=1E10\nRMACH=2\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=0\n"
+    "ITIP=0\nLENBUF=10000\nIANS=0\nINIREF=0\n"
+    "ALPHA=0.5\nBETA=0.5\nIVISCFL=1\nVISCOEFF=0.5\nISUPG=0\nASUPG=0\nCFL=0.5\nNOPENAL=0\nEPSPENAL=0.001\n"
+    "END\nMAXTIME=1\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
+
+// The questions' answers tried, each in place of the card of its name in kFlowQuestions.
+struct FlowCase {
+    std::string card;     // the card of kFlowQuestions it replaces
+    std::string bad;      // the lines in its place
+    std::string refusal;  // what is shown ("" for an answer taken)
+};
+
+std::vector<FlowCase> flow_cases() {
+    return {
+        // Above 0.
+        {"REYNOLD=1E10", "REYNOLD=0", "REYNOLD = 0.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n"},
+        {"RMACH=2", "RMACH=0", "RMACH = 0.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n"},
+        {"THETAINF=1", "THETAINF=-1", "THETAINF = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n"},
+        {"THETABOD=1", "THETABOD=0", "THETABOD = 0.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n"},
+        {"THETABOD=1", "THETABOD=-1", "THETABOD = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n"},
+        {"THETABOD=1", "THETABOD=1E-300", ""},
+        // At least 0, without an upper bound.
+        {"VISCOEFF=0.5", "VISCOEFF=-1", "VISCOEFF = -1.0 IS TOO SMALL: IT MUST BE AT LEAST 0.0\n"},
+        {"VISCOEFF=0.5", "VISCOEFF=0", ""},
+        {"ALPHA=0.5", "ALPHA=-1", "ALPHA = -1.0 IS TOO SMALL: IT MUST BE AT LEAST 0.0\n"},
+        {"ALPHA=0.5", "ALPHA=-1E-9", "ALPHA = -1.0E-09 IS TOO SMALL: IT MUST BE AT LEAST 0.0\n"},
+        {"ALPHA=0.5", "ALPHA=0", ""},
+        {"ALPHA=0.5", "ALPHA=1", ""},
+        // 0 to 4.
+        {"ISUPG=0", "ISUPG=5", "ISUPG = 5 IS NOT ONE OF 0 .. 4\n"},
+        {"ISUPG=0", "ISUPG=-1", "ISUPG = -1 IS NOT ONE OF 0 .. 4\n"},
+        // A value that is not finite, from an expression, is no number.
+        {"CFL=0.5", "%\nA=1E300*1E300\n%\nCFL=%A", "CFL = Infinity IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"},
+        {"ALPHA=0.5", "%\nA=LOG(0.)\n%\nALPHA=%A", "ALPHA = -Infinity IS NOT A NUMBER\nMISSING DATA, NAME: ALPHA\n"},
+    };
+}
+
+// From a deck, a value outside its question's range is refused with its line, and the run
+// ends in the reader with status 1, no step run; a value inside is taken and the run ends
+// with status 0.
+TEST(ValueEntry, FlowQuestionsTakeTheirRangeFromADeck) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        for (const FlowCase& c : flow_cases()) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.bad);
+            test::BostraDir dir(kFlowConfig);
+            std::string deck = kFlowMesh + kFlowQuestions;
+            deck.replace(deck.find(c.card + "\n"), c.card.size(), c.bad);
+            test::write_file("decks/ramp.com", deck);
+            const auto r = test::run_program(p.exe, "ramp\n", {}, 60);
+            if (c.refusal.empty()) {
+                EXPECT_EQ(r.status, 0) << r.out;
+                EXPECT_TRUE(has(r.out, "TIME STEP NUMBER = 1")) << r.out;
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << r.out;
+            const std::string bad_line = c.bad.substr(c.bad.rfind('\n') + 1);
+            const std::string name = bad_line.substr(0, bad_line.find('='));
+            const bool ranged = !has(c.refusal, "NOT A NUMBER");
+            std::vector<std::string> shown = {c.refusal};
+            if (ranged) shown.push_back(" OF decks/ramp.com: " + bad_line + "\n");
+            shown.push_back(name == "ISUPG" ? " *** RUN TERMINATED IN READI" : " *** RUN TERMINATED IN READR");
+            EXPECT_TRUE(in_order(r.out, shown)) << r.out;
+            EXPECT_FALSE(has(r.out, "TIME STEP NUMBER")) << r.out;
+            EXPECT_FALSE(has(r.out, "\n " + name + " = ")) << r.out;
+        }
+    }
+}
+
+// Typed, the same values are refused and asked again; the next answer is taken and the run
+// goes on to its end, status 0.
+TEST(ValueEntry, FlowQuestionsTypedAreAskedAgain) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kFlowConfig);
+        test::write_file("decks/ramp.com", "");
+        std::string typed = kFlowMesh + kFlowQuestions;
+        typed.replace(typed.find("THETABOD=1\n"), 11, "THETABOD=0\nTHETABOD=-1\nTHETABOD=1\n");
+        typed.replace(typed.find("ALPHA=0.5\n"), 10, "ALPHA=-1\nALPHA=0.5\n");
+        typed.replace(typed.find("VISCOEFF=0.5\n"), 13, "VISCOEFF=-1\nVISCOEFF=0.5\n");
+        const auto r = test::run_program_typed(p.exe, "ramp\n" + typed, {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(in_order(r.out, {"THETABOD = 0.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n",
+                                     "THETABOD = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0\n", " THETABOD = 1.0\n",
+                                     "ALPHA = -1.0 IS TOO SMALL: IT MUST BE AT LEAST 0.0\n", " ALPHA = 0.5\n",
+                                     "VISCOEFF = -1.0 IS TOO SMALL: IT MUST BE AT LEAST 0.0\n", " VISCOEFF = 0.5\n",
+                                     "TIME STEP NUMBER = 1"}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+    }
+}
+
 }  // namespace
 
 }  // namespace value_entry_e2e
