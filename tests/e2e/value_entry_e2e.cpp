@@ -63,6 +63,17 @@ std::vector<DeckCase> deck_cases() {
          {" NRBREAKS = "}},
         {"NRBREAKS=none", kExecute + "NRBREAKS=none\n", {}, {"NRBREAKS = NONE IS NOT A NUMBER\nMISSING DATA, NAME: NRBREAKS\n"}, 1,
          {" NRBREAKS = "}},
+        // A value an expression computes, used to build a mesh: refused with its card's line.
+        {"a GEOMETRY coordinate from an overflow",
+         "%\nA=1E300*1E300\n%\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,%A,0,1,1,0,1\n", {},
+         {"** FIELD 3 = Infinity IS NOT A FINITE NUMBER: NO MESH IS BUILT FROM IT\n LINE 10 OF decks/c.com: 0,0,%A,0,1,1,0,1\n"},
+         1},
+        {"a GEOMETRY angle of LOG(0.)", "%\nA=LOG(0.)\n%\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nCS=0,0,%A\n", {},
+         {"** FIELD 4 = -Infinity IS NOT A FINITE NUMBER: NO MESH IS BUILT FROM IT\n LINE 9 OF decks/c.com: CS=0,0,%A\n"}, 1},
+        // A grid file's number beyond the largest number: refused with the file and its line.
+        {"a grid file's coordinate 1E999", "STANDARD\nHEAT\nGEOMETRY\nFILE=G\nEND\nEND\n",
+         {{"data/g", "4 1 0 0.0\n1 0.0 0.0\n2 1.0 1E999\n3 1.0 1.0\n4 0.0 1.0\n1 1 2 3 4 -1 -1 -1 -1\n"}},
+         {"*** ERROR READING data/g (node 2): expected a number, found '1E999'\n LINE 3 OF data/g\n"}, 1},
         {"NRBREAKS=%A of an overflow", "%\nA=1E300*1E300\n%\n" + kExecute + "NRBREAKS=%A\n", {},
          {"NRBREAKS = Infinity IS NOT A NUMBER\nMISSING DATA, NAME: NRBREAKS\n"}, 1, {" NRBREAKS = "}},
     };
