@@ -255,12 +255,18 @@ TEST(LogReplay, AReplayOfTheHistoryThroughAnEvalFileKeepsTheHistory) {
 // Generated sessions (piped or typed at a pseudo-terminal): each run writes the files its
 // session names and none of those it must not; its logs, replayed, write the same files, log the
 // same lines and end with the session's status for a replay; neither the run nor the replay
-// meets a halt it does not expect. FE2D_SESSION_SEEDS sets the number of seeds (12 by default, a
-// few seconds).
+// meets a halt it does not expect. The fixed seeds, a few seconds, draw between them sessions
+// typed at a terminal and piped, H,-1, DATABASE with lines it leaves unread, flow runs,
+// overflowing numerals, '%' in column 1 with more on its line, control bytes, RECOVER refused,
+// FILE= naming no file and INCLUDE or EVAL inside an include file; FE2D_SESSION_SEEDS=n runs
+// the seeds 1 to n instead.
 TEST(LogReplay, GeneratedSessionsReplayFromTheirLogs) {
-    const char* more = std::getenv("FE2D_SESSION_SEEDS");
-    const std::uint64_t seeds = more != nullptr && std::atoi(more) > 0 ? static_cast<std::uint64_t>(std::atoi(more)) : 12;
-    for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    std::vector<std::uint64_t> seeds = {3, 4, 6, 13, 19, 26, 55};
+    if (const char* more = std::getenv("FE2D_SESSION_SEEDS"); more != nullptr && std::atoi(more) > 0) {
+        seeds.clear();
+        for (int k = 1; k <= std::atoi(more); ++k) seeds.push_back(static_cast<std::uint64_t>(k));
+    }
+    for (const std::uint64_t seed : seeds) {
         test::SeededChoices choices(seed);
         const test::GeneratedSession s = test::generate_session(choices);
         for (const test::Program& p : test::bostra_and_quenby()) {

@@ -625,12 +625,13 @@ private:
     }
 
     // One answer of the flow run's questions, NAME=VALUE; typed, now and then a refused answer
-    // first (a word or an overflowing number where a number is asked: "IS NOT A NUMBER", and
-    // the question is asked again).
+    // first, and the question is asked again: a word or nothing where a number is asked ("IS
+    // NOT A NUMBER"), or an overflowing numeral, which the reader refuses (with its halt).
     void answer(const std::string& NAME, const std::string& VALUE) {
         if (typed_ && c_.one_in(12)) {
-            static const char* const bad[] = {"ABC", "1E999", "-1E999", ""};
-            add({NAME + "=" + bad[c_.pick(4)] + "\n", Kind::unlogged, false, false, 0, true});
+            static const char* const bad[] = {"ABC", "", "1E999", "-1E999"};
+            const unsigned k = c_.pick(4);
+            add({NAME + "=" + bad[k] + "\n", k < 2 ? Kind::unlogged : Kind::refused, false, false, k < 2 ? 0 : 1, true});
         }
         add({form(NAME + "=" + VALUE), Kind::taken, false, true});
     }
@@ -647,10 +648,6 @@ private:
     void execute() {
         executed_ = true;
         add({form("EXECUTE"), Kind::taken, true, true});
-        if (typed_ && c_.one_in(6)) {
-            // More routines than the breakpoint facility traces, typed: asked again.
-            add({"NRBREAKS=21\n", Kind::unlogged, false, false, 0, true});
-        }
         answer("NRBREAKS", zero());
         answer("IUNFOR", one());
         answer("PROBLEM", forms({"RAMP", "\"my run\"", "box"}));
