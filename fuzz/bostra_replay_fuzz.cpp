@@ -60,6 +60,8 @@ int run_program(const std::string& FOLDER, const test::SessionFiles& FILES, cons
             bostra::install_profile();
             bostra::main_program();
         });
+        // What the terminal showed, for the parent (the replay's halts) and a finding's report.
+        fuzz::write_file("stdout.txt", term.output());
         std::fflush(nullptr);
         _exit(status);
     }

@@ -108,22 +108,31 @@ TEST(BostraStart, ShippedExampleRuns) {
 }
 
 // Project answers that cannot name the project's files are refused and asked again, in
-// bostra and quenby alike; the deck they resemble is only ever read and keeps its bytes, and
-// no stray file appears.
+// bostra and quenby alike (an answer holding a control character is refused as any line typed
+// with one, and the next line answers); the deck they resemble is only ever read and keeps its
+// bytes, and no stray file appears.
 TEST(BostraStart, RefusedProjectNamesLeaveTheDeckAsItWas) {
     const std::string deck = "STANDARD\nEND\n";
-    const std::string answers[] = {std::string("CASE1.COM\0", 10), std::string("CASE1\0X", 7), "CASE1\x01",
-                                   "\"CASE 1\"",                   "\".COM\"",                "\"..\""};
+    const std::pair<std::string, std::string> answers[] = {
+        {std::string("CASE1.COM\0", 10), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n"},
+        {std::string("CASE1\0X", 7), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n"},
+        {"CASE1\x01", "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 1)\n"},
+        {"\"CASE 1\"", "** PROJECT NAME 'case 1' REFUSED: A NAME MAY NOT HOLD BLANKS\n"},
+        {"\".COM\"", "** PROJECT NAME '' REFUSED: NOTHING IS LEFT OF THE NAME\n"},
+        {"\"..\"", "** PROJECT NAME '..' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"}};
     for (const auto& exe : {test::bostra_exe(), test::quenby_exe()}) {
-        for (const auto& bad : answers) {
+        for (const auto& [bad, refusal] : answers) {
             SCOPED_TRACE(exe + ": " + bad);
             BostraDir dir;
             test::write_file("decks/case1.com", deck);
             auto r = test::run_program(exe, bad + "\ngo\nCASE1\nEND\n");
             EXPECT_EQ(r.status, 0) << r.out << r.err;
-            const std::size_t refused = r.out.find("** PROJECT NAME '");
+            const std::size_t refused = r.out.find(refusal);
             ASSERT_NE(refused, std::string::npos) << r.out;
-            EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;  // asked again
+            // A refused name is asked for again.
+            if (refusal.starts_with("** PROJECT NAME")) {
+                EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;
+            }
             EXPECT_EQ(test::read_file("decks/case1.com"), deck);
             std::vector<std::string> files;
             for (const auto& e : fs::directory_iterator("decks")) files.push_back(e.path().filename().string());

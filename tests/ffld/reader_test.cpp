@@ -293,20 +293,20 @@ TEST(Reader, IncludeNamesAndFolder) {
         EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
         EXPECT_FALSE(rt::units().is_open(cinout.IINC));
     }
-    // A control character reaches the name check only from the terminal: a line of a file
-    // that holds one is refused whole before it is read as a card, and the next card follows.
+    // A control character never reaches the name check: a line that holds one, typed or of a
+    // file, is refused whole before it is read as a card, and the next card follows.
     const std::string nul_name("INCLUDE,FOO\0", 12);
     {
         test::Project p("case1", "");
         test::write_file("DECKS/FOO.INC", "INSIDE\n");
         cinout.IN = cinout.ITERM;
-        rt::TerminalRedirect term(nul_name + "\n" + test::go_lines(1));
+        rt::TerminalRedirect term(nul_name + "\n" + test::go_lines(1) + "NEXT\n");
         ASSERT_EQ(card(), 0);
-        EXPECT_EQ(iodatc.WORD(1).trimmed(), "INCLUDE");
-        EXPECT_NE(term.output().find("** INCLUDE FILE NAME 'FOO^@' REFUSED: A NAME MAY NOT HOLD CONTROL CHARACTERS\n"),
-                  std::string::npos)
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "NEXT");
+        EXPECT_NE(term.output().find("** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n"), std::string::npos)
             << term.output();
         EXPECT_FALSE(rt::units().is_open(cinout.IINC));
+        EXPECT_FALSE(rt::crunfail.FAILED) << "a line typed again fails nothing";
     }
     {
         test::Project p("case1", nul_name + "\nNEXT\n");
