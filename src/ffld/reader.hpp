@@ -92,10 +92,10 @@ void include(int& IN);
 // '$') and the '%' line are written as they are, from column 1; a command without its blanks,
 // indented by its menu level as far as the reader's 79 columns allow (a line of 80 that the
 // reader took, ending in '/', and a line that begins with a quoted word, from column 1), so
-// that the log reads back card for card. A card
-// line is written from its text as read (crawcard), up to its comment: a quoted word keeps its
-// quotes and the blanks and separators inside them, and a field that began with a blank before
-// a '"' (a word holding the quote, not a quoted word) keeps one blank.
+// that the log reads back card for card. A card line is written from its text as read
+// (crawcard), up to its comment: a quoted word keeps its quotes and the blanks and separators
+// inside them, and a field that began with a blank before a '"' (a word holding the quote, not
+// a quoted word) keeps one blank.
 void outcom(int IUNIT);
 
 // The H command: lists the commands logged since the main menu began, or starts a replay.
