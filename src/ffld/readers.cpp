@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <climits>
-#include <optional>
 #include <string>
 
 #include "ffld/card.hpp"

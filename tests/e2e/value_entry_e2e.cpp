@@ -6,6 +6,7 @@
 // status 1; typed, the question is asked again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,32 @@ TEST(ValueEntry, NarvelTypedAnswersAreAskedAgain) {
                                  "ffldin: ** THE NUMBER 1E999" + kBeyond, " NRBREAKS = 0\n"}))
         << r.out;
     EXPECT_EQ(count_of(r.out, " NRBREAKS = "), 1u) << r.out;
+}
+
+// The examples of docs/bostra.md's table of how numbers are read, run as they stand: a card
+// field's 1.5-3 and E5, a quoted "%A" that is an expression and a quoted "E1" that is 1E1 (the
+// file SAVE writes); an expression's 1.5-3 and E5.
+TEST(ValueEntry, TheTableOfHowNumbersAreRead) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir;
+        test::write_file("decks/c.com", "%\nA=2.\n%\nSTANDARD\nHEAT\nEXECUTE\nNRBREAKS=0\nIUNFOR=0\nPROBLEM=RAMP\n"
+                                        "REYNOLD=1.5-3\nRMACH=E5\nTHETAINF=\"%A\"\nTHETABOD=\"E1\"\n");
+        const auto r = test::run_program(p.exe, "c\n", {}, 60);
+        EXPECT_TRUE(in_order(r.out, {" REYNOLD = 0.0015\n", " RMACH = 1.0E+05\n", " THETAINF = 2.0\n",
+                                     "THETABOD = 1E1 IS NOT A NUMBER\n"}))
+            << r.out;
+        test::write_file("decks/c.com", "");
+        const auto e = test::run_program(p.exe, "c\n%\n?1.5-3\nE5=7.\n?E5*2.\n%\nEND\n", {}, 60);
+        EXPECT_EQ(e.status, 0) << e.out;
+        EXPECT_TRUE(in_order(e.out, {"1.5-3 =    -1.50000\n", "E5*2. =     14.0000\n"})) << e.out;
+        test::write_file("decks/c.com",
+                         "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nEND\nELEMENT\n"
+                         "ILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=1\nEND\nBOUNDARY\nBOUNDARY=1\nIJ=1,1,3,1\nIJ=3,1,3,3\n"
+                         "IJ=1,3,3,3\nIJ=1,1,1,3\nEND\nEND\nSTORAGE\nSAVE,FILE=\"E1\"\nEND\n");
+        (void)test::run_program(p.exe, "c\n", {}, 60);
+        EXPECT_TRUE(std::filesystem::exists("data/1E1"));
+    }
 }
 
 // A flow run on a channel of 4 x 2 elements whose floor rises after x = 2 (a wall, boundary 4;

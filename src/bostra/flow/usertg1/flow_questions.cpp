@@ -53,7 +53,8 @@ const std::array kQuestions{
     FlowQuestionRange{"ISOLVER", {}},
     FlowQuestionRange{"GMRESEPS", {}},
     FlowQuestionRange{"IAVE", {}},
-    FlowQuestionRange{"IWS", {}},
+    FlowQuestionRange{"IWS", {}},  // whether to store the new mesh
+    FlowQuestionRange{"IST", {}},  // the same, of the older driver
 };
 
 }  // namespace

@@ -20,9 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files that ask the dialogue's questions.
+// The files that ask the dialogue's questions, or name them for the dialogue (its store
+// questions, {"prompt", "NAME"}).
 const std::vector<fs::path> kDialogue = {fs::path(FE2D_SOURCE_DIR) / "src/bostra/flow/usertg1/flow_driver.cpp",
-                                         fs::path(FE2D_SOURCE_DIR) / "src/bostra/flow/usertg1/matconv.cpp"};
+                                         fs::path(FE2D_SOURCE_DIR) / "src/bostra/flow/usertg1/matconv.cpp",
+                                         fs::path(FE2D_SOURCE_DIR) / "src/bostra/flow/usertg1/navsto1.cpp",
+                                         fs::path(FE2D_SOURCE_DIR) / "src/quenby/navsto1_stud.cpp"};
 
 std::string read(const fs::path& p) {
     std::ifstream in(p);
@@ -41,8 +44,10 @@ std::vector<std::string> bypasses(const std::string& TEXT) {
     std::set<std::string> names;
     for (const auto& q : bostra::flow_questions()) names.insert(std::string(q.name));
     const std::regex asked(R"(\bask_flow\s*\(\s*"([A-Z0-9]+)\")");
-    for (auto it = std::sregex_iterator(TEXT.begin(), TEXT.end(), asked); it != std::sregex_iterator(); ++it)
-        if (!names.count((*it)[1].str())) found.push_back("a name the table does not hold: " + (*it)[1].str());
+    const std::regex named(R"re(\{\s*"[^"]*"\s*,\s*"([A-Z0-9]+)"\s*\})re");
+    for (const std::regex* r : {&asked, &named})
+        for (auto it = std::sregex_iterator(TEXT.begin(), TEXT.end(), *r); it != std::sregex_iterator(); ++it)
+            if (!names.count((*it)[1].str())) found.push_back("a name the table does not hold: " + (*it)[1].str());
     return found;
 }
 
@@ -62,7 +67,7 @@ TEST(FlowQuestions, TheDialogueAsksThroughTheTable) {
 TEST(FlowQuestions, TheScanCatchesABypass) {
     for (const char* text : {"ffld::readr(\"CFL\", CFL);", "ffld::readr_above(\"RMACH\", c.RMACH, 0);",
                              "using ffld::readi; readi (\"IAVE\", IAVE);", "ffld::read_declared(\"X\", d);",
-                             "ask_flow(\"NEWQ\", x);"})
+                             "ask_flow(\"NEWQ\", x);", "d.store = {\"STORE NEW MESH: ISTO=(1/0)\", \"ISTO\"};"})
         EXPECT_EQ(bypasses(text).size(), 1u) << text;
     EXPECT_TRUE(bypasses("ask_flow(\"CFL\", CFL); ffld::readc(\"PROBLEM\", P); ffld::readi0(a);").empty());
 }
