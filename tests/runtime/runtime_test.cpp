@@ -839,7 +839,9 @@ TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
         for (std::string line; std::getline(in, line);) {
             ++n;
             if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
-            if (!std::regex_search(line, bypass)) continue;
+            const bool maybe = line.find("RunStop") != std::string::npos || line.find("exit") != std::string::npos ||
+                               line.find("abort") != std::string::npos || line.find("terminate") != std::string::npos;
+            if (!maybe || !std::regex_search(line, bypass)) continue;
             if (rel == "runtime/stop.hpp" || rel == "runtime/stop.cpp") continue;
             if (rel == "runtime/farray.hpp" && line.find("std::abort();") != std::string::npos) continue;
             found.push_back(rel + ":" + std::to_string(n) + ": " + line);
