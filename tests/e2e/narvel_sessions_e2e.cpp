@@ -42,7 +42,7 @@ gen::Session session_of(int seed) {
 }
 
 // Seeds whose sessions together reach every kind of question and of end, and every wrong form.
-constexpr int kSeeds[] = {1, 2, 5, 6, 7, 8, 9, 10, 15, 22, 29, 42, 70, 79, 94, 195, 348};
+constexpr int kSeeds[] = {1, 2, 3, 5, 6, 7, 8, 15, 16, 20, 22, 31, 33, 37, 52, 55, 119};
 
 TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
     std::vector<int> seeds(std::begin(kSeeds), std::end(kSeeds));

@@ -8,8 +8,8 @@
 // over lines, blank lines between answers, blanks or commas, a trailing comma, lower case, IWS
 // other than 1). At one question, list, card or pause a script reaches, the session gives a
 // wrong form: too many values on a line, a word after them, a value out of range, a value that
-// is not finite, a line meant for the next question, the end of the input in mid-answer, or a
-// control byte. Then comes the sentinel, "MESH,LASER=sentinel" (it writes the file SENTINEL)
+// is not finite, a line meant for the next question (or for a pause, which reads nothing from a
+// script), the end of the input in mid-answer, or a control byte. Then comes the sentinel, "MESH,LASER=sentinel" (it writes the file SENTINEL)
 // and END. A quarter of the sessions make no mistake.
 //
 // Each session says how its run must end, and judge() holds a run to it: its status, the line
@@ -130,8 +130,9 @@ enum class Question {
     ref_list,     // REF-LIST's count and list, from files/debug
     display,      // ADAPT's display answer IWS, from files/debug
     map_card,     // the error map's card, from the terminal
+    pause,        // REF-GLO's pause, which reads nothing from files/debug
 };
-inline constexpr int kQuestions = 10;
+inline constexpr int kQuestions = 11;
 
 inline const char* question_name(Question q) {
     switch (q) {
@@ -145,6 +146,7 @@ inline const char* question_name(Question q) {
         case Question::ref_list: return "REF-LIST";
         case Question::display: return "ADAPT's IWS";
         case Question::map_card: return "the error map's card";
+        case Question::pause: return "a pause";
     }
     return "?";
 }
@@ -163,7 +165,7 @@ public:
         target_ = static_cast<Question>(c_.pick(kQuestions));
         const bool wants = has_target_;
         const Question q = target_;
-        if (wants && (q == Question::refine_card || q == Question::ref_list))
+        if (wants && (q == Question::refine_card || q == Question::ref_list || q == Question::pause))
             s_.example = "narvel-square";
         else if (wants && q == Question::ring)
             s_.example = c_.one_in(2) ? "narvel-ring" : "narvel-scatter";
@@ -191,7 +193,8 @@ public:
                     break;
                 case Question::loop_card: menu_card(); break;
                 case Question::refine_card:
-                case Question::ref_list: refine(); break;
+                case Question::ref_list:
+                case Question::pause: refine(); break;
                 case Question::display:
                 case Question::map_card: adapt(); break;
                 default: break;
@@ -514,24 +517,40 @@ private:
             return n;
         };
         const unsigned cards = 1 + c_.pick(3);
-        // The card that takes the mistake drawn for REFINE's menu.
-        const bool aim = has_target_ && !mistaken_ && (target_ == Question::refine_card || target_ == Question::ref_list);
-        const unsigned aimed = aim ? c_.pick(cards) : cards;
+        // The card that takes the mistake drawn for REFINE's menu; REF-GLO, which breaks every
+        // element, comes last.
+        const bool aim = has_target_ && !mistaken_ &&
+                         (target_ == Question::refine_card || target_ == Question::ref_list || target_ == Question::pause);
+        const unsigned aimed = aim ? (target_ == Question::pause ? cards - 1 : c_.pick(cards)) : cards;
         for (unsigned k = 0; k < cards && !stopped_; ++k) {
             blanks_debug();
-            const unsigned kind = k == aimed ? (target_ == Question::refine_card ? 0 : 2) : c_.pick(4);
+            unsigned kind = c_.pick(5);
+            if (k == aimed) kind = target_ == Question::refine_card ? 0 : target_ == Question::ref_list ? 2 : 4;
+            if (kind == 4 && k + 1 < cards) kind = 2;
             switch (kind) {
                 case 0:
                     if (refine_card_mistake()) break;
                     debug("REFINE," + std::to_string(take()));
                     break;
                 case 1: debug("ENRICH," + std::to_string(take()) + ",4"); break;
+                case 4: ref_glo(); break;
                 default: ref_list(take(), take()); break;
             }
         }
         if (stopped_) return;
         blanks_debug();
         debug("END");
+    }
+
+    // REF-GLO: its pause reads nothing from files/debug, so a line written for the pause is
+    // REFINE's next card, refused and passed over. After it no ADAPT: the tables would not hold
+    // its breaks.
+    void ref_glo() {
+        debug("REF-GLO");
+        adapted_ = true;
+        if (!mistake_here(Question::pause)) return;
+        debug("x");
+        passed_over(dplace(), "a line meant for the pause", " *** UNKNOWN COMMAND X ***");
     }
 
     // A card of REFINE's menu: a refused one is passed over.

@@ -77,7 +77,7 @@ bool Answer::read(T& v) {
     // The lines the value came from (empty lines passed over add nothing) become the answer's
     // place; a refused line is named without its text.
     if (const long now = rt::units().lines_read(unit_); now != before)
-        place_line(now, r.stat == rt::IoStat::refused ? std::string() : in_.line());
+        place_line(now, r.stat == rt::IoStat::refused ? std::string() : in_.line(), false);
     return r ? true : refused(r);
 }
 

@@ -156,14 +156,15 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
 
 void place_start(int UNIT) { ccardfrom = Ccardfrom{UNIT, 0, 0, {}}; }
 
-void place_line(long LINE, const std::string& RAW) {
+void place_line(long LINE, const std::string& RAW, bool CARD) {
     auto& c = ccardfrom;
     // As read, within the card's columns; control bytes (taken at the terminal) as '?'.
     std::string shown = RAW.substr(0, static_cast<std::size_t>(ffld::kCardColumns));
     for (char& ch : shown)
         if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ch == '\t' ? ' ' : '?';
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    if (RAW.size() > shown.size() && ffld::useful_length(RAW) > shown.size()) shown += " ...";
+    const std::size_t useful = CARD ? ffld::useful_length(RAW) : RAW.find_last_not_of(" \t\r") + 1;
+    if (RAW.size() > shown.size() && useful > shown.size()) shown += " ...";
     // A line holding nothing is part of a place only when it is all there is (a refused line).
     if (shown.empty() && c.FIRST != 0) return;
     if (c.FIRST == 0) c.FIRST = LINE;

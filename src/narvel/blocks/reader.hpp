@@ -48,9 +48,10 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 
 // The place of the answer being read: place_start begins it on UNIT; place_line adds line LINE
 // of it, as read (RAW): a line holding something becomes the last of the place (the first
-// too, when none was), shown within the card's columns.
+// too, when none was), shown within the card's columns, " ..." after them when more follows
+// (on a card line (CARD), more than its comment).
 void place_start(int UNIT);
-void place_line(long LINE, const std::string& RAW);
+void place_line(long LINE, const std::string& RAW, bool CARD = true);
 
 // Where the current card lies: " LINE 7 OF THE TERMINAL INPUT: SOLV", " LINES 3 TO 4 OF
 // files/debug: ...".
