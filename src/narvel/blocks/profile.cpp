@@ -36,6 +36,7 @@ rt::Profile profile() {
     a.fatal_message = "ERROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;
     a.readi0_talks = true;
+    a.whole_card_answers = true;
     a.card_place = [] { return card_place(); };
     // The card reader, the typed/script rule of the readers and halts, and the guard that keeps
     // every other read off the terminal and "files/debug".
