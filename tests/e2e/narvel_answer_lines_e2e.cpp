@@ -3,11 +3,12 @@
 // the session ends with status 0) and given by a script (named with its line; the run ends there
 // with status 1 and nothing after it runs, the sentinel picture included). The answers that
 // stay answers (values over lines, blank lines, a lone ',' on the error map's card, an entry
-// -N of REF-LIST) run the same way typed and piped.
+// -N of REF-LIST, IWS other than 1, a negative NRBREAKS) run the same way typed and piped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/examples.hpp"
@@ -45,7 +46,8 @@ struct Case {
     std::vector<std::string> absent = {};  // in neither run's output
 };
 
-std::vector<Case> cases() {
+// The cases of group GROUP.
+std::vector<Case> cases(std::string_view group) {
     const std::string square = "4.0\n7\n";
     const std::string solved = square + "SOLVE\nADAPT\n";
     const char* map = "NRBREAKS=0\nIWS=1\n";
@@ -53,64 +55,96 @@ std::vector<Case> cases() {
     const std::string refine = square + "REFINE\nREF-LIST\n";
     const std::string list_refused = "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n";
     const std::string more = "the line holds more than the answer needs: ";
-    return {
-        // 1. Free-format answers: a line holding more than the answer still needs.
-        {"OMEGA and a second value", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0,5.0\n", "4.0\n", "7\n",
-         {"(OMEGA): " + more + "',5.0'\n LINE 1 OF THE TERMINAL INPUT: 4.0,5.0\n"}},
-        {"OMEGA with a decimal comma", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4,5\n", "4.5\n", "7\n",
-         {"(OMEGA): " + more + "',5'\n LINE 1 OF THE TERMINAL INPUT: 4,5\n"}},
-        {"OMEGA and the problem on its line", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0 7\n", "4.0\n",
-         "7\n", {"(OMEGA): " + more + "'7'\n LINE 1 OF THE TERMINAL INPUT: 4.0 7\n"}},
-        {"OMEGA and a word", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0 rad/s\n", "4.0\n", "7\n",
-         {"(OMEGA): " + more + "'rad/s'\n LINE 1 OF THE TERMINAL INPUT: 4.0 rad/s\n"}},
-        {"two problems", Kind::refused, "narvel-square", "NRBREAKS=0\n", "4.0\n", "7,8\n", "7\n", "",
-         {"(the problem number): " + more + "',8'\n LINE 2 OF THE TERMINAL INPUT: 7,8\n"}},
-        {"the ring answered in another example's order", Kind::refused, "narvel-scatter", "NRBREAKS=0\n", "2.0\n",
-         "4\n180\n4, 1., 1.\n", "4, 1., 1.\n", "SOLVE\n4\n180\n",
-         {"(Ninf,Xmiu,Epsilon): " + more + "', 1., 1.'\n LINES 2 TO 4 OF THE TERMINAL INPUT: 4 180 4, 1., 1.\n"}},
-        {"a fourth value of the ring", Kind::refused, "narvel-ring", "NRBREAKS=0\n", "4.0\n4\n45\n", "2, 1., 1., 5\n",
-         "2, 1., 1.\n", "", {"(Ninf,Xmiu,Epsilon): " + more + "', 5'\n LINE 4 OF THE TERMINAL INPUT: 2, 1., 1., 5\n"}},
-        {"the angle and a word", Kind::refused, "narvel-scatter", "NRBREAKS=0\n", "2.0\n4, 1., 1.\nSOLVE\n4\n",
-         "180 deg\n", "180\n", "", {"(the direction of propagation): " + more + "'deg'\n LINE 5 OF THE TERMINAL INPUT: 180 deg\n"}},
-        {"REF-LIST's count 1 and two entries", Kind::refused, "narvel-square", typed_refine, refine, "1\n3 4\n", "1\n3\n",
-         "END\n", {"(the list of elements): " + more + "'4'\n" + list_refused + " LINES 5 TO 6 OF THE TERMINAL INPUT: 1 3 4\n"}},
-        {"the ring over three lines", Kind::taken, "narvel-ring", "NRBREAKS=0\n", "4.0\n4\n45\n", "2\n\n1.\n1.,\n", "", "",
-         {"... Ninf,Xmiu,Epsilon = ?", "***IN ROUTINE MESHDISP***"}},
-        {"blank lines between answers", Kind::taken, "narvel-square", "NRBREAKS=0\n", "\n4.0\n  \n", "7\n\n", "", "SOLVE\n",
-         {"exinit: OMEGA = 4.0", " BCELEM:"}},
-        // 3. The error map's card: a value of no option.
-        {"the error map's card -1", Kind::refused, "narvel-square", map, solved, "-1\n", "LEVEL=8\n", "",
-         {" *** DISERR: A VALUE OF NO OPTION: -1 ***\n", " LINE 5 OF THE TERMINAL INPUT: -1\n"}},
-        {"the error map's card 99", Kind::refused, "narvel-square", map, solved, "99\n", "LEVEL=8\n", "",
-         {" *** DISERR: A VALUE OF NO OPTION: 99 ***\n", " LINE 5 OF THE TERMINAL INPUT: 99\n"}},
-        {"the error map's card 1E999", Kind::refused, "narvel-square", map, solved, "1E999\n", "\nLEVEL=8\n", "",
-         {" LINE 5 OF THE TERMINAL INPUT: 1E999\n"}},
-        {"the error map's card of a lone comma", Kind::taken, "narvel-square", map, solved, ",\n", "", "",
-         {"FMIN,FMAX=", " NRELES,IREF= 8 8\n"}},
-        {"the error map's card of a lone '='", Kind::taken, "narvel-square", map, solved, "=\n", "", "",
-         {"FMIN,FMAX=", " NRELES,IREF= 8 8\n"}},
-        // 4. REF-LIST: an entry that names no element refuses the list whole.
-        {"REF-LIST naming element 99", Kind::refused, "narvel-square", typed_refine, refine, "2\n3 99\n", "2\n3 -4\n",
-         "END\n", {" MESH: THE ENTRY 99 NAMES NO ACTIVE ELEMENT\n", list_refused + " LINES 5 TO 6 OF THE TERMINAL INPUT: 2 3 99\n"}},
-        {"REF-LIST naming element 0", Kind::refused, "narvel-square", typed_refine, refine, "1\n0\n", "1\n3\n", "END\n",
-         {" MESH: THE ENTRY 0 NAMES NO ACTIVE ELEMENT\n", " LINES 5 TO 6 OF THE TERMINAL INPUT: 1 0\n"}},
-        {"REF-LIST's count 0", Kind::refused, "narvel-square", typed_refine, refine, "0\n", "1\n3\n", "END\n",
-         {"MESH: NR MUST BE 1 TO", " LINE 5 OF THE TERMINAL INPUT: 0\n"}, {"NO COMMAND"}},
-        {"REF-LIST's entry -4 raises element 4", Kind::taken, "narvel-square", typed_refine, refine, "1\n-4\n", "", "END\n",
-         {" ENRICH NEL,P= 4 4\n", " LEAVING MESH...\n"}},
-        {"REF-LIST's element broken by its earlier entry", Kind::taken, "narvel-square", typed_refine, refine, "2 3 3\n",
-         "", "END\n", {" BREAK NEL= 3\n BREAK NEL= 3\n", " LEAVING MESH...\n"}},
-        // 5. The error map's card refused: ADAPT refines nothing from a script; a map that draws
-        // nothing is a command not done.
-        {"the error map's LASER in quotes", Kind::refused, "narvel-square", map, solved, "LASER=\"e\"\n", "LASER=e\n", "",
-         {" LASER = \"E\" REFUSED", " LINE 5 OF THE TERMINAL INPUT: LASER=\"e\"\n"}, {"UNKNOWN KEYWORD"}},
-        {"the error map of a ZOO window holding no element", Kind::not_done, "narvel-square", map, solved,
-         "ZOO=100,101,100,101\n", "", "", {" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n"}},
-    };
+    if (group == "values")
+        return {
+            // 1. Free-format answers: a line holding more than the answer still needs.
+            {"OMEGA and a second value", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0,5.0\n", "4.0\n", "7\n",
+             {"(OMEGA): " + more + "',5.0'\n LINE 1 OF THE TERMINAL INPUT: 4.0,5.0\n"}},
+            {"OMEGA with a decimal comma", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4,5\n", "4.5\n", "7\n",
+             {"(OMEGA): " + more + "',5'\n LINE 1 OF THE TERMINAL INPUT: 4,5\n"}},
+            {"OMEGA and the problem on its line", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0 7\n", "4.0\n",
+             "7\n", {"(OMEGA): " + more + "'7'\n LINE 1 OF THE TERMINAL INPUT: 4.0 7\n"}},
+            {"OMEGA and a word", Kind::refused, "narvel-square", "NRBREAKS=0\n", "", "4.0 rad/s\n", "4.0\n", "7\n",
+             {"(OMEGA): " + more + "'rad/s'\n LINE 1 OF THE TERMINAL INPUT: 4.0 rad/s\n"}},
+            {"two problems", Kind::refused, "narvel-square", "NRBREAKS=0\n", "4.0\n", "7,8\n", "7\n", "",
+             {"(the problem number): " + more + "',8'\n LINE 2 OF THE TERMINAL INPUT: 7,8\n"}},
+            {"the ring answered in another example's order", Kind::refused, "narvel-scatter", "NRBREAKS=0\n", "2.0\n",
+             "4\n180\n4, 1., 1.\n", "4, 1., 1.\n", "SOLVE\n4\n180\n",
+             {"(Ninf,Xmiu,Epsilon): " + more + "', 1., 1.'\n LINES 2 TO 4 OF THE TERMINAL INPUT: 4 180 4, 1., 1.\n"}},
+            {"a fourth value of the ring", Kind::refused, "narvel-ring", "NRBREAKS=0\n", "4.0\n4\n45\n", "2, 1., 1., 5\n",
+             "2, 1., 1.\n", "", {"(Ninf,Xmiu,Epsilon): " + more + "', 5'\n LINE 4 OF THE TERMINAL INPUT: 2, 1., 1., 5\n"}},
+            {"the angle and a word", Kind::refused, "narvel-scatter", "NRBREAKS=0\n", "2.0\n4, 1., 1.\nSOLVE\n4\n",
+             "180 deg\n", "180\n", "", {"(the direction of propagation): " + more + "'deg'\n LINE 5 OF THE TERMINAL INPUT: 180 deg\n"}},
+            {"REF-LIST's count 1 and two entries", Kind::refused, "narvel-square", typed_refine, refine, "1\n3 4\n", "1\n3\n",
+             "END\n", {"(the list of elements): " + more + "'4'\n" + list_refused + " LINES 5 TO 6 OF THE TERMINAL INPUT: 1 3 4\n"}},
+            {"the ring over three lines", Kind::taken, "narvel-ring", "NRBREAKS=0\n", "4.0\n4\n45\n", "2\n\n1.\n1.,\n", "", "",
+             {"... Ninf,Xmiu,Epsilon = ?", "***IN ROUTINE MESHDISP***"}},
+            {"blank lines between answers", Kind::taken, "narvel-square", "NRBREAKS=0\n", "\n4.0\n  \n", "7\n\n", "", "SOLVE\n",
+             {"exinit: OMEGA = 4.0", " BCELEM:"}},
+        };
+    if (group == "name_value")
+        return {
+            // 2, 3. A NAME=value answer holds its name and its value only, and a number the card
+            // reader cannot read is none ("@" hands files/debug's answers to the terminal).
+            {"NRBREAKS and a second value", Kind::refused, "narvel-square", "@\n", "", "NRBREAKS=0,5\n", "NRBREAKS=0\n",
+             square, {"readi: NRBREAKS TAKES NOTHING MORE ON ITS CARD: 5.0\n", " LINE 1 OF THE TERMINAL INPUT: NRBREAKS=0,5\n"}},
+            {"NRBREAKS beyond the largest number", Kind::refused, "narvel-square", "@\n", "", "NRBREAKS=1E999\n",
+             "NRBREAKS=0\n", square,
+             {"ffldin: ** THE NUMBER 1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER\n",
+              " LINE 1 OF THE TERMINAL INPUT: NRBREAKS=1E999\n"}},
+            {"NRBREAKS not a number", Kind::refused, "narvel-square", "@\n", "", "NRBREAKS=none\n", "NRBREAKS=0\n", square,
+             {"readi: NRBREAKS = NONE IS NOT A NUMBER\n", " LINE 1 OF THE TERMINAL INPUT: NRBREAKS=none\n"}},
+            {"NRBREAKS=-1 reads no names", Kind::taken, "narvel-square", "@\n", "", "NRBREAKS=-1\n", "", square,
+             {" NRBREAKS = -1\n", " exinit: OMEGA = 4.0\n"}, {"LPRNAME = SOLVE"}},
+            {"IWS and a second value", Kind::refused, "narvel-square", typed_refine, square + "SOLVE\nADAPT\n", "IWS=0,1\n",
+             "IWS=0\n", "", {"readi: IWS TAKES NOTHING MORE ON ITS CARD: 1.0\n", " LINE 5 OF THE TERMINAL INPUT: IWS=0,1\n"}},
+            {"IWS other than 1 draws no map", Kind::taken, "narvel-square", typed_refine, square + "SOLVE\nADAPT\n", "IWS=2\n",
+             "", "", {" IWS = 2\n", " NRELES,IREF= 8 8\n"}, {"***IN ROUTINE DISERR***"}},
+        };
+    if (group == "map_card")
+        return {
+            // 3. The error map's card: a value of no option.
+            {"the error map's card -1", Kind::refused, "narvel-square", map, solved, "-1\n", "LEVEL=8\n", "",
+             {" *** DISERR: A VALUE OF NO OPTION: -1 ***\n", " LINE 5 OF THE TERMINAL INPUT: -1\n"}},
+            {"the error map's card 99", Kind::refused, "narvel-square", map, solved, "99\n", "LEVEL=8\n", "",
+             {" *** DISERR: A VALUE OF NO OPTION: 99 ***\n", " LINE 5 OF THE TERMINAL INPUT: 99\n"}},
+            {"the error map's card 1E999", Kind::refused, "narvel-square", map, solved, "1E999\n", "\nLEVEL=8\n", "",
+             {" LINE 5 OF THE TERMINAL INPUT: 1E999\n"}},
+            {"the error map's card of a lone comma", Kind::taken, "narvel-square", map, solved, ",\n", "", "",
+             {"FMIN,FMAX=", " NRELES,IREF= 8 8\n"}},
+            {"the error map's card of a lone '='", Kind::taken, "narvel-square", map, solved, "=\n", "", "",
+             {"FMIN,FMAX=", " NRELES,IREF= 8 8\n"}},
+        };
+    if (group == "ref_list")
+        return {
+            // 4. REF-LIST: an entry that names no element refuses the list whole.
+            {"REF-LIST naming element 99", Kind::refused, "narvel-square", typed_refine, refine, "2\n3 99\n", "2\n3 -4\n",
+             "END\n", {" MESH: THE ENTRY 99 NAMES NO ACTIVE ELEMENT\n", list_refused + " LINES 5 TO 6 OF THE TERMINAL INPUT: 2 3 99\n"}},
+            {"REF-LIST naming element 0", Kind::refused, "narvel-square", typed_refine, refine, "1\n0\n", "1\n3\n", "END\n",
+             {" MESH: THE ENTRY 0 NAMES NO ACTIVE ELEMENT\n", " LINES 5 TO 6 OF THE TERMINAL INPUT: 1 0\n"}},
+            {"REF-LIST's count 0", Kind::refused, "narvel-square", typed_refine, refine, "0\n", "1\n3\n", "END\n",
+             {"MESH: NR MUST BE 1 TO", " LINE 5 OF THE TERMINAL INPUT: 0\n"}, {"NO COMMAND"}},
+            {"REF-LIST's entry -4 raises element 4", Kind::taken, "narvel-square", typed_refine, refine, "1\n-4\n", "", "END\n",
+             {" ENRICH NEL,P= 4 4\n", " LEAVING MESH...\n"}},
+            {"REF-LIST's element broken by its earlier entry", Kind::taken, "narvel-square", typed_refine, refine, "2 3 3\n",
+             "", "END\n", {" BREAK NEL= 3\n BREAK NEL= 3\n", " LEAVING MESH...\n"}},
+        };
+    if (group == "map_refused")
+        return {
+            // 5. The error map's card refused: ADAPT refines nothing from a script; a map that draws
+            // nothing is a command not done.
+            {"the error map's LASER in quotes", Kind::refused, "narvel-square", map, solved, "LASER=\"e\"\n", "LASER=e\n", "",
+             {" LASER = \"E\" REFUSED", " LINE 5 OF THE TERMINAL INPUT: LASER=\"e\"\n"}, {"UNKNOWN KEYWORD"}},
+            {"the error map of a ZOO window holding no element", Kind::not_done, "narvel-square", map, solved,
+             "ZOO=100,101,100,101\n", "", "", {" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n"}},
+        };
+    return {};
 }
 
-TEST(NarvelAnswerLines, TypedAskedAgainPipedEndedAtTheLine) {
-    for (const Case& c : cases()) {
+void run_cases(std::string_view group) {
+    const std::vector<Case> all = cases(group);
+    ASSERT_FALSE(all.empty()) << group;
+    for (const Case& c : all) {
         for (const bool typed : {true, false}) {
             SCOPED_TRACE(std::string(c.item) + (typed ? ", typed" : ", piped"));
             test::TempDir dir;
@@ -137,6 +171,17 @@ TEST(NarvelAnswerLines, TypedAskedAgainPipedEndedAtTheLine) {
         }
     }
 }
+
+// 1. Free-format answers: a line holding more than the answer still needs.
+TEST(NarvelAnswerLines, AnswersOfValues) { run_cases("values"); }
+// 2, 3. NAME=value answers of files/debug (typed after "@").
+TEST(NarvelAnswerLines, NameValueAnswers) { run_cases("name_value"); }
+// 3. The error map's card: values of no option, and the card of kept settings.
+TEST(NarvelAnswerLines, TheErrorMapsCard) { run_cases("map_card"); }
+// 4. REF-LIST refused whole.
+TEST(NarvelAnswerLines, RefList) { run_cases("ref_list"); }
+// 5. The error map's card refused, and a map that draws nothing.
+TEST(NarvelAnswerLines, TheErrorMapRefusedOrEmpty) { run_cases("map_refused"); }
 
 }  // namespace
 

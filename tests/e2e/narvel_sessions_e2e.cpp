@@ -41,8 +41,9 @@ gen::Session session_of(int seed) {
     return gen::Generator(c).make();
 }
 
-// Seeds whose sessions together reach every kind of question and of end, and every wrong form.
-constexpr int kSeeds[] = {1, 2, 3, 5, 6, 7, 8, 15, 16, 20, 22, 31, 33, 37, 52, 55, 119};
+// Seeds whose sessions together reach every kind of question and of end, every wrong form, and
+// the NAME=value answers of files/debug with a value more or one that is not finite.
+constexpr int kSeeds[] = {1, 3, 6, 7, 10, 15, 16, 17, 20, 22, 31, 33, 37, 45, 52, 126, 153, 166, 452};
 
 TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
     std::vector<int> seeds(std::begin(kSeeds), std::end(kSeeds));

@@ -6,11 +6,12 @@
 // the terminal (OMEGA, the problem number, the angle, the ring, the keyword loop's cards, the
 // error map's card), with the answers' correct forms varied as a user may write them (values
 // over lines, blank lines between answers, blanks or commas, a trailing comma, lower case, IWS
-// other than 1). At one question, list, card or pause a script reaches, the session gives a
-// wrong form: too many values on a line, a word after them, a value out of range, a value that
-// is not finite, a line meant for the next question (or for a pause, which reads nothing from a
-// script), the end of the input in mid-answer, or a control byte. Then comes the sentinel, "MESH,LASER=sentinel" (it writes the file SENTINEL)
-// and END. A quarter of the sessions make no mistake.
+// other than 1, a negative or empty NRBREAKS). At one question, list, card or pause a script
+// reaches, the session gives a wrong form: too many values on a line, a word after them, a value
+// out of range, a value that is not finite, a line meant for the next question (or for a pause,
+// which reads nothing from a script), the end of the input in mid-answer, or a control byte.
+// Then comes the sentinel, "MESH,LASER=sentinel" (it writes the file SENTINEL), and END. A
+// sixth of the sessions make no mistake.
 //
 // Each session says how its run must end, and judge() holds a run to it: its status, the line
 // it names, and whether the sentinel ran (the run went on past a refused menu card) or not (the
@@ -120,7 +121,7 @@ inline const char* form_name(Form f) {
 
 // The questions, lists and cards a mistake may go to.
 enum class Question {
-    breakpoints,  // files/debug: NRBREAKS, LPRNAME, the breakpoint loop's switches
+    breakpoints,  // files/debug: NRBREAKS, LPRNAME, the breakpoint loop's switches (NAME=value)
     omega,        // the terminal's free-format answers
     problem,
     angle,
@@ -128,7 +129,7 @@ enum class Question {
     loop_card,    // a card of the keyword loop (a menu)
     refine_card,  // a card of REFINE's menu, from files/debug (a menu)
     ref_list,     // REF-LIST's count and list, from files/debug
-    display,      // ADAPT's display answer IWS, from files/debug
+    display,      // ADAPT's display answer IWS, from files/debug (NAME=value)
     map_card,     // the error map's card, from the terminal
     pause,        // REF-GLO's pause, which reads nothing from files/debug
 };
@@ -274,26 +275,48 @@ private:
     }
 
     // --- the start-up
+    // NRBREAKS, then (for one name) LPRNAME and the breakpoint loop's card: each a card of its
+    // name and its value only.
     void breakpoints() {
         blanks_debug();
         if (mistake_here(Question::breakpoints)) {
-            switch (c_.pick(4)) {
-                case 0: debug("NRBREAKS=25"); return ended(dplace(), "NRBREAKS=25", "NRBREAKS TOO BIG: 25");
-                case 1:
+            const Form f = form();
+            switch (f) {
+                case Form::too_many:
+                    debug("NRBREAKS=0,5");
+                    return ended(dplace(), form_name(f), "readi: NRBREAKS TAKES NOTHING MORE ON ITS CARD: 5.0");
+                case Form::word_after:
+                    debug("NRBREAKS=0,NOW");
+                    return ended(dplace(), form_name(f), "readi: NRBREAKS TAKES NOTHING MORE ON ITS CARD: NOW");
+                case Form::out_of_range:
+                    if (c_.one_in(2)) {
+                        debug("NRBREAKS=25");
+                        return ended(dplace(), form_name(f), "NRBREAKS TOO BIG: 25");
+                    }
                     debug("NRBREAKS=1");
                     debug("LPRNAME=SOLVEX");
-                    return ended(dplace(), "LPRNAME=SOLVEX", " *** UNKNOWN BREAKPOINT NAME SOLVEX ***");
-                case 2:
+                    return ended(dplace(), "a name no routine traces under", " *** UNKNOWN BREAKPOINT NAME SOLVEX ***");
+                case Form::not_finite:
+                    debug(c_.one_in(2) ? "NRBREAKS=1E999" : "NRBREAKS=-1E999");
+                    return ended(dplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
+                case Form::next_question:
+                    if (c_.one_in(2)) {
+                        debug("LPRNAME=SOLVE1");
+                        return ended(dplace(), form_name(f), "readi: MISSING DATA, NAME: NRBREAKS");
+                    }
                     debug("NRBREAKS=1");
                     debug("LPRNAME=SOLVE1");
                     debug("SOLOUX=-3,G");
-                    return ended(dplace(), "SOLOUX=-3,G", " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***");
-                default:
+                    return ended(dplace(), "a switch no routine has", " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***");
+                case Form::end_of_input:
+                case Form::control_byte:
                     debug(std::string("NRBREAKS=0\x01", 11));
-                    return ended(dplace(), "a control byte in NRBREAKS=0", "HOLDS A CONTROL CHARACTER (CODE 1)");
+                    return ended(dplace(), form_name(Form::control_byte), "HOLDS A CONTROL CHARACTER (CODE 1)");
             }
         }
-        debug(c_.one_in(3) ? "nrbreaks=0" : "NRBREAKS=0");
+        // 0, a negative count or an empty NRBREAKS= reads no names.
+        const char* good[] = {"NRBREAKS=0", "nrbreaks=0", "NRBREAKS=-1", "NRBREAKS="};
+        debug(good[c_.pick(4)]);
     }
 
     // One real from the terminal, from LO to HI; GOOD is a correct answer, NEXT the line of the
@@ -489,7 +512,7 @@ private:
                 return passed_over(tplace(), form_name(f), " COMP = 99 REFUSED");
             case Form::not_finite:
                 term("TWODIM,MIN=1E999");
-                return passed_over(tplace(), form_name(f));
+                return passed_over(tplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
             case Form::next_question:
                 // An answer meant for a question that is not asked.
                 term("7");
@@ -563,7 +586,9 @@ private:
             case Form::too_many: debug("REFINE,1,2"); return passed_over(dplace(), form_name(f), "TOO MANY FIELDS FOR REFINE"), true;
             case Form::word_after: debug("REFINE,1,NOW"); return passed_over(dplace(), form_name(f), "TOO MANY FIELDS FOR REFINE"), true;
             case Form::out_of_range: debug("REFINE,999"); return passed_over(dplace(), form_name(f), " NEL = 999 REFUSED"), true;
-            case Form::not_finite: debug("REFINE,1E999"); return passed_over(dplace(), form_name(f)), true;
+            case Form::not_finite:
+                debug("REFINE,1E999");
+                return passed_over(dplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER"), true;
             case Form::next_question: debug("3"); return passed_over(dplace(), form_name(f), " *** NO COMMAND: 3 ***"), true;
             case Form::end_of_input: return false;
             case Form::control_byte:
@@ -635,10 +660,26 @@ private:
         const long adapt_line = t_;
         blanks_debug();
         if (mistake_here(Question::display)) {
-            switch (c_.pick(3)) {
-                case 0: debug("IWZ=0"); return ended(dplace(), "a misspelt IWS", "readi: MISSING DATA, NAME: IWS");
-                case 1: debug("REFINE,1"); return ended(dplace(), form_name(Form::next_question), "readi: MISSING DATA, NAME: IWS");
-                default:
+            const Form f = form();
+            switch (f) {
+                case Form::too_many:
+                    debug("IWS=0,1");
+                    return ended(dplace(), form_name(f), "readi: IWS TAKES NOTHING MORE ON ITS CARD: 1.0");
+                case Form::word_after:
+                    debug("IWS=0,YES");
+                    return ended(dplace(), form_name(f), "readi: IWS TAKES NOTHING MORE ON ITS CARD: YES");
+                case Form::out_of_range:
+                    // Any IWS other than 1 draws no map: a misspelt name is the answer that fits no question.
+                    debug("IWZ=0");
+                    return ended(dplace(), "a misspelt IWS", "readi: MISSING DATA, NAME: IWS");
+                case Form::not_finite:
+                    debug("IWS=1E999");
+                    return ended(dplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
+                case Form::next_question:
+                    debug("REFINE,1");
+                    return ended(dplace(), form_name(f), "readi: MISSING DATA, NAME: IWS");
+                case Form::end_of_input:
+                case Form::control_byte:
                     debug(std::string("IWS=0\x01", 6));
                     return ended(dplace(), form_name(Form::control_byte), "HOLDS A CONTROL CHARACTER (CODE 1)");
             }
@@ -681,7 +722,7 @@ private:
                     }
                 case Form::not_finite:
                     term(c_.one_in(2) ? "MIN=1E999" : "1E999");
-                    return ended(tplace(), form_name(f));
+                    return ended(tplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
                 case Form::next_question:
                     term("MESH");
                     return ended(tplace(), form_name(f), " *** DISERR: MESH IS NO OPTION OF THE ERROR MAP ***");
