@@ -44,9 +44,8 @@ struct Step {
             const auto to = d.find('\n', d.find("VISCOEFF=", from));
             d.replace(from, to - from, VISCOSITY);
         }
-        if (SPLIT)
-            replace_first(d, "INIREF=0\n",
-                          "INIREF=1\nEND\nELSET=MESH\nIACT=1\nLEVMIN=0\nIXY=0\nELSET=MESH\nIACT=0\nEND\n0\n");
+        // The page's cards that split every element into four in the flow run's box.
+        if (SPLIT) replace_first(d, "INIREF=0\n", docs_deck("docs/bostra.md", "step-split"));
         return d;
     }
 };
