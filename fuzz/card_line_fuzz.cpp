@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ffld/card.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "support.hpp"
 
@@ -15,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt::TerminalRedirect term(fuzz::go_lines(4));
     fuzz::run([&] {
         if (narvel) {
-            // narvel's reader takes the line (and any following lines) from "files/debug".
+            // narvel's reader takes the line (and any following lines) from "files/debug",
+            // through the asker, the one reader of that file.
             fuzz::write_file("files/debug", line);
             narvel::initffld();
             int ierr = 0;
-            narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
+            narvel::read_menu_card(ffld::narvel::cdebug.IN, ierr);
         } else {
             for (char& c : line)
                 if (c == '\n' || c == '\r') c = ' ';

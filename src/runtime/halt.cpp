@@ -10,11 +10,26 @@
 
 namespace rt {
 
+namespace {
+
+// A halt's line: through the program's asker when its profile names one (Profile::Reads),
+// else from the terminal. False at the end of the terminal's input.
+bool halt_line(std::string& line) {
+    if (cprofile.installed && cprofile.value.reads.halt_line) {
+        units().flush_all();
+        return cprofile.value.reads.halt_line(line);
+    }
+    return term_read(line);
+}
+
+// One line; at the end of the input the run ends with kEndOfTerminalInput and status 1.
 std::string read_terminal_or_stop() {
     std::string line;
-    if (!term_read(line)) fail_run(kEndOfTerminalInput);
+    if (!halt_line(line)) fail_run(kEndOfTerminalInput);
     return line;
 }
+
+}  // namespace
 
 bool halt_reads_nothing() {
     if (!cprofile.installed) return false;
@@ -32,7 +47,7 @@ void halt_any(std::string_view prompt) {
     // Any line would do, so the end of the input is as good as one: nothing is left to wait
     // for. The end stays: a later read that needs an answer meets it and ends the run.
     std::string line;
-    (void)term_read(line);
+    (void)halt_line(line);
 }
 
 void halt_pause() { halt_any(profile().pause_prompt); }

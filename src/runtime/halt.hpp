@@ -16,14 +16,13 @@ inline constexpr std::string_view kScriptCannotAnswer = " *** A SCRIPT CANNOT AN
 // Message written when the terminal's input ends where an answer was needed.
 inline constexpr std::string_view kEndOfTerminalInput = " *** END OF TERMINAL INPUT - RUN ENDED ***";
 
+// The halts read their line through the program's asker when its profile names one
+// (profile.hpp's Reads), else from the terminal.
+
 // True when the program's halts read nothing now: its profile says so for an answer that would
 // come from a script (Profile::Answers::halts_skip_scripts), and it would. The halts below then
 // write their prompt and go on.
 bool halt_reads_nothing();
-
-// Reads one line from the terminal; at end of input writes kEndOfTerminalInput and ends the
-// run with status 1.
-std::string read_terminal_or_stop();
 
 // Writes PROMPT and waits for one line, whatever it holds. At the end of the terminal's
 // input the run goes on as if a line had been typed (the next read that needs an answer

@@ -164,6 +164,22 @@ ReadResult ListIn::token(std::string& tok, bool& quoted) {
     return ReadResult{};
 }
 
+ReadResult ListIn::end_of_answer() const {
+    if (!have_line_) return {};
+    std::size_t from = pos_;
+    // A '/' that ended a read of kept values ends the answer: nothing may follow it either.
+    if (ended_ && from < line_.size() && line_[from] == '/') ++from;
+    for (std::size_t k = from; k < line_.size(); ++k) {
+        if (is_blank(line_[k]) || line_[k] == ',') continue;
+        std::string_view rest(line_);
+        rest.remove_prefix(from);
+        while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+        return bad("the line holds more than the answer needs: " + shown(rest));
+    }
+    return {};
+}
+
 ReadResult ListIn::get(long& v) {
     std::string t;
     bool q = false;

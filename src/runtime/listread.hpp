@@ -2,7 +2,9 @@
 // hand-written input files and terminal answers give them. Each read starts on a new line
 // and may continue over as many lines as its values need; the rest of its last line is
 // ignored. Accepted: integers; reals such as 1, -2.5, .5, 5., 1.5E3, 1.5d-3; complex
-// numbers as (re,im); words, optionally quoted with ' or ". Refused, with a message: two
+// numbers as (re,im); words, optionally quoted with ' or ". A reader of answers asks
+// end_of_answer() after the answer's last value, so that nothing left on its line is dropped
+// unread. Refused, with a message: two
 // commas in a row (a missing value), '/', repeat counts such as 3*0, and anything that is
 // not the kind of value asked for. A line of a file that holds a control character is refused,
 // with the reason the unit table gives (ReadResult::stat refused).
@@ -42,6 +44,11 @@ public:
     void keep_empty_values() { keep_empty_ = true; }
     // The line read last, as read (for a message that places a value).
     const std::string& line() const { return line_; }
+    // After the last value of an answer: the rest of the line that completed it holds nothing
+    // but blanks and commas. Otherwise an error naming what stands there ("the line holds more
+    // than the answer needs: ',5'"): an answer's line holds no value, and no word, beyond the
+    // answer's own. (A file's record, whose rest is a comment, is not asked this.)
+    ReadResult end_of_answer() const;
 
     ReadResult get(int& v);
     ReadResult get(long& v);

@@ -85,6 +85,19 @@ struct Profile {
         std::span<const std::string_view> names;
     } breakpoints;
 
+    // Who may read the terminal and the program's script of answers. A program whose answers
+    // all go through one asker names it here: every read of the terminal's input (the unit
+    // table's, and any read of its stream, std::cin's included) and of the unit SCRIPT is then
+    // refused at run time, ending the run with status 1, unless the asker is reading
+    // (asker_reading() true). Null: these reads are open to every reader (bostra's readers).
+    struct Reads {
+        bool (*asker_reading)() = nullptr;
+        int script = -1;  // the unit of the script of answers (narvel's files/debug), -1 none
+        // The halts (halt.hpp) read their line through the asker: false at the end of the
+        // terminal's input. Null: the halts read the terminal themselves.
+        bool (*halt_line)(std::string& line) = nullptr;
+    } reads;
+
     // Messages of the dense solvers.
     struct Pivots {
         bool decomp_names_column = false;  // "K,PIVOT=" K |p| rather than "PIVOT=" |p|
@@ -133,9 +146,14 @@ inline const Profile& profile() {
     return cprofile.value;
 }
 
+// Puts the terminal's streams (std::cin and a test's redirected input) behind the guard of
+// Profile::Reads; a stream behind it reads as before while no profile names an asker.
+void guard_terminal_streams();
+
 inline void install_profile(const Profile& p) {
     cprofile.value = p;
     cprofile.installed = true;
+    if (p.reads.asker_reading) guard_terminal_streams();
 }
 
 }  // namespace rt

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runtime/profile.hpp"
+#include "runtime/stop.hpp"
+
 namespace rt {
 
 namespace {
@@ -102,7 +105,95 @@ Units::~Units() {
         close_all();
     } catch (...) {
     }
+    if (std::cin.rdbuf() == &cin_guard_) std::cin.rdbuf(cin_guard_.inner);
 }
+
+namespace {
+
+// Puts stream S behind guard G: its reads and writes go through G to its own buffer, and a
+// refusal thrown by G leaves the stream's operation (the stream would otherwise swallow it).
+void guard_stream(std::istream& s, GuardedInput& g) {
+    if (s.rdbuf() == &g) return;
+    g.inner = s.rdbuf();
+    g.old_exceptions = s.exceptions();
+    const std::ios_base::iostate state = s.rdstate();
+    s.rdbuf(&g);
+    s.clear(state & ~std::ios_base::badbit);
+    s.exceptions(g.old_exceptions | std::ios_base::badbit);
+}
+
+void unguard_stream(std::istream& s, GuardedInput& g) {
+    if (s.rdbuf() != &g) return;
+    const std::ios_base::iostate state = s.rdstate();
+    s.exceptions(std::ios_base::goodbit);
+    s.rdbuf(g.inner);
+    s.clear(state);
+    s.exceptions(g.old_exceptions);
+}
+
+}  // namespace
+
+bool Units::read_refused(int unit) {
+    if (!cprofile.installed) return false;
+    const Profile::Reads& r = cprofile.value.reads;
+    if (r.asker_reading == nullptr || (unit != kTerminalIn && unit != r.script)) return false;
+    return !r.asker_reading();
+}
+
+void read_outside_asker(int unit) {
+    const std::string what = unit == kTerminalIn ? std::string("THE TERMINAL INPUT")
+                             : units().path(unit).empty() ? "UNIT " + std::to_string(unit)
+                                                          : units().path(unit);
+    fail_run(" *** INTERNAL ERROR: " + what + " WAS READ OUTSIDE THE PROGRAM'S ASKER - RUN ENDED");
+}
+
+void Units::guard_streams() {
+    guard_stream(std::cin, cin_guard_);
+    if (in_ != &std::cin) guard_stream(*in_, term_guard_);
+}
+
+void guard_terminal_streams() { units().guard_streams(); }
+
+namespace {
+
+void check_terminal_read() {
+    if (Units::read_refused(kTerminalIn)) read_outside_asker(kTerminalIn);
+}
+
+}  // namespace
+
+GuardedInput::int_type GuardedInput::underflow() {
+    check_terminal_read();
+    return inner->sgetc();
+}
+GuardedInput::int_type GuardedInput::uflow() {
+    check_terminal_read();
+    return inner->sbumpc();
+}
+std::streamsize GuardedInput::xsgetn(char* s, std::streamsize n) {
+    check_terminal_read();
+    return inner->sgetn(s, n);
+}
+std::streamsize GuardedInput::showmanyc() {
+    check_terminal_read();
+    return inner->in_avail();
+}
+GuardedInput::int_type GuardedInput::pbackfail(int_type c) {
+    return traits_type::eq_int_type(c, traits_type::eof()) ? inner->sungetc()
+                                                           : inner->sputbackc(traits_type::to_char_type(c));
+}
+GuardedInput::int_type GuardedInput::overflow(int_type c) {
+    return traits_type::eq_int_type(c, traits_type::eof()) ? traits_type::not_eof(c)
+                                                           : inner->sputc(traits_type::to_char_type(c));
+}
+std::streamsize GuardedInput::xsputn(const char* s, std::streamsize n) { return inner->sputn(s, n); }
+GuardedInput::pos_type GuardedInput::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) {
+    return inner->pubseekoff(off, dir, which);
+}
+GuardedInput::pos_type GuardedInput::seekpos(pos_type pos, std::ios_base::openmode which) {
+    return inner->pubseekpos(pos, which);
+}
+int GuardedInput::sync() { return inner->pubsync(); }
 
 Unit& Units::get(int unit, const char* op) {
     auto it = units_.find(unit);
@@ -261,6 +352,7 @@ void Units::input_unreadable(Unit& u, int unit) {
 }
 
 IoStat Units::read_line(int unit, std::string& line) {
+    if (read_refused(unit)) read_outside_asker(unit);
     Unit& u = get(unit, "read");
     if (u.unreadable) {
         line.clear();
@@ -269,6 +361,8 @@ IoStat Units::read_line(int unit, std::string& line) {
     switch (u.kind) {
         case Unit::Kind::term_in: {
             std::istream& in = *in_;
+            // A read that the guard refused left the stream bad; the stream itself is sound.
+            if (in.bad()) in.clear(in.rdstate() & ~std::ios_base::badbit);
             const TextLines::Got s = u.text.next([&in] { return in.get(); }, line);
             if (s == TextLines::Got::end) in.clear(std::ios::eofbit);
             if (s == TextLines::Got::too_long) {
@@ -527,6 +621,10 @@ std::istream& Units::terminal_in() { return *in_; }
 std::ostream& Units::terminal_out() { return *out_; }
 void Units::set_terminal(std::istream* in, std::ostream* out, long lines) {
     out_->flush();
+    // A redirected input leaves the guard with the terminal; the new one takes it when
+    // std::cin has it (a program whose profile names an asker).
+    const bool guarded = std::cin.rdbuf() == &cin_guard_;
+    if (in_ != &std::cin) unguard_stream(*in_, term_guard_);
     // Another terminal stream: what was met on the old one says nothing of it.
     if (auto it = units_.find(kTerminalIn); it != units_.end()) {
         it->second->unreadable = false;
@@ -536,6 +634,7 @@ void Units::set_terminal(std::istream* in, std::ostream* out, long lines) {
     terminal_line_.clear();
     in_ = in ? in : &std::cin;
     out_ = out ? out : &std::cout;
+    if (guarded && in_ != &std::cin) guard_stream(*in_, term_guard_);
     // Only the process's own standard input can be typed at a terminal.
     typed_ = in_ == &std::cin && isatty(STDIN_FILENO) == 1;
 }

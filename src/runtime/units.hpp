@@ -25,14 +25,22 @@
 // refusal(), which names the file, the line and the character's code, then does what it does
 // with any line it refuses. Bytes from 128 up (UTF-8 text) are taken. The terminal's lines are
 // taken as typed.
+//
+// A program whose answers all come through one asker says so in its profile (Profile::Reads):
+// a read of the terminal's input or of its script of answers that the asker is not making then
+// ends the run with status 1 ("*** INTERNAL ERROR: THE TERMINAL INPUT WAS READ OUTSIDE THE
+// PROGRAM'S ASKER"), whatever road it takes: read_line, a ListIn of the unit, or the stream
+// itself (terminal_in(), std::cin), which reads through a guard.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <ios>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +83,26 @@ struct OpenSpec {
 enum class IoStat { ok, eof, error, refused };
 
 class Unit;
+
+// The guard of a terminal stream: hands every read and write on to the stream's own buffer,
+// and ends the run on a read that the program's profile refuses (units.hpp, top).
+class GuardedInput : public std::streambuf {
+public:
+    std::streambuf* inner = nullptr;
+    std::ios_base::iostate old_exceptions{};
+
+protected:
+    int_type underflow() override;
+    int_type uflow() override;
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
+    std::streamsize showmanyc() override;
+    int_type pbackfail(int_type c) override;
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+    int sync() override;
+};
 
 class Units {
 public:
@@ -141,6 +169,12 @@ public:
     // message naming its file goes to standard error.
     void output_failed(int unit, int err);
 
+    // True when the program's profile refuses a read of UNIT now: its reads belong to the
+    // program's asker, which is not reading (units.hpp, top).
+    static bool read_refused(int unit);
+    // Puts std::cin and the terminal's input stream behind the guard (once).
+    void guard_streams();
+
     // The streams behind the terminal units.
     std::istream& terminal_in();
     std::ostream& terminal_out();
@@ -170,7 +204,12 @@ private:
     bool typed_ = false;
     bool failed_ = false;
     std::string terminal_line_;
+    GuardedInput cin_guard_;   // std::cin's, once guard_streams() ran
+    GuardedInput term_guard_;  // the terminal's input stream when it is not std::cin
 };
+
+// Ends the run: UNIT was read outside the program's asker.
+[[noreturn]] void read_outside_asker(int unit);
 
 // The code of the first control character of LINE (a byte below 32 other than tab and
 // carriage return, or 127), or -1 when it holds none.

@@ -169,7 +169,7 @@ TEST(NarvelAnswers, ARefusedAnswerOfAScriptEndsTheRun) {
         // REF-LIST's list, from the terminal where REFINE came from.
         {"4.0\n7\nREFINE\nREF-LIST\n2\n1 x\nEND\n", 1,
          {"*** ERROR READING the terminal (the list of elements): expected an integer, found 'x'\n"
-          "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n LINE 6 OF THE TERMINAL INPUT: 1 x" + ended},
+          "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n LINES 5 TO 6 OF THE TERMINAL INPUT: 2 1 x" + ended},
          false},
         {"4.0\n7\nREFINE\nREF-LIST\nfive\nEND\n", 1,
          {"MESH: THE LIST IS REFUSED, NOTHING CHANGED\n LINE 5 OF THE TERMINAL INPUT: five" + ended}, false},

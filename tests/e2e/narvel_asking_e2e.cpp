@@ -1,8 +1,10 @@
 // How narvel asks, end to end: every question, list and pause reads its answer through the one
-// asker (narvel/blocks/ask), and a script's bad answer to any of them, followed by a sentinel
-// card (MESH, then END), is named with its line and ends the run with status 1; no later card
-// of the script is read as an answer. The table below is kept against the asker's callers
-// found in the sources: a new question or pause fails the test until it has its case.
+// asker (narvel/blocks/ask; any other read of the terminal or "files/debug" ends the run, which
+// the tests of narvel's blocks show for each road such a read could take), and a script's bad
+// answer to any of them, followed by a sentinel card (MESH, then END), is named with its line
+// and ends the run with status 1; no later card of the script is read as an answer. The table
+// below is kept against the asker's call sites found in the sources, one case for each: a new
+// question or pause, or a second call of one, fails the test until it has its case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +34,6 @@ namespace {
 const fs::path kSource = fs::path(FE2D_SOURCE_DIR) / "src";
 const std::string kEnded = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
 
-// The files that make the asker: the only ones that read the terminal or "files/debug".
-const std::set<std::string> kAsker = {"narvel/blocks/ask.cpp", "narvel/blocks/ask.hpp", "narvel/blocks/reader.cpp",
-                                      "narvel/blocks/reader.hpp", "narvel/blocks/profile.cpp"};
-
 std::string read(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -57,33 +55,18 @@ std::map<std::string, std::string> narvel_sources() {
     return out;
 }
 
-// Nothing of narvel reads the terminal or "files/debug" for an answer but the asker: no direct
-// read of a line, no card reader called, no free-format read of either unit.
-TEST(NarvelAsking, OnlyTheAskerReadsTheTerminalOrTheScript) {
-    const std::regex direct(
-        R"(\b(term_read|read_terminal_or_stop|ffldin)\s*\()"
-        R"(|\b(ListIn|list_read\w*|read_or_stop|read_line)\s*(\w+\s*)?\(\s*(rt::)?(kTerminalIn|kDebugUnit|(ffld::narvel::)?cdebug\.\w+))");
-    int files = 0;
-    for (const auto& [path, text] : narvel_sources()) {
-        ++files;
-        if (kAsker.count(path)) continue;
-        std::smatch m;
-        EXPECT_FALSE(std::regex_search(text, m, direct)) << path << " reads for itself: " << m.str();
-    }
-    EXPECT_GT(files, 100);
-}
-
-// The callers of the asker in narvel, and the shared breakpoint setup and loop it answers:
-// "file callee first-argument".
-std::multiset<std::string> callers() {
+// The call sites of the asker in narvel, and of the shared breakpoint setup and loop it answers,
+// by "file callee first-argument", each with the number of its sites.
+std::map<std::string, int> callers() {
     const std::regex call(
-        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_card|list_of_command|read_menu_card|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\s*\(([^,)]*))");
-    std::multiset<std::string> out;
+        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer\s+\w+|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\s*\(([^,)]*))");
+    std::map<std::string, int> out;
     auto scan = [&](const std::string& path, const std::string& text) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
-            std::string arg = (*it)[2];
+            std::string callee = (*it)[1], arg = (*it)[2];
+            if (callee.starts_with("Answer")) callee = "Answer";
             arg.erase(0, arg.find_first_not_of(" \n"));
-            out.insert(path + " " + (*it)[1].str() + " " + arg);
+            ++out[path + " " + callee + " " + arg];
         }
     };
     for (const auto& [path, text] : narvel_sources())
@@ -93,15 +76,17 @@ std::multiset<std::string> callers() {
 }
 
 enum class Kind {
-    answer,  // a refused answer ends the run there
-    pause,   // reads nothing: the sentinel runs after it
-    menu,    // a refused card of a menu is passed over: the sentinel runs, status 1 at the end
-    unit,    // not reached from the keyword loop by a script (see the reason); the asker's unit
-             // tests cover it
+    answer,          // a refused answer ends the run there
+    pause_goes_on,   // reads nothing: the sentinel runs after it
+    pause_not_done,  // reads nothing, and the command that paused was not done: the run ends at
+                     // its card
+    menu,            // a refused card of a menu is passed over: the sentinel runs, status 1 at the end
+    unit,            // not reached from the keyword loop by a script (see the reason); the asker's unit
+                     // tests cover it
 };
 
 struct Case {
-    std::string caller;  // as callers() names it
+    std::string caller;  // as callers() names it, whole or by its beginning
     Kind kind = Kind::unit;
     std::string example;                      // the shipped example run
     std::vector<std::pair<std::string, std::string>> edits;  // of files/input (line starts)
@@ -109,6 +94,8 @@ struct Case {
     std::string answers;                      // the terminal's lines up to the bad answer
     std::vector<std::string> texts;           // in this order; the last names the line
     std::string reason;                       // for Kind::unit
+    int sites = 1;                            // the call sites it stands for (0: another case of
+                                              // a site that has one)
 };
 
 std::vector<Case> cases() {
@@ -116,11 +103,11 @@ std::vector<Case> cases() {
     const std::string square = "4.0\n7\n";
     std::vector<Case> c;
     auto answer = [&](std::string caller, std::string example, std::string debug, std::string answers,
-                      std::vector<std::string> texts) {
-        c.push_back({caller, Kind::answer, example, {}, debug, answers + sentinel, texts, ""});
+                      std::vector<std::string> texts, int sites = 1) {
+        c.push_back({caller, Kind::answer, example, {}, debug, answers + sentinel, texts, "", sites});
     };
-    auto unit = [&](std::string caller, std::string reason) {
-        c.push_back({caller, Kind::unit, "", {}, "", "", {}, reason});
+    auto unit = [&](std::string caller, std::string reason, int sites = 1) {
+        c.push_back({caller, Kind::unit, "", {}, "", "", {}, reason, sites});
     };
     // The start-up.
     answer("narvel/elements/exinit.cpp ask_number \"OMEGA\"", "narvel-square", "", "x\n",
@@ -135,7 +122,8 @@ std::vector<Case> cases() {
            {"readc: MISSING DATA, NAME: LPRNAME\n", " LINE 2 OF files/debug: LPRNAM=SOLVE1\n"});
     answer("gutil/dbg.cpp ffld::readc \"LPRNAME\"", "narvel-square", "NRBREAKS=1\nLPRNAME=SOLVEX\nLPRNAME=SOLVE1\n", square,
            {" LPRNAME = SOLVEX\n *** UNKNOWN BREAKPOINT NAME SOLVEX ***\n", " THE ROUTINES TRACE UNDER: ", " SOLVE1 ",
-            " LINE 2 OF files/debug: LPRNAME=SOLVEX\n"});
+            " LINE 2 OF files/debug: LPRNAME=SOLVEX\n"},
+           0);
     answer("gutil/dbg.cpp ffld::read_answer_card 25", "narvel-square", "NRBREAKS=1\nLPRNAME=SOLVE1\nSOLOUX=-3,G\n",
            square, {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " LINE 3 OF files/debug: SOLOUX=-3,G\n"});
     // The keyword loop and its commands.
@@ -157,17 +145,21 @@ std::vector<Case> cases() {
     answer("narvel/graphics/diserr.cpp ask_card ierr", "narvel-square", "NRBREAKS=0\nIWS=1\n", square + "SOLVE\nADAPT\n",
            {" *** DISERR: MESH IS NO OPTION OF THE ERROR MAP ***\n",
             " LINE 5 OF THE TERMINAL INPUT: MESH\n DISERR: THE ERROR MAP IS NOT DRAWN\n"});
-    c.push_back({"narvel/adaptivity/adapt.cpp rt::halt_any \" ADAPT: type a line to go on\"", Kind::pause, "narvel-strip",
-                 {{"100 50 1 1", "20000 4000 1 1"}, {"4 2 32", "60 50 11"}}, "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n",
-                 "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\n" + sentinel, {" ADAPT: MAXERR too small\n", " ADAPT: type a line to go on\n"},
+    // ADAPT refuses more elements than it estimates: it pauses, and is not done.
+    c.push_back({"narvel/adaptivity/adapt.cpp rt::halt_any \" ADAPT: type a line to go on\"", Kind::pause_not_done,
+                 "narvel-strip", {{"100 50 1 1", "20000 4000 1 1"}, {"4 2 32", "60 50 11"}},
+                 "NRBREAKS=0\nIWS=0\nREFINEH,1\nEND\n", "4.0\n2\nSOLVE\nADAPT\nREFINE\nADAPT\n" + sentinel,
+                 {" ADAPT: MAXERR too small\n", " ADAPT: type a line to go on\n",
+                  " LINE 6 OF THE TERMINAL INPUT: ADAPT\n"},
                  ""});
     // REFINE's menu, its list and its pause, from files/debug.
     c.push_back({"narvel/refinement/mesh.cpp read_menu_card cdebug.IN", Kind::menu, "narvel-square", {},
                  "NRBREAKS=0\nREFIN,3\nEND\n", square + "REFINE\n" + sentinel,
                  {" *** UNKNOWN COMMAND REFIN ***\n", " LINE 2 OF files/debug: REFIN,3\n"}, ""});
-    answer("narvel/refinement/mesh.cpp list_of_command ", "narvel-square", "NRBREAKS=0\nREF-LIST\nfive\nEND\n",
+    answer("narvel/refinement/mesh.cpp Answer \"NR\"", "narvel-square", "NRBREAKS=0\nREF-LIST\nfive\nEND\n",
            square + "REFINE\n", {"MESH: THE LIST IS REFUSED, NOTHING CHANGED\n", " LINE 3 OF files/debug: five\n"});
-    c.push_back({"narvel/refinement/mesh.cpp rt::halt_any \" MESH: type a line to refine them\"", Kind::pause,
+    // REF-GLO pauses before it breaks: the pause reads nothing and the breaks are done.
+    c.push_back({"narvel/refinement/mesh.cpp rt::halt_any \" MESH: type a line to refine them\"", Kind::pause_goes_on,
                  "narvel-square", {}, "NRBREAKS=0\nREF-GLO\nEND\n", square + "REFINE\n" + sentinel,
                  {" MESH: type a line to refine them\n", " LEAVING MESH...\n"}, ""});
     // ENRICH's trace asks its display question from files/debug.
@@ -180,12 +172,14 @@ std::vector<Case> cases() {
                  square + "MESH,LASER=taken\n" + sentinel,
                  {" THE PICTURE IS DRAWN WITHOUT ITS FILE", " LINE 3 OF THE TERMINAL INPUT: MESH,LASER=taken\n"}, ""});
     unit("narvel/refinement/enrich.cpp rt::halt_any \" enrich: type a line to go on\"",
-         "asked only after a card typed at a terminal");
+         "ENRICH and REF-LIST refuse an order enrich does not take before it runs: only the hp strategies reach it");
     // Traces of routines asked through the named readers (the same reader and rule as IWS
     // above), and pauses that follow an internal error or a trace.
+    unit("narvel/adaptivity/convrate.cpp ffld::readi \"IWS\"", "a retired routine's display question", 3);
+    unit("narvel/solve/celemem.cpp ffld::readi \"IWS\"", "a trace's display question", 2);
+    unit("narvel/solve/celemem.cpp ffld::pause_ ", "the pauses of a trace", 4);
     for (const char* t : {"narvel/refinement/breakt4.cpp ffld::readi \"NOD\"", "narvel/refinement/breakt4.cpp ffld::readi \"NR\"",
-                          "narvel/generator/dumps.cpp ffld::readi \"IWS\"", "narvel/adaptivity/convrate.cpp ffld::readi \"IWS\"",
-                          "narvel/solve/celemem.cpp ffld::readi \"IWS\"", "narvel/solve/celemem.cpp ffld::pause_ ",
+                          "narvel/generator/dumps.cpp ffld::readi \"IWS\"",
                           "narvel/solve/bcmodem.cpp ffld::readi \"NOD\"", "narvel/solve/bcmodem.cpp ffld::readr \"EVAL\"",
                           "narvel/adaptivity/errtrue.cpp ffld::readr \"X\"", "narvel/adaptivity/errtrue.cpp ffld::readr \"Y\"",
                           "narvel/adaptivity/overkill.cpp ffld::readr \"RED\"", "narvel/adaptivity/overkill.cpp ffld::readi \"IA\"",
@@ -195,15 +189,17 @@ std::vector<Case> cases() {
                           "narvel/infinite/test.cpp ffld::readr \"PHI\"", "narvel/infinite/test.cpp ffld::readr \"U\"",
                           "narvel/infinite/test.cpp ffld::readr \"DD\""})
         unit(t, "a trace's or a retired routine's question through the named readers");
-    for (const char* t : {"narvel/adaptivity/new_shapes.cpp", "narvel/adaptivity/old_new.cpp", "narvel/constraints/cnstem.cpp",
-                          "narvel/constraints/logicqem.cpp", "narvel/constraints/logictem.cpp",
-                          "narvel/constraints/setcnstr.cpp", "narvel/elements/exact.cpp", "narvel/elements/shape2qem.cpp",
-                          "narvel/geometry/mnewt2.cpp", "narvel/geometry/recta.cpp", "narvel/geometry/trian.cpp",
-                          "narvel/graphics/lsvisidsem.cpp", "narvel/graphics/object3.cpp", "narvel/graphics/surface_driver.cpp",
-                          "narvel/quadrature/const.cpp", "narvel/retired/celemem_variants.cpp", "narvel/retired/solelm.cpp",
-                          "narvel/retired/tstsol.cpp", "narvel/shapes/invmap.cpp", "narvel/solve/bcmodem.cpp"})
-        unit(std::string(t) + " ffld::pause_ ", "the pause of a trace or after an internal error");
-    for (const char* t : {"narvel/refinement/reord.cpp rt::halt_pause ", "narvel/refinement/modord.cpp rt::halt_any \" modord: type a line to go on\"",
+    for (const auto& [t, n] : std::vector<std::pair<const char*, int>>{
+             {"narvel/adaptivity/new_shapes.cpp", 1}, {"narvel/adaptivity/old_new.cpp", 4}, {"narvel/constraints/cnstem.cpp", 1},
+             {"narvel/constraints/logicqem.cpp", 2}, {"narvel/constraints/logictem.cpp", 1},
+             {"narvel/constraints/setcnstr.cpp", 1}, {"narvel/elements/exact.cpp", 1}, {"narvel/elements/shape2qem.cpp", 1},
+             {"narvel/geometry/mnewt2.cpp", 1}, {"narvel/geometry/recta.cpp", 1}, {"narvel/geometry/trian.cpp", 1},
+             {"narvel/graphics/lsvisidsem.cpp", 1}, {"narvel/graphics/object3.cpp", 1}, {"narvel/graphics/surface_driver.cpp", 2},
+             {"narvel/quadrature/const.cpp", 3}, {"narvel/retired/celemem_variants.cpp", 2}, {"narvel/retired/solelm.cpp", 1},
+             {"narvel/retired/tstsol.cpp", 1}, {"narvel/shapes/invmap.cpp", 1}, {"narvel/solve/bcmodem.cpp", 1}})
+        unit(std::string(t) + " ffld::pause_ ", "the pause of a trace or after an internal error", n);
+    unit("narvel/refinement/reord.cpp rt::halt_pause ", "a pause after an internal error", 2);
+    for (const char* t : {"narvel/refinement/modord.cpp rt::halt_any \" modord: type a line to go on\"",
                           "narvel/refinement/breakt4.cpp rt::halt_pause ", "narvel/adaptivity/errtrue.cpp rt::halt_pause ",
                           "narvel/adaptivity/errdiv.cpp rt::halt_any \" errdiv: type a line to go on\"",
                           "narvel/adaptivity/hp3step.cpp rt::halt_pause ", "narvel/adaptivity/elem_em_mod.cpp rt::halt_any \" type a line to continue\"",
@@ -214,7 +210,7 @@ std::vector<Case> cases() {
         unit(t, "a pause after an internal error, a trace or in a routine the keyword loop does not call");
     // Dialogues of routines that the keyword loop does not call (the stand-alone refinement
     // driver, the hp strategies, the retired test of the scattering problem, the 3D views).
-    for (const char* t : {"narvel/retired/tstsol.cpp ask_terminal \"NAPPR", "narvel/refinement/mesh_call.cpp ask_terminal \"the kind of window\"",
+    for (const char* t : {"narvel/retired/tstsol.cpp ask_terminal \"NAPPR", "narvel/refinement/mesh_call.cpp ask_integer \"the kind of window\"",
                           "narvel/adaptivity/hp3step.cpp ask_terminal what", "narvel/adaptivity/hp3step.cpp ask_terminal_keeping \"etai0",
                           "narvel/adaptivity/hpmesh.cpp read_menu_card IN", "narvel/graphics/postldem.cpp read_menu_card in",
                           "narvel/graphics/view_dialogues.cpp ask_terminal \"the central point\"",
@@ -238,15 +234,27 @@ std::vector<Case> cases() {
 // A caller's name matches a case that names it whole or by its beginning (a long first argument).
 bool matches(const std::string& caller, const std::string& name) { return caller.rfind(name, 0) == 0; }
 
-TEST(NarvelAsking, EveryCallerOfTheAskerHasItsCase) {
+// Each call site has a case of its own: a second call of a question that has one, even with the
+// same first argument, fails until it has its case too.
+TEST(NarvelAsking, EveryCallOfTheAskerHasItsCase) {
     const auto all = cases();
-    std::set<std::string> seen;
-    for (const std::string& caller : callers()) {
-        const auto it = std::find_if(all.begin(), all.end(), [&](const Case& c) { return matches(caller, c.caller); });
-        EXPECT_NE(it, all.end()) << "no case for the caller " << caller;
-        if (it != all.end()) seen.insert(it->caller);
+    std::map<std::string, int> covered;  // by case name: the sites found
+    for (const auto& [caller, n] : callers()) {
+        int matched = 0;
+        for (const Case& c : all)
+            if (matches(caller, c.caller) && c.sites > 0) {
+                if (++matched == 1) covered[c.caller] += n;
+            }
+        EXPECT_EQ(matched, 1) << (matched == 0 ? "no case for the caller " : "more than one case for ") << caller;
     }
-    for (const Case& c : all) EXPECT_TRUE(seen.count(c.caller)) << "a case for no caller: " << c.caller;
+    for (const Case& c : all) {
+        if (c.sites == 0) {
+            EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Case& o) { return o.sites > 0 && o.caller == c.caller; }))
+                << "another case of no case: " << c.caller;
+            continue;
+        }
+        EXPECT_EQ(covered[c.caller], c.sites) << "the call sites of " << c.caller;
+    }
 }
 
 // How a script's run ends at a command that was not done.
@@ -277,16 +285,18 @@ TEST(NarvelAsking, AScriptsBadAnswerEndsTheRunWhereItIsRefused) {
                 EXPECT_EQ(r.status, 1) << r.out << r.err;
                 texts.push_back("***IN ROUTINE MESHDISP***");
                 break;
-            case Kind::pause:
-                // The pause read nothing: the sentinel is the keyword loop's card, unless the
-                // command that paused was not done, which ends a script's run at its own card.
-                if (test::has(r.out, kNotDone)) {
-                    EXPECT_EQ(r.status, 1) << r.out << r.err;
-                    EXPECT_TRUE(r.out.ends_with(kNotDone)) << r.out;
-                    texts.push_back(kNotDone);
-                } else {
-                    texts.push_back("***IN ROUTINE MESHDISP***");
-                }
+            case Kind::pause_goes_on:
+                // The pause read nothing: the sentinel is the keyword loop's card.
+                EXPECT_EQ(r.status, 0) << r.out << r.err;
+                texts.push_back("***IN ROUTINE MESHDISP***");
+                EXPECT_FALSE(test::has(r.out, "UNKNOWN")) << r.out;
+                break;
+            case Kind::pause_not_done:
+                // The pause read nothing; the command that paused was not done, and a script's
+                // run ends at its card.
+                EXPECT_EQ(r.status, 1) << r.out << r.err;
+                texts.push_back(kNotDone);
+                EXPECT_TRUE(r.out.ends_with(kNotDone)) << r.out;
                 EXPECT_FALSE(test::has(r.out, "UNKNOWN")) << r.out;
                 break;
             case Kind::unit: break;

@@ -146,11 +146,6 @@ TEST(NarvelRefine, BadInputIsRefusedWithItsLine) {
           " *** TOO MANY FIELDS FOR REFINE: 2 ***\n", " LINE 3 OF files/debug: REFINE,1,2\n",
           " *** TOO MANY FIELDS FOR REF-GLO: ALL ***\n", " LINE 4 OF files/debug: REF-GLO,ALL\n"},
          {"MESH: LIST", "BREAK NEL="}},
-        // The list comes from where REF-LIST came from.
-        {"list entries", "REF-LIST\n3\n-9999 0\n9999\n", "",
-         {" MESH: NO ACTIVE ELEMENT -9999 - ENTRY SKIPPED\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n",
-          " MESH: NO ACTIVE ELEMENT 0 - ENTRY SKIPPED\n", " MESH: NO ACTIVE ELEMENT 9999 - ENTRY SKIPPED\n"},
-         {"ENRICH NEL,P=", "BREAK NEL="}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +157,46 @@ TEST(NarvelRefine, BadInputIsRefusedWithItsLine) {
         texts.push_back(" LEAVING MESH...\n");
         EXPECT_TRUE(in_order(r.out, texts)) << r.out;
         for (const std::string& a : c.absent) EXPECT_FALSE(has(r.out, a)) << a;
+    }
+}
+
+// A list whose entries name no active element (or raise an element beyond the orders ENRICH
+// takes) is refused whole, judged on the mesh before the list runs: nothing is enriched or
+// broken, and from files/debug, a script, the run ends at the list's lines. An element that an
+// earlier entry of the list broke is passed over.
+TEST(NarvelRefine, AListIsRefusedWholeOrRunWhole) {
+    const std::string refused = "MESH: THE LIST IS REFUSED, NOTHING CHANGED\n";
+    const std::string ended = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
+    struct Case {
+        const char* list;
+        std::vector<std::string> texts;  // the last ends the run (status 1), or it goes on (status 0)
+        bool ends;
+    };
+    const Case cases[] = {
+        {"3\n-9999 0\n9999\n",
+         {" MESH: THE ENTRIES -9999 0 9999 NAME NO ACTIVE ELEMENT\n MESH: THE ACTIVE ELEMENTS ARE 1-8\n" + refused +
+          " LINES 3 TO 5 OF files/debug: 3 -9999 0 9999\n" + ended},
+         true},
+        {"2 3 -9\n", {" MESH: THE ENTRY -9 NAMES NO ACTIVE ELEMENT\n", " LINE 3 OF files/debug: 2 3 -9\n" + ended}, true},
+        // Element 4 is of order 3: raised twice it would be 5.
+        {"3 -4 1 -4\n",
+         {" enrich: WRONG INPUT: Newp = 5\n enrich: THE ORDER OF TRIANGLE 4 MUST BE 1 TO 4\n" + refused +
+          " LINE 3 OF files/debug: 3 -4 1 -4\n" + ended},
+         true},
+        {"3 1 1 -4\n", {" ENRICH NEL,P= 4 4\n BREAK NEL= 1\n BREAK NEL= 1\n", " LEAVING MESH...\n"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        test::TempDir dir;
+        example("narvel-square", "NRBREAKS=0\nREF-LIST\n" + std::string(c.list) + "END\n");
+        auto r = test::run_program(test::narvel_exe(), kSquare + "REFINE\nMESH\nEND\n");
+        EXPECT_EQ(r.status, c.ends ? 1 : 0) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, c.texts)) << r.out;
+        if (c.ends) {
+            EXPECT_TRUE(r.out.ends_with(c.texts.back())) << r.out;
+            EXPECT_FALSE(has(r.out, "ENRICH NEL,P=")) << r.out;
+        }
+        EXPECT_EQ(count_of(r.out, "   NUMBER OF ELEMENTS= 11\n"), c.ends ? 0 : 1) << r.out;
     }
 }
 

@@ -693,9 +693,8 @@ TEST(Halt, APauseAtTheEndOfTheInputGoesOnAndTheNextQuestionStops) {
         EXPECT_NO_THROW(rt::halt_any("pause - type anything"));
         EXPECT_NO_THROW(rt::halt_pause());
         EXPECT_NO_THROW(rt::halt_any("again"));
-        EXPECT_EQ(test::stop_status([] { (void)rt::read_terminal_or_stop(); }), 1);
-        EXPECT_NE(term.output().find(rt::kEndOfTerminalInput), std::string::npos) << term.output();
         EXPECT_EQ(test::stop_status([] { rt::halt_go("PAUSE"); }), 1);
+        EXPECT_NE(term.output().find(rt::kEndOfTerminalInput), std::string::npos) << term.output();
     }
     rt::cprofile = before;
 }

@@ -1,4 +1,4 @@
-// How narvel asks: the one place that knows whether an answer is typed.
+// How narvel asks: the one place that reads an answer and knows whether it is typed.
 #include "narvel/blocks/ask.hpp"
 
 #include <string>
@@ -11,43 +11,96 @@
 
 namespace narvel {
 
-bool answer_typed() { return card_typed(); }
-
-bool answer_scripted() {
-    // Before the first card the answers come from the terminal.
-    if (ccardfrom.UNIT == 0) return !rt::units().terminal_typed();
-    return !card_typed();
-}
-
-void answer_refused() {
-    if (!answer_scripted()) return;
-    rt::fail_run(kScriptCannotAnswer);
-}
-
 namespace {
 
-// The terminal's line read last, as " LINE 3 OF THE TERMINAL INPUT: x".
-std::string terminal_place() {
-    std::string where = " LINE " + std::to_string(rt::units().lines_read(rt::kTerminalIn)) + " OF THE TERMINAL INPUT";
-    std::string text = rt::units().terminal_line();
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    if (!text.empty()) where += ": " + text;
-    return where;
+// How deep the asker is in its own reads. The reads of the terminal and of "files/debug" are
+// refused while it is 0 (narvel's profile, Profile::Reads). No run state: it is 0 whenever the
+// asker is not reading, and the scope below restores it however a read ends (a stop of the
+// run included). Nothing outside this file can change it.
+int ask_reading_depth = 0;
+
+class AskerReading {
+public:
+    AskerReading() { ++ask_reading_depth; }
+    ~AskerReading() { --ask_reading_depth; }
+    AskerReading(const AskerReading&) = delete;
+    AskerReading& operator=(const AskerReading&) = delete;
+};
+
+bool asker_reading() { return ask_reading_depth > 0; }
+
+// A halt's line, from the terminal.
+bool ask_halt_line(std::string& line) {
+    const AskerReading reading;
+    return rt::term_read(line);
+}
+
+// The card of the named readers and the breakpoint loop (the profile's read_card).
+void ask_reader_card(int /*MENU*/, int& IERR) {
+    const AskerReading reading;
+    ffldin(cdebug.IN, cdebug.IOUT, 0, IERR);
 }
 
 }  // namespace
 
+bool answer_typed() {
+    // Before the first answer the answers come from the terminal.
+    const int unit = ccardfrom.UNIT == 0 ? cdebug.ITERM : ccardfrom.UNIT;
+    return unit == cdebug.ITERM && rt::units().terminal_typed();
+}
+
+void answer_refused() {
+    if (answer_typed()) return;
+    rt::fail_run(kScriptCannotAnswer);
+}
+
 void refused_answer() {
-    rt::term_write(terminal_place());
-    if (!rt::units().terminal_typed()) rt::fail_run(kScriptCannotAnswer);
+    rt::term_write(card_place());
+    if (!answer_typed()) rt::fail_run(kScriptCannotAnswer);
     rt::term_write(" ANSWER AGAIN");
 }
 
-void answer_again(std::string_view what, const rt::ReadResult& r) {
-    // The end of the terminal's input, or a terminal that cannot be read at all (a line that
-    // never ends), cannot be answered again.
-    if (r.stat == rt::IoStat::eof || rt::units().unreadable(rt::kTerminalIn)) rt::fail_read(rt::kTerminalIn, what, r);
-    rt::term_write(rt::read_failure_message(rt::kTerminalIn, what, r));
+Answer::Answer(std::string_view what, int unit, std::string_view refusal, bool keeping)
+    : what_(what), unit_(unit), refusal_(refusal), in_(unit) {
+    if (keeping) in_.keep_empty_values();
+    place_start(unit);
+}
+
+template <class T>
+bool Answer::read(T& v) {
+    const long before = rt::units().lines_read(unit_);
+    rt::ReadResult r;
+    {
+        const AskerReading reading;
+        r = in_.get(v);
+    }
+    // The lines the value came from (empty lines passed over add nothing) become the answer's
+    // place; a refused line is named without its text.
+    if (const long now = rt::units().lines_read(unit_); now != before)
+        place_line(now, r.stat == rt::IoStat::refused ? std::string() : in_.line(), false);
+    return r ? true : refused(r);
+}
+
+bool Answer::get(int& v) { return read(v); }
+bool Answer::get(long& v) { return read(v); }
+bool Answer::get(double& v) { return read(v); }
+
+bool Answer::done() {
+    const rt::ReadResult r = in_.end_of_answer();
+    return r ? true : refused(r);
+}
+
+bool Answer::refused(const rt::ReadResult& r) {
+    // The end of the input, or an input that cannot be read at all (a line that never ends),
+    // cannot be answered again.
+    if (r.stat == rt::IoStat::eof || rt::units().unreadable(unit_)) rt::fail_read(unit_, what_, r);
+    rt::term_write(rt::read_failure_message(unit_, what_, r));
+    refuse();
+    return false;
+}
+
+void Answer::refuse() {
+    if (!refusal_.empty()) rt::term_write(refusal_);
     refused_answer();
 }
 
@@ -62,28 +115,41 @@ double ask_number(std::string_view what, double LO, double HI) {
     }
 }
 
-void ask_card(int& IERR, int MENU) {
-    int in = cdebug.ITERM;
-    ffldin(in, cdebug.IOUT, MENU, IERR);
-    if (IERR != 0) answer_refused();
+int ask_integer(std::string_view what, int LO, int HI) {
+    for (;;) {
+        int v = 0;
+        ask_terminal(what, v);
+        if (v >= LO && v <= HI) return v;
+        rt::term_write("*** " + std::string(what) + " = " + std::to_string(v) + " REFUSED, MUST BE FROM " +
+                       std::to_string(LO) + " TO " + std::to_string(HI));
+        refused_answer();
+    }
 }
 
-void read_menu_card(int& IN, int& IERR) { ffldin(IN, cdebug.IOUT, 0, IERR); }
+void ask_card(int& IERR, int MENU) {
+    int in = cdebug.ITERM;
+    const AskerReading reading;
+    ffldin(in, cdebug.IOUT, MENU, IERR);
+}
+
+void read_menu_card(int& IN, int& IERR) {
+    const AskerReading reading;
+    ffldin(IN, cdebug.IOUT, 0, IERR);
+}
 
 int list_unit() { return ccardfrom.UNIT == kDebugUnit ? kDebugUnit : rt::kTerminalIn; }
 
-rt::ListIn list_of_command() { return rt::ListIn(list_unit()); }
-
-void list_refused(const rt::ListIn& in) {
-    const int unit = list_unit();
-    std::string where = " LINE " + std::to_string(rt::units().lines_read(unit)) + " OF " +
-                        (unit == rt::kTerminalIn ? std::string("THE TERMINAL INPUT") : rt::units().path(unit));
-    std::string text = in.line();
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    if (!text.empty()) where += ": " + text;
-    rt::term_write(where);
-    const bool typed = unit == rt::kTerminalIn && rt::units().terminal_typed();
-    if (!typed) rt::fail_run(kScriptCannotAnswer);
+void install_asker(rt::Profile& p) {
+    auto& a = p.answers;
+    a.read_card = ask_reader_card;
+    // Typed answers are asked again; a script's refused answer ends the run, its halts read
+    // nothing.
+    a.scripted = [] { return !answer_typed(); };
+    a.answer_refused = [] { answer_refused(); };
+    a.halts_skip_scripts = true;
+    p.reads.asker_reading = asker_reading;
+    p.reads.script = kDebugUnit;
+    p.reads.halt_line = ask_halt_line;
 }
 
 }  // namespace narvel

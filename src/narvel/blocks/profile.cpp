@@ -23,7 +23,6 @@ rt::Profile profile() {
     p.cards.long_word_warning = "pfield: WARNING: TOO LONG ALPHANUMERIC FIELD !";
 
     auto& a = p.answers;
-    a.read_card = [](int /*MENU*/, int& IERR) { ffldin(cards::cdebug.IN, 6, 0, IERR); };
     a.card = ffld::card_view(cards::iodati, cards::iodatr, cards::iodatc);
     a.unit = &cards::cdebug.IN;
     a.terminal = &cards::cdebug.ITERM;
@@ -38,11 +37,10 @@ rt::Profile profile() {
     a.repeated_name_stops = true;
     a.readi0_talks = true;
     a.whole_card_answers = true;
-    // Typed answers are asked again; a script's refused answer ends the run, its halts read nothing.
-    a.scripted = [] { return answer_scripted(); };
-    a.answer_refused = [] { answer_refused(); };
-    a.halts_skip_scripts = true;
     a.card_place = [] { return card_place(); };
+    // The card reader, the typed/script rule of the readers and halts, and the guard that keeps
+    // every other read off the terminal and "files/debug".
+    install_asker(p);
 
     p.breakpoints.names = trace_names();
 

@@ -8,6 +8,7 @@
 
 #include "ffld/card.hpp"
 #include "ffld/narvel_cards.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
 #include "runtime/stop.hpp"
@@ -64,7 +65,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     IERR = 0;
     iodati.NFIELD = 0;
     iodati.NLINE = 0;
-    ccardfrom = Ccardfrom{IN, 0, 0, {}};
+    place_start(IN);
     for (;;) {
         std::string raw;
         if (IN == cdebug.ITERM) rt::units().flush_all();
@@ -76,7 +77,8 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             ++iodati.NLINE;
             rt::note_failure();
             rt::term_write("ffldin: ** " + rt::units().refusal(IN));
-            ccardfrom = Ccardfrom{IN, rt::units().lines_read(IN), rt::units().lines_read(IN), {}};
+            place_start(IN);
+            place_line(rt::units().lines_read(IN), {});
             IERR = 1;
             return;
         } else if (s != rt::IoStat::ok) {
@@ -92,26 +94,15 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
                     cdebug.IN = cdebug.ITERM;
                 }
                 IN = cdebug.ITERM;
-                ccardfrom = Ccardfrom{IN, 0, 0, {}};
+                place_start(IN);
                 continue;
             }
             end_of_input(IN, s);
         }
         ++iodati.NLINE;
         if (!raw.empty() && raw[0] == '%') continue;
-        // The card's place: from its first line that holds something to its last.
         const long line_no = rt::units().lines_read(IN);
-        const auto note_line = [&] {
-            if (ccardfrom.FIRST == 0) ccardfrom.FIRST = line_no;
-            ccardfrom.LAST = line_no;
-            // As typed, within the card's columns; control bytes (taken at the terminal) as '?'.
-            std::string shown = raw.substr(0, static_cast<std::size_t>(ffld::kCardColumns));
-            for (char& ch : shown)
-                if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ch == '\t' ? ' ' : '?';
-            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-            if (raw.size() > shown.size() && ffld::useful_length(raw) > shown.size()) shown += " ...";
-            ccardfrom.TEXT += (ccardfrom.TEXT.empty() ? "" : " ") + shown;
-        };
+        const auto note_line = [&] { place_line(line_no, raw); };
         // A card is never cut: a line whose useful part goes beyond column 80 is refused.
         if (const std::size_t last = ffld::useful_length(raw); last > static_cast<std::size_t>(ffld::kCardColumns)) {
             rt::term_write("ffldin: ** TOO MANY CHARACTERS ON THE LINE");
@@ -166,7 +157,23 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     }
 }
 
-bool card_typed() { return ccardfrom.UNIT == cdebug.ITERM && rt::units().terminal_typed(); }
+void place_start(int UNIT) { ccardfrom = Ccardfrom{UNIT, 0, 0, {}}; }
+
+void place_line(long LINE, const std::string& RAW, bool CARD) {
+    auto& c = ccardfrom;
+    // As read, within the card's columns; control bytes (taken at the terminal) as '?'.
+    std::string shown = RAW.substr(0, static_cast<std::size_t>(ffld::kCardColumns));
+    for (char& ch : shown)
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ch == '\t' ? ' ' : '?';
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const std::size_t useful = CARD ? ffld::useful_length(RAW) : RAW.find_last_not_of(" \t\r") + 1;
+    if (RAW.size() > shown.size() && useful > shown.size()) shown += " ...";
+    // A line holding nothing is part of a place only when it is all there is (a refused line).
+    if (shown.empty() && c.FIRST != 0) return;
+    if (c.FIRST == 0) c.FIRST = LINE;
+    c.LAST = LINE;
+    if (!shown.empty()) c.TEXT += (c.TEXT.empty() ? "" : " ") + shown;
+}
 
 namespace {
 
@@ -189,12 +196,12 @@ std::string card_place() {
 
 void refused_card() {
     rt::term_write(card_place());
-    if (!card_typed()) rt::note_failure();
+    if (!answer_typed()) rt::note_failure();
 }
 
 CommandCard command_card() {
     cnotdone.NOT_DONE = false;
-    return CommandCard{card_place(), card_typed()};
+    return CommandCard{card_place(), answer_typed()};
 }
 
 void not_done() { cnotdone.NOT_DONE = true; }
@@ -220,7 +227,7 @@ bool ending_card_alone(std::string_view WORD) {
     }
     if (extra.empty()) return true;
     const std::string what = " *** " + std::string(WORD) + " TAKES NOTHING MORE ON ITS CARD: " + extra + " ***";
-    if (!card_typed()) {
+    if (!answer_typed()) {
         const std::string place = card_place();
         rt::fail_run({what, place});
     }

@@ -19,8 +19,9 @@ using ffld::narvel::iodatr;
 using ffld::narvel::kDebugUnit;
 using ffld::narvel::kMaxCardFields;
 
-// Where the current card came from, for the messages that refuse it: its unit, its first and
-// last line there and its text as read (the lines of a continued card joined by a blank).
+// Where the current answer came from (a card, or the values of a free-format answer), for the
+// messages that refuse it: its unit, its first and last line there holding something and its
+// text as read (its lines joined by a blank).
 struct Ccardfrom {
     int UNIT = 0;
     long FIRST = 0;
@@ -41,20 +42,25 @@ inline Cnotdone cnotdone;
 void initffld();
 
 // Reads one card from unit IN. IOUT and MENU are not used. IERR is 0, or 1 when a field error
-// was reported or the field limit was reached.
+// was reported or the field limit was reached. Only the asker calls it (ask.hpp): a read of the
+// terminal or of "files/debug" made elsewhere ends the run.
 void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 
-// True when the current card was typed by the user at the terminal; false for a card of
-// "files/debug" and for one of a script, a pipe or a file on standard input.
-bool card_typed();
+// The place of the answer being read: place_start begins it on UNIT; place_line adds line LINE
+// of it, as read (RAW): a line holding something becomes the last of the place (the first
+// too, when none was), shown within the card's columns, " ..." after them when more follows
+// (on a card line (CARD), more than its comment).
+void place_start(int UNIT);
+void place_line(long LINE, const std::string& RAW, bool CARD = true);
 
 // Where the current card lies: " LINE 7 OF THE TERMINAL INPUT: SOLV", " LINES 3 TO 4 OF
 // files/debug: ...".
 std::string card_place();
 
 // The current card, or an answer on it, is refused (the caller has said why and what is
-// allowed): writes card_place(), and when the card was not typed at the terminal, whoever wrote
-// it cannot answer again: the run goes on with the next card but will end with status 1.
+// allowed): writes card_place(), and when the card was not typed at the terminal
+// (answer_typed()), whoever wrote it cannot answer again: the run goes on with the next card but
+// will end with status 1.
 void refused_card();
 
 // The card of a command in hand, taken by the loop that runs it (command_card) before the

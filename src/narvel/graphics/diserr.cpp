@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
@@ -32,15 +33,24 @@ constexpr std::string_view kDiserrRout = "DISERR";
 using map_options::Request;
 
 // True unless the card holds a word that no option of the map takes (LASR=error, or a keyword
-// of the loop such as MESH, which is no go-ahead for the map): that is named, with the options
-// and the card's line. A card of the map's options, or of values alone, is the user's go-ahead.
+// of the loop such as MESH, which is no go-ahead for the map) or a value that no option takes
+// (-1, 99 standing alone): those are named, with the options and the card's line. A card of the
+// map's options, or an empty one (a return, a lone ',' or '='), is the user's go-ahead.
 bool options_known() {
     const auto options = picture_options(2);
     const UntakenFields u = untaken_fields({}, options);
-    if (u.words.empty()) return true;
-    std::string all;
-    for (const std::string& t : u.words) all += (all.empty() ? "" : ", ") + t;
-    rt::term_write(" *** DISERR: " + all + (u.words.size() > 1 ? " ARE" : " IS") + " NO OPTION OF THE ERROR MAP ***");
+    if (u.empty()) return true;
+    auto joined = [](const std::vector<std::string>& items) {
+        std::string all;
+        for (const std::string& t : items) all += (all.empty() ? "" : ", ") + t;
+        return all;
+    };
+    if (!u.words.empty())
+        rt::term_write(" *** DISERR: " + joined(u.words) + (u.words.size() > 1 ? " ARE" : " IS") +
+                       " NO OPTION OF THE ERROR MAP ***");
+    if (!u.values.empty())
+        rt::term_write(" *** DISERR: " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") +
+                       " OF NO OPTION: " + joined(u.values) + " ***");
     rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
     refused_card();
     return false;
@@ -67,6 +77,7 @@ void diserr(rt::fvec<const double> VAL) {
     for (int ierr = 1; ierr != 0;) {
         ask_card(ierr);
         if (ierr == 0 && !options_known()) ierr = 1;
+        if (ierr == 0 && !laser_name_fits()) ierr = 1;
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
         if (ierr != 0) {
             if (!answer_typed()) rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
@@ -111,7 +122,11 @@ void diserr(rt::fvec<const double> VAL) {
                             {"YMINL", L.YMINL}, {"YMAXL", L.YMAXL}, {"FMIN", FMIN}, {"FMAX", FMAX}})
             tr.value(n, v);
     }
-    if (!frame_layout(L)) return;
+    // A map that draws nothing (a ZOO window holding no element) was not done.
+    if (!frame_layout(L)) {
+        not_done();
+        return;
+    }
     if (tr) frame_trace_layout(tr, L);
 
     int NCOL = 0, IBLACK = 0, IWHITE = 0, IEXTRA = 0;

@@ -27,13 +27,15 @@ int surface_driver_ask_int(const char* what) {
     return v;
 }
 
-// A whole number from LO to HI, asked again with a message until it fits.
+// A whole number from LO to HI: refused with a message (typed, asked again; from a script the
+// run ends).
 int ask_between(const char* prompt, const char* what, int lo, int hi, const char* refusal) {
     for (;;) {
         if (prompt != nullptr) surface_driver_say(prompt);
         const int v = surface_driver_ask_int(what);
         if (v >= lo && v <= hi) return v;
         rt::term_write(rt::fmt::free(refusal, lo, " TO", hi));
+        refused_answer();
     }
 }
 

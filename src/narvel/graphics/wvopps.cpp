@@ -67,7 +67,7 @@ void wvopps() {
             rt::term_write(" I will not overwrite it !!");
             // A script cannot choose again: its next card is an answer of its own. The picture
             // goes on without its file, and the run will end with status 1.
-            if (!card_typed()) {
+            if (!answer_typed()) {
                 rt::term_write(" THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= TAKES THE NAME OF NO FILE IN THE FOLDER");
                 refused_card();
                 wvpost3.NAME = rt::FText<10>("0");
@@ -77,9 +77,11 @@ void wvopps() {
             // card without LASER to give up the file); its end ends the run.
             rt::term_write(" ANOTHER NAME, LASER=name ?");
             int ierr = 0;
-            do {
+            for (;;) {
                 ask_card(ierr, 25);
-            } while (ierr == 1);
+                if (ierr != 1) break;
+                answer_refused();
+            }
             continue;
         }
         wvpost1.IUNIT = kPsUnit;

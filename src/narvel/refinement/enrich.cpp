@@ -6,6 +6,7 @@
 
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
+#include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/mesh_data/queries.hpp"
@@ -63,11 +64,10 @@ void enrich(int NEL, int NEWP) {
     std::array<int, 5> NORDER{};
     if (const std::vector<std::string> refused = enrich_refusal(NEL, NEWP); !refused.empty()) {
         for (const std::string& line : refused) rt::term_write(line);
-        // The pause lets the user read it; a script's next line is an answer of its own.
-        if (rt::units().terminal_typed())
-            rt::halt_any(" enrich: type a line to go on");
-        else
-            rt::note_failure();
+        // The pause lets the user read it (a script's halt reads nothing: its next line is an
+        // answer of its own); the command that asked for the order was not done.
+        rt::halt_any(" enrich: type a line to go on");
+        not_done();
         return;
     }
     if (tri) {

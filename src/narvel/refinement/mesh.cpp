@@ -14,7 +14,6 @@
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
-#include "runtime/listread.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -127,48 +126,89 @@ void ref_glo() {
     });
 }
 
-// Reads one value of the list from where REF-LIST came from. A value that cannot be read
-// refuses the list (false, with the message; typed, the menu comes back; from a script the run
-// ends); the end of that input ends the run.
-bool read_value(rt::ListIn& in, const char* what, int& v) {
-    const rt::ReadResult r = in.get(v);
-    if (r) return true;
-    if (r.stat == rt::IoStat::eof) rt::fail_read(list_unit(), what, r);
-    rt::term_write(rt::read_failure_message(list_unit(), what, r));
-    rt::term_write("MESH: THE LIST IS REFUSED, NOTHING CHANGED");
-    list_refused(in);
-    return false;
+// What a refused list says before its place.
+constexpr const char* kListRefused = "MESH: THE LIST IS REFUSED, NOTHING CHANGED";
+
+// The order K entries -N raise element N to, one by one: one more than its order each time (a
+// quadrilateral's two orders both one more than its horizontal one).
+int raised_order(int N, int K = 1) {
+    findap(N, cmeshlist.NORDER.view());
+    const bool tri = data_structure2D.ELEMS(N).type == "trian";
+    return tri ? cmeshlist.NORDER(4) + K : 11 * (cmeshlist.NORDER(5) / 10 + K);
 }
 
-// An entry of the list that names no active element (the list was read whole: its value
-// places it).
-void skipped(int N) {
-    step_line(rt::fmt::free("MESH: NO ACTIVE ELEMENT", N, " - ENTRY SKIPPED"));
-    step_line(" MESH: THE ACTIVE ELEMENTS ARE" + active_list());
-    if (!rt::units().terminal_typed()) rt::note_failure();
+// Why the list of NR entries cannot run, judged on the mesh before it runs: the lines to
+// write, none when every entry names an active element (and an order that ENRICH takes).
+std::vector<std::string> list_faults(int NR) {
+    std::vector<std::string> faults;
+    std::string none;
+    int nones = 0;
+    for (int i = 1; i <= NR; ++i) {
+        const int entry = cmeshlist.LIST(i);
+        const int N = entry == INT_MIN ? 0 : (entry < 0 ? -entry : entry);
+        if (!active_element(N)) {
+            none += " " + std::to_string(entry);
+            ++nones;
+            continue;
+        }
+        // The last of the entries that raise N raises it furthest.
+        if (entry < 0) {
+            int k = 0;
+            bool later = false;
+            for (int j = 1; j <= NR; ++j) {
+                if (cmeshlist.LIST(j) != entry) continue;
+                if (j <= i)
+                    ++k;
+                else
+                    later = true;
+            }
+            if (!later)
+                for (const std::string& line : enrich_refusal(N, raised_order(N, k))) faults.push_back(line);
+        }
+    }
+    if (!none.empty()) {
+        faults.insert(faults.begin(), " MESH: THE ACTIVE ELEMENTS ARE" + active_list());
+        faults.insert(faults.begin(), std::string(nones > 1 ? " MESH: THE ENTRIES" : " MESH: THE ENTRY") + none +
+                                          (nones > 1 ? " NAME" : " NAMES") + " NO ACTIVE ELEMENT");
+    }
+    return faults;
 }
 
 void ref_list_run(int NR);
 
+// REF-LIST: the count and the list, one answer read from where the command came from. A list
+// that cannot be read, or with an entry that names no active element, is refused whole and
+// nothing changes: typed, it is asked again; from a script the run ends there.
 void ref_list() {
-    rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
-    rt::units().flush_all();
-    rt::ListIn in = list_of_command();
+    const int unit = list_unit();
     int NR = 0;
-    if (!read_value(in, "NR", NR)) return;
-    if (NR < 1 || NR > kMeshListSize) {
-        rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
-        rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
-        list_refused(in);
-        return;
+    for (;;) {
+        rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
+        rt::units().flush_all();
+        Answer a("NR", unit, kListRefused);
+        if (!a.get(NR)) continue;
+        if (NR < 1 || NR > kMeshListSize) {
+            rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
+            rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
+            a.refuse();
+            continue;
+        }
+        a.naming("the list of elements");
+        bool read = true;
+        for (int i = 1; i <= NR && read; ++i) read = a.get(cmeshlist.LIST(i));
+        if (!read || !a.done()) continue;
+        if (const std::vector<std::string> faults = list_faults(NR); !faults.empty()) {
+            for (const std::string& line : faults) rt::term_write(line);
+            a.refuse();
+            continue;
+        }
+        break;
     }
-    for (int i = 1; i <= NR; ++i)
-        if (!read_value(in, "the list of elements", cmeshlist.LIST(i))) return;
     // Enrichments first, then breaks; the whole list is one step.
     int need = 0;
     std::vector<char> counted(static_cast<std::size_t>(data_structure2D.MAXELES) + 1, 0);
     for (int i = 1; i <= NR; ++i)
-        if (const int N = cmeshlist.LIST(i); N > 0 && active_element(N) && !counted[static_cast<std::size_t>(N)]) {
+        if (const int N = cmeshlist.LIST(i); N > 0 && !counted[static_cast<std::size_t>(N)]) {
             counted[static_cast<std::size_t>(N)] = 1;
             need += records_of_break(N);
         }
@@ -176,28 +216,19 @@ void ref_list() {
 }
 
 void ref_list_run(int NR) {
+    // Every entry named an active element when the list was read; a break of an earlier entry
+    // (or of a larger neighbour first) may have broken an element since: it is passed over.
     for (int i = 1; i <= NR; ++i) {
         const int entry = cmeshlist.LIST(i);
         if (entry >= 0) continue;
-        const int N = entry == INT_MIN ? 0 : -entry;
-        if (!active_element(N)) {
-            skipped(entry);
-            continue;
-        }
-        findap(N, cmeshlist.NORDER.view());
-        const bool tri = data_structure2D.ELEMS(N).type == "trian";
-        const int p = tri ? cmeshlist.NORDER(4) + 1 : 11 * (cmeshlist.NORDER(5) / 10 + 1);
+        const int N = -entry;
+        const int p = raised_order(N);
         step_line(rt::fmt::free("ENRICH NEL,P=", N, p));
         enrich(N, p);
     }
     for (int i = 1; i <= NR; ++i) {
         const int N = cmeshlist.LIST(i);
         if (N < 0) continue;
-        if (N == 0 || N > data_structure2D.MAXELES ||
-            (data_structure2D.ELEMS(N).type != "trian" && data_structure2D.ELEMS(N).type != "quadr")) {
-            skipped(N);
-            continue;
-        }
         step_line(rt::fmt::free("BREAK NEL=", N));
         if (data_structure2D.ELEMS(N).kindrf == 0) refine4(N);
     }

@@ -37,10 +37,7 @@ int create(rt::Vec1<T>& V, long N, int WHICH) {
 void mesh_call() {
     rt::term_write("PLEASE SELECT KIND OF WINDOW FOR GRAPHICS");
     rt::term_write("1-B&W, 2-Gray16, 3-Gray256, 4-Color16, 5-Color256");
-    int KIND = 0;
-    ask_terminal("the kind of window", KIND);
-    if (KIND < 1 || KIND > kPromptKinds)
-        refuse_input(rt::kTerminalIn, "the kind of window", "KIND = " + std::to_string(KIND) + ", MUST BE 1 TO 5");
+    const int KIND = ask_integer("the kind of window", 1, kPromptKinds);
     initwin(KIND + 1);
 
     auto& g = graphmod;

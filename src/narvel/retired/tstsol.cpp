@@ -55,9 +55,12 @@ void scattering(bool traced) {
     }
     rt::term_write("order of approx, nint = ? ");
     int NAPPR = 0, nint = 0;
-    ask_terminal("NAPPR, NINT", NAPPR, nint);
-    if (nint < 1 || nint > 10)
-        refuse_input(rt::kTerminalIn, "NINT", "NINT = " + std::to_string(nint) + ", MUST BE 1 TO 10");
+    for (;;) {
+        ask_terminal("NAPPR, NINT", NAPPR, nint);
+        if (nint >= 1 && nint <= 10) break;
+        rt::term_write("*** NINT = " + std::to_string(nint) + " REFUSED, MUST BE FROM 1 TO 10");
+        refused_answer();
+    }
 
     TstsolWork& w = tstsol_work;
     ElementData& D = w.D;

@@ -433,8 +433,8 @@ TEST_F(HpStrategies, Hp3stepOrdersInStep3) {
     const double etat0 = std::sqrt(std::cbrt(4.0) * st2 / kRotationNorm2);
     std::vector<int> old;
     for (int e : act) old.push_back(middle_order(e));
-    // Enter accepts; one line for the final report's pause (enrich's refusal does not pause
-    // where the terminal's answers come from a script).
+    // Enter accepts; one line for the final report's pause (the pause after enrich's refusal
+    // reads nothing where the terminal's answers come from a script).
     ASSERT_EQ(run(narvel::hp3step, ", " + exact(etat0) + " /\n2\n3\n1\n\n"), -1) << term;
     const auto lines = starting(echo, " nel,auxel,old and new p = ");
     ASSERT_EQ(lines.size(), 8u) << echo;
@@ -452,7 +452,9 @@ TEST_F(HpStrategies, Hp3stepOrdersInStep3) {
     EXPECT_TRUE(test::has(term, "enrich: WRONG INPUT: newph,newpv = 5 5")) << term;
     EXPECT_TRUE(test::in_order(term, {"enrich: WRONG INPUT", "enrich: THE ORDER OF QUADRILATERAL",
                                       " hp3step: FINAL ERROR INDEX etaf = ", "PAUSE"}));
-    EXPECT_FALSE(test::has(term, "enrich: type a line to go on")) << term;
+    EXPECT_TRUE(test::in_order(term, {"enrich: THE ORDER OF QUADRILATERAL", "enrich: type a line to go on",
+                                      " hp3step: FINAL ERROR INDEX etaf = "}))
+        << term;
     EXPECT_EQ(solves, 1);
     double S = 0;
     for (double x : t) S += std::pow(x, 6) / 16.0;

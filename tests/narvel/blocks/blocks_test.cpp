@@ -4,6 +4,8 @@
 #include "support/stop_status.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ffld/narvel_cards.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/utils.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/blocks/utilities.hpp"
@@ -28,9 +31,10 @@ using test::stop_status;
 
 using test::NarvelDir;
 
+// A card of the readers' current input, read as the asker reads a menu's card.
 int card() {
     int ierr = 0;
-    narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
+    narvel::read_menu_card(ffld::narvel::cdebug.IN, ierr);
     return ierr;
 }
 
@@ -88,7 +92,7 @@ TEST(NarvelReader, FieldLimitAndQuit) {
 
 int terminal_card() {
     int ierr = 0, in = ffld::narvel::cdebug.ITERM;
-    narvel::ffldin(in, 6, 0, ierr);
+    narvel::read_menu_card(in, ierr);
     return ierr;
 }
 
@@ -351,6 +355,135 @@ TEST(NarvelBreakpoints, UnknownSwitchesAndCardsAreNamed) {
         EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
         EXPECT_TRUE(rt::crunfail.FAILED);
         EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 4);
+    }
+}
+
+// Nothing but the asker reads the terminal or "files/debug": every other road a read could take
+// ends the run (status 1) with a line that says so, and reads nothing; the asker then reads what
+// was there.
+TEST(NarvelAsk, OnlyTheAskerReadsTheTerminalAndFilesDebug) {
+    const std::string terminal_refused =
+        " *** INTERNAL ERROR: THE TERMINAL INPUT WAS READ OUTSIDE THE PROGRAM'S ASKER - RUN ENDED\n";
+    const std::string debug_refused =
+        " *** INTERNAL ERROR: files/debug WAS READ OUTSIDE THE PROGRAM'S ASKER - RUN ENDED\n";
+    struct Case {
+        const char* road;
+        std::function<void()> read;
+        bool terminal;
+    };
+    const int debug_unit = ffld::narvel::kDebugUnit;
+    const Case cases[] = {
+        {"the card reader on the terminal", [] {
+             int in = ffld::narvel::cdebug.ITERM, ierr = 0;
+             narvel::ffldin(in, 6, 0, ierr);
+         }, true},
+        {"the card reader on files/debug", [] {
+             int ierr = 0;
+             narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
+         }, false},
+        {"std::getline of std::cin", [] {
+             std::string s;
+             std::getline(std::cin, s);
+         }, true},
+        {"std::getline of terminal_in()", [] {
+             std::string s;
+             std::getline(rt::units().terminal_in(), s);
+         }, true},
+        {"list_read of the terminal", [] {
+             double v = 0;
+             (void)rt::list_read(rt::kTerminalIn, v);
+         }, true},
+        {"list_read of a unit held in a variable", [debug_unit] {
+             std::string v;
+             (void)rt::list_read(debug_unit, v);
+         }, false},
+        {"a ListIn of files/debug", [] {
+             rt::ListIn in(ffld::narvel::kDebugUnit);
+             std::string v;
+             (void)in.get(v);
+         }, false},
+        {"read_line of files/debug", [] {
+             std::string s;
+             (void)rt::units().read_line(ffld::narvel::kDebugUnit, s);
+         }, false},
+        {"term_read", [] {
+             std::string s;
+             (void)rt::term_read(s);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        NarvelDir d("NRBREAKS=0\n");
+        rt::TerminalRedirect term("4.0\n");
+        EXPECT_EQ(stop_status(c.read), 1);
+        EXPECT_EQ(term.output(), c.terminal ? terminal_refused : debug_refused);
+        term.clear_output();
+        double omega = 0;
+        narvel::ask_terminal("OMEGA", omega);
+        EXPECT_EQ(omega, 4.0);
+        EXPECT_EQ(card(), 0);
+        EXPECT_EQ(ffld::narvel::iodatc.WORD(1).trimmed(), "NRBREAKS");
+        EXPECT_EQ(term.output(), "");
+    }
+}
+
+// One answer of values in free format: its values go on over lines (empty lines passed over)
+// up to their count, and nothing may follow them on the line that completes it but blanks and
+// commas. A refused answer names its line (or lines): typed, it is asked again; from a script
+// the run ends there.
+TEST(NarvelAsk, AnAnswerHoldsItsValuesAndNothingMore) {
+    const std::string ended = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
+    struct Case {
+        const char* lines;
+        const char* refusal;  // empty: taken as 4, 1.5, 2
+    };
+    const Case cases[] = {
+        {"4, 1.5, 2\n", ""},
+        {"4 1.5 2,  \n", ""},
+        {"4\n\n   \n1.5\n2\n", ""},
+        {"4, 1.5,\n2\n", ""},
+        {"4, 1.5, 2, 5\n",
+         "*** ERROR READING the terminal (the ring): the line holds more than the answer needs: ', 5'\n"
+         " LINE 1 OF THE TERMINAL INPUT: 4, 1.5, 2, 5\n"},
+        {"4 1.5 2 deg\n",
+         "*** ERROR READING the terminal (the ring): the line holds more than the answer needs: 'deg'\n"
+         " LINE 1 OF THE TERMINAL INPUT: 4 1.5 2 deg\n"},
+        {"4\n\n1.5 2 7 8\n",
+         "*** ERROR READING the terminal (the ring): the line holds more than the answer needs: '7 8'\n"
+         " LINES 1 TO 3 OF THE TERMINAL INPUT: 4 1.5 2 7 8\n"},
+        {"4\nSOLVE\n",
+         "*** ERROR READING the terminal (the ring): expected a number, found 'SOLVE'\n"
+         " LINES 1 TO 2 OF THE TERMINAL INPUT: 4 SOLVE\n"},
+        {"4, 1E999, 2\n",
+         "*** ERROR READING the terminal (the ring): expected a number, found '1E999'\n"
+         " LINE 1 OF THE TERMINAL INPUT: 4, 1E999, 2\n"},
+        {"4, 1.5\x01, 2\n",
+         "*** ERROR READING the terminal (the ring): expected a number, found '1.5?'\n"
+         " LINE 1 OF THE TERMINAL INPUT: 4, 1.5?, 2\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.lines) + (typed ? " typed" : " piped"));
+            NarvelDir d;
+            rt::TerminalRedirect term(std::string(c.lines) + "4 1.5 2\n");
+            term.typed(typed);
+            long n = 0;
+            double x = 0, y = 0;
+            const bool refused = c.refusal[0] != 0;
+            if (refused && !typed) {
+                EXPECT_EQ(stop_status([&] { narvel::ask_terminal("the ring", n, x, y); }), 1);
+                EXPECT_EQ(term.output(), c.refusal + ended);
+                continue;
+            }
+            narvel::ask_terminal("the ring", n, x, y);
+            EXPECT_EQ(n, 4);
+            EXPECT_EQ(x, 1.5);
+            EXPECT_EQ(y, 2.0);
+            EXPECT_EQ(term.output(), refused ? c.refusal + std::string(" ANSWER AGAIN\n") : std::string());
+            // An answer taken leaves the next line unread; a refused one its line.
+            EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), refused ? test::count_of(c.lines, "\n") + 1
+                                                                       : test::count_of(c.lines, "\n"));
+        }
     }
 }
 

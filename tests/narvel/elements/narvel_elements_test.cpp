@@ -18,7 +18,7 @@ TEST(Exinit, ReadsOmegaFromTheTerminal) {
     };
     const Case cases[] = {
         {"2.5\n", 2.5, " exinit: OMEGA = 2.5\n"},
-        {"  6.283e0  rest of the line\nnext\n", 6.283, " exinit: OMEGA = 6.283\n"},
+        {"  6.283e0 ,  \nnext\n", 6.283, " exinit: OMEGA = 6.283\n"},
         {"\n1\n", 1.0, " exinit: OMEGA = 1.0\n"},
         {"0\n", 0.0, " exinit: OMEGA = 0.0\n"},  // the static case
     };
@@ -43,6 +43,11 @@ TEST(Exinit, BadAnswerIsAskedAgainAndMissingAnswerEndsTheRun) {
         {"-1.5\n2\n", "*** OMEGA = -1.5 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n LINE 1 OF THE TERMINAL INPUT: -1.5\n ANSWER AGAIN\n"},
         {"-1e-300\n2\n", "*** OMEGA = -1.0E-300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
         {"1e300\n2\n", "*** OMEGA = 1.0E+300 REFUSED, MUST BE FROM 0.0 TO 1.0E+06\n"},
+        // Nothing left on the answer's line is dropped unread: a value more, a word after it.
+        {"6.283 rest of the line\n2\n",
+         "*** ERROR READING the terminal (OMEGA): the line holds more than the answer needs: 'rest of the line'\n"
+         " LINE 1 OF THE TERMINAL INPUT: 6.283 rest of the line\n ANSWER AGAIN\n"},
+        {"4,5\n2\n", "(OMEGA): the line holds more than the answer needs: ',5'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -55,7 +60,7 @@ TEST(Exinit, BadAnswerIsAskedAgainAndMissingAnswerEndsTheRun) {
         EXPECT_NE(term.output().find(" exinit: OMEGA = 2.0\n"), std::string::npos) << term.output();
     }
     // From a script a refused answer ends the run there: the next line is not read for it.
-    for (const char* input : {"fast\n2\n", "-1\n2\n"}) {
+    for (const char* input : {"fast\n2\n", "-1\n2\n", "4.0 7\n2\n"}) {
         SCOPED_TRACE(input);
         narvel::comega = {};
         rt::TerminalRedirect term(input);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "narvel/graphics/picture_fixture.hpp"
+#include "support/text_search.hpp"
 #include "support/ghostscript.hpp"
 #include "support/stop_status.hpp"
 
@@ -141,8 +142,10 @@ TEST_F(GeometryPicture, ThePlaneMenu) {
               std::string::npos);
     EXPECT_NE(said.find(" SET NEW COORDINATES OF THE CENTRAL POINT.\n MUST BE BETWEEN -1 AND 1 (WRT ACTUAL WINDOW).\n"),
               std::string::npos);
-    EXPECT_NE(said.find(" SET MAGNIFICATION FACTOR\n THE MAGNIFICATION FACTOR MUST NOT BE 0\n SET MAGNIFICATION FACTOR\n"),
-              std::string::npos);
+    // Typed, the factor is named with its line and asked again.
+    EXPECT_TRUE(test::in_order(said, {" SET MAGNIFICATION FACTOR\n THE MAGNIFICATION FACTOR MUST NOT BE 0\n LINE ",
+                                      " OF THE TERMINAL INPUT: 0\n ANSWER AGAIN\n SET MAGNIFICATION FACTOR\n"}))
+        << said;
     EXPECT_NE(said.find(" SET NEW DEGREE OF COARSENESS FOR OVALS.\n MUST BE BETWEEN 1 AND 4\n CURRENT VALUE IS 2\n"
                         " HAVE CHANGED TO 1\n"),
               std::string::npos);
@@ -468,8 +471,10 @@ TEST_F(GeometryPicture, AnswersThatDoNotFitAreAskedAgain) {
     EXPECT_EQ(narvel::gtransf.G(1), 1);
     EXPECT_EQ(narvel::gtransf.G(2), 1);
     EXPECT_EQ(narvel::gtransf.G(3), 1);
-    EXPECT_NE(said.find(" SET MAGNIFICATION FACTOR\n THE MAGNIFICATION FACTOR MUST NOT BE 0\n SET MAGNIFICATION FACTOR\n"),
-              std::string::npos);
+    // Typed, the factor is named with its line and asked again.
+    EXPECT_TRUE(test::in_order(said, {" SET MAGNIFICATION FACTOR\n THE MAGNIFICATION FACTOR MUST NOT BE 0\n LINE ",
+                                      " OF THE TERMINAL INPUT: 0\n ANSWER AGAIN\n SET MAGNIFICATION FACTOR\n"}))
+        << said;
     EXPECT_NE(said.find(" GIVE THE NUMBER OF BLOCKS TO MAKE INVISIBLE\n TOO MANY BLOCKS: ROOM IS LEFT IN THE LIST FOR 619\n"
                         " GIVE THE NUMBER OF BLOCKS TO MAKE INVISIBLE\n THE NUMBER OF BLOCKS MUST NOT BE NEGATIVE\n"
                         " GIVE THE NUMBER OF BLOCKS TO MAKE INVISIBLE\n GIVE NICKNAMES OF BLOCKS TO MAKE INVISIBLE\n"),

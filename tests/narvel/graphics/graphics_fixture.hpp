@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ffld/narvel_cards.hpp"
+#include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
@@ -148,7 +149,7 @@ protected:
     void card(const std::string& text) {
         term.feed(text + "\n");
         int in = ffld::narvel::cdebug.ITERM, ierr = 0;
-        narvel::ffldin(in, 6, 0, ierr);
+        narvel::read_menu_card(in, ierr);
         ASSERT_EQ(ierr, 0);
     }
 

@@ -239,6 +239,22 @@ TEST_F(SurfaceDriver, AnswersThatDoNotFitAreAskedAgain) {
     EXPECT_TRUE(test::has(out(), "THE ANSWER MUST BE FROM"));
 }
 
+// From a script a refused answer of the dialogues ends the run there (typed, it is asked again,
+// above); the script's pauses read nothing.
+TEST_F(SurfaceDriver, AScriptsRefusedAnswerEndsTheRun) {
+    term.typed(false);
+    const std::string ended = " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n";
+    for (const auto& [answers, said] : {std::pair<std::string, std::string>{"6\n1\n2\n161\n", "THE NUMBER OF LEVELS MUST BE FROM"},
+                                        {"6\n1\n1\n4\n0\n", "THE MAGNIFICATION FACTOR MUST NOT BE 0"},
+                                        {"6\n1\n1\n4\n2 2\n", "the line holds more than the answer needs: '2'"}}) {
+        SCOPED_TRACE(answers);
+        EXPECT_EQ(run(answers), 1);
+        const std::string o = out();
+        EXPECT_TRUE(test::has(o, said)) << o;
+        EXPECT_TRUE(o.ends_with(ended)) << o;
+    }
+}
+
 TEST_F(SurfaceDriver, TheScalarTwinAndItsWarnings) {
     EXPECT_EQ(run("6\n1\n2\n3\n7\nx\n1\n0\n0\n", true), -1);
     const std::string o = out();

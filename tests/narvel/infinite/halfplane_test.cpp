@@ -260,10 +260,7 @@ TEST_F(HalfPlane, TracesOfTheChain) {
         EXPECT_NE(out.find("INITIALIZE DBGPRINT  " + std::string(names[k - 1]) + " " + std::to_string(k)),
                   std::string::npos);
     // 26 groups end in the breakpoint loop, each taking one card of the 40.
-    int left = 0;
-    std::string line;
-    while (rt::units().read_line(ffld::narvel::cdebug.IN, line) == rt::IoStat::ok) ++left;
-    EXPECT_EQ(left, 40 - 26);
+    EXPECT_EQ(rt::units().lines_read(ffld::narvel::kDebugUnit), 26);
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ protected:
         narvel::mesh_call_hooks = {};
         narvel::free_graphmod();
     }
-    // Runs mesh_call with ANSWERS at the terminal; its stop status (-1: it returned).
-    int run(const std::string& answers) {
+    // Runs mesh_call with ANSWERS at the terminal (TYPED: by a user); its stop status (-1: it
+    // returned).
+    int run(const std::string& answers, bool typed = false) {
         rt::TerminalRedirect term(answers);
+        term.typed(typed);
         const int status = test::stop_status([] { narvel::mesh_call(); });
         out = term.output();
         return status;
@@ -78,13 +80,25 @@ TEST_F(MeshCall, AListThatCannotBeCreatedStopsBeforeTheMenu) {
     }
 }
 
+// A kind outside the prompt's, or a line holding more than the kind: from a script the run ends
+// there; typed, the kind is asked again.
 TEST_F(MeshCall, RefusesAKindOutsideThePrompt) {
-    for (const char* answer : {"0\n", "6\n", "-2\n"}) {
+    for (const char* answer : {"0\n", "6\n", "-2\n", "3 4\n"}) {
         SCOPED_TRACE(answer);
         EXPECT_EQ(run(answer), 1) << out;
-        EXPECT_TRUE(test::has(out, "MUST BE 1 TO 5")) << out;
+        EXPECT_TRUE(test::has(out, answer[1] == ' ' ? "the line holds more than the answer needs: '4'\n"
+                                                    : " REFUSED, MUST BE FROM 1 TO 5\n"))
+            << out;
+        EXPECT_TRUE(out.ends_with(" LINE 1 OF THE TERMINAL INPUT: " + std::string(answer) +
+                                  " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"))
+            << out;
         EXPECT_FALSE(test::has(out, "I N   R O U T I N E   M E S H")) << out;
         EXPECT_EQ(sizes(), kNone);
+        test::write_file("files/debug", "END\n");  // the menu's card
+        narvel::initffld();
+        EXPECT_EQ(run(std::string(answer) + "1\n", true), -1) << out;
+        EXPECT_TRUE(test::in_order(out, {" LINE 1 OF THE TERMINAL INPUT: ", " ANSWER AGAIN\n", "I N   R O U T I N E   M E S H"}))
+            << out;
     }
 }
 

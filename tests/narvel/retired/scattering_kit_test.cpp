@@ -162,10 +162,17 @@ TEST_F(Kit, ZeroSolutionAndTheRuleRefusal) {
         ASSERT_EQ(result.size(), 2u) << term.output();
         EXPECT_NEAR(result[1], 1.0, 1e-14);
     }
-    for (const char* answer : {"1 11\n", "1 0\n"}) {
+    // From a script the run ends at the refused answer; typed, it is asked again.
+    for (const char* answer : {"1 11\n", "1 0\n", "1 5 7\n"}) {
+        SCOPED_TRACE(answer);
         rt::TerminalRedirect term(answer);
         EXPECT_EQ(test::stop_status([] { narvel::scatterr(); }), 1);
         EXPECT_TRUE(test::has(term.output(), "NINT")) << term.output();
+        EXPECT_TRUE(term.output().ends_with(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n")) << term.output();
+        rt::TerminalRedirect typed(std::string(answer) + "1 5\n\n");
+        typed.typed();
+        narvel::scatterr();
+        EXPECT_TRUE(test::in_order(typed.output(), {" ANSWER AGAIN\n", "area, rel.err. = "})) << typed.output();
     }
 }
 
