@@ -37,8 +37,10 @@ inline int print_step(const test::verify::Step& c, const test::verify::StepRun& 
         return 1;
     }
     const auto f = test::verify::judge_step(c, r);
-    std::printf("%s: %d steps, %.0f s, status %d, DIFFMAX %.2e -> %.2e, %d \"NEGATIVE PRESSURE!\" lines\n", LABEL,
-                r.steps, seconds, r.status, r.DIFFMAX.front(), r.DIFFMAX.back(), r.negative_pressure_lines);
+    // The time on a line of its own: the lines of figures read the same in every run.
+    std::printf("%s: %d steps, status %d, DIFFMAX %.2e -> %.2e, %d \"NEGATIVE PRESSURE!\" lines\n", LABEL, r.steps,
+                r.status, r.DIFFMAX.front(), r.DIFFMAX.back(), r.negative_pressure_lines);
+    std::printf("  the run took %.0f s\n", seconds);
     const std::size_t converged = r.out.find(" PROBLEM CONVERGED");
     if (converged != std::string::npos) {
         // The step at which DIFFMAX first fell below EPSCON.

@@ -233,10 +233,10 @@ inline int run_cylinder(int largest) {
     constexpr double A = 2.4, B = 4.5;
     const auto shock = test::verify::normal_shock(3);
     const double billig = 0.386 * std::exp(4.67 / 9);
-    std::printf("\na Mach 3 stream against a cylinder of radius 1 (a wall 2), ALPHA 1, CFL 1, TIME 30, %d x %d elements "
-                "split REFINE times: pitot p/p_inf %.3f, behind a normal shock p rho^-GAMMA %.4f; shock stand-off "
-                "%.3f (correlation)\n",
-                NX, NY, shock.pitot, shock.entropy, billig);
+    std::printf("\na Mach 3 stream against a cylinder of radius 1 (a wall 2), the inflow on the ellipse x = -%g cos t, "
+                "y = %g sin t, ALPHA 1, CFL 1, TIME 30, %d x %d elements split REFINE times: pitot p/p_inf %.3f, behind a "
+                "normal shock p rho^-GAMMA %.4f; shock stand-off %.3f (correlation)\n",
+                A, B, NX, NY, shock.pitot, shock.entropy, billig);
     for (const StrongViscosity& v : {kStrongViscosities[1], kStrongViscosities[0]})
         for (int REFINE = 0; REFINE <= 2 && (16 << REFINE) <= std::max(largest, 16); ++REFINE) {
             const double n = 1 << REFINE;
@@ -264,8 +264,9 @@ inline int run_cylinder(int largest) {
             const auto t0 = std::chrono::steady_clock::now();
             const auto r = test::verify::run_floor_channel(c, 36000);
             const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("%-11s %4d elements: %s, %d steps, %.0f s, %d NEGATIVE PRESSURE! lines", v.name,
-                        static_cast<int>(NX * NY * n * n), strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out), sec,
+            std::printf("%-11s %4d elements: the run took %.0f s\n", v.name, static_cast<int>(NX * NY * n * n), sec);
+            std::printf("%-11s %4d elements: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name,
+                        static_cast<int>(NX * NY * n * n), strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out),
                         strong_count(r.out, "NEGATIVE PRESSURE!"));
             if (r.nodes.empty()) {
                 std::printf("\n");

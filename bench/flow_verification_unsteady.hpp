@@ -34,6 +34,7 @@ inline int run_tube_advice(int largest) {
     int status = 0;
     for (const Setting& s : settings) {
         std::printf("%s\n", s.name);
+        double seconds = 0;
         for (int N = 20; N <= std::min(largest, 320); N *= 2) {
             test::BostraDir dir(test::verify::kFlowConfig);
             test::verify::ShockTube c;
@@ -56,12 +57,13 @@ inline int run_tube_advice(int largest) {
                 continue;
             }
             const auto e = test::verify::judge_shock_tube(c, last_dump(r.out));
-            std::printf("  N = %3d: %3d steps, TIME %.4f, %.1f s; spike %+.1f%%, shock lag %.2f elements; L1 rho %.3e, "
+            seconds += sec;
+            std::printf("  N = %3d: %3d steps, TIME %.4f; spike %+.1f%%, shock lag %.2f elements; L1 rho %.3e, "
                         "mean rho*R %.2e, mean p* %.2e\n",
-                        N, c.MAXTIME, e.TIME, sec, 100 * e.spike, e.shock_lag * N, e.l1_density, e.rho_star_right,
-                        e.p_star);
+                        N, c.MAXTIME, e.TIME, 100 * e.spike, e.shock_lag * N, e.l1_density, e.rho_star_right, e.p_star);
             std::fflush(stdout);
         }
+        std::printf("  (the runs took %.1f s)\n", seconds);
     }
     return status;
 }
