@@ -161,7 +161,10 @@ inline int run_step_mach() {
                 "channel's height at the speed of sound at free-stream Mach %.3f\n",
                 (lo + hi) / 2);
     int status = 0;
-    for (const double M : {2.0, 2.5, 2.75, 3.0, 3.5, 4.0, 5.0})
+    for (const double M : {2.0, 2.5, 2.75, 3.0, 3.5, 4.0, 5.0}) {
+        const auto shock = test::verify::normal_shock(M);
+        std::printf("Mach %g: pitot p/p_inf %.3f, behind a normal shock p rho^-GAMMA %.4f\n", M, shock.pitot,
+                    shock.entropy);
         for (const auto& [REFINE, MAXTIME] : {std::pair{0, 1000}, std::pair{0, 2000}, std::pair{0, 4000},
                                               std::pair{1, 2000}, std::pair{1, 4000}}) {
             test::verify::Step c;
@@ -172,6 +175,7 @@ inline int run_step_mach() {
             std::snprintf(what, sizeof what, "Mach %g, h = %g, %d steps", M, c.h(), MAXTIME);
             status |= run_one_step(c, what);
         }
+    }
     return status;
 }
 
