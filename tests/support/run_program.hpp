@@ -22,6 +22,14 @@ enum class Stdout { captured, closed, broken_pipe };
 RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args = {},
                       int timeout_seconds = 60, Stdout stdout_mode = Stdout::captured);
 
+// Runs the program as a user typing at a terminal: its standard input is a pseudo-terminal (so
+// the program takes its answers as typed and asks again where it would), its standard output
+// and error are captured as run_program's are. INPUT is typed as it is written, byte for byte
+// (no echo, no special characters but the end-of-file key, no CR to LF translation); after it
+// the end-of-file key (Ctrl-D) ends the terminal's input, twice when INPUT does not end a line.
+RunResult run_program_typed(const std::string& exe, const std::string& input, const std::vector<std::string>& args = {},
+                            int timeout_seconds = 60);
+
 // Paths of the built programs (set by the build).
 std::string narvel_exe();
 std::string bostra_exe();
