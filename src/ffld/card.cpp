@@ -90,8 +90,9 @@ int field_code(NumeralFault F) {
 }  // namespace
 
 void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
-            int& NSKIP) {
+            int& NSKIP, std::string* WHY) {
     const auto& rules = rt::profile().cards;
+    if (WHY) WHY->clear();
     ITYPE = 0;
     VALUE = 0;
     WORD.clear();
@@ -159,6 +160,8 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
         }
     }
 
+    // The field as written (blanks dropped), for the reason of a number that does not convert.
+    const std::string written = text;
     if (text.size() >= 2 && text[0] == 'E' && std::isdigit(static_cast<unsigned char>(text[1]))) text.insert(0, 1, '1');
 
     char c0 = text[0];
@@ -166,6 +169,7 @@ void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Tex
     if (number) {
         const Numeral n = read_numeral(text);
         IERR = field_code(n.fault);
+        if (IERR == kFieldWriteError && WHY) *WHY = numeral_refusal(n, written);
         if (IERR != kFieldOk) return;
         ITYPE = kNumber;
         VALUE = n.value;
@@ -261,7 +265,8 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         std::string written;
         for (int k = 0; k < len; ++k)
             if (start[k] != ' ') written += start[k];
-        pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip);
+        std::string why;
+        pfield(start, avail, len, iodati.ITYPE(n), iodata.VALUE(n), iodatc.WORD(n), ierr, iodati.MAXFLD, nskip, &why);
         // The separator before the field and its text (a word's whole, blanks and quotes
         // dropped), for the check of the card's words.
         const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
@@ -277,8 +282,7 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         } else if (ierr > 0) {
             const FieldError e = field_error(ierr, n);
             // A number text that does not convert: the line after the message says why.
-            const std::string detail = ierr == kFieldWriteError ? numeral_refusal(read_numeral(written), written) : "";
-            refuse_field(e.number, e.text, detail, PLACE);
+            refuse_field(e.number, e.text, why, PLACE);
             result = kFieldsError;
         }
         if (ECHO_CHECK && first_of_line &&

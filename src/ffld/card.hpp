@@ -123,9 +123,13 @@ std::size_t useful_length(std::string_view LINE);
 // with AVAIL characters up to the end of the line buffer; it is changed in place (blanks
 // removed, quotes blanked). LEN is the field length (for a quoted word, the column of its
 // closing quote on return). IERR: one of the kField codes above. The program profile says
-// whether quoted words and expressions exist and what becomes of a long word.
+// whether quoted words and expressions exist and what becomes of a long word. WHY, when
+// given, receives for a number text that does not convert (kFieldWriteError) the numeral
+// reader's line that says why ("** THE NUMBER 1E999 CANNOT BE READ: BEYOND THE LARGEST
+// NUMBER"), and is emptied otherwise: the reason travels with the field, never found again by
+// reading its text a second time.
 void pfield(char* FIELD, int AVAIL, int& LEN, int& ITYPE, double& VALUE, rt::Text8& WORD, int& IERR, int MAXQ,
-            int& NSKIP);
+            int& NSKIP, std::string* WHY = nullptr);
 
 // The message of a field conversion error code and its message number. FIELD is the
 // position of the field on the card.

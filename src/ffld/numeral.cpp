@@ -1,6 +1,7 @@
 // read_numeral: the one reading of a numeral, for card fields and expressions alike.
 #include "ffld/numeral.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace ffld {
@@ -70,7 +71,9 @@ Numeral read_numeral(std::string_view TEXT) {
     if (!point && !expo && !put('.')) return fault(NumeralFault::too_long, TEXT.size());
     if (mantissa_digits == 0) return fault(expo ? NumeralFault::no_mantissa_digit : NumeralFault::no_digit, TEXT.size());
     if (expo && expo_digits == 0) return fault(NumeralFault::no_exponent_digit, TEXT.size());
-    return Numeral{NumeralFault::none, std::strtod(work.c_str(), nullptr), TEXT.size()};
+    const double value = std::strtod(work.c_str(), nullptr);
+    if (!std::isfinite(value)) return fault(NumeralFault::overflow, TEXT.size());
+    return Numeral{NumeralFault::none, value, TEXT.size()};
 }
 
 std::string numeral_fault_text(const Numeral& N, std::string_view TEXT) {
@@ -86,6 +89,7 @@ std::string numeral_fault_text(const Numeral& N, std::string_view TEXT) {
         case NumeralFault::no_mantissa_digit: return "NO DIGIT BEFORE ITS EXPONENT";
         case NumeralFault::no_exponent_digit: return "NO DIGIT IN ITS EXPONENT";
         case NumeralFault::too_long: return "MORE THAN " + std::to_string(kWorkChars) + " CHARACTERS";
+        case NumeralFault::overflow: return "BEYOND THE LARGEST NUMBER";
     }
     return {};
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <climits>
-#include <optional>
 #include <string>
 
 #include "ffld/card.hpp"
@@ -26,15 +25,15 @@ const rt::Profile::Answers& answers() { return rt::profile().answers; }
 const rt::CardView& card() { return answers().card; }
 int slots() { return static_cast<int>(card().ITYPE.size()); }
 
+// A finite number truncated toward zero, held within the integers (the readers judge
+// non-finite values before they convert).
 int to_int(double v) {
-    if (!std::isfinite(v)) return 0;
     double t = std::trunc(v);
     if (t > INT_MAX) return INT_MAX;
     if (t < INT_MIN) return INT_MIN;
     return static_cast<int>(t);
 }
 
-enum class Kind { integer, real, word };
 
 // Cards in a row that a file may give one question without answering it (a card without the
 // name, or one the card reader refused) before the reader gives the file up. It is far more
@@ -69,10 +68,26 @@ private:
     int n_ = 0;
 };
 
-// The common loop of readi, readr and readc. NUMBER: the value must be a finite number; a
-// field that holds none is answered as a missing NAME. TAKE(next) takes the value in field NEXT and
-// returns its echo, or nothing when it refuses the value (after writing why); a refused value
-// is answered like a missing NAME: the terminal is asked again, a deck run ends.
+// Reads the next card for a question (read_answer_card). A card of the deck refused while it
+// was read (its reason and line written, an error counted) was the deck's answer: the deck
+// holds no other, and a later card is meant for a later question, so the question fails there
+// as a missing name does. Elsewhere the reader goes on as read_answer_card says.
+bool next_answer_card(int MENU, std::string_view who, std::string_view stop_name, std::string_view NAME) {
+    const auto& a = answers();
+    const bool deck = a.fatal_unit && *a.unit == *a.fatal_unit;
+    // The card before is done with: its words that nothing took are named now (as the card
+    // reader would first), so that the errors counted below are those of the cards read now.
+    if (deck) check_card_names();
+    const long errors = cerrcount.COUNT;
+    const bool card = read_answer_card(MENU);
+    if (deck && *a.unit == *a.fatal_unit && cerrcount.COUNT != errors) {
+        rt::term_write(std::string(who) + "MISSING DATA, NAME: " + std::string(NAME));
+        if (a.fatal_message.empty()) rt::fail_in(stop_name);
+        rt::fail_in(stop_name, {std::string(who) + std::string(a.fatal_message)});
+    }
+    return card;
+}
+
 // The field as the card holds it, for a refusal.
 std::string field_text(int i) {
     if (card_type(i) == kNumber) return rt::fmt::real(card_value(i));
@@ -80,38 +95,118 @@ std::string field_text(int i) {
     return w.empty() ? "(NOTHING)" : w;
 }
 
-template <class Take>
-void read_named(std::string_view NAME, std::string_view stop_name, int menu, bool number, Take take) {
+// How a declaration judged the field after NAME.
+enum class Verdict {
+    taken,         // the answer, echoed and returned
+    not_a_number,  // no number where one is declared: answered as a missing NAME
+    refused,       // a value outside its range, or fields the answer does not take
+};
+
+std::string shown(const Declared& D, double v) {
+    return D.kind == ValueKind::integer ? std::to_string(to_int(v)) : rt::fmt::real(v);
+}
+
+// The line that refuses a value V outside D's range (empty: inside it).
+std::string out_of_range(std::string_view NAME, const Declared& D, double v) {
+    const Range& r = D.range;
+    const bool low_fails = r.low && (r.low->open ? !(v > r.low->value) : !(v >= r.low->value));
+    const bool high_fails = r.high && (r.high->open ? !(v < r.high->value) : !(v <= r.high->value));
+    if (!low_fails && !high_fails) return {};
+    const std::string head = std::string(NAME) + " = " + shown(D, v);
+    if (D.kind == ValueKind::integer && r.low && r.high && !r.low->open && !r.high->open)
+        return head + " IS NOT ONE OF " + shown(D, r.low->value) + " .. " + shown(D, r.high->value);
+    if (low_fails)
+        return head + " IS TOO SMALL: IT MUST BE " + (r.low->open ? "ABOVE " : "AT LEAST ") + shown(D, r.low->value);
+    return head + " IS TOO LARGE: IT MUST BE " + (r.high->open ? "BELOW " : "AT MOST ") + shown(D, r.high->value);
+}
+
+// The fields of the card other than NAME's (at NAME_AT, 0 for none) and its value's (at
+// NEXT) that hold something, as the card holds them: empty when there are none.
+std::string other_fields(int NAME_AT, int NEXT) {
+    std::string extra;
+    const int n = card_nfield() < slots() ? card_nfield() : slots();
+    for (int i = 1; i <= n; ++i) {
+        if (i == NAME_AT || i == NEXT || card_type(i) == kEmpty) continue;
+        extra += (extra.empty() ? "" : ", ") + field_text(i);
+    }
+    return extra;
+}
+
+// Judges the field NEXT after NAME (at NAME_AT) by D; on taken, A holds the value and ECHO its
+// echo, else WHY the line that refuses it (empty for a field without a number, which is then
+// answered as a missing NAME after its own line).
+Verdict judge(std::string_view NAME, const Declared& D, int NAME_AT, int NEXT, Answer& A, std::string& ECHO,
+              std::string& WHY) {
+    // Where the program says so, an answer's card holds NAME and its value only.
+    if (answers().whole_card_answers) {
+        if (const std::string extra = other_fields(NAME_AT, NEXT); !extra.empty()) {
+            WHY = std::string(NAME) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
+            return Verdict::refused;
+        }
+    }
+    if (D.kind == ValueKind::word) {
+        A.word = card_word(NEXT);
+        ECHO = std::string(A.word.trimmed());
+        return Verdict::taken;
+    }
+    double v = 0;
+    if (card_type(NEXT) == kNumber && std::isfinite(card_value(NEXT))) {
+        v = card_value(NEXT);
+    } else if (!(D.empty == Empty::zero && card_type(NEXT) == kEmpty)) {
+        WHY = std::string(NAME) + " = " + field_text(NEXT) + " IS NOT A NUMBER";
+        return Verdict::not_a_number;
+    }
+    if (D.kind == ValueKind::integer) v = to_int(v);
+    WHY = out_of_range(NAME, D, v);
+    if (!WHY.empty()) return Verdict::refused;
+    A.integer = to_int(v);
+    A.real = v;
+    ECHO = shown(D, v);
+    return Verdict::taken;
+}
+
+}  // namespace
+
+Answer read_declared(std::string_view NAME, const Declared& D) {
     const auto& a = answers();
+    const std::string_view stop_name =
+        D.kind == ValueKind::integer ? "READI" : (D.kind == ValueKind::real ? "READR" : "READC");
+    const int menu = D.kind == ValueKind::integer ? 25 : 0;
     std::string lower_name(stop_name);
     for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string who = a.routine_in_messages ? lower_name + ": " : std::string();
     Unanswered unanswered(who, stop_name, NAME);
     for (;;) {
         const int from = *a.unit;
-        if (!read_answer_card(menu)) {
+        if (!next_answer_card(menu, who, stop_name, NAME)) {
             unanswered.count(from);
             continue;
         }
         int nhits = 0, next = 0;
         findop(NAME, nhits, next);
+        int name_at = nhits >= 1 && nhits <= 10 ? card().IOCCUR(1) : 0;
         // The field after NAME is its value, whatever it holds.
         if (nhits >= 1 && nhits <= 10) take_field(next);
         // A card of one number, where the program takes it, answers NAME.
         if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
-        // A number asked for and a field after NAME that holds none (a word, nothing, a value
-        // beyond the largest number): NAME has no value on this card.
-        if (nhits >= 1 && nhits <= 10 && number && !(card_type(next) == kNumber && std::isfinite(card_value(next)))) {
-            rt::term_write(who + std::string(NAME) + " = " + field_text(next) + " IS NOT A NUMBER");
-            nhits = 0;
-        }
+        Verdict verdict = Verdict::not_a_number;
+        Answer answer;
+        std::string echo, why;
         if (nhits >= 1 && nhits <= 10) {
-            if (std::optional<std::string> echo = take(next, who)) {
-                rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + *echo);
+            verdict = judge(NAME, D, name_at, next, answer, echo, why);
+            if (verdict == Verdict::taken) {
+                rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + echo);
                 if (a.after_echo) a.after_echo();
-                return;
+                return answer;
             }
-            if (a.after_missing) a.after_missing();
+            if (!why.empty()) rt::term_write(who + why);
+        }
+        if (verdict == Verdict::refused) {
+            // The card's place, where the program does not give it itself.
+            if (a.after_missing)
+                a.after_missing();
+            else if (a.card_place && a.scripted && a.scripted())
+                rt::term_write(a.card_place());
         } else {
             // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
             // with the card's line, when the card came from a file.
@@ -130,8 +225,6 @@ void read_named(std::string_view NAME, std::string_view stop_name, int menu, boo
         unanswered.count(from);
     }
 }
-
-}  // namespace
 
 int card_nfield() { return *card().NFIELD; }
 
@@ -200,65 +293,24 @@ bool read_answer_card(int MENU) {
     return true;
 }
 
-void readi(std::string_view NAME, int& IVAL) {
-    read_named(NAME, "READI", 25, true, [&](int next, const std::string&) -> std::optional<std::string> {
-        IVAL = to_int(card_value(next));
-        return std::to_string(IVAL);
-    });
+void readi(std::string_view NAME, int& IVAL, const Range& R, Empty E) {
+    IVAL = read_declared(NAME, Declared{ValueKind::integer, R, E}).integer;
 }
 
-void readi_unchecked(std::string_view NAME, int& IVAL) {
-    read_named(NAME, "READI", 25, false, [&](int next, const std::string&) -> std::optional<std::string> {
-        IVAL = to_int(card_value(next));
-        return std::to_string(IVAL);
-    });
-}
-
-void readr(std::string_view NAME, double& VAL) {
-    read_named(NAME, "READR", 0, true, [&](int next, const std::string&) -> std::optional<std::string> {
-        VAL = card_value(next);
-        return rt::fmt::real(VAL);
-    });
-}
-
-void readr_above(std::string_view NAME, double& VAL, double LOW) {
-    read_named(NAME, "READR", 0, true, [&](int next, const std::string& who) -> std::optional<std::string> {
-        const double v = card_value(next);
-        if (!(v > LOW)) {
-            rt::term_write(who + std::string(NAME) + " = " + rt::fmt::real(v) + " IS TOO SMALL: IT MUST BE ABOVE " +
-                           rt::fmt::real(LOW));
-            return std::nullopt;
-        }
-        VAL = v;
-        return rt::fmt::real(VAL);
-    });
-}
-
-void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH) {
-    read_named(NAME, "READI", 25, true, [&](int next, const std::string& who) -> std::optional<std::string> {
-        const int v = to_int(card_value(next));
-        if (v < LOW || v > HIGH) {
-            rt::term_write(who + std::string(NAME) + " = " + std::to_string(v) + " IS NOT ONE OF " + std::to_string(LOW) +
-                           " .. " + std::to_string(HIGH));
-            return std::nullopt;
-        }
-        IVAL = v;
-        return std::to_string(IVAL);
-    });
+void readr(std::string_view NAME, double& VAL, const Range& R) {
+    VAL = read_declared(NAME, Declared{ValueKind::real, R, Empty::refused}).real;
 }
 
 void readc(std::string_view NAME, std::string& WORD) {
-    read_named(NAME, "READC", 0, false, [&](int next, const std::string&) -> std::optional<std::string> {
-        WORD = rt::fpad(card_word(next).view(), WORD.size());
-        return std::string(card_word(next).trimmed());
-    });
+    WORD = rt::fpad(read_declared(NAME, Declared{ValueKind::word, {}, Empty::refused}).word.view(), WORD.size());
 }
 
 void readi0(int& IVAL) {
-    Unanswered unanswered(answers().routine_in_messages ? "readi0: " : "", "READI0", "A NUMBER");
+    const std::string who = answers().routine_in_messages ? "readi0: " : "";
+    Unanswered unanswered(who, "READI0", "A NUMBER");
     for (;;) {
         const int from = *answers().unit;
-        if (!read_answer_card(25)) {
+        if (!next_answer_card(25, who, "READI0", "A NUMBER")) {
             unanswered.count(from);
             continue;
         }

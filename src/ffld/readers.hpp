@@ -5,6 +5,7 @@
 // terminal).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,21 +17,55 @@ namespace ffld {
 // NEXT = first position + 1; the value slots of the matching fields are set to 0.
 void findop(std::string_view NAME, int& NHITS, int& NEXT);
 
-// readi and readr take a finite number only: a field after NAME that holds a word, nothing, or
-// a value beyond the largest number is refused with "NAME = field IS NOT A NUMBER" and answered
-// as a missing NAME is (the terminal is asked again, a deck run ends in READI or READR).
-void readi(std::string_view NAME, int& IVAL);
-// readi for a caller that judges the field after NAME itself (findop, card_type): any field is
-// taken, a word or an empty field as 0.
-void readi_unchecked(std::string_view NAME, int& IVAL);
-void readr(std::string_view NAME, double& VAL);
-// readr for a value that must lie above LOW: a value at or below it (or not a number) is
-// refused with "NAME = value IS TOO SMALL: IT MUST BE ABOVE LOW" and answered as a missing NAME
-// is (the terminal is asked again, a deck run ends in READR); VAL keeps its value meanwhile.
-void readr_above(std::string_view NAME, double& VAL, double LOW);
-// readi for a value that must lie in LOW..HIGH: another value is refused with "NAME = value IS
-// NOT ONE OF LOW .. HIGH" and answered as a missing NAME is; IVAL keeps its value meanwhile.
-void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH);
+// What a question declares of the value it takes after NAME: its kind, its range and whether
+// an empty field answers it. The named readers check the declaration in one place: a field
+// that holds no number where a number is declared (a word, nothing, a value beyond the largest
+// number, such as an expression that overflowed) is refused with "NAME = field IS NOT A
+// NUMBER", a value outside the range with "NAME = value IS NOT ONE OF LOW .. HIGH" (an integer
+// between two closed bounds), "NAME = value IS TOO SMALL: IT MUST BE ABOVE LOW" (or "AT LEAST
+// LOW") or "NAME = value IS TOO LARGE: IT MUST BE BELOW HIGH" (or "AT MOST HIGH"). A refused
+// value is answered as a missing NAME is (the terminal is asked again, a deck run ends in the
+// reader; narvel's answers follow its profile's hooks), before anything is echoed, and the
+// value keeps what it held meanwhile. An integer is the number truncated toward zero; the
+// range is checked on it.
+enum class ValueKind { integer, real, word };
+
+struct Bound {
+    double value = 0;
+    bool open = false;  // the bound itself is refused ("above 0")
+};
+
+struct Range {
+    std::optional<Bound> low, high;
+};
+inline Range above(double LOW) { return Range{Bound{LOW, true}, std::nullopt}; }
+inline Range at_least(double LOW) { return Range{Bound{LOW, false}, std::nullopt}; }
+inline Range between(double LOW, double HIGH) { return Range{Bound{LOW, false}, Bound{HIGH, false}}; }
+
+// Whether an empty field after NAME (or none) answers: by default it holds no number and is
+// refused; where the question's own rule takes it as 0 (NRBREAKS), it answers 0.
+enum class Empty { refused, zero };
+
+struct Declared {
+    ValueKind kind = ValueKind::real;
+    Range range;
+    Empty empty = Empty::refused;
+};
+
+// The one routine of the named readers: reads cards until one answers NAME as D declares.
+// The value is returned in the field of the result that D's kind names.
+struct Answer {
+    int integer = 0;
+    double real = 0;
+    rt::Text8 word;
+};
+Answer read_declared(std::string_view NAME, const Declared& D);
+
+// The declarations of the usual questions.
+void readi(std::string_view NAME, int& IVAL, const Range& R = {}, Empty E = Empty::refused);
+void readr(std::string_view NAME, double& VAL, const Range& R = {});
+inline void readr_above(std::string_view NAME, double& VAL, double LOW) { readr(NAME, VAL, above(LOW)); }
+inline void readi_range(std::string_view NAME, int& IVAL, int LOW, int HIGH) { readi(NAME, IVAL, between(LOW, HIGH)); }
 // WORD keeps its length: the 8-character word is blank-padded to it or cut.
 void readc(std::string_view NAME, std::string& WORD);
 template <std::size_t N>

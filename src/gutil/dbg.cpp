@@ -253,15 +253,6 @@ void breakpoint_loop() {
 
 namespace {
 
-// Ends the run on an NRBREAKS answer that cannot be used, naming where it was read and what.
-[[noreturn]] void refuse_nrbreaks(std::string_view problem) {
-    const int unit = *rt::profile().answers.unit;
-    std::string where = unit == *rt::profile().answers.terminal ? std::string("the terminal's answer")
-                                                                  : rt::units().path(unit);
-    if (where.empty()) where = "unit " + std::to_string(unit);
-    rt::fail_run("*** ERROR IN " + where + " (the number of breakpoint names): " + std::string(problem));
-}
-
 // Whether NAME is one the program's routines trace under (as initdbg compares them).
 bool traced_name(const rt::Text8& NAME) {
     for (std::string_view n : rt::profile().breakpoints.names)
@@ -288,16 +279,8 @@ void refuse_name(const rt::Text8& NAME) {
 void read_breakpoint_names() {
     for (;;) {
         rt::term_write("set NRBREAKS =? ");
-        ffld::readi_unchecked("NRBREAKS", cdbg1.NRBREAKS);
-        // The value must be a number (an empty field counts as 0) and not below 0.
-        int nhits = 0, next = 0;
-        ffld::findop("NRBREAKS", nhits, next);
-        const int type = ffld::card_type(next);
-        if (type != ffld::kNumber && type != ffld::kEmpty)
-            refuse_nrbreaks("NRBREAKS = " + std::string(ffld::card_word(next).trimmed()) + ", NOT A NUMBER");
-        if (cdbg1.NRBREAKS < 0)
-            refuse_nrbreaks("NRBREAKS = " + std::to_string(cdbg1.NRBREAKS) + ", MUST BE 0 TO " +
-                            std::to_string(kMaxBreakNames));
+        // A number (truncated) or nothing, which is 0; 0 or a negative count reads no names.
+        ffld::readi("NRBREAKS", cdbg1.NRBREAKS, {}, ffld::Empty::zero);
         if (cdbg1.NRBREAKS <= kMaxBreakNames) break;
         rt::term_write(rt::fmt::free("NRBREAKS TOO BIG: ", cdbg1.NRBREAKS, " (AT MOST ", kMaxBreakNames, ")"));
         cdbg1.NRBREAKS = 0;

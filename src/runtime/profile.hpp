@@ -62,6 +62,9 @@ struct Profile {
         bool repeated_name_stops = false;  // a name more than 10 times on a card ends the run (else reported)
         bool bare_number_answers = false;  // a card of one number answers the value asked for
         bool readi0_talks = false;         // readi0 echoes its value and asks again for a non-number
+        // An answer's card holds NAME and its value only (IWS=0,1 is refused, not read as 0):
+        // a field the answer does not take refuses the card, as a value out of range does.
+        bool whole_card_answers = false;
         // Whether the answer asked for now comes from a script (a file of answers, or a terminal
         // whose input is not typed), whose writer cannot answer again (null: never).
         bool (*scripted)() = nullptr;

@@ -1033,7 +1033,7 @@ TEST(BostraFlow, AWordForANumberIsMissingData) {
         {"ALPHA=0.5", "ALPHA=ABC", "ALPHA", "READR"},
         {"RMACH=2", "RMACH=ABC", "RMACH", "READR"},
         {"EPSCON=1E-6", "EPSCON=NAN", "EPSCON", "READR"},
-        {"GMRESEPS=1E-6", "GMRESEPS=1E999", "GMRESEPS", "READR"},
+        {"GMRESEPS=1E-6", "%\nA=1E300*1E300\n%\nGMRESEPS=%A", "GMRESEPS", "READR"},
         {"MAXTIME=1", "MAXTIME=ABC", "MAXTIME", "READI"},
         {"ITIP=0", "ITIP", "ITIP", "READI"},
         {"ITIP=0", "ITIP=1\nXTIP=ABC", "XTIP", "READR"},

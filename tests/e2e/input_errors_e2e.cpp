@@ -49,7 +49,7 @@ TEST(InputErrors, TheErrorListingHoldsTheReasonOfTheStop) {
         {"an answer under a name the question does not know", "STANDARD\nHEAT\nEXECUTE\nFOO=1\n", "go\n",
          {"*** UNKNOWN NAME FOO ***\n LINE 4 OF decks/c.com: FOO=1\n", "MISSING DATA, NAME: NRBREAKS"}, "READI"},
         {"a word for a count of the breakpoint facility", "STANDARD\nHEAT\nEXECUTE\nNRBREAKS=ABC\n", "",
-         {"*** ERROR IN decks/c.com (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER"}, ""},
+         {"NRBREAKS = ABC IS NOT A NUMBER", "MISSING DATA, NAME: NRBREAKS"}, "READI"},
         {"the end of the deck and of the terminal", "STANDARD\nHEAT\n", "",
          {" +++++++++++++ END OF INPUT FILE ++++++++++++++", " *** END OF TERMINAL INPUT - RUN ENDED ***"}, "FFLDIN"},
         // The error message is in the listing once, where it was written; the help halt that

@@ -129,7 +129,7 @@ std::vector<Case> cases() {
            {"THERE IS NO PROBLEM 10", " LINE 2 OF THE TERMINAL INPUT: 10\n"});
     answer("narvel/infinite/infeldat.cpp ask_terminal \"Ninf", "narvel-ring", "", "4.0\n4\n45\n-1 1 1\n",
            {"THE RADIAL ORDER MUST BE 0 OR ABOVE", " LINE 4 OF THE TERMINAL INPUT: -1 1 1\n"});
-    answer("gutil/dbg.cpp ffld::readi_unchecked \"NRBREAKS\"", "narvel-square", "NRBREAKS=25\n", square,
+    answer("gutil/dbg.cpp ffld::readi \"NRBREAKS\"", "narvel-square", "NRBREAKS=25\n", square,
            {"NRBREAKS TOO BIG: 25", " LINE 1 OF files/debug: NRBREAKS=25\n"});
     answer("gutil/dbg.cpp ffld::readc \"LPRNAME\"", "narvel-square", "NRBREAKS=1\nLPRNAM=SOLVE1\n", square,
            {"readc: MISSING DATA, NAME: LPRNAME\n", " LINE 2 OF files/debug: LPRNAM=SOLVE1\n"});

@@ -228,10 +228,11 @@ TEST(NarvelStart, UnusableScriptsAndFiles) {
          {" *** UNABLE TO OPEN FILE files/input: No such file or directory\n"}},
         {"no files/debug", "", "files/debug", "1\n", 1,
          {" *** UNABLE TO OPEN FILE files/debug: No such file or directory\n"}},
-        {"NRBREAKS below 0", "NRBREAKS=-1\n", nullptr, "1\n", 1,
-         {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"}},
+        {"NRBREAKS beyond the largest number", "NRBREAKS=-1E999\nNRBREAKS=0\n", nullptr, "1\n", 1,
+         {"ffldin: ** THE NUMBER -1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER\n LINE 1 OF files/debug: NRBREAKS=-1E999\n",
+          " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
         {"NRBREAKS not a number", "NRBREAKS=ABC\n", nullptr, "1\n", 1,
-         {"*** ERROR IN files/debug (the number of breakpoint names): NRBREAKS = ABC, NOT A NUMBER\n"}},
+         {"readi: NRBREAKS = ABC IS NOT A NUMBER\n", " LINE 1 OF files/debug: NRBREAKS=ABC\n"}},
         // A refused card of the script: its writer cannot answer again, the next card is not
         // read in its place.
         {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 1,

@@ -35,6 +35,18 @@ TEST(Numeral, ValuesAndFaults) {
         {"1E", NumeralFault::no_exponent_digit, 0, "NO DIGIT IN ITS EXPONENT"},
         {"1E+", NumeralFault::no_exponent_digit, 0, "NO DIGIT IN ITS EXPONENT"},
         {"", NumeralFault::no_digit, 0, "NO DIGIT"},
+        // Beyond the largest number (about 1.7977E308): refused, never infinity.
+        {"1E999", NumeralFault::overflow, 0, "BEYOND THE LARGEST NUMBER"},
+        {"-1E999", NumeralFault::overflow, 0, "BEYOND THE LARGEST NUMBER"},
+        {"1.8E308", NumeralFault::overflow, 0, "BEYOND THE LARGEST NUMBER"},
+        {"1.5+400", NumeralFault::overflow, 0, "BEYOND THE LARGEST NUMBER"},
+        {"12345678901234567890E300", NumeralFault::overflow, 0, "BEYOND THE LARGEST NUMBER"},  // a long mantissa
+        {"1.7976931348623157E308", NumeralFault::none, 1.7976931348623157e308, ""},
+        {"-1.7976931348623157E308", NumeralFault::none, -1.7976931348623157e308, ""},
+        // Below the smallest number: the nearest one, 0 (or a value close to it).
+        {"1E-999", NumeralFault::none, 0, ""},
+        {"-1E-400", NumeralFault::none, 0, ""},
+        {"1-320", NumeralFault::none, 1e-320, ""},
     };
     for (const Case& c : cases) {
         const ffld::Numeral n = ffld::read_numeral(c.text);
@@ -44,6 +56,8 @@ TEST(Numeral, ValuesAndFaults) {
     }
     EXPECT_EQ(ffld::numeral_refusal(ffld::read_numeral("1E+"), "1E+"),
               "** THE NUMBER 1E+ CANNOT BE READ: NO DIGIT IN ITS EXPONENT");
+    EXPECT_EQ(ffld::numeral_refusal(ffld::read_numeral("1E999"), "1E999"),
+              "** THE NUMBER 1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER");
 }
 
 // The work text holds 50 characters: 49 digits and the point that closes them fit, 50 do not.

@@ -125,17 +125,22 @@ TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
     }
 }
 
-// A field after the name that holds no finite number (a word, nothing, a value beyond the
-// largest number) is no answer to readi, readr and their checked forms: the terminal is asked
-// again and the value keeps what it held until a number comes. readi_unchecked takes any field,
-// these as 0.
+// A field after the name that holds no number (a word, nothing) is no answer to a number's
+// declaration: the terminal is asked again and the value keeps what it held until a number
+// comes. A numeral beyond the largest number never reaches the readers: the card reader refuses
+// its card (INTERNAL WRITE ERROR and why), and the question waits for the next card.
 TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
-    const char* const fields[] = {"ABC", "NAN", "", "1E999", "-1E400"};
-    for (const char* f : fields) {
-        SCOPED_TRACE(f);
+    struct Field {
+        const char* text;
+        bool card_refused;  // by the card reader, before the readers see it
+    };
+    for (const Field f : {Field{"ABC", false}, Field{"NAN", false}, Field{"", false}, Field{"1E999", true},
+                          Field{"-1E400", true}, Field{"E999", true}}) {
+        SCOPED_TRACE(f.text);
         test::Project q("case2", "");
-        const std::string X = std::string("X=") + f + "\n";
-        rt::TerminalRedirect term(X + "X=2\n" + X + "X=3\n" + X + "X=0.5\n" + X + "X=1\n" + X);
+        // A refused card halts once at the terminal, for its help.
+        const std::string X = std::string("X=") + f.text + (f.card_refused ? "\ngo\n" : "\n");
+        rt::TerminalRedirect term(X + "X=2\n" + X + "X=3\n" + X + "X=0.5\n" + X + "X=1\n" + X + "X=-1\n");
         cinout.IN = cinout.ITERM;
         int i = -7;
         double r = -7;
@@ -147,10 +152,21 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
         EXPECT_EQ(r, 0.5);
         ffld::readr_above("X", r, 0.0);
         EXPECT_EQ(r, 1.0);
-        EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: X\n"), 4) << term.output();
-        EXPECT_EQ(test::count_of(term.output(), " IS NOT A NUMBER\n"), 4) << term.output();
-        ffld::readi_unchecked("X", i);
-        EXPECT_EQ(i, 0);
+        // Where an empty field is 0, it answers; any other field without a number is refused.
+        ffld::readi("X", i, {}, ffld::Empty::zero);
+        EXPECT_EQ(i, *f.text ? -1 : 0);
+        const int refusals = *f.text ? 5 : 4;
+        if (f.card_refused) {
+            EXPECT_EQ(test::count_of(term.output(), "INTERNAL WRITE ERROR\n** THE NUMBER " + std::string(f.text) +
+                                                        " CANNOT BE READ: BEYOND THE LARGEST NUMBER\n"),
+                      5)
+                << term.output();
+            EXPECT_EQ(test::count_of(term.output(), "MISSING DATA"), 0) << term.output();
+            EXPECT_FALSE(test::has(term.output(), "Inf")) << term.output();
+        } else {
+            EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: X\n"), refusals) << term.output();
+            EXPECT_EQ(test::count_of(term.output(), " IS NOT A NUMBER\n"), refusals) << term.output();
+        }
     }
     // In the deck the first such card ends the run in the reader.
     test::Project p("case1", "CFL=WORD\n");
@@ -161,6 +177,106 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
     EXPECT_EQ(v, 4);
     rt::units().flush_all();
     EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READR"));
+
+    // A card of the deck that the card reader refuses was the deck's answer: the question fails
+    // there, and the card after it, meant for a later question, is not taken in its place.
+    test::Project q("case1", "CFL=1E999\nCFL=2\n");
+    rt::TerminalRedirect term2("go\n");
+    EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
+    EXPECT_EQ(v, 4);
+    EXPECT_TRUE(test::in_order(term2.output(), {"** THE NUMBER 1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER\n"
+                                                " LINE 1 OF decks/case1.com: CFL=1E999\n",
+                                                "MISSING DATA, NAME: CFL\n", " *** RUN TERMINATED IN READR"}))
+        << term2.output();
+    EXPECT_FALSE(test::has(term2.output(), "CFL = 2")) << term2.output();
+}
+
+// A declaration's range: each bound open or closed, checked on the value taken (an integer's
+// truncated value). A refused value is written with its reason and asked again at the
+// terminal, the value keeping what it held; from the deck the run ends in the reader, nothing
+// echoed.
+TEST(Readers, DeclaredRangesAreCheckedByTheReader) {
+    struct Case {
+        ffld::ValueKind kind;
+        ffld::Range range;
+        const char* field;
+        const char* refusal;  // empty: taken
+        double taken;
+    };
+    using ffld::ValueKind;
+    const Case cases[] = {
+        {ValueKind::real, ffld::above(0), "0", "X = 0.0 IS TOO SMALL: IT MUST BE ABOVE 0.0", 0},
+        {ValueKind::real, ffld::above(0), "-1", "X = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0", 0},
+        {ValueKind::real, ffld::above(0), "1-300", "", 1e-300},
+        {ValueKind::real, ffld::at_least(0), "0", "", 0},
+        {ValueKind::real, ffld::at_least(0), "-1E-9", "X = -1.0E-09 IS TOO SMALL: IT MUST BE AT LEAST 0.0", 0},
+        {ValueKind::real, ffld::at_least(0), "1E300", "", 1e300},
+        {ValueKind::real, {std::nullopt, ffld::Bound{1, true}}, "1", "X = 1.0 IS TOO LARGE: IT MUST BE BELOW 1.0", 0},
+        {ValueKind::real, {std::nullopt, ffld::Bound{1, false}}, "1.5", "X = 1.5 IS TOO LARGE: IT MUST BE AT MOST 1.0", 0},
+        {ValueKind::integer, ffld::between(0, 4), "4.9", "", 4},
+        {ValueKind::integer, ffld::between(0, 4), "-0.5", "", 0},
+        {ValueKind::integer, ffld::between(0, 4), "5", "X = 5 IS NOT ONE OF 0 .. 4", 0},
+        {ValueKind::integer, ffld::between(0, 4), "-1", "X = -1 IS NOT ONE OF 0 .. 4", 0},
+        {ValueKind::integer, ffld::between(0, 4), "1E30", "X = 2147483647 IS NOT ONE OF 0 .. 4", 0},
+        {ValueKind::integer, ffld::at_least(1), "0.9", "X = 0 IS TOO SMALL: IT MUST BE AT LEAST 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const ffld::Declared d{c.kind, c.range, ffld::Empty::refused};
+        const std::string card = std::string("X=") + c.field + "\n";
+        {
+            test::Project q("case2", "");
+            // The value typed again lies within every range of the table.
+            const bool below_one = c.range.high && c.range.high->value <= 1;
+            const std::string again = below_one ? "0.5" : "2";
+            rt::TerminalRedirect term(card + "X=" + again + "\n");
+            cinout.IN = cinout.ITERM;
+            const ffld::Answer a = ffld::read_declared("X", d);
+            const double got = c.kind == ValueKind::integer ? a.integer : a.real;
+            EXPECT_EQ(got, *c.refusal ? std::stod(again) : c.taken) << term.output();
+            if (*c.refusal) {
+                EXPECT_TRUE(test::has(term.output(), std::string(c.refusal) + "\n")) << term.output();
+                EXPECT_FALSE(test::has(term.output(), "MISSING DATA")) << term.output();
+            }
+        }
+        if (!*c.refusal) continue;
+        test::Project p("case1", card + "X=2\n");
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([&] { (void)ffld::read_declared("X", d); }), 1);
+        EXPECT_TRUE(test::has(term.output(), std::string(c.refusal) + "\n")) << term.output();
+        EXPECT_FALSE(test::has(term.output(), " X = ")) << term.output();
+        rt::units().flush_all();
+        EXPECT_TRUE(test::has(test::read_file("decks/case1.err"),
+                              c.kind == ValueKind::integer ? "ROUTINE--READI" : "ROUTINE--READR"));
+    }
+}
+
+// Where the program declares that an answer's card holds its name and value only (narvel's
+// answers), a field after the value refuses the card, named; otherwise (bostra's answers) the
+// first value is taken and the rest left to the check of the card's words.
+TEST(Readers, AWholeCardAnswerHoldsNothingMore) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        for (const char* card : {"IWS=0,1", "IWS=0,X", "Y,IWS=0", "IWS=0,IWS=1"}) {
+            SCOPED_TRACE(card);
+            test::Project q("case2", "");
+            rt::cprofile.value.answers.whole_card_answers = whole;
+            rt::TerminalRedirect term(std::string(card) + "\nIWS=1,\n");
+            cinout.IN = cinout.ITERM;
+            int i = -7;
+            ffld::readi("IWS", i);
+            EXPECT_EQ(i, whole ? 1 : 0) << term.output();
+            EXPECT_EQ(test::has(term.output(), "IWS TAKES NOTHING MORE ON ITS CARD: "), whole) << term.output();
+        }
+    }
+    test::Project p("case1", "IWS=0,1\nIWS=1\n");
+    rt::cprofile.value.answers.whole_card_answers = true;
+    rt::TerminalRedirect term;
+    int i = -7;
+    EXPECT_EQ(stop_status([&] { ffld::readi("IWS", i); }), 1);
+    EXPECT_EQ(i, -7);
+    EXPECT_TRUE(test::has(term.output(), "IWS TAKES NOTHING MORE ON ITS CARD: 1.0\n")) << term.output();
+    EXPECT_FALSE(test::has(term.output(), " IWS = ")) << term.output();
 }
 
 // An include file whose cards go on without the name asked for is given up after 1000 of them

@@ -301,31 +301,67 @@ TEST_F(Breakpoints, NamesNoRoutineTracesUnderAreRefused) {
     }
 }
 
-TEST_F(Breakpoints, UnusableNumbersOfNamesEndTheRun) {
+// The number of names is read as its question declares: an integer, an empty field being 0;
+// 0 or a negative count reads no names. A field that holds no number, or a numeral beyond the
+// largest number, is refused before anything is echoed, and the deck's run ends in the reader.
+TEST_F(Breakpoints, TheNumberOfNamesIsAnIntegerOrNothing) {
     struct Case {
         const char* card;
-        const char* message;  // empty: taken as 0
+        std::vector<std::string> refusal;  // empty: taken
+        int taken;
     };
     const Case cases[] = {
-        {"NRBREAKS=-1", "*** ERROR IN decks/case1.com (the number of breakpoint names): NRBREAKS = -1, MUST BE 0 TO 20\n"},
-        {"NRBREAKS=ALL", "*** ERROR IN decks/case1.com (the number of breakpoint names): NRBREAKS = ALL, NOT A NUMBER\n"},
-        {"NRBREAKS=\"3\"", "NRBREAKS = 3, NOT A NUMBER\n"},
-        {"NRBREAKS=", ""},
-        {"NRBREAKS", ""},
+        {"NRBREAKS=-1", {}, -1},
+        {"NRBREAKS=-1E9", {}, -1000000000},
+        {"NRBREAKS=", {}, 0},
+        {"NRBREAKS", {}, 0},
+        {"NRBREAKS=0.9", {}, 0},
+        {"NRBREAKS=ALL", {"NRBREAKS = ALL IS NOT A NUMBER\nMISSING DATA, NAME: NRBREAKS\n"}, 0},
+        {"NRBREAKS=none", {"NRBREAKS = NONE IS NOT A NUMBER\n"}, 0},
+        {"NRBREAKS=\"3\"", {"NRBREAKS = 3 IS NOT A NUMBER\n"}, 0},
+        {"NRBREAKS=1E999",
+         {"INTERNAL WRITE ERROR\n** THE NUMBER 1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER\n"
+          " LINE 1 OF decks/case1.com: NRBREAKS=1E999\n"},
+         0},
+        {"NRBREAKS=-1E999",
+         {"INTERNAL WRITE ERROR\n** THE NUMBER -1E999 CANNOT BE READ: BEYOND THE LARGEST NUMBER\n"
+          " LINE 1 OF decks/case1.com: NRBREAKS=-1E999\n"},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);
         test::Project p("case1", std::string(c.card) + "\nLPRNAME=SOLELM\n");
-        rt::TerminalRedirect term;
+        // The card reader's refusal halts once for its help.
+        rt::TerminalRedirect term("go\n");
         gutil::cdbg1 = {};
-        if (*c.message) {
+        gutil::cdbg1.NRBREAKS = 77;
+        if (!c.refusal.empty()) {
             EXPECT_EQ(stop_status([] { gutil::read_breakpoint_names(); }), 1);
-            EXPECT_NE(term.output().find(c.message), std::string::npos) << term.output();
+            EXPECT_TRUE(test::in_order(term.output(), c.refusal)) << term.output();
+            EXPECT_FALSE(test::has(term.output(), " NRBREAKS = ")) << term.output();
+            rt::units().flush_all();
+            EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READI"))
+                << test::read_file("decks/case1.err") << term.output();
         } else {
             gutil::read_breakpoint_names();
-            EXPECT_EQ(gutil::cdbg1.NRBREAKS, 0);
+            EXPECT_EQ(gutil::cdbg1.NRBREAKS, c.taken);
+            EXPECT_TRUE(gutil::cdbg1.LPRNAME(1).blank()) << "no name is read";
+            EXPECT_TRUE(test::has(term.output(), " NRBREAKS = " + std::to_string(c.taken) + "\n")) << term.output();
         }
     }
+    // Typed, a refused count is asked again.
+    test::Project p("case1", "");
+    rt::TerminalRedirect term("NRBREAKS=none\nNRBREAKS=1E999\ngo\nNRBREAKS=0\n");
+    term.typed();
+    ffld::cinout.IN = ffld::cinout.ITERM;
+    gutil::cdbg1 = {};
+    gutil::cdbg1.NRBREAKS = 77;
+    gutil::read_breakpoint_names();
+    EXPECT_EQ(gutil::cdbg1.NRBREAKS, 0);
+    EXPECT_TRUE(test::in_order(term.output(), {"NRBREAKS = NONE IS NOT A NUMBER\n", "** THE NUMBER 1E999 CANNOT BE READ",
+                                               " NRBREAKS = 0\n"}))
+        << term.output();
+    EXPECT_EQ(test::count_of(term.output(), " NRBREAKS = "), 1) << term.output();
 }
 
 }  // namespace

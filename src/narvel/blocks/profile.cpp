@@ -37,6 +37,7 @@ rt::Profile profile() {
     a.fatal_message = "ERROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;
     a.readi0_talks = true;
+    a.whole_card_answers = true;
     // Typed answers are asked again; a script's refused answer ends the run, its halts read nothing.
     a.scripted = [] { return answer_scripted(); };
     a.answer_refused = [] { answer_refused(); };

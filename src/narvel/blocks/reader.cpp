@@ -145,10 +145,13 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             int n = ++iodati.NFIELD;
             int start = ibeg[static_cast<std::size_t>(j - 1)];
             int ierr = 0, nskip = 0;
+            std::string why;
             ffld::pfield(card.data() + (start - 1), static_cast<int>(ffld::CardLine::size()) - start + 1, len,
-                         iodati.ITYPE(n), iodatr.VALUE(n), iodatc.WORD(n), ierr, 30, nskip);
+                         iodati.ITYPE(n), iodatr.VALUE(n), iodatc.WORD(n), ierr, 30, nskip, &why);
             if (ierr != ffld::kFieldOk) {
                 rt::term_write(field_message(ierr));
+                // A number text that does not convert: the numeral reader's line says why.
+                if (!why.empty()) rt::term_write("ffldin: " + why);
                 if (ierr != ffld::kFieldTextCut) IERR = 1;
             }
         }

@@ -46,6 +46,13 @@ std::string of_element(int e) { return " of initial element " + std::to_string(e
 }  // namespace
 
 bool mesh_file_refuse(int unit, const std::string& what, const rt::ReadResult& r) {
+    // A value that is no number (a word, a numeral beyond the largest number) is placed by its
+    // line in the file; a refused line names its own.
+    if (r.stat == rt::IoStat::error && rt::units().lines_read(unit) > 0) {
+        ffld::ffldou_at(0, rt::read_failure_message(unit, what, r),
+                        " LINE " + std::to_string(rt::units().lines_read(unit)) + " OF " + rt::units().path(unit), {});
+        return false;
+    }
     ffld::ffldou(0, 2, rt::read_failure_message(unit, what, r));
     return false;
 }

@@ -35,13 +35,32 @@ struct Ccardwords {
 };
 inline Ccardwords ccardwords;
 
+// What a level takes of a card's numbers: any value the reader gives, or (the levels whose
+// numbers build a mesh: coordinates, angles, ratios, counts) finite ones only.
+enum class Numbers { any, finite };
+
+// The first number field of the current card whose value is not finite (an expression that
+// overflowed, LOG(0.)), or 0.
+inline int non_finite_field() {
+    for (int i = 1; i <= ffld::iodati.NFIELD && i <= ffld::kFieldSlots; ++i)
+        if (ffld::iodati.ITYPE(i) == ffld::kNumber && !std::isfinite(ffld::iodata.VALUE(i))) return i;
+    return 0;
+}
+
 // Reads the next line of menu MENU from the current input; returns the reader's IERR. The new
-// card has no level words until its level says them (level_words).
-inline int read(int MENU) {
-    ccardwords = {};
-    int ierr = 0;
-    ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, ierr);
-    return ierr;
+// card has no level words until its level says them (level_words). Where the level declares
+// finite NUMBERS, a card holding a number that is not finite is refused whole, with its line
+// (the run then ends with status 1; typed, the user types it again), and the next card is read.
+inline int read(int MENU, Numbers NUMBERS = Numbers::any) {
+    for (;;) {
+        ccardwords = {};
+        int ierr = 0;
+        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, ierr);
+        const int bad = NUMBERS == Numbers::finite && ierr == 0 ? non_finite_field() : 0;
+        if (bad == 0) return ierr;
+        ffld::refuse_reader_card("** FIELD " + std::to_string(bad) + " = " + rt::fmt::real(ffld::iodata.VALUE(bad)) +
+                                 " IS NOT A FINITE NUMBER: NO MESH IS BUILT FROM IT");
+    }
 }
 
 // True when the word of field 1 is KEY, both taken as 8 characters.

@@ -17,6 +17,7 @@
 #include "bostra/database/restart/restart.hpp"
 #include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/iterative/bjutil/bjutil.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 #include "bostra/flow/usertg1/flowdump.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
@@ -52,7 +53,7 @@ int flow_driver_answer(const FlowQuestion& q) {
     if (q.name.empty())
         ffld::readi0(answer);
     else
-        ffld::readi(q.name, answer);
+        ask_flow(q.name, answer);
     return answer;
 }
 
@@ -223,25 +224,24 @@ struct FlowRun {
 
     void step_parameters() {
         flow_driver_line("SET: ALPHA=?");
-        ffld::readr("ALPHA", ctgal2.ALPHA);
+        ask_flow("ALPHA", ctgal2.ALPHA);
         flow_driver_line("SET: BETA =?");
-        ffld::readr("BETA", ctime2.BETA);
+        ask_flow("BETA", ctime2.BETA);
         flow_driver_line("SET ARTIFICIAL VISCOSITY FLAG: IVISCFL=1/2)");
-        ffld::readi("IVISCFL", cartvis.IVISCFL);
+        ask_flow("IVISCFL", cartvis.IVISCFL);
         flow_driver_line("SET COEFFICIENT OF ART VISCOSITY: VISCOEFF=?");
-        ffld::readr("VISCOEFF", cartvisr.VISCOEFF);
+        ask_flow("VISCOEFF", cartvisr.VISCOEFF);
         flow_driver_line("SET ISUPG=0/1)");
-        // The element coefficients know the upwind choices 0 to 4 only.
-        ffld::readi_range("ISUPG", csupg.ISUPG, 0, 4);
+        ask_flow("ISUPG", csupg.ISUPG);
         flow_driver_line("SET ASUPG=?)");
-        ffld::readr("ASUPG", csupgr.ASUPG);
+        ask_flow("ASUPG", csupgr.ASUPG);
         flow_driver_line("SET CFL = ?");
-        ffld::readr("CFL", CFL);
+        ask_flow("CFL", CFL);
         ctime2.BETA1 = 1 - ctime2.BETA;
         flow_driver_line("SET NOPENAL=0/1");
         flow_driver_line("SET EPSPENAL=?");
-        ffld::readi("NOPENAL", cpenal.NOPENAL);
-        ffld::readr("EPSPENAL", cpenal.EPSPENAL);
+        ask_flow("NOPENAL", cpenal.NOPENAL);
+        ask_flow("EPSPENAL", cpenal.EPSPENAL);
     }
 
     void new_time_step() {
@@ -330,7 +330,7 @@ void FlowRun::restart() {
     flow_driver_line("INTRODUCE EXTRA REFINEMENTS ALONG THE WALL ? ");
     flow_driver_line("IREFIN= (1-YES)");
     int IREFIN = 0;
-    ffld::readi("IREFIN", IREFIN);
+    ask_flow("IREFIN", IREFIN);
     if (IREFIN == 1) {
         flow_services().testep4();
         if (flow_driver_answer(D.store) == 1) store_in_tape1();
@@ -340,12 +340,12 @@ void FlowRun::restart() {
     if (D.older) {
         D.menu(UOLD, UNEW);
         flow_driver_line("ADAPT OR PROCEED: IADAPT=(1/0)");
-        ffld::readi("IADAPT", IADAPT);
+        ask_flow("IADAPT", IADAPT);
     } else if (D.menu(UOLD, UNEW) == 1) {
         IADAPT = 1;
     } else {
         flow_driver_line("type @");
-        ffld::readi("IADAPT", IADAPT);
+        ask_flow("IADAPT", IADAPT);
     }
     if (IADAPT == 1) {
         D.adapt(UOLD, UNEW);
@@ -356,7 +356,7 @@ void FlowRun::restart() {
     }
 
     flow_driver_line(D.older ? "update timestep ? (IUPDT=1 - yes)" : "type @");
-    ffld::readi("IUPDT", IUPDT);
+    ask_flow("IUPDT", IUPDT);
     if (IUPDT == 1) new_time_step();
     if (IUPDT != 1 && IUPDT != 2) kept_time_step();
     if (D.older) flow_driver_line("SET NUMBER OF ITERATIONS: MAXTIME=?");
@@ -365,7 +365,7 @@ void FlowRun::restart() {
 void FlowRun::fresh_start() {
     flow_driver_line("INTRODUCE INITIAL REFINEMENTS ? ( INIREF=1 -YES )");
     int INIREF = 0;
-    ffld::readi("INIREF", INIREF);
+    ask_flow("INIREF", INIREF);
     if (INIREF == 1) {
         D.menu(UOLD, UNEW);
         flow_services().testep4();
@@ -399,16 +399,16 @@ void FlowRun::fresh_start() {
 }
 
 void FlowRun::loop_parameters() {
-    ffld::readi("MAXTIME", MAXTIME);
+    ask_flow("MAXTIME", MAXTIME);
     flow_driver_line("SET EPSCON=?");
-    ffld::readr("EPSCON", EPSCON);
+    ask_flow("EPSCON", EPSCON);
     flow_driver_line("FRONTAL OR JACOBI, OR JACOBI-LINEAR");
     flow_driver_line("ISOLVER= (1/2)");
-    ffld::readi("ISOLVER", ISOLVER);
+    ask_flow("ISOLVER", ISOLVER);
     flow_driver_line("ACCURACY GMRESEPS=?");
-    ffld::readr("GMRESEPS", GMRESEPS);
+    ask_flow("GMRESEPS", GMRESEPS);
     flow_driver_line("AVERAGING IAVE=(1-YES)");
-    ffld::readi("IAVE", IAVE);
+    ask_flow("IAVE", IAVE);
 }
 
 void FlowRun::one_step(int NSTEP) {
@@ -474,7 +474,7 @@ void FlowRun::time_loop() {
             rt::stop_run(rt::kStatusOk, "adaptation needs a restart");
         }
         flow_driver_line("MORE ITERATIONS ? (maxtime=?)");
-        ffld::readi("MAXTIME", MAXTIME);
+        ask_flow("MAXTIME", MAXTIME);
         if (MAXTIME == 0) {
             judge_end_state();
             return;
@@ -516,7 +516,7 @@ void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowD
         gutil::Trace::when("EXECUTE", true).value("NRBREAKS", gutil::cdbg1.NRBREAKS).stop();
     }
     flow_driver_line("set IUNFOR = ?");
-    ffld::readi("IUNFOR", ciunfor.IUNFOR);
+    ask_flow("IUNFOR", ciunfor.IUNFOR);
 
     ceqsys.NREQNS = 4;
     ceqsys.MAXNREQNS = 4;
@@ -528,10 +528,10 @@ void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowD
     matcone();
     matconv();
     flow_driver_line("SET BUFFER LENGTH, LENBUF=?");
-    ffld::readi("LENBUF", cbuff31.LENBUF);
+    ask_flow("LENBUF", cbuff31.LENBUF);
     flow_driver_line("PROCEED - 0,  DUMPIN - 1, IANS=?");
     int IANS = 0;
-    ffld::readi("IANS", IANS);
+    ask_flow("IANS", IANS);
     // Only a conversion of the dumps runs without a mesh in the data base; every other road
     // works on it (a restart keeps its initial elements' neighbours).
     const bool conversion = IANS != 0 && (ciunfor.IUNFOR == 1 || ciunfor.IUNFOR == 2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bostra/flow/usertg2/flow_blocks.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -46,11 +47,12 @@ void read_shock_file() {
 void matconv() {
     auto& c = cmat2;
     matconv_line("set REYNOLD=?, RMACH=?, THETAINF=?, THETABOD=?");
-    // A value at or below zero would make the constants below infinite.
-    ffld::readr_above("REYNOLD", c.REYNOLD, 0);
-    ffld::readr_above("RMACH", c.RMACH, 0);
-    ffld::readr_above("THETAINF", c.THETAINF, 0);
-    ffld::readr("THETABOD", c.THETABOD);
+    // The table of the dialogue's questions keeps each value in its range (the four above 0:
+    // a value at or below zero would make the constants below infinite).
+    ask_flow("REYNOLD", c.REYNOLD);
+    ask_flow("RMACH", c.RMACH);
+    ask_flow("THETAINF", c.THETAINF);
+    ask_flow("THETABOD", c.THETABOD);
     c.PRNUM = rt::widen(0.72f);
 
     const double g = cmat.GAMMA;
@@ -61,25 +63,25 @@ void matconv() {
     cmat21.W(4) = 120 / c.THETAINF;
 
     matconv_line("IMPINGING SHOCK ? IMPSHOCK = 0/1");
-    ffld::readi("IMPSHOCK", cshock.IMPSHOCK);
+    ask_flow("IMPSHOCK", cshock.IMPSHOCK);
     auto& s = cshockr;
     if (cshock.IMPSHOCK == 1) {
         matconv_line("SET COEFFICIENTS DEFINING POSITION OF SHOCK");
         matconv_line("ASHOCK,BSHOCK,CSHOCK=?");
-        ffld::readr("ASHOCK", s.ASHOCK);
-        ffld::readr("BSHOCK", s.BSHOCK);
-        ffld::readr("CSHOCK", s.CSHOCK);
+        ask_flow("ASHOCK", s.ASHOCK);
+        ask_flow("BSHOCK", s.BSHOCK);
+        ask_flow("CSHOCK", s.CSHOCK);
         matconv_line("SET RELATIVE DENSITY BELOW SHOCK, RO21=?");
-        ffld::readr("RO21", s.RO21);
+        ask_flow("RO21", s.RO21);
         matconv_line("SET RELATIVE MACH # BELOW SHOCK, RMACH21=?");
-        ffld::readr("RMACH21", s.RMACH21);
+        ask_flow("RMACH21", s.RMACH21);
         matconv_line("SET RELATIVE TEMPERATURE BELOW SHOCK,");
         matconv_line("THETA21 = ?");
-        ffld::readr("THETA21", s.THETA21);
+        ask_flow("THETA21", s.THETA21);
         matconv_line("SET THE DIRECTION OF VELOCITY BELOW SHOCK");
         matconv_line("ANGLE = ?");
         double ANGLE = 0;
-        ffld::readr("ANGLE", ANGLE);
+        ask_flow("ANGLE", ANGLE);
         s.COSANG = std::cos(ANGLE);
         s.SINANG = std::sin(ANGLE);
     } else {
@@ -89,12 +91,12 @@ void matconv() {
     if (cshock.IMPSHOCK == 2) read_shock_file();
 
     int ITIP = 0;
-    ffld::readi("ITIP", ITIP);
+    ask_flow("ITIP", ITIP);
     if (ITIP == 1) {
-        ffld::readr("XTIP", ctip.XTIP);
-        ffld::readr("YTIP", ctip.YTIP);
-        ffld::readr("DXTIP", ctip.DXTIP);
-        ffld::readr("DYTIP", ctip.DYTIP);
+        ask_flow("XTIP", ctip.XTIP);
+        ask_flow("YTIP", ctip.YTIP);
+        ask_flow("DXTIP", ctip.DXTIP);
+        ask_flow("DYTIP", ctip.DYTIP);
     }
 }
 

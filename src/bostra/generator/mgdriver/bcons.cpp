@@ -148,7 +148,7 @@ void bcons() {
     ffld::iodati.INDENT += 3;
     BconsState s;
     for (;;) {
-        (void)menu::read(kBoundaryMenu);
+        (void)menu::read(kBoundaryMenu, menu::Numbers::finite);
         menu::level_words(kBoundaryWords);
         const auto common = menu::help_or_history();
         if (common == menu::Common::replay) return;

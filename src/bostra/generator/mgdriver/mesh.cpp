@@ -268,7 +268,7 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
             if (!menu_mode()) meshops::action_listing();
         }
         show_menu = true;
-        menu::read(kMeshMenu);
+        menu::read(kMeshMenu, menu::Numbers::finite);
         menu::level_words(meshops::kMeshWords);
         if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;

@@ -258,7 +258,7 @@ bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
     constexpr int kLabelMenu = 6;
     for (;;) {
         if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
-        menu::read(kLabelMenu);
+        menu::read(kLabelMenu, menu::Numbers::finite);
         const menu::Common c = menu::help_or_history();
         if (c == menu::Common::replay) return true;
         if (c == menu::Common::other) break;

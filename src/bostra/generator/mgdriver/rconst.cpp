@@ -18,7 +18,7 @@ void rconst() {
     menu::log();
     ffld::iodati.INDENT += 3;
     for (;;) {
-        const int ierr = menu::read(kConstantMenu);
+        const int ierr = menu::read(kConstantMenu, menu::Numbers::finite);
         if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
@@ -37,7 +37,7 @@ void rconst() {
 
 void rplot() {
     ffld::iodati.INDENT += 3;
-    menu::read(kPlotLineMenu);
+    menu::read(kPlotLineMenu, menu::Numbers::finite);
     int hits = 0, next = 0;
     ffld::findop("NODE", hits, next);
     const int node = hits > 0 ? 1 : 0;

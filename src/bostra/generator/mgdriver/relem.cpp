@@ -191,7 +191,7 @@ void relem(int& NBLOCK) {
     menu::log();
     ffld::iodati.INDENT += 3;
     for (;;) {
-        (void)menu::read(kElementMenu);
+        (void)menu::read(kElementMenu, menu::Numbers::finite);
         menu::level_words(kElementWords);
         ccon.NODPEL = 0;
         if (menu::field1("?")) continue;  // answered by the reader

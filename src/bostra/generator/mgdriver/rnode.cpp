@@ -32,7 +32,7 @@ void rnode(int& IBLOCK) {
     menu::log();
     ffld::iodati.INDENT += 3;
     for (;;) {
-        const int ierr = menu::read(kNodesMenu);
+        const int ierr = menu::read(kNodesMenu, menu::Numbers::finite);
         if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {
             ffld::history();

@@ -146,7 +146,7 @@ void setgeom(int& IFIRST) {
     trans.ITRANS.fill(0);
     if (!menu_mode()) geometry_options();
     for (;;) {
-        const int ierr = menu::read(kGeometryMenu);
+        const int ierr = menu::read(kGeometryMenu, menu::Numbers::finite);
         menu::level_words(kGeometryWords);
         if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("END")) {

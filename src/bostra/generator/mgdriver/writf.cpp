@@ -2,6 +2,7 @@
 // working directory: the equation system, the nodes of the active elements, their nickname rows,
 // the neighbours and first-born sons of the initial elements, the families, the element blocks
 // of the generator and the heads of the free lists.
+#include <cmath>
 #include <string>
 
 #include "bostra/database/dbase21/ceqsys.hpp"
@@ -13,6 +14,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -37,6 +39,25 @@ private:
     int unit_;
 };
 
+// The first node of an active element whose coordinates are not both finite, as "NODE 7 AT X =
+// Infinity, Y = 0.0"; empty when there is none.
+std::string writf_non_finite_node() {
+    int nel = 0;
+    for (int k = 1; k <= cdata.NRELEM; ++k) {
+        nel = nelcon(nel);
+        int row = 0;
+        findno(nel, row);
+        for (int p = 1; p <= 9; ++p) {
+            const int n = celem.nick(p, row) / 100;
+            if (celem.nick(p, row) <= 0 || n < 1 || n > kMaxNodes) continue;
+            if (std::isfinite(cnode.XNODE(1, n)) && std::isfinite(cnode.XNODE(2, n))) continue;
+            return "NODE " + std::to_string(n) + " AT X = " + rt::fmt::real(cnode.XNODE(1, n)) +
+                   ", Y = " + rt::fmt::real(cnode.XNODE(2, n));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void writf(int NBLOCK) {
@@ -58,6 +79,12 @@ void writf(std::string_view NAME, int NBLOCK) {
         ffld::sstop(0, "WRITF");
     }
     if (name.size() < 5 || name.compare(name.size() - 5, 5, ".grid") != 0) name += ".grid";
+    // A grid file holds finite coordinates only: a node that has none is named, and the file,
+    // old or new, is left as it was.
+    if (const std::string bad = writf_non_finite_node(); !bad.empty()) {
+        ffld::refuse_reader_card(" *** THE GRID FILE " + name + " IS NOT WRITTEN: " + bad);
+        return;
+    }
     const int unit = grid_file_unit();
     rt::OpenSpec spec;
     spec.path = name;

@@ -71,7 +71,7 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
     ffld::iodati.INDENT += 3;
     Values f;
     for (;;) {
-        const int ierr = menu::read(C.MENU);
+        const int ierr = menu::read(C.MENU, menu::Numbers::finite);
         menu::level_words(C.WORDS);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
@@ -172,7 +172,7 @@ std::array<double, 2> polar_point(const Values& F, double R, double T) {
 
 bool read_list_card() {
     for (;;) {
-        (void)menu::read(kListMenu);
+        (void)menu::read(kListMenu, menu::Numbers::finite);
         menu::level_words(kListWords);
         if (menu::field1("?")) continue;  // answered by the reader
         if (menu::field1("H")) {

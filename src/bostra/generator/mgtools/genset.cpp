@@ -129,7 +129,7 @@ void genset() {
     cprofi.IPROFC = 0;
     bool profile_mode = false;
     for (;;) {
-        (void)menu::read(kSetsMenu);
+        (void)menu::read(kSetsMenu, menu::Numbers::finite);
         menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;
@@ -167,7 +167,7 @@ void genprof() {
     ffld::iodati.INDENT += 3;
     cprofi.IPROFC = 0;
     for (;;) {
-        (void)menu::read(kProfileMenu);
+        (void)menu::read(kProfileMenu, menu::Numbers::finite);
         menu::level_words(kSetsWords);
         if (menu::field1("END")) {
             ffld::iodati.INDENT -= 3;

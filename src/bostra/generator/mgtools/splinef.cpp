@@ -50,8 +50,11 @@ void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2
         double u = 0.0, v = 0.0;
         rt::ReadResult r = in.get(u);
         if (r) r = in.get(v);
-        if (!r)
+        if (!r) {
             why = "POINT " + std::to_string(i) + ": " + (r.stat == rt::IoStat::eof ? std::string("THE FILE ENDS") : r.detail);
+            // A value that is no number (a word, a numeral beyond the largest number): its line.
+            if (r.stat == rt::IoStat::error) why += " (LINE " + std::to_string(rt::units().lines_read(unit)) + ")";
+        }
         else if (!std::isfinite(u) || !std::isfinite(v))
             why = "POINT " + std::to_string(i) + " IS NOT FINITE";
         else {

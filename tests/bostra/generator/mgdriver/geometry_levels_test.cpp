@@ -3,6 +3,10 @@
 // Commands come from a project deck.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +206,39 @@ TEST_F(GeometryLevels, MenuModeAnswersAnUnknownLineWithAnErrorUnlessTheReaderDid
         EXPECT_TRUE(test::has(listing, "EXTRA DECIMAL POINT")) << listing;
         EXPECT_FALSE(test::has(term.output(), "OPTIONS ARE"));
     }
+}
+
+// The calls of the menu reader in TEXT that do not declare finite numbers.
+std::vector<std::string> undeclared_reads(const std::string& TEXT) {
+    std::vector<std::string> found;
+    const std::regex read(R"(\bmenu::read\s*\(([^;]*)\))");
+    for (auto it = std::sregex_iterator(TEXT.begin(), TEXT.end(), read); it != std::sregex_iterator(); ++it)
+        if ((*it)[1].str().find("Numbers::finite") == std::string::npos) found.push_back((*it)[0].str());
+    for (const char* direct : {"ffldin(", "read_answer_card("})
+        if (TEXT.find(direct) != std::string::npos) found.push_back(direct);
+    return found;
+}
+
+// Every level of the mesh generator reads its cards declaring that their numbers build a mesh:
+// a card with a number that is not finite is refused before any level sees it.
+TEST(GeneratorCards, EveryLevelDeclaresFiniteNumbers) {
+    int reads = 0;
+    const std::regex kRead(R"(\bmenu::read\s*\()");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(FE2D_SOURCE_DIR) /
+                                                                        "src/bostra/generator")) {
+        if (e.path().extension() != ".cpp") continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = std::regex_replace(text.str(), std::regex(R"(//[^\n]*)"), "");
+        EXPECT_EQ(undeclared_reads(code), std::vector<std::string>{}) << e.path();
+        reads += static_cast<int>(std::distance(std::sregex_iterator(code.begin(), code.end(), kRead), std::sregex_iterator()));
+    }
+    EXPECT_GE(reads, 12);
+    // The scan catches a read without the declaration, and a card reader called directly.
+    EXPECT_EQ(undeclared_reads("(void)menu::read(kSetsMenu);").size(), 1u);
+    EXPECT_EQ(undeclared_reads("ffld::ffldin(ffld::cinout.IN, 6, 4, ierr);").size(), 1u);
+    EXPECT_TRUE(undeclared_reads("menu::read(kSetsMenu, menu::Numbers::finite);").empty());
 }
 
 }  // namespace

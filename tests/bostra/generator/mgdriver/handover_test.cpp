@@ -9,6 +9,8 @@
 #include <sstream>
 #include <filesystem>
 #include <map>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -462,6 +464,34 @@ TEST_F(Handover, AfterRefinementsTheActiveElementsAreWrittenInTreeOrder) {
     }
     EXPECT_GT(f, 250);
     EXPECT_EQ(at[cdata.NRFAM + 1], " NUMBER OF BLOCKS");
+}
+
+// A grid file holds finite coordinates only: a node of an active element whose coordinate is
+// not finite (an overflow of the generator's arithmetic) is named with the card, the file is
+// not written (an old one is left as it was), and the run will end with status 1.
+TEST_F(Handover, AGridFileIsNotWrittenWithACoordinateThatIsNotFinite) {
+    test::Project p("case1", "END,GRID=OUT\n");
+    std::mt19937 gen(7);
+    test::write_file("data/mesh1", random_grid_file(gen, 2, 2));
+    test::parse_card("FILE=MESH1");
+    ASSERT_TRUE(bostra::logrid());
+    test::write_file("out.grid", "old\n");
+    for (const double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+        SCOPED_TRACE(bad);
+        rt::crunfail = {};
+        const double kept = bostra::cnode.XNODE(2, 3);
+        bostra::cnode.XNODE(2, 3) = bad;
+        rt::TerminalRedirect term(test::go_lines(1));
+        bostra::writf("OUT", 0);
+        EXPECT_TRUE(test::has(term.output(), " *** THE GRID FILE out.grid IS NOT WRITTEN: NODE 3 AT X = ")) << term.output();
+        EXPECT_TRUE(test::has(term.output(), std::isnan(bad) ? ", Y = NaN\n" : ", Y = Infinity\n")) << term.output();
+        EXPECT_EQ(test::read_file("out.grid"), "old\n");
+        EXPECT_TRUE(rt::crunfail.FAILED);
+        bostra::cnode.XNODE(2, 3) = kept;
+    }
+    rt::TerminalRedirect quiet("");
+    bostra::writf("OUT", 0);
+    EXPECT_NE(test::read_file("out.grid"), "old\n");
 }
 
 }  // namespace

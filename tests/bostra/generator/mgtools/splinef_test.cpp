@@ -31,6 +31,18 @@ Read read(const std::string& NAME, double X0 = 0, double Y0 = 0, double A = 0) {
     return r;
 }
 
+// The file's numbers are free format: D as an exponent letter, numerals of any length.
+TEST(Splinef, NumbersAreReadInFreeFormat) {
+    test::Project p;
+    test::write_file("data/free", "2\n1D3 -2.5d-1\n0.12345678901234567890123456789012345678901234567890123456789 1E2\n");
+    const Read r = read("FREE");
+    EXPECT_EQ(r.iok, 1) << r.terminal;
+    EXPECT_EQ(r.xy(1, 1), 1000.0);
+    EXPECT_EQ(r.xy(1, 2), -0.25);
+    EXPECT_DOUBLE_EQ(r.xy(2, 1), 0.123456789012345678);
+    EXPECT_EQ(r.xy(2, 2), 100.0);
+}
+
 TEST(Splinef, PointsComeTurnedAndMovedByTheFrame) {
     test::Project p;
     // The name is taken in lower case; values over lines and separated by commas alike.
@@ -63,6 +75,7 @@ TEST(Splinef, FilesThatCannotBeUsedAreReportedAndChangeNothing) {
     test::write_file("data/short", "3\n1 0\n2 0\n");
     test::write_file("data/word", "3\n1 0\nA 0\n1 1\n");
     test::write_file("data/nocount", "X\n");
+    test::write_file("data/huge", "3\n1 0\n2 0\n3 1E999\n");
     test::write_file("data/many", many);
     std::filesystem::create_directories("data/folder");
     struct Case {
@@ -72,7 +85,8 @@ TEST(Splinef, FilesThatCannotBeUsedAreReportedAndChangeNothing) {
     const Case cases[] = {
         {"MISSING", " ERROR READING FILE data/missing: No such file or directory\n"},
         {"SHORT", " ERROR READING FILE data/short: POINT 3: THE FILE ENDS\n"},
-        {"WORD", " ERROR READING FILE data/word: POINT 2: expected a number, found 'A'\n"},
+        {"WORD", " ERROR READING FILE data/word: POINT 2: expected a number, found 'A' (LINE 3)\n"},
+        {"HUGE", " ERROR READING FILE data/huge: POINT 3: expected a number, found '1E999' (LINE 4)\n"},
         {"NOCOUNT", " ERROR READING FILE data/nocount: THE NUMBER OF POINTS: expected an integer, found 'X'\n"},
         {"FOLDER", " ERROR READING FILE data/folder: is a directory\n"},
         {"MANY", " ERROR READING FILE data/many: THE FILE HOLDS 101 POINTS, NOT 0 TO 100\n"},
