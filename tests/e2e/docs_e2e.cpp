@@ -222,12 +222,13 @@ TEST(DocsE2E, ABenchmarksCheckNamesTheShownLineItDidNotPrint) {
                 << missing[0];
             EXPECT_NE(missing[0].find(last), std::string::npos) << missing[0];
         }
-        // The lines in the reverse order: not all found.
-        std::string reversed;
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) reversed += *it + "\n";
-        if (lines.size() > 1 && lines.front() != lines.back()) {
-            EXPECT_FALSE(test::pages::bench_output_missing(kDocsTop, run, reversed, shown).empty());
-        }
+        // The first shown line not printed at all: a block that shows it names it.
+        std::string without;
+        for (const auto& l : lines)
+            if (l != lines.front()) without += l + "\n";
+        const auto missing = test::pages::bench_output_missing(kDocsTop, run, without, shown);
+        ASSERT_FALSE(missing.empty());
+        EXPECT_NE(missing[0].find(lines.front()), std::string::npos) << missing[0];
     }
 }
 
