@@ -138,33 +138,39 @@ void report_termination(std::string_view NAME) {
     to_listing(std::string(kTerminationIn) + rt::fpad(NAME, 8));
 }
 
+// What the run wrote on the terminal while it handled the card it stopped on (the reason of
+// the stop: a word where a number was asked, a missing answer, a table that ran out) goes into
+// the listing above the closing lines; error messages are there already.
+void list_reasons() {
+    for (const std::string& l : rt::ctermlog.LINES)
+        if (!rt::trim(l).empty()) to_listing(l);
+    rt::termlog_clear();
+}
+
 void sstop(int ISTOP, std::string_view NAME) {
     if (ISTOP == 0) rt::fail_in(NAME);
     if (ISTOP < 0) rt::fail_run(rt::fmt::free("core trap"));
     // The card that ends the run (QUIT,NOW) has its words checked as the next card's reading
     // checks any other's.
     check_card_names();
-    to_listing("");
-    to_listing("");
-    to_listing(kRunCompleted);
-    rt::stop_run(rt::kStatusOk, "run completed");
+    rt::end_run(
+        [](bool sound) {
+            // A run whose results are no result (what it leaves judged unsound, or a failure it
+            // went on after) is no success: its listing says so instead.
+            if (!sound) {
+                report_failure();
+                return rt::kStatusError;
+            }
+            to_listing("");
+            to_listing("");
+            to_listing(kRunCompleted);
+            return rt::kStatusOk;
+        },
+        "run completed");
 }
-
-namespace {
-
-// What the run wrote on the terminal while it handled the card it stopped on (the reason of
-// the stop: a word where a number was asked, a missing answer, a table that ran out) goes into
-// the listing above the closing lines; error messages are there already.
-void reasons_to_listing() {
-    for (const std::string& l : rt::ctermlog.LINES)
-        if (!rt::trim(l).empty()) to_listing(l);
-    rt::termlog_clear();
-}
-
-}  // namespace
 
 void report_failure() {
-    reasons_to_listing();
+    list_reasons();
     to_listing("");
     to_listing("");
     to_listing(kRunTerminated);
@@ -172,7 +178,7 @@ void report_failure() {
 
 void report_stop(std::string_view NAME) {
     const int u = cinout.IERRL;
-    reasons_to_listing();
+    list_reasons();
     // The message of the stop on the terminal: the last error of the command in the listing, or
     // else the message the stop wrote on the terminal.
     std::string message(rt::trim(clasterr.MESSAGE.view()));
@@ -188,8 +194,14 @@ void sstop_done(std::string_view NAME) {
     // A run that ends after doing what was asked: the card that asked it is checked, then the
     // closing lines only.
     check_card_names();
-    if (rt::profile().closing_report) report_termination(NAME);
-    rt::stop_run(rt::kStatusOk, "run ended in " + std::string(NAME));
+    // What the run leaves is judged before the closing lines (a dump it wrote that is no
+    // result ends the run with status 1, its reasons in the listing above them).
+    rt::end_run(
+        [NAME = std::string(NAME)](bool) {
+            if (rt::profile().closing_report) report_termination(NAME);
+            return rt::kStatusOk;
+        },
+        "run ended in " + std::string(NAME));
 }
 
 void error_(std::string_view NAME) {

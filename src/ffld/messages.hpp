@@ -64,15 +64,23 @@ void file_failed(int NUM, std::string_view TEXT);
 void errout(int NUM, std::string_view NAME);
 
 // Writes the closing lines and ends the run: ISTOP > 0 a normal end (status 0, after the words
-// of the card that ends it are checked: an unknown one fails the run); ISTOP 0 a
+// of the card that ends it are checked: an unknown one fails the run; a run that ends on a
+// failure, what it leaves judged unsound by rt::end_run's judgement or a failure it went on
+// after, gets the lines of report_failure instead of the success line, and status 1); ISTOP 0 a
 // termination without completion in routine NAME (status 1, through rt::fail_in, so the
 // closing lines are the program's closing report); ISTOP < 0 "core trap" (status 1).
 [[noreturn]] void sstop(int ISTOP, std::string_view NAME);
 
 // The closing lines of code 0 (a termination in routine NAME) for a run that ends there after
 // doing what it was asked (a stored mesh, a converted dump): the run ends with status 0 (after
-// the card that asked it is checked, as sstop checks it).
+// the card that asked it is checked, as sstop checks it, and what the run leaves is judged:
+// status 1 when the judgement finds it unsound).
 [[noreturn]] void sstop_done(std::string_view NAME);
+
+// The lines written on the terminal since the current card was read (rt::ctermlog), those
+// that are not blank, into the error listing (when it is open): the reasons of an end that
+// fails the run, above its closing lines. The record is emptied, so they are listed once.
+void list_reasons();
 
 // The closing lines of a run terminated in routine NAME, in the error listing when it is open.
 void report_termination(std::string_view NAME);

@@ -17,15 +17,28 @@
 
 namespace rt {
 
-void stop_run(int status, std::string_view reason) {
+RunEnd& run_end() {
+    static RunEnd hook;
+    return hook;
+}
+
+void end_run(const std::function<int(bool sound)>& closing, std::string_view reason) {
+    if (const auto judge = run_end().judge; judge && !judge()) note_failure();
+    const int status = closing(!crunfail.FAILED);
     throw RunStop(status, std::string(reason));
+}
+
+void stop_run(int status, std::string_view reason) {
+    end_run([status](bool) { return status; }, reason);
 }
 
 namespace {
 
-// The program's report of a stop on an error outside a routine's stop, when it has one.
-void failure_report() {
+// The program's report of a stop on an error outside a routine's stop, when it has one; the
+// status of such a stop.
+int failure_report(bool) {
     if (cprofile.installed && cprofile.value.failure_report) cprofile.value.failure_report();
+    return kStatusError;
 }
 
 }  // namespace
@@ -34,20 +47,17 @@ void fail_run(std::string_view message, int unit) {
     units().write_line(unit, message);
     // A message on standard error is a reason of the stop as well.
     if (unit != kTerminalOut) ctermlog.LINES.emplace_back(message);
-    failure_report();
-    stop_run(kStatusError, message);
+    end_run(failure_report, message);
 }
 
 void fail_run(std::initializer_list<std::string_view> lines) {
     for (std::string_view l : lines) units().write_line(kTerminalOut, l);
-    failure_report();
-    stop_run(kStatusError, lines.size() > 0 ? *lines.begin() : std::string_view{});
+    end_run(failure_report, lines.size() > 0 ? *lines.begin() : std::string_view{});
 }
 
 void fail_run(std::span<const std::string> lines) {
     for (const std::string& l : lines) units().write_line(kTerminalOut, l);
-    failure_report();
-    stop_run(kStatusError, lines.empty() ? std::string_view{} : std::string_view(lines.front()));
+    end_run(failure_report, lines.empty() ? std::string_view{} : std::string_view(lines.front()));
 }
 
 void fail_in(std::string_view routine, std::initializer_list<std::string_view> lines) {
@@ -56,8 +66,12 @@ void fail_in(std::string_view routine, std::initializer_list<std::string_view> l
         units().write_line(kTerminalOut, l);
         if (cfailin.MESSAGE.empty()) cfailin.MESSAGE = trim(l);
     }
-    if (auto report = profile().closing_report) report(routine);
-    stop_run(kStatusError, "terminated in " + std::string(routine));
+    end_run(
+        [routine](bool) {
+            if (auto report = profile().closing_report) report(routine);
+            return kStatusError;
+        },
+        "terminated in " + std::string(routine));
 }
 
 void profile_missing() { fail_run(" *** NO PROGRAM PROFILE INSTALLED"); }
@@ -91,12 +105,20 @@ int run_main(const std::function<void()>& body) {
     int status = kStatusOk;
     try {
         body();
+        // A body that returns ends the run as a stop does.
+        stop_run(kStatusOk, "returned");
     } catch (const RunStop& s) {
         status = s.status();
     } catch (const std::exception& e) {
         units().flush_all();
         std::fprintf(stderr, "internal error: %s\n", e.what());
         status = kStatusError;
+        // What the run leaves is judged all the same; a judgement that cannot be made (a stop
+        // or an error inside it) changes nothing of this end.
+        try {
+            stop_run(kStatusError, e.what());
+        } catch (const std::exception&) {
+        }
     }
     try {
         units().close_all();

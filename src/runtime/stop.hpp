@@ -29,8 +29,9 @@ private:
     std::string reason_;
 };
 
-// Ends the run with the given exit status. REASON is for tests and diagnostics only;
-// it is not printed (the routine that stops prints its own messages first).
+// Ends the run with the given exit status, through end_run (whose judgement of what the run
+// leaves may make the run's status 1). REASON is for tests and diagnostics only; it is not
+// printed (the routine that stops prints its own messages first).
 [[noreturn]] void stop_run(int status, std::string_view reason = {});
 
 // The one way to stop on an error outside the system's own sstop: writes MESSAGE as one line
@@ -64,6 +65,28 @@ inline Crunfail crunfail;
 
 // Remembers a failure that the run survives.
 inline void note_failure() { crunfail.FAILED = true; }
+
+// What a run leaves (its final state and the files it wrote) is judged at its end, whichever
+// way it ends: every stop goes through end_run, which asks the judgement before the stop's
+// closing lines. A program part that leaves results installs its judgement here at start-up
+// (bostra: the flow run's); the judgement
+// writes what it finds on the terminal and returns false when what the run leaves is no result,
+// and the run then ends with status 1. A stop inside the judgement or the closing lines asks
+// it again: it answers as it did, writing nothing again. This is a hook, not a service entry:
+// a run with nothing to judge (narvel, a test of one routine) installs none, and its stops
+// must not fail for that.
+struct RunEnd {
+    bool (*judge)() = nullptr;
+};
+RunEnd& run_end();
+
+// The one end of a run, through which every stop goes (stop_run, fail_run, fail_in and the
+// program's own stops): asks the installed judgement of what the run leaves once (a judgement
+// that finds it no result is remembered as a failure), then CLOSING, which writes the stop's
+// closing lines knowing whether the run ends without a failure (SOUND: none remembered, from
+// the judgement or earlier) and returns the stop's exit status; then the run ends with it.
+// REASON as for stop_run.
+[[noreturn]] void end_run(const std::function<int(bool sound)>& closing, std::string_view reason);
 
 // Runs BODY as a program: returns its exit status. A RunStop gives its status; any other
 // escaping exception is reported on standard error and gives status 1. Every file unit is

@@ -237,28 +237,42 @@ TEST(BostraFlowWalls, TheGasSlidesRoundAStepsCorner) {
 }
 
 // The same step with its floor, face and top numbered 3 (a wall that starts with the free
-// stream's velocity into it) at Mach 3: the face takes the stream's velocity away in one step,
-// the run breaks down at its first step, and the breakdown names a node of the face and says to
-// number the wall 2.
-TEST(BostraFlowWalls, AStepNumbered3BreaksDownAndSaysToNumberIt2) {
+// stream's velocity into it) or 4 (a symmetry line, which starts so too and whose penalty takes
+// the normal momentum away as a wall's does) at Mach 3: the face takes the stream's velocity
+// away in one step, the run breaks down at its first step, and the breakdown names a node of the
+// face, the number given, and says to number the wall 2. Numbered 1 the face is open: the stream
+// crosses it and the run goes through its steps (nor does the breakdown of a run name its
+// inflow, an open side the stream meets: BostraFlowEnds).
+TEST(BostraFlowWalls, AStepNumbered3Or4BreaksDownAndSaysToNumberIt2) {
     const std::regex hint(
-        R"( \*\* THE FLOW RUN CANNOT GO ON \*\*\n(.*\n){2} \*\* THE STREAM STARTS AGAINST A WALL NUMBERED 3 \(AT NODE \d+, X = (\S+), Y = (\S+)\): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST \*\*\n)");
+        R"( \*\* THE FLOW RUN CANNOT GO ON \*\*\n(.*\n){2} \*\* THE STREAM STARTS AGAINST A WALL NUMBERED (\d) \(AT NODE \d+, X = (\S+), Y = (\S+)\): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST \*\*\n)");
     test::verify::Step c;
     c.MAXTIME = 10;
-    std::string deck = c.deck();
-    ASSERT_TRUE(test::has(deck, "BOUNDARY=2\nREGION=1\n")) << deck;
-    test::replace_first(deck, "BOUNDARY=2\nREGION=1\n", "BOUNDARY=3\nREGION=1\n");
-    for (const test::Program& p : test::bostra_and_quenby()) {
-        SCOPED_TRACE(p.name);
-        test::BostraDir dir(test::verify::kFlowConfig);
-        test::write_file("decks/step.com", deck);
-        const auto r = test::run_program(p.exe, "step\n", {}, 120);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 0);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m, hint)) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-        EXPECT_NEAR(std::stod(m[2]), 0.6, 1e-9);
-        EXPECT_LE(std::stod(m[3]), 0.2 + 1e-9);
+    const std::string page = c.deck();
+    ASSERT_TRUE(test::has(page, "BOUNDARY=2\nREGION=1\n")) << page;
+    for (const int W : {3, 4, 1}) {
+        std::string deck = page;
+        test::replace_first(deck, "BOUNDARY=2\nREGION=1\n", "BOUNDARY=" + std::to_string(W) + "\nREGION=1\n");
+        for (const test::Program& p : test::bostra_and_quenby()) {
+            SCOPED_TRACE(std::string(p.name) + ", the step numbered " + std::to_string(W));
+            test::BostraDir dir(test::verify::kFlowConfig);
+            test::write_file("decks/step.com", deck);
+            const auto r = test::run_program(p.exe, "step\n", {}, 120);
+            const std::string tail = r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+            if (W == 1) {
+                EXPECT_EQ(r.status, 0) << tail;
+                EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), c.MAXTIME) << tail;
+                EXPECT_FALSE(test::has(r.out, "WALL NUMBERED")) << tail;
+                continue;
+            }
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(test::count_of(r.out, " STORING IN TAPE"), 0);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, hint)) << tail;
+            EXPECT_EQ(std::stoi(m[2]), W);
+            EXPECT_NEAR(std::stod(m[3]), 0.6, 1e-9);
+            EXPECT_LE(std::stod(m[4]), 0.2 + 1e-9);
+        }
     }
 }
 

@@ -146,10 +146,12 @@ TEST(EvalexpE2E, MissingEvalFileIsReportedAndTheRunGoesOn) {
     test::write_file("DECKS/NONE.EVA", "A=1.\n");
     test::write_file("decks/case1.com", "EVAL,NONE\nQUIT\n");
     auto r = test::run_program(test::bostra_exe(), "case1\ngo\n");
-    // The run went on to the deck's QUIT, which ends it; the file it could not read fails it.
+    // The run went on to the deck's QUIT, which ends it; the file it could not read fails it,
+    // and QUIT's listing does not call the run a success.
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "UNABLE TO OPEN INCLUDE FILE:decks/none.eva")) << r.out;
-    EXPECT_TRUE(has(test::read_file("decks/case1.err"), "RUN COMPLETED SUCCESSFULLY"));
+    EXPECT_FALSE(has(test::read_file("decks/case1.err"), "RUN COMPLETED SUCCESSFULLY"));
+    EXPECT_TRUE(has(test::read_file("decks/case1.err"), "   *** RUN TERMINATED WITHOUT COMPLETION ***\n"));
     EXPECT_TRUE(has(test::read_file("decks/case1.err"), "UNABLE TO OPEN INCLUDE FILE:decks/none.eva"));
 }
 

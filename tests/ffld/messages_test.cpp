@@ -4,6 +4,7 @@
 #include "support/stop_status.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,55 @@ TEST(Messages, StopsWriteTheirClosingLinesAndStatus) {
         rt::units().flush_all();
         EXPECT_NE(test::read_file("decks/case1.err").find("TERMINATION OCCURED IN ROUTINE--ERROR"), std::string::npos);
     }
+}
+
+// What the run leaves judged no result (its lines written by the judgement, which lists them)
+// or a failure the run went on after: QUIT's listing says the run did not complete, with
+// status 1; a branch that did what it was asked keeps its closing lines and the run fails. A
+// sound end is as before.
+bool messages_judgement_sound = true;
+bool messages_judgement() {
+    rt::term_write(" ** WHAT THE RUN LEAVES **");
+    if (!messages_judgement_sound) ffld::list_reasons();
+    return messages_judgement_sound;
+}
+
+TEST(Messages, QuitAfterARunThatLeavesNoResultDoesNotSayItCompleted) {
+    struct Case {
+        const char* what;
+        bool sound;          // the judgement's answer
+        bool survived;       // a failure the run went on after
+        std::function<void()> stop;
+        int status;
+        std::string listing;
+    };
+    const std::string completed = "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n";
+    const std::string terminated = "\n\n   *** RUN TERMINATED WITHOUT COMPLETION ***\n";
+    const std::string in_navsto1 = terminated + "       TERMINATION OCCURED IN ROUTINE--NAVSTO1 \n";
+    const std::string said = " ** WHAT THE RUN LEAVES **\n";
+    const Case cases[] = {
+        {"QUIT, sound", true, false, [] { ffld::sstop(1, "FFLDIN"); }, 0, completed},
+        {"QUIT, no result", false, false, [] { ffld::sstop(1, "FFLDIN"); }, 1, said + terminated},
+        {"QUIT after a failed command", true, true, [] { ffld::sstop(1, "FFLDIN"); }, 1, said + terminated},
+        {"a stored mesh, sound", true, false, [] { ffld::sstop_done("NAVSTO1"); }, 0, in_navsto1},
+        {"a stored mesh, no result", false, false, [] { ffld::sstop_done("NAVSTO1"); }, 0, said + in_navsto1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Project p;
+        messages_judgement_sound = c.sound;
+        rt::run_end().judge = messages_judgement;
+        rt::crunfail = {};
+        if (c.survived) rt::note_failure();
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status(c.stop), c.status);
+        EXPECT_EQ(rt::crunfail.FAILED, !c.sound || c.survived);
+        EXPECT_EQ(term.output(), said);
+        rt::units().flush_all();
+        EXPECT_EQ(test::read_file("decks/case1.err"), c.listing);
+    }
+    rt::run_end().judge = nullptr;
+    rt::crunfail = {};
 }
 
 // A stop copies into the listing, above its closing lines, what the run wrote on the terminal

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +28,12 @@
 #include "runtime/halt.hpp"
 #include "runtime/listread.hpp"
 #include "runtime/profile.hpp"
+#include "runtime/service.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "support/stop_status.hpp"
 #include "support/tempdir.hpp"
+#include "support/text_search.hpp"
 
 namespace fs = std::filesystem;
 
@@ -738,6 +742,120 @@ TEST(Stops, FailRunWritesItsLinesAndNoClosingReport) {
     }
     EXPECT_EQ(closing_reports, "");
     rt::cprofile = before;
+}
+
+// A judgement of what the run leaves, as a program installs one: its answer, and a line on the
+// terminal for every time it is asked.
+bool judgement_answer = true;
+bool record_judgement() {
+    rt::term_write(" JUDGED");
+    return judgement_answer;
+}
+
+// Every stop asks the judgement of what the run leaves once, after the stop's own lines and
+// before its report; a judgement that finds it no result fails the run whatever status the
+// stop asked for (run_main gives 1), and with none installed nothing is asked. The stops are
+// generated from the one routine's callers: stop_run, the three fail_run forms, fail_in, the
+// halts and the missing entries that end on them, and a program body that returns.
+TEST(Stops, EveryStopAsksTheJudgementOfWhatTheRunLeavesOnceBeforeItsReport) {
+    const rt::Cprofile before = rt::cprofile;
+    rt::Profile p;
+    p.closing_report = [](std::string_view) { rt::term_write(" REPORT"); };
+    p.failure_report = [] { rt::term_write(" REPORT"); };
+    rt::install_profile(p);
+    const std::vector<std::string> lines = {" A", " B"};
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        int status;
+        std::string written;  // the stop's own lines
+        bool report;
+    };
+    const Case cases[] = {
+        {"stop_run(0)", [] { rt::stop_run(0); }, 0, "", false},
+        {"stop_run(1)", [] { rt::stop_run(1, "why"); }, 1, "", false},
+        {"fail_run, one line", [] { rt::fail_run(" ONE"); }, 1, " ONE\n", true},
+        {"fail_run, lines", [] { rt::fail_run({" A", " B"}); }, 1, " A\n B\n", true},
+        {"fail_run, collected lines", [&lines] { rt::fail_run(lines); }, 1, " A\n B\n", true},
+        {"fail_in", [] { rt::fail_in("TRI", {" A"}); }, 1, " A\n", true},
+        {"a service nobody installed", [] { rt::service_missing("x"); }, 1, " *** SERVICE NOT INSTALLED: x\n", true},
+        {"end_run", [] { rt::end_run([](bool sound) { return sound ? 3 : 4; }, "why"); }, -1, "", false},
+    };
+    for (const bool answer : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (answer ? ", sound" : ", no result"));
+            judgement_answer = answer;
+            rt::run_end().judge = record_judgement;
+            rt::crunfail = {};
+            rt::TerminalRedirect term;
+            const int status = test::stop_status(c.stop);
+            EXPECT_EQ(status, c.status >= 0 ? c.status : answer ? 3 : 4);
+            EXPECT_EQ(term.output(), c.written + " JUDGED\n" + (c.report ? " REPORT\n" : ""));
+            EXPECT_EQ(rt::crunfail.FAILED, !answer);
+        }
+    // Nothing installed: nothing asked, nothing failed.
+    rt::run_end().judge = nullptr;
+    rt::crunfail = {};
+    {
+        rt::TerminalRedirect term;
+        EXPECT_EQ(test::stop_status([] { rt::stop_run(0); }), 0);
+        EXPECT_EQ(term.output(), "");
+        EXPECT_FALSE(rt::crunfail.FAILED);
+    }
+    // A whole run: a normal end, or a body that returns, that leaves no result ends with status
+    // 1; a body that ends on an internal error is judged too.
+    rt::run_end().judge = record_judgement;
+    {
+        rt::TerminalRedirect term;
+        judgement_answer = false;
+        EXPECT_EQ(rt::run_main([] { rt::stop_run(0); }), 1);
+        EXPECT_EQ(rt::run_main([] {}), 1);
+        judgement_answer = true;
+        EXPECT_EQ(rt::run_main([] { rt::stop_run(0); }), 0);
+        EXPECT_EQ(rt::run_main([] {}), 0);
+        EXPECT_EQ(rt::run_main([] { throw std::runtime_error("boom"); }), 1);
+    }
+    rt::run_end().judge = nullptr;
+    judgement_answer = true;
+    rt::crunfail = {};
+    rt::cprofile = before;
+}
+
+// Nothing ends the run but the one routine: no source constructs or catches a RunStop but
+// stop.cpp's end_run and run_main, and none calls exit, abort or terminate (but the bounds
+// check of the arrays, a debugging build's crash). Comments are left out of the scan.
+TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
+    const std::regex bypass(R"(\bRunStop\b|\b(std::)?(exit|_Exit|_exit|quick_exit|abort|terminate)\s*\()");
+    const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
+    std::vector<std::string> found;
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
+        ++files;
+        const std::string rel = std::filesystem::relative(e.path(), src).string();
+        std::ifstream in(e.path());
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+            const bool maybe = line.find("RunStop") != std::string::npos || line.find("exit") != std::string::npos ||
+                               line.find("abort") != std::string::npos || line.find("terminate") != std::string::npos;
+            if (!maybe || !std::regex_search(line, bypass)) continue;
+            if (rel == "runtime/stop.hpp" || rel == "runtime/stop.cpp") continue;
+            if (rel == "runtime/farray.hpp" && line.find("std::abort();") != std::string::npos) continue;
+            found.push_back(rel + ":" + std::to_string(n) + ": " + line);
+        }
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    // In stop.cpp itself, RunStop is thrown at one place, in end_run.
+    std::ifstream in(src / "runtime" / "stop.cpp");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(test::count_of(text, "throw RunStop("), 1);
+    const auto at = text.find("throw RunStop("), body = text.rfind("void end_run(", at);
+    EXPECT_NE(body, std::string::npos);
+    EXPECT_EQ(text.find("\n}\n", body) > at, true);
 }
 
 // Output that cannot be written: a file beyond the file-size limit, which refuses every write

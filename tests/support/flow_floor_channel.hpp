@@ -100,8 +100,9 @@ struct FloorNode {
 struct FloorRun {
     bool ok = false;
     std::string failure;
-    // A run that did all its steps but ended on a negative pressure or density (status 1): the
-    // line that says so; the last state is read all the same, and ok stays false.
+    // A run that did all its steps but left no result (status 1: it ended on a negative pressure
+    // or density, a dump of it holds one, or its last step met one): the first line that says
+    // so; the last state is read all the same, and ok stays false.
     std::string negative;
     std::string out;              // the output of the run of the steps
     std::vector<double> DIFFMAX;  // the change of every step
@@ -112,6 +113,22 @@ struct FloorRun {
 
 // The start of the line with which a flow run that ends on a negative pressure or density says so.
 inline constexpr std::string_view kNegativeEnd = " ** THE RUN ENDS WITH ";
+
+// The first line with which the end of a flow run says that what it leaves is no result, and
+// ends it with status 1 (empty: none): the state it ends on with a negative pressure or density,
+// a dump it wrote that holds one, or a last step that met a negative pressure.
+inline std::string no_result_line(const std::string& out) {
+    std::size_t at = std::string::npos;
+    for (const std::string_view key : {kNegativeEnd, std::string_view(", WRITTEN BY THIS RUN, HOLDS "),
+                                       std::string_view(": THAT STATE IS NO RESULT **")}) {
+        const auto k = out.find(key);
+        if (k == std::string::npos) continue;
+        const auto start = out.rfind('\n', k);
+        at = std::min(at, start == std::string::npos ? 0 : start + 1);
+    }
+    if (at == std::string::npos) return {};
+    return out.substr(at, out.find('\n', at) - at);
+}
 
 inline FloorNode floor_node(const FloorChannel& c, const DumpNode& n) {
     FloorNode f;
@@ -144,8 +161,7 @@ inline FloorRun run_floor_channel(const FloorChannel& c, int timeout = 3600) {
         if (l.rfind(key, 0) == 0) run.DIFFMAX.push_back(std::stod(l.substr(key.size())));
         if (l.rfind(" STORING IN TAPE", 0) == 0) last = l.substr(12), ++steps;
     }
-    if (const auto at = r.out.find(kNegativeEnd); at != std::string::npos)
-        run.negative = r.out.substr(at, r.out.find('\n', at) - at);
+    run.negative = no_result_line(r.out);
     if (r.status != 0 || steps < c.MAXTIME) {
         run.failure = "status " + std::to_string(r.status) + " after " + std::to_string(steps) + " steps\n" + r.out;
         if (run.negative.empty() || steps < c.MAXTIME) return run;

@@ -53,9 +53,8 @@ struct Step {
             // Between BOUNDARY's END and GEOMETRY's.
             replace_first(d, "IJ=25,1,25,9\nEND\nEND\n", "IJ=25,1,25,9\nEND\n" + cards + "END\nEND\n");
         }
-        if (SPLIT)
-            replace_first(d, "INIREF=0\n",
-                          "INIREF=1\nEND\nELSET=MESH\nIACT=1\nLEVMIN=0\nIXY=0\nELSET=MESH\nIACT=0\nEND\n0\n");
+        // The page's cards that split every element into four in the flow run's box.
+        if (SPLIT) replace_first(d, "INIREF=0\n", docs_deck("docs/bostra.md", "step-split"));
         return d;
     }
 };

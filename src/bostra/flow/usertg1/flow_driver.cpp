@@ -17,6 +17,7 @@
 #include "bostra/database/restart/restart.hpp"
 #include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/iterative/bjutil/bjutil.hpp"
+#include "bostra/flow/usertg1/flow_end.hpp"
 #include "bostra/flow/usertg1/flow_questions.hpp"
 #include "bostra/flow/usertg1/flowdump.hpp"
 #include "bostra/flow/usertg1/step.hpp"
@@ -57,15 +58,6 @@ int flow_driver_answer(const FlowQuestion& q) {
     return answer;
 }
 
-// Whether NODE is a vertex of the active element NEL (not a node inside one of its sides).
-bool flow_driver_vertex(int node, int NEL) {
-    int NROW = 0;
-    findno(NEL, NROW);
-    for (int j = 1; j <= 4; ++j)
-        if (celem.nick(j, NROW) / 100 == node) return true;
-    return false;
-}
-
 // The first value of UOLD or UNEW, in the walk of the active elements, that is not a finite
 // number, or the first density at a vertex that is no gas: a line naming the element, the node
 // and the value; empty when the state is sound.
@@ -73,7 +65,7 @@ std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const doub
     std::string found;
     walk_nodes([&](int node, int NEL) {
         if (!found.empty()) return;
-        const bool vertex = flow_driver_vertex(node, NEL);
+        const bool vertex = flow_vertex(node, NEL);
         bool first = true;
         for (int L = cnode.NADRES(node); L != 0 && found.empty(); L = cnu.NU(L), first = false)
             for (const auto& [U, which] : {std::pair{UNEW, "UNEW"}, std::pair{UOLD, "UOLD"}})
@@ -89,13 +81,16 @@ std::string flow_driver_unsound(rt::fmat<const double> UOLD, rt::fmat<const doub
     return found;
 }
 
-// A side numbered 3 (a wall whose gas starts with the free stream's velocity) that the stream
-// meets: the vertex where the free stream's velocity has the largest component into the wall,
-// as a fraction of its speed (0 when no side numbered 3 faces the stream). The outward normal of
-// a side is taken from its two vertices and the turn of the element's vertices.
+// A side numbered 3 or 4 (a wall, or a symmetry line, whose gas starts with the free stream's
+// velocity, and whose penalty takes the normal momentum away) that the stream meets: the vertex
+// where the free stream's velocity has the largest component into the side, as a fraction of
+// its speed, and the side's number (node 0 when no such side faces the stream). An open side 1
+// is left out: the stream crosses its inflow sides. The outward normal of a side is taken from
+// its two vertices and the turn of the element's vertices.
 struct FacingWall {
     int node = 0;
     double into = 0;
+    int number = 0;
 };
 
 FacingWall flow_driver_facing_wall() {
@@ -120,7 +115,8 @@ FacingWall flow_driver_facing_wall() {
         }
         const double turn = area > 0 ? 1.0 : -1.0;
         for (int side = 1; side <= 4; ++side) {
-            if (IBC(4 + side) != 3) continue;
+            const int number = IBC(4 + side);
+            if (number != 3 && number != 4) continue;
             const int a = node[static_cast<std::size_t>(side - 1)], b = node[static_cast<std::size_t>(side % 4)];
             const double dx = cnode.XNODE(1, b) - cnode.XNODE(1, a), dy = cnode.XNODE(2, b) - cnode.XNODE(2, a);
             const double len = std::hypot(dx, dy);
@@ -132,38 +128,10 @@ FacingWall flow_driver_facing_wall() {
                 const double u = C[1] / C[0], v = C[2] / C[0], speed = std::hypot(u, v);
                 if (!(speed > 0)) continue;
                 const double into = (u * nx + v * ny) / speed;
-                if (into > kFacing && into > found.into) found = {n, into};
+                if (into > kFacing && into > found.into) found = {n, into, number};
             }
         }
     }
-    return found;
-}
-
-// The vertices of the active elements whose state, in UNEW, holds a pressure or a density below
-// the floor that convert raises a pressure to: their count and the worst of them (the lowest
-// density where a density is no gas, else the lowest pressure), with its place.
-struct NegativeStates {
-    int count = 0;
-    int node = 0;
-    bool density = false;
-    double value = 0;
-};
-
-NegativeStates flow_driver_negative_states(rt::fmat<const double> UNEW) {
-    NegativeStates found;
-    walk_nodes([&](int node, int NEL) {
-        const int L = cnode.NADRES(node);
-        if (L < 1 || !flow_driver_vertex(node, NEL)) return;
-        const double rho = UNEW(L, 1);
-        const bool no_density = !(rho >= kStateFloor);
-        const double p = no_density ? 0.0 : state_pressure(rho, UNEW(L, 2), UNEW(L, 3), UNEW(L, 4));
-        if (!no_density && p >= kStateFloor) return;
-        ++found.count;
-        const double v = no_density ? rho : p;
-        const bool worse = found.count == 1 || (no_density && !found.density) ||
-                           (no_density == found.density && v < found.value);
-        if (worse) found = {found.count, node, no_density, v};
-    });
     return found;
 }
 
@@ -185,23 +153,31 @@ struct FlowRun {
 
     int ICU() const { return static_cast<int>(UOLD.ld()); }
 
-    void dump(std::string_view NAME) {
+    // Writes the state in memory into the dump NAME (COPY: a conversion's copy of the dump it
+    // read), for the end of the run to judge.
+    void dump(std::string_view NAME, bool COPY = false) {
         dumpout3(UOLD, UNEW, ICU(), NAME);
         last_dump = NAME;
+        flow_end_dump(NAME, COPY);
     }
+
+    // The state in memory is new: made (the initial state), read from the dump FROM, or changed
+    // (FlowSource::none: refined or adapted).
+    void settle(FlowSource SOURCE, std::string_view FROM = {}) const { flow_end_state(UNEW, SOURCE, FROM); }
 
     // A state, time or time step that no step can go on from ends the run before anything of
     // it is dumped: the dumps keep the last sound state.
     // A state that broke down (STATE; not a time step that is no number) names a wall numbered 3
-    // that faces the stream.
+    // or 4 that faces the stream.
     [[noreturn]] void unsound(const std::string& what, bool state = true) {
         const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
                                                    : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
         const FacingWall facing = state ? flow_driver_facing_wall() : FacingWall{};
         if (facing.node == 0) rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
-        // The free stream's velocity into a wall numbered 3 is taken away by the penalty in one
-        // step; a wall numbered 2 starts with its gas at rest and lets a shock form ahead of it.
-        const std::string hint = " ** THE STREAM STARTS AGAINST A WALL NUMBERED 3 (AT NODE " + std::to_string(facing.node) +
+        // The free stream's velocity into a side numbered 3 or 4 is taken away by the penalty in
+        // one step; a wall numbered 2 starts with its gas at rest and lets a shock form ahead of it.
+        const std::string hint = " ** THE STREAM STARTS AGAINST A WALL NUMBERED " + std::to_string(facing.number) +
+                                 " (AT NODE " + std::to_string(facing.node) +
                                  ", X = " + rt::fmt::real(cnode.XNODE(1, facing.node)) +
                                  ", Y = " + rt::fmt::real(cnode.XNODE(2, facing.node)) +
                                  "): NUMBER A WALL THE STREAM STRIKES 2, WHICH STARTS WITH ITS GAS AT REST **";
@@ -263,10 +239,6 @@ struct FlowRun {
                            rt::fmt::real(DTCFL) + "); IUPDT=1 TAKES A NEW ONE **");
     }
 
-    // The end of the run: a state with a negative pressure or density is no result, though the
-    // run went through; a line says where, and the run will end with status 1.
-    void judge_end_state() const;
-
     void restart();
     void fresh_start();
     void loop_parameters();
@@ -274,49 +246,36 @@ struct FlowRun {
     void one_step(int NSTEP);
 };
 
-void FlowRun::judge_end_state() const {
-    const NegativeStates bad = flow_driver_negative_states(UNEW);
-    if (bad.count == 0) return;
-    rt::note_failure();
-    const std::string where = " AT NODE " + std::to_string(bad.node) + " (X = " + rt::fmt::real(cnode.XNODE(1, bad.node)) +
-                              ", Y = " + rt::fmt::real(cnode.XNODE(2, bad.node)) + ")";
-    rt::term_write(" ** THE RUN ENDS WITH " + std::to_string(bad.count) +
-                   (bad.count == 1 ? " NODE" : " NODES") + " HOLDING A NEGATIVE PRESSURE OR DENSITY; THE WORST, " +
-                   (bad.density ? "DENSITY = " : "PRESSURE = ") + rt::fmt::real(bad.value) + "," + where + " **");
-    if (last_dump.empty()) {
-        rt::term_write(" ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **");
-        return;
-    }
-    rt::term_write(" ** " + last_dump + " HOLDS THIS STATE: ADAPT IT (WHICH CORRECTS NEGATIVE PRESSURES) OR RESTART IT WITH MORE "
-                   "ARTIFICIAL VISCOSITY OR A SMALLER CFL **");
-}
-
 void FlowRun::restart() {
     const int ICU = this->ICU();
     auto& IUNFOR = ciunfor.IUNFOR;
     if (IUNFOR == 2) {
         IUNFOR = 0;
         dumpin3(UOLD, UNEW, ICU, kTape1);
+        settle(FlowSource::read, kTape1);
         IUNFOR = 1;
         flow_driver_line("dumping out...");
-        dump(kTape2);
+        dump(kTape2, true);
         done();
     }
     if (IUNFOR == 1) {
         dumpin3(UOLD, UNEW, ICU, kTape1);
+        settle(FlowSource::read, kTape1);
         IUNFOR = 0;
         flow_driver_line("dumping out...");
-        dump(kTape2);
+        dump(kTape2, true);
         done();
     }
     if (IUNFOR == 4) {
         dumpin4(UNEW, ICU, kTape1);
         // Side by side only when both hold one mesh.
         dumpin4(UOLD, ICU, kTape2, true);
+        settle(FlowSource::read, kTape1);
         D.menu(UOLD, UNEW);
         done();
     }
     dumpin3(UOLD, UNEW, ICU, kTape1);
+    settle(FlowSource::read, kTape1);
     flow_driver_line("INITIAL CONVERGENCE TEST...");
     int NCOUNT = 0, NELNUM = 0;
     double DIFFMAX = 0, DIFFTOT = 0, DIFFSTRESS = 0, STRESSMAX = 0;
@@ -333,6 +292,7 @@ void FlowRun::restart() {
     ask_flow("IREFIN", IREFIN);
     if (IREFIN == 1) {
         flow_services().testep4();
+        settle(FlowSource::none);
         if (flow_driver_answer(D.store) == 1) store_in_tape1();
     }
 
@@ -349,9 +309,11 @@ void FlowRun::restart() {
     }
     if (IADAPT == 1) {
         D.adapt(UOLD, UNEW);
+        settle(FlowSource::none);
         if (flow_driver_answer(D.store) == 1) store_in_tape1();
     } else if (IADAPT == 2) {
         flow_services().adaptb(UOLD, UNEW);
+        settle(FlowSource::none);
         if (flow_driver_answer(D.store_after_adaptb) == 1) store_in_tape1();
     }
 
@@ -373,6 +335,7 @@ void FlowRun::fresh_start() {
         if (flow_driver_answer(D.store_after_initial) == 1) {
             flow_driver_line("INITIATING SOLUTION VECTOR...");
             initcon(UOLD, UNEW);
+            settle(FlowSource::made);
             ctime_.TIME = 0;
             dump_switch = 1;
             flow_driver_line("STORING IN TAPE1...");
@@ -381,6 +344,7 @@ void FlowRun::fresh_start() {
         }
     }
     initcon(UOLD, UNEW);
+    settle(FlowSource::made);
     // The run starts at time 0 with the initial state.
     ctime_.TIME = 0;
     step_parameters();
@@ -419,6 +383,8 @@ void FlowRun::one_step(int NSTEP) {
     rt::term_write("");
     rt::term_write("");
     flow_driver_values("TIME STEP NUMBER = ", NSTEP);
+    // The pressures convert raises to its floor in this step, from here to its dump.
+    const long clips = cconvert.CLIPS;
     if (IAVE == 1) transfa(UOLD, UNEW);
     const double DTOLD = ctime_.DT;
     if (IUPDT == 2) new_time_step();
@@ -444,6 +410,7 @@ void FlowRun::one_step(int NSTEP) {
     not_finite("STRESSMAX", STRESSMAX);
     // Convergence is reported, never acted on: the block runs to its end.
     if (NCOUNT == 0) flow_driver_values("PROBLEM CONVERGED, DIFFMAX,NOTIMEST= ", DIFFMAX, NSTEP);
+    flow_end_step(UNEW, cconvert.CLIPS - clips, ctime_.TIME);
     if (dump_switch == 1) {
         dump_switch = 2;
         dump(kTape2);
@@ -470,15 +437,13 @@ void FlowRun::time_loop() {
             rt::term_write(std::string(D.adapt_stop2));
             rt::term_write(std::string(46, '_'));
             rt::term_write(" ");
-            judge_end_state();
+            // The stop judges what the run leaves.
             rt::stop_run(rt::kStatusOk, "adaptation needs a restart");
         }
         flow_driver_line("MORE ITERATIONS ? (maxtime=?)");
         ask_flow("MAXTIME", MAXTIME);
-        if (MAXTIME == 0) {
-            judge_end_state();
-            return;
-        }
+        // What the run leaves is judged at its end, however it ends.
+        if (MAXTIME == 0) return;
         // The first step of the new block runs whatever the count (a negative count runs one).
         one_step(1);
         NSTEP = 2;
@@ -509,6 +474,7 @@ FlowDialogue flow_dialogue_stud() {
 
 void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowDialogue& D) {
     FlowRun run{UOLD, UNEW, D};
+    flow_end_begin();
 
     gutil::read_breakpoint_names();
     if (gutil::cdbg1.NRBREAKS > 0) {

@@ -25,6 +25,7 @@ void convert(rt::fvec<const double> CVECT, rt::fvec<double> UVECT) {
     if (p < kStateFloor) {
         rt::term_write(rt::fmt::free("NEGATIVE PRESSURE! ", p));
         p = kStateFloor;
+        ++cconvert.CLIPS;
     }
     UVECT(1) = rho;
     UVECT(2) = u;

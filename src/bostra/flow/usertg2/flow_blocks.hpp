@@ -143,4 +143,11 @@ struct Cflux {
 };
 inline Cflux cflux;
 
+// The pressures convert has raised to its floor in the run, one for each "NEGATIVE PRESSURE!"
+// line: the flow run tells from it which of its steps met one.
+struct Cconvert {
+    long CLIPS = 0;
+};
+inline Cconvert cconvert;
+
 }  // namespace bostra

@@ -18,6 +18,7 @@
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/standard/standard.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
+#include "bostra/flow/usertg1/flow_end.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/display/window/menu.hpp"
 #include "bostra/display/window/menu_table.hpp"
@@ -65,6 +66,7 @@ void inithp() {
     install_constrained_services();
     install_elem_services();
     install_flow_problem();
+    install_flow_end();
     install_pltmap_flow_services();
     install_usertg0_services();
     evalexp::install_services();
@@ -130,11 +132,16 @@ void main_menu() {
                 // The card that ends the run is checked as the next card's reading checks any
                 // other (END,FOO names FOO and fails the run).
                 ffld::check_card_names();
-                ffld::ffldou(20, 5, " QORN END OF SESSION");
-                // The window that COMMAND-mode plots left open waits for a key and closes
-                // (nothing happens when none is open).
-                closew();
-                rt::stop_run(rt::kStatusOk, "END");
+                // What the run leaves is judged before the session's last line.
+                rt::end_run(
+                    [](bool) {
+                        ffld::ffldou(20, 5, " QORN END OF SESSION");
+                        // The window that COMMAND-mode plots left open waits for a key and
+                        // closes (nothing happens when none is open).
+                        closew();
+                        return rt::kStatusOk;
+                    },
+                    "END");
             }
             if (field1("?")) continue;  // answered by the reader
             if (field1("H")) {

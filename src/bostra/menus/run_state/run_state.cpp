@@ -29,6 +29,7 @@
 #include "bostra/flow/elem/elem_blocks.hpp"
 #include "bostra/flow/intfcfs/solve1.hpp"
 #include "bostra/flow/usertg1/bound_blocks.hpp"
+#include "bostra/flow/usertg1/flow_end.hpp"
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "bostra/flow/usertg1/post_blocks.hpp"
 #include "bostra/flow/usertg1/step_blocks.hpp"
@@ -201,6 +202,8 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::cboint);
     FE2D_BLOCK(bostra::cadaptb);
     FE2D_BLOCK(bostra::cbndrun);
+    // bostra/flow/usertg1/flow_end.hpp
+    FE2D_BLOCK(bostra::cflowend);
     // bostra/flow/usertg1/flow_post.hpp
     FE2D_BLOCK(bostra::cvp);
     // bostra/flow/usertg1/post_blocks.hpp
@@ -225,6 +228,7 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::control);
     FE2D_BLOCK(bostra::ceuler);
     FE2D_BLOCK(bostra::cflux);
+    FE2D_BLOCK(bostra::cconvert);
     // bostra/flow/usertg2/flowcoef_blocks.hpp
     FE2D_BLOCK(bostra::celsize4);
     FE2D_BLOCK(bostra::cartvlab);
