@@ -25,9 +25,20 @@
 // Mach 3 and 0.5 on h = 0.1 and 0.05 ("step", flow_verification_step.hpp; with another
 // viscosity "step-viscoeff05", "step-viscoeff1", "step-lapidus"), and the strong
 // shocks and sharp expansions of flow_verification_strong.hpp: "sharp-viscosity",
-// "closed-tube" and "facing-start".
+// "closed-tube", "closed-tube-times" (VISCOEFF 1 at eight end times), "cylinder" (a Mach 3
+// stream against a cylinder) and "facing-start"; the step on h = 0.1, 0.05 and 0.025
+// ("step-meshes") and at other Mach numbers ("step-mach"); a Mach 2.5 stream over a 20 degree
+// ramp and back to horizontal ("ramp-and-back", flow_verification_corners.hpp); the Mach 3 ramp
+// at ALPHA 1, CFL 1 ("ramp3-advice"); and the shock tube under the advice for a new case and at
+// smaller CFL ("tube-advice", flow_verification_unsteady.hpp).
 //
 // bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
+//
+// A run whose output a page shows (a block marked "bench: flow_verification ARGS", ARGS this
+// run's arguments) finds the block's lines in what it printed at its end, and ends with status 1
+// when one is missing (flow_verification_docs.hpp);
+//   build/bench/flow_verification docs-check LOG [ARGS]
+// checks the blocks of the run ARGS against LOG, the saved output of such a run.
 //
 // dumps: the cost of the dump written after every step. The shock tube on one mesh (N = 320
 // by default) runs with text dumps and with direct-access dumps, in turn, R times each
@@ -47,17 +58,20 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow_verification_advice.hpp"
 #include "flow_verification_channel.hpp"
 #include "flow_verification_corners.hpp"
+#include "flow_verification_docs.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
 #include "flow_verification_step.hpp"
 #include "flow_verification_strong.hpp"
 #include "flow_verification_table.hpp"
+#include "flow_verification_unsteady.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
 #include "support/run_program.hpp"
@@ -184,6 +198,14 @@ int run_dumps(int N, int runs, const std::string& keep) {
 
 // Arguments: the largest N (default 320) and the names of the cases to run (default all).
 int main(int argc, char** argv) {
+    // docs-check LOG ARGS: the pages' blocks of the run ARGS against its saved output LOG.
+    if (argc >= 3 && std::string(argv[1]) == "docs-check") {
+        std::string run = "flow_verification";
+        for (int i = 3; i < argc; ++i) run += std::string(" ") + argv[i];
+        return flow_bench::docs_check(run, test::read_file(argv[2]));
+    }
+    std::string run = "flow_verification";
+    for (int i = 1; i < argc; ++i) run += std::string(" ") + argv[i];
     int largest = 320;
     std::set<std::string> cases;
     int runs = 3;
@@ -202,9 +224,12 @@ int main(int argc, char** argv) {
             cases.insert(a);
     }
     if (cases.count("dumps")) return run_dumps(std::min(largest, 320), runs, keep);
+    // A run whose output a page shows is checked against it at the end.
+    flow_bench::DocsTee docs(run);
     auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);
+    if (cases.count("tube-advice") > 0) status |= flow_bench::run_tube_advice(largest);
     if (wanted("oblique")) status |= flow_bench::run_oblique(largest);
     // The same ramp with the residual-based viscosity of the flow example.
     if (cases.count("oblique-residual") > 0) {
@@ -224,12 +249,17 @@ int main(int argc, char** argv) {
     if (cases.count("expansion") > 0) status |= flow_bench::run_expansions(largest);
     if (cases.count("sharp-corners") > 0) status |= flow_bench::run_sharp_corners(largest);
     if (cases.count("sharp-supersonic") > 0) status |= flow_bench::run_sharp_supersonic(largest);
+    if (cases.count("ramp-and-back") > 0) status |= flow_bench::run_ramp_and_back(largest);
     if (cases.count("step") > 0) status |= flow_bench::run_steps();
     if (cases.count("step-viscoeff05") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=0.5", "312 at VISCOEFF 0.5");
     if (cases.count("step-viscoeff1") > 0) status |= flow_bench::run_steps("IVISCFL=312\nVISCOEFF=1.0", "312 at VISCOEFF 1");
+    if (cases.count("step-meshes") > 0) status |= flow_bench::run_step_meshes();
+    if (cases.count("step-mach") > 0) status |= flow_bench::run_step_mach();
     if (cases.count("step-lapidus") > 0) status |= flow_bench::run_steps("IVISCFL=1\nVISCOEFF=0.5", "the Lapidus model");
     if (cases.count("sharp-viscosity") > 0) status |= flow_bench::run_sharp_viscosity(largest);
     if (cases.count("closed-tube") > 0) status |= flow_bench::run_closed_tube(largest);
+    if (cases.count("closed-tube-times") > 0) status |= flow_bench::run_closed_tube_times(largest);
+    if (cases.count("cylinder") > 0) status |= flow_bench::run_cylinder(largest);
     if (cases.count("facing-start") > 0) status |= flow_bench::run_facing_start(largest);
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
@@ -259,6 +289,18 @@ int main(int argc, char** argv) {
         c.VISCOSITY = "IVISCFL=312\nVISCOEFF=1.0";
         status |= flow_bench::run_oblique(largest, c, false);
     }
+    // The same ramp as the advice for a new case runs it: ALPHA 1 at CFL 1 without averaging, the
+    // viscosity 312 at VISCOEFF 0.5 and 1.
+    if (cases.count("ramp3-advice") > 0)
+        for (const auto& [VISCOEFF, CARDS] : {std::pair{"0.5", "IVISCFL=312\nVISCOEFF=0.5"},
+                                              std::pair{"1", "IVISCFL=312\nVISCOEFF=1.0"}}) {
+            auto c = ramp3();
+            c.VISCOSITY = CARDS;
+            c.ALPHA = 1;
+            c.IAVE = 0;
+            std::printf("\nMach 3 over 15 degrees, ALPHA 1, CFL 1, IAVE 0, the viscosity 312 at VISCOEFF %s\n", VISCOEFF);
+            status |= flow_bench::run_oblique(largest, c, false);
+        }
     if (cases.count("ramp3-residual") > 0) {
         auto c = ramp3();
         c.VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";
@@ -335,5 +377,5 @@ int main(int argc, char** argv) {
         c.ALPHA = 0.5;
         status |= flow_bench::run_plate(std::min(largest, 16), c, "plate at ALPHA 0.5");
     }
-    return status;
+    return status | docs.check();
 }

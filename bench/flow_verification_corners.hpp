@@ -26,8 +26,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow_verification_table.hpp"
@@ -317,6 +319,103 @@ inline int run_sharp_corners(int largest) {
                             std::hypot(corner.u, corner.v), s);
                 std::fflush(stdout);
             }
+    return 0;
+}
+
+// A Mach 2.5 stream over a ramp that rises by 20 degrees at x = 1 and turns back to horizontal
+// at x = 1.5 (case "ramp-and-back"): a channel [0, 2.5] x [floor, 1], the floor a wall 3 all
+// along (ahead, the ramp and beyond), the top, the inflow and the outflow open; ALPHA 1, CFL 1,
+// TIME 10, with the viscosity 312 at VISCOEFF 0.5 and 1, on N = 8, 16 and 32. The shock from the
+// foot leaves through the top before the expansion from the ramp's top meets it, so the ramp's
+// gas is the oblique shock's and the wall behind the corner the Prandtl-Meyer expansion's back
+// to horizontal, at the shock's entropy; the total enthalpy is the free stream's everywhere.
+// Judged: the shock's angle (the rows' crossings of the mid pressure over 0.2 <= y <= 0.8,
+// fitted as in the oblique case), the ramp's wall nodes over its middle half (pressure, p
+// rho^-GAMMA), the foot's node, the wall behind the corner over 1.75 <= x <= 2.25 (pressure,
+// Mach number), and the total enthalpy of every wall node on the ramp and behind the corner.
+inline int run_ramp_and_back(int largest) {
+    const double g = test::verify::kGamma, M = 2.5, THETA = 20 * kCornerDeg;
+    const auto sh = test::exact::oblique_shock(M, THETA, g);
+    const auto ex = test::exact::expansion(sh.M2, THETA, g);
+    const double s_shock = sh.p_ratio / std::pow(sh.rho_ratio, g);
+    std::printf("\na Mach 2.5 stream over a 20 degree ramp from x = 1 to 1.5 and back to horizontal, walls 3, ALPHA 1, "
+                "CFL 1, TIME 10: exact shock angle %.3f degrees, ramp p/p_inf %.4f, p rho^-GAMMA %.4f (the shock's), "
+                "behind the corner p/p_inf %.4f, Mach %.4f; total enthalpy the free stream's\n",
+                sh.beta / kCornerDeg, sh.p_ratio, s_shock, sh.p_ratio * ex.p_ratio, ex.M2);
+    const auto floor = [t = std::tan(THETA)](double x) { return x <= 1 ? 0.0 : x <= 1.5 ? (x - 1) * t : 0.5 * t; };
+    const double H_inf = 1 / ((g - 1) * M * M) + 0.5;
+    for (const auto& [what, v] : {std::pair{"VISCOEFF 0.5", "IVISCFL=312\nVISCOEFF=0.5"},
+                                  std::pair{"VISCOEFF 1", "IVISCFL=312\nVISCOEFF=1.0"}})
+        for (const int R : corner_meshes(largest)) {
+            test::verify::FloorChannel c;
+            c.M = M;
+            c.XOUT = 2.5;
+            c.FLOOR = floor;
+            c.NUMBER = [](double) { return 3; };
+            c.VISCOSITY = v;
+            test::verify::FloorRun r;
+            if (!corner_run(c, R, 10, what, r)) continue;
+            // The shock: the columns of nodes by x, each by y; row j is the j-th node of every column.
+            std::map<long, std::vector<const test::DumpNode*>> columns;
+            for (const auto& n : r.nodes) columns[std::lround(n.x * 1e9)].push_back(&n);
+            for (auto& [x, col] : columns)
+                std::sort(col.begin(), col.end(), [](const auto* a, const auto* b) { return a->y < b->y; });
+            const double mid = (1 + sh.p_ratio) / 2;
+            std::vector<std::pair<double, double>> pts;
+            const std::size_t rows = columns.begin()->second.size();
+            for (std::size_t j = 1; j + 1 < rows; ++j) {
+                const test::DumpNode* prev = nullptr;
+                for (const auto& [x, col] : columns) {
+                    if (col.size() != rows) break;
+                    const test::DumpNode* n = col[j];
+                    if (prev) {
+                        const double p1 = test::verify::floor_node(c, *prev).p_ratio;
+                        const double p2 = test::verify::floor_node(c, *n).p_ratio;
+                        if (p1 < mid && p2 >= mid) {
+                            const double w = (mid - p1) / (p2 - p1);
+                            const double px = prev->x + w * (n->x - prev->x), py = prev->y + w * (n->y - prev->y);
+                            if (py >= 0.2 && py <= 0.8) pts.emplace_back(px, py);
+                            break;
+                        }
+                    }
+                    prev = n;
+                }
+            }
+            double sy = 0, sx = 0, syy = 0, sxy = 0;
+            for (const auto& [x, y] : pts) sx += x, sy += y, syy += y * y, sxy += x * y;
+            const double np = static_cast<double>(pts.size());
+            const double beta = std::atan(1 / ((np * sxy - sx * sy) / (np * syy - sy * sy))) / kCornerDeg;
+            const CornerWall ramp = corner_wall(r, 1.125, 1.375);
+            const CornerWall beyond = corner_wall(r, 1.75, 2.25);
+            // The total enthalpy over the free stream's, less 1: least and largest over the ramp's middle
+            // half, behind the corner over 1.75 <= x <= 2.25, and over the whole wall.
+            struct Range {
+                double lo = 1e30, hi = -1e30;
+                void add(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+            } H_ramp, H_beyond, H_wall;
+            double ramp_s_lo = 1e30;
+            for (const auto& f : r.floor) {
+                const double H = (g / (g - 1) * f.p_ratio / (g * M * M) / f.rho + (f.u * f.u + f.v * f.v) / 2) / H_inf - 1;
+                H_wall.add(H);
+                if (f.x >= 1.125 - 1e-9 && f.x <= 1.375 + 1e-9) {
+                    H_ramp.add(H);
+                    ramp_s_lo = std::min(ramp_s_lo, f.entropy);
+                }
+                if (f.x >= 1.75 - 1e-9 && f.x <= 2.25 + 1e-9) H_beyond.add(H);
+            }
+            const auto& foot = corner_node(r, 1);
+            std::printf("%-13s N=%2d: DIFFMAX down %4.1f orders (%.1e); shock angle %.3f (%+.3f degrees, %zu points); "
+                        "ramp p/p_inf %.4f (%+.2f%%), p rho^-GAMMA %.4f to %.4f (the shock's %.4f); the foot's node p "
+                        "rho^-GAMMA %.3f; behind the corner p/p_inf %.4f (%+.1f%%), Mach %.3f (%+.3f)\n",
+                        what, R, corner_fall(r), r.DIFFMAX.back(), beta, beta - sh.beta / kCornerDeg, pts.size(), ramp.p,
+                        100 * (ramp.p / sh.p_ratio - 1), ramp_s_lo, ramp.s_max, s_shock, foot.entropy, beyond.p,
+                        100 * (beyond.p / (sh.p_ratio * ex.p_ratio) - 1), beyond.mach, beyond.mach - ex.M2);
+            std::printf("  the total enthalpy of the wall's nodes over the free stream's: the ramp's middle half %+.2f%% to "
+                        "%+.2f%%, behind the corner %+.2f%% to %+.2f%%, the whole wall %+.2f%% to %+.2f%%\n",
+                        100 * H_ramp.lo, 100 * H_ramp.hi, 100 * H_beyond.lo, 100 * H_beyond.hi, 100 * H_wall.lo,
+                        100 * H_wall.hi);
+            std::fflush(stdout);
+        }
     return 0;
 }
 

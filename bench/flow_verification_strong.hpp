@@ -19,9 +19,15 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <map>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow_verification_corners.hpp"
@@ -112,15 +118,16 @@ inline int run_sharp_viscosity(int largest) {
     return 0;
 }
 
-// The closed tube at N elements and CFL with the viscosity V.
-inline void run_closed_tube_one(int N, double CFL, const StrongViscosity& v) {
+// The closed tube at N elements and CFL with the viscosity V, judged when the exact shock stands
+// at XS; the lowest p rho^-GAMMA ahead of the shock (NaN when the run left no state).
+inline double run_closed_tube_one(int N, double CFL, const StrongViscosity& v, double XS = 0.5) {
     const double g = test::verify::kGamma, M = 3;
     // The reflected shock: the gas behind it at rest; its Mach number against the stream Ms
     // from M = 2/(g+1) (Ms - 1/Ms).
     const double a = (g + 1) / 2 * M, Ms = (a + std::sqrt(a * a + 4)) / 2;
     const double p2 = 1 + 2 * g / (g + 1) * (Ms * Ms - 1), rho2 = (g + 1) * Ms * Ms / ((g - 1) * Ms * Ms + 2);
     const double W = Ms / M - 1, s2 = p2 / std::pow(rho2, g);
-    const double TIME = 0.5 / W;
+    const double TIME = (1 - XS) / W;
     test::verify::FloorChannel c;
     c.M = M;
     c.XOUT = 1;
@@ -141,7 +148,7 @@ inline void run_closed_tube_one(int N, double CFL, const StrongViscosity& v) {
     if (r.floor.empty()) {
         std::printf("\n");
         std::fflush(stdout);
-        return;
+        return std::numeric_limits<double>::quiet_NaN();
     }
     const double xs = 1 - W * r.TIME;
     double ahead_p = 1e30, ahead_s = 1e30, spike = 0, plat_rho = 0, plat_p = 0, shock = 0;
@@ -172,6 +179,7 @@ inline void run_closed_tube_one(int N, double CFL, const StrongViscosity& v) {
                 100 * (plat_p / plat / p2 - 1), wall.entropy, s2, shock, xs);
     if (!r.negative.empty()) std::printf("   %s\n", r.negative.c_str());
     std::fflush(stdout);
+    return ahead_s;
 }
 
 inline int run_closed_tube(int largest) {
@@ -183,6 +191,142 @@ inline int run_closed_tube(int largest) {
     for (const StrongViscosity& v : kStrongViscosities)
         for (int N = 100; N <= std::max(largest, 100) && N <= 400; N *= 2) run_closed_tube_one(N, 0.5, v);
     run_closed_tube_one(100, 1, kStrongViscosities[0]);
+    return 0;
+}
+
+// The closed tube at VISCOEFF 1, CFL 0.5 (the setting of a strong shock), on N = 100, 200 and
+// 400, each judged at eight end times, when the exact shock stands at x = 0.5 + k / (8 N),
+// k = 0 to 7: the shock's foot falls at eight places within one element, and the foot's p
+// rho^-GAMMA with it (case "closed-tube-times").
+inline int run_closed_tube_times(int largest) {
+    std::printf("\nthe closed tube of closed-tube at VISCOEFF 1, CFL 0.5, judged at eight end times (the exact shock at "
+                "x = 0.5 + k / (8 N), k = 0 to 7)\n");
+    for (int N = 100; N <= std::max(largest, 100) && N <= 400; N *= 2) {
+        double lo = 1e30, hi = -1e30;
+        for (int k = 0; k < 8; ++k) {
+            const double s = run_closed_tube_one(N, 0.5, kStrongViscosities[1], 0.5 + k / (8.0 * N));
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
+        std::printf("N = %d: the node ahead of the shock, p rho^-GAMMA %.2f to %.2f over the eight end times\n", N, lo,
+                    hi);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// A Mach 3 stream against a cylinder of radius 1 (case "cylinder"): the quarter of the plane
+// ahead of and above it, between the cylinder (a wall 2, from the stagnation point (-1, 0) up to
+// (0, 1)) and an inflow on the ellipse x = -2.4 cos t, y = 4.5 sin t (open, 1) ahead of the bow
+// shock, the line y = 0 ahead of the cylinder a symmetry line 4 and the line x = 0 above it an
+// outflow (1). The tests' builder lays NX x NY elements along the angle and outwards (straight
+// lines from the cylinder to the ellipse at the same angle) and splits them into four REFINE
+// times; ALPHA 1, CFL 1, to TIME 30. Judged along each of the lines from the ellipse to the
+// cylinder: the bow shock where the pressure first reaches halfway from the free stream's to the
+// line's largest, and every node outward of it (ahead of the shock, the node at its foot
+// included): the lowest p rho^-GAMMA, and the nodes two or more elements ahead; on the line y = 0
+// the shock's distance from the cylinder (against the correlation 0.386 exp(4.67 / M^2) of
+// measured blunt-body flows, Billig 1967) and the stagnation point's pressure (against the pitot
+// value) and entropy (against the normal shock's).
+inline int run_cylinder(int largest) {
+    constexpr int NX = 16, NY = 12;
+    constexpr double A = 2.4, B = 4.5;
+    const auto shock = test::verify::normal_shock(3);
+    const double billig = 0.386 * std::exp(4.67 / 9);
+    std::printf("\na Mach 3 stream against a cylinder of radius 1 (a wall 2), the inflow on the ellipse x = -%g cos t, "
+                "y = %g sin t, ALPHA 1, CFL 1, TIME 30, %d x %d elements split REFINE times: pitot p/p_inf %.3f, behind a "
+                "normal shock p rho^-GAMMA %.4f; shock stand-off %.3f (correlation)\n",
+                A, B, NX, NY, shock.pitot, shock.entropy, billig);
+    for (const StrongViscosity& v : {kStrongViscosities[1], kStrongViscosities[0]})
+        for (int REFINE = 0; REFINE <= 2 && (16 << REFINE) <= std::max(largest, 16); ++REFINE) {
+            const double n = 1 << REFINE;
+            const test::PointMap MAP = [](double x, double y) {
+                const double t = std::numbers::pi * (1 - 0.5 * x / NX), w = y / NY;
+                return std::array<double, 2>{(1 - w + w * A) * std::cos(t), (1 - w + w * B) * std::sin(t)};
+            };
+            test::verify::FloorChannel c;
+            c.M = 3;
+            c.CFL = 1;
+            c.VISCOSITY = v.cards;
+            c.exe = bench_bostra();
+            c.MESH = [MAP, REFINE] {
+                test::FlowMesh m{NX, NY, {}, MAP, {}, {}};
+                // Bottom: the cylinder; right: the outflow x = 0; top: the inflow; left: y = 0.
+                m.NUMBER = [](int S, int) { return S == 0 ? 2 : S == 3 ? 4 : 1; };
+                if (REFINE > 0) m.REFINE = test::split_into_four(REFINE);
+                return m;
+            };
+            // The smallest element's side: the cylinder's arc of one element.
+            const double h = std::numbers::pi / 2 / (NX * n);
+            const double dt = c.CFL * h / (1 + 1 / c.M);
+            c.MAXTIME = static_cast<int>(std::lround(30 / dt));
+            test::BostraDir dir(test::verify::kFlowConfig);
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto r = test::verify::run_floor_channel(c, 36000);
+            const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::printf("%-11s %4d elements: the run took %.0f s\n", v.name, static_cast<int>(NX * NY * n * n), sec);
+            std::printf("%-11s %4d elements: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name,
+                        static_cast<int>(NX * NY * n * n), strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out),
+                        strong_count(r.out, "NEGATIVE PRESSURE!"));
+            if (r.nodes.empty()) {
+                std::printf("\n");
+                std::fflush(stdout);
+                continue;
+            }
+            std::map<std::pair<long, long>, test::verify::FloorNode> at;
+            for (const auto& d : r.nodes) at[{std::lround(d.x * 1e6), std::lround(d.y * 1e6)}] = test::verify::floor_node(c, d);
+            auto node = [&](double X, double Y) -> const test::verify::FloorNode* {
+                const auto P = MAP(X, Y);
+                const long kx = std::lround(P[0] * 1e6), ky = std::lround(P[1] * 1e6);
+                for (long dx = -1; dx <= 1; ++dx)
+                    for (long dy = -1; dy <= 1; ++dy)
+                        if (const auto it = at.find({kx + dx, ky + dy}); it != at.end()) return &it->second;
+                return nullptr;
+            };
+            const int I = static_cast<int>(NX * n), J = static_cast<int>(NY * n);
+            test::verify::FloorNode foot;
+            foot.entropy = 1e30;
+            double far_s_lo = 1e30, far_s_hi = -1e30, far_p_lo = 1e30, far_p_hi = -1e30, lowest = 1e30, standoff = 0;
+            int margin = J, missing = 0;
+            for (int i = 0; i <= I; ++i) {
+                // The line from the inflow (j = J) to the cylinder (j = 0).
+                std::vector<const test::verify::FloorNode*> line;
+                for (int j = J; j >= 0; --j) line.push_back(node(i / n, j / n));
+                if (std::count(line.begin(), line.end(), nullptr) > 0) {
+                    ++missing;
+                    continue;
+                }
+                double top = 1;
+                for (const auto* f : line) top = std::max(top, f->p_ratio), lowest = std::min(lowest, f->p_ratio);
+                const double level = i == 0 ? (1 + shock.p2) / 2 : (1 + top) / 2;
+                std::size_t k = 0;
+                while (k < line.size() && line[k]->p_ratio < level) ++k;
+                if (k == line.size()) continue;
+                margin = std::min(margin, static_cast<int>(k));
+                for (std::size_t q = 0; q < k; ++q) {
+                    if (line[q]->entropy < foot.entropy) foot = *line[q];
+                    if (q + 2 < k) {
+                        far_s_lo = std::min(far_s_lo, line[q]->entropy), far_s_hi = std::max(far_s_hi, line[q]->entropy);
+                        far_p_lo = std::min(far_p_lo, line[q]->p_ratio), far_p_hi = std::max(far_p_hi, line[q]->p_ratio);
+                    }
+                }
+                if (i == 0 && k > 0) {
+                    const auto &a = *line[k - 1], &b = *line[k];
+                    standoff = -1 - (a.x + (level - a.p_ratio) / (b.p_ratio - a.p_ratio) * (b.x - a.x));
+                }
+            }
+            const auto* stagnation = node(0, 0);
+            std::printf("; DIFFMAX %.2e -> %.2e; least p/p_inf %.3f\n", r.DIFFMAX.front(), r.DIFFMAX.back(), lowest);
+            std::printf("  the node just ahead of the shock: p rho^-GAMMA %.2f at (%.3f, %.3f), p/p_inf %.3f; the nodes "
+                        "two elements or more ahead: p/p_inf %.3f to %.3f, p rho^-GAMMA %.3f to %.3f; at least %d nodes "
+                        "between the shock and the inflow%s\n",
+                        foot.entropy, foot.x, foot.y, foot.p_ratio, far_p_lo, far_p_hi, far_s_lo, far_s_hi, margin,
+                        missing > 0 ? " (lines with a node missing)" : "");
+            std::printf("  stand-off %.3f; the stagnation point: p/p_inf %.2f, p rho^-GAMMA %.3f\n", standoff,
+                        stagnation ? stagnation->p_ratio : 0.0, stagnation ? stagnation->entropy : 0.0);
+            if (!r.negative.empty()) std::printf("  %s\n", r.negative.c_str());
+            std::fflush(stdout);
+        }
     return 0;
 }
 

@@ -13,6 +13,14 @@
 //                                    a top folder holding the examples and the built programs
 //   <!-- deck: NAME -->              the block holds cards that an end-to-end test reads from
 //                                    the page by NAME (test::docs_deck) and runs
+//   <!-- bench: PROGRAM ARGS -->     the block's lines appear, in order, in what the benchmark
+//                                    build/bench/PROGRAM prints when run with ARGS (too long
+//                                    for the suite: the benchmark itself checks them when it
+//                                    runs with those arguments); here, the cases ARGS name exist
+// A passage (a paragraph, list item or table, up to the first blank line) after a comment
+//   <!-- figures: PROGRAM ARGS[; PROGRAM ARGS ...] -->
+// quotes figures of those benchmark runs: every decimal number in it is one that a block shown
+// of those runs holds, so a figure a page quotes is one the benchmark prints.
 // Blocks tagged `sh` are commands: the scripts, examples and build targets they name exist.
 // Blocks tagged `plain` only show a layout; every other block needs one of the comments.
 #include <gtest/gtest.h>
@@ -28,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/doc_blocks.hpp"
 #include "support/ghostscript.hpp"
 #include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
@@ -43,101 +52,13 @@ namespace {
 
 const fs::path kDocsTop = FE2D_SOURCE_DIR;
 
-struct DocBlock {
-    std::string page;    // the page, relative to the top folder
-    int line = 0;        // the line of its opening fence
-    std::string tag;     // the fence's language tag
-    std::string marker;  // the checking comment before it, without <!-- -->
-    std::string text;    // its lines
-};
+using test::pages::DocBlock;
+using test::pages::missing_line;
+using test::pages::trim;
+using test::pages::words;
 
-std::vector<fs::path> doc_pages() {
-    std::vector<fs::path> pages{kDocsTop / "README.md"};
-    for (const auto& e : fs::directory_iterator(kDocsTop / "docs"))
-        if (e.path().extension() == ".md") pages.push_back(e.path());
-    return pages;
-}
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::vector<DocBlock> doc_blocks() {
-    std::vector<DocBlock> blocks;
-    for (const auto& page : doc_pages()) {
-        std::istringstream in(test::read_file(page));
-        std::string line, previous;
-        int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
-            if (line.rfind("```", 0) == 0) {
-                DocBlock b;
-                b.page = fs::relative(page, kDocsTop).string();
-                b.line = n;
-                b.tag = trim(line.substr(3));
-                const std::string p = trim(previous);
-                if (p.rfind("<!--", 0) == 0 && p.size() >= 7 && p.compare(p.size() - 3, 3, "-->") == 0)
-                    b.marker = trim(p.substr(4, p.size() - 7));
-                while (std::getline(in, line) && line.rfind("```", 0) != 0) {
-                    ++n;
-                    b.text += line + "\n";
-                }
-                ++n;
-                blocks.push_back(b);
-                line.clear();
-            }
-            previous = line;
-        }
-    }
-    return blocks;
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    for (std::string t; in >> t;) w.push_back(t);
-    return w;
-}
-
-bool number(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size();
-}
-
-// One shown line against one written line: the same words, numbers to a relative 1e-6 (an
-// absolute 1e-9 near zero).
-bool same_line(const std::string& shown, const std::string& written) {
-    const auto a = words(shown), b = words(written);
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        double x = 0, y = 0;
-        if (number(a[k], x) && number(b[k], y)) {
-            if (std::abs(x - y) > 1e-6 * std::max(std::abs(x), std::abs(y)) + 1e-9) return false;
-        } else if (a[k] != b[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The first shown line that is not found, in order, among the written lines ("" if all are).
-std::string missing_line(const std::string& shown, const std::string& written) {
-    std::vector<std::string> lines;
-    std::istringstream w(written);
-    for (std::string l; std::getline(w, l);) lines.push_back(l);
-    std::size_t at = 0;
-    std::istringstream s(shown);
-    for (std::string l; std::getline(s, l);) {
-        if (trim(l).empty() || trim(l) == "...") continue;
-        while (at < lines.size() && !same_line(l, lines[at])) ++at;
-        if (at == lines.size()) return l;
-        ++at;
-    }
-    return "";
-}
+std::vector<fs::path> doc_pages() { return test::pages::doc_pages(kDocsTop); }
+std::vector<DocBlock> doc_blocks() { return test::pages::doc_blocks(kDocsTop); }
 
 // What one run of a shipped example wrote: standard output and error, and its files.
 struct ExampleRun {
@@ -184,6 +105,26 @@ std::vector<std::string> examples_shown() {
     return names;
 }
 
+// What is wrong with RUN, a benchmark's command line that a page shows the output of ("" when
+// nothing): the program is a target of bench/CMakeLists.txt, and each argument that is not a
+// number is a case its main source dispatches on.
+std::string bench_run_refused(const std::string& run) {
+    const auto w = words(run);
+    if (w.empty()) return "no program named";
+    if (test::read_file(kDocsTop / "bench/CMakeLists.txt").find("add_executable(" + w[0] + " ") == std::string::npos)
+        return "no benchmark " + w[0];
+    const fs::path source = kDocsTop / "bench" / (w[0] + ".cpp");
+    if (!fs::exists(source)) return "no source " + source.string();
+    const std::string text = test::read_file(source);
+    for (std::size_t k = 1; k < w.size(); ++k) {
+        double v = 0;
+        if (test::pages::number(w[k], v)) continue;
+        if (text.find("count(\"" + w[k] + "\")") == std::string::npos && text.find("wanted(\"" + w[k] + "\")") == std::string::npos)
+            return w[0] + " has no case " + w[k];
+    }
+    return "";
+}
+
 TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
     const auto blocks = doc_blocks();
     ASSERT_GT(blocks.size(), 10u);
@@ -202,9 +143,92 @@ TEST(DocsE2E, EveryBlockIsCheckedAndTheFilesItQuotesAreShipped) {
             for (const auto& e : fs::directory_iterator(kDocsTop / "tests" / "e2e"))
                 read = read || test::read_file(e.path()).find(call) != std::string::npos;
             EXPECT_TRUE(read) << "no test reads the deck: " << call;
+        } else if (b.marker.rfind("bench:", 0) == 0) {
+            EXPECT_EQ(bench_run_refused(test::pages::bench_marker_run(b)), "");
         } else {
             EXPECT_EQ(b.marker.rfind("output:", 0), 0u) << b.marker;
         }
+    }
+}
+
+// The figures a passage quotes from a benchmark run are those the run's shown output holds.
+TEST(DocsE2E, FiguresQuotedFromABenchmarkAreInItsShownOutput) {
+    const auto blocks = doc_blocks();
+    const auto passages = test::pages::figures_passages(kDocsTop);
+    ASSERT_GE(passages.size(), 5u);
+    for (const auto& f : passages) {
+        SCOPED_TRACE(f.page + ":" + std::to_string(f.line));
+        ASSERT_FALSE(f.runs.empty());
+        ASSERT_FALSE(f.text.empty()) << "a figures comment before no passage";
+        std::vector<std::string> shown;
+        for (const auto& run : f.runs) {
+            int found = 0;
+            for (const auto& b : blocks)
+                if (test::pages::bench_marker_run(b) == run) {
+                    const auto d = test::pages::decimals(b.text);
+                    shown.insert(shown.end(), d.begin(), d.end());
+                    ++found;
+                }
+            EXPECT_GT(found, 0) << "no page shows the output of " << run;
+        }
+        for (const auto& d : test::pages::decimals(f.text))
+            EXPECT_NE(std::find(shown.begin(), shown.end(), d), shown.end())
+                << d << " is quoted, but the shown output of " << f.runs.front() << (f.runs.size() > 1 ? " ..." : "")
+                << " does not hold it:\n" << f.text;
+    }
+}
+
+// The check a benchmark makes of its output against the blocks that show it: a block's lines
+// found in order pass; a figure the run printed otherwise, or a line it did not print, is named
+// with the block.
+TEST(DocsE2E, ABenchmarksCheckNamesTheShownLineItDidNotPrint) {
+    const auto blocks = doc_blocks();
+    std::vector<std::string> runs;
+    for (const auto& b : blocks) {
+        const std::string run = test::pages::bench_marker_run(b);
+        if (!run.empty() && std::find(runs.begin(), runs.end(), run) == runs.end()) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 5u);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run);
+        // The run printed the shown lines of every block of it, and more between them.
+        std::string written = "a line before\n";
+        std::vector<std::string> lines;
+        const DocBlock* last_block = nullptr;
+        for (const auto& b : blocks) {
+            if (test::pages::bench_marker_run(b) != run) continue;
+            std::istringstream in(b.text);
+            for (std::string l; std::getline(in, l);)
+                if (!trim(l).empty() && trim(l) != "...") lines.push_back(l), written += l + "\nanother line\n";
+            last_block = &b;
+        }
+        ASSERT_FALSE(lines.empty());
+        int shown = 0;
+        EXPECT_TRUE(test::pages::bench_output_missing(kDocsTop, run, written, shown).empty());
+        EXPECT_GE(shown, 1);
+        // The last line's last figure printed otherwise: that line of the last block is named.
+        const std::string& last = lines.back();
+        const auto d = test::pages::decimals(last);
+        if (!d.empty()) {
+            std::string changed = last;
+            const std::size_t figure = changed.rfind(d.back().substr(0, d.back().find('e')));
+            ASSERT_NE(figure, std::string::npos);
+            changed.replace(figure, 1, changed[figure] == '9' ? "1" : "9");
+            std::string other = written;
+            other.replace(other.rfind(last), last.size(), changed);
+            const auto missing = test::pages::bench_output_missing(kDocsTop, run, other, shown);
+            ASSERT_EQ(missing.size(), 1u);
+            EXPECT_NE(missing[0].find(last_block->page + ":" + std::to_string(last_block->line)), std::string::npos)
+                << missing[0];
+            EXPECT_NE(missing[0].find(last), std::string::npos) << missing[0];
+        }
+        // The first shown line not printed at all: a block that shows it names it.
+        std::string without;
+        for (const auto& l : lines)
+            if (l != lines.front()) without += l + "\n";
+        const auto missing = test::pages::bench_output_missing(kDocsTop, run, without, shown);
+        ASSERT_FALSE(missing.empty());
+        EXPECT_NE(missing[0].find(lines.front()), std::string::npos) << missing[0];
     }
 }
 

@@ -60,6 +60,34 @@ TEST(EvalexpE2E, EvalModeAtTheTerminal) {
     EXPECT_EQ(test::read_file("decks/case1.out"), "%\nX=-Y*2.\nY=1.5\n%\n");
 }
 
+// EVAL mode's warnings, as docs/bostra.md tells them: one " EVALEXP: WARNING !!!" for each
+// argument of each function an evaluation meets (a leading minus is a function of one argument),
+// none for a variable, a number or an operator; and each new line evaluates the stored
+// assignments again first, so an assignment with a function warns at its own line and at every
+// line after it.
+TEST(EvalexpE2E, EvalModeWarnsForEachArgumentOfAFunction) {
+    const std::pair<const char*, int> cases[] = {
+        {"?D\n", 0},                         // D undefined: "D = 0.00000" alone
+        {"?A+B*2.\n", 0},                    // variables, a number and operators
+        {"?-D\n", 1},                        // the leading minus
+        {"?SQRT(4.)\n", 1},
+        {"?MOD(3.,10.)+SIGN(-1.,5.)\n", 5},  // two arguments each, and the minus of -1.
+        {"X=-Y*2.\n", 1},                    // at its own line
+        {"X=-Y*2.\n?D\n", 2},               // and again before the query
+        {"X=-Y*2.\nY=1.5\n?X\n", 3},         // at each line from its own on
+    };
+    for (const auto& [lines, warnings] : cases) {
+        SCOPED_TRACE(lines);
+        BostraDir dir;
+        const auto r = test::run_program(test::bostra_exe(), std::string("case1\n%\n") + lines + "%\nQUIT\n");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(count_of(r.out, " EVALEXP: WARNING !!!\n"), warnings) << r.out;
+    }
+    BostraDir dir;
+    const auto r = test::run_program(test::bostra_exe(), "case1\n%\n?D\n%\nQUIT\n");
+    EXPECT_TRUE(has(r.out, "D =     0.00000\n")) << r.out;
+}
+
 // A refused line of a file is named by its line, and the run goes on and fails at its end.
 TEST(EvalexpE2E, RefusedLinesLetTheRunGoOn) {
     BostraDir dir;

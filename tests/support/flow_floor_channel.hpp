@@ -41,6 +41,8 @@ struct FloorChannel {
     std::string VISCOSITY = "IVISCFL=312\nVISCOEFF=0.5";
     int MAXTIME = 100;
     std::string exe = bostra_exe();
+    // A mesh of another shape in place of the channel's (the run and its deck stay the same).
+    std::function<FlowMesh()> MESH;
 
     int columns() const { return static_cast<int>(std::lround((XOUT - XIN) * N)); }
     int rows() const { return static_cast<int>(std::lround((TOP - FLOOR(XIN)) * N)); }
@@ -49,6 +51,7 @@ struct FloorChannel {
     double p_inf() const { return 1 / (kGamma * M * M); }
 
     FlowMesh mesh() const {
+        if (MESH) return MESH();
         const int nx = columns(), ny = rows();
         FlowMesh m{nx, ny, {}, {}, {}, {}};
         m.NUMBER = [c = *this, nx, ny](int S, int k) {

@@ -26,11 +26,14 @@ struct Step {
     double M = 3;
     int MAXTIME = 1000;
     bool SPLIT = false;  // every element split into four before the first step (h = 0.05)
+    // Every element split into four REFINE times over by GEOMETRY's MESH level (REFINE,GLOBAL)
+    // before the mesh reaches the run: 1 gives the same run as SPLIT, 2 gives h = 0.025.
+    int REFINE = 0;
     // The viscosity's cards (IVISCFL and VISCOEFF) in place of the page's; empty keeps them.
     std::string VISCOSITY;
     std::string exe = bostra_exe();
 
-    double h() const { return SPLIT ? 0.05 : 0.1; }
+    double h() const { return (SPLIT ? 0.05 : 0.1) / (1 << REFINE); }
     double p_inf() const { return 1 / (kGamma * M * M); }
     // The page's deck with this stream, these steps and this mesh.
     std::string deck() const {
@@ -43,6 +46,12 @@ struct Step {
             const auto from = d.find("IVISCFL=");
             const auto to = d.find('\n', d.find("VISCOEFF=", from));
             d.replace(from, to - from, VISCOSITY);
+        }
+        if (REFINE > 0) {
+            std::string cards = "MESH\n";
+            for (int k = 0; k < REFINE; ++k) cards += "REFINE,GLOBAL\n";
+            // Between BOUNDARY's END and GEOMETRY's.
+            replace_first(d, "IJ=25,1,25,9\nEND\nEND\n", "IJ=25,1,25,9\nEND\n" + cards + "END\nEND\n");
         }
         // The page's cards that split every element into four in the flow run's box.
         if (SPLIT) replace_first(d, "INIREF=0\n", docs_deck("docs/bostra.md", "step-split"));
@@ -125,6 +134,18 @@ struct StepFigures {
     // Every node 2 h or more ahead of the shock's foot on the floor, its most upstream place.
     double ahead_p_min = 0, ahead_p_max = 0, ahead_s_min = 0, ahead_s_max = 0;
     int ahead = 0;  // how many (none where the shock stands at the inflow)
+    // The bow shock where it meets the top wall (the same level as on the floor), and the node of
+    // least p rho^-GAMMA ahead of the shock: in any row of nodes, upstream of the row's first
+    // crossing of that level (up to the face in the rows below the step's top), the shock's
+    // foot included.
+    double shock_top = 0;
+    StepNode foot;
+    // The shock that the top wall's reflection sends onto the step's top: the first place from
+    // x = 0.85 on where the top's pressure reaches halfway from its least to its largest value
+    // there; p rho^-GAMMA of the top's nodes from x = 0.85 up to that place (the layer the corner
+    // makes) and behind it.
+    double reflected = 0;
+    double layer_s_min = 0, layer_s_max = 0, behind_s_min = 0, behind_s_max = 0;
     double top_s_min = 0, top_s_max = 0, top_s_mean = 0;  // the entropy on the step's top, the corner left out
     StepNode top_worst;                                  // the step top's node of least pressure
     double far_wall = 0;   // the largest |p / p_inf - 1| on the top wall up to x = 0.6
@@ -186,6 +207,47 @@ inline StepFigures judge_step(const Step& c, const StepRun& r) {
         }
     }
     f.top_s_mean /= std::max(top, 1);
+    f.shock_top = c.M > 1 ? crossing(row(1), level, 0, 3) : nan;
+    f.foot.entropy = nan;
+    if (c.M > 1) {
+        std::vector<double> ys;
+        for (const StepNode& n : r.nodes) ys.push_back(n.y);
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end(), [&](double a, double b) { return b - a < tol; }), ys.end());
+        for (const double y : ys) {
+            const double at = crossing(row(y), level, 0, 3);
+            if (std::isnan(at)) continue;
+            for (const StepNode& n : r.nodes)
+                if (std::fabs(n.y - y) < tol && n.x < at && !(n.entropy >= f.foot.entropy)) f.foot = n;
+        }
+    }
+    // The step's top from x = 0.85 on.
+    std::vector<StepNode> top_row;
+    for (const StepNode& n : r.nodes)
+        if (std::fabs(n.y - 0.2) < tol && n.x > 0.85 - tol) top_row.push_back(n);
+    std::sort(top_row.begin(), top_row.end(), [](const StepNode& a, const StepNode& b) { return a.x < b.x; });
+    f.reflected = nan;
+    f.layer_s_min = f.behind_s_min = std::numeric_limits<double>::max();
+    f.layer_s_max = f.behind_s_max = -std::numeric_limits<double>::max();
+    if (!top_row.empty()) {
+        double lo = top_row.front().p, hi = lo;
+        std::vector<std::pair<double, double>> F;
+        for (const StepNode& n : top_row) {
+            lo = std::min(lo, n.p);
+            hi = std::max(hi, n.p);
+            F.emplace_back(n.x, n.p);
+        }
+        f.reflected = crossing(F, (lo + hi) / 2, 0.85, 3);
+        for (const StepNode& n : top_row) {
+            if (n.x < f.reflected) {
+                f.layer_s_min = std::min(f.layer_s_min, n.entropy);
+                f.layer_s_max = std::max(f.layer_s_max, n.entropy);
+            } else {
+                f.behind_s_min = std::min(f.behind_s_min, n.entropy);
+                f.behind_s_max = std::max(f.behind_s_max, n.entropy);
+            }
+        }
+    }
     return f;
 }
 

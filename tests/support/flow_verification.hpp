@@ -48,6 +48,7 @@ struct ShockTube {
     int ISUPG = 0;
     double ASUPG = 0;
     int MAXTIME = 20;
+    double ALPHA = 0.5;  // the Taylor-Galerkin weight of the step's second-order term
     int IUNFOR = 1;  // the form of the dumps after each step: 1 text, 0 direct access
     // The line of the jump, halfway between two columns of nodes: the integrals of the
     // nodal state are then those of the exact initial state.
@@ -72,7 +73,7 @@ struct ShockTube {
         return "EVAL,TUBE\nCUSTOM\nFLOW\n" + FlowMeshFile{}.recover_cards() +
                "EXECUTE\nNRBREAKS=0\nIUNFOR=" + std::to_string(IUNFOR) + "\nPROBLEM=TUBE\nREYNOLD=1E10\nRMACH=1\nTHETAINF=1\nTHETABOD=1\nIMPSHOCK=1\n"
                "ASHOCK=1\nBSHOCK=0\nCSHOCK=" + number(-x0()) + "\nRO21=8\nRMACH21=1\nTHETA21=1.25\nANGLE=0\nITIP=0\nLENBUF=10000\nIANS=0\n"
-               "INIREF=0\nALPHA=0.5\nBETA=0.5\nIVISCFL=" + std::to_string(IVISCFL) + "\nVISCOEFF=" + number(VISCOEFF) +
+               "INIREF=0\nALPHA=" + number(ALPHA) + "\nBETA=0.5\nIVISCFL=" + std::to_string(IVISCFL) + "\nVISCOEFF=" + number(VISCOEFF) +
                "\nISUPG=" + std::to_string(ISUPG) + "\nASUPG=" + number(ASUPG) + "\nCFL=" + number(CFL) +
                "\nNOPENAL=0\nEPSPENAL=0.001\nEND\nMAXTIME=" + std::to_string(MAXTIME) +
                "\nEPSCON=1E-30\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
@@ -95,6 +96,11 @@ struct ShockTubeErrors {
     // cannot make small.
     double dev_rho_star_left = 0, dev_rho_star_right = 0, dev_p_star = 0, dev_u_star = 0;
     double shock = 0, contact = 0, fan = 0;  // errors of the positions
+    // The exact shock's place less the computed one's (where the density crosses its mid level;
+    // positive when the computed shock lags behind), and the largest density between the middle
+    // of the exact contact and shock and the computed shock, over the exact rho*R, less 1: the
+    // spike a shock leaves behind itself.
+    double shock_lag = 0, spike = 0;
     double v_max = 0;              // largest |rho v|
     double y_spread = 0;           // largest difference of a component between the tube's walls
     double mass = 0, energy = 0;   // relative change of the integrals of rho and E
@@ -208,7 +214,13 @@ inline ShockTubeErrors judge_shock_tube(const ShockTube& c, const std::string& d
     e.dev_rho_star_right = distance(rho, contact, shock, R.rho_star_right);
     e.dev_p_star = distance(p, fan_tail, shock, R.p_star);
     e.dev_u_star = distance(u, fan_tail, shock, R.u_star);
-    e.shock = std::fabs(crossing(rho, (R.rho_star_right + 1) / 2, contact, 1) - shock);
+    const double shock_x = crossing(rho, (R.rho_star_right + 1) / 2, contact, 1);
+    e.shock = std::fabs(shock_x - shock);
+    e.shock_lag = shock - shock_x;
+    double peak = 0;
+    for (const auto& [x, r] : rho)
+        if (x >= (contact + shock) / 2 && x <= shock_x) peak = std::max(peak, r);
+    e.spike = peak / R.rho_star_right - 1;
     e.contact = std::fabs(crossing(rho, (R.rho_star_left + R.rho_star_right) / 2, fan_tail, shock) - contact);
     // The fan: where the density is halfway between the left state and the star state.
     const double level = (ShockTube::left.rho + R.rho_star_left) / 2;
