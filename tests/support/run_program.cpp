@@ -18,6 +18,24 @@
 
 namespace test {
 
+namespace {
+
+// Reads what the program wrote to FD (its standard output when FD is OUT, else its standard
+// error) into R; the stream is closed at its end.
+void collect(int fd, int out, RunResult& r, bool& out_open, bool& err_open) {
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+        (fd == out ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+    } else if (fd == out) {
+        out_open = false;
+    } else {
+        err_open = false;
+    }
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args,
                       int timeout_seconds, Stdout stdout_mode) {
     int in[2], out[2], err[2];
@@ -84,15 +102,7 @@ RunResult run_program(const std::string& exe, const std::string& input, const st
                     in_open = false;
                 }
             } else {
-                char buf[4096];
-                ssize_t n = read(p.fd, buf, sizeof buf);
-                std::string& dst = p.fd == out[0] ? r.out : r.err;
-                if (n > 0) {
-                    dst.append(buf, static_cast<std::size_t>(n));
-                } else {
-                    if (p.fd == out[0]) out_open = false;
-                    else err_open = false;
-                }
+                collect(p.fd, out[0], r, out_open, err_open);
             }
         }
     }
@@ -195,15 +205,7 @@ RunResult run_program_typed(const std::string& exe, const std::string& input, co
                 continue;
             }
             if (!p.revents) continue;
-            char buf[4096];
-            ssize_t n = read(p.fd, buf, sizeof buf);
-            std::string& dst = p.fd == out[0] ? r.out : r.err;
-            if (n > 0) {
-                dst.append(buf, static_cast<std::size_t>(n));
-            } else {
-                if (p.fd == out[0]) out_open = false;
-                else err_open = false;
-            }
+            collect(p.fd, out[0], r, out_open, err_open);
         }
     }
     close(master);

@@ -9,6 +9,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
+#include "bostra/database/dbutil2/node_walk.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
@@ -42,20 +43,13 @@ private:
 // The first node of an active element whose coordinates are not both finite, as "NODE 7 AT X =
 // Infinity, Y = 0.0"; empty when there is none.
 std::string writf_non_finite_node() {
-    int nel = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        nel = nelcon(nel);
-        int row = 0;
-        findno(nel, row);
-        for (int p = 1; p <= 9; ++p) {
-            const int n = celem.nick(p, row) / 100;
-            if (celem.nick(p, row) <= 0 || n < 1 || n > kMaxNodes) continue;
-            if (std::isfinite(cnode.XNODE(1, n)) && std::isfinite(cnode.XNODE(2, n))) continue;
-            return "NODE " + std::to_string(n) + " AT X = " + rt::fmt::real(cnode.XNODE(1, n)) +
-                   ", Y = " + rt::fmt::real(cnode.XNODE(2, n));
-        }
-    }
-    return {};
+    std::string bad;
+    walk_nodes([&bad](int n) {
+        if (!bad.empty() || (std::isfinite(cnode.XNODE(1, n)) && std::isfinite(cnode.XNODE(2, n)))) return;
+        bad = "NODE " + std::to_string(n) + " AT X = " + rt::fmt::real(cnode.XNODE(1, n)) +
+              ", Y = " + rt::fmt::real(cnode.XNODE(2, n));
+    });
+    return bad;
 }
 
 }  // namespace
@@ -110,27 +104,12 @@ void writf(std::string_view NAME, int NBLOCK) {
     out.free(" NUMBER OF NODES   NUMBER OF DOF");
     out.free(cdata.NRNODE, cdata.nrdof);
 
-    // Each node of an active element once: NADRES is made negative while the node is written.
-    int nel = 0;
-    for (int k = 1; k <= cdata.NRELEM; ++k) {
-        nel = nelcon(nel);
-        int row = 0;
-        findno(nel, row);
-        for (int p = 1; p <= 9; ++p) {
-            const int nick = celem.nick(p, row);
-            if (nick <= 0) continue;
-            const int n = nick / 100;
-            if (n < 1 || n > kMaxNodes || cnode.NADRES(n) < 0) continue;
-            out.free(n, cnode.XNODE(1, n), cnode.XNODE(2, n));
-            cnode.NADRES(n) = -cnode.NADRES(n);
-        }
-    }
-    for (int n = 1; n <= kMaxNodes; ++n)
-        if (cnode.NADRES(n) < 0) cnode.NADRES(n) = -cnode.NADRES(n);
+    // Each node of an active element once, in the order of its first appearance.
+    walk_nodes([&out](int n) { out.free(n, cnode.XNODE(1, n), cnode.XNODE(2, n)); });
 
     out.free(" NUMBER OF ELEMENTS");
     out.free(cdata.NRELEM);
-    nel = 0;
+    int nel = 0;
     for (int k = 1; k <= cdata.NRELEM; ++k) {
         nel = nelcon(nel);
         int row = 0;
