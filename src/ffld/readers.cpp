@@ -322,6 +322,14 @@ void readi0(int& IVAL) {
             if (answers().after_echo) answers().after_echo();
             return;
         }
+        if (card_type(1) == kNumber) {
+            // A number that is not finite (an expression that overflowed) answers nothing: it is
+            // refused with its place, and a deck's run ends there, as a named answer's would.
+            const auto& a = answers();
+            rt::term_write(who + field_text(1) + " IS NOT A FINITE NUMBER");
+            if (!a.after_missing && a.card_place && a.scripted && a.scripted()) rt::term_write(a.card_place());
+            if (a.fatal_unit && *a.unit == *a.fatal_unit && !a.after_missing) rt::fail_in("READI0");
+        }
         if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
         if (answers().after_missing) answers().after_missing();
         if (answers().answer_refused) answers().answer_refused();

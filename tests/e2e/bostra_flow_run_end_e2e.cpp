@@ -194,6 +194,13 @@ const std::regex kEndsWith(R"( \*\* THE RUN ENDS WITH (\d+) NODES? HOLDING A NEG
 
 std::string tail(const std::string& out) { return out.substr(out.size() > 3000 ? out.size() - 3000 : 0); }
 
+// named() as an expectation: a missing line fails the test and its case goes on to the next.
+bool expect_named(const std::string& out, const std::regex& re, Named& n) {
+    const bool found = named(out, re, n);
+    EXPECT_TRUE(found) << tail(out);
+    return found;
+}
+
 // The last line of OUT that is not empty.
 std::string last_line(const std::string& out) {
     std::istringstream in(out);
@@ -388,8 +395,7 @@ TEST(BostraFlowRunEnd, BranchesThatStoreOrConvertJudgeWhatTheRunLeaves) {
             tapes();
             const auto r = run(p, kTube + head(0, 1) + kStep + "IREFIN=1\nELSET=MESH\nIACT=1\nLEVMIN=0\nIXY=0\nELSET=MESH\nIACT=0\n" + yes);
             EXPECT_EQ(r.status, 1) << tail(r.out);
-            ASSERT_TRUE(named(r.out, dump_line("TAPE1, WRITTEN BY THIS RUN"), n)) << tail(r.out);
-            expect_named_is(n, negatives("TAPE1"));
+            if (expect_named(r.out, dump_line("TAPE1, WRITTEN BY THIS RUN"), n)) expect_named_is(n, negatives("TAPE1"));
             EXPECT_TRUE(ends_with(test::read_file("decks/flow.err"), terminated_in("NAVSTO1"))) << test::read_file("decks/flow.err");
             EXPECT_TRUE(test::has(test::read_file("decks/flow.err"), ", WRITTEN BY THIS RUN, HOLDS "));
         }
@@ -404,13 +410,19 @@ TEST(BostraFlowRunEnd, BranchesThatStoreOrConvertJudgeWhatTheRunLeaves) {
             EXPECT_EQ(test::read_file("decks/flow.err"), terminated_in("NAVSTO1"));
         }
         {
+            SCOPED_TRACE("IADAPT=2: the negative state adapted without a correction and stored");
+            tapes();
+            const auto r = run(p, kTube + head(0, 1) + kStep + "IREFIN=0\nEND\nIADAPT=2\nEND\nTAUREF=1\nHFLUXREF=1\nIWD=1\nIWS=0\nA1=0\nA2=1E30\nB31=0\nB32=0\nIWS=0\nIWS=2\nELSET=MESH\nEND\nIWS=0\nIWS=1\n");
+            EXPECT_EQ(r.status, 1) << tail(r.out);
+            if (expect_named(r.out, dump_line("TAPE1, WRITTEN BY THIS RUN"), n)) expect_named_is(n, negatives("TAPE1"));
+        }
+        {
             SCOPED_TRACE("INIREF: an initial state stored after a block of five steps");
             const auto r = run(p, kTube + fresh(5) + "END\nMAXTIME=0\n" + head(0, 0) + "INIREF=1\nEND\nELSET=MESH\nIACT=4\nEND\n" + yes);
             EXPECT_EQ(r.status, 1) << tail(r.out);
             EXPECT_TRUE(test::has(r.out, " STORING IN TAPE1...")) << tail(r.out);
             EXPECT_TRUE(negatives("TAPE1").nodes.empty());
-            ASSERT_TRUE(named(r.out, dump_line("TAPE2, WRITTEN BY THIS RUN"), n)) << tail(r.out);
-            expect_named_is(n, negatives("TAPE2"));
+            if (expect_named(r.out, dump_line("TAPE2, WRITTEN BY THIS RUN"), n)) expect_named_is(n, negatives("TAPE2"));
             EXPECT_FALSE(test::has(r.out, " ** THE RUN ENDS WITH ")) << tail(r.out);
         }
         {
@@ -418,22 +430,19 @@ TEST(BostraFlowRunEnd, BranchesThatStoreOrConvertJudgeWhatTheRunLeaves) {
             tapes();
             auto r = run(p, kTube + head(2, 1));
             EXPECT_EQ(r.status, 0) << tail(r.out);
-            ASSERT_TRUE(named(r.out, dump_line("TAPE1, READ BY THIS RUN AND COPIED INTO TAPE2", kEarlier), n)) << tail(r.out);
-            expect_named_is(n, negatives("TAPE1"));
+            if (expect_named(r.out, dump_line("TAPE1, READ BY THIS RUN AND COPIED INTO TAPE2", kEarlier), n)) expect_named_is(n, negatives("TAPE1"));
             EXPECT_EQ(test::read_file("decks/flow.err"), terminated_in("NAVSTO1"));
             std::filesystem::copy_file("TAPE2", "TAPE1", std::filesystem::copy_options::overwrite_existing);
             r = run(p, kTube + head(1, 1));
             EXPECT_EQ(r.status, 0) << tail(r.out);
-            ASSERT_TRUE(named(r.out, dump_line("TAPE1, READ BY THIS RUN AND COPIED INTO TAPE2", kEarlier), n)) << tail(r.out);
-            expect_named_is(n, negatives("TAPE2"));
+            if (expect_named(r.out, dump_line("TAPE1, READ BY THIS RUN AND COPIED INTO TAPE2", kEarlier), n)) expect_named_is(n, negatives("TAPE2"));
         }
         {
             SCOPED_TRACE("IUNFOR=4: the two negative dumps side by side");
             tapes();
             const auto r = run(p, kTube + head(4, 1) + "END\n");
             EXPECT_EQ(r.status, 0) << tail(r.out);
-            ASSERT_TRUE(named(r.out, dump_line("TAPE1, READ BY THIS RUN", kEarlier), n)) << tail(r.out);
-            expect_named_is(n, negatives("TAPE1"));
+            if (expect_named(r.out, dump_line("TAPE1, READ BY THIS RUN", kEarlier), n)) expect_named_is(n, negatives("TAPE1"));
         }
     }
 }

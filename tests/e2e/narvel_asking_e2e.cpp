@@ -58,8 +58,10 @@ std::map<std::string, std::string> narvel_sources() {
 // The call sites of the asker in narvel, and of the shared breakpoint setup and loop it answers,
 // by "file callee first-argument", each with the number of its sites.
 std::map<std::string, int> callers() {
+    // A call may name its template arguments (ask_terminal<int>(...)), and an Answer may be
+    // made with braces.
     const std::regex call(
-        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer\s+\w+|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\s*\(([^,)]*))");
+        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer\s+\w+|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\s*(?:<[^<>()]*>\s*)?[({]([^,)}]*))");
     std::map<std::string, int> out;
     auto scan = [&](const std::string& path, const std::string& text) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
@@ -229,6 +231,22 @@ std::vector<Case> cases() {
                           "narvel/graphics/colorset.cpp ask_terminal \"the answer to POSTSCRIPT ?\""})
         unit(t, "a dialogue of a routine the keyword loop does not reach from a script");
     return c;
+}
+
+// Every mention of the asker's routines in a source is a call that callers() parses: a spelling it
+// does not parse (a cast, a pointer to the routine, a macro) would be a call with no case.
+TEST(NarvelAsking, EveryMentionOfTheAskerIsACallWithItsCase) {
+    const std::regex mention(
+        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\b)");
+    std::map<std::string, int> parsed;  // by file
+    for (const auto& [caller, n] : callers()) parsed[caller.substr(0, caller.find(' '))] += n;
+    auto sources = narvel_sources();
+    sources.erase("narvel/blocks/ask.cpp");
+    sources.erase("narvel/blocks/ask.hpp");
+    for (const auto& [path, text] : sources) {
+        const auto n = std::distance(std::sregex_iterator(text.begin(), text.end(), mention), std::sregex_iterator());
+        EXPECT_EQ(n, parsed[path]) << "the asker's routines are named in " << path << " other than as calls callers() finds";
+    }
 }
 
 // A caller's name matches a case that names it whole or by its beginning (a long first argument).

@@ -1,6 +1,8 @@
 // Tests of findop and the named-value readers in bostra's profile.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/stop_status.hpp"
 
 #include <algorithm>
@@ -189,6 +191,32 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
                                                 "MISSING DATA, NAME: CFL\n", " *** RUN TERMINATED IN READR"}))
         << term2.output();
     EXPECT_FALSE(test::has(term2.output(), "CFL = 2")) << term2.output();
+}
+
+// readi0 passes over cards that do not start with a number, but a number that is not finite (an
+// expression that overflowed) is no answer either: refused with its place; typed, the next card
+// answers; in the deck the run ends there, and the card after it is not taken in its place.
+TEST(Readers, AYesOrNoAnswerThatIsNotFiniteIsRefused) {
+    const auto overflowed = [](int, ffld::ExprText&, int*, int&) { return HUGE_VAL; };
+    {
+        test::Project q("case2", "");
+        ffld::eval_services().eval = overflowed;
+        rt::TerminalRedirect term(" %A\n1\n");
+        cinout.IN = cinout.ITERM;
+        int i = -7;
+        ffld::readi0(i);
+        EXPECT_EQ(i, 1);
+        EXPECT_EQ(test::count_of(term.output(), "Infinity IS NOT A FINITE NUMBER\n"), 1) << term.output();
+    }
+    test::Project p("case1", " %A\n1\n");
+    ffld::eval_services().eval = overflowed;
+    rt::TerminalRedirect term;
+    int i = -7;
+    EXPECT_EQ(stop_status([&] { ffld::readi0(i); }), 1);
+    EXPECT_EQ(i, -7);
+    EXPECT_TRUE(test::in_order(term.output(), {"Infinity IS NOT A FINITE NUMBER\n LINE 1 OF decks/case1.com:  %A\n",
+                                               " *** RUN TERMINATED IN READI0"}))
+        << term.output();
 }
 
 // A declaration's range: each bound open or closed, checked on the value taken (an integer's
