@@ -136,11 +136,11 @@ void question(int MENU) {
     chelp.ITOPIC = -1;
 }
 
-// The number of the line just read from unit IN: its line in the file, the record of the
-// history being replayed, 0 for the terminal and the menu window.
+// The number of the line just read from unit IN: its line in the file or in the terminal's
+// input, the record of the history being replayed, 0 for the menu window.
 long line_number(int IN) {
     if (IN == cinout.IREPLAY) return cbinrec.IREAD - 1;
-    if (IN == cinout.ITERM) return 0;
+    if (IN == cinout.ITERM && window_services().menu_mode()) return 0;
     return rt::units().lines_read(IN);
 }
 

@@ -37,7 +37,8 @@ struct Ccard {
     int UNIT = 0;            // the unit it came from (0: no card)
     bool FROM_FILE = false;  // from the deck, an include or EVAL file, or a replay of the history
     std::string PATH;        // the file it came from (empty for the terminal and the history)
-    long FIRST = 0;          // its first and last line in that file (records of the history)
+    long FIRST = 0;          // its first and last line in that file or in the terminal's input
+                             // (records of the history)
     long LAST = 0;
     std::string TEXT;        // its lines as read, joined by a blank
     long ERRORS = 0;         // the error messages written in the run before it was read

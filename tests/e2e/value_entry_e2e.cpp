@@ -131,6 +131,19 @@ TEST(ValueEntry, NrbreaksEmptyOrNegativeReadsNoNames) {
     }
 }
 
+// A standard input that is not a terminal is a script: a refused answer there names its line of
+// that input, counted from the project's name, and the run ends with status 1.
+TEST(ValueEntry, PipedTheRefusalNamesItsLineOfTheInput) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir;
+        test::write_file("decks/c.com", "");
+        const auto r = test::run_program(p.exe, "c\n" + kExecute + "NRBREAKS=25\nNRBREAKS=0\n", {}, 60);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, "NRBREAKS TOO BIG: 25 (AT MOST 20)\n LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25\n")) << r.out;
+    }
+}
+
 // Typed at a terminal the same mistakes are refused by their message (a typed card has no
 // line), the card reader's with its help halt, and the question is asked again: the next line
 // answers it.

@@ -535,7 +535,7 @@ std::string listing_text() {
 TEST(Reader, ACardIsPlacedInItsFile) {
     test::Project p("case1", "# a comment\nONE\nTWO,/\nTHREE\nINCLUDE,INC\n");
     test::write_file("DECKS/INC.INC", "# included\nIN1\n");
-    rt::TerminalRedirect term("TYPED\n");
+    rt::TerminalRedirect term("\nTYPED\n");
     struct Case {
         const char* word;
         const char* place;  // "" for none
@@ -556,6 +556,8 @@ TEST(Reader, ACardIsPlacedInItsFile) {
             EXPECT_EQ(ffld::card_place(), c.place);
         }
     }
+    // A typed card knows its line of the terminal's input (a question that refuses it says so).
+    EXPECT_EQ(ffld::ccard.LAST, 2);
     // The history of a new cycle of the main menu: the first two of three logged lines replayed.
     ffld::cbinrec.NEXT = 1;
     for (const char* c : {"FIRST", "SECOND", "THIRD"}) ffld::log_command(c);
