@@ -34,6 +34,15 @@ void collect(int fd, int out, RunResult& r, bool& out_open, bool& err_open) {
     }
 }
 
+// The program's argument list for execv: its path, ARGS, and the closing null.
+std::vector<char*> argument_list(const std::string& exe, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& exe, const std::string& input, const std::vector<std::string>& args,
@@ -44,10 +53,7 @@ RunResult run_program(const std::string& exe, const std::string& input, const st
     // (a test that reads the program's window while it runs) may only make calls that need no
     // lock until it execs, and an allocation takes the allocator's lock, which another thread
     // may have held at the fork. The child would then wait for ever.
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argument_list(exe, args);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -144,10 +150,7 @@ RunResult run_program_typed(const std::string& exe, const std::string& input, co
     }
     int out[2], err[2];
     if (pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argument_list(exe, args);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
