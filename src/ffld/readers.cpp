@@ -68,6 +68,24 @@ private:
     int n_ = 0;
 };
 
+// The place of a refused answer, where the program does not give it itself (its after_missing
+// hook does): the card's line when it came from a script.
+void refused_place() {
+    const auto& a = answers();
+    if (a.after_missing)
+        a.after_missing();
+    else if (a.card_place && a.scripted && a.scripted())
+        rt::term_write(a.card_place());
+}
+
+// A question whose card came from the deck cannot be asked again: the run ends in STOP_NAME.
+void deck_answer_fails(std::string_view stop_name, const std::string& who) {
+    const auto& a = answers();
+    if (!a.fatal_unit || *a.unit != *a.fatal_unit) return;
+    if (a.fatal_message.empty()) rt::fail_in(stop_name);
+    rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
+}
+
 // Reads the next card for a question (read_answer_card). A card of the deck refused while it
 // was read (its reason and line written, an error counted) was the deck's answer: the deck
 // holds no other, and a later card is meant for a later question, so the question fails there
@@ -80,10 +98,9 @@ bool next_answer_card(int MENU, std::string_view who, std::string_view stop_name
     if (deck) check_card_names();
     const long errors = cerrcount.COUNT;
     const bool card = read_answer_card(MENU);
-    if (deck && *a.unit == *a.fatal_unit && cerrcount.COUNT != errors) {
+    if (deck && cerrcount.COUNT != errors) {
         rt::term_write(std::string(who) + "MISSING DATA, NAME: " + std::string(NAME));
-        if (a.fatal_message.empty()) rt::fail_in(stop_name);
-        rt::fail_in(stop_name, {std::string(who) + std::string(a.fatal_message)});
+        deck_answer_fails(stop_name, std::string(who));
     }
     return card;
 }
@@ -202,11 +219,7 @@ Answer read_declared(std::string_view NAME, const Declared& D) {
             if (!why.empty()) rt::term_write(who + why);
         }
         if (verdict == Verdict::refused) {
-            // The card's place, where the program does not give it itself.
-            if (a.after_missing)
-                a.after_missing();
-            else if (a.card_place && a.scripted && a.scripted())
-                rt::term_write(a.card_place());
+            refused_place();
         } else {
             // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
             // with the card's line, when the card came from a file.
@@ -217,10 +230,7 @@ Answer read_declared(std::string_view NAME, const Declared& D) {
                 rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
             if (a.after_missing) a.after_missing();
         }
-        if (*a.unit == *a.fatal_unit) {
-            if (a.fatal_message.empty()) rt::fail_in(stop_name);
-            rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
-        }
+        deck_answer_fails(stop_name, who);
         if (a.answer_refused) a.answer_refused();
         unanswered.count(from);
     }
@@ -322,16 +332,18 @@ void readi0(int& IVAL) {
             if (answers().after_echo) answers().after_echo();
             return;
         }
-        if (card_type(1) == kNumber) {
-            // A number that is not finite (an expression that overflowed) answers nothing: it is
-            // refused with its place, and a deck's run ends there, as a named answer's would.
-            const auto& a = answers();
-            rt::term_write(who + field_text(1) + " IS NOT A FINITE NUMBER");
-            if (!a.after_missing && a.card_place && a.scripted && a.scripted()) rt::term_write(a.card_place());
-            if (a.fatal_unit && *a.unit == *a.fatal_unit && !a.after_missing) rt::fail_in("READI0");
-        }
+        // A number that is not finite (an expression that overflowed) answers nothing: it is
+        // refused with its place, as a named answer is, and a deck's run ends there. A card that
+        // does not start with a number is passed over.
+        const bool not_finite = card_type(1) == kNumber;
+        if (not_finite) rt::term_write(who + field_text(1) + " IS NOT A FINITE NUMBER");
         if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
-        if (answers().after_missing) answers().after_missing();
+        if (not_finite) {
+            refused_place();
+            deck_answer_fails("READI0", who);
+        } else if (answers().after_missing) {
+            answers().after_missing();
+        }
         if (answers().answer_refused) answers().answer_refused();
         unanswered.count(from);
     }

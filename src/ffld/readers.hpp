@@ -74,8 +74,10 @@ void readc(std::string_view NAME, rt::FText<N>& WORD) {
     readc(NAME, w);
     WORD = w;
 }
-// Reads cards until one starts with a number (a yes/no answer typed as 0 or 1); IVAL is that
-// number truncated. The card is logged as the named readers log theirs.
+// Reads cards until one starts with a finite number (a yes/no answer typed as 0 or 1); IVAL is
+// that number truncated. The card is logged as the named readers log theirs. A card that starts
+// with a word is passed over; one whose number is not finite (an overflow) is refused as a named
+// reader refuses one, with its place from a script: a deck's run ends there.
 void readi0(int& IVAL);
 
 // Reads one card for a reader or the breakpoint loop (menu MENU in bostra); "@" cards switch
