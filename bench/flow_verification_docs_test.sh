@@ -19,25 +19,23 @@ if [ ! -s "$log" ]; then
   echo "no block of flow_verification $run in docs/performance.md"
   exit 1
 fi
-out=$("$bench" docs-check "$log" $run 2>&1)
-status=$?
-if [ "$status" -ne 0 ] || ! printf '%s\n' "$out" | grep -qF "every line of the 1 block showing \"flow_verification $run\" was printed"; then
-  echo "docs-check of the block itself: status $status"
-  printf '%s\n' "$out"
-  fail=1
-fi
+# docs-check of the log $1: it must end with status $2 and print the line $3; $4 names the case.
+expect() {
+  out=$("$bench" docs-check "$1" $run 2>&1)
+  status=$?
+  if [ "$status" -ne "$2" ] || ! printf '%s\n' "$out" | grep -qF "$3"; then
+    echo "docs-check $4: status $status, expected $2 and the line: $3"
+    printf '%s\n' "$out"
+    fail=1
+  fi
+}
+expect "$log" 0 "every line of the 1 block showing \"flow_verification $run\" was printed" "of the block itself"
 # The last figure of the block's last line printed otherwise.
 last=$(grep -v "a line the page leaves out" "$log" | tail -1)
 changed=$(printf '%s\n' "$last" | sed 's/\([0-9]\)\([^0-9]*\)$/9\2/;t;s/$//')
 if [ "$changed" = "$last" ]; then changed=$(printf '%s\n' "$last" | sed 's/9\([^0-9]*\)$/1\1/'); fi
 awk -v last="$last" -v changed="$changed" '$0 == last { print changed; next } { print }' "$log" > "$log.changed"
-out=$("$bench" docs-check "$log.changed" $run 2>&1)
-status=$?
-if [ "$status" -ne 1 ] || ! printf '%s\n' "$out" | grep -qF "shows a line the run did not print: $last"; then
-  echo "docs-check with a figure printed otherwise: status $status, expected 1 and the line: $last"
-  printf '%s\n' "$out"
-  fail=1
-fi
+expect "$log.changed" 1 "shows a line the run did not print: $last" "with a figure printed otherwise"
 # A run that no page shows.
 out=$("$bench" docs-check "$log" tube 2>&1)
 status=$?
