@@ -271,8 +271,9 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
         // dropped), for the check of the card's words.
         const bool placed = J > 1 && J <= kMaxLineFields && IBEG(J) > 1;
         cfieldtext.SEP(n) = placed ? CARD(static_cast<std::size_t>(IBEG(J) - 1)) : ' ';
-        cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))
-                                                      : iodatc.WORD(n).view();
+        cfieldtext.TEXT(n) = iodati.ITYPE(n) == kWord     ? rt::rtrim(std::string_view(start, static_cast<std::size_t>(len)))
+                             : iodati.ITYPE(n) == kNumber ? std::string_view(written)
+                                                          : iodatc.WORD(n).view();
         if (nskip > 0) J = J + nskip - 1;
         if (ierr == kFieldExpressionCut) {
             // The expression's value would come from part of its text: the card is refused,

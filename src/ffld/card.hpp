@@ -92,7 +92,8 @@ inline constexpr int kTakenName = 1;
 inline constexpr int kTakenValue = 2;
 
 // The fields of the current card as they were written: the whole text of a word field (its
-// word slot keeps the first 8 characters), so that a message names the word the user typed, and
+// word slot keeps the first 8 characters) or of a numeral (without its blanks), so that a
+// message names the word or the number the user typed, and
 // the separator written before each field ('=' for the value of NAME=value, ',' or '/', a blank
 // for the first field of a line). The card reader fills both for every field it parses.
 struct Cfieldtext {
@@ -185,7 +186,7 @@ void synchk(int MENU);
 // words WORDS): bostra's iodati/iodata/iodatc or narvel's.
 template <class Ints, class Values, class Words>
 rt::CardView card_view(Ints& INTS, Values& VALUES, Words& WORDS) {
-    return rt::CardView{&INTS.NFIELD, INTS.IOCCUR.view(), INTS.ITYPE.view(), VALUES.VALUE.view(), WORDS.WORD.view()};
+    return rt::CardView{&INTS.NFIELD, INTS.IOCCUR.view(), INTS.ITYPE.view(), VALUES.VALUE.view(), WORDS.WORD.view(), {}};
 }
 
 namespace detail {

@@ -216,15 +216,11 @@ void error_(std::string_view NAME) {
 
 void report_long_line(int LIMIT, std::size_t LAST, std::string_view PLACE) {
     const long long last = static_cast<long long>(LAST);
-    ffldou(2, 2, "** TOO MANY CHARACTERS ON THE LINE");
     const std::string limit =
         "** LIMIT=" + std::to_string(LIMIT) + "   CURRENT NUMBER=" + (last > 999 ? std::to_string(last) : rt::fmt::I(last, 3));
-    if (PLACE.empty()) {
-        ffldou(2, 2, limit);
-        return;
-    }
-    rt::note_failure();
-    ffldou_at(2, limit, PLACE);
+    // The message, its limit and the line's place, all before the one halt that follows them.
+    if (!PLACE.empty()) rt::note_failure();
+    ffldou_at(2, "** TOO MANY CHARACTERS ON THE LINE", limit, PLACE);
 }
 
 void pause_() { rt::halt_pause(); }

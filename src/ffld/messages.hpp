@@ -102,9 +102,9 @@ void report_failure();
 [[noreturn]] void error_(std::string_view NAME);
 
 // Refuses a line whose last column LAST lies beyond LIMIT: "** TOO MANY CHARACTERS ON THE
-// LINE" and "** LIMIT=" LIMIT "   CURRENT NUMBER=" LAST (3 digits, more when it needs more).
-// PLACE, when given, is the line of the file that holds it: it follows the two messages, and
-// the run fails.
+// LINE" and "** LIMIT=" LIMIT "   CURRENT NUMBER=" LAST (3 digits, more when it needs more),
+// then the help halt. PLACE, when given, is the line that holds it: it follows the two messages,
+// before the halt, and the run fails.
 void report_long_line(int LIMIT, std::size_t LAST, std::string_view PLACE = {});
 
 // Halts until the user types a line, with the program's pause prompt.

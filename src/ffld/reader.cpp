@@ -290,6 +290,15 @@ bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
 
 std::string card_place() { return place_text(ccard.UNIT, ccard.PATH, ccard.FIRST, ccard.LAST, ccard.TEXT); }
 
+std::string any_card_place() {
+    if (card_from_file()) return card_place();
+    return " LINE " + std::to_string(ccard.LAST) + " OF THE TERMINAL INPUT: " + ccard.TEXT;
+}
+
+std::string script_card_place() {
+    return card_from_file() || !rt::units().terminal_typed() ? any_card_place() : std::string();
+}
+
 void refuse_reader_card(std::string_view TEXT) {
     rt::note_failure();
     if (card_from_file())

@@ -126,6 +126,14 @@ bool card_refused();
 // of the history being replayed are the numbers its listing shows).
 std::string card_place();
 
+// Where the current card lies, whichever input it came from: card_place() for a card of a
+// file, " LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25" for one of the terminal's input.
+std::string any_card_place();
+
+// The place of the current card when it came from a script (a file, or a standard input that
+// is not a terminal), for a refusal; empty for a card typed at a terminal, whose user knows it.
+std::string script_card_place();
+
 // The current card (an INCLUDE or EVAL card) could not be carried out: error message TEXT,
 // then, for a card of a file, the line that places it; the run will end with status 1.
 void refuse_reader_card(std::string_view TEXT);

@@ -1,6 +1,7 @@
 // NAME=value lookup (findop), the named-value readers and the card reading they share.
 #include "ffld/readers.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <climits>
@@ -25,48 +26,50 @@ const rt::Profile::Answers& answers() { return rt::profile().answers; }
 const rt::CardView& card() { return answers().card; }
 int slots() { return static_cast<int>(card().ITYPE.size()); }
 
-// A finite number truncated toward zero, held within the integers (the readers judge
-// non-finite values before they convert).
+// A number truncated toward zero, held within the integers (the readers refuse a value
+// beyond them before they convert).
 int to_int(double v) {
     double t = std::trunc(v);
-    if (t > INT_MAX) return INT_MAX;
-    if (t < INT_MIN) return INT_MIN;
+    if (!(t < kIntegerHigh)) return INT_MAX;
+    if (!(t > kIntegerLow)) return INT_MIN;
     return static_cast<int>(t);
 }
 
-
-// Cards in a row that a file may give one question without answering it (a card without the
-// name, or one the card reader refused) before the reader gives the file up. It is far more
-// than any deck or script holds between two answers: only a file that never ends in short
-// lines (random bytes, a pipe of cards that do not answer) meets it, which would be read for
-// ever.
-constexpr int kMaxUnanswered = 1000;
-
-// Counts the cards that did not answer one question. FROM is the unit the card came from; the
-// terminal is never given up (the user simply types again), and a card from it starts the
-// count afresh.
-class Unanswered {
-public:
-    Unanswered(std::string_view who, std::string_view routine, std::string_view NAME)
-        : who_(who), routine_(routine), name_(NAME) {}
-
-    void count(int FROM) {
-        if (FROM == *answers().terminal) {
-            n_ = 0;
-            return;
-        }
-        if (++n_ < kMaxUnanswered) return;
-        std::string file = rt::units().path(FROM);
-        if (file.empty()) file = "ON UNIT " + std::to_string(FROM);
-        const std::string line = who_ + "NO ANSWER FOR " + name_ + " IN " + std::to_string(kMaxUnanswered) +
-                                 " CARDS OF FILE " + file + " - RUN ENDED";
-        rt::fail_in(routine_, {line});
-    }
-
-private:
-    std::string who_, routine_, name_;
-    int n_ = 0;
+// The question being asked: its name in messages, its declaration, the stop of the run that a
+// script's refused answer ends in ("READI", "READR", "READC", "READI0") and the menu its cards
+// are read in.
+struct Question {
+    std::string_view NAME;
+    const Declared& D;
+    std::string_view stop_name;
+    int menu;
+    std::string who;  // "readi: " where the program names the routine in its messages
 };
+
+Question question(std::string_view NAME, const Declared& D) {
+    const std::string_view stop_name = D.kind == ValueKind::integer ? "READI"
+                                       : D.kind == ValueKind::real  ? "READR"
+                                       : D.kind == ValueKind::word  ? "READC"
+                                                                    : "READI0";
+    std::string who;
+    if (answers().routine_in_messages) {
+        for (const char c : stop_name) who += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        who += ": ";
+    }
+    const int menu = D.kind == ValueKind::integer || D.kind == ValueKind::bare ? 25 : 0;
+    return Question{NAME, D, stop_name, menu, who};
+}
+
+// Whether a refused answer read now ends the run (a script's card).
+bool answer_fatal() { return answers().answer_fatal && answers().answer_fatal(); }
+
+// A script cannot answer again: the run ends in the question's stop.
+void end_if_fatal(const Question& Q) {
+    const auto& a = answers();
+    if (!answer_fatal()) return;
+    if (a.fatal_message.empty()) rt::fail_in(Q.stop_name);
+    rt::fail_in(Q.stop_name, {Q.who + std::string(a.fatal_message)});
+}
 
 // The place of a refused answer, where the program does not give it itself (its after_missing
 // hook does): the card's line when it came from a script.
@@ -78,29 +81,19 @@ void refused_place() {
         rt::term_write(a.card_place());
 }
 
-// A question whose card came from the deck cannot be asked again: the run ends in STOP_NAME.
-void deck_answer_fails(std::string_view stop_name, const std::string& who) {
-    const auto& a = answers();
-    if (!a.fatal_unit || *a.unit != *a.fatal_unit) return;
-    if (a.fatal_message.empty()) rt::fail_in(stop_name);
-    rt::fail_in(stop_name, {who + std::string(a.fatal_message)});
-}
-
-// Reads the next card for a question (read_answer_card). A card of the deck refused while it
-// was read (its reason and line written, an error counted) was the deck's answer: the deck
+// Reads the next card for a question (read_answer_card). A card of a script refused while it
+// was read (its reason and line written, an error counted) was the script's answer: the script
 // holds no other, and a later card is meant for a later question, so the question fails there
 // as a missing name does. Elsewhere the reader goes on as read_answer_card says.
-bool next_answer_card(int MENU, std::string_view who, std::string_view stop_name, std::string_view NAME) {
-    const auto& a = answers();
-    const bool deck = a.fatal_unit && *a.unit == *a.fatal_unit;
+bool next_answer_card(const Question& Q) {
     // The card before is done with: its words that nothing took are named now (as the card
     // reader would first), so that the errors counted below are those of the cards read now.
-    if (deck) check_card_names();
+    if (answer_fatal()) check_card_names();
     const long errors = cerrcount.COUNT;
-    const bool card = read_answer_card(MENU);
-    if (deck && cerrcount.COUNT != errors) {
-        rt::term_write(std::string(who) + "MISSING DATA, NAME: " + std::string(NAME));
-        deck_answer_fails(stop_name, std::string(who));
+    const bool card = read_answer_card(Q.menu);
+    if (cerrcount.COUNT != errors && answer_fatal()) {
+        if (Q.D.kind != ValueKind::bare) rt::term_write(Q.who + "MISSING DATA, NAME: " + std::string(Q.NAME));
+        end_if_fatal(Q);
     }
     return card;
 }
@@ -112,69 +105,107 @@ std::string field_text(int i) {
     return w.empty() ? "(NOTHING)" : w;
 }
 
-// How a declaration judged the field after NAME.
+// A number field as it was written, where the program keeps the text (a value the program
+// cannot hold is shown so); else as the card holds it.
+std::string written_text(int i) {
+    const auto& text = card().TEXT;
+    if (i >= 1 && i <= static_cast<int>(text.size()) && i <= card_nfield() && card_type(i) == kNumber) {
+        const std::string w(text(i).trimmed());
+        if (!w.empty() && w[0] != '%' && w.rfind("-%", 0) != 0) return w;
+    }
+    return field_text(i);
+}
+
+// How a declaration judged the card.
 enum class Verdict {
     taken,         // the answer, echoed and returned
     not_a_number,  // no number where one is declared: answered as a missing NAME
-    refused,       // a value outside its range, or fields the answer does not take
+    refused,       // a value the declaration refuses, or a card that holds more than the answer
 };
 
 std::string shown(const Declared& D, double v) {
-    return D.kind == ValueKind::integer ? std::to_string(to_int(v)) : rt::fmt::real(v);
+    return D.kind == ValueKind::integer || D.kind == ValueKind::bare ? std::to_string(to_int(v)) : rt::fmt::real(v);
 }
 
+// "NAME = " before a value in messages; nothing for a bare number.
+std::string head(const Question& Q) { return Q.D.kind == ValueKind::bare ? std::string() : std::string(Q.NAME) + " = "; }
+
 // The line that refuses a value V outside D's range (empty: inside it).
-std::string out_of_range(std::string_view NAME, const Declared& D, double v) {
+std::string out_of_range(const Question& Q, double v) {
+    const Declared& D = Q.D;
     const Range& r = D.range;
     const bool low_fails = r.low && (r.low->open ? !(v > r.low->value) : !(v >= r.low->value));
     const bool high_fails = r.high && (r.high->open ? !(v < r.high->value) : !(v <= r.high->value));
     if (!low_fails && !high_fails) return {};
-    const std::string head = std::string(NAME) + " = " + shown(D, v);
+    const std::string h = head(Q) + shown(D, v);
     if (D.kind == ValueKind::integer && r.low && r.high && !r.low->open && !r.high->open)
-        return head + " IS NOT ONE OF " + shown(D, r.low->value) + " .. " + shown(D, r.high->value);
+        return h + " IS NOT ONE OF " + shown(D, r.low->value) + " .. " + shown(D, r.high->value);
     if (low_fails)
-        return head + " IS TOO SMALL: IT MUST BE " + (r.low->open ? "ABOVE " : "AT LEAST ") + shown(D, r.low->value);
-    return head + " IS TOO LARGE: IT MUST BE " + (r.high->open ? "BELOW " : "AT MOST ") + shown(D, r.high->value);
+        return h + " IS TOO SMALL: IT MUST BE " + (r.low->open ? "ABOVE " : "AT LEAST ") + shown(D, r.low->value);
+    return h + " IS TOO LARGE: IT MUST BE " + (r.high->open ? "BELOW " : "AT MOST ") + shown(D, r.high->value);
 }
 
-// The fields of the card other than NAME's (at NAME_AT, 0 for none) and its value's (at
-// NEXT) that hold something, as the card holds them: empty when there are none.
-std::string other_fields(int NAME_AT, int NEXT) {
+// The fields of the card other than NAME's (at NAME_AT, 0 for none) and its value's (at NEXT)
+// that hold something, as the card holds them: empty when there are none. With OPTIONS, words
+// and the values after each (the options of a display) are no more than the answer; a value
+// that follows the answer's own, or no word, is.
+std::string other_fields(int NAME_AT, int NEXT, bool OPTIONS) {
     std::string extra;
     const int n = card_nfield() < slots() ? card_nfield() : slots();
+    bool after_word = false;
     for (int i = 1; i <= n; ++i) {
-        if (i == NAME_AT || i == NEXT || card_type(i) == kEmpty) continue;
+        if (i == NAME_AT || i == NEXT) {
+            after_word = false;
+            continue;
+        }
+        if (card_type(i) == kEmpty) continue;
+        if (OPTIONS && card_type(i) == kWord) after_word = true;
+        if (OPTIONS && after_word) continue;
         extra += (extra.empty() ? "" : ", ") + field_text(i);
     }
     return extra;
 }
 
-// Judges the field NEXT after NAME (at NAME_AT) by D; on taken, A holds the value and ECHO its
-// echo, else WHY the line that refuses it (empty for a field without a number, which is then
-// answered as a missing NAME after its own line).
-Verdict judge(std::string_view NAME, const Declared& D, int NAME_AT, int NEXT, Answer& A, std::string& ECHO,
-              std::string& WHY) {
-    // Where the program says so, an answer's card holds NAME and its value only.
-    if (answers().whole_card_answers) {
-        if (const std::string extra = other_fields(NAME_AT, NEXT); !extra.empty()) {
-            WHY = std::string(NAME) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
-            return Verdict::refused;
-        }
+// Judges the card whose value for Q is field NEXT (NAME at NAME_AT, 0 for a bare number); on
+// taken, A holds the value and ECHO its echo, else WHY the line that refuses it.
+Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& ECHO, std::string& WHY) {
+    const Declared& D = Q.D;
+    const bool bare = D.kind == ValueKind::bare;
+    // The value is a number, or a word where a word is declared.
+    const int type = card_type(NEXT);
+    const bool empty = type == kEmpty || (D.kind == ValueKind::word && type == kWord && card_word(NEXT).trimmed().empty());
+    if (empty && !(D.empty == Empty::zero && !bare)) {
+        WHY = head(Q) + "(NOTHING) IS NOT " + (D.kind == ValueKind::word ? "A WORD" : "A NUMBER");
+        return Verdict::not_a_number;
+    }
+    if (!empty && D.kind != ValueKind::word && type != kNumber) {
+        WHY = head(Q) + field_text(NEXT) + " IS NOT A NUMBER";
+        return Verdict::not_a_number;
+    }
+    if (type == kNumber && !std::isfinite(card_value(NEXT))) {
+        WHY = head(Q) + field_text(NEXT) + (bare || D.kind == ValueKind::word ? " IS NOT A FINITE NUMBER" : " IS NOT A NUMBER");
+        return Verdict::not_a_number;
+    }
+    // The card holds the answer and nothing more.
+    if (const std::string extra = other_fields(NAME_AT, NEXT, D.card_options); !extra.empty()) {
+        WHY = (bare ? "THE ANSWER " + written_text(NEXT) : std::string(Q.NAME)) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
+        return Verdict::refused;
     }
     if (D.kind == ValueKind::word) {
         A.word = card_word(NEXT);
         ECHO = std::string(A.word.trimmed());
         return Verdict::taken;
     }
-    double v = 0;
-    if (card_type(NEXT) == kNumber && std::isfinite(card_value(NEXT))) {
-        v = card_value(NEXT);
-    } else if (!(D.empty == Empty::zero && card_type(NEXT) == kEmpty)) {
-        WHY = std::string(NAME) + " = " + field_text(NEXT) + " IS NOT A NUMBER";
-        return Verdict::not_a_number;
+    double v = empty ? 0.0 : card_value(NEXT);
+    if (D.kind == ValueKind::integer || bare) {
+        v = std::trunc(v);
+        if (v < kIntegerLow || v > kIntegerHigh) {
+            WHY = head(Q) + written_text(NEXT) + " IS BEYOND THE INTEGERS " + shown(D, kIntegerLow) + " .. " +
+                  shown(D, kIntegerHigh);
+            return Verdict::refused;
+        }
     }
-    if (D.kind == ValueKind::integer) v = to_int(v);
-    WHY = out_of_range(NAME, D, v);
+    WHY = out_of_range(Q, v);
     if (!WHY.empty()) return Verdict::refused;
     A.integer = to_int(v);
     A.real = v;
@@ -182,57 +213,81 @@ Verdict judge(std::string_view NAME, const Declared& D, int NAME_AT, int NEXT, A
     return Verdict::taken;
 }
 
+// Writes the echo of an answer taken (and, for an integer outside its options, what that
+// means) and logs its card.
+void echo_answer(const Question& Q, const Answer& A, const std::string& ECHO) {
+    const auto& a = answers();
+    if (Q.D.kind == ValueKind::bare) {
+        if (a.readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", A.integer));
+    } else {
+        rt::units().write_line(*a.echo, rt::fmt::free(Q.NAME, " = ") + ECHO);
+    }
+    const Options& o = Q.D.options;
+    if (!o.otherwise.empty() && std::find(o.values.begin(), o.values.end(), A.integer) == o.values.end())
+        rt::units().write_line(*a.echo, rt::fmt::free(Q.NAME, " = ") + ECHO + " " + std::string(o.otherwise));
+    if (a.after_echo) a.after_echo();
+}
+
+// The one refusal of an answer: its reason, then, for a card without the answer, what is
+// missing; the card's place when it came from a script, whose run ends there; at the terminal
+// the question is asked again.
+void refuse_answer(const Question& Q, Verdict V, const std::string& WHY) {
+    const auto& a = answers();
+    if (!WHY.empty()) rt::term_write(Q.who + WHY);
+    if (V == Verdict::not_a_number) {
+        // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
+        // with the card's line, when the card came from a file.
+        const long before = cerrcount.COUNT;
+        check_card_names();
+        const bool placed = cerrcount.COUNT != before;
+        if (Q.D.kind != ValueKind::bare) rt::term_write(Q.who + "MISSING DATA, NAME: " + std::string(Q.NAME));
+        if (a.readi0_talks && Q.D.kind == ValueKind::bare) rt::term_write("RETYPE VALUE");
+        // Where the question will be asked again, say how to answer it.
+        if (a.bare_number_answers && Q.D.kind != ValueKind::bare && !answer_fatal() && !(a.scripted && a.scripted()))
+            rt::term_write(Q.who + "TYPE " + std::string(Q.NAME) + "=value");
+        if (!placed || a.after_missing) refused_place();
+    } else {
+        if (a.readi0_talks && Q.D.kind == ValueKind::bare) rt::term_write("RETYPE VALUE");
+        refused_place();
+    }
+    end_if_fatal(Q);
+    if (a.answer_refused) a.answer_refused();
+}
+
 }  // namespace
 
 Answer read_declared(std::string_view NAME, const Declared& D) {
     const auto& a = answers();
-    const std::string_view stop_name =
-        D.kind == ValueKind::integer ? "READI" : (D.kind == ValueKind::real ? "READR" : "READC");
-    const int menu = D.kind == ValueKind::integer ? 25 : 0;
-    std::string lower_name(stop_name);
-    for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string who = a.routine_in_messages ? lower_name + ": " : std::string();
-    Unanswered unanswered(who, stop_name, NAME);
+    const Question Q = question(NAME, D);
+    const bool bare = D.kind == ValueKind::bare;
     for (;;) {
-        const int from = *a.unit;
-        if (!next_answer_card(menu, who, stop_name, NAME)) {
-            unanswered.count(from);
-            continue;
+        if (!next_answer_card(Q)) continue;
+        int nhits = 0, next = 0, name_at = 0;
+        if (bare) {
+            nhits = 1, next = 1;
+            // A word there is no answer: the check of the card's words names it.
+            if (card_type(1) != kWord) take_field(1);
+        } else {
+            findop(NAME, nhits, next);
+            if (nhits >= 1 && nhits <= 10) {
+                name_at = card().IOCCUR(1);
+                // The field after NAME is its value, whatever it holds.
+                take_field(next);
+            }
+            // A card of one number, where the program takes it, answers NAME.
+            if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
         }
-        int nhits = 0, next = 0;
-        findop(NAME, nhits, next);
-        int name_at = nhits >= 1 && nhits <= 10 ? card().IOCCUR(1) : 0;
-        // The field after NAME is its value, whatever it holds.
-        if (nhits >= 1 && nhits <= 10) take_field(next);
-        // A card of one number, where the program takes it, answers NAME.
-        if (nhits == 0 && a.bare_number_answers && card_nfield() == 1 && card_type(1) == kNumber) nhits = 1, next = 1;
         Verdict verdict = Verdict::not_a_number;
         Answer answer;
         std::string echo, why;
         if (nhits >= 1 && nhits <= 10) {
-            verdict = judge(NAME, D, name_at, next, answer, echo, why);
+            verdict = judge(Q, name_at, next, answer, echo, why);
             if (verdict == Verdict::taken) {
-                rt::units().write_line(*a.echo, rt::fmt::free(NAME, " = ") + echo);
-                if (a.after_echo) a.after_echo();
+                echo_answer(Q, answer, echo);
                 return answer;
             }
-            if (!why.empty()) rt::term_write(who + why);
         }
-        if (verdict == Verdict::refused) {
-            refused_place();
-        } else {
-            // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
-            // with the card's line, when the card came from a file.
-            check_card_names();
-            rt::term_write(who + "MISSING DATA, NAME: " + std::string(NAME));
-            // Where the question will be asked again, say how to answer it.
-            if (a.bare_number_answers && *a.unit != *a.fatal_unit && !(a.scripted && a.scripted()))
-                rt::term_write(who + "TYPE " + std::string(NAME) + "=value");
-            if (a.after_missing) a.after_missing();
-        }
-        deck_answer_fails(stop_name, who);
-        if (a.answer_refused) a.answer_refused();
-        unanswered.count(from);
+        refuse_answer(Q, verdict, why);
     }
 }
 
@@ -304,49 +359,25 @@ bool read_answer_card(int MENU) {
 }
 
 void readi(std::string_view NAME, int& IVAL, const Range& R, Empty E) {
-    IVAL = read_declared(NAME, Declared{ValueKind::integer, R, E}).integer;
+    IVAL = read_declared(NAME, Declared{ValueKind::integer, R, E, {}, {}}).integer;
 }
 
 void readr(std::string_view NAME, double& VAL, const Range& R) {
-    VAL = read_declared(NAME, Declared{ValueKind::real, R, Empty::refused}).real;
+    VAL = read_declared(NAME, Declared{ValueKind::real, R, Empty::refused, {}, {}}).real;
 }
 
-void readc(std::string_view NAME, std::string& WORD) {
-    WORD = rt::fpad(read_declared(NAME, Declared{ValueKind::word, {}, Empty::refused}).word.view(), WORD.size());
+void readi_display(std::string_view NAME, int& IVAL) {
+    IVAL = read_declared(NAME, Declared{ValueKind::integer, {}, Empty::refused, {}, true}).integer;
 }
 
-void readi0(int& IVAL) {
-    const std::string who = answers().routine_in_messages ? "readi0: " : "";
-    Unanswered unanswered(who, "READI0", "A NUMBER");
-    for (;;) {
-        const int from = *answers().unit;
-        if (!next_answer_card(25, who, "READI0", "A NUMBER")) {
-            unanswered.count(from);
-            continue;
-        }
-        if (card_type(1) == kNumber && std::isfinite(card_value(1))) {
-            IVAL = to_int(card_value(1));
-            if (answers().readi0_talks) rt::term_write(rt::fmt::free("READI: IVALUE=", IVAL));
-            // The answer is logged as a named one is: a replay of the log meets it where the
-            // question is asked again.
-            if (answers().after_echo) answers().after_echo();
-            return;
-        }
-        // A number that is not finite (an expression that overflowed) answers nothing: it is
-        // refused with its place, as a named answer is, and a deck's run ends there. A card that
-        // does not start with a number is passed over.
-        const bool not_finite = card_type(1) == kNumber;
-        if (not_finite) rt::term_write(who + field_text(1) + " IS NOT A FINITE NUMBER");
-        if (answers().readi0_talks) rt::term_write("RETYPE VALUE");
-        if (not_finite) {
-            refused_place();
-            deck_answer_fails("READI0", who);
-        } else if (answers().after_missing) {
-            answers().after_missing();
-        }
-        if (answers().answer_refused) answers().answer_refused();
-        unanswered.count(from);
-    }
+void readr_display(std::string_view NAME, double& VAL) {
+    VAL = read_declared(NAME, Declared{ValueKind::real, {}, Empty::refused, {}, true}).real;
 }
+
+void readc(std::string_view NAME, std::string& WORD, Empty E) {
+    WORD = rt::fpad(read_declared(NAME, Declared{ValueKind::word, {}, E, {}, {}}).word.view(), WORD.size());
+}
+
+void readi0(int& IVAL) { IVAL = read_declared("A NUMBER", Declared{ValueKind::bare, {}, Empty::refused, {}, {}}).integer; }
 
 }  // namespace ffld

@@ -292,7 +292,7 @@ void read_breakpoint_names() {
     rt::term_write("list breakpoint names: LPRNAME = ?");
     for (int i = 1; i <= cdbg1.NRBREAKS; ++i) {
         for (;;) {
-            ffld::readc("LPRNAME", cdbg1.LPRNAME(i));
+            ffld::readc("LPRNAME", cdbg1.LPRNAME(i), ffld::Empty::blank);
             if (traced_name(cdbg1.LPRNAME(i))) break;
             refuse_name(cdbg1.LPRNAME(i));
         }

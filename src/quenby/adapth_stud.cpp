@@ -2,15 +2,15 @@
 // the field IWS=.
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
-#include "ffld/readers.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 
 namespace bostra {
 
 namespace {
 
-int adapth_stud_iws() {
+int adapth_stud_iws(std::string_view) {
     int IWS = 0;
-    ffld::readi("IWS", IWS);
+    ask_flow("IWS", IWS);
     return IWS;
 }
 

@@ -22,6 +22,9 @@ struct CardView {
     fvec<int> ITYPE;
     fvec<double> VALUE;
     fvec<Text8> WORD;
+    // Each field as it was written (a numeral's text without its blanks), for a refusal that
+    // shows a value the program cannot hold; empty where the program keeps no such text.
+    fvec<Text80> TEXT;
 };
 
 struct Profile {
@@ -57,14 +60,13 @@ struct Profile {
         void (*after_echo)() = nullptr;
         void (*after_missing)() = nullptr;  // after a card refused for a missing name (null: nothing)
         bool routine_in_messages = false;  // "readi: MISSING DATA, ..." rather than "MISSING DATA, ..."
-        const int* fatal_unit = nullptr;   // a missing name read from this unit ends the run
+        // Whether a refused answer read now ends the run in the reader's stop (bostra: any card
+        // that is not typed; narvel: a card of files/input); null: never.
+        bool (*answer_fatal)() = nullptr;
         std::string_view fatal_message;    // written (after the routine's name) before that end
         bool repeated_name_stops = false;  // a name more than 10 times on a card ends the run (else reported)
         bool bare_number_answers = false;  // a card of one number answers the value asked for
         bool readi0_talks = false;         // readi0 echoes its value and asks again for a non-number
-        // An answer's card holds NAME and its value only (IWS=0,1 is refused, not read as 0):
-        // a field the answer does not take refuses the card, as a value out of range does.
-        bool whole_card_answers = false;
         // Whether the answer asked for now comes from a script (a file of answers, or a terminal
         // whose input is not typed), whose writer cannot answer again (null: never).
         bool (*scripted)() = nullptr;

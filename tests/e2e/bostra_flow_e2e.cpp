@@ -85,6 +85,12 @@ test::RunResult run(const std::string& deck, const std::string& typed = "") {
     return test::run_program(test::bostra_exe(), "ramp\n" + typed, {}, 30);
 }
 
+// The same, with the terminal's lines typed by a user (a refused answer is asked again).
+test::RunResult run_typed(const std::string& deck, const std::string& typed) {
+    test::write_file("decks/ramp.com", deck);
+    return test::run_program_typed(test::bostra_exe(), "ramp\n" + typed, {}, 30);
+}
+
 std::vector<std::string> lines_with(const std::string& out, const std::string& start) {
     std::vector<std::string> got;
     std::istringstream in(out);
@@ -554,7 +560,7 @@ TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
     test::BostraDir dir(kConfig);
     std::string deck = kMesh + fresh(1, 1) + kLeave;
     deck.replace(deck.find("ISUPG=0\n"), 8, "@\n");
-    const auto r = run(deck, "ISUPG=7\nISUPG=2\n@\n");
+    const auto r = run_typed(deck, "ISUPG=7\nISUPG=2\n@\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {"ISUPG = 7 IS NOT ONE OF 0 .. 4", " ISUPG = 2\n SET ASUPG=?)", "TIME STEP NUMBER = 1"}))
         << r.out;
@@ -1056,7 +1062,7 @@ TEST(BostraFlow, AWordForANumberIsMissingData) {
     std::string deck = kMesh + fresh(0, 1) + kLeave;
     deck.replace(deck.find("CFL=0.5\n"), 8, "@\n");
     deck.replace(deck.find("ISOLVER=1"), 9, "ISOLVER=0");
-    const auto r = run(deck, "CFL=ABC\nCFL=1.5\n@\n");
+    const auto r = run_typed(deck, "CFL=ABC\nCFL=1.5\n@\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {"\nCFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n", " CFL = 1.5\n",
                                        " ISOLVER = 0\n", "TIME STEP NUMBER = 1", " STORING IN TAPE2"}))

@@ -123,7 +123,7 @@ WatchedRun run_watched(const std::string& display, const std::string& exe, const
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, False);
     test::write_file("decks/chan.com", deck);
-    auto done = std::async(std::launch::async, [&] { return test::run_program(exe, "chan\n" + typed, {}, 60); });
+    auto done = std::async(std::launch::async, [&] { return test::run_program_typed(exe, "chan\n" + typed, {}, 60); });
     std::map<Window, Clock::time_point> mapped;  // windows waiting for their key
     std::set<Window> keyed;
     auto events = [&] {
@@ -297,14 +297,15 @@ TEST(QuenbyFlow, StoreQuestionsTakeTheNamedFieldInQuenbyAndABareNumberInBostra) 
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, " STORE NEW MESH: IWS=(0/1)\n IWS = 1\n STORING IN TAPE1\n")) << r.out;
 
-    // bostra passes over the card IWS=1, naming it as a card of the deck that answers nothing
-    // (the run then ends with status 1), and takes the next number: 0 goes on to IUPDT.
+    // bostra refuses the card IWS=1 of the deck, naming it with its line, and the run ends there:
+    // the next card is meant for the next question.
     two_steps();
     r = run(test::bostra_exe(), kRestartToMenu + "ADAPTH\n0\n0\nEND\nIWS=1\n0\nIUPDT=0\n" + kNoStepsAndLeave, "go\n");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\n*** UNKNOWN NAME IWS ***\n LINE ", ": IWS=1\n",
-                                       " type @\n IUPDT = 0\n"}))
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\nIWS IS NOT A NUMBER\n*** UNKNOWN NAME IWS ***\n LINE ", ": IWS=1\n",
+                                       " *** RUN TERMINATED IN READI0"}))
         << r.out;
+    EXPECT_FALSE(has(r.out, "IUPDT = 0")) << r.out;
     EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
 }
 
@@ -359,7 +360,7 @@ TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
         << q.r.out;
     EXPECT_EQ(count_of(q.r.out, " DISPLAY ERRORS ? (IWS = 0/1)\n"), 2) << q.r.out;
 
-    // bostra takes the bare numbers, and passes over a named field without a word.
+    // bostra takes the bare numbers, and refuses a named field, asking again.
     two_steps();
     const WatchedRun b = run_watched(x.server.display(), test::bostra_exe(), deck, "IWS=1\n1\n0\n0\nEND\n1\n");
     EXPECT_EQ(b.r.status, 0) << b.r.out;
@@ -367,6 +368,7 @@ TEST(QuenbyFlow, DisplayQuestionsAtTheTerminalAskAgainForAMissingField) {
                                          " DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1\n", " STORE NEW MESH? 0/1\n STORING IN TAPE1\n"}))
         << b.r.out;
     EXPECT_EQ(count_of(b.r.out, " DISPLAY ERRORS ? 0/1\n"), 2) << b.r.out;
+    EXPECT_TRUE(test::in_order(b.r.out, {" DISPLAY ERRORS ? 0/1\n *** READING SWITCHED ***\nIWS IS NOT A NUMBER\n", " DISPLAY ERRORS ? 0/1\n"})) << b.r.out;
     EXPECT_FALSE(has(b.r.out, "MISSING DATA")) << b.r.out;
 }
 

@@ -920,9 +920,9 @@ TEST_F(Reader, EvalLinesBeyondEightyColumnsAreRefused) {
         std::string terminal;  // the terminal's lines
     };
     const Case cases[] = {
-        {"typed in EVAL mode", "", "%\nA=5.\n" + sum + "\ngo\ngo\nEND\nX,%A\n"},
-        {"in an EVAL file", "A=5.\n", "EVAL,ABC\ngo\ngo\nX,%A\n"},
-        {"in the rest of an include file", "", "INCLUDE,INC\ngo\ngo\nX,%A\n"},
+        {"typed in EVAL mode", "", "%\nA=5.\n" + sum + "\ngo\nEND\nX,%A\n"},
+        {"in an EVAL file", "A=5.\n", "EVAL,ABC\ngo\nX,%A\n"},
+        {"in the rest of an include file", "", "INCLUDE,INC\ngo\nX,%A\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,14 +129,15 @@ TEST_F(CardSyntax, LongWordsGoToTheTitle) {
 // Each field keeps its whole text, as written less its blanks, and the separator before it:
 // what a message names, and what tells a value written NAME=value.
 TEST_F(CardSyntax, FieldsKeepTheirWholeTextAndTheSeparatorBeforeThem) {
-    test::parse_card("LONGNAMEXY = ANOTHER LONG,3,\"A,B C\"");
+    test::parse_card("LONGNAMEXY = ANOTHER LONG,3,\"A,B C\",1 E 1 0");
     const auto& f = ffld::cfieldtext;
     EXPECT_EQ(iodatc.WORD(1).str(), "LONGNAME");
     EXPECT_EQ(f.TEXT(1).trimmed(), "LONGNAMEXY");
     EXPECT_EQ(f.TEXT(2).trimmed(), "ANOTHERLONG");
-    EXPECT_EQ(f.TEXT(3).trimmed(), "");  // a number has no word
+    EXPECT_EQ(f.TEXT(3).trimmed(), "3");
     EXPECT_EQ(f.TEXT(4).trimmed(), "A,B C");
-    EXPECT_EQ(std::string({f.SEP(1), f.SEP(2), f.SEP(3), f.SEP(4)}), " =,,");
+    EXPECT_EQ(f.TEXT(5).trimmed(), "1E10");  // a numeral as written, without its blanks
+    EXPECT_EQ(std::string({f.SEP(1), f.SEP(2), f.SEP(3), f.SEP(4), f.SEP(5)}), " =,,,");
     // A new card leaves no text of the last.
     test::parse_card("A");
     EXPECT_EQ(f.TEXT(2).trimmed(), "");

@@ -6,6 +6,7 @@
 #include "support/stop_status.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -52,32 +53,30 @@ TEST(Findop, MoreThanTenOccurrencesAreReported) {
 }
 
 TEST(Readers, ValuesEchoAndLogging) {
-    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\nYES\n1\n0,NAME\n");
-    rt::TerminalRedirect term("go\n");
+    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\n");
+    rt::TerminalRedirect term;
     int i = 0;
     ffld::readi("IWS", i);
     EXPECT_EQ(i, 2);
     ffld::readi("IWS", i);
     EXPECT_EQ(i, -2);
     rt::FText<10> word;
-    ffld::readc("LASER", word);
+    ffld::readc("LASER", word, ffld::Empty::blank);
     EXPECT_EQ(word.str(), "PLOTFILE  ");
     double v = 0;
     ffld::readr("CFL", v);
     EXPECT_EQ(v, 0.5);
-    // YES is passed over, and named as a card of the deck that answers nothing.
+    // A bare number, truncated.
     ffld::readi0(i);
     EXPECT_EQ(i, 1);
-    // A name in the last field has no value after it: it reads as an empty field.
+    // An empty value, where the question takes it, is a blank word.
     std::string w(8, 'x');
-    ffld::readc("NAME", w);
+    ffld::readc("NAME", w, ffld::Empty::blank);
     EXPECT_EQ(w, "        ");
-    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n*** UNKNOWN NAME YES ***\n"
-                             " LINE 5 OF decks/case1.com: YES\nFAKE HELP...\n"
-                             " HELP - type go to continue, anything else ends the run\n NAME = \n");
+    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n NAME = \n");
     rt::units().flush_all();
-    // readi0's answer is logged as the named ones are; the card it passed over is not.
-    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1\n0,NAME\n");
+    // readi0's answer is logged as the named ones are.
+    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\n");
 }
 
 // A card of the deck without the name asked for: a name it holds instead is named with the
@@ -91,6 +90,7 @@ TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
     EXPECT_TRUE(test::in_order(term.output(), {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\nFAKE HELP...\n",
                                                "MISSING DATA, NAME: CFL"}))
         << term.output();
+    EXPECT_EQ(test::count_of(term.output(), " LINE 1 OF"), 1) << term.output();
     rt::units().flush_all();
     EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"),
                                {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\n", "MISSING DATA, NAME: CFL\n",
@@ -98,11 +98,81 @@ TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
 
     test::Project q("case2", "");
     rt::TerminalRedirect term2("OTHER=1\nCFL=2\n");
+    term2.typed();
     cinout.IN = cinout.ITERM;
     ffld::readr("CFL", v);
     EXPECT_EQ(v, 2.0);
     EXPECT_NE(term2.output().find("MISSING DATA, NAME: CFL"), std::string::npos);
     EXPECT_NE(term2.output().find(" CFL = 2.0"), std::string::npos);
+    EXPECT_FALSE(test::has(term2.output(), " LINE ")) << term2.output();
+}
+
+// Every refusal of an answer names the card's place when it came from a script, whatever its
+// reason, and the script's run ends there in the reader's stop: a card of the deck or of an
+// include file (the next card is meant for a later question), or a line of a standard input that
+// is not a terminal. Typed, the same card is asked again, without a place.
+TEST(Readers, EveryRefusalNamesItsPlaceAndEndsAScript) {
+    struct Case {
+        const char* card;
+        ffld::ValueKind kind;
+        const char* why;  // the reason, before the place
+    };
+    using ffld::ValueKind;
+    const Case cases[] = {
+        {"X=ABC", ValueKind::real, "X = ABC IS NOT A NUMBER\nMISSING DATA, NAME: X\n"},
+        {"X=", ValueKind::real, "X = (NOTHING) IS NOT A NUMBER\nMISSING DATA, NAME: X\n"},
+        {"2.0", ValueKind::real, "MISSING DATA, NAME: X\n"},
+        {"X=%A", ValueKind::real, "X = Infinity IS NOT A NUMBER\nMISSING DATA, NAME: X\n"},
+        {"X=%A", ValueKind::integer, "X = Infinity IS NOT A NUMBER\nMISSING DATA, NAME: X\n"},
+        {"X=%A", ValueKind::word, "X = Infinity IS NOT A FINITE NUMBER\nMISSING DATA, NAME: X\n"},
+        {"X=", ValueKind::word, "X = (NOTHING) IS NOT A WORD\nMISSING DATA, NAME: X\n"},
+        {"X=2.0,7", ValueKind::real, "X TAKES NOTHING MORE ON ITS CARD: 7.0\n"},
+        {"X=1E10", ValueKind::integer, "X = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n"},
+        {"X=-2147483649", ValueKind::integer, "X = -2147483649 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n"},
+        {"YES", ValueKind::bare, "YES IS NOT A NUMBER\n"},
+        {",", ValueKind::bare, "(NOTHING) IS NOT A NUMBER\n"},
+        {"0,1", ValueKind::bare, "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0\n"},
+        {" %A", ValueKind::bare, "Infinity IS NOT A FINITE NUMBER\n"},  // not a '%' in column 1: EVAL mode
+        {"3E9", ValueKind::bare, "3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n"},
+    };
+    const auto infinite = [](int, ffld::ExprText&, int*, int&) { return HUGE_VAL; };
+    enum class From { deck, include, piped, typed };
+    for (const Case& c : cases) {
+        for (const From from : {From::deck, From::include, From::piped, From::typed}) {
+            SCOPED_TRACE(std::string(c.card) + " from " + std::to_string(static_cast<int>(from)));
+            const std::string card = std::string(c.card) + "\n";
+            const std::string answer = c.kind == ValueKind::bare ? "1\n" : c.kind == ValueKind::word ? "X=W\n" : "X=1\n";
+            test::Project p("case1", from == From::deck ? card + answer : from == From::include ? "INCLUDE,INC\n" : "");
+            test::write_file("DECKS/INC.INC", card + answer);
+            rt::TerminalRedirect term(from == From::piped || from == From::typed ? card + answer : "go\n");
+            if (from == From::typed) term.typed();
+            if (from == From::piped || from == From::typed) cinout.IN = cinout.ITERM;
+            ffld::eval_services().eval = infinite;
+            const ffld::Declared d{c.kind, {}, ffld::Empty::refused, {}, {}};
+            const int status = stop_status([&] { (void)ffld::read_declared("X", d); });
+            const std::string out = term.output();
+            // A word YES is named first as an unknown name of a card of a file.
+            const bool named = std::string(c.card) == "YES" && (from == From::deck || from == From::include);
+            EXPECT_TRUE(test::has(out, c.why)) << out;
+            const std::string of = from == From::deck      ? " LINE 1 OF decks/case1.com: "
+                                   : from == From::include ? " LINE 1 OF DECKS/INC.INC: "
+                                                           : " LINE 1 OF THE TERMINAL INPUT: ";
+            if (from == From::typed) {
+                EXPECT_EQ(status, -1) << out;
+                EXPECT_FALSE(test::has(out, " LINE ")) << out;
+                EXPECT_TRUE(test::has(out, c.kind == ValueKind::bare ? "" : c.kind == ValueKind::word ? " X = W\n" : " X = 1"))
+                    << out;
+                continue;
+            }
+            EXPECT_EQ(status, 1) << out;
+            EXPECT_EQ(test::count_of(out, of + c.card + "\n"), 1) << out;
+            if (!named) {
+                EXPECT_TRUE(test::in_order(out, {c.why, of + c.card + "\n"})) << out;
+            }
+            EXPECT_FALSE(test::has(out, " X = ")) << out;
+            EXPECT_TRUE(test::has(out, " *** RUN TERMINATED IN READ")) << out;
+        }
+    }
 }
 
 TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
@@ -110,7 +180,7 @@ TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
     rt::TerminalRedirect term;
     int v = 3;
     EXPECT_EQ(stop_status([&] { ffld::readi_range("ISUPG", v, 0, 4); }), 1);
-    EXPECT_TRUE(test::has(term.output(), "ISUPG = 5 IS NOT ONE OF 0 .. 4")) << term.output();
+    EXPECT_TRUE(test::has(term.output(), "ISUPG = 5 IS NOT ONE OF 0 .. 4\n LINE 1 OF decks/case1.com: ISUPG=5\n")) << term.output();
     EXPECT_EQ(v, 3);
     rt::units().flush_all();
     EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READI"));
@@ -119,6 +189,7 @@ TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
     for (const auto& [typed, want] : {std::pair{"ISUPG=-1\nISUPG=0\n", 0}, std::pair{"ISUPG=5\nISUPG=4\n", 4}}) {
         test::Project q("case2", "");
         rt::TerminalRedirect term2(typed);
+        term2.typed();
         cinout.IN = cinout.ITERM;
         ffld::readi_range("ISUPG", v, 0, 4);
         EXPECT_EQ(v, want);
@@ -127,22 +198,25 @@ TEST(Readers, ValueOutsideItsRangeIsAnsweredLikeAMissingName) {
     }
 }
 
-// A field after the name that holds no number (a word, nothing) is no answer to a number's
-// declaration: the terminal is asked again and the value keeps what it held until a number
-// comes. A numeral beyond the largest number never reaches the readers: the card reader refuses
-// its card (INTERNAL WRITE ERROR and why), and the question waits for the next card.
+// A field after the name that holds no number (a word, nothing, a value that is not finite) is
+// no answer to a number's declaration: the terminal is asked again and the value keeps what it
+// held until a number comes. A numeral beyond the largest number never reaches the readers: the
+// card reader refuses its card (INTERNAL WRITE ERROR and why), and the question waits for the
+// next card. An expression whose value is not finite reaches them, and is refused as such.
 TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
     struct Field {
         const char* text;
         bool card_refused;  // by the card reader, before the readers see it
     };
-    for (const Field f : {Field{"ABC", false}, Field{"NAN", false}, Field{"", false}, Field{"1E999", true},
-                          Field{"-1E400", true}, Field{"E999", true}}) {
+    for (const Field f : {Field{"ABC", false}, Field{"NAN", false}, Field{"", false}, Field{"%A", false},
+                          Field{"-%A", false}, Field{"1E999", true}, Field{"-1E400", true}, Field{"E999", true}}) {
         SCOPED_TRACE(f.text);
         test::Project q("case2", "");
+        ffld::eval_services().eval = [](int, ffld::ExprText&, int*, int&) { return HUGE_VAL; };
         // A refused card halts once at the terminal, for its help.
         const std::string X = std::string("X=") + f.text + (f.card_refused ? "\ngo\n" : "\n");
         rt::TerminalRedirect term(X + "X=2\n" + X + "X=3\n" + X + "X=0.5\n" + X + "X=1\n" + X + "X=-1\n");
+        term.typed();
         cinout.IN = cinout.ITERM;
         int i = -7;
         double r = -7;
@@ -168,6 +242,9 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
         } else {
             EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: X\n"), refusals) << term.output();
             EXPECT_EQ(test::count_of(term.output(), " IS NOT A NUMBER\n"), refusals) << term.output();
+            if (*f.text == '%' || *f.text == '-') {
+                EXPECT_EQ(test::count_of(term.output(), "Infinity IS NOT A NUMBER\n"), refusals) << term.output();
+            }
         }
     }
     // In the deck the first such card ends the run in the reader.
@@ -175,7 +252,8 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
     rt::TerminalRedirect term;
     double v = 4;
     EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
-    EXPECT_TRUE(test::has(term.output(), "CFL = WORD IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n")) << term.output();
+    EXPECT_TRUE(test::has(term.output(), "CFL = WORD IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n LINE 1 OF decks/case1.com: CFL=WORD\n"))
+        << term.output();
     EXPECT_EQ(v, 4);
     rt::units().flush_all();
     EXPECT_TRUE(test::has(test::read_file("decks/case1.err"), "TERMINATION OCCURED IN ROUTINE--READR"));
@@ -193,36 +271,31 @@ TEST(Readers, AFieldWithoutANumberIsNoAnswer) {
     EXPECT_FALSE(test::has(term2.output(), "CFL = 2")) << term2.output();
 }
 
-// readi0 passes over cards that do not start with a number, but a number that is not finite (an
-// expression that overflowed) is no answer either: refused with its place; typed, the next card
-// answers; in the deck the run ends there, and the card after it is not taken in its place.
-TEST(Readers, AYesOrNoAnswerThatIsNotFiniteIsRefused) {
-    const auto overflowed = [](int, ffld::ExprText&, int*, int&) { return HUGE_VAL; };
-    {
-        test::Project q("case2", "");
-        ffld::eval_services().eval = overflowed;
-        rt::TerminalRedirect term(" %A\n1\n");
-        cinout.IN = cinout.ITERM;
-        int i = -7;
-        ffld::readi0(i);
-        EXPECT_EQ(i, 1);
-        EXPECT_EQ(test::count_of(term.output(), "Infinity IS NOT A FINITE NUMBER\n"), 1) << term.output();
-    }
-    test::Project p("case1", " %A\n1\n");
-    ffld::eval_services().eval = overflowed;
-    rt::TerminalRedirect term;
+// A bare number (a yes/no answer): the card holds one finite number, truncated, and nothing
+// more; typed, anything else is asked again and the next card answers.
+TEST(Readers, ABareNumberIsAloneOnItsCard) {
+    test::Project q("case2", "");
+    ffld::eval_services().eval = [](int, ffld::ExprText&, int*, int&) { return HUGE_VAL; };
+    rt::TerminalRedirect term("YES\n,\n0,1\n %A\n1E10\n-1.9\n");
+    term.typed();
+    cinout.IN = cinout.ITERM;
     int i = -7;
-    EXPECT_EQ(stop_status([&] { ffld::readi0(i); }), 1);
-    EXPECT_EQ(i, -7);
-    EXPECT_TRUE(test::in_order(term.output(), {"Infinity IS NOT A FINITE NUMBER\n LINE 1 OF decks/case1.com:  %A\n",
-                                               " *** RUN TERMINATED IN READI0"}))
+    ffld::readi0(i);
+    EXPECT_EQ(i, -1);
+    EXPECT_TRUE(test::in_order(term.output(), {"YES IS NOT A NUMBER\n", "(NOTHING) IS NOT A NUMBER\n",
+                                               "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0\n",
+                                               "Infinity IS NOT A FINITE NUMBER\n",
+                                               "1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n"}))
         << term.output();
+    rt::units().flush_all();
+    // Only the answer is logged.
+    EXPECT_EQ(test::read_file("decks/case2.out"), "-1.9\n");
 }
 
 // A declaration's range: each bound open or closed, checked on the value taken (an integer's
-// truncated value). A refused value is written with its reason and asked again at the
-// terminal, the value keeping what it held; from the deck the run ends in the reader, nothing
-// echoed.
+// truncated value; an integer beyond the 32-bit integers is refused as written). A refused
+// value is written with its reason and asked again at the terminal, the value keeping what it
+// held; from the deck the run ends in the reader, nothing echoed.
 TEST(Readers, DeclaredRangesAreCheckedByTheReader) {
     struct Case {
         ffld::ValueKind kind;
@@ -245,12 +318,17 @@ TEST(Readers, DeclaredRangesAreCheckedByTheReader) {
         {ValueKind::integer, ffld::between(0, 4), "-0.5", "", 0},
         {ValueKind::integer, ffld::between(0, 4), "5", "X = 5 IS NOT ONE OF 0 .. 4", 0},
         {ValueKind::integer, ffld::between(0, 4), "-1", "X = -1 IS NOT ONE OF 0 .. 4", 0},
-        {ValueKind::integer, ffld::between(0, 4), "1E30", "X = 2147483647 IS NOT ONE OF 0 .. 4", 0},
+        {ValueKind::integer, ffld::between(0, 4), "1E30", "X = 1E30 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", 0},
         {ValueKind::integer, ffld::at_least(1), "0.9", "X = 0 IS TOO SMALL: IT MUST BE AT LEAST 1", 0},
+        // The 32-bit integers, whatever the range: their ends are taken.
+        {ValueKind::integer, {}, "2147483647.9", "", 2147483647},
+        {ValueKind::integer, {}, "-2147483648", "", -2147483648.0},
+        {ValueKind::integer, {}, "2147483648", "X = 2147483648 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", 0},
+        {ValueKind::integer, {}, "-1 E 10", "X = -1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        const ffld::Declared d{c.kind, c.range, ffld::Empty::refused};
+        const ffld::Declared d{c.kind, c.range, ffld::Empty::refused, {}, {}};
         const std::string card = std::string("X=") + c.field + "\n";
         {
             test::Project q("case2", "");
@@ -258,6 +336,7 @@ TEST(Readers, DeclaredRangesAreCheckedByTheReader) {
             const bool below_one = c.range.high && c.range.high->value <= 1;
             const std::string again = below_one ? "0.5" : "2";
             rt::TerminalRedirect term(card + "X=" + again + "\n");
+            term.typed();
             cinout.IN = cinout.ITERM;
             const ffld::Answer a = ffld::read_declared("X", d);
             const double got = c.kind == ValueKind::integer ? a.integer : a.real;
@@ -279,26 +358,21 @@ TEST(Readers, DeclaredRangesAreCheckedByTheReader) {
     }
 }
 
-// Where the program declares that an answer's card holds its name and value only (narvel's
-// answers), a field after the value refuses the card, named; otherwise (bostra's answers) the
-// first value is taken and the rest left to the check of the card's words.
+// An answer's card holds NAME and its value only: a field after the value, or before the name,
+// refuses the card, named.
 TEST(Readers, AWholeCardAnswerHoldsNothingMore) {
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole);
-        for (const char* card : {"IWS=0,1", "IWS=0,X", "Y,IWS=0", "IWS=0,IWS=1"}) {
-            SCOPED_TRACE(card);
-            test::Project q("case2", "");
-            rt::cprofile.value.answers.whole_card_answers = whole;
-            rt::TerminalRedirect term(std::string(card) + "\nIWS=1,\n");
-            cinout.IN = cinout.ITERM;
-            int i = -7;
-            ffld::readi("IWS", i);
-            EXPECT_EQ(i, whole ? 1 : 0) << term.output();
-            EXPECT_EQ(test::has(term.output(), "IWS TAKES NOTHING MORE ON ITS CARD: "), whole) << term.output();
-        }
+    for (const char* card : {"IWS=0,1", "IWS=0,X", "Y,IWS=0", "IWS=0,IWS=1"}) {
+        SCOPED_TRACE(card);
+        test::Project q("case2", "");
+        rt::TerminalRedirect term(std::string(card) + "\nIWS=1,\n");
+        term.typed();
+        cinout.IN = cinout.ITERM;
+        int i = -7;
+        ffld::readi("IWS", i);
+        EXPECT_EQ(i, 1) << term.output();
+        EXPECT_TRUE(test::has(term.output(), "IWS TAKES NOTHING MORE ON ITS CARD: ")) << term.output();
     }
     test::Project p("case1", "IWS=0,1\nIWS=1\n");
-    rt::cprofile.value.answers.whole_card_answers = true;
     rt::TerminalRedirect term;
     int i = -7;
     EXPECT_EQ(stop_status([&] { ffld::readi("IWS", i); }), 1);
@@ -307,32 +381,47 @@ TEST(Readers, AWholeCardAnswerHoldsNothingMore) {
     EXPECT_FALSE(test::has(term.output(), " IWS = ")) << term.output();
 }
 
-// An include file whose cards go on without the name asked for is given up after 1000 of them
-// in a row, as a stop of the reader (a deck stops at the first; the terminal is asked again).
-TEST(Readers, AnIncludeFileThatNeverAnswersIsGivenUp) {
-    for (int misses : {999, 1000}) {
-        SCOPED_TRACE(misses);
-        test::Project p("case1", "INCLUDE,LOOP\n");
-        // Cards that answer nothing and hold no name (a name would be an error each).
-        std::string inc;
-        for (int k = 0; k < misses; ++k) inc += "0\n";
-        test::write_file("DECKS/LOOP.INC", inc + "CFL=2\n");
-        rt::TerminalRedirect term;
-        double v = 0;
-        const int status = stop_status([&] { ffld::readr("CFL", v); });
-        EXPECT_EQ(test::count_of(term.output(), "MISSING DATA, NAME: CFL\n"), std::min(misses, 1000));
-        if (misses < 1000) {
-            EXPECT_EQ(status, -1);
-            EXPECT_EQ(v, 2.0);
-            continue;
-        }
-        EXPECT_EQ(status, 1);
-        const std::string why = "NO ANSWER FOR CFL IN 1000 CARDS OF FILE DECKS/LOOP.INC - RUN ENDED";
-        EXPECT_TRUE(term.output().ends_with(why + "\n *** RUN TERMINATED IN READR, SEE THE ERROR LISTING decks/case1.err: " + why + "\n"))
-            << term.output().substr(term.output().size() - 300);
-        rt::units().flush_all();
-        EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"), {why, "TERMINATION OCCURED IN ROUTINE--READR"}));
+// An answer that leads to a display may carry the display's options, words with their values,
+// which the display reads from the card; a value after the answer's own is still refused.
+TEST(Readers, ADisplaysAnswerMayCarryItsOptions) {
+    struct Case {
+        const char* card;
+        bool taken;
+    };
+    for (const Case c : {Case{"IWS=1,ART", true}, Case{"IWS=1,ZOO=0,1,0,1,COLOR", true}, Case{"MONO,IWS=1", true},
+                         Case{"IWS=1,2", false}, Case{"IWS=1,2,ART", false}, Case{"3,IWS=1", false}}) {
+        SCOPED_TRACE(c.card);
+        test::Project q("case2", "");
+        rt::TerminalRedirect term(std::string(c.card) + "\nIWS=4\n");
+        term.typed();
+        cinout.IN = cinout.ITERM;
+        int i = -7;
+        ffld::readi_display("IWS", i);
+        EXPECT_EQ(i, c.taken ? 1 : 4) << term.output();
+        EXPECT_EQ(test::has(term.output(), "IWS TAKES NOTHING MORE ON ITS CARD: "), !c.taken) << term.output();
     }
+    for (const Case c : {Case{"1,COLOR", true}, Case{"1,DIVISION=5", true}, Case{"1,0", false}}) {
+        SCOPED_TRACE(c.card);
+        test::Project q("case2", "");
+        rt::TerminalRedirect term(std::string(c.card) + "\n4\n");
+        term.typed();
+        cinout.IN = cinout.ITERM;
+        const ffld::Declared bare{ffld::ValueKind::bare, {}, ffld::Empty::refused, {}, true};
+        EXPECT_EQ(ffld::read_declared("A NUMBER", bare).integer, c.taken ? 1 : 4) << term.output();
+    }
+}
+
+// The values an integer gives a meaning to: each is taken as it is; any other is taken too, and
+// where the question says what such a value does, that line follows the echo.
+TEST(Readers, AValueOutsideTheOptionsIsSaidAfterItsEcho) {
+    constexpr std::array kSolvers{1, 2};
+    const ffld::Declared solver{ffld::ValueKind::integer, {}, ffld::Empty::refused, {kSolvers, "SOLVES NOTHING"}, {}};
+    const ffld::Declared quiet{ffld::ValueKind::integer, {}, ffld::Empty::refused, {kSolvers, {}}, {}};
+    test::Project p("case1", "S=2\nS=3\nS=0\nS=3\n");
+    rt::TerminalRedirect term;
+    for (const int want : {2, 3, 0}) EXPECT_EQ(ffld::read_declared("S", solver).integer, want);
+    EXPECT_EQ(ffld::read_declared("S", quiet).integer, 3);
+    EXPECT_EQ(term.output(), " S = 2\n S = 3\n S = 3 SOLVES NOTHING\n S = 0\n S = 0 SOLVES NOTHING\n S = 3\n");
 }
 
 TEST(Readers, AtSignSwitchesBetweenTerminalAndDeck) {

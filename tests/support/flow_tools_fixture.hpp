@@ -143,10 +143,12 @@ struct FlowToolTest : ::testing::Test {
         return m;
     }
 
+    // Runs F with TYPED typed at the terminal (a refused answer is asked again).
     ToolRun run(const std::string& typed, const std::function<void()>& f) {
         calls.clear();
         shown_lists.clear();
         rt::TerminalRedirect term(typed);
+        term.typed();
         ToolRun r;
         r.status = stop_status(f);
         rt::units().flush_all();

@@ -32,11 +32,11 @@ rt::Profile profile() {
     a.after_missing = [] { refused_card(); };
     a.routine_in_messages = true;
     a.bare_number_answers = true;
-    a.fatal_unit = &cinout.NIN;
+    // A card of files/input cannot be answered again.
+    a.answer_fatal = [] { return cards::cdebug.IN == cinout.NIN; };
     a.fatal_message = "ERROR WHEN READING FROM INPUT FILE";
     a.repeated_name_stops = true;
     a.readi0_talks = true;
-    a.whole_card_answers = true;
     a.card_place = [] { return card_place(); };
     // The card reader, the typed/script rule of the readers and halts, and the guard that keeps
     // every other read off the terminal and "files/debug".

@@ -206,10 +206,11 @@ TEST(NarvelReaders, MessagesAndSwitching) {
     std::string w(8, ' ');
     ffld::readi0(n);  // "@" switches to the terminal; OTHER=1 and YES are not a number
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nRETYPE VALUE\n LINE 1 OF THE TERMINAL INPUT: OTHER=1\n"
-                             "RETYPE VALUE\n LINE 2 OF THE TERMINAL INPUT: YES\n READI: IVALUE= 3\n");
+    EXPECT_EQ(term.output(), " *** READING SWITCHED ***\nreadi0: OTHER IS NOT A NUMBER\nRETYPE VALUE\n"
+                             " LINE 1 OF THE TERMINAL INPUT: OTHER=1\nreadi0: YES IS NOT A NUMBER\nRETYPE VALUE\n"
+                             " LINE 2 OF THE TERMINAL INPUT: YES\n READI: IVALUE= 3\n");
     EXPECT_EQ(ffld::narvel::cdebug.IN, 5);
-    ffld::readc("LASER", w);
+    ffld::readc("LASER", w, ffld::Empty::blank);
     EXPECT_EQ(w, "X       ");
 }
 

@@ -6,6 +6,8 @@
 // installs.
 #pragma once
 
+#include <string>
+
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
 #include "runtime/service.hpp"
@@ -40,6 +42,14 @@ struct Ccon {
     int ISPARE = 0;
 };
 inline Ccon ccon;
+
+// The definition card (a GRID block's POINT card, an ARC, ...) whose nodes the generator is
+// making: its place when it came from a script, for a refusal while its nodes are made after
+// the card's point lists were read (empty when typed).
+struct Cdefcard {
+    std::string PLACE;
+};
+inline Cdefcard cdefcard;
 
 inline constexpr int kMaxElementKinds = 7301;  // entries of NPEL
 inline constexpr int kMaxElementBlocks = 50;

@@ -64,7 +64,7 @@ void step3_each_active(Visit&& visit) {
 std::string step3_file_name() {
     rt::term_write(rt::fmt::free("SET NFILE = ?"));
     std::string NFILE(10, ' ');
-    ffld::readc("NFILE", NFILE);
+    ffld::readc("NFILE", NFILE, ffld::Empty::blank);
     while (!NFILE.empty() && NFILE.back() == ' ') NFILE.pop_back();
     return NFILE;
 }
@@ -264,7 +264,7 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
 
     rt::term_write(rt::fmt::free("set elset = ? "));
     std::string ELSET(7, ' ');
-    ffld::readc("ELSET", ELSET);
+    ffld::readc("ELSET", ELSET, ffld::Empty::blank);
     csetf.ISETC = 1;
     int NHITS = 0, NEXT = 0;
     ffld::findop("ELSET", NHITS, NEXT);
@@ -297,7 +297,7 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     for (;;) {
         rt::term_write(rt::fmt::free("DISPLAY ERRORS, IWS=1-error, 2-errind, 3-effect"));
         int IWS = 0;
-        ffld::readi("IWS", IWS);
+        ffld::readi_display("IWS", IWS);
         if (IWS == 0) break;
         if (IWS == 1) fs.diserr(std::as_const(T->ERR).view());
         if (IWS == 2) fs.diserr(std::as_const(T->ERRIND).view());

@@ -54,7 +54,7 @@ void test() {
         for (;;) {
             int IWS = 0;
             rt::term_write(rt::fmt::free("DISPLAY ERRORS, IWS=0/1"));
-            ffld::readi("IWS", IWS);
+            ffld::readi_display("IWS", IWS);
             if (IWS != 1) break;
             flow_services().diserr(ERR.view());
         }

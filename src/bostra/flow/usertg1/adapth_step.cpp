@@ -76,7 +76,7 @@ void adapth_error_displays(const AdapthDialogue& D) {
     auto& fs = flow_services();
     for (;;) {
         rt::term_write(rt::fmt::free(D.errors_prompt));
-        const int IANS = D.answer();
+        const int IANS = D.answer(D.errors_prompt);
         if (IANS == 0) return;
         if (IANS == 1) fs.diserr(adapth_words(0));
         if (IANS == 2) fs.diserr(std::as_const(cpost).POST.view());
@@ -259,7 +259,7 @@ void adapth_step(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const AdapthDialo
 
     for (;;) {
         rt::term_write(rt::fmt::free(D.lists_prompt));
-        if (D.answer() != 1) break;
+        if (D.answer(D.lists_prompt) != 1) break;
         fs.diserr1(rt::fvec<const int>(LISTRUN.data(), NUN), NUN, rt::fvec<const int>(LISTRE.data(), NRE), NRE);
     }
 

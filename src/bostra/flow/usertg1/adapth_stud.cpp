@@ -2,7 +2,7 @@
 // a bare number.
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
-#include "ffld/readers.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -10,9 +10,10 @@ namespace bostra {
 
 namespace {
 
-int adapth_stud_answer() {
+// The answer to PROMPT, a bare number as the dialogue's table declares it.
+int adapth_stud_answer(std::string_view PROMPT) {
     int IANS = 0;
-    ffld::readi0(IANS);
+    ask_flow(PROMPT, IANS);
     return IANS;
 }
 

@@ -51,10 +51,8 @@ void flow_driver_values(std::string_view text, const T&... v) {
 int flow_driver_answer(const FlowQuestion& q) {
     flow_driver_line(q.prompt);
     int answer = 0;
-    if (q.name.empty())
-        ffld::readi0(answer);
-    else
-        ask_flow(q.name, answer);
+    // A question without a name is answered by a bare number, declared under its prompt.
+    ask_flow(q.name.empty() ? q.prompt : q.name, answer);
     return answer;
 }
 
@@ -490,7 +488,7 @@ void run_flow_dialogue(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const FlowD
 
     flow_driver_line("SPECIFY THE PROBLEM (CHAR*7):");
     flow_driver_line("SET: PROBLEM=?");
-    ffld::readc("PROBLEM", run.PROBLEM);
+    ask_flow("PROBLEM", run.PROBLEM);
     matcone();
     matconv();
     flow_driver_line("SET BUFFER LENGTH, LENBUF=?");

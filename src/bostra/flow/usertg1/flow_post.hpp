@@ -21,11 +21,11 @@ struct PostldemDialogue {
 void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, const PostldemDialogue& D);
 
 // The adaptation step's dialogue: the two display questions and how their answers are read
-// (a bare number, or a named field).
+// (a bare number, or a named field): answer(prompt) reads the answer to the question prompt.
 struct AdapthDialogue {
     std::string_view errors_prompt;
     std::string_view lists_prompt;
-    int (*answer)() = nullptr;
+    int (*answer)(std::string_view PROMPT) = nullptr;
 };
 
 // The h-adaptation step up to the final mesh (see adapth_stud), with the dialogue D; the caller

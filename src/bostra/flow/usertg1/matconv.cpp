@@ -25,7 +25,7 @@ void matconv_line(std::string_view text) { rt::term_write(rt::fmt::free(text)); 
 // goes on.
 void read_shock_file() {
     std::string NFILE(7, ' ');
-    ffld::readc("NFILE", NFILE);
+    ask_flow("NFILE", NFILE);
     const std::string name(rt::trim(NFILE));
     rt::OpenSpec spec{name};
     spec.status = rt::Status::old;

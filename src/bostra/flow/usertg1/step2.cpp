@@ -8,7 +8,7 @@
 #include "bostra/flow/intfcfs/solve1.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "bostra/flow/usertg1/step.hpp"
-#include "ffld/readers.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
@@ -27,8 +27,8 @@ void step2_subdomains() {
     if (cstep2.ISUBDOM == 1 && !fs.subdomains_stale()) return;
     rt::term_write(rt::fmt::free("STEP2, GENERATE COARSE GRID:  K2,L2=1,2,4..."));
     int K2 = 0, L2 = 0;
-    ffld::readi("K2", K2);
-    ffld::readi("L2", L2);
+    ask_flow("K2", K2);
+    ask_flow("L2", L2);
     fs.submesh0(K2, L2);
     cstep2.ISUBDOM = 1;
 }

@@ -14,7 +14,7 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
-#include "ffld/readers.hpp"
+#include "bostra/flow/usertg1/flow_questions.hpp"
 #include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/format.hpp"
@@ -90,7 +90,7 @@ void timestep_display() {
     for (;;) {
         rt::term_write(rt::fmt::free("DISPLAY MAP OF LOCAL CFL,SUPG  ? IWS=0/1/2"));
         int IWS = 0;
-        ffld::readi("IWS", IWS);
+        ask_flow("IWS", IWS);
         if (IWS == 0) return;
         const auto& w = std::as_const(cwrksp).WRKSP;
         if (IWS == 1) flow_services().diserr(rt::fvec<const double>(w.data(), kTimestepSecond));
@@ -157,7 +157,7 @@ void timestep(double CFL, rt::fmat<const double> USOL, double& DTMAX) {
     double ASUPG = 0;
     if (t) {
         rt::term_write(rt::fmt::free("TIMESTEP: SET ASUPG=?"));
-        ffld::readr("ASUPG", ASUPG);
+        ask_flow("ASUPG", ASUPG);
         t.value("CFL", CFL).matrix("USOL", USOL, 1, std::max(cdata.nrdof, 1), 1, 4);
     }
     timestep_scan(CFL, USOL, t, tp, ASUPG, DTMAX);

@@ -90,7 +90,11 @@ void level(const Command& C, const std::function<void(Values&, int IERR)>& CARD)
         if (word(1) && !menu::level_word(1) && menu::unknown_card()) continue;
         // A card without fields (what the reader hands on when a command deck ends) defines
         // nothing.
-        if (ffld::iodati.NFIELD > 0) CARD(f, ierr);
+        if (ffld::iodati.NFIELD > 0) {
+            cdefcard.PLACE = ffld::script_card_place();
+            CARD(f, ierr);
+            cdefcard.PLACE.clear();
+        }
         if (menu::unwinding()) return;
     }
 }
@@ -284,8 +288,7 @@ bool curve_room(int NVALUES) {
 
 int new_number() {
     if (ccon.NGNOD >= kMaxGeneratorNodes || ccon.NGNOD < 0) {
-        ffld::ffldou(0, 2, "INSUFFICIENT NUMBER OF NODES");
-        ffld::sstop(0, "FREF");
+        out_of_nodes();
     }
     return ++ccon.NGNOD;
 }

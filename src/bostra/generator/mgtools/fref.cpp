@@ -5,6 +5,7 @@
 
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -115,6 +116,11 @@ void init_node_store() {
     remember_store();
 }
 
+void out_of_nodes() {
+    ffld::ffldou_at(0, "INSUFFICIENT NUMBER OF NODES", cdefcard.PLACE.empty() ? ffld::script_card_place() : cdefcard.PLACE);
+    ffld::sstop(0, "FREF");
+}
+
 void fref(int I, int J, int K, int& NODE, int MODE) {
     if (MODE != 1 && MODE != 2) return;
     if (!region_index_ok(K)) {
@@ -136,8 +142,7 @@ void fref(int I, int J, int K, int& NODE, int MODE) {
     auto& c = cnodet;
     const int s = c.LFREE;
     if (!slot_ok(s)) {
-        ffld::ffldou(0, 2, "INSUFFICIENT NUMBER OF NODES");
-        ffld::sstop(0, "FREF");
+        out_of_nodes();
     }
     const int tail = c.LHEAD(K) == 0 ? 0 : cnodix.TAIL(K);
     if (tail == 0)

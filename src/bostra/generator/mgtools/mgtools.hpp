@@ -48,6 +48,9 @@ void init_node_store();
 // line being recorded. A define that finds (I, J) under another number warns and defines
 // nothing; one that finds no free slot ends the run.
 void fref(int I, int J, int K, int& NODE, int MODE);
+// The node store is full: "INSUFFICIENT NUMBER OF NODES" with the place of the definition card
+// whose nodes were being made (from a script), the help halt, and the run ends in FREF.
+[[noreturn]] void out_of_nodes();
 
 // fnref(NODE, I, J, K, KC): (i, j), region and curve code of the first slot holding NODE,
 // searching regions 1 to 10 in turn; I = J = K = 0 and KC unchanged when no slot holds it.

@@ -28,19 +28,18 @@ rt::Profile profile() {
     auto& a = p.answers;
     a.read_card = [](int MENU, int& IERR) { ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, IERR); };
     a.card = ffld::card_view(ffld::iodati, ffld::iodata, ffld::iodatc);
+    a.card.TEXT = ffld::cfieldtext.TEXT.view();
     a.unit = &ffld::cinout.IN;
     a.terminal = &ffld::cinout.ITERM;
     a.script = ffld::kDeckUnit;
     a.echo = &rt::kTerminalOut;
     a.after_echo = [] { ffld::log_card(); };
-    a.fatal_unit = &ffld::kDeckUnit;  // a missing name in the deck ends the run
     // A card of a deck, include or EVAL file or a replay, or of a standard input that is not a
-    // terminal, comes from a script (the breakpoint loop ends the run on one it does not know).
+    // terminal, comes from a script (the breakpoint loop ends the run on one it does not know),
+    // whose next card is meant for a later question: a refused answer ends the run there.
     a.scripted = [] { return ffld::card_from_file() || !rt::units().terminal_typed(); };
-    a.card_place = [] {
-        if (ffld::card_from_file()) return ffld::card_place();
-        return " LINE " + std::to_string(ffld::ccard.LAST) + " OF THE TERMINAL INPUT: " + ffld::ccard.TEXT;
-    };
+    a.answer_fatal = a.scripted;
+    a.card_place = ffld::any_card_place;
 
     p.breakpoints.names = trace_names();
 

@@ -105,6 +105,7 @@ rt::BlockRegistry make_registry() {
     // bostra/database/dbase2o/generator_blocks.hpp
     FE2D_BLOCK(bostra::cnodet);
     FE2D_BLOCK(bostra::ccon);
+    FE2D_BLOCK(bostra::cdefcard);
     FE2D_BLOCK(bostra::ccon2);
     FE2D_BLOCK(bostra::elemij);
     FE2D_BLOCK(bostra::cregio);

@@ -181,7 +181,7 @@ void adaptb_exclusion() {
     for (;;) {
         adaptb_say(rt::fmt::free("EXCLUDE REFINEMENTS IN ELSET=?"));
         std::string word(8, ' ');
-        ffld::readc("ELSET", word);
+        ffld::readc("ELSET", word, ffld::Empty::blank);
         csetf.ISETC = 1;
         int n = 0, ipos = 0;
         ffld::findop("ELSET", n, ipos);
@@ -386,7 +386,7 @@ void adaptb(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         for (;;) {
             adaptb_say(rt::fmt::free("DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)"));
             int IWS = 0;
-            ffld::readi("IWS", IWS);
+            ffld::readi_display("IWS", IWS);
             if (IWS != 1) break;
             adaptb_say(rt::fmt::free("NRUNREF=", 0));
             const rt::Arr1<int, 1> none{};

@@ -35,9 +35,9 @@ constexpr int kAdapthLevmax = 10;
 constexpr double kAdapthCutDivisor = static_cast<double>(1.41f);
 constexpr std::string_view kAdapthListsPrompt = "DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)";
 
-int adapth_iws() {
+int adapth_iws(std::string_view) {
     int IWS = 0;
-    ffld::readi("IWS", IWS);
+    ffld::readi_display("IWS", IWS);
     return IWS;
 }
 
@@ -154,11 +154,11 @@ void adapth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
 
         for (;;) {
             adapth_say(kAdapthListsPrompt);
-            if (adapth_iws() != 1) break;
+            if (adapth_iws({}) != 1) break;
             fs.diserr1(rt::fvec<const int>(LISTRUN.data(), NUN), NUN, rt::fvec<const int>(LISTRE.data(), NRE), NRE);
         }
         adapth_say("MODIFY A1,A2 or RE-UNREFINE, IWS=1/2");
-        if (adapth_iws() != 1) break;
+        if (adapth_iws({}) != 1) break;
     }
 
     for (int ENTRY : LISTRUN) adapth_unrefine(ENTRY, UOLD, UNEW);

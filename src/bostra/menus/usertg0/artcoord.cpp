@@ -37,8 +37,9 @@ void artcoord(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec
                              "*  CAUTION REAL*8 ROUTINE!!!        *", "*                                   *",
                              "*************************************", "IN ROUTINE ARTCOORD:", "SET ELSET=?"})
         rt::term_write(rt::fmt::free(line));
-    std::string answer(8, ' ');
-    ffld::readc("ELSET", answer);
+    // The set's card may carry the options of the plot that asks for it (its LASER=name), which
+    // the plot reads from the current card when it draws.
+    (void)ffld::read_declared("ELSET", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, true});
     csetf.ISETC = 1;
     int nhits = 0, next = 0;
     ffld::findop("ELSET", nhits, next);

@@ -39,7 +39,7 @@ struct Diserr2Box {
 void diserr2(int IUNIT) {
     rt::term_write(rt::fmt::free("DISERR2: PRC=?"));
     double PRC = 0;
-    ffld::readr("PRC", PRC);
+    ffld::readr_display("PRC", PRC);
     const gutil::Trace t(gutil::routine<"diserr2">, "DISERR1");
 
     int NLEVEL = 13;

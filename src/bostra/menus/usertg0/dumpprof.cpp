@@ -117,7 +117,7 @@ void dumpprof(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
 
     rt::term_write(rt::fmt::free("SET NFILE = ?"));
     std::string NFILE(8, ' ');
-    ffld::readc("NFILE", NFILE);
+    ffld::readc("NFILE", NFILE, ffld::Empty::blank);
     const std::string name(rt::trim(NFILE));
     if (!dump_name_allowed(name)) return;
 

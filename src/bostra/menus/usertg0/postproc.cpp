@@ -41,7 +41,7 @@ void postproc_display(rt::fvec<double> VAL) {
     for (;;) {
         postproc_say(rt::fmt::free("DISPLAY INDICATORS, IWS= ?"));
         int IWS = 0;
-        ffld::readi("IWS", IWS);
+        ffld::readi_display("IWS", IWS);
         if (IWS != 1) return;
         flow_services().diserr(VAL);
     }

@@ -131,18 +131,25 @@ TEST_F(Navsto1, AsksWithItsOwnPromptsAndCallsTheOlderMenuAndAdaptation) {
 }
 
 // The refinements in a box of a fresh start are stored on the question the dialogue asks after
-// those of a restart: for bostra's a bare number, which passes over a named field (named, as a
-// card of the deck that answers nothing); the older driver keeps its own question.
+// those of a restart: for bostra's a bare number, which a named field of the deck does not
+// answer (named, and the run ends there); the older driver keeps its own question.
 TEST_F(Navsto1, InitialRefinementsAreStoredOnTheDialoguesStoreQuestion) {
     bostra::FlowDialogue d = bostra::flow_dialogue_stud();
     d.menu = [](rt::fmat<double>, rt::fmat<double>) { return 0; };
-    Run r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n1\n", "", &d, "go\n");
+    Run r = run(kHead + "IANS=0\nINIREF=1\n1\n", "", &d);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n STORE NEW MESH? 0/1\n*** UNKNOWN NAME IWS ***\n",
-                                       " INITIATING SOLUTION VECTOR...\n", " STORING IN TAPE1...\n"}))
+    EXPECT_TRUE(test::in_order(r.out, {" INIREF = 1\n STORE NEW MESH? 0/1\n", " INITIATING SOLUTION VECTOR...\n",
+                                       " STORING IN TAPE1...\n"}))
         << r.out;
     EXPECT_EQ(calls, (std::vector<std::string>{"testep4"}));
     EXPECT_FALSE(tape1.empty());
+
+    r = run(kHead + "IANS=0\nINIREF=1\nIWS=1\n1\n", "", &d, "go\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(test::in_order(r.out, {" STORE NEW MESH? 0/1\nIWS IS NOT A NUMBER\n*** UNKNOWN NAME IWS ***\n LINE 13 OF decks/case1.com: IWS=1\n",
+                                       " *** RUN TERMINATED IN READI0"}))
+        << r.out;
+    EXPECT_TRUE(tape1.empty());
 
     // Any other answer goes on to the fresh start.
     r = run(kHead + "IANS=0\nINIREF=1\n0\n" + kStepParameters + loop(0) + "MAXTIME=0\n", "", &d);

@@ -51,6 +51,7 @@ protected:
     static Run run(const std::string& deck, const std::string& terminal = "") {
         test::Project p("case1", deck);
         rt::TerminalRedirect term(terminal);
+        term.typed();  // what follows the deck is typed at the terminal
         const int status = test::stop_status([] { bostra::matconv(); });
         rt::units().flush_all();
         return {status, term.output(), test::read_file("decks/case1.err")};

@@ -58,6 +58,7 @@ protected:
         W2.assign(8 * static_cast<std::size_t>(N2), -7.0);
         LIST.assign(static_cast<std::size_t>(N2), 0);
         rt::TerminalRedirect term(typed);
+        term.typed();
         Layout out;
         int NART = -1;
         out.status = test::stop_status([&] {
@@ -230,7 +231,8 @@ TEST_F(Artcoord, ManyVerticesLeaveTheNodeTableAlone) {
 }
 
 // The answer card: one without ELSET= is refused and the terminal asked again; an unknown set
-// is reported by the set lookup and the whole mesh laid out; the answer card stays current.
+// is reported by the set lookup and the whole mesh laid out; the answer card, which may carry
+// the plot's options, stays current.
 TEST_F(Artcoord, TheAnswerCard) {
     linear(2, 1);
     bostra::csets();

@@ -106,6 +106,7 @@ protected:
         calls.clear();
         ffld::cinout.IN = ffld::cinout.ITERM;
         rt::TerminalRedirect term(typed);
+        term.typed();
         bostra::diserr2(kUnit);
         return term.output();
     }
