@@ -40,4 +40,11 @@ struct Iodatc {
 };
 inline Iodatc iodatc;
 
+// A numeral field as it was written, without its blanks (a refusal shows a value the program
+// cannot hold so).
+struct Cfieldtext {
+    rt::Arr1<rt::Text80, kMaxCardFields> TEXT;
+};
+inline Cfieldtext cfieldtext;
+
 }  // namespace ffld::narvel

@@ -24,6 +24,7 @@ rt::Profile profile() {
 
     auto& a = p.answers;
     a.card = ffld::card_view(cards::iodati, cards::iodatr, cards::iodatc);
+    a.card.TEXT = cards::cfieldtext.TEXT.view();
     a.unit = &cards::cdebug.IN;
     a.terminal = &cards::cdebug.ITERM;
     a.script = cards::kDebugUnit;

@@ -61,6 +61,7 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         iodati.ITYPE(i) = 0;
         iodatr.VALUE(i) = 0;
         iodatc.WORD(i).clear();
+        ffld::narvel::cfieldtext.TEXT(i).clear();
     }
     IERR = 0;
     iodati.NFIELD = 0;
@@ -136,9 +137,12 @@ void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
             int n = ++iodati.NFIELD;
             int start = ibeg[static_cast<std::size_t>(j - 1)];
             int ierr = 0, nskip = 0;
-            std::string why;
+            std::string why, written;
+            for (int k = 0; k < len; ++k)
+                if (card(static_cast<std::size_t>(start + k)) != ' ') written += card(static_cast<std::size_t>(start + k));
             ffld::pfield(card.data() + (start - 1), static_cast<int>(ffld::CardLine::size()) - start + 1, len,
                          iodati.ITYPE(n), iodatr.VALUE(n), iodatc.WORD(n), ierr, 30, nskip, &why);
+            if (iodati.ITYPE(n) == ffld::kNumber) ffld::narvel::cfieldtext.TEXT(n) = written;
             if (ierr != ffld::kFieldOk) {
                 rt::term_write(field_message(ierr));
                 // A number text that does not convert: the numeral reader's line says why.

@@ -257,6 +257,34 @@ TEST(NarvelReaders, AScriptsCardThatDoesNotAnswerEndsTheRun) {
     }
 }
 
+// An integer answer of files/debug is its number truncated toward zero; one beyond the 32-bit
+// integers is refused as it was written, with its line, and the script's run ends there.
+TEST(NarvelReaders, IntegersAreTruncatedAndHeldWithinThirtyTwoBits) {
+    {
+        NarvelDir d("IWS=1.9\nIWS=-2.7\nIWS=-2147483648\n");
+        rt::TerminalRedirect term;
+        int n = 0;
+        for (const int want : {1, -2, -2147483647 - 1}) {
+            ffld::readi("IWS", n);
+            EXPECT_EQ(n, want);
+        }
+    }
+    for (const char* card : {"IWS=1E10", "IWS=2147483648", "IWS=-1 E 10"}) {
+        SCOPED_TRACE(card);
+        NarvelDir d(std::string(card) + "\nIWS=1\n");
+        rt::TerminalRedirect term;
+        int n = -1;
+        EXPECT_EQ(stop_status([&] { ffld::readi("IWS", n); }), 1);
+        std::string written(card + 4);
+        std::erase(written, ' ');
+        EXPECT_TRUE(test::in_order(term.output(), {"readi: IWS = " + written + " IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n",
+                                                  " LINE 1 OF files/debug: " + std::string(card) + "\n",
+                                                  " *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}))
+            << term.output();
+        EXPECT_EQ(n, -1);
+    }
+}
+
 TEST(NarvelReaders, MissingAnswerInTheInputFileStops) {
     NarvelDir d("");
     test::write_file("files/input", "A=1\n");
