@@ -309,6 +309,56 @@ TEST(QuenbyFlow, StoreQuestionsTakeTheNamedFieldInQuenbyAndABareNumberInBostra) 
     EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
 }
 
+// The adaptation's yes/no answers: bostra's bare numbers, quenby's IWS=. From the deck a card
+// whose first field holds no number, or that holds a value more, is refused with its line and
+// the run ends there (the next card, meant for the next question, is not read in its place);
+// typed, the question is asked again and the session completes.
+TEST(QuenbyFlow, TheAdaptationsYesNoAnswersHoldOneNumberAndNothingMore) {
+    test::BostraDir dir(kConfig);
+    struct Case {
+        std::string exe;
+        std::string answers;  // after ADAPTH: the display questions, the menu's END, the store question
+        const char* bad;      // the card refused
+        const char* why;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {test::bostra_exe(), ",\n0\nEND\n0\n", ",", "(NOTHING) IS NOT A NUMBER\n", "READI0"},
+        {test::bostra_exe(), "0,1\n0\nEND\n0\n", "0,1", "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0\n", "READI0"},
+        {test::bostra_exe(), "0\n0,1\nEND\n0\n", "0,1", "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0\n", "READI0"},
+        {test::bostra_exe(), "0\n0\nEND\n1,0\n", "1,0", "THE ANSWER 1 TAKES NOTHING MORE ON ITS CARD: 0.0\n", "READI0"},
+        {test::bostra_exe(), "0\n0\nEND\n,\n", ",", "(NOTHING) IS NOT A NUMBER\n", "READI0"},
+        {test::quenby_exe(), "IWS=0,1\nIWS=0\nEND\nIWS=0\n", "IWS=0,1", "IWS TAKES NOTHING MORE ON ITS CARD: 1.0\n", "READI"},
+        {test::quenby_exe(), "IWS=0\nIWS=0\nEND\nIWS=1,0\n", "IWS=1,0", "IWS TAKES NOTHING MORE ON ITS CARD: 0.0\n", "READI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        two_steps();
+        const std::string deck = kRestartToMenu + "ADAPTH\n" + c.answers + "IUPDT=0\n" + kNoStepsAndLeave;
+        const auto r = run(c.exe, deck);
+        EXPECT_EQ(r.status, 1) << r.out;
+        const long line = std::count(deck.begin(), deck.begin() + static_cast<long>(deck.find(std::string("\n") + c.bad + "\n")), '\n') + 2;
+        EXPECT_TRUE(test::in_order(r.out, {c.why, " LINE " + std::to_string(line) + " OF decks/chan.com: " + c.bad + "\n",
+                                           std::string(" *** RUN TERMINATED IN ") + c.stop}))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "STORING IN TAPE1")) << r.out;
+        EXPECT_FALSE(has(r.out, "IUPDT = 0")) << r.out;
+    }
+    // Typed: asked again, then the next answer is taken; the mesh is stored.
+    for (const auto& [exe, typed] : {std::pair{test::bostra_exe(), std::string(",\n0,1\nYES\n0\n0\nEND\n1,0\n1\n")},
+                                     std::pair{test::quenby_exe(), std::string("IWS=0,1\nIWS=0\nIWS=0\nEND\nIWS=\nIWS=1\n")}}) {
+        SCOPED_TRACE(exe);
+        two_steps();
+        test::write_file("decks/chan.com", kRestartToMenu + "ADAPTH\n@\n");
+        const auto r = test::run_program_typed(exe, "chan\n" + typed, {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, "STORING IN TAPE1")) << r.out;
+        EXPECT_TRUE(has(r.out, "TAKES NOTHING MORE ON ITS CARD")) << r.out;
+        EXPECT_TRUE(has(r.out, "IS NOT A NUMBER")) << r.out;
+        EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+    }
+}
+
 TEST(QuenbyFlow, AdaptationChosenAfterABlockStopsWithEachProgramsWords) {
     test::BostraDir dir(kConfig);
     const std::string deck = kFreshToMenu + "END\n" + loop(1) + "ADAPTH\n";

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -329,9 +331,7 @@ TEST(ValueEntry, FlowQuestionsTakeTheirRangeFromADeck) {
             EXPECT_EQ(r.status, 1) << r.out;
             const std::string bad_line = c.bad.substr(c.bad.rfind('\n') + 1);
             const std::string name = bad_line.substr(0, bad_line.find('='));
-            const bool ranged = !has(c.refusal, "NOT A NUMBER");
-            std::vector<std::string> shown = {c.refusal};
-            if (ranged) shown.push_back(" OF decks/ramp.com: " + bad_line + "\n");
+            std::vector<std::string> shown = {c.refusal, " OF decks/ramp.com: " + bad_line + "\n"};
             shown.push_back(name == "ISUPG" ? " *** RUN TERMINATED IN READI" : " *** RUN TERMINATED IN READR");
             EXPECT_TRUE(in_order(r.out, shown)) << r.out;
             EXPECT_FALSE(has(r.out, "TIME STEP NUMBER")) << r.out;
@@ -360,6 +360,129 @@ TEST(ValueEntry, FlowQuestionsTypedAreAskedAgain) {
                                      "TIME STEP NUMBER = 1"}))
             << r.out;
         EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+    }
+}
+
+// The answers of the flow run read as their questions declare them, each case in place of the
+// card of kFlowQuestions (or kFlowMesh) it names. A refused card of the deck is named with its
+// line after its reason, and the run ends there with status 1, nothing of the question echoed
+// and no step run; a card taken shows what it was taken as.
+struct AnswerCase {
+    std::string card;                // the card replaced
+    std::string bad;                 // the lines in its place; the refused card is the last
+    std::vector<std::string> shown;  // in order; for a refusal, before the card's place
+    const char* stop = "";           // a refusal: the reader the run ends in; "" for a card taken
+    int halts = 0;                   // the help halts a refusal meets
+};
+
+std::vector<AnswerCase> answer_cases() {
+    const std::string beyond = " IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n";
+    const std::string eval = "%\nA=";
+    return {
+        // Whatever the reason, a refusal names its line.
+        {"CFL=0.5", "CFL=ABC", {"CFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", "CFL=", {"CFL = (NOTHING) IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", "CFL=NAN", {"CFL = NAN IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", "CFL=INF", {"CFL = INF IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", "2.0", {"MISSING DATA, NAME: CFL\n"}, "READR"},
+        {"ISOLVER=1", "ISOLVER=YES", {"ISOLVER = YES IS NOT A NUMBER\nMISSING DATA, NAME: ISOLVER\n"}, "READI"},
+        {"CFL=0.5", eval + "1E300*1E300\n%\nCFL=%A", {"CFL = Infinity IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", eval + "LOG(0.)\n%\nCFL=%A", {"CFL = -Infinity IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"CFL=0.5", eval + "SQRT(-1.)\n%\nCFL=%A", {"CFL = NaN IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n"}, "READR"},
+        {"REYNOLD=1E10", "REYNOLD=1E10" + std::string(70, ' ') + ",", {"** TOO MANY CHARACTERS ON THE LINE\n** LIMIT=79   CURRENT NUMBER= 83\n"},
+         "READR", 1},
+        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,5,3" + std::string(70, ' ') + ",",
+         {"** TOO MANY CHARACTERS ON THE LINE\n** LIMIT=79   CURRENT NUMBER= 89\n"}, "", 1},
+        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,200,200", {"INSUFFICIENT NUMBER OF NODES\n"}, "FREF", 1},
+        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,1E10,5", {"INSUFFICIENT NUMBER OF NODES\n"}, "FREF", 1},
+        // No value more on an answer's card.
+        {"CFL=0.5", "CFL=2.0,7", {"CFL TAKES NOTHING MORE ON ITS CARD: 7.0\n"}, "READR"},
+        {"IANS=0", "IANS=0,1", {"IANS TAKES NOTHING MORE ON ITS CARD: 1.0\n"}, "READI"},
+        // Integers within 32 bits, shown as written; a fraction truncated.
+        {"MAXTIME=1", "MAXTIME=1E10", {"MAXTIME = 1E10" + beyond}, "READI"},
+        {"IUNFOR=0", "IUNFOR=1E10", {"IUNFOR = 1E10" + beyond}, "READI"},
+        {"IVISCFL=1", "IVISCFL=1E10", {"IVISCFL = 1E10" + beyond}, "READI"},
+        {"NRBREAKS=0", "NRBREAKS=1E10", {"NRBREAKS = 1E10" + beyond}, "READI"},
+        {"MAXTIME=1", "MAXTIME=2.5", {" MAXTIME = 2\n", " TIME STEP NUMBER = 2\n"}},
+        // An empty label is a blank one; a solver that solves nothing says so.
+        {"PROBLEM=RAMP", "PROBLEM=", {" PROBLEM = \n", " TIME STEP NUMBER = 1\n"}},
+        {"ISOLVER=1", "ISOLVER=3", {" ISOLVER = 3\n ISOLVER = 3 SOLVES NOTHING: EVERY STEP KEEPS THE OLD STATE\n", " TIME STEP NUMBER = 1\n"}},
+    };
+}
+
+// The line that places the last line of BAD, put in DECK in place of CARD.
+std::string answer_place(const std::string& deck, const std::string& bad) {
+    const std::string last = bad.substr(bad.rfind('\n') == std::string::npos ? 0 : bad.rfind('\n') + 1);
+    const std::size_t at = deck.find(last + "\n");
+    const long line = std::count(deck.begin(), deck.begin() + static_cast<long>(at), '\n') + 1;
+    std::string shown = last;
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == ',')) shown.pop_back();
+    return " LINE " + std::to_string(line) + " OF decks/ramp.com: " + shown;
+}
+
+TEST(ValueEntry, FlowAnswersAreReadAsDeclaredFromADeck) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        for (const AnswerCase& c : answer_cases()) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.bad);
+            test::BostraDir dir(kFlowConfig);
+            std::string deck = kFlowMesh + kFlowQuestions;
+            deck.replace(deck.find(c.card + "\n"), c.card.size(), c.bad);
+            test::write_file("decks/ramp.com", deck);
+            // A refused card of the mesh's levels leaves its block without it: more cards fail after it.
+            std::string typed = "ramp\n";
+            for (int h = 0; h < c.halts + 4; ++h) typed += "go\n";
+            const auto r = test::run_program(p.exe, typed, {}, 60);
+            if (!*c.stop && c.halts == 0) {
+                EXPECT_EQ(r.status, 0) << r.out;
+                EXPECT_TRUE(in_order(r.out, c.shown)) << r.out;
+                EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << r.out;
+            std::vector<std::string> shown = c.shown;
+            shown.push_back(answer_place(deck, c.bad) + "\n");
+            if (*c.stop) shown.push_back(std::string(" *** RUN TERMINATED IN ") + c.stop);
+            EXPECT_TRUE(in_order(r.out, shown)) << r.out;
+            EXPECT_GE(count_of(r.out, kHalt), c.halts) << r.out;
+            if (*c.stop) {
+                EXPECT_EQ(count_of(r.out, kHalt), c.halts) << r.out;
+            }
+            EXPECT_FALSE(has(r.out, "TIME STEP NUMBER")) << r.out;
+            // Nothing of the question is echoed; the listing holds the reason and the place.
+            const std::string name = c.bad.substr(c.bad.rfind('\n') == std::string::npos ? 0 : c.bad.rfind('\n') + 1);
+            if (name.find('=') != std::string::npos && *c.stop && std::string(c.stop) != "FREF") {
+                EXPECT_FALSE(has(r.out, "\n " + name.substr(0, name.find('=')) + " = ")) << r.out;
+            }
+            const std::string listing = test::read_file("decks/ramp.err");
+            EXPECT_TRUE(in_order(listing, {c.shown.front(), answer_place(deck, c.bad) + "\n"})) << listing;
+        }
+    }
+}
+
+// Typed at the terminal, each of these cards is refused and asked again, without a line; the
+// answer typed next is taken and the run completes with status 0.
+TEST(ValueEntry, FlowAnswersTypedAreAskedAgain) {
+    for (const Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kFlowConfig);
+        test::write_file("decks/ramp.com", "");
+        std::string typed = kFlowMesh + kFlowQuestions;
+        std::vector<std::string> shown;
+        // The refused cards of each question, all before its answer.
+        std::map<std::string, std::string> before;
+        for (const AnswerCase& c : answer_cases()) {
+            if (!*c.stop || (c.halts > 0 && std::string(c.stop) != "READR")) continue;
+            before[c.card] += c.bad + "\n" + (c.halts > 0 ? "go\n" : "");
+            shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+        }
+        for (const auto& [card, bad] : before) typed.replace(typed.find(card + "\n"), 0, bad);
+        const auto r = test::run_program_typed(p.exe, "ramp\n" + typed, {}, 60);
+        EXPECT_EQ(r.status, 0) << r.out;
+        ASSERT_FALSE(shown.empty());
+        for (const std::string& s : shown) EXPECT_TRUE(has(r.out, s)) << s << r.out;
+        EXPECT_TRUE(in_order(r.out, {" CFL = 0.5\n", " MAXTIME = 1\n", " TIME STEP NUMBER = 1\n"})) << r.out;
+        EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+        EXPECT_FALSE(has(r.out, "TERMINATED")) << r.out;
     }
 }
 
