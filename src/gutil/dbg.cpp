@@ -163,7 +163,8 @@ void set_from_card(std::string_view name, int& sw) {
     if (nhits >= 1 && nhits <= 10) sw = to_switch(ffld::card_value(next));
 }
 
-// The words of the loop besides the switches.
+// The words of the loop besides the switches ("@" switches the input where it is read, and is
+// passed over elsewhere).
 constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP"};
 
 bool loop_word(const rt::Text8& w) {
@@ -173,28 +174,47 @@ bool loop_word(const rt::Text8& w) {
         if (w == cdbg1.LPRNAME(k)) return true;
     for (std::string_view l : kLoopWords)
         if (w == rt::Text8(l)) return true;
-    return false;
+    return w == rt::Text8("@");
 }
 
-// Whether the loop takes the card. A word written as a switch (NAME=value) that no switch has
-// is named with the card's line, and the run will end with status 1; a card of a script that
-// holds a word the loop does not know (a keyword meant for after the breakpoints, say) is named
-// too, and ends the run there: its writer cannot answer again. A typed card with none of the
-// loop's words is passed over, as the loop always did.
-bool card_known() {
+bool scripted() {
     const auto& a = rt::profile().answers;
-    const bool scripted = a.scripted && a.scripted();
+    return a.scripted && a.scripted();
+}
+
+// What the loop takes, for a user who typed a card it cannot act on.
+void write_takes() {
+    std::string takes = " THE BREAKPOINT LOOP TAKES:";
+    for (const auto& s : kSwitches) takes += " " + std::string(s.name);
+    for (int k = 1; k <= registered(); ++k) takes += " " + std::string(cdbg1.LPRNAME(k).trimmed());
+    for (std::string_view l : kLoopWords) takes += " " + std::string(l);
+    rt::term_write(takes);
+}
+
+// Whether the loop takes the card: one that holds a word of the loop (a switch, a routine's
+// name, STATUS, DELALL, G, STOP, @) and no word the loop does not know. Any other card is named
+// with what is wrong with it, what the loop takes and its line, and nothing of it acts: a word
+// written as a switch (NAME=value) that no switch has, another word (a keyword meant for after
+// the breakpoints), or no word at all (a number meant for a later question). A script's card
+// was written for something the loop is not, and its writer cannot answer again: the run ends
+// there (status 1), and no later card is taken in its place. Typed, the loop reads again.
+bool card_taken() {
     std::vector<std::string> switches, words;
+    bool known = false;
     const int n = ffld::card_nfield();
     for (int i = 1; i <= n; ++i) {
         if (ffld::card_type(i) != ffld::kWord) continue;
         const rt::Text8 w = ffld::card_word(i);
-        if (w.blank() || loop_word(w)) continue;
+        if (w.blank()) continue;
+        if (loop_word(w)) {
+            known = true;
+            continue;
+        }
         const std::string shown(w.trimmed());
         if (i < n && ffld::card_type(i + 1) == ffld::kNumber) switches.push_back(shown);
         else words.push_back(shown);
     }
-    if (switches.empty() && (words.empty() || !scripted)) return true;
+    if (known && switches.empty() && words.empty()) return true;
     const auto joined = [](const std::vector<std::string>& v) {
         std::string s;
         for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
@@ -203,18 +223,14 @@ bool card_known() {
     if (!switches.empty())
         rt::term_write(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
                        joined(switches) + " ***");
-    if (!words.empty() && scripted)
-        rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
-    std::string takes = " THE BREAKPOINT LOOP TAKES:";
-    for (const auto& s : kSwitches) takes += " " + std::string(s.name);
-    for (int k = 1; k <= registered(); ++k) takes += " " + std::string(cdbg1.LPRNAME(k).trimmed());
-    for (std::string_view l : kLoopWords) takes += " " + std::string(l);
-    rt::term_write(takes);
+    if (!words.empty()) rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
+    if (switches.empty() && words.empty()) rt::term_write(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
+    write_takes();
+    const auto& a = rt::profile().answers;
     if (a.card_place) rt::term_write(a.card_place());
     // The reader's own check of the card's names would name them again.
     ffld::skip_card_names();
-    rt::note_failure();
-    if (scripted) rt::fail_run(rt::kScriptCannotAnswer);
+    if (scripted()) rt::fail_run(rt::kScriptCannotAnswer);
     return false;
 }
 
@@ -224,7 +240,7 @@ void breakpoint_loop() {
     auto& u = rt::units();
     for (;;) {
         if (!ffld::read_answer_card(25)) continue;
-        if (!card_known()) continue;
+        if (!card_taken()) continue;
         // The lines answer the stop of a logged question (NRBREAKS): a replay meets them there.
         if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
@@ -244,7 +260,10 @@ void breakpoint_loop() {
             for (const auto& s : kSwitches) any = any || switch_word(s) != 0;
             for (int w = 13; w <= 32; ++w) any = any || cdbg.IPRINT(w) != 0;
             if (any) return;
+            // G goes on only once a switch is set. A script's next card must then set one; a
+            // user is told what the loop takes.
             u.write_line(out_unit(), "*** WARNING -  NO BREAKPOINTS ***");
+            if (!scripted()) write_takes();
             continue;
         }
         if (on_card("STOP")) ffld::sstop(0, "DBGPRINT");

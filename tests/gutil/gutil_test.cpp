@@ -185,17 +185,24 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
 }
 
 // A switch no routine has is named with its card's line and nothing of the card acts (no
-// warning of G without breakpoints); a card of a deck the loop does not know is named too. A
-// deck cannot answer again: the run ends there with status 1.
+// warning of G without breakpoints); a card of a deck that holds a word the loop does not know,
+// or none of its words (a number meant for a later question, after a G that had no switch to
+// go on with), is named too. A deck cannot answer again: the run ends there with status 1.
 TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
     struct Case {
         const char* deck;
         std::vector<std::string> texts;
+        bool warned = false;  // a G without a switch came first
     };
     const Case cases[] = {
         {"SOLOUX=-3,G\nG\n", {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " SOLELM STATUS DELALL G STOP\n",
                               " LINE 1 OF decks/case1.com: "}},
         {"SOLOUT=1\nMESH\nG\n", {" *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", " LINE 2 OF decks/case1.com: "}},
+        {"SOLOUT=1\n4.0\nG\n", {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", " SOLELM STATUS DELALL G STOP\n",
+                               " LINE 2 OF decks/case1.com: 4.0\n"}},
+        {"G\n7\n", {"*** WARNING -  NO BREAKPOINTS ***\n *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
+                    " LINE 2 OF decks/case1.com: 7\n"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
@@ -208,8 +215,33 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
         std::vector<std::string> texts = c.texts;
         texts.push_back(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
         EXPECT_TRUE(test::in_order(term.output(), texts)) << term.output();
-        EXPECT_EQ(term.output().find("NO BREAKPOINTS"), std::string::npos) << term.output();
+        EXPECT_EQ(term.output().find("NO BREAKPOINTS") != std::string::npos, c.warned) << term.output();
     }
+}
+
+// Typed at the terminal, a card the loop cannot act on is named with what the loop takes and its
+// line, and read again; so is a G before any switch is set. The corrected session is no failure.
+TEST_F(Breakpoints, TypedCardsTheLoopCannotActOnAreAskedAgain) {
+    test::Project p("case1", "");
+    ffld::cinout.IN = ffld::cinout.ITERM;
+    rt::TerminalRedirect term("SOLOUX=-3\nMESH\n7\nG\nSOLOUT=1,G\n");
+    term.typed();
+    gutil::cdbg1.NRBREAKS = 1;
+    gutil::cdbg1.LPRNAME(1) = "SOLELM";
+    rt::crunfail = {};
+    gutil::breakpoint_loop();
+    const std::string takes = " SOLELM STATUS DELALL G STOP\n";
+    EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", takes,
+                                               " LINE 1 OF THE TERMINAL INPUT: SOLOUX=-3\n",
+                                               " *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", takes,
+                                               " LINE 2 OF THE TERMINAL INPUT: MESH\n",
+                                               " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", takes,
+                                               " LINE 3 OF THE TERMINAL INPUT: 7\n",
+                                               "*** WARNING -  NO BREAKPOINTS ***\n THE BREAKPOINT LOOP TAKES:", takes}))
+        << term.output();
+    EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
+    EXPECT_FALSE(rt::crunfail.FAILED);
+    EXPECT_EQ(term.output().find("RUN ENDED"), std::string::npos) << term.output();
 }
 
 TEST_F(Breakpoints, StopEndsTheRun) {

@@ -341,10 +341,11 @@ TEST(NarvelAsk, HaltsReadNothingAfterACardOfAScript) {
     }
 }
 
-// The breakpoint loop names a switch that no routine has, with its line, and acts on nothing
-// of its card; from a script that ends the run, and so does a card the loop does not know
-// (a keyword meant for after the breakpoints). Typed, the loop goes on, and a card without
-// any of its words is passed over.
+// The breakpoint loop names a switch that no routine has, a word it does not know (a keyword
+// meant for after the breakpoints) and a card without any of its words (a number meant for a
+// later question), with the card's line, and acts on nothing of the card; from a script that
+// ends the run. Typed, the loop says what it takes and reads again, and a corrected card is no
+// failure of the run.
 TEST(NarvelBreakpoints, UnknownSwitchesAndCardsAreNamed) {
     const std::string takes_solve1 = " SOLVE1 STATUS DELALL G STOP\n";
     {
@@ -370,20 +371,34 @@ TEST(NarvelBreakpoints, UnknownSwitchesAndCardsAreNamed) {
             << term.output();
     }
     {
+        NarvelDir d("SOLOUT=1\n4.0\n");
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLVE1";
+        rt::TerminalRedirect term;
+        EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
+        EXPECT_TRUE(test::in_order(term.output(), {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
+                                                   takes_solve1 + " LINE 2 OF files/debug: 4.0\n" + " *** A SCRIPT CANNOT ANSWER"}))
+            << term.output();
+    }
+    {
         NarvelDir d("@\n");
-        gutil::cdbg = {};
-        rt::TerminalRedirect term("SOLOUX=1,G\nMESH\nSOLOUT=1\nG\n");
+        gutil::cdbg1.NRBREAKS = 1;
+        gutil::cdbg1.LPRNAME(1) = "SOLVE1";
+        rt::TerminalRedirect term("SOLOUX=1,G\nMESH\n7\nG\nSOLOUT=1\nG\n");
         term.typed();
         rt::crunfail = {};
         gutil::breakpoint_loop();
         EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n",
-                                                   " LINE 1 OF THE TERMINAL INPUT: SOLOUX=1,G\n"}))
+                                                   " LINE 1 OF THE TERMINAL INPUT: SOLOUX=1,G\n",
+                                                   " *** THE BREAKPOINT LOOP TAKES NO MESH ***\n",
+                                                   takes_solve1 + " LINE 2 OF THE TERMINAL INPUT: MESH\n",
+                                                   " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
+                                                   takes_solve1 + " LINE 3 OF THE TERMINAL INPUT: 7\n",
+                                                   "*** WARNING -  NO BREAKPOINTS ***\n THE BREAKPOINT LOOP TAKES: "}))
             << term.output();
-        EXPECT_FALSE(test::has(term.output(), "MESH")) << term.output();
-        EXPECT_FALSE(test::has(term.output(), "NO BREAKPOINTS")) << term.output();
         EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);
-        EXPECT_TRUE(rt::crunfail.FAILED);
-        EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 4);
+        EXPECT_FALSE(rt::crunfail.FAILED);
+        EXPECT_EQ(rt::units().lines_read(rt::kTerminalIn), 6);
     }
 }
 
