@@ -3,7 +3,9 @@
 // the session ends with status 0) and given by a script (named with its line; the run ends there
 // with status 1 and nothing after it runs, the sentinel picture included). The answers that
 // stay answers (values over lines, blank lines, a lone ',' on the error map's card, an entry
-// -N of REF-LIST, IWS other than 1, a negative NRBREAKS) run the same way typed and piped.
+// -N of REF-LIST, IWS other than 1, a negative NRBREAKS) run the same way typed and piped. The
+// breakpoint loop's cards are held to the same rule: a card meant for another question is no
+// card of the loop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +46,8 @@ struct Case {
     std::string after;   // the rest, before the sentinel
     std::vector<std::string> texts;  // in order, in both runs
     std::vector<std::string> absent = {};  // in neither run's output
+    std::vector<std::string> piped_only = {};  // in order, in the piped run only
+    std::vector<std::string> typed_only = {};  // in order, in the typed run only
 };
 
 // The cases of group GROUP.
@@ -138,6 +142,32 @@ std::vector<Case> cases(std::string_view group) {
             {"the error map of a ZOO window holding no element", Kind::not_done, "narvel-square", map, solved,
              "ZOO=100,101,100,101\n", "", "", {" NO ELEMENT WITH AN AREA IN THE PICTURE: NOTHING IS DRAWN\n"}},
         };
+    if (group == "breakpoint_loop") {
+        // 6. The breakpoint loop, entered at the start-up (files/debug names SOLVE1 and ends:
+        // the loop's cards come from the terminal). A card that sets no switch and holds none
+        // of its words is no card of the loop; a G with no switch set cannot go on.
+        const char* one_name = "NRBREAKS=1\nLPRNAME=SOLVE1\n";
+        const std::string goes_on = "SOLOUT=-3,G\n";          // element 3 is printed at SOLVE
+        const std::string rest = square + "SOLVE\nG\n";       // the G after element 3's lines
+        const std::string takes = " THE BREAKPOINT LOOP TAKES: SOLIN21";
+        return {
+            {"OMEGA's answer", Kind::refused, "narvel-square", one_name, "", "4.0\n", goes_on, rest,
+             {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", takes, " LINE 1 OF THE TERMINAL INPUT: 4.0\n"}},
+            {"a keyword's card", Kind::refused, "narvel-square", one_name, "", "MESH,LASER=sent\n", goes_on, rest,
+             {" *** THE BREAKPOINT LOOP TAKES NO MESH, LASER, SENT ***\n", takes,
+              " LINE 1 OF THE TERMINAL INPUT: MESH,LASER=sent\n"}},
+            {"a misspelt switch", Kind::refused, "narvel-square", one_name, "", "SOLOUX=-3\n", goes_on, rest,
+             {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", takes, " LINE 1 OF THE TERMINAL INPUT: SOLOUX=-3\n"}},
+            // Typed, G is refused before a switch is set; from a script the warning is all, and
+            // the script's next card must be one of the loop.
+            {"G with no switch set", Kind::refused, "narvel-square", one_name, "", "G\n", goes_on, rest,
+             {"*** WARNING -  NO BREAKPOINTS ***\n"},
+             {},
+             {"*** WARNING -  NO BREAKPOINTS ***\n *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
+              " LINE 2 OF THE TERMINAL INPUT: 4.0\n"},
+             {"*** WARNING -  NO BREAKPOINTS ***\n" + takes}},
+        };
+    }
     return {};
 }
 
@@ -156,6 +186,7 @@ void run_cases(std::string_view group) {
                                  : test::run_program(test::narvel_exe(), input, {}, 120);
             ASSERT_FALSE(r.timed_out);
             EXPECT_TRUE(test::in_order(r.out, c.texts)) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, typed ? c.typed_only : c.piped_only)) << r.out;
             for (const std::string& t : c.absent) EXPECT_FALSE(test::has(r.out, t)) << r.out;
             const bool ends_there = !typed && c.kind != Kind::taken;
             EXPECT_EQ(r.status, ends_there ? 1 : 0) << r.out << r.err;
@@ -182,6 +213,8 @@ TEST(NarvelAnswerLines, TheErrorMapsCard) { run_cases("map_card"); }
 TEST(NarvelAnswerLines, RefList) { run_cases("ref_list"); }
 // 5. The error map's card refused, and a map that draws nothing.
 TEST(NarvelAnswerLines, TheErrorMapRefusedOrEmpty) { run_cases("map_refused"); }
+// 6. The breakpoint loop's cards.
+TEST(NarvelAnswerLines, TheBreakpointLoopsCards) { run_cases("breakpoint_loop"); }
 
 }  // namespace
 
