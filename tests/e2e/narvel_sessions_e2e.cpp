@@ -41,9 +41,11 @@ gen::Session session_of(int seed) {
     return gen::Generator(c).make();
 }
 
-// Seeds whose sessions together reach every kind of question and of end, every wrong form, and
-// the NAME=value answers of files/debug with a value more or one that is not finite.
-constexpr int kSeeds[] = {1, 3, 6, 7, 10, 15, 16, 17, 20, 22, 31, 33, 37, 45, 52, 126, 153, 166, 452};
+// Seeds whose sessions together reach every kind of question and of end, every wrong form, the
+// NAME=value answers of files/debug with a value more or one that is not finite, the breakpoint
+// loop's number card, word card, G with no switch and misspelt switch, and a clean session
+// through the loop.
+constexpr int kSeeds[] = {1, 3, 5, 6, 7, 15, 17, 18, 19, 33, 37, 73, 112, 186, 195, 204, 276, 416, 444};
 
 TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
     std::vector<int> seeds(std::begin(kSeeds), std::end(kSeeds));
@@ -64,6 +66,55 @@ TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
         EXPECT_TRUE(reached.count(gen::question_name(static_cast<gen::Question>(q)))) << gen::question_name(static_cast<gen::Question>(q));
     for (int f = 0; f < gen::kForms; ++f)
         EXPECT_TRUE(reached.count(std::string(" ") + gen::form_name(static_cast<gen::Form>(f)))) << gen::form_name(static_cast<gen::Form>(f));
+    for (const char* loop_card : {" a line meant for the next question", " a keyword's card", " G with no switch set", " a misspelt switch"})
+        EXPECT_TRUE(reached.count(loop_card)) << loop_card;
+}
+
+// The judge, on canned runs: a run is judged right only when it ends as its session says. A
+// script's refused answer that exits with status 0, a card passed over where the run should end,
+// a run that names another line or the sentinel run after the mistake are each judged wrong.
+TEST(NarvelSessions, TheJudgeHoldsARunToItsSession) {
+    gen::Session ended;
+    ended.outcome = gen::Outcome::ended;
+    ended.place = " LINE 3 OF files/debug";
+    ended.reason = " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***";
+    const std::string refused = " SET BREAKPOINTS\n" + ended.reason + "\n THE BREAKPOINT LOOP TAKES: G STOP\n" + ended.place + ": 4.0\n";
+    gen::Session passed = ended;
+    passed.outcome = gen::Outcome::passed_over;
+    const gen::Session clean;
+    const std::string went_on = " exinit: OMEGA = 4.0\n ***IN ROUTINE MESHDISP***\n";
+    struct Case {
+        const char* run;
+        const gen::Session& session;
+        int status;
+        std::string out;
+        bool sentinel;
+        std::string fault;  // a part of the judge's reason; empty: judged right
+    };
+    const Case cases[] = {
+        {"ended at the mistake", ended, 1, refused + gen::kEnded, false, ""},
+        {"ended at the mistake with status 0", ended, 0, refused + gen::kEnded, false, "status 0, not 1"},
+        {"the card passed over, status 0", ended, 0, refused + went_on, true, "status 0, not 1"},
+        {"the card passed over, status 1", ended, 1, refused + went_on, true, "the sentinel ran after the mistake"},
+        {"another line named", ended, 1, " LINE 4 OF files/debug: IWS=0\n" + gen::kEnded, false, "the line is not named"},
+        {"the reason not written", ended, 1, ended.place + ": 4.0\n" + gen::kEnded, false, "no line"},
+        {"an internal error", ended, 1, refused + " *** INTERNAL ERROR: X\n" + gen::kEnded, false, "an internal error"},
+        {"a menu card passed over", passed, 1, refused + went_on, true, ""},
+        {"a menu card passed over, status 0", passed, 0, refused + went_on, true, "status 0, not 1"},
+        {"a menu card that ended the run", passed, 1, refused + gen::kEnded, false, "the sentinel did not run"},
+        {"a clean run", clean, 0, went_on, true, ""},
+        {"a clean run with status 1", clean, 1, went_on, true, "status 1, not 0"},
+        {"a clean run ended early", clean, 0, refused + gen::kEnded, true, "the run ended early"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        const std::string why = gen::judge(c.session, c.status, c.out, c.sentinel);
+        if (c.fault.empty()) {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.fault), std::string::npos) << why;
+        }
+    }
 }
 
 }  // namespace

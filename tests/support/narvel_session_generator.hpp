@@ -2,7 +2,8 @@
 // sentinel card after it: the proof that a script's wrong answer is judged where it stands.
 //
 // A session runs a shipped example headless (narvel-square, narvel-ring or narvel-scatter):
-// "files/debug" (the breakpoint setup, REFINE's commands and lists, ADAPT's display answer) and
+// "files/debug" (the breakpoint setup and the cards of the breakpoint loop it enters, REFINE's
+// commands and lists, ADAPT's display answer) and
 // the terminal (OMEGA, the problem number, the angle, the ring, the keyword loop's cards, the
 // error map's card), with the answers' correct forms varied as a user may write them (values
 // over lines, blank lines between answers, blanks or commas, a trailing comma, lower case, IWS
@@ -121,7 +122,7 @@ inline const char* form_name(Form f) {
 
 // The questions, lists and cards a mistake may go to.
 enum class Question {
-    breakpoints,  // files/debug: NRBREAKS, LPRNAME, the breakpoint loop's switches (NAME=value)
+    breakpoints,  // files/debug: NRBREAKS, LPRNAME (NAME=value)
     omega,        // the terminal's free-format answers
     problem,
     angle,
@@ -132,8 +133,9 @@ enum class Question {
     display,      // ADAPT's display answer IWS, from files/debug (NAME=value)
     map_card,     // the error map's card, from the terminal
     pause,        // REF-GLO's pause, which reads nothing from files/debug
+    break_loop,   // a card of the breakpoint loop, from files/debug (its switches, G)
 };
-inline constexpr int kQuestions = 11;
+inline constexpr int kQuestions = 12;
 
 inline const char* question_name(Question q) {
     switch (q) {
@@ -148,6 +150,7 @@ inline const char* question_name(Question q) {
         case Question::display: return "ADAPT's IWS";
         case Question::map_card: return "the error map's card";
         case Question::pause: return "a pause";
+        case Question::break_loop: return "a card of the breakpoint loop";
     }
     return "?";
 }
@@ -300,23 +303,80 @@ private:
                     debug(c_.one_in(2) ? "NRBREAKS=1E999" : "NRBREAKS=-1E999");
                     return ended(dplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
                 case Form::next_question:
-                    if (c_.one_in(2)) {
-                        debug("LPRNAME=SOLVE1");
-                        return ended(dplace(), form_name(f), "readi: MISSING DATA, NAME: NRBREAKS");
-                    }
-                    debug("NRBREAKS=1");
                     debug("LPRNAME=SOLVE1");
-                    debug("SOLOUX=-3,G");
-                    return ended(dplace(), "a switch no routine has", " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***");
+                    return ended(dplace(), form_name(f), "readi: MISSING DATA, NAME: NRBREAKS");
                 case Form::end_of_input:
                 case Form::control_byte:
                     debug(std::string("NRBREAKS=0\x01", 11));
                     return ended(dplace(), form_name(Form::control_byte), "HOLDS A CONTROL CHARACTER (CODE 1)");
             }
         }
+        // One name: the start-up stops in the breakpoint loop, which reads its cards from here.
+        if ((has_target_ && target_ == Question::break_loop) || c_.one_in(4)) {
+            debug("NRBREAKS=1");
+            debug(c_.one_in(2) ? "LPRNAME=SOLVE1" : "lprname=solve1");
+            return loop_cards();
+        }
         // 0, a negative count or an empty NRBREAKS= reads no names.
         const char* good[] = {"NRBREAKS=0", "nrbreaks=0", "NRBREAKS=-1", "NRBREAKS="};
         debug(good[c_.pick(4)]);
+    }
+
+    // The cards of the breakpoint loop, until one sets a switch and goes on (G). The switch set,
+    // SOLOUT=-999, prints the solution of an element no session has: the loop is not entered
+    // again. A card that holds none of the loop's words (a line meant for a later question)
+    // ends the run there, and so does a G with no switch set when the next card is no card of
+    // the loop.
+    void loop_cards() {
+        blanks_debug();
+        if (mistake_here(Question::break_loop)) {
+            const Form f = form();
+            switch (f) {
+                case Form::too_many:
+                    debug("SOLOUT=-999,G,MESH");
+                    return ended(dplace(), form_name(f), " *** THE BREAKPOINT LOOP TAKES NO MESH ***");
+                case Form::word_after:
+                    debug("MESH");
+                    return ended(dplace(), "a keyword's card", " *** THE BREAKPOINT LOOP TAKES NO MESH ***");
+                case Form::out_of_range:
+                    if (c_.one_in(2)) {
+                        debug("SOLOUX=-999,G");
+                        return ended(dplace(), "a misspelt switch", " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***");
+                    }
+                    // G with no switch set: the warning, and the loop reads on. ADAPT's answer is
+                    // no card of it.
+                    debug("G");
+                    debug("IWS=0");
+                    return ended(dplace(), "G with no switch set", " *** UNKNOWN BREAKPOINT SWITCH IWS ***");
+                case Form::not_finite:
+                    debug("SOLOUT=1E999,G");
+                    return ended(dplace(), form_name(f), "CANNOT BE READ: BEYOND THE LARGEST NUMBER");
+                case Form::next_question:
+                    // OMEGA's answer, written where the loop reads.
+                    debug("4.0");
+                    return ended(dplace(), form_name(f), " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
+                case Form::end_of_input:
+                case Form::control_byte:
+                    debug(std::string("SOLOUT=-999,G\x01", 14));
+                    return ended(dplace(), form_name(Form::control_byte), "HOLDS A CONTROL CHARACTER (CODE 1)");
+            }
+        }
+        switch (c_.pick(4)) {
+            case 0: debug("SOLOUT=-999,G"); break;
+            case 1:
+                debug("SOLOUT=-999");
+                debug("G");
+                break;
+            case 2:
+                debug("STATUS");
+                debug("solout=-999,g");
+                break;
+            default:
+                // G before a switch is set warns and reads on.
+                debug("G");
+                debug("SOLOUT=-999,G");
+                break;
+        }
     }
 
     // One real from the terminal, from LO to HI; GOOD is a correct answer, NEXT the line of the
