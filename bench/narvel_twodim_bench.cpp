@@ -93,7 +93,7 @@ double picture(const std::string& text) {
     const auto t = Clock::now();
     const int status = rt::run_main([] {
         int in = ffld::narvel::cdebug.ITERM, ierr = 0;
-        narvel::ffldin(in, 6, 0, ierr);
+        narvel::ffldin_narvel(in, 6, 0, ierr);
         if (ierr != 0) throw std::runtime_error("the card is faulty");
         narvel::mapcnc();
     });

@@ -55,18 +55,26 @@ std::map<std::string, std::string> narvel_sources() {
     return out;
 }
 
+// The routines of the asker, and those of the shared readers, halts and breakpoint setup and loop
+// that it answers, as a regular expression's alternatives (FreeAnswer is a class: a call of it is
+// an object made of it).
+const std::string kAskerRoutines =
+    "ask_terminal|ask_terminal_keeping|ask_in_range|ask_card|read_menu_card|FreeAnswer|rt::halt_any|rt::halt_pause|"
+    "rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::read_answer_card";
+
 // The call sites of the asker in narvel, and of the shared breakpoint setup and loop it answers,
 // by "file callee first-argument", each with the number of its sites.
 std::map<std::string, int> callers() {
-    // A call may name its template arguments (ask_terminal<int>(...)), and an Answer may be
-    // made with braces.
-    const std::regex call(
-        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer\s+\w+|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\s*(?:<[^<>()]*>\s*)?[({]([^,)}]*))");
+    // A call may name its template arguments (ask_terminal<int>(...)), and a FreeAnswer is made
+    // as a named object, with parentheses or braces.
+    std::string routines = kAskerRoutines;
+    routines.replace(routines.find("FreeAnswer"), 10, "FreeAnswer\\s+\\w+");
+    const std::regex call(R"(\b()" + routines + R"()\s*(?:<[^<>()]*>\s*)?[({]([^,)}]*))");
     std::map<std::string, int> out;
     auto scan = [&](const std::string& path, const std::string& text) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
             std::string callee = (*it)[1], arg = (*it)[2];
-            if (callee.starts_with("Answer")) callee = "Answer";
+            if (callee.starts_with("FreeAnswer")) callee = "FreeAnswer";
             arg.erase(0, arg.find_first_not_of(" \n"));
             ++out[path + " " + callee + " " + arg];
         }
@@ -112,7 +120,7 @@ std::vector<Case> cases() {
         c.push_back({caller, Kind::unit, "", {}, "", "", {}, reason, sites});
     };
     // The start-up.
-    answer("narvel/elements/exinit.cpp ask_number \"OMEGA\"", "narvel-square", "", "x\n",
+    answer("narvel/elements/exinit.cpp ask_in_range \"OMEGA\"", "narvel-square", "", "x\n",
            {" LINE 1 OF THE TERMINAL INPUT: x\n"});
     answer("narvel/elements/exactem.cpp ask_terminal \"the problem number\"", "narvel-square", "", "4.0\n10\n",
            {"THERE IS NO PROBLEM 10", " LINE 2 OF THE TERMINAL INPUT: 10\n"});
@@ -139,7 +147,7 @@ std::vector<Case> cases() {
                      return s;
                  }() + sentinel,
                  {"ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\n", " LINES 3 TO 6 OF THE TERMINAL INPUT: "}, ""});
-    answer("narvel/infinite/planew.cpp ask_number \"the direction of propagation\"", "narvel-square", "",
+    answer("narvel/infinite/planew.cpp ask_in_range \"the direction of propagation\"", "narvel-square", "",
            square + "SOLVE\nTWODIM,COMP=6\n",
            {"set direction of propagation", " LINE 5 OF THE TERMINAL INPUT: MESH\n"});
     answer("narvel/adaptivity/adapt.cpp ffld::readi \"IWS\"", "narvel-square", "NRBREAKS=0\nIWZ=0\n",
@@ -158,7 +166,7 @@ std::vector<Case> cases() {
     c.push_back({"narvel/refinement/mesh.cpp read_menu_card cdebug.IN", Kind::menu, "narvel-square", {},
                  "NRBREAKS=0\nREFIN,3\nEND\n", square + "REFINE\n" + sentinel,
                  {" *** UNKNOWN COMMAND REFIN ***\n", " LINE 2 OF files/debug: REFIN,3\n"}, ""});
-    answer("narvel/refinement/mesh.cpp Answer \"NR\"", "narvel-square", "NRBREAKS=0\nREF-LIST\nfive\nEND\n",
+    answer("narvel/refinement/mesh.cpp FreeAnswer \"NR\"", "narvel-square", "NRBREAKS=0\nREF-LIST\nfive\nEND\n",
            square + "REFINE\n", {"MESH: THE LIST IS REFUSED, NOTHING CHANGED\n", " LINE 3 OF files/debug: five\n"});
     // REF-GLO pauses before it breaks: the pause reads nothing and the breaks are done.
     c.push_back({"narvel/refinement/mesh.cpp rt::halt_any \" MESH: type a line to refine them\"", Kind::pause_goes_on,
@@ -212,7 +220,7 @@ std::vector<Case> cases() {
         unit(t, "a pause after an internal error, a trace or in a routine the keyword loop does not call");
     // Dialogues of routines that the keyword loop does not call (the stand-alone refinement
     // driver, the hp strategies, the retired test of the scattering problem, the 3D views).
-    for (const char* t : {"narvel/retired/tstsol.cpp ask_terminal \"NAPPR", "narvel/refinement/mesh_call.cpp ask_integer \"the kind of window\"",
+    for (const char* t : {"narvel/retired/tstsol.cpp ask_terminal \"NAPPR", "narvel/refinement/mesh_call.cpp ask_in_range \"the kind of window\"",
                           "narvel/adaptivity/hp3step.cpp ask_terminal what", "narvel/adaptivity/hp3step.cpp ask_terminal_keeping \"etai0",
                           "narvel/adaptivity/hpmesh.cpp read_menu_card IN", "narvel/graphics/postldem.cpp read_menu_card in",
                           "narvel/graphics/view_dialogues.cpp ask_terminal \"the central point\"",
@@ -236,8 +244,7 @@ std::vector<Case> cases() {
 // Every mention of the asker's routines in a source is a call that callers() parses: a spelling it
 // does not parse (a cast, a pointer to the routine, a macro) would be a call with no case.
 TEST(NarvelAsking, EveryMentionOfTheAskerIsACallWithItsCase) {
-    const std::regex mention(
-        R"(\b(ask_terminal|ask_terminal_keeping|ask_number|ask_integer|ask_card|read_menu_card|Answer|rt::halt_any|rt::halt_pause|rt::halt_go|ffld::pause_|ffld::readi|ffld::readr|ffld::readc|ffld::readi0|ffld::readi_unchecked|ffld::read_answer_card)\b)");
+    const std::regex mention(R"(\b()" + kAskerRoutines + R"()\b)");
     std::map<std::string, int> parsed;  // by file
     for (const auto& [caller, n] : callers()) parsed[caller.substr(0, caller.find(' '))] += n;
     auto sources = narvel_sources();

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -855,6 +857,45 @@ TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
     const auto at = text.find("throw RunStop("), body = text.rfind("void end_run(", at);
     EXPECT_NE(body, std::string::npos);
     EXPECT_EQ(text.find("\n}\n", body) > at, true);
+}
+
+// Nothing reads standard input but the runtime's unit table, whose guard (Profile::Reads) keeps
+// the terminal for the program's asker: no source names C's reads of a stream (scanf, fgets,
+// getchar, fgetc, fread and the like, which the guard of the C++ streams would not see), stdin,
+// std::cin, the input's descriptor (STDIN_FILENO, read(0, ...), fdopen(0, ...)) or its paths
+// (/dev/stdin, /dev/tty). Every mention counts, a call or not; comments are left out of the scan.
+TEST(Reads, NothingReadsStandardInputButTheUnitTable) {
+    const std::regex bypass(
+        R"(\b(std::)?(scanf|vscanf|fscanf|vfscanf|getchar|getchar_unlocked|gets|fgets|fgetc|getc|getc_unlocked|fread|)"
+        R"(getline|getdelim|getwchar|fgetwc|fgetws|getwc)\b|\bstdin\b|\bSTDIN_FILENO\b|\bstd::w?cin\b|)"
+        R"(\b(read|pread|readv|preadv|fdopen|dup|dup2|dup3)\s*\(\s*0\b|/dev/stdin|/dev/fd/0|/proc/self/fd/0|/dev/tty)");
+    const char* const kHints[] = {"scanf", "getc", "gets", "fread", "getline", "getdelim", "getw", "stdin", "STDIN",
+                                  "cin",   "dup",  "fdopen", "/dev/", "/proc/"};
+    // The unit table and the one line rule it reads lines by.
+    const std::set<std::string> unit_table = {"runtime/units.hpp", "runtime/units.cpp", "runtime/textlines.hpp"};
+    const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
+    std::vector<std::string> found;
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
+        const auto ext = e.path().extension();
+        if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
+        ++files;
+        const std::string rel = std::filesystem::relative(e.path(), src).generic_string();
+        if (unit_table.count(rel)) continue;
+        std::ifstream in(e.path());
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+            // Only a line that holds one of these can match (the expression is slow on every line).
+            const bool maybe = std::any_of(std::begin(kHints), std::end(kHints), [&](const char* h) {
+                return line.find(h) != std::string::npos;
+            }) || (line.find("read") != std::string::npos && line.find('0') != std::string::npos);
+            if (maybe && std::regex_search(line, bypass)) found.push_back(rel + ":" + std::to_string(n) + ": " + line);
+        }
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 // Output that cannot be written: a file beyond the file-size limit, which refuses every write

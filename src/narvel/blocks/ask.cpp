@@ -38,7 +38,7 @@ bool ask_halt_line(std::string& line) {
 // The card of the named readers and the breakpoint loop (the profile's read_card).
 void ask_reader_card(int /*MENU*/, int& IERR) {
     const AskerReading reading;
-    ffldin(cdebug.IN, cdebug.IOUT, 0, IERR);
+    ffldin_narvel(cdebug.IN, cdebug.IOUT, 0, IERR);
 }
 
 }  // namespace
@@ -49,25 +49,25 @@ bool answer_typed() {
     return unit == cdebug.ITERM && rt::units().terminal_typed();
 }
 
-void answer_refused() {
+void end_if_scripted() {
     if (answer_typed()) return;
     rt::fail_run(kScriptCannotAnswer);
 }
 
-void refused_answer() {
+void answer_again() {
     rt::term_write(card_place());
     if (!answer_typed()) rt::fail_run(kScriptCannotAnswer);
     rt::term_write(" ANSWER AGAIN");
 }
 
-Answer::Answer(std::string_view what, int unit, std::string_view refusal, bool keeping)
+FreeAnswer::FreeAnswer(std::string_view what, int unit, std::string_view refusal, bool keeping)
     : what_(what), unit_(unit), refusal_(refusal), in_(unit) {
     if (keeping) in_.keep_empty_values();
     place_start(unit);
 }
 
 template <class T>
-bool Answer::read(T& v) {
+bool FreeAnswer::read(T& v) {
     const long before = rt::units().lines_read(unit_);
     rt::ReadResult r;
     {
@@ -81,16 +81,16 @@ bool Answer::read(T& v) {
     return r ? true : refused(r);
 }
 
-bool Answer::get(int& v) { return read(v); }
-bool Answer::get(long& v) { return read(v); }
-bool Answer::get(double& v) { return read(v); }
+bool FreeAnswer::get(int& v) { return read(v); }
+bool FreeAnswer::get(long& v) { return read(v); }
+bool FreeAnswer::get(double& v) { return read(v); }
 
-bool Answer::done() {
+bool FreeAnswer::done() {
     const rt::ReadResult r = in_.end_of_answer();
     return r ? true : refused(r);
 }
 
-bool Answer::refused(const rt::ReadResult& r) {
+bool FreeAnswer::refused(const rt::ReadResult& r) {
     // The end of the input, or an input that cannot be read at all (a line that never ends),
     // cannot be answered again.
     if (r.stat == rt::IoStat::eof || rt::units().unreadable(unit_)) rt::fail_read(unit_, what_, r);
@@ -99,42 +99,42 @@ bool Answer::refused(const rt::ReadResult& r) {
     return false;
 }
 
-void Answer::refuse() {
+void FreeAnswer::refuse() {
     if (!refusal_.empty()) rt::term_write(refusal_);
-    refused_answer();
+    answer_again();
 }
 
-double ask_number(std::string_view what, double LO, double HI) {
+namespace {
+
+std::string shown(double v) { return rt::fmt::real(v); }
+std::string shown(int v) { return std::to_string(v); }
+
+}  // namespace
+
+template <class T>
+T ask_in_range(std::string_view what, T LO, T HI) {
     for (;;) {
-        double v = 0;
+        T v = 0;
         ask_terminal(what, v);
         if (v >= LO && v <= HI) return v;
-        rt::term_write("*** " + std::string(what) + " = " + rt::fmt::real(v) + " REFUSED, MUST BE FROM " +
-                       rt::fmt::real(LO) + " TO " + rt::fmt::real(HI));
-        refused_answer();
+        rt::term_write("*** " + std::string(what) + " = " + shown(v) + " REFUSED, MUST BE FROM " + shown(LO) + " TO " +
+                       shown(HI));
+        answer_again();
     }
 }
 
-int ask_integer(std::string_view what, int LO, int HI) {
-    for (;;) {
-        int v = 0;
-        ask_terminal(what, v);
-        if (v >= LO && v <= HI) return v;
-        rt::term_write("*** " + std::string(what) + " = " + std::to_string(v) + " REFUSED, MUST BE FROM " +
-                       std::to_string(LO) + " TO " + std::to_string(HI));
-        refused_answer();
-    }
-}
+template double ask_in_range<double>(std::string_view, double, double);
+template int ask_in_range<int>(std::string_view, int, int);
 
 void ask_card(int& IERR, int MENU) {
     int in = cdebug.ITERM;
     const AskerReading reading;
-    ffldin(in, cdebug.IOUT, MENU, IERR);
+    ffldin_narvel(in, cdebug.IOUT, MENU, IERR);
 }
 
 void read_menu_card(int& IN, int& IERR) {
     const AskerReading reading;
-    ffldin(IN, cdebug.IOUT, 0, IERR);
+    ffldin_narvel(IN, cdebug.IOUT, 0, IERR);
 }
 
 int list_unit() { return ccardfrom.UNIT == kDebugUnit ? kDebugUnit : rt::kTerminalIn; }
@@ -145,7 +145,7 @@ void install_asker(rt::Profile& p) {
     // Typed answers are asked again; a script's refused answer ends the run, its halts read
     // nothing.
     a.scripted = [] { return !answer_typed(); };
-    a.answer_refused = [] { answer_refused(); };
+    a.answer_refused = [] { end_if_scripted(); };
     a.halts_skip_scripts = true;
     p.reads.asker_reading = asker_reading;
     p.reads.script = kDebugUnit;

@@ -15,7 +15,7 @@
 // with the next card, and the run ends with status 1 (refused_card).
 //
 // An answer of values in free format (OMEGA, the problem number, the ring, the angle, a list)
-// is read by one routine, Answer: its values may go on over lines (empty lines are skipped) up
+// is read by one routine, FreeAnswer: its values may go on over lines (empty lines are skipped) up
 // to their count, but a line that holds more than the answer still needs, or a word after its
 // values, refuses the answer; nothing left on its line is dropped unread.
 #pragma once
@@ -38,12 +38,12 @@ bool answer_typed();
 
 // The current answer (a card) was refused (its reason and place are written): from a script
 // the run ends here with kScriptCannotAnswer and status 1; typed, the caller asks again.
-void answer_refused();
+void end_if_scripted();
 
 // The current answer was refused (its reason written): writes its place, " LINE 3 OF THE
 // TERMINAL INPUT: x"; typed, " ANSWER AGAIN" follows and the caller asks again; from a script
 // the run ends here.
-void refused_answer();
+void answer_again();
 
 // One answer of values in free format from UNIT: the terminal, or "files/debug" for a list
 // that follows a command of it (list_unit()). WHAT names the values in messages; REFUSAL, when
@@ -55,12 +55,12 @@ void refused_answer();
 // typed, the caller asks again; from a script the run has ended), and the end of the input
 // ends the run. done(), after the last value, refuses a line that holds more than the answer.
 // The answer's lines become the place of the current answer (card_place()).
-class Answer {
+class FreeAnswer {
 public:
-    explicit Answer(std::string_view what, int unit = rt::kTerminalIn, std::string_view refusal = {},
+    explicit FreeAnswer(std::string_view what, int unit = rt::kTerminalIn, std::string_view refusal = {},
                     bool keeping = false);
-    Answer(const Answer&) = delete;
-    Answer& operator=(const Answer&) = delete;
+    FreeAnswer(const FreeAnswer&) = delete;
+    FreeAnswer& operator=(const FreeAnswer&) = delete;
 
     bool get(int& v);
     bool get(long& v);
@@ -69,7 +69,7 @@ public:
     // The values read from here on are WHAT in messages (a list after its count).
     void naming(std::string_view what) { what_ = what; }
     // A value that was read well and that the question refuses (the reason written): as
-    // refused_answer, with REFUSAL before the place.
+    // answer_again, with REFUSAL before the place.
     void refuse();
 
 private:
@@ -87,7 +87,7 @@ private:
 template <class... T>
 void ask_terminal(std::string_view what, T&... vals) {
     for (;;) {
-        Answer a(what);
+        FreeAnswer a(what);
         if ((a.get(vals) && ...) && a.done()) return;
     }
 }
@@ -96,19 +96,21 @@ void ask_terminal(std::string_view what, T&... vals) {
 template <class... T>
 void ask_terminal_keeping(std::string_view what, T&... vals) {
     for (;;) {
-        Answer a(what, rt::kTerminalIn, {}, true);
+        FreeAnswer a(what, rt::kTerminalIn, {}, true);
         if ((a.get(vals) && ...) && a.done()) return;
     }
 }
 
-// One number from the terminal, asked again until it lies from LO to HI.
-double ask_number(std::string_view what, double LO, double HI);
-// One whole number from the terminal, asked again until it lies from LO to HI.
-int ask_integer(std::string_view what, int LO, int HI);
+// One number from the terminal (T double, or int for a whole number), asked again until it lies
+// from LO to HI: "*** WHAT = v REFUSED, MUST BE FROM LO TO HI".
+template <class T>
+T ask_in_range(std::string_view what, T LO, T HI);
+extern template double ask_in_range<double>(std::string_view, double, double);
+extern template int ask_in_range<int>(std::string_view, int, int);
 
 // One card of a dialogue, read from the terminal (a picture's options, the error map's card).
 // IERR is 0 for a card, 1 for one the reader refused (its reason and place written): the caller
-// says what it does not do, then answer_refused() (typed, it reads again).
+// says what it does not do, then end_if_scripted() (typed, it reads again).
 void ask_card(int& IERR, int MENU = 0);
 
 // One card of a menu read from IN (the keyword loop reads the terminal, REFINE's menu and the

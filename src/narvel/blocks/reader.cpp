@@ -1,4 +1,4 @@
-// narvel's card reader (ffldin), the opening of "files/debug" and the field queries.
+// narvel's card reader (ffldin_narvel), the opening of "files/debug" and the field queries.
 #include "narvel/blocks/reader.hpp"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ const char* field_message(int code) {
 
 }  // namespace
 
-void ffldin(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
+void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     for (int i = 1; i <= kMaxCardFields; ++i) {
         iodati.ITYPE(i) = 0;
         iodatr.VALUE(i) = 0;

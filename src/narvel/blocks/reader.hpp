@@ -41,10 +41,11 @@ inline Cnotdone cnotdone;
 // "files/debug" on unit 20 (created when absent).
 void initffld();
 
-// Reads one card from unit IN. IOUT and MENU are not used. IERR is 0, or 1 when a field error
+// narvel's ffldin (named apart from bostra's ffld::ffldin, which has the same arguments):
+// reads one card from unit IN. IOUT and MENU are not used. IERR is 0, or 1 when a field error
 // was reported or the field limit was reached. Only the asker calls it (ask.hpp): a read of the
 // terminal or of "files/debug" made elsewhere ends the run.
-void ffldin(int& IN, int IOUT, int MENU, int& IERR);
+void ffldin_narvel(int& IN, int IOUT, int MENU, int& IERR);
 
 // The place of the answer being read: place_start begins it on UNIT; place_line adds line LINE
 // of it, as read (RAW): a line holding something becomes the last of the place (the first

@@ -117,7 +117,7 @@ void choose_problem() {
             return;
         }
         rt::term_write(rt::fmt::free("exactem: THERE IS NO PROBLEM", answer, ", ANSWER 1 TO 9"));
-        refused_answer();
+        answer_again();
     }
 }
 

@@ -15,7 +15,7 @@ void exinit() {
     rt::term_write("exinit: SET FREQUENCY OMEGA ");
     // 0 is the static case; a negative frequency has no meaning, and above the bound the
     // element matrices (OMEGA squared times the mass) leave the range of the numbers.
-    comega.OMEGA = ask_number("OMEGA", 0.0, kMaxOmega);
+    comega.OMEGA = ask_in_range("OMEGA", 0.0, kMaxOmega);
     rt::term_write(rt::fmt::free("exinit: OMEGA = ", comega.OMEGA));
 }
 

@@ -81,7 +81,7 @@ void diserr(rt::fvec<const double> VAL) {
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
         if (ierr != 0) {
             if (!answer_typed()) rt::term_write(" DISERR: THE ERROR MAP IS NOT DRAWN");
-            answer_refused();
+            end_if_scripted();
         }
     }
     const gutil::Trace tr(gutil::routine<"diserr">, kDiserrRout);

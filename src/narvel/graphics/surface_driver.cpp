@@ -35,7 +35,7 @@ int ask_between(const char* prompt, const char* what, int lo, int hi, const char
         const int v = surface_driver_ask_int(what);
         if (v >= lo && v <= hi) return v;
         rt::term_write(rt::fmt::free(refusal, lo, " TO", hi));
-        refused_answer();
+        answer_again();
     }
 }
 

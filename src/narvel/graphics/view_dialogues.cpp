@@ -29,7 +29,7 @@ void magnification_dialogue() {
         if (f != 0.0) break;
         // A factor 0 would make the scale infinite.
         rt::term_write(rt::fmt::free("THE MAGNIFICATION FACTOR MUST NOT BE 0"));
-        refused_answer();
+        answer_again();
     }
     gscale2.W(kGsScale) /= std::abs(f);
 }

@@ -80,7 +80,7 @@ void wvopps() {
             for (;;) {
                 ask_card(ierr, 25);
                 if (ierr != 1) break;
-                answer_refused();
+                end_if_scripted();
             }
             continue;
         }

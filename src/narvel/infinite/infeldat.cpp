@@ -226,7 +226,7 @@ void infeldat() {
             return;
         }
         for (const auto& line : faults) rt::term_write(line);
-        refused_answer();
+        answer_again();
     }
 }
 

@@ -21,7 +21,7 @@ void planew(double X, double Y, std::complex<double>& ZH, std::complex<double>& 
     auto& run = cinfrun;
     if (run.IFIRST != 100) {
         rt::term_write("set direction of propagation, 0<angle<360 deg");
-        const double degrees = ask_number("the direction of propagation", 0.0, 360.0);
+        const double degrees = ask_in_range("the direction of propagation", 0.0, 360.0);
         run.ANGLE = degrees / 180 * kPiDegrees32;
         run.IFIRST = 100;
     }

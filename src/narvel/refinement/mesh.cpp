@@ -185,7 +185,7 @@ void ref_list() {
     for (;;) {
         rt::term_write(rt::fmt::free("SET NR ELEMENTS AND THEIR LIST"));
         rt::units().flush_all();
-        Answer a("NR", unit, kListRefused);
+        FreeAnswer a("NR", unit, kListRefused);
         if (!a.get(NR)) continue;
         if (NR < 1 || NR > kMeshListSize) {
             rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));

@@ -37,7 +37,7 @@ int create(rt::Vec1<T>& V, long N, int WHICH) {
 void mesh_call() {
     rt::term_write("PLEASE SELECT KIND OF WINDOW FOR GRAPHICS");
     rt::term_write("1-B&W, 2-Gray16, 3-Gray256, 4-Color16, 5-Color256");
-    const int KIND = ask_integer("the kind of window", 1, kPromptKinds);
+    const int KIND = ask_in_range("the kind of window", 1, kPromptKinds);
     initwin(KIND + 1);
 
     auto& g = graphmod;

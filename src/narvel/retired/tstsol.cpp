@@ -59,7 +59,7 @@ void scattering(bool traced) {
         ask_terminal("NAPPR, NINT", NAPPR, nint);
         if (nint >= 1 && nint <= 10) break;
         rt::term_write("*** NINT = " + std::to_string(nint) + " REFUSED, MUST BE FROM 1 TO 10");
-        refused_answer();
+        answer_again();
     }
 
     TstsolWork& w = tstsol_work;

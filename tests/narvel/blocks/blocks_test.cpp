@@ -419,11 +419,11 @@ TEST(NarvelAsk, OnlyTheAskerReadsTheTerminalAndFilesDebug) {
     const Case cases[] = {
         {"the card reader on the terminal", [] {
              int in = ffld::narvel::cdebug.ITERM, ierr = 0;
-             narvel::ffldin(in, 6, 0, ierr);
+             narvel::ffldin_narvel(in, 6, 0, ierr);
          }, true},
         {"the card reader on files/debug", [] {
              int ierr = 0;
-             narvel::ffldin(ffld::narvel::cdebug.IN, 6, 0, ierr);
+             narvel::ffldin_narvel(ffld::narvel::cdebug.IN, 6, 0, ierr);
          }, false},
         {"std::getline of std::cin", [] {
              std::string s;
