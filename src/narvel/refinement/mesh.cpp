@@ -187,8 +187,8 @@ void ref_list() {
         rt::units().flush_all();
         FreeAnswer a("NR", unit, kListRefused);
         if (!a.get(NR)) continue;
+        // One line says what is wrong with the count (the list's room is REF-GLO's concern).
         if (NR < 1 || NR > kMeshListSize) {
-            rt::term_write(rt::fmt::free("MESH: LIST TOO SMALL..."));
             rt::term_write(rt::fmt::free("MESH: NR MUST BE 1 TO", kMeshListSize, ", NR =", NR));
             a.refuse();
             continue;
