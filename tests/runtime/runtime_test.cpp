@@ -822,36 +822,52 @@ TEST(Stops, EveryStopAsksTheJudgementOfWhatTheRunLeavesOnceBeforeItsReport) {
     rt::cprofile = before;
 }
 
-// Nothing ends the run but the one routine: no source constructs or catches a RunStop but
-// stop.cpp's end_run and run_main, and none calls exit, abort or terminate (but the bounds
-// check of the arrays, a debugging build's crash). Comments are left out of the scan.
-TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
-    const std::regex bypass(R"(\bRunStop\b|\b(std::)?(exit|_Exit|_exit|quick_exit|abort|terminate)\s*\()");
+namespace {
+
+// The lines of the sources under src/ that FOUND takes, comments left out, as "file:line: text"
+// (the file relative to src/); FILES counts the sources read.
+std::vector<std::string> source_lines(const std::function<bool(const std::string& file, const std::string& line)>& FOUND,
+                                      int& FILES) {
     const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
     std::vector<std::string> found;
-    int files = 0;
+    FILES = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
         const auto ext = e.path().extension();
         if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
-        ++files;
-        const std::string rel = std::filesystem::relative(e.path(), src).string();
+        ++FILES;
+        const std::string rel = std::filesystem::relative(e.path(), src).generic_string();
         std::ifstream in(e.path());
         int n = 0;
         for (std::string line; std::getline(in, line);) {
             ++n;
             if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
-            const bool maybe = line.find("RunStop") != std::string::npos || line.find("exit") != std::string::npos ||
-                               line.find("abort") != std::string::npos || line.find("terminate") != std::string::npos;
-            if (!maybe || !std::regex_search(line, bypass)) continue;
-            if (rel == "runtime/stop.hpp" || rel == "runtime/stop.cpp") continue;
-            if (rel == "runtime/farray.hpp" && line.find("std::abort();") != std::string::npos) continue;
-            found.push_back(rel + ":" + std::to_string(n) + ": " + line);
+            if (FOUND(rel, line)) found.push_back(rel + ":" + std::to_string(n) + ": " + line);
         }
     }
+    return found;
+}
+
+}  // namespace
+
+// Nothing ends the run but the one routine: no source constructs or catches a RunStop but
+// stop.cpp's end_run and run_main, and none calls exit, abort or terminate (but the bounds
+// check of the arrays, a debugging build's crash). Comments are left out of the scan.
+TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
+    const std::regex bypass(R"(\bRunStop\b|\b(std::)?(exit|_Exit|_exit|quick_exit|abort|terminate)\s*\()");
+    int files = 0;
+    const std::vector<std::string> found = source_lines(
+        [&](const std::string& rel, const std::string& line) {
+            const bool maybe = line.find("RunStop") != std::string::npos || line.find("exit") != std::string::npos ||
+                               line.find("abort") != std::string::npos || line.find("terminate") != std::string::npos;
+            if (!maybe || !std::regex_search(line, bypass)) return false;
+            if (rel == "runtime/stop.hpp" || rel == "runtime/stop.cpp") return false;
+            return !(rel == "runtime/farray.hpp" && line.find("std::abort();") != std::string::npos);
+        },
+        files);
     EXPECT_GT(files, 100);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
     // In stop.cpp itself, RunStop is thrown at one place, in end_run.
-    std::ifstream in(src / "runtime" / "stop.cpp");
+    std::ifstream in(std::filesystem::path(FE2D_SOURCE_DIR) / "src" / "runtime" / "stop.cpp");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(test::count_of(text, "throw RunStop("), 1);
     const auto at = text.find("throw RunStop("), body = text.rfind("void end_run(", at);
@@ -873,27 +889,17 @@ TEST(Reads, NothingReadsStandardInputButTheUnitTable) {
                                   "cin",   "dup",  "fdopen", "/dev/", "/proc/"};
     // The unit table and the one line rule it reads lines by.
     const std::set<std::string> unit_table = {"runtime/units.hpp", "runtime/units.cpp", "runtime/textlines.hpp"};
-    const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
-    std::vector<std::string> found;
     int files = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
-        const auto ext = e.path().extension();
-        if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
-        ++files;
-        const std::string rel = std::filesystem::relative(e.path(), src).generic_string();
-        if (unit_table.count(rel)) continue;
-        std::ifstream in(e.path());
-        int n = 0;
-        for (std::string line; std::getline(in, line);) {
-            ++n;
-            if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+    const std::vector<std::string> found = source_lines(
+        [&](const std::string& rel, const std::string& line) {
+            if (unit_table.count(rel)) return false;
             // Only a line that holds one of these can match (the expression is slow on every line).
-            const bool maybe = std::any_of(std::begin(kHints), std::end(kHints), [&](const char* h) {
-                return line.find(h) != std::string::npos;
-            }) || (line.find("read") != std::string::npos && line.find('0') != std::string::npos);
-            if (maybe && std::regex_search(line, bypass)) found.push_back(rel + ":" + std::to_string(n) + ": " + line);
-        }
-    }
+            const bool maybe = std::any_of(std::begin(kHints), std::end(kHints),
+                                           [&](const char* h) { return line.find(h) != std::string::npos; }) ||
+                               (line.find("read") != std::string::npos && line.find('0') != std::string::npos);
+            return maybe && std::regex_search(line, bypass);
+        },
+        files);
     EXPECT_GT(files, 100);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
