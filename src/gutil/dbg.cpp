@@ -143,8 +143,11 @@ int& switch_word(const Switch& s) {
     return cdbg.IPRINT(s.word);
 }
 
+// A switch's value: a number that truncates to a 32-bit integer (the card was refused otherwise).
+bool switch_value(double v) { return v > -2147483649.0 && v < 2147483648.0; }
+
 int to_switch(double v) {
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    if (!switch_value(v)) return 0;
     return static_cast<int>(v);
 }
 
@@ -167,11 +170,17 @@ void set_from_card(std::string_view name, int& sw) {
 // passed over elsewhere).
 constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP"};
 
-bool loop_word(const rt::Text8& w) {
+// A name the loop sets a switch of: a named switch or a registered routine's.
+bool switch_name(const rt::Text8& w) {
     for (const auto& s : kSwitches)
         if (w == rt::Text8(s.name)) return true;
     for (int k = 1; k <= registered(); ++k)
         if (w == cdbg1.LPRNAME(k)) return true;
+    return false;
+}
+
+bool loop_word(const rt::Text8& w) {
+    if (switch_name(w)) return true;
     for (std::string_view l : kLoopWords)
         if (w == rt::Text8(l)) return true;
     return w == rt::Text8("@");
@@ -192,14 +201,16 @@ void write_takes() {
 }
 
 // Whether the loop takes the card: one that holds a word of the loop (a switch, a routine's
-// name, STATUS, DELALL, G, STOP, @) and no word the loop does not know. Any other card is named
-// with what is wrong with it, what the loop takes and its line, and nothing of it acts: a word
-// written as a switch (NAME=value) that no switch has, another word (a keyword meant for after
-// the breakpoints), or no word at all (a number meant for a later question). A script's card
-// was written for something the loop is not, and its writer cannot answer again: the run ends
-// there (status 1), and no later card is taken in its place. Typed, the loop reads again.
+// name, STATUS, DELALL, G, STOP, @), no word the loop does not know, and after each switch's
+// name a number that truncates to a 32-bit integer. Any other card is named with what is wrong
+// with it, what the loop takes and its line, and nothing of it acts: a word written as a switch
+// (NAME=value) that no switch has, another word (a keyword meant for after the breakpoints), a
+// switch's value that is none (a word, nothing, beyond the integers), or no word at all (a
+// number meant for a later question). A script's card was written for something the loop is
+// not, and its writer cannot answer again: the run ends there (status 1), and no later card is
+// taken in its place. Typed, the loop reads again.
 bool card_taken() {
-    std::vector<std::string> switches, words;
+    std::vector<std::string> switches, words, values;
     bool known = false;
     const int n = ffld::card_nfield();
     for (int i = 1; i <= n; ++i) {
@@ -208,13 +219,19 @@ bool card_taken() {
         if (w.blank()) continue;
         if (loop_word(w)) {
             known = true;
+            if (switch_name(w) && !(ffld::card_type(i + 1) == ffld::kNumber && switch_value(ffld::card_value(i + 1)))) {
+                const std::string v = ffld::card_type(i + 1) == ffld::kNumber ? rt::fmt::real(ffld::card_value(i + 1))
+                                      : ffld::card_type(i + 1) == ffld::kWord ? std::string(ffld::card_word(i + 1).trimmed())
+                                                                               : "(NOTHING)";
+                values.push_back(std::string(w.trimmed()) + " = " + v);
+            }
             continue;
         }
         const std::string shown(w.trimmed());
         if (i < n && ffld::card_type(i + 1) == ffld::kNumber) switches.push_back(shown);
         else words.push_back(shown);
     }
-    if (known && switches.empty() && words.empty()) return true;
+    if (known && switches.empty() && words.empty() && values.empty()) return true;
     const auto joined = [](const std::vector<std::string>& v) {
         std::string s;
         for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
@@ -224,7 +241,9 @@ bool card_taken() {
         rt::term_write(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
                        joined(switches) + " ***");
     if (!words.empty()) rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
-    if (switches.empty() && words.empty()) rt::term_write(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
+    for (const auto& v : values)
+        rt::term_write(" *** " + v + " IS NO SWITCH VALUE: A NUMBER FROM -2147483648 TO 2147483647 ***");
+    if (!known && switches.empty() && words.empty()) rt::term_write(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
     write_takes();
     const auto& a = rt::profile().answers;
     if (a.card_place) rt::term_write(a.card_place());

@@ -43,9 +43,9 @@ gen::Session session_of(int seed) {
 
 // Seeds whose sessions together reach every kind of question and of end, every wrong form, the
 // NAME=value answers of files/debug with a value more or one that is not finite, the breakpoint
-// loop's number card, word card, G with no switch and misspelt switch, and a clean session
-// through the loop.
-constexpr int kSeeds[] = {1, 3, 5, 6, 7, 15, 17, 18, 19, 33, 37, 73, 112, 186, 195, 204, 276, 416, 444};
+// loop's number card, word card, G with no switch, misspelt switch and switch value beyond the
+// integers, and a clean session through the loop.
+constexpr int kSeeds[] = {1, 3, 5, 6, 7, 15, 17, 18, 19, 33, 37, 73, 112, 186, 195, 204, 276, 416, 444, 512};
 
 TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
     std::vector<int> seeds(std::begin(kSeeds), std::end(kSeeds));
@@ -57,6 +57,7 @@ TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
         reached.insert(gen::outcome_name(s.outcome));
         reached.insert(s.mistake.substr(0, s.mistake.find(':')));
         reached.insert(s.mistake.substr(s.mistake.find(':') + 1));
+        reached.insert(s.mistake);
         const std::string why = run_session(s);
         EXPECT_TRUE(why.empty()) << "seed " << seed << ": " << why;
     }
@@ -66,8 +67,11 @@ TEST(NarvelSessions, EveryGeneratedMistakeIsJudgedWhereItStands) {
         EXPECT_TRUE(reached.count(gen::question_name(static_cast<gen::Question>(q)))) << gen::question_name(static_cast<gen::Question>(q));
     for (int f = 0; f < gen::kForms; ++f)
         EXPECT_TRUE(reached.count(std::string(" ") + gen::form_name(static_cast<gen::Form>(f)))) << gen::form_name(static_cast<gen::Form>(f));
-    for (const char* loop_card : {" a line meant for the next question", " a keyword's card", " G with no switch set", " a misspelt switch"})
-        EXPECT_TRUE(reached.count(loop_card)) << loop_card;
+    for (const char* loop_card : {"a line meant for the next question", "a keyword's card", "G with no switch set",
+                                  "a misspelt switch", "a value out of range"}) {
+        const std::string mistake = gen::question_name(gen::Question::break_loop) + std::string(": ") + loop_card;
+        EXPECT_TRUE(reached.count(mistake)) << mistake;
+    }
 }
 
 // The judge, on canned runs: a run is judged right only when it ends as its session says. A

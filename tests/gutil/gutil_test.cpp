@@ -186,8 +186,9 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
 
 // A switch no routine has is named with its card's line and nothing of the card acts (no
 // warning of G without breakpoints); a card of a deck that holds a word the loop does not know,
-// or none of its words (a number meant for a later question, after a G that had no switch to
-// go on with), is named too. A deck cannot answer again: the run ends there with status 1.
+// a switch without a number for its value, or none of the loop's words (a number meant for a
+// later question, after a G that had no switch to go on with), is named too. A deck cannot
+// answer again: the run ends there with status 1.
 TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
     struct Case {
         const char* deck;
@@ -203,6 +204,12 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
         {"G\n7\n", {"*** WARNING -  NO BREAKPOINTS ***\n *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
                     " LINE 2 OF decks/case1.com: 7\n"},
          true},
+        // A switch's value that is none: a word (the G meant to follow it), nothing, beyond the
+        // integers.
+        {"SOLOUT,G\n", {" *** SOLOUT = G IS NO SWITCH VALUE: A NUMBER FROM -2147483648 TO 2147483647 ***\n",
+                       " LINE 1 OF decks/case1.com: "}},
+        {"SOLELM=,G\n", {" *** SOLELM = (NOTHING) IS NO SWITCH VALUE", " LINE 1 OF decks/case1.com: "}},
+        {"SOLOUT=1,SOLELM=3E9,G\n", {" *** SOLELM = 3.0E+09 IS NO SWITCH VALUE", " LINE 1 OF decks/case1.com: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

@@ -340,6 +340,10 @@ private:
                     return ended(dplace(), "a keyword's card", " *** THE BREAKPOINT LOOP TAKES NO MESH ***");
                 case Form::out_of_range:
                     if (c_.one_in(2)) {
+                        debug("SOLOUT=1E10,G");
+                        return ended(dplace(), form_name(f), " *** SOLOUT = 1.0E+10 IS NO SWITCH VALUE");
+                    }
+                    if (c_.one_in(2)) {
                         debug("SOLOUX=-999,G");
                         return ended(dplace(), "a misspelt switch", " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***");
                     }
