@@ -165,11 +165,18 @@ function(fe2d_test name)
   if(FE2D_TEST_BATCHES)
     fe2d_batch_tests(${name} "${A_LABELS}" "${environment}")
   else()
-    set(properties ENVIRONMENT ${environment})
+    set(properties "")
     if(A_LABELS)
       list(APPEND properties LABELS "${A_LABELS}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    # The environment is set on the discovered tests by a file ctest reads after theirs:
+    # gtest_discover_tests passes its properties on as one list, which would take the second
+    # variable (the sanitizers' suppressions) for a property's name and drop it.
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${environment_file}"
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   endif()
 endfunction()
 
