@@ -219,11 +219,15 @@ bool card_taken() {
         if (w.blank()) continue;
         if (loop_word(w)) {
             known = true;
-            if (switch_name(w) && !(ffld::card_type(i + 1) == ffld::kNumber && switch_value(ffld::card_value(i + 1)))) {
-                const std::string v = ffld::card_type(i + 1) == ffld::kNumber ? rt::fmt::real(ffld::card_value(i + 1))
-                                      : ffld::card_type(i + 1) == ffld::kWord ? std::string(ffld::card_word(i + 1).trimmed())
-                                                                               : "(NOTHING)";
-                values.push_back(std::string(w.trimmed()) + " = " + v);
+            if (!switch_name(w)) continue;
+            const std::string head = " *** " + std::string(w.trimmed()) + " = ";
+            if (ffld::card_type(i + 1) == ffld::kNumber) {
+                if (!switch_value(ffld::card_value(i + 1)))
+                    values.push_back(head + rt::fmt::real(ffld::card_value(i + 1)) +
+                                     " IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***");
+            } else {
+                const std::string v(ffld::card_word(i + 1).trimmed());
+                values.push_back(head + (v.empty() ? "(NOTHING)" : v) + " IS NOT A NUMBER ***");
             }
             continue;
         }
@@ -241,8 +245,7 @@ bool card_taken() {
         rt::term_write(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
                        joined(switches) + " ***");
     if (!words.empty()) rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
-    for (const auto& v : values)
-        rt::term_write(" *** " + v + " IS NO SWITCH VALUE: A NUMBER FROM -2147483648 TO 2147483647 ***");
+    for (const auto& v : values) rt::term_write(v);
     if (!known && switches.empty() && words.empty()) rt::term_write(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
     write_takes();
     const auto& a = rt::profile().answers;

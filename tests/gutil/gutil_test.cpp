@@ -206,10 +206,10 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
          true},
         // A switch's value that is none: a word (the G meant to follow it), nothing, beyond the
         // integers.
-        {"SOLOUT,G\n", {" *** SOLOUT = G IS NO SWITCH VALUE: A NUMBER FROM -2147483648 TO 2147483647 ***\n",
-                       " LINE 1 OF decks/case1.com: "}},
-        {"SOLELM=,G\n", {" *** SOLELM = (NOTHING) IS NO SWITCH VALUE", " LINE 1 OF decks/case1.com: "}},
-        {"SOLOUT=1,SOLELM=3E9,G\n", {" *** SOLELM = 3.0E+09 IS NO SWITCH VALUE", " LINE 1 OF decks/case1.com: "}},
+        {"SOLOUT,G\n", {" *** SOLOUT = G IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
+        {"SOLELM=,G\n", {" *** SOLELM = (NOTHING) IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
+        {"SOLOUT=1,SOLELM=3E9,G\n",
+         {" *** SOLELM = 3.0E+09 IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***\n", " LINE 1 OF decks/case1.com: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

@@ -54,14 +54,6 @@ const char* field_message(int code) {
     rt::fail_run("ffldin: END OF INPUT FILE " + file + " - RUN ENDED");
 }
 
-// The line that names a word cut to its first 8 characters: FIELD, the field as the card
-// holds it after pfield (its LEN columns, blanks closed up), and the word KEPT.
-std::string cut_word(const char* FIELD, int LEN, const rt::Text8& KEPT) {
-    std::string read(FIELD, static_cast<std::size_t>(LEN));
-    read.erase(read.find_last_not_of(' ') + 1);
-    return "ffldin: ** THE WORD " + read + " KEEPS ITS FIRST 8 CHARACTERS: " + std::string(KEPT.trimmed());
-}
-
 }  // namespace
 
 void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
@@ -157,7 +149,9 @@ void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
                 if (!why.empty()) rt::term_write("ffldin: " + why);
                 // A word cut to 8 characters is taken; a line says what was kept of it (two
                 // long names alike in their first 8 characters are one name).
-                if (ierr == ffld::kFieldTextCut) rt::term_write(cut_word(card.data() + (start - 1), len, iodatc.WORD(n)));
+                if (ierr == ffld::kFieldTextCut)
+                    rt::term_write("ffldin: ** THE WORD " + written + " KEEPS ITS FIRST 8 CHARACTERS: " +
+                                   std::string(iodatc.WORD(n).trimmed()));
                 if (ierr != ffld::kFieldTextCut) IERR = 1;
             }
         }
