@@ -105,17 +105,6 @@ std::string field_text(int i) {
     return w.empty() ? "(NOTHING)" : w;
 }
 
-// A number field as it was written, where the program keeps the text (a value the program
-// cannot hold is shown so); else as the card holds it.
-std::string written_text(int i) {
-    const auto& text = card().TEXT;
-    if (i >= 1 && i <= static_cast<int>(text.size()) && i <= card_nfield() && card_type(i) == kNumber) {
-        const std::string w(text(i).trimmed());
-        if (!w.empty() && w[0] != '%' && w.rfind("-%", 0) != 0) return w;
-    }
-    return field_text(i);
-}
-
 // How a declaration judged the card.
 enum class Verdict {
     taken,         // the answer, echoed and returned
@@ -188,7 +177,7 @@ Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& 
     }
     // The card holds the answer and nothing more.
     if (const std::string extra = other_fields(NAME_AT, NEXT, D.card_options); !extra.empty()) {
-        WHY = (bare ? "THE ANSWER " + written_text(NEXT) : std::string(Q.NAME)) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
+        WHY = (bare ? "THE ANSWER " + card_written(NEXT) : std::string(Q.NAME)) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
         return Verdict::refused;
     }
     if (D.kind == ValueKind::word) {
@@ -200,7 +189,7 @@ Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& 
     if (D.kind == ValueKind::integer || bare) {
         v = std::trunc(v);
         if (v < kIntegerLow || v > kIntegerHigh) {
-            WHY = head(Q) + written_text(NEXT) + " IS BEYOND THE INTEGERS " + shown(D, kIntegerLow) + " .. " +
+            WHY = head(Q) + card_written(NEXT) + " IS BEYOND THE INTEGERS " + shown(D, kIntegerLow) + " .. " +
                   shown(D, kIntegerHigh);
             return Verdict::refused;
         }
@@ -306,6 +295,15 @@ double card_value(int i) {
 rt::Text8 card_word(int i) {
     if (i < 1 || i > card_nfield() || i > slots()) return rt::Text8();
     return card().WORD(i);
+}
+
+std::string card_written(int i) {
+    const auto& text = card().TEXT;
+    if (i >= 1 && i <= static_cast<int>(text.size()) && i <= card_nfield() && card_type(i) == kNumber) {
+        const std::string w(text(i).trimmed());
+        if (!w.empty() && w[0] != '%' && w.rfind("-%", 0) != 0) return w;
+    }
+    return field_text(i);
 }
 
 void findop(std::string_view NAME, int& NHITS, int& NEXT) {

@@ -127,6 +127,9 @@ int card_nfield();
 int card_type(int i);
 double card_value(int i);
 rt::Text8 card_word(int i);
+// Field i as the user wrote it, for a refusal: a numeral's text without its blanks where the
+// program keeps it (1E10), else as the card holds it (a number in the free format, a word).
+std::string card_written(int i);
 
 inline constexpr std::string_view kReadingSwitched = " *** READING SWITCHED ***";
 

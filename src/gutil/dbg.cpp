@@ -223,7 +223,7 @@ bool card_taken() {
             const std::string head = " *** " + std::string(w.trimmed()) + " = ";
             if (ffld::card_type(i + 1) == ffld::kNumber) {
                 if (!switch_value(ffld::card_value(i + 1)))
-                    values.push_back(head + rt::fmt::real(ffld::card_value(i + 1)) +
+                    values.push_back(head + ffld::card_written(i + 1) +
                                      " IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***");
             } else {
                 const std::string v(ffld::card_word(i + 1).trimmed());

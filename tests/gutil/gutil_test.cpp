@@ -209,7 +209,7 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
         {"SOLOUT,G\n", {" *** SOLOUT = G IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
         {"SOLELM=,G\n", {" *** SOLELM = (NOTHING) IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
         {"SOLOUT=1,SOLELM=3E9,G\n",
-         {" *** SOLELM = 3.0E+09 IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***\n", " LINE 1 OF decks/case1.com: "}},
+         {" *** SOLELM = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***\n", " LINE 1 OF decks/case1.com: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);

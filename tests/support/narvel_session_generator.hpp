@@ -341,7 +341,7 @@ private:
                 case Form::out_of_range:
                     if (c_.one_in(2)) {
                         debug("SOLOUT=1E10,G");
-                        return ended(dplace(), form_name(f), " *** SOLOUT = 1.0E+10 IS BEYOND THE INTEGERS");
+                        return ended(dplace(), form_name(f), " *** SOLOUT = 1E10 IS BEYOND THE INTEGERS");
                     }
                     if (c_.one_in(2)) {
                         debug("SOLOUX=-999,G");
