@@ -168,7 +168,7 @@ void set_from_card(std::string_view name, int& sw) {
 
 // The words of the loop besides the switches ("@" switches the input where it is read, and is
 // passed over elsewhere).
-constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP"};
+constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP", "@"};
 
 // A name the loop sets a switch of: a named switch or a registered routine's.
 bool switch_name(const rt::Text8& w) {
@@ -183,7 +183,7 @@ bool loop_word(const rt::Text8& w) {
     if (switch_name(w)) return true;
     for (std::string_view l : kLoopWords)
         if (w == rt::Text8(l)) return true;
-    return w == rt::Text8("@");
+    return false;
 }
 
 bool scripted() {

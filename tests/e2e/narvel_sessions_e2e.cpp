@@ -82,7 +82,7 @@ TEST(NarvelSessions, TheJudgeHoldsARunToItsSession) {
     ended.outcome = gen::Outcome::ended;
     ended.place = " LINE 3 OF files/debug";
     ended.reason = " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***";
-    const std::string refused = " SET BREAKPOINTS\n" + ended.reason + "\n THE BREAKPOINT LOOP TAKES: G STOP\n" + ended.place + ": 4.0\n";
+    const std::string refused = " SET BREAKPOINTS\n" + ended.reason + "\n THE BREAKPOINT LOOP TAKES: G STOP @\n" + ended.place + ": 4.0\n";
     gen::Session passed = ended;
     passed.outcome = gen::Outcome::passed_over;
     const gen::Session clean;

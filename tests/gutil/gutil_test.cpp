@@ -196,10 +196,10 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
         bool warned = false;  // a G without a switch came first
     };
     const Case cases[] = {
-        {"SOLOUX=-3,G\nG\n", {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " SOLELM STATUS DELALL G STOP\n",
+        {"SOLOUX=-3,G\nG\n", {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " SOLELM STATUS DELALL G STOP @\n",
                               " LINE 1 OF decks/case1.com: "}},
         {"SOLOUT=1\nMESH\nG\n", {" *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", " LINE 2 OF decks/case1.com: "}},
-        {"SOLOUT=1\n4.0\nG\n", {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", " SOLELM STATUS DELALL G STOP\n",
+        {"SOLOUT=1\n4.0\nG\n", {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", " SOLELM STATUS DELALL G STOP @\n",
                                " LINE 2 OF decks/case1.com: 4.0\n"}},
         {"G\n7\n", {"*** WARNING -  NO BREAKPOINTS ***\n *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
                     " LINE 2 OF decks/case1.com: 7\n"},
@@ -237,7 +237,7 @@ TEST_F(Breakpoints, TypedCardsTheLoopCannotActOnAreAskedAgain) {
     gutil::cdbg1.LPRNAME(1) = "SOLELM";
     rt::crunfail = {};
     gutil::breakpoint_loop();
-    const std::string takes = " SOLELM STATUS DELALL G STOP\n";
+    const std::string takes = " SOLELM STATUS DELALL G STOP @\n";
     EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", takes,
                                                " LINE 1 OF THE TERMINAL INPUT: SOLOUX=-3\n",
                                                " *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", takes,

@@ -347,7 +347,7 @@ TEST(NarvelAsk, HaltsReadNothingAfterACardOfAScript) {
 // ends the run. Typed, the loop says what it takes and reads again, and a corrected card is no
 // failure of the run.
 TEST(NarvelBreakpoints, UnknownSwitchesAndCardsAreNamed) {
-    const std::string takes_solve1 = " SOLVE1 STATUS DELALL G STOP\n";
+    const std::string takes_solve1 = " SOLVE1 STATUS DELALL G STOP @\n";
     {
         NarvelDir d("SOLOUX=-3,G\nG\n");
         gutil::cdbg1 = {};
