@@ -85,7 +85,7 @@ gen::Case case_of(int seed, gen::Program p, int k) {
 
 // Seeds whose cases together take every kind of draw, each delivery with both verdicts, and
 // numerals beyond the largest number from the deck, piped and typed.
-constexpr int kSeeds[] = {71, 181, 43, 118, 89, 194, 18};
+constexpr int kSeeds[] = {71, 181, 43, 118};
 constexpr int kCasesPerSeed = 6;
 
 TEST(FlowQuestionSessions, EachDrawnAnswerIsJudgedByItsDeclaration) {

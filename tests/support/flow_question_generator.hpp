@@ -585,7 +585,8 @@ private:
                 // Beyond the integers, or at their edge with a fraction that truncation drops.
                 static const char* const high[] = {"2147483648", "1E10", "2147483647.5", "2147483647"};
                 static const char* const low[] = {"-2147483649", "-1E10", "-2147483648.9", "-2147483648"};
-                const char* w = (DRAW == Draw::beyond_high ? high : low)[c_.pick(4)];
+                const unsigned k = c_.pick(4);
+                const char* w = DRAW == Draw::beyond_high ? high[k] : low[k];
                 a.field = number(std::strtod(w, nullptr), w);
                 break;
             }
