@@ -366,7 +366,7 @@ struct Case {
     bool taken = true;            // the declaration takes the drawn answer
     int status = 0;               // the run's status; -1: 0 or 1 (a value whose effect the road does not follow)
     bool sentinel = true;         // the run reads the sentinel
-    bool sentinel_open = false;   // ... or not (a value whose effect the road does not follow)
+    bool sentinel_open = false;   // ... or not (a value used, and perhaps refused, as soon as it is taken)
     int halts = 0;                // the help halts the run meets
     std::string stop;             // the reader a refused answer ends the run in
     std::vector<std::vector<std::string>> blocks;  // lines the output holds, each block of lines in a row, in order
@@ -648,8 +648,9 @@ private:
     // --- the walk of the dialogue
 
     // Whether the road follows a question's value where it differs from the sound one (its
-    // branches are walked), or not (the run's status is then open).
-    enum class Follows { value, nothing };
+    // branches are walked), or not: the run's status is then open, and where the value is used
+    // as soon as it is taken (checked), the run may end before it reads the next card.
+    enum class Follows { value, nothing, checked };
 
     Case case_;
     Road road_ = Road::fresh;
@@ -782,8 +783,8 @@ private:
         const bool same = D.kind == ffld::ValueKind::word ? v.word == taken.word
                           : D.kind == ffld::ValueKind::real ? v.real == taken.real
                                                             : v.integer == taken.integer;
-        // A value the road does not follow may end the run as soon as it is taken.
-        if (!same && F == Follows::nothing) open_ = c.sentinel_open = true;
+        if (!same && F != Follows::value) open_ = true;
+        if (!same && F == Follows::checked) c.sentinel_open = true;
         return D.kind == ffld::ValueKind::real ? taken.integer : v.integer;
     }
 
@@ -925,7 +926,8 @@ private:
         // The iterative solver's subdomains, at its first step; IWS=0 draws none of them.
         if (solver == 2 && steps >= 1) {
             ask("K2", "1", Follows::nothing);
-            ask("L2", "1", Follows::nothing);
+            // The subdomains are cut (or K2 and L2 refused) right after L2.
+            ask("L2", "1", Follows::checked);
             other("IWS", "0");
         }
         card("END");
