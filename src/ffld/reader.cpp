@@ -146,9 +146,21 @@ long line_number(int IN) {
 
 bool file_unit(int IN) { return IN == kDeckUnit || IN == cinout.IINC || IN == cinout.IREPLAY; }
 
+// Whether the card being read from unit IN is an answer (ANSWER) that a standard input that is
+// not a terminal gives: a script's answer, placed by its line of that input.
+bool piped_answer(int IN, bool ANSWER) {
+    return ANSWER && IN == cinout.ITERM && !rt::units().terminal_typed() && !window_services().menu_mode();
+}
+
+// Whether a card of unit IN read for an answer (ANSWER) comes from a script.
+bool script_answer(int IN, bool ANSWER) { return ANSWER && (file_unit(IN) || piped_answer(IN, ANSWER)); }
+
 // Where the line just read from unit IN lies, in card_place's form (" LINE 3 OF decks/case1.com:
-// CFL=2.0"); empty for the terminal and the menu window.
-std::string line_place(int IN, const rt::Text80& line) {
+// CFL=2.0"); empty for the terminal and the menu window, except for the line of a script's answer
+// (ANSWER) piped in (" LINE 5 OF THE TERMINAL INPUT: CFL=1E999").
+std::string line_place(int IN, const rt::Text80& line, bool ANSWER = false) {
+    if (piped_answer(IN, ANSWER))
+        return " LINE " + std::to_string(line_number(IN)) + " OF THE TERMINAL INPUT: " + std::string(line.trimmed());
     if (!file_unit(IN)) return {};
     const std::string of = IN == cinout.IREPLAY ? std::string("THE HISTORY") : rt::units().path(IN);
     return " LINE " + std::to_string(line_number(IN)) + " OF " + of + ": " + std::string(line.trimmed());
@@ -373,7 +385,10 @@ void check_card_names() {
         ffldou_at(1, message, card_place());
 }
 
-void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
+namespace {
+
+// Reads a card for ffldin, or for ffldin_answer (ANSWER: the card is an answer's).
+void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
     // The card read last is done with: a word on it that nothing took is named now.
     check_card_names();
     if (cbinrec.IUNWIND == 1) return;
@@ -504,7 +519,7 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
                 const std::string word(rt::trim(line.view().substr(open - 1)));
                 refuse_field(11, "** '" + std::string(1, rt::profile().cards.comment) +
                                      "' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: " + word,
-                             line_place(IN, line));
+                             line_place(IN, line, ANSWER));
                 discard = true;
                 break;
             }
@@ -516,12 +531,12 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             // LAST counts the ',' that closes the line; the message gives the line's own last
             // column, which may lie far beyond the 80 columns.
             if (last > 80 || got.card_last > 80) {
-                report_long_line(79, got.card_last, line_place(IN, line));
+                report_long_line(79, got.card_last, line_place(IN, line, ANSWER));
                 discard = true;
                 break;
             }
             bool cont = card(static_cast<std::size_t>(last)) == '/';
-            const std::string place = line_place(IN, line);
+            const std::string place = line_place(IN, line, ANSWER);
             int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true, place);
             if (r == kFieldsTooMany || r == kFieldsEcho) {
                 discard = true;
@@ -559,16 +574,43 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
             card_text += line.trimmed();
             if (!cont) card_done = true;
         }
-        if (discard) continue;
+        // A script's answer refused while it was read was the script's answer: the lines after
+        // it are meant for later questions, and none of them is read. The card is the current
+        // one, refused, so that the reader's caller places it and ends the run there.
+        auto refused_answer = [&] {
+            ccard.UNIT = IN;
+            ccard.FROM_FILE = file_unit(IN);
+            ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
+            ccard.LAST = line_number(IN);
+            ccard.FIRST = first_line > 0 ? first_line : ccard.LAST;
+            ccard.TEXT = card_text.empty() ? std::string(line.trimmed()) : card_text;
+            ccard.ERRORS = errors_before;
+            ccard.CHECKED = true;
+            ccard.UNKNOWN = false;
+            ccard.READER = false;
+            ccard.LOGGED = true;
+            iodati.NFIELD = 0;
+            iodati.NLINE = 0;
+            iodatc.WORD(1).clear();
+            iodati.ITYPE(1) = 0;
+            IERR = 1;
+        };
+        if (discard) {
+            if (!script_answer(IN, ANSWER)) continue;
+            refused_answer();
+            return;
+        }
 
         // A faulty card's expressions are not evaluated. Their evaluation marks the card as one
         // of EVAL mode for the window: a refused card leaves the mark off, or the lines after it
         // would be read as EVAL lines.
-        // A field error of a card of a file has placed the card in the listing by its line
-        // already; any other refused card is copied there.
-        bool placed = faulty != 0 && file_unit(IN);
+        // A field error of a card of a file (or of a script's answer piped in) has placed the
+        // card in the listing by its line already; any other refused card is copied there.
+        bool placed = faulty != 0 && (file_unit(IN) || piped_answer(IN, ANSWER));
         if (faulty == 0) {
-            evstat.PLACE = file_unit(IN) ? place_text(IN, rt::units().path(IN), first_line, last_line, card_text) : std::string();
+            evstat.PLACE = file_unit(IN)              ? place_text(IN, rt::units().path(IN), first_line, last_line, card_text)
+                           : piped_answer(IN, ANSWER) ? place_text(IN, "THE TERMINAL INPUT", first_line, last_line, card_text)
+                                                      : std::string();
             if (!evaluate_expressions()) {
                 faulty = 1;
                 placed = evstat.PLACED;
@@ -578,7 +620,9 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         if (faulty) {
             ev.IEVAL = 0;
             if (!placed && rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, " " + line.str());
-            continue;
+            if (!script_answer(IN, ANSWER)) continue;
+            refused_answer();
+            return;
         }
 
         const rt::Text8& w = iodatc.WORD(1);
@@ -631,6 +675,12 @@ void ffldin(int& IN, int IOUT, int MENU, int& IERR) {
         return;
     }
 }
+
+}  // namespace
+
+void ffldin(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, false); }
+
+void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, true); }
 
 void include(int& IN) {
     const bool named = iodati.NFIELD >= 2 && iodati.ITYPE(2) == kWord;

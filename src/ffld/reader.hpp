@@ -86,6 +86,14 @@ public:
 void ffldin(int& IN, int IOUT, int MENU, int& IERR);
 inline constexpr int kLineRefused = 2;
 
+// Reads the card of an answer, as ffldin does, except for a card of a script (a file, or a
+// standard input that is not a terminal) that is refused while it is read: the script holds no
+// other answer and its next lines are meant for later questions, so the reader reads none of
+// them and returns at once with IERR = 1, the refused card as the current one (its place is
+// any_card_place()). A card of such a standard input is refused with its line of that input
+// (" LINE 5 OF THE TERMINAL INPUT: CFL=1E999"), as a file's card is with its file's line.
+void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR);
+
 // The INCLUDE command: makes DECKS/<NAME>.INC the input.
 void include(int& IN);
 

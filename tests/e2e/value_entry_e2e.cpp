@@ -146,6 +146,41 @@ TEST(ValueEntry, PipedTheRefusalNamesItsLineOfTheInput) {
     }
 }
 
+// A script's answer that the card reader refuses is the script's answer: the run ends there and
+// reads nothing after it (an EVAL file and an include file named next are not read, an EVAL
+// block is not carried out), from the deck and piped in after '@', where the refusal names the
+// card's line of the input.
+TEST(ValueEntry, AScriptsAnswerThatTheCardReaderRefusesEndsTheRunThere) {
+    const std::string after = "EVAL,CALC\nINCLUDE,MORE\n%\nAFTER=1.\n%\nNRBREAKS=0\nIUNFOR=0\n";
+    struct Case {
+        const char* what;
+        std::string deck, terminal, place;
+    };
+    const Case cases[] = {
+        {"from the deck", kExecute + "NRBREAKS=1E999\n" + after, "c\ngo\ngo\ngo\n", " LINE 4 OF decks/c.com: NRBREAKS=1E999\n"},
+        {"piped", kExecute + "@\n", "c\nNRBREAKS=1E999\ngo\n" + after + "go\ngo\n", " LINE 2 OF THE TERMINAL INPUT: NRBREAKS=1E999\n"},
+    };
+    for (const Program& p : test::bostra_and_quenby()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            test::BostraDir dir;
+            test::write_file("decks/calc.eva", "Z=1..5\n");
+            test::write_file("DECKS/MORE.INC", "%\nW=2.\n%\n");
+            test::write_file("decks/c.com", c.deck);
+            const auto r = test::run_program(p.exe, c.terminal, {}, 60);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(in_order(r.out, {"INTERNAL WRITE ERROR\n** THE NUMBER 1E999" + kBeyond + c.place + kHalt +
+                                             "MISSING DATA, NAME: NRBREAKS\n *** RUN TERMINATED IN READI"}))
+                << r.out;
+            EXPECT_EQ(count_of(r.out, "HELP - type go"), 1) << r.out;
+            EXPECT_FALSE(has(r.out, "1..5")) << r.out;
+            const std::string log = test::read_file("decks/c.out");
+            for (const char* unread : {"CALC", "MORE", "AFTER", "IUNFOR"}) EXPECT_FALSE(has(log, unread)) << log;
+            EXPECT_TRUE(has(test::read_file("decks/c.err"), "TERMINATION OCCURED IN ROUTINE--READI"));
+        }
+    }
+}
+
 // Typed at a terminal the same mistakes are refused by their message (a typed card has no
 // line), the card reader's with its help halt, and the question is asked again: the next line
 // answers it.

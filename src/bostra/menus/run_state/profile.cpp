@@ -26,7 +26,8 @@ rt::Profile profile() {
     p.cards.long_words_titled = true;
 
     auto& a = p.answers;
-    a.read_card = [](int MENU, int& IERR) { ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, MENU, IERR); };
+    // An answer's card: one of a script refused while it is read ends the reading (ffldin_answer).
+    a.read_card = [](int MENU, int& IERR) { ffld::ffldin_answer(ffld::cinout.IN, ffld::cinout.IOUT, MENU, IERR); };
     a.card = ffld::card_view(ffld::iodati, ffld::iodata, ffld::iodatc);
     a.card.TEXT = ffld::cfieldtext.TEXT.view();
     a.unit = &ffld::cinout.IN;
