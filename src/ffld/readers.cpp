@@ -181,7 +181,8 @@ Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& 
         return Verdict::refused;
     }
     if (D.kind == ValueKind::word) {
-        A.word = card_word(NEXT);
+        // A number where a word is asked is the word as written (PROBLEM=5 is the label 5).
+        A.word = type == kNumber ? rt::Text8(card_written(NEXT)) : card_word(NEXT);
         ECHO = std::string(A.word.trimmed());
         return Verdict::taken;
     }

@@ -27,7 +27,8 @@ void findop(std::string_view NAME, int& NHITS, int& NEXT);
 //   integers whatever its range says;
 // - the values an integer gives a meaning to (its options), and the line said after the echo
 //   of a value outside them (none: such a value is taken and means none of them);
-// - what an empty value answers: nothing (refused), or 0 for a number and blanks for a word;
+// - what an empty value answers: nothing (refused), or 0 for a number and blanks for a word
+//   (a number where a word is asked is the word as written, its first 8 characters);
 // - that its card holds nothing more: the name and its value only, or the bare number alone;
 //   or, for an answer that leads to a display or a plot which reads its options from the
 //   answer's card (DISPLAY ERRORS answered 1,COLOR; PRC=0.1,LEVEL=7), the answer and words

@@ -53,7 +53,7 @@ TEST(Findop, MoreThanTenOccurrencesAreReported) {
 }
 
 TEST(Readers, ValuesEchoAndLogging) {
-    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\n");
+    test::Project p("case1", "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\nNAME=2.50\n");
     rt::TerminalRedirect term;
     int i = 0;
     ffld::readi("IWS", i);
@@ -73,10 +73,13 @@ TEST(Readers, ValuesEchoAndLogging) {
     std::string w(8, 'x');
     ffld::readc("NAME", w, ffld::Empty::blank);
     EXPECT_EQ(w, "        ");
-    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n NAME = \n");
+    // A number where a word is asked is the word as written.
+    ffld::readc("NAME", w, ffld::Empty::blank);
+    EXPECT_EQ(w, "2.50    ");
+    EXPECT_EQ(term.output(), " IWS = 2\n IWS = -2\n LASER = PLOTFILE\n CFL = 0.5\n NAME = \n NAME = 2.50\n");
     rt::units().flush_all();
     // readi0's answer is logged as the named ones are.
-    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "IWS=2.7\nIWS=-2.7\nLASER=PLOTFILE\nCFL=0.5\n1.9\nNAME=\nNAME=2.50\n");
 }
 
 // A card of the deck without the name asked for: a name it holds instead is named with the

@@ -287,6 +287,7 @@ inline Verdict judge_answer(std::string_view NAME, const ffld::Declared& D, cons
         return v;
     }
     if (D.kind == ValueKind::word) {
+        // A number is the word as written.
         v.word = empty ? std::string() : upper(f.text).substr(0, 8);
         v.echo = " " + name + " = " + v.word;
         return v;
@@ -614,6 +615,8 @@ private:
             case Draw::word: {
                 static const char* const w[] = {"ABC", "YES", "NONE", "ABCDEFGHIJK"};
                 a.field = Field{Field::word, w[c_.pick(D.kind == ValueKind::word ? 4 : 3)], 0};
+                // Where a word is asked, a number is one too, as written.
+                if (D.kind == ValueKind::word && c_.one_in(3)) a.field = c_.one_in(2) ? number(5) : number(2.5, "2.5");
                 break;
             }
             case Draw::empty: a.field = Field{Field::empty, "", 0}; break;
