@@ -282,8 +282,9 @@ inline int run_closed_tube_clipped(int) {
 // outflow (1). The tests' builder lays NX x NY elements along the angle and outwards (straight
 // lines from the cylinder to the ellipse at the same angle) and splits them into four REFINE
 // times; ALPHA 1, CFL 1, 3,000 steps on the coarsest mesh and twice as many on each split (about
-// the same time: the time step halves with the element), by when DIFFMAX has fallen by many
-// orders and the state is settled. Judged along each of the lines from the ellipse to the
+// the same time: the time step halves with the element), long enough for DIFFMAX to fall by
+// many orders where the run settles; DIFFMAX at the end of each eighth of the run shows whether
+// it did. Judged along each of the lines from the ellipse to the
 // cylinder: the bow shock where the pressure first reaches halfway from the free stream's to the
 // line's largest, and every node outward of it (ahead of the shock, the node at its foot
 // included): the lowest p rho^-GAMMA, and the nodes two or more elements ahead; on the line y = 0
