@@ -29,8 +29,12 @@
 // stream against a cylinder) and "facing-start"; the step on h = 0.1, 0.05 and 0.025
 // ("step-meshes") and at other Mach numbers ("step-mach"); a Mach 2.5 stream over a 20 degree
 // ramp and back to horizontal ("ramp-and-back", flow_verification_corners.hpp); the Mach 3 ramp
-// at ALPHA 1, CFL 1 ("ramp3-advice"); and the shock tube under the advice for a new case and at
-// smaller CFL ("tube-advice", flow_verification_unsteady.hpp).
+// at ALPHA 1, CFL 1 ("ramp3-advice"); the shock tube under the advice for a new case and at
+// smaller CFL ("tube-advice", flow_verification_unsteady.hpp) and its start from gas at rest
+// ("tube-start"); the closed tube at CFL 1 with VISCOEFF 0.5 at eight end times
+// ("closed-tube-clipped"); and the wedges of flow_verification_wedges.hpp: a strong oblique shock
+// and the ramps a wall numbered 3 takes ("strong-ramp"), a wedge beyond the attachment limit
+// ("detached-wedge").
 //
 // bostra PATH runs the cases with another build of bostra (to compare two builds case by case).
 //
@@ -72,6 +76,7 @@
 #include "flow_verification_strong.hpp"
 #include "flow_verification_table.hpp"
 #include "flow_verification_unsteady.hpp"
+#include "flow_verification_wedges.hpp"
 #include "support/bostra_dir.hpp"
 #include "support/flow_verification.hpp"
 #include "support/run_program.hpp"
@@ -261,6 +266,10 @@ int main(int argc, char** argv) {
     if (cases.count("closed-tube-times") > 0) status |= flow_bench::run_closed_tube_times(largest);
     if (cases.count("cylinder") > 0) status |= flow_bench::run_cylinder(largest);
     if (cases.count("facing-start") > 0) status |= flow_bench::run_facing_start(largest);
+    if (cases.count("closed-tube-clipped") > 0) status |= flow_bench::run_closed_tube_clipped(largest);
+    if (cases.count("strong-ramp") > 0) status |= flow_bench::run_strong_ramp(largest);
+    if (cases.count("detached-wedge") > 0) status |= flow_bench::run_detached_wedge(largest);
+    if (cases.count("tube-start") > 0) status |= flow_bench::run_tube_start(largest);
     // The channel's meshes: 12 x 8 split up to twice (a largest N below 20 keeps it to 12 x 8,
     // below 40 to 24 x 16).
     if (cases.count("viscous-channel") > 0) status |= flow_bench::run_channel(largest < 20 ? 0 : largest < 40 ? 1 : 2);

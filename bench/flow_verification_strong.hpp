@@ -60,13 +60,36 @@ inline int strong_count(const std::string& out, const std::string& text) {
 // The steps a run did (its dumps).
 inline int strong_steps(const std::string& out) { return strong_count(out, " STORING IN TAPE"); }
 
-// How a run ended, in a few words.
-inline std::string strong_end(const test::verify::FloorRun& r, int MAXTIME) {
-    if (r.ok) return "ran";
-    if (!r.negative.empty()) return "ENDS NEGATIVE (status 1)";
-    if (r.out.find("CANNOT GO ON") != std::string::npos)
-        return "CANNOT GO ON at step " + std::to_string(strong_steps(r.out) + 1) + " of " + std::to_string(MAXTIME);
+// The steps of a run in which convert raised a negative pressure to its floor, as the end of the
+// run counts them (" ** n OF THE m STEPS OF THIS RUN MET A NEGATIVE PRESSURE, ..."); 0 when it
+// says nothing of them.
+inline int strong_clipped(const std::string& out) {
+    const std::string key = " STEPS OF THIS RUN MET A NEGATIVE PRESSURE";
+    const auto at = out.rfind(key);
+    if (at == std::string::npos) return 0;
+    const auto line = out.rfind(" ** ", at);
+    return line == std::string::npos ? 0 : std::atoi(out.c_str() + line + 4);
+}
+
+// How a run of OUT ended, in a few words: went through its steps with status 0 ("ran"), broke
+// down, or ended with status 1 on what the end's judgement found (NEGATIVE: its first line).
+inline std::string strong_end(const std::string& out, bool ok, const std::string& negative, int MAXTIME) {
+    if (ok) return "ran";
+    if (out.find("CANNOT GO ON") != std::string::npos)
+        return "CANNOT GO ON at step " + std::to_string(strong_steps(out) + 1) + " of " + std::to_string(MAXTIME);
+    if (negative.find("THAT STATE IS NO RESULT") != std::string::npos) return "LAST STEP CLIPPED (status 1)";
+    if (!negative.empty()) return "ENDS NEGATIVE (status 1)";
     return "stopped";
+}
+inline std::string strong_end(const test::verify::FloorRun& r, int MAXTIME) {
+    return strong_end(r.out, r.ok, r.negative, MAXTIME);
+}
+
+// The count of NEGATIVE PRESSURE! lines of OUT, and the steps they were written in when some
+// were: "n NEGATIVE PRESSURE! lines" or "n NEGATIVE PRESSURE! lines in k steps".
+inline std::string strong_negatives(const std::string& out) {
+    const int lines = strong_count(out, "NEGATIVE PRESSURE!"), steps = strong_clipped(out);
+    return std::to_string(lines) + " NEGATIVE PRESSURE! lines" + (steps > 0 ? " in " + std::to_string(steps) + " steps" : "");
 }
 
 inline int run_sharp_viscosity(int largest) {
@@ -118,9 +141,17 @@ inline int run_sharp_viscosity(int largest) {
     return 0;
 }
 
+// How a run of the closed tube ended: the lowest p rho^-GAMMA ahead of the shock (NaN when the
+// run left no state), whether it ended with status 0, and its steps and those clipped.
+struct ClosedTubeEnd {
+    double ahead = std::numeric_limits<double>::quiet_NaN();
+    bool ok = false;
+    int steps = 0, clipped = 0;
+};
+
 // The closed tube at N elements and CFL with the viscosity V, judged when the exact shock stands
-// at XS; the lowest p rho^-GAMMA ahead of the shock (NaN when the run left no state).
-inline double run_closed_tube_one(int N, double CFL, const StrongViscosity& v, double XS = 0.5) {
+// at XS.
+inline ClosedTubeEnd run_closed_tube_one(int N, double CFL, const StrongViscosity& v, double XS = 0.5) {
     const double g = test::verify::kGamma, M = 3;
     // The reflected shock: the gas behind it at rest; its Mach number against the stream Ms
     // from M = 2/(g+1) (Ms - 1/Ms).
@@ -143,12 +174,16 @@ inline double run_closed_tube_one(int N, double CFL, const StrongViscosity& v, d
     c.MAXTIME = static_cast<int>(std::lround(TIME / dt));
     test::BostraDir dir(test::verify::kFlowConfig);
     const auto r = test::verify::run_floor_channel(c);
-    std::printf("%-11s CFL %.1f N=%3d: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name, CFL, N,
-                strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out), strong_count(r.out, "NEGATIVE PRESSURE!"));
+    ClosedTubeEnd end;
+    end.ok = r.ok;
+    end.steps = strong_steps(r.out);
+    end.clipped = strong_clipped(r.out);
+    std::printf("%-11s CFL %.1f N=%3d: %s, %d steps, %s", v.name, CFL, N, strong_end(r, c.MAXTIME).c_str(), end.steps,
+                strong_negatives(r.out).c_str());
     if (r.floor.empty()) {
         std::printf("\n");
         std::fflush(stdout);
-        return std::numeric_limits<double>::quiet_NaN();
+        return end;
     }
     const double xs = 1 - W * r.TIME;
     double ahead_p = 1e30, ahead_s = 1e30, spike = 0, plat_rho = 0, plat_p = 0, shock = 0;
@@ -179,7 +214,8 @@ inline double run_closed_tube_one(int N, double CFL, const StrongViscosity& v, d
                 100 * (plat_p / plat / p2 - 1), wall.entropy, s2, shock, xs);
     if (!r.negative.empty()) std::printf("   %s\n", r.negative.c_str());
     std::fflush(stdout);
-    return ahead_s;
+    end.ahead = ahead_s;
+    return end;
 }
 
 inline int run_closed_tube(int largest) {
@@ -204,7 +240,7 @@ inline int run_closed_tube_times(int largest) {
     for (int N = 100; N <= std::max(largest, 100) && N <= 400; N *= 2) {
         double lo = 1e30, hi = -1e30;
         for (int k = 0; k < 8; ++k) {
-            const double s = run_closed_tube_one(N, 0.5, kStrongViscosities[1], 0.5 + k / (8.0 * N));
+            const double s = run_closed_tube_one(N, 0.5, kStrongViscosities[1], 0.5 + k / (8.0 * N)).ahead;
             lo = std::min(lo, s);
             hi = std::max(hi, s);
         }
@@ -215,13 +251,40 @@ inline int run_closed_tube_times(int largest) {
     return 0;
 }
 
+// The closed tube as a new case starts it, at CFL 1, with the viscosity of weaker shocks (312 at
+// VISCOEFF 0.5), on N = 100, at the eight end times of "closed-tube-times" (case
+// "closed-tube-clipped"): the run's status is that of the state it ends on, while steps on the
+// way met negative pressures that convert raised to its floor, as the end's count says.
+inline int run_closed_tube_clipped(int) {
+    constexpr int N = 100;
+    std::printf("\nthe closed tube of closed-tube at VISCOEFF 0.5, CFL 1, N = %d, judged at the eight end times of "
+                "closed-tube-times: how each run ends, and the steps that met a negative pressure (convert raised it to "
+                "1.0E-30)\n",
+                N);
+    int failed = 0, clipped_lo = 1 << 30, clipped_hi = 0, steps_lo = 1 << 30, steps_hi = 0;
+    for (int k = 0; k < 8; ++k) {
+        const ClosedTubeEnd e = run_closed_tube_one(N, 1, kStrongViscosities[0], 0.5 + k / (8.0 * N));
+        failed += e.ok ? 0 : 1;
+        clipped_lo = std::min(clipped_lo, e.clipped), clipped_hi = std::max(clipped_hi, e.clipped);
+        steps_lo = std::min(steps_lo, e.steps), steps_hi = std::max(steps_hi, e.steps);
+    }
+    std::printf("N = %d: status 1 at %d of the eight end times, status 0 at %d; every run met negative pressures, in %d "
+                "to %d of its %d to %d steps\n",
+                N, failed, 8 - failed, clipped_lo, clipped_hi, steps_lo, steps_hi);
+    std::fflush(stdout);
+    return 0;
+}
+
 // A Mach 3 stream against a cylinder of radius 1 (case "cylinder"): the quarter of the plane
 // ahead of and above it, between the cylinder (a wall 2, from the stagnation point (-1, 0) up to
 // (0, 1)) and an inflow on the ellipse x = -2.4 cos t, y = 4.5 sin t (open, 1) ahead of the bow
 // shock, the line y = 0 ahead of the cylinder a symmetry line 4 and the line x = 0 above it an
 // outflow (1). The tests' builder lays NX x NY elements along the angle and outwards (straight
 // lines from the cylinder to the ellipse at the same angle) and splits them into four REFINE
-// times; ALPHA 1, CFL 1, to TIME 30. Judged along each of the lines from the ellipse to the
+// times; ALPHA 1, CFL 1, 3,000 steps on the coarsest mesh and twice as many on each split (about
+// the same time: the time step halves with the element), long enough for DIFFMAX to fall by
+// many orders where the run settles; DIFFMAX at the end of each eighth of the run shows whether
+// it did. Judged along each of the lines from the ellipse to the
 // cylinder: the bow shock where the pressure first reaches halfway from the free stream's to the
 // line's largest, and every node outward of it (ahead of the shock, the node at its foot
 // included): the lowest p rho^-GAMMA, and the nodes two or more elements ahead; on the line y = 0
@@ -231,12 +294,13 @@ inline int run_closed_tube_times(int largest) {
 inline int run_cylinder(int largest) {
     constexpr int NX = 16, NY = 12;
     constexpr double A = 2.4, B = 4.5;
+    constexpr int STEPS = 3000;  // on the coarsest mesh
     const auto shock = test::verify::normal_shock(3);
     const double billig = 0.386 * std::exp(4.67 / 9);
     std::printf("\na Mach 3 stream against a cylinder of radius 1 (a wall 2), the inflow on the ellipse x = -%g cos t, "
-                "y = %g sin t, ALPHA 1, CFL 1, TIME 30, %d x %d elements split REFINE times: pitot p/p_inf %.3f, behind a "
-                "normal shock p rho^-GAMMA %.4f; shock stand-off %.3f (correlation)\n",
-                A, B, NX, NY, shock.pitot, shock.entropy, billig);
+                "y = %g sin t, ALPHA 1, CFL 1, %d x %d elements split REFINE times, %d steps times 2^REFINE: pitot p/p_inf "
+                "%.3f, behind a normal shock p rho^-GAMMA %.4f; shock stand-off %.3f (correlation)\n",
+                A, B, NX, NY, STEPS, shock.pitot, shock.entropy, billig);
     for (const StrongViscosity& v : {kStrongViscosities[1], kStrongViscosities[0]})
         for (int REFINE = 0; REFINE <= 2 && (16 << REFINE) <= std::max(largest, 16); ++REFINE) {
             const double n = 1 << REFINE;
@@ -256,18 +320,14 @@ inline int run_cylinder(int largest) {
                 if (REFINE > 0) m.REFINE = test::split_into_four(REFINE);
                 return m;
             };
-            // The smallest element's side: the cylinder's arc of one element.
-            const double h = std::numbers::pi / 2 / (NX * n);
-            const double dt = c.CFL * h / (1 + 1 / c.M);
-            c.MAXTIME = static_cast<int>(std::lround(30 / dt));
+            c.MAXTIME = STEPS << REFINE;
             test::BostraDir dir(test::verify::kFlowConfig);
             const auto t0 = std::chrono::steady_clock::now();
             const auto r = test::verify::run_floor_channel(c, 36000);
             const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             std::printf("%-11s %4d elements: the run took %.0f s\n", v.name, static_cast<int>(NX * NY * n * n), sec);
-            std::printf("%-11s %4d elements: %s, %d steps, %d NEGATIVE PRESSURE! lines", v.name,
-                        static_cast<int>(NX * NY * n * n), strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out),
-                        strong_count(r.out, "NEGATIVE PRESSURE!"));
+            std::printf("%-11s %4d elements: %s, %d steps, %s", v.name, static_cast<int>(NX * NY * n * n),
+                        strong_end(r, c.MAXTIME).c_str(), strong_steps(r.out), strong_negatives(r.out).c_str());
             if (r.nodes.empty()) {
                 std::printf("\n");
                 std::fflush(stdout);
@@ -316,7 +376,12 @@ inline int run_cylinder(int largest) {
                 }
             }
             const auto* stagnation = node(0, 0);
-            std::printf("; DIFFMAX %.2e -> %.2e; least p/p_inf %.3f\n", r.DIFFMAX.front(), r.DIFFMAX.back(), lowest);
+            std::printf("; TIME %.1f; DIFFMAX %.2e -> %.2e; least p/p_inf %.3f\n", r.TIME, r.DIFFMAX.front(),
+                        r.DIFFMAX.back(), lowest);
+            // How DIFFMAX fell: at the end of each eighth of the run.
+            std::printf("  DIFFMAX after each eighth of the steps:");
+            for (int k = 1; k <= 8; ++k) std::printf(" %.1e", r.DIFFMAX[r.DIFFMAX.size() * k / 8 - 1]);
+            std::printf("\n");
             std::printf("  the node just ahead of the shock: p rho^-GAMMA %.2f at (%.3f, %.3f), p/p_inf %.3f; the nodes "
                         "two elements or more ahead: p/p_inf %.3f to %.3f, p rho^-GAMMA %.3f to %.3f; at least %d nodes "
                         "between the shock and the inflow%s\n",

@@ -92,6 +92,17 @@ void reserve_standard_streams() {
     }
 }
 
+// What the exception in hand says of itself (called inside a handler).
+std::string escaped_what() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception that is no std::exception";
+    }
+}
+
 }  // namespace
 
 int run_main(const std::function<void()>& body) {
@@ -109,21 +120,23 @@ int run_main(const std::function<void()>& body) {
         stop_run(kStatusOk, "returned");
     } catch (const RunStop& s) {
         status = s.status();
-    } catch (const std::exception& e) {
+    } catch (...) {
+        // Whatever else escapes, of any type, is an internal error.
         units().flush_all();
-        std::fprintf(stderr, "internal error: %s\n", e.what());
+        const std::string what = escaped_what();
+        std::fprintf(stderr, "internal error: %s\n", what.c_str());
         status = kStatusError;
         // What the run leaves is judged all the same; a judgement that cannot be made (a stop
         // or an error inside it) changes nothing of this end.
         try {
-            stop_run(kStatusError, e.what());
-        } catch (const std::exception&) {
+            stop_run(kStatusError, what);
+        } catch (...) {
         }
     }
     try {
         units().close_all();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "error closing files: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "error closing files: %s\n", escaped_what().c_str());
         status = kStatusError;
     }
     if (std::fflush(stdout) != 0) units().output_failed(kTerminalOut, errno);

@@ -89,7 +89,8 @@ RunEnd& run_end();
 [[noreturn]] void end_run(const std::function<int(bool sound)>& closing, std::string_view reason);
 
 // Runs BODY as a program: returns its exit status. A RunStop gives its status; any other
-// escaping exception is reported on standard error and gives status 1. Every file unit is
+// escaping exception, of whatever type, is reported on standard error, ends the run through
+// end_run (what the run leaves is judged all the same) and gives status 1. Every file unit is
 // flushed and closed in all cases, and output that could not be written anywhere in the run
 // (rt::Units::failed) or a failure the run survived (crunfail) makes the status 1.
 int run_main(const std::function<void()>& body);

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -492,6 +494,94 @@ TEST(BostraFlowRunEnd, ConvertsStopOnANegativeDensityJudgesWhatTheRunLeaves) {
         const std::string listing = test::read_file("decks/flow.err");
         EXPECT_TRUE(ends_with(listing, terminated_in("CONVERT"))) << listing;
     }
+}
+
+// A channel [0, 1.2] x [0, 1] whose floor turns up by DEG degrees at x = 0.2, N elements per
+// unit length (N / 5 columns ahead of the ramp, N along it, N rows), the floor ahead numbered
+// FLOOR, the ramp 2, the rest open; a fresh start at Mach M, ALPHA 1, CFL, IAVE 0, with the
+// viscosity's two cards VISCOSITY and direct-access dumps, of 40 steps.
+std::string ramp_deck(int N, double M, double DEG, int FLOOR, const std::string& VISCOSITY, double CFL) {
+    const int A = N / 5;
+    char rise[32];
+    std::snprintf(rise, sizeof rise, "%.17g", std::tan(DEG * std::numbers::pi / 180));
+    auto n = [](double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%g", v);
+        return std::string(b);
+    };
+    auto s = [](int v) { return std::to_string(v); };
+    std::string dialogue = head(0, 0);
+    test::replace_first(dialogue, "RMACH=3", "RMACH=" + n(M));
+    return "CUSTOM\nFLOW\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1," + s(A + 1) + "," + s(N + 1) + "\n0,0,0.2,0,0.2,1,0,1\n" +
+           "POINT=4,IJ=1,1," + s(N + 1) + "," + s(N + 1) + ",REGION=2\n0.2,0,1.2," + rise + ",1.2,1,0.2,1\nEND\nEND\n" +
+           "ELEMENT\nILOOP=" + s(A) + "\nJLOOP=" + s(N) + "\nLINEAR,1,1,REGION=1\nILOOP=" + s(N) + "\nJLOOP=" + s(N) +
+           "\nLINEAR,1,1,REGION=2\nEND\n" + "BOUNDARY\nBOUNDARY=" + s(FLOOR) + "\nREGION=1\nIJ=1,1," + s(A + 1) +
+           ",1\nBOUNDARY=2\nREGION=2\nIJ=1,1," + s(N + 1) + ",1\nBOUNDARY=1\nREGION=1\nIJ=1,1,1," + s(N + 1) + "\nIJ=1," +
+           s(N + 1) + "," + s(A + 1) + "," + s(N + 1) + "\nREGION=2\nIJ=1," + s(N + 1) + "," + s(N + 1) + "," + s(N + 1) +
+           "\nIJ=" + s(N + 1) + ",1," + s(N + 1) + "," + s(N + 1) + "\nEND\nEND\n" + dialogue + "INIREF=0\nALPHA=1\nBETA=0.5\n" +
+           VISCOSITY + "\nISUPG=0\nASUPG=0\nCFL=" + n(CFL) + "\nNOPENAL=0\nEPSPENAL=0.001\nEND\n" + loop(40) + kLeave;
+}
+
+// A breakdown (" ** THE FLOW RUN CANNOT GO ON **") names, of the dumps the run wrote, the one
+// that holds the latest state without a negative pressure or density at a vertex, and only
+// when one does: a dump that holds one is never called sound, and what the breakdown says of a
+// dump agrees with what the end's judgement says of it. Each run breaks down after STEPS steps
+// (its dumps, TAPE2 after the first step, TAPE1 after the second, ...); what each dump holds is
+// read back from it here.
+TEST(BostraFlowRunEnd, ABreakdownNamesTheDumpOfTheLastSoundStateOnlyWhenOneHoldsIt) {
+    struct Case {
+        const char* what;
+        int N;
+        double M, DEG;
+        int FLOOR;
+        const char* VISCOSITY;
+        double CFL;
+        int STEPS;
+        const char* sound;  // the dump the breakdown names, or "" for none
+    };
+    const Case cases[] = {
+        {"Mach 5 over 20 degrees, the floor ahead a wall 3: the first step's state negative", 20, 5, 20, 3,
+         "IVISCFL=312\nVISCOEFF=0.5", 1, 1, ""},
+        {"Mach 5 over 20 degrees: both steps' states negative", 10, 5, 20, 4, "IVISCFL=312\nVISCOEFF=0.5", 1, 2, ""},
+        {"Mach 2 over 10 degrees at CFL 3: the third step's state negative, the second's sound", 10, 2, 10, 4,
+         "IVISCFL=312\nVISCOEFF=0.25", 3, 3, "TAPE1"},
+        {"Mach 3 over 10 degrees at CFL 2: the fourth step's state negative, the third's sound", 10, 3, 10, 4,
+         "IVISCFL=312\nVISCOEFF=0.25", 2, 4, "TAPE2"},
+        {"Mach 1.5 over 5 degrees without artificial viscosity at CFL 3: the first step's state sound", 10, 1.5, 5, 4,
+         "IVISCFL=50\nVISCOEFF=0.5", 3, 1, "TAPE2"},
+    };
+    const std::regex kept(R"( \*\* THE FLOW RUN CANNOT GO ON \*\*\n.*\n( \*\* .* \*\*)\n)");
+    for (const test::Program& p : test::bostra_and_quenby())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+            test::BostraDir dir(test::verify::kFlowConfig);
+            const auto r = run(p, ramp_deck(c.N, c.M, c.DEG, c.FLOOR, c.VISCOSITY, c.CFL));
+            EXPECT_EQ(r.status, 1) << tail(r.out);
+            ASSERT_EQ(test::count_of(r.out, " STORING IN TAPE"), c.STEPS) << tail(r.out);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, kept)) << tail(r.out);
+            // The dumps the run wrote, read back: the latest sound one is the one to name.
+            std::string latest;
+            double latest_time = -1;
+            for (const std::string tape : {"TAPE1", "TAPE2"}) {
+                if (tape == "TAPE1" && c.STEPS < 2) continue;
+                const Negatives d = negatives(tape);
+                if (d.nodes.empty()) {
+                    if (d.TIME > latest_time) latest = tape, latest_time = d.TIME;
+                    // Nothing the end says calls it unsound.
+                    EXPECT_FALSE(test::has(r.out, " ** " + tape + " HOLDS THIS STATE")) << tail(r.out);
+                    EXPECT_FALSE(test::has(r.out, " ** " + tape + ", WRITTEN BY THIS RUN, HOLDS")) << tail(r.out);
+                } else {
+                    // The end's judgement names it as holding a negative state, and so it is.
+                    EXPECT_TRUE(test::has(r.out, " ** " + tape + " HOLDS THIS STATE: ADAPT IT") ||
+                                test::has(r.out, " ** " + tape + ", WRITTEN BY THIS RUN, HOLDS A NEGATIVE PRESSURE"))
+                        << tail(r.out);
+                }
+            }
+            EXPECT_EQ(latest, c.sound);
+            EXPECT_EQ(m[1].str(), latest.empty() ? " ** NO DUMP OF THIS RUN HOLDS A SOUND STATE **"
+                                                 : " ** " + latest + " HOLDS THE LAST SOUND STATE **");
+        }
 }
 
 }  // namespace

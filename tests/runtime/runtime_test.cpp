@@ -804,7 +804,8 @@ TEST(Stops, EveryStopAsksTheJudgementOfWhatTheRunLeavesOnceBeforeItsReport) {
         EXPECT_FALSE(rt::crunfail.FAILED);
     }
     // A whole run: a normal end, or a body that returns, that leaves no result ends with status
-    // 1; a body that ends on an internal error is judged too.
+    // 1; a body that ends on an internal error is judged too, whatever the type of what it
+    // throws, and so is one whose judgement itself throws.
     rt::run_end().judge = record_judgement;
     {
         rt::TerminalRedirect term;
@@ -814,7 +815,24 @@ TEST(Stops, EveryStopAsksTheJudgementOfWhatTheRunLeavesOnceBeforeItsReport) {
         judgement_answer = true;
         EXPECT_EQ(rt::run_main([] { rt::stop_run(0); }), 0);
         EXPECT_EQ(rt::run_main([] {}), 0);
-        EXPECT_EQ(rt::run_main([] { throw std::runtime_error("boom"); }), 1);
+        EXPECT_EQ(term.output(), " JUDGED\n JUDGED\n JUDGED\n JUDGED\n");
+        struct Odd {};
+        const std::function<void()> errors[] = {[] { throw std::runtime_error("boom"); }, [] { throw 42; },
+                                                [] { throw Odd{}; }};
+        const char* const said[] = {"internal error: boom\n", "internal error: an exception that is no std::exception\n",
+                                    "internal error: an exception that is no std::exception\n"};
+        for (std::size_t k = 0; k < std::size(errors); ++k) {
+            SCOPED_TRACE(k);
+            term.clear_output();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(rt::run_main(errors[k]), 1);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), said[k]);
+            EXPECT_EQ(term.output(), " JUDGED\n");
+        }
+        rt::run_end().judge = [] () -> bool { throw 7; };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rt::run_main([] {}), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "internal error: an exception that is no std::exception\n");
     }
     rt::run_end().judge = nullptr;
     judgement_answer = true;
@@ -902,6 +920,47 @@ TEST(Reads, NothingReadsStandardInputButTheUnitTable) {
         files);
     EXPECT_GT(files, 100);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+// Every program's main is one run of run_main: nothing before it but the start-up that runs the
+// program again in a new process image (narvel's one_thread_pool, whose run is such a run too),
+// nothing after it, so that every way out of every program, an exception of any type among
+// them, reaches the judgement of what the run leaves.
+TEST(Stops, EveryProgramsMainIsOneRunOfRunMain) {
+    const std::filesystem::path src = std::filesystem::path(FE2D_SOURCE_DIR) / "src";
+    const std::vector<std::string> before_allowed = {"", "linalg::one_thread_pool(argv);"};
+    int mains = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
+        if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
+        std::ifstream in(e.path());
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            if (const auto c = line.find("//"); c != std::string::npos) line.erase(c);
+            text += line + "\n";
+        }
+        if (text.find("main") == std::string::npos) continue;
+        const std::regex head(R"(\bint\s+main\s*\()");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), head); it != std::sregex_iterator(); ++it) {
+            ++mains;
+            const std::string rel = std::filesystem::relative(e.path(), src).string();
+            SCOPED_TRACE(rel);
+            const auto open = text.find('{', static_cast<std::size_t>(it->position()));
+            const auto close = text.find("\n}\n", open);
+            ASSERT_NE(close, std::string::npos);
+            const std::string body = text.substr(open + 1, close - open - 1);
+            const auto call = body.find("return rt::run_main(");
+            ASSERT_NE(call, std::string::npos) << body;
+            std::string before = body.substr(0, call);
+            before.erase(0, before.find_first_not_of(" \n"));
+            before.erase(before.find_last_not_of(" \n") + 1);
+            EXPECT_NE(std::find(before_allowed.begin(), before_allowed.end(), before), before_allowed.end()) << before;
+            const auto end = body.rfind("});");
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_GT(end, call);
+            EXPECT_EQ(body.find_first_not_of(" \n", end + 3), std::string::npos) << body.substr(end);
+        }
+    }
+    EXPECT_GE(mains, 2);  // bostra's (quenby's too) and narvel's
 }
 
 // Output that cannot be written: a file beyond the file-size limit, which refuses every write

@@ -145,10 +145,10 @@ inline double oblique_turn(double M, double B, double g = 1.4) {
     return std::atan(2 / std::tan(B) * (s - 1) / (M * M * (g + std::cos(2 * B)) + 2));
 }
 
-inline ObliqueShock oblique_shock(double M, double THETA, double g = 1.4) {
-    if (M <= 1) throw std::invalid_argument("an oblique shock needs a supersonic stream");
-    // The turn rises from 0 at the Mach angle to its largest value, then falls: find the
-    // largest turn by golden section, then the weak root below it by bisection.
+// The shock angle (radians) of the largest turn an attached oblique shock makes in a stream of
+// Mach number M > 1: the turn rises from 0 at the Mach angle to its largest value, then falls;
+// found by golden section.
+inline double detachment_angle(double M, double g = 1.4) {
     const double pi = std::acos(-1.0);
     double a = std::asin(1 / M), b = pi / 2;
     for (int i = 0; i < 200; ++i) {
@@ -158,7 +158,17 @@ inline ObliqueShock oblique_shock(double M, double THETA, double g = 1.4) {
         else
             b = m2;
     }
-    const double b_max = 0.5 * (a + b);
+    return 0.5 * (a + b);
+}
+
+// The attachment limit: the largest turn (radians) of an attached oblique shock at Mach M > 1.
+// A wedge steeper than this in such a stream has a detached shock standing ahead of it.
+inline double attachment_limit(double M, double g = 1.4) { return oblique_turn(M, detachment_angle(M, g), g); }
+
+inline ObliqueShock oblique_shock(double M, double THETA, double g = 1.4) {
+    if (M <= 1) throw std::invalid_argument("an oblique shock needs a supersonic stream");
+    // The weak root below the largest turn, by bisection.
+    const double b_max = detachment_angle(M, g);
     if (THETA < 0 || THETA > oblique_turn(M, b_max, g)) throw std::invalid_argument("the shock would detach");
     double lo = std::asin(1 / M), hi = b_max;
     for (int i = 0; i < 200; ++i) {

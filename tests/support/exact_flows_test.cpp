@@ -117,6 +117,9 @@ TEST(ExactFlows, ObliqueShocksOfTheTables) {
     // no shock.
     EXPECT_NO_THROW(test::exact::oblique_shock(2, 22.95 * deg));
     EXPECT_THROW(test::exact::oblique_shock(2, 23.0 * deg), std::invalid_argument);
+    // The tables' largest turns at Mach 2 and 3: 22.97 and 34.07 degrees.
+    EXPECT_NEAR(test::exact::attachment_limit(2) / deg, 22.97, 0.005);
+    EXPECT_NEAR(test::exact::attachment_limit(3) / deg, 34.07, 0.005);
     EXPECT_THROW(test::exact::oblique_shock(0.8, 1 * deg), std::invalid_argument);
 }
 

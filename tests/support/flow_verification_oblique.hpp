@@ -31,8 +31,8 @@ namespace test::verify {
 // sides running vertically from the floor to the top, and splits every element into four
 // REFINE times, so the mesh has N 2^REFINE elements per unit of length; the mesh is SAVEd and
 // the run RECOVERs it. The floor ahead of the ramp is a symmetry line (boundary 4), the ramp
-// a slip wall (boundary 2), the rest is open (boundary 1); a Mach 2 stream enters from the
-// left, and its shock leaves through the outflow, below the top.
+// a slip wall (boundary 2, or 3), the rest is open (boundary 1); a Mach 2 stream enters from
+// the left, and its shock leaves through the outflow, below the top.
 struct ObliqueRamp {
     static constexpr double FOOT = 0.2, LENGTH = 1.2;
     // The Mach number of the stream and the angle of the ramp (the benchmark also runs a Mach 3
@@ -43,6 +43,9 @@ struct ObliqueRamp {
     // The boundary number of the floor ahead of the ramp: a symmetry line (4), or a wall (2, 3)
     // like the ramp.
     int FLOOR = 4;
+    // The ramp's boundary number: a wall whose gas starts at rest (2), or a wall that starts with
+    // the free stream's velocity into it (3).
+    int RAMP = 2;
     int REFINE = 0;
     double CFL = 2;
     // Blocks of steps are run with the two solutions averaged before each step (IAVE 1),
@@ -77,7 +80,7 @@ struct ObliqueRamp {
     FlowMesh mesh() const {
         const int ahead = columns_ahead();
         FlowMesh m{ahead + columns_ramp(), N, {}, {}, {}, {}};
-        m.NUMBER = [ahead, floor = FLOOR](int S, int k) { return S == 0 ? (k < ahead ? floor : 2) : 1; };
+        m.NUMBER = [ahead, floor = FLOOR, ramp = RAMP](int S, int k) { return S == 0 ? (k < ahead ? floor : ramp) : 1; };
         m.MAP = [n = N, c = *this](double x, double y) {
             const double X = x / n, f = c.floor(X);
             return std::array<double, 2>{X, f + (1 - f) * y / n};
@@ -127,6 +130,7 @@ struct ObliqueErrors {
     double beta = 0;                    // the fitted shock angle (degrees)
     int fitted = 0;                     // points of the mid-pressure contour in the fit
     double p_ratio = 0, rho_ratio = 0;  // means over the ramp's middle half
+    double p_ramp_max = 0;              // the largest pressure ratio on the whole ramp
     double rho_wedge = 0;               // mean density inside the wedge between ramp and shock (below)
     double flow_angle = 0;              // largest |angle of the velocity - ramp angle| there (degrees)
     double enthalpy_mean = 0, enthalpy_max = 0;  // relative departures of the total enthalpy away from the shock
@@ -138,6 +142,10 @@ struct ObliqueErrors {
     double beta_error = 0;              // degrees
     double p_error = 0, rho_error = 0;  // relative
     double rho_wedge_error = 0;         // relative
+    // The node of least p rho^-GAMMA (over the free stream's) ahead of the shock: in every grid
+    // row that crosses the mid-pressure level, the nodes upstream of its first crossing, the
+    // node at the shock's foot included; exact 1. Its place.
+    double ahead_entropy = 0, ahead_x = 0, ahead_y = 0;
 };
 
 inline double oblique_pressure(const std::array<double, 4>& U) {
@@ -172,8 +180,11 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
     }
     const double mid = p_inf * (1 + ex.p_ratio) / 2;
     std::vector<std::pair<double, double>> pts;
-    for (int j = 1; grid && j + 1 < rows; ++j) {
+    e.ahead_entropy = nan;
+    for (int j = 0; grid && j < rows; ++j) {
         const DumpNode* prev = nullptr;
+        double lowest = std::numeric_limits<double>::infinity();
+        const DumpNode* at = nullptr;
         for (const auto& [x, col] : columns) {
             const DumpNode* n = col[static_cast<std::size_t>(j)].second;
             if (prev) {
@@ -181,10 +192,13 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
                 if (p1 < mid && p2 >= mid) {
                     const double w = (mid - p1) / (p2 - p1);
                     const double px = prev->x + w * (n->x - prev->x), py = prev->y + w * (n->y - prev->y);
-                    if (py >= 0.2 && py <= 0.7 && px <= 1.05) pts.emplace_back(px, py);
+                    if (j > 0 && j + 1 < rows && py >= 0.2 && py <= 0.7 && px <= 1.05) pts.emplace_back(px, py);
+                    if (at && !(lowest >= e.ahead_entropy)) e.ahead_entropy = lowest, e.ahead_x = at->x, e.ahead_y = at->y;
                     break;
                 }
             }
+            const double s = oblique_pressure(n->U) / std::pow(n->U[0], kGamma) / p_inf;
+            if (s < lowest) lowest = s, at = n;
             prev = n;
         }
     }
@@ -202,6 +216,9 @@ inline ObliqueErrors judge_oblique(const ObliqueRamp& c, const std::string& dump
     const double L = ObliqueRamp::LENGTH - ObliqueRamp::FOOT;
     const double a = ObliqueRamp::FOOT + L / 4, b = ObliqueRamp::FOOT + 3 * L / 4;
     int count = 0;
+    for (const auto& n : nodes)
+        if (n.x > ObliqueRamp::FOOT + 1e-9 && std::fabs(n.y - c.floor(n.x)) <= 1e-9)
+            e.p_ramp_max = std::max(e.p_ramp_max, oblique_pressure(n.U) / p_inf);
     for (const auto& n : nodes) {
         if (n.x < a - 1e-9 || n.x > b + 1e-9 || std::fabs(n.y - c.floor(n.x)) > 1e-9) continue;
         e.p_ratio += oblique_pressure(n.U) / p_inf;

@@ -20,12 +20,15 @@ using test::verify::ObliqueRamp;
 constexpr double kDeg = std::numbers::pi / 180;
 
 // A flow made of the free stream ahead of the line through the ramp's foot at angle BETA and a
-// uniform state behind it: density RHO, pressure P, speed SPEED along the direction TURN.
+// uniform state behind it: density RHO, pressure P, speed SPEED along the direction TURN; the
+// pressure at the point (DIP_X, DIP_Y), when given, DIP times the state's.
 struct Field {
     double BETA, RHO, P, SPEED, TURN;
+    double DIP_X = -1, DIP_Y = -1, DIP = 1;
     std::array<double, 4> at(double x, double y) const {
         const bool behind = (x - ObliqueRamp::FOOT) * std::sin(BETA) - y * std::cos(BETA) > 0;
-        const double rho = behind ? RHO : 1, p = behind ? P : ObliqueRamp{}.p_inf();
+        const bool dip = std::fabs(x - DIP_X) < 1e-9 && std::fabs(y - DIP_Y) < 1e-9;
+        const double rho = behind ? RHO : 1, p = (behind ? P : ObliqueRamp{}.p_inf()) * (dip ? DIP : 1);
         const double u = behind ? SPEED * std::cos(TURN) : 1, v = behind ? SPEED * std::sin(TURN) : 0;
         return {rho, rho * u, rho * v, p / (kGamma - 1) + rho * (u * u + v * v) / 2};
     }
@@ -110,6 +113,7 @@ TEST(ObliqueShockJudge, MeasuresTheDeparturesOfASampledFlow) {
         EXPECT_NEAR(e.rho_wedge_error, c.rho_error, 1e-12);
         EXPECT_NEAR(e.flow_angle, c.flow_angle, 1e-9);
         EXPECT_NEAR(e.p_ratio, c.F.P / ObliqueRamp{}.p_inf(), 1e-12);
+        EXPECT_NEAR(e.p_ramp_max, c.F.P / ObliqueRamp{}.p_inf(), 1e-12);
     }
     // Total enthalpy: exact away from the shock (the free stream ahead, the ramp's state
     // behind), and the raised enthalpy of the hotter state behind the shock is seen.
@@ -124,6 +128,34 @@ TEST(ObliqueShockJudge, MeasuresTheDeparturesOfASampledFlow) {
     EXPECT_NEAR(e.enthalpy_max, raised, 1e-12);
     EXPECT_GT(e.enthalpy_mean, 0.2 * raised);
     EXPECT_LT(e.enthalpy_mean, raised);
+}
+
+// The node of least entropy ahead of the shock: the free stream's (1) in the exact flow, and a
+// node ahead of the shock at half the free stream's pressure, with its place.
+TEST(ObliqueShockJudge, FindsTheLowestEntropyAheadOfTheShock) {
+    test::TempDir dir;
+    ObliqueRamp ramp;
+    ramp.N = 40;
+    Field F = exact_field();
+    write_dump("TAPE2", F, 40);
+    auto e = test::verify::judge_oblique(ramp, "TAPE2");
+    EXPECT_NEAR(e.ahead_entropy, 1, 1e-12);
+    // The node of column 20 (x = 0.5) and row 20, ahead of the shock (which crosses that row
+    // near x = 0.9).
+    F.DIP_X = 0.5;
+    F.DIP_Y = ramp.floor(0.5) + (1 - ramp.floor(0.5)) * 20 / 40;
+    F.DIP = 0.5;
+    write_dump("TAPE2", F, 40);
+    e = test::verify::judge_oblique(ramp, "TAPE2");
+    EXPECT_NEAR(e.ahead_entropy, 0.5, 1e-12);
+    EXPECT_NEAR(e.ahead_x, F.DIP_X, 1e-12);
+    EXPECT_NEAR(e.ahead_y, F.DIP_Y, 1e-12);
+    // Behind the shock (x = 1.2 near the ramp is past its crossing) the same dip is not ahead.
+    F.DIP_X = 1.2;
+    F.DIP_Y = ramp.floor(1.2) + (1 - ramp.floor(1.2)) * 4 / 40;
+    write_dump("TAPE2", F, 40);
+    e = test::verify::judge_oblique(ramp, "TAPE2");
+    EXPECT_NEAR(e.ahead_entropy, 1, 1e-12);
 }
 
 // A dump of another mesh (the nodes of a coarser one) gives no shock angle rather than a

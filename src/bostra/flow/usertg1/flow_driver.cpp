@@ -146,8 +146,8 @@ struct FlowRun {
     double GMRESEPS = 0;
     int IAVE = 0;
     int dump_switch = 1;
-    // The dump that holds the last state of this EXECUTE (empty: none written yet).
-    std::string last_dump = {};
+    // The dumps the program run had written when this EXECUTE began.
+    int writes_before = cflowend.WRITES;
 
     int ICU() const { return static_cast<int>(UOLD.ld()); }
 
@@ -155,7 +155,6 @@ struct FlowRun {
     // read), for the end of the run to judge.
     void dump(std::string_view NAME, bool COPY = false) {
         dumpout3(UOLD, UNEW, ICU(), NAME);
-        last_dump = NAME;
         flow_end_dump(NAME, COPY);
     }
 
@@ -164,12 +163,13 @@ struct FlowRun {
     void settle(FlowSource SOURCE, std::string_view FROM = {}) const { flow_end_state(UNEW, SOURCE, FROM); }
 
     // A state, time or time step that no step can go on from ends the run before anything of
-    // it is dumped: the dumps keep the last sound state.
+    // it is dumped: the dumps keep what the steps before made, and the line after WHAT names the
+    // one that holds the last state without a negative pressure or density, as the judgement of
+    // the run's end finds them.
     // A state that broke down (STATE; not a time step that is no number) names a wall numbered 3
     // or 4 that faces the stream.
     [[noreturn]] void unsound(const std::string& what, bool state = true) {
-        const std::string kept = last_dump.empty() ? " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **"
-                                                   : " ** " + last_dump + " HOLDS THE LAST SOUND STATE **";
+        const std::string kept = flow_end_kept(writes_before);
         const FacingWall facing = state ? flow_driver_facing_wall() : FacingWall{};
         if (facing.node == 0) rt::fail_in(kFlowDriverName, {" ** THE FLOW RUN CANNOT GO ON **", what, kept});
         // The free stream's velocity into a side numbered 3 or 4 is taken away by the penalty in

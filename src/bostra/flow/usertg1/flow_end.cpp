@@ -158,9 +158,24 @@ void flow_end_dump(std::string_view NAME, bool COPY) {
     auto& e = cflowend;
     for (std::size_t k = 0; k < kFlowEndDumps.size(); ++k)
         if (kFlowEndDumps[k] == NAME) {
-            e.DUMPS[k] = {true, COPY, e.STATE};
+            e.DUMPS[k] = {true, COPY, ++e.WRITES, e.STATE};
             e.HELD_BY = NAME;
         }
+}
+
+std::string flow_end_kept(int SINCE) {
+    const Cflowend& e = cflowend;
+    bool any = false;
+    std::size_t sound = e.DUMPS.size();
+    for (std::size_t k = 0; k < e.DUMPS.size(); ++k) {
+        const FlowDumpRecord& d = e.DUMPS[k];
+        if (!d.written || d.copy || d.order <= SINCE) continue;
+        any = true;
+        if (d.bad.count == 0 && (sound == e.DUMPS.size() || d.order > e.DUMPS[sound].order)) sound = k;
+    }
+    if (!any) return " ** NO DUMP OF THIS RUN HAS BEEN WRITTEN **";
+    if (sound == e.DUMPS.size()) return " ** NO DUMP OF THIS RUN HOLDS A SOUND STATE **";
+    return " ** " + std::string(kFlowEndDumps[sound]) + " HOLDS THE LAST SOUND STATE **";
 }
 
 bool flow_end_judge() {

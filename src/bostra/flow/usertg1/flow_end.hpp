@@ -39,6 +39,7 @@ enum class FlowSource { none, made, read };
 struct FlowDumpRecord {
     bool written = false;
     bool copy = false;  // a conversion's copy of the dump it read
+    int order = 0;      // its place among the dumps the program run wrote (1, 2, ...)
     NegativeStates bad;
 };
 
@@ -56,6 +57,7 @@ struct Cflowend {
     double LAST_CLIPPED_TIME = 0;
     bool STATE_CLIPPED = false;  // the state in memory is that of a step that was clipped
     std::array<FlowDumpRecord, 2> DUMPS;  // TAPE1 and TAPE2
+    int WRITES = 0;                       // the dumps written in the program run
     bool JUDGED = false;
     bool SOUND = true;
 };
@@ -75,6 +77,13 @@ void flow_end_step(rt::fmat<const double> UNEW, long CLIPS, double TIME);
 // The state in memory (as last noted) was written into the dump NAME ("TAPE1" or "TAPE2");
 // COPY for a conversion's copy of the dump it read.
 void flow_end_dump(std::string_view NAME, bool COPY = false);
+
+// The line with which a breakdown names what the dumps written after the first SINCE dumps of
+// the program run (those of the EXECUTE that broke down: SINCE is cflowend.WRITES at its start)
+// hold, from the same records the judgement reads: the one that holds the latest state
+// without a negative pressure or density (" ** TAPE2 HOLDS THE LAST SOUND STATE **"), or that
+// none does, or that none was written.
+std::string flow_end_kept(int SINCE);
 
 // The judgement: writes what the run leaves that is no result, or that it met (steps clipped
 // by convert, a dump read that holds a negative state), and returns false when the run must end
