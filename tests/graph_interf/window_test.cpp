@@ -551,4 +551,23 @@ TEST_F(XgPseudoColor, NarvelReportsARefusedAllocationWithoutTheIndex) {
     EXPECT_EQ(out, "*** XAllocColor died\n");
 }
 
+// The tests' servers keep off the low display numbers, which a test of the default display
+// (unix:0) needs free whatever runs beside it, and off those that unused_display() gives; two
+// servers of one program take two numbers, and each accepts connections.
+TEST(XvfbServers, KeepOffTheLowDisplaysAndTheUnusedOnes) {
+    test::Xvfb a, b;
+    ASSERT_EQ(a.start("320x240x24"), "");
+    ASSERT_EQ(b.start("320x240x24"), "");
+    EXPECT_NE(a.display(), b.display());
+    for (const test::Xvfb* s : {&a, &b}) {
+        SCOPED_TRACE(s->display());
+        const int n = std::atoi(s->display().c_str() + 1);
+        EXPECT_GE(n, 100);
+        EXPECT_LT(n, 4000);
+        Display* dpy = XOpenDisplay(s->display().c_str());
+        ASSERT_NE(dpy, nullptr);
+        XCloseDisplay(dpy);
+    }
+}
+
 }  // namespace

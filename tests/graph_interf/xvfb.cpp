@@ -20,6 +20,10 @@ namespace test {
 
 namespace {
 
+// The range of the servers' display numbers.
+constexpr int kFirstServer = 100;
+constexpr int kLastServer = 4000;
+
 // The path of an executable found on PATH, or an empty text.
 std::string find_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -40,14 +44,44 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+// A display number from FIRST on (wrapping within [kFirstServer, kLastServer)) whose lock file
+// and socket are both missing.
+int free_display(int first) {
+    for (int k = 0; k < kLastServer - kFirstServer; ++k) {
+        const int n = kFirstServer + (first - kFirstServer + k) % (kLastServer - kFirstServer);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        struct stat st;
+        if (stat(lock.c_str(), &st) != 0 && stat(socket.c_str(), &st) != 0) return n;
+    }
+    return first;
+}
+
 }  // namespace
 
+// The servers run on displays of their own range: never :0 and the numbers just above it,
+// which the tests that name the default display (unix:0) need free of every test's server,
+// and never those of unused_display(). Each program starts its search at a place of its own;
+// a number another program took between the search and the start is passed over.
 std::string Xvfb::start(const std::string& screen, const std::vector<std::string>& options) {
     const std::string exe = find_on_path("Xvfb");
     if (exe.empty())
         return "Xvfb is not installed: the X11 tests need a real X server (Debian package xvfb; "
                "scripts/setup.sh installs it)";
+    int n = kFirstServer + static_cast<int>(getpid() * 37L % (kLastServer - kFirstServer));
+    std::string failed;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        n = free_display(n);
+        bool busy = false;
+        failed = launch(exe, n, screen, options, busy);
+        if (failed.empty() || !busy) return failed;
+        ++n;
+    }
+    return failed;
+}
 
+std::string Xvfb::launch(const std::string& exe, int display_number, const std::string& screen,
+                         const std::vector<std::string>& options, bool& busy) {
     int fds[2];
     if (pipe(fds) != 0) return "cannot create a pipe for Xvfb";
     char log_name[] = "/tmp/fe2d-xvfb-XXXXXX";
@@ -55,10 +89,10 @@ std::string Xvfb::start(const std::string& screen, const std::vector<std::string
     if (log_fd < 0) return "cannot create the Xvfb log file";
     log_ = log_name;
 
-    // The server picks a free display number itself and writes it on the pipe when it is
-    // ready to accept connections.
-    std::vector<std::string> args{exe,       "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                  "-noreset", "-screen",   "0",                    screen};
+    // The server writes its display number on the pipe when it is ready to accept connections.
+    std::vector<std::string> args{exe,        ":" + std::to_string(display_number), "-displayfd", std::to_string(fds[1]),
+                                  "-nolisten", "tcp",                       "-noreset",   "-screen",
+                                  "0",         screen};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -104,6 +138,9 @@ std::string Xvfb::start(const std::string& screen, const std::vector<std::string
     if (!done || number.empty()) {
         const std::string log = read_file(log_);
         stop();
+        // Another server took the number after the search found it free.
+        busy = log.find("already active") != std::string::npos ||
+               log.find("Cannot establish any listening sockets") != std::string::npos;
         return "Xvfb did not start (server output: " + log + ")";
     }
     display_ = ":" + number;

@@ -26,6 +26,10 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    // One start on display DISPLAY_NUMBER; BUSY when another server holds it.
+    std::string launch(const std::string& exe, int display_number, const std::string& screen,
+                       const std::vector<std::string>& options, bool& busy);
+
     pid_t pid_ = -1;
     std::string display_;
     std::string log_;
