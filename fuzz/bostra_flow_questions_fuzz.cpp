@@ -7,11 +7,6 @@
 // reader it ends in, the sentinel read or not), a crash, a sanitizer report or a run beyond its
 // processor time is a finding. bostra_flow_questions_fuzz runs bostra's cases;
 // quenby_flow_questions_fuzz, the same source linked with quenby's routines, quenby's.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,42 +32,10 @@ gen::Run run_case(const gen::Case& c) {
     fs::remove_all("case", ec);
     for (const char* d : {"case/decks", "case/DECKS", "case/data", "case/print"}) fs::create_directories(d);
     for (const auto& [path, text] : c.files) fuzz::write_file("case/" + path, text);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-        __sanitizer_set_death_callback([] { _exit(fuzz::kSessionSanitizerStatus); });
-        std::signal(SIGALRM, SIG_DFL);
-        std::signal(SIGXCPU, SIG_DFL);
-        const rlimit cpu{20, 25};
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (chdir("case") != 0) _exit(2);
-        std::FILE* err = std::freopen("stderr.txt", "w", stderr);
-        std::FILE* out = std::freopen("/dev/null", "w", stdout);
-        if (err == nullptr || out == nullptr) _exit(2);
-        setenv("UNAME", "fuzz", 1);
-        rt::TerminalRedirect term(c.terminal);
-        term.typed(c.delivery == gen::Delivery::typed);
-        const int status = rt::run_main([] {
-            bostra::install_profile();
-            bostra::main_program();
-        });
-        fuzz::write_file("stdout.txt", term.output());
-        std::fflush(nullptr);
-        _exit(status);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    const bool died = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == fuzz::kSessionSanitizerStatus);
-    if (died) {
-        std::fprintf(stderr, "%s: the case %s:\n%s\n%s\n", gen::program_name(kProgram),
-                     WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "died",
-                     fuzz::read_file("case/stderr.txt").c_str(), c.text().c_str());
-        std::abort();
-    }
+    const int status = fuzz::run_in_child("case", c.terminal, c.delivery == gen::Delivery::typed, 20,
+                                          std::string(gen::program_name(kProgram)) + ": the case", c.text());
     const std::string project(gen::kProject);
-    return gen::Run{WEXITSTATUS(status), false, fuzz::read_file("case/stdout.txt"), fuzz::read_file("case/stderr.txt"),
+    return gen::Run{status, false, fuzz::read_file("case/stdout.txt"), fuzz::read_file("case/stderr.txt"),
                     fuzz::read_file("case/decks/" + project + ".err"), fuzz::read_file("case/decks/" + project + ".out")};
 }
 

@@ -6,11 +6,6 @@
 // the status its session expects and write the files it names (and none it must not); the
 // replay must end with its own status, having written the same files and logged the same lines.
 // A difference, like a crash or a sanitizer report, is a finding.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -40,40 +35,7 @@ int run_program(const std::string& FOLDER, const test::SessionFiles& FILES, cons
     for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(fs::path(FOLDER) / d);
     fuzz::write_file(FOLDER + "/config.sys", fuzz::kSessionConfig);
     for (const auto& [path, text] : FILES) fuzz::write_file(FOLDER + "/" + path, text);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-        __sanitizer_set_death_callback([] { _exit(fuzz::kSessionSanitizerStatus); });
-        std::signal(SIGALRM, SIG_DFL);
-        std::signal(SIGXCPU, SIG_DFL);
-        const rlimit cpu{10, 15};
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (chdir(FOLDER.c_str()) != 0) _exit(2);
-        std::FILE* err = std::freopen("stderr.txt", "w", stderr);
-        std::FILE* out = std::freopen("stdout.txt", "w", stdout);
-        if (err == nullptr || out == nullptr) _exit(2);
-        setenv("UNAME", "fuzz", 1);
-        rt::TerminalRedirect term(TERMINAL);
-        term.typed(TYPED);
-        const int status = rt::run_main([] {
-            bostra::install_profile();
-            bostra::main_program();
-        });
-        // What the terminal showed, for the parent (the replay's halts) and a finding's report.
-        fuzz::write_file("stdout.txt", term.output());
-        std::fflush(nullptr);
-        _exit(status);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == fuzz::kSessionSanitizerStatus)) {
-        std::fprintf(stderr, "%s session in %s died:\n%s\n", kProgram, FOLDER.c_str(),
-                     fuzz::read_file(FOLDER + "/stderr.txt").c_str());
-        std::abort();
-    }
-    return WEXITSTATUS(status);
+    return fuzz::run_in_child(FOLDER, TERMINAL, TYPED, 10, std::string(kProgram) + " session in " + FOLDER);
 }
 
 // The files a run wrote (its decks, the solver's scratch files and its own output aside).

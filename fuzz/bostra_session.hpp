@@ -97,6 +97,53 @@ inline std::pair<std::string, std::string> flow_deck() {
     return {deck.substr(0, at + cut.size()), deck.substr(at + cut.size())};
 }
 
+// Runs bostra's routines (quenby's, in the targets that link those) in the folder FOLDER of the
+// work folder, in a child process: TERMINAL is its standard input (TYPED: as typed at a
+// terminal), SECONDS its processor time. What the terminal showed goes to FOLDER/stdout.txt, its
+// standard error (and a sanitizer's report) to FOLDER/stderr.txt. Returns the run's exit status.
+// A crash, a sanitizer report or a run beyond its time is a finding: WHO, what happened, the
+// report and CONTEXT are printed and the fuzzer aborts.
+inline int run_in_child(const std::string& FOLDER, const std::string& TERMINAL, bool TYPED, rlim_t SECONDS,
+                        const std::string& WHO, const std::string& CONTEXT = "") {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+        __sanitizer_set_death_callback([] { _exit(kSessionSanitizerStatus); });
+        // The fuzzer's own signal handlers stay with the parent.
+        std::signal(SIGALRM, SIG_DFL);
+        std::signal(SIGXCPU, SIG_DFL);
+        const rlimit cpu{SECONDS, SECONDS + 5};
+        setrlimit(RLIMIT_CPU, &cpu);
+        if (chdir(FOLDER.c_str()) != 0) _exit(2);
+        // What the program writes past its terminal goes nowhere.
+        std::FILE* err = std::freopen("stderr.txt", "w", stderr);
+        std::FILE* out = std::freopen("/dev/null", "w", stdout);
+        if (err == nullptr || out == nullptr) _exit(2);
+        setenv("UNAME", "fuzz", 1);
+        rt::TerminalRedirect term(TERMINAL);
+        term.typed(TYPED);
+        const int status = rt::run_main([] {
+            bostra::install_profile();
+            bostra::main_program();
+        });
+        write_file("stdout.txt", term.output());
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    const bool died = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == kSessionSanitizerStatus);
+    if (!died) return WEXITSTATUS(status);
+    const std::string report = fuzz::read_file(FOLDER + "/stderr.txt");
+    std::fprintf(stderr, "%s %s (%s):\n%s\n%s\n", WHO.c_str(),
+                 WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "died",
+                 WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "sanitizer report", report.c_str(),
+                 CONTEXT.c_str());
+    std::abort();
+}
+
 // Runs bostra in a fresh folder "session" holding FILES (path, content; config.sys and the
 // deck decks/fz.com among them), with TERMINAL as its standard input (the project name
 // first). Returns when the session ended; aborts on a finding.
@@ -109,40 +156,7 @@ inline void bostra_session(const std::vector<std::pair<std::string, std::string>
     fs::remove_all("session", ec);
     for (const char* d : {"session/decks", "session/DECKS", "session/data", "session/print"}) fs::create_directories(d);
     for (const auto& [path, text] : FILES) write_file("session/" + path, text);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return;
-    if (pid == 0) {
-        __sanitizer_set_death_callback([] { _exit(kSessionSanitizerStatus); });
-        // The fuzzer's own signal handlers stay with the parent.
-        std::signal(SIGALRM, SIG_DFL);
-        std::signal(SIGXCPU, SIG_DFL);
-        const rlimit cpu{SECONDS, SECONDS + 5};
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (chdir("session") != 0) _exit(0);
-        // The program's output goes nowhere; its standard error (and a sanitizer's report) to
-        // a file the parent shows.
-        std::FILE* err = std::freopen("stderr.txt", "w", stderr);
-        std::FILE* out = std::freopen("/dev/null", "w", stdout);
-        if (err == nullptr || out == nullptr) _exit(0);
-        setenv("UNAME", "fuzz", 1);
-        rt::TerminalRedirect term(TERMINAL);
-        rt::run_main([] {
-            bostra::install_profile();
-            bostra::main_program();
-        });
-        _exit(0);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    const bool died = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == kSessionSanitizerStatus);
-    if (!died) return;
-    const std::string report = fuzz::read_file("session/stderr.txt");
-    std::fprintf(stderr, "bostra session %s (%s):\n%s\n",
-                 WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? "did not end" : "failed",
-                 WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "sanitizer report", report.c_str());
-    std::abort();
+    run_in_child("session", TERMINAL, false, SECONDS, "bostra session");
 }
 
 // COMMAND mode, monochrome, no customised problems.
