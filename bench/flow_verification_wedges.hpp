@@ -47,10 +47,19 @@ inline void run_wedge_ramp(const test::verify::ObliqueRamp& c, const char* name)
     }
     const auto& e = r.errors;
     const auto ex = c.exact();
-    std::printf("; TIME %.1f, DIFFMAX %.2e -> %.2e; shock angle %.2f (exact %.2f), ramp p2/p1 %.3f over its middle "
+    // The angle is fitted to the shock's points with 0.2 <= y <= 0.7 and x <= 1.05: a shock as
+    // flat as Mach 5's over 12 degrees leaves the channel with one such point, and gets none.
+    const double exact = ex.beta * 180 / std::numbers::pi;
+    char angle[112];
+    if (e.fitted >= 2)
+        std::snprintf(angle, sizeof angle, "%.2f (exact %.2f)", e.beta, exact);
+    else
+        std::snprintf(angle, sizeof angle, "not fitted (%d point%s with 0.2 <= y <= 0.7 and x <= 1.05; exact %.2f)",
+                      e.fitted, e.fitted == 1 ? "" : "s", exact);
+    std::printf("; TIME %.1f, DIFFMAX %.2e -> %.2e; shock angle %s, ramp p2/p1 %.3f over its middle "
                 "half, up to %.3f (exact %.3f: %+.1f%%, %+.1f%%); ahead of the shock: p rho^-GAMMA %.2f at (%.3f, %.3f) "
                 "(exact 1)\n",
-                e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), e.beta, ex.beta * 180 / std::numbers::pi, e.p_ratio,
+                e.TIME, r.DIFFMAX.front(), r.DIFFMAX.back(), angle, e.p_ratio,
                 e.p_ramp_max, ex.p_ratio, 100 * (e.p_ratio / ex.p_ratio - 1), 100 * (e.p_ramp_max / ex.p_ratio - 1),
                 e.ahead_entropy, e.ahead_x, e.ahead_y);
     std::fflush(stdout);
