@@ -419,6 +419,20 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
         // Where the card lies, for the messages that name it.
         long first_line = 0, last_line = 0, errors_before = 0;
         std::string card_text;
+        // Makes the card of lines FIRST .. LAST of unit IN, TEXT, the current one.
+        auto place_card = [&](long FIRST, long LAST, const std::string& TEXT, bool CHECKED, bool READER, bool LOGGED) {
+            ccard.UNIT = IN;
+            ccard.FROM_FILE = file_unit(IN);
+            ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
+            ccard.FIRST = FIRST;
+            ccard.LAST = LAST;
+            ccard.TEXT = TEXT;
+            ccard.ERRORS = errors_before;
+            ccard.CHECKED = CHECKED;
+            ccard.UNKNOWN = false;
+            ccard.READER = READER;
+            ccard.LOGGED = LOGGED;
+        };
         while (!card_done) {
             Physical got;
             const Got g = read_line(IN, IOUT, MENU, got);
@@ -578,17 +592,9 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
         // it are meant for later questions, and none of them is read. The card is the current
         // one, refused, so that the reader's caller places it and ends the run there.
         auto refused_answer = [&] {
-            ccard.UNIT = IN;
-            ccard.FROM_FILE = file_unit(IN);
-            ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
-            ccard.LAST = line_number(IN);
-            ccard.FIRST = first_line > 0 ? first_line : ccard.LAST;
-            ccard.TEXT = card_text.empty() ? std::string(line.trimmed()) : card_text;
-            ccard.ERRORS = errors_before;
-            ccard.CHECKED = true;
-            ccard.UNKNOWN = false;
-            ccard.READER = false;
-            ccard.LOGGED = true;
+            const long LAST = line_number(IN);
+            place_card(first_line > 0 ? first_line : LAST, LAST, card_text.empty() ? std::string(line.trimmed()) : card_text,
+                       true, false, true);
             iodati.NFIELD = 0;
             iodati.NLINE = 0;
             iodatc.WORD(1).clear();
@@ -631,17 +637,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
         const bool reader_command = w == "INCLUDE" || w == "EVAL";
         // Where the card lies, before anything is done with it: the messages about it (a word
         // nothing takes, an include refused, the end of the run) name it.
-        ccard.UNIT = IN;
-        ccard.FROM_FILE = file_unit(IN);
-        ccard.PATH = IN == cinout.IREPLAY ? std::string() : rt::units().path(IN);
-        ccard.FIRST = first_line;
-        ccard.LAST = last_line;
-        ccard.TEXT = card_text;
-        ccard.ERRORS = errors_before;
-        ccard.CHECKED = false;
-        ccard.UNKNOWN = false;
-        ccard.READER = reader_command;
-        ccard.LOGGED = false;
+        place_card(first_line, last_line, card_text, false, reader_command, false);
         if (w == "QUIT") {
             // The card that ends the run has its words checked as any other (sstop does).
             note_searched("QUIT");

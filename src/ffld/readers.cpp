@@ -189,9 +189,8 @@ Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& 
     double v = empty ? 0.0 : card_value(NEXT);
     if (D.kind == ValueKind::integer || bare) {
         v = std::trunc(v);
-        if (v < kIntegerLow || v > kIntegerHigh) {
-            WHY = head(Q) + card_written(NEXT) + " IS BEYOND THE INTEGERS " + shown(D, kIntegerLow) + " .. " +
-                  shown(D, kIntegerHigh);
+        if (!within_integers(v)) {
+            WHY = head(Q) + card_written(NEXT) + std::string(kBeyondIntegers);
             return Verdict::refused;
         }
     }

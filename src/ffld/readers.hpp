@@ -6,6 +6,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,13 @@ inline Range between(double LOW, double HIGH) { return Range{Bound{LOW, false}, 
 // The range every integer lies in.
 inline constexpr double kIntegerLow = static_cast<double>(INT_MIN);
 inline constexpr double kIntegerHigh = static_cast<double>(INT_MAX);
+// Whether V, truncated toward zero, is one of them; and what a refusal of one that is not says
+// after the value as written ("MAXTIME = 1E10 IS BEYOND THE INTEGERS ...").
+inline bool within_integers(double v) {
+    const double t = std::trunc(v);
+    return t >= kIntegerLow && t <= kIntegerHigh;
+}
+inline constexpr std::string_view kBeyondIntegers = " IS BEYOND THE INTEGERS -2147483648 .. 2147483647";
 
 // What an empty value answers: it holds no value and is refused, or it is taken as nothing (0
 // for a number, blanks for a word; NRBREAKS=, PROBLEM=).

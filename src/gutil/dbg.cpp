@@ -144,10 +144,8 @@ int& switch_word(const Switch& s) {
 }
 
 // A switch's value: a number that truncates to a 32-bit integer (the card was refused otherwise).
-bool switch_value(double v) { return v > -2147483649.0 && v < 2147483648.0; }
-
 int to_switch(double v) {
-    if (!switch_value(v)) return 0;
+    if (!ffld::within_integers(v)) return 0;
     return static_cast<int>(v);
 }
 
@@ -222,9 +220,8 @@ bool card_taken() {
             if (!switch_name(w)) continue;
             const std::string head = " *** " + std::string(w.trimmed()) + " = ";
             if (ffld::card_type(i + 1) == ffld::kNumber) {
-                if (!switch_value(ffld::card_value(i + 1)))
-                    values.push_back(head + ffld::card_written(i + 1) +
-                                     " IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***");
+                if (!ffld::within_integers(ffld::card_value(i + 1)))
+                    values.push_back(head + ffld::card_written(i + 1) + std::string(ffld::kBeyondIntegers) + " ***");
             } else {
                 const std::string v(ffld::card_word(i + 1).trimmed());
                 values.push_back(head + (v.empty() ? "(NOTHING)" : v) + " IS NOT A NUMBER ***");
