@@ -199,12 +199,13 @@ std::string text_after_expression(const rt::Text80& line, int LAST) {
 }
 
 // Walks a card line as prelin and pfield read it: a field whose first column (right after a
-// separator) holds '"' is a quoted word up to the next '"', separators, blanks and a '/'
-// included; elsewhere the comment character ends the line and a '/' is its last character.
+// separator) holds '"' is a quoted word up to the next '"', separators and blanks included;
+// elsewhere the comment character ends the line and a '/' is its last character.
 // Returns the line's text for the log (blanks outside quoted words dropped; a field that began
 // with blanks before a '"' keeps one, so that its '"' stays a character of its word) and, in
-// OPEN, the column of a quoted word that the comment character leaves open (0 when none does).
-std::string card_text_logged(std::string_view raw, std::size_t& OPEN) {
+// OPEN, the column of a quoted word that the comment character or a '/' (in BREAK) leaves open,
+// since either ends the line for prelin (0 when none does).
+std::string card_text_logged(std::string_view raw, std::size_t& OPEN, char* BREAK = nullptr) {
     const auto& rules = rt::profile().cards;
     std::string out;
     OPEN = 0;
@@ -213,8 +214,9 @@ std::string card_text_logged(std::string_view raw, std::size_t& OPEN) {
     for (std::size_t k = 0; k < raw.size(); ++k) {
         const char c = raw[k];
         if (quoted) {
-            if (c == rules.comment) {
+            if (c == rules.comment || c == '/') {
                 OPEN = quote_col;
+                if (BREAK != nullptr) *BREAK = c;
                 return out;
             }
             out += c;
@@ -387,8 +389,30 @@ void check_card_names() {
 
 namespace {
 
-// Reads a card for ffldin, or for ffldin_answer (ANSWER: the card is an answer's).
-void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
+// What a card is read for: a command, an answer (ffldin_answer), the project's name
+// (ffldin_project).
+enum class Reading { card, answer, project };
+
+// The first field of a line RAW as it was written, up to its first ',' or '=' or its comment,
+// without its blanks: a '/' and the points of ".." are kept. A field that begins with '"' is the
+// text up to the next '"' (blanks kept), as a quoted word is.
+std::string written_first_field(std::string_view RAW) {
+    const std::size_t first = RAW.find_first_not_of(' ');
+    if (first != std::string_view::npos && RAW[first] == '"') {
+        const std::string_view rest = RAW.substr(first + 1);
+        return std::string(rest.substr(0, rest.find('"')));
+    }
+    std::string out;
+    for (const char c : RAW) {
+        if (c == ',' || c == '=' || c == rt::profile().cards.comment) break;
+        if (c != ' ') out += c;
+    }
+    return out;
+}
+
+// Reads a card for ffldin, ffldin_answer or ffldin_project (MODE).
+void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
+    const bool ANSWER = MODE == Reading::answer;
     // The card read last is done with: a word on it that nothing took is named now.
     check_card_names();
     if (cbinrec.IUNWIND == 1) return;
@@ -473,6 +497,14 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
                 break;
             }
             if (g != Got::line) {
+                // A card whose last line ends in '/' goes on past the end of its file: it is
+                // refused with its lines rather than lost unread, and the run will fail.
+                if (iodati.NLINE > 0 && file_unit(IN)) {
+                    refuse_field(11, "** THE CARD GOES ON ('/') PAST THE END OF ITS FILE",
+                                 place_text(IN, rt::units().path(IN), first_line, last_line, card_text));
+                    iodati.NLINE = 0;
+                    iodati.NFIELD = 0;
+                }
                 if (IN == cinout.IINC) {
                     rt::units().write_line(rt::kTerminalOut, kEndOfInputFile);
                     rt::units().close(cinout.IINC);
@@ -527,13 +559,41 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
                 evstat.PLACE.clear();
                 continue;
             }
+            // The project's name is looked at as it was written, before the line is cut into
+            // fields: a '/' in it would continue the card and ".." make it a number.
+            if (MODE == Reading::project && iodati.NLINE == 0) {
+                const std::string name = written_first_field(got.raw);
+                if (const std::string fault = folder_fault(name); !fault.empty()) {
+                    const bool script = file_unit(IN) || piped_answer(IN, true);
+                    const long at = line_number(IN);
+                    first_line = last_line = at;
+                    errors_before = cerrcount.COUNT;
+                    place_card(at, at, std::string(line.trimmed()), true, false, true);
+                    refuse_project_name(name, fault, script ? line_place(IN, line, true) : std::string());
+                    iodati.NFIELD = 0;
+                    iodati.NLINE = 0;
+                    iodatc.WORD(1).clear();
+                    iodati.ITYPE(1) = 0;
+                    IERR = kNameRefused;
+                    return;
+                }
+            }
             // A quoted word holds the whole of its text or the card is refused: a comment
-            // character inside it would end the line and leave the word open.
-            if (std::size_t open = 0; (void)card_text_logged(line.view(), open), open > 0) {
-                const std::string word(rt::trim(line.view().substr(open - 1)));
-                refuse_field(11, "** '" + std::string(1, rt::profile().cards.comment) +
-                                     "' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: " + word,
-                             line_place(IN, line, ANSWER));
+            // character inside it would end the line and leave the word open, and a '/' would
+            // end the line as well and continue the card on the next one.
+            std::size_t open = 0;
+            char at = 0;
+            (void)card_text_logged(line.view(), open, &at);
+            if (open > 0) {
+                std::string word(rt::trim(line.view().substr(open - 1)));
+                const std::string what =
+                    at == '/' ? std::string("** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN A QUOTED WORD: ")
+                              : "** '" + std::string(1, rt::profile().cards.comment) +
+                                    "' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: ";
+                // The word up to its closing quote.
+                if (at == '/')
+                    if (const std::size_t close = word.find('"', 1); close != std::string::npos) word.resize(close + 1);
+                refuse_field(11, what + word, line_place(IN, line, ANSWER));
                 discard = true;
                 break;
             }
@@ -674,9 +734,11 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
 
 }  // namespace
 
-void ffldin(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, false); }
+void ffldin(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, Reading::card); }
 
-void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, true); }
+void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOUT, MENU, IERR, Reading::answer); }
+
+void ffldin_project(int& IN, int IOUT, int& IERR) { ffldin_read(IN, IOUT, 0, IERR, Reading::project); }
 
 void include(int& IN) {
     const bool named = iodati.NFIELD >= 2 && iodati.ITYPE(2) == kWord;

@@ -94,6 +94,15 @@ inline constexpr int kLineRefused = 2;
 // (" LINE 5 OF THE TERMINAL INPUT: CFL=1E999"), as a file's card is with its file's line.
 void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR);
 
+// Reads the answer to the project's question (the start-up prompt, DATABASE) as ffldin does,
+// except that the first field of the answer's first line is the project's name as it was
+// written, before the line is cut into fields: a name that holds '/', '\' or ".." (which the
+// card rules would read as a continuation, or as a number) is refused with its own message
+// (refuse_project_name; from a script with its line), nothing of the line is read, and IERR is
+// kNameRefused. Typed, the caller asks again; a script's run ends there.
+void ffldin_project(int& IN, int IOUT, int& IERR);
+inline constexpr int kNameRefused = 3;
+
 // The INCLUDE command: makes DECKS/<NAME>.INC the input.
 void include(int& IN);
 

@@ -9,6 +9,7 @@
 
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
+#include "ffld/reader.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -26,9 +27,13 @@ std::string name_fault(std::string_view NAME) {
         if (b < 0x20 || b == 0x7f) return "A NAME MAY NOT HOLD CONTROL CHARACTERS";
     }
     if (NAME.find(' ') != std::string_view::npos) return "A NAME MAY NOT HOLD BLANKS";
+    return folder_fault(NAME);
+}
+
+std::string folder_fault(std::string_view NAME) {
     if (NAME.find('/') != std::string_view::npos || NAME.find('\\') != std::string_view::npos ||
         NAME.find("..") != std::string_view::npos)
-        return "A NAME MAY NOT HOLD '/', '\\' OR '..'";
+        return std::string(kOutsideFolder);
     return {};
 }
 
@@ -73,9 +78,6 @@ std::string project_answer(std::string& name, bool& from_deck) {
     return name_fault(name);
 }
 
-void refuse_project(const std::string& name, const std::string& fault) {
-    ffldou(22, 2, "** PROJECT NAME '" + shown_name(name) + "' REFUSED: " + fault);
-}
 
 // A folder the project's files lie in; a missing one ends the run.
 void need_folder(const char* folder) {
@@ -135,12 +137,26 @@ void leave_files(const std::string& NAME) {
 
 }  // namespace
 
+void refuse_project_name(std::string_view NAME, std::string_view FAULT, std::string_view PLACE) {
+    std::string name(NAME);
+    lower(name);
+    const std::string message = "** PROJECT NAME '" + shown_name(name) + "' REFUSED: " + std::string(FAULT);
+    if (PLACE.empty()) {
+        ffldou(22, 2, message);
+        return;
+    }
+    rt::note_failure();
+    ffldou_unhalted(22, message);
+    rt::term_write(PLACE);
+    if (rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, PLACE);
+}
+
 bool project_answer_ok() {
     std::string name;
     bool from_deck = false;
     const std::string fault = project_answer(name, from_deck);
     if (fault.empty()) return true;
-    refuse_project(name, fault);
+    refuse_project_name(name, fault, script_card_place());
     return false;
 }
 
@@ -149,7 +165,7 @@ void opfil() {
     std::string name;
     bool from_deck = false;
     if (const std::string fault = project_answer(name, from_deck); !fault.empty()) {
-        refuse_project(name, fault);
+        refuse_project_name(name, fault, {});
         name = "deck";
         from_deck = false;
     }

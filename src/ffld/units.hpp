@@ -65,12 +65,26 @@ void opfil();
 
 // Whether the answer on the current card can name the project: any answer but a word gives
 // the default project "deck"; a word must leave a name that makes file names (name_fault).
-// A refused answer gets a message; the caller asks again.
+// A refused answer gets a message (refuse_project_name); typed, the caller asks again.
 bool project_answer_ok();
+
+// The project's name NAME (as the user wrote it) is refused for FAULT: "** PROJECT NAME 'NAME'
+// REFUSED: FAULT", the name shown in lower case. Typed at a terminal it is an error message (the
+// caller asks again); from a script (a deck, an include file, a replay, a pipe) the place PLACE
+// follows, without a halt, and the run ends there with status 1: the script's next lines were
+// meant for the project it could not open.
+void refuse_project_name(std::string_view NAME, std::string_view FAULT, std::string_view PLACE);
 
 // Why NAME, taken from a card, cannot name a file: it holds a control character or a blank,
 // '/', '\' or "..", or it is empty. Empty when NAME is usable.
 std::string name_fault(std::string_view NAME);
+
+// Why NAME, a name a user gives for a file, would not name a file inside the folder it is
+// meant for (data/, print/, DECKS/, the run's folder): it holds '/', '\' or "..". Empty when it
+// stays there. Every name a user gives for a file goes through it (the project's, SAVE's and
+// RECOVER's FILE=, a picture's LASER=, an include or EVAL file's), name_fault among them.
+std::string folder_fault(std::string_view NAME);
+inline constexpr std::string_view kOutsideFolder = "A NAME MAY NOT HOLD '/', '\\' OR '..'";
 
 // NAME for a message, its control characters shown as ^@, ^A, ... and DEL as ^?.
 std::string shown_name(std::string_view NAME);

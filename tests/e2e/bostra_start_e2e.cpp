@@ -107,38 +107,58 @@ TEST(BostraStart, ShippedExampleRuns) {
         << log;
 }
 
-// Project answers that cannot name the project's files are refused and asked again, in
-// bostra and quenby alike (an answer holding a control character is refused as any line typed
-// with one, and the next line answers); the deck they resemble is only ever read and keeps its
-// bytes, and no stray file appears.
+// Project answers that cannot name the project's files are refused, in bostra and quenby
+// alike: typed at a terminal, the name is asked again; from a pipe (a script), the refusal names
+// its line and the run ends there with status 1. An answer holding a control character is
+// refused as any line with one, and the next line answers. The deck they resemble is only ever
+// read and keeps its bytes, and no stray file appears.
 TEST(BostraStart, RefusedProjectNamesLeaveTheDeckAsItWas) {
     const std::string deck = "STANDARD\nEND\n";
-    const std::pair<std::string, std::string> answers[] = {
-        {std::string("CASE1.COM\0", 10), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n"},
-        {std::string("CASE1\0X", 7), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n"},
-        {"CASE1\x01", "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 1)\n"},
-        {"\"CASE 1\"", "** PROJECT NAME 'case 1' REFUSED: A NAME MAY NOT HOLD BLANKS\n"},
-        {"\".COM\"", "** PROJECT NAME '' REFUSED: NOTHING IS LEFT OF THE NAME\n"},
-        {"\"..\"", "** PROJECT NAME '..' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"}};
+    struct Case {
+        std::string answer;
+        std::string refusal;
+        bool name;  // a refusal of the name (not of the line)
+    };
+    const Case cases[] = {
+        {std::string("CASE1.COM\0", 10), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n", false},
+        {std::string("CASE1\0X", 7), "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 0)\n", false},
+        {"CASE1\x01", "** THE LINE TYPED HOLDS A CONTROL CHARACTER (CODE 1)\n", false},
+        {"\"CASE 1\"", "** PROJECT NAME 'case 1' REFUSED: A NAME MAY NOT HOLD BLANKS\n", true},
+        {"\".COM\"", "** PROJECT NAME '' REFUSED: NOTHING IS LEFT OF THE NAME\n", true},
+        {"\"..\"", "** PROJECT NAME '..' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n", true}};
     for (const auto& exe : {test::bostra_exe(), test::quenby_exe()}) {
-        for (const auto& [bad, refusal] : answers) {
-            SCOPED_TRACE(exe + ": " + bad);
-            BostraDir dir;
-            test::write_file("decks/case1.com", deck);
-            auto r = test::run_program(exe, bad + "\ngo\nCASE1\nEND\n");
-            EXPECT_EQ(r.status, 0) << r.out << r.err;
-            const std::size_t refused = r.out.find(refusal);
-            ASSERT_NE(refused, std::string::npos) << r.out;
-            // A refused name is asked for again.
-            if (refusal.starts_with("** PROJECT NAME")) {
-                EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;
+        for (const Case& c : cases) {
+            for (const bool typed : {false, true}) {
+                // A control character is typed as the line discipline reads it, not as a byte.
+                if (typed && !c.name) continue;
+                SCOPED_TRACE(exe + (typed ? " typed: " : " piped: ") + c.answer);
+                BostraDir dir;
+                test::write_file("decks/case1.com", deck);
+                const std::string input = c.answer + "\ngo\nCASE1\nEND\n";
+                auto r = typed ? test::run_program_typed(exe, input) : test::run_program(exe, input);
+                const std::size_t refused = r.out.find(c.refusal);
+                ASSERT_NE(refused, std::string::npos) << r.out;
+                EXPECT_EQ(test::read_file("decks/case1.com"), deck);
+                std::vector<std::string> files;
+                for (const auto& e : fs::directory_iterator("decks")) files.push_back(e.path().filename().string());
+                std::sort(files.begin(), files.end());
+                if (c.name && !typed) {
+                    // A script's name: its line, no halt, and no project opened.
+                    EXPECT_EQ(r.status, 1) << r.out << r.err;
+                    EXPECT_TRUE(test::has(r.out, c.refusal + " LINE 1 OF THE TERMINAL INPUT: ")) << r.out;
+                    EXPECT_EQ(r.out.find("HELP - type go"), std::string::npos) << r.out;
+                    EXPECT_EQ(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;
+                    EXPECT_EQ(files, std::vector<std::string>{"case1.com"});
+                    continue;
+                }
+                EXPECT_EQ(r.status, 0) << r.out << r.err;
+                // A refused name is asked for again.
+                if (c.name) {
+                    EXPECT_NE(r.out.find(" ENTER:     PROJECT_NAME", refused), std::string::npos) << r.out;
+                }
+                EXPECT_EQ(files, (std::vector<std::string>{"case1.com", "case1.err", "case1.out"}));
+                EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\n");
             }
-            EXPECT_EQ(test::read_file("decks/case1.com"), deck);
-            std::vector<std::string> files;
-            for (const auto& e : fs::directory_iterator("decks")) files.push_back(e.path().filename().string());
-            std::sort(files.begin(), files.end());
-            EXPECT_EQ(files, (std::vector<std::string>{"case1.com", "case1.err", "case1.out"}));
-            EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nEND\n");
         }
     }
 }

@@ -341,6 +341,8 @@ TEST(ProjectFiles, RefusesNamesThatCannotNameFiles) {
         test::write_file("decks/case1.com", "STANDARD\n");
         test::reset_ffld_blocks();
         rt::TerminalRedirect term(test::go_lines(2));
+        // Typed: the message and the halt (a script's refusal ends its run, end to end).
+        term.typed();
         std::string answer = c.answer;
         ffld::upper(answer);
         test::parse_card(answer);

@@ -83,7 +83,7 @@ TEST(Reader, TheLogReadsBackCardForCard) {
         {10, "save , file=\"z,y\"\n", "         SAVE,FILE=\"Z,Y\"\n"},
         {10, "save , file = \"z,y\"\n", "         SAVE,FILE= \"Z,Y\"\n"},
         {10, "SAVE,FILE=\"Z Y\"  # a note\n", "         SAVE,FILE=\"Z Y\"\n"},
-        {10, "PROBLEM='MY RUN',A=\"=B/C\" ,/\nD\n", "         PROBLEM='MYRUN',A=\"=B/C\",/\n         D\n"},
+        {10, "PROBLEM='MY RUN',A=\"=B,C\" ,/\nD\n", "         PROBLEM='MYRUN',A=\"=B,C\",/\n         D\n"},
         {10, "A, \"B C\"\n", "         A, \"BC\"\n"},
         {10, "A,B#C\n", "         A,B\n"},
         {10, "A,B,,\n", "         A,B,,\n"},
@@ -281,7 +281,8 @@ TEST(Reader, IncludeNamesAndFolder) {
     };
     const Case cases[] = {
         {"INCLUDE,\"F O\"", "** INCLUDE FILE NAME 'F O' REFUSED: A NAME MAY NOT HOLD BLANKS\n"},
-        {"INCLUDE,\"../X\"", "** INCLUDE FILE NAME '../X' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"},
+        {"INCLUDE,\"..\\X\"", "** INCLUDE FILE NAME '..\\X' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"},
+        {"INCLUDE,A..B", "** INCLUDE FILE NAME 'A..B' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -96,7 +96,16 @@ void datab() {
     for (;;) {
         ffld::ffldou(0, 5, " ENTER:     PROJECT_NAME  ");
         int ierr = 0;
-        ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
+        ffld::ffldin_project(ffld::cinout.IN, ffld::cinout.IOUT, ierr);
+        // A script's name that is refused (its message and line are written) ends the run: its
+        // next lines were meant for the project it names. Typed, the name is asked again.
+        const auto refused = [] {
+            if (!ffld::script_card_place().empty()) rt::fail_in("DATAB");
+        };
+        if (ierr == ffld::kNameRefused) {
+            refused();
+            continue;
+        }
         if (field1("END")) {
             if (cmain.project_opened) return;
             ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
@@ -105,7 +114,10 @@ void datab() {
         }
         if (field1("?")) continue;  // answered by the reader
         // A name that cannot name the project's files is refused (with a message): ask again.
-        if (!ffld::project_answer_ok()) continue;
+        if (!ffld::project_answer_ok()) {
+            refused();
+            continue;
+        }
         ffld::opfil();
         cmain.project_opened = true;
         return;
