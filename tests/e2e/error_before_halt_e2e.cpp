@@ -33,8 +33,8 @@ struct Case {
 TEST(ErrorBeforeHalt, TheMessageIsShownFirstThenTheHalt) {
     const std::string storage = "STANDARD\nHEAT\nSTORAGE\n";
     const Case cases[] = {
-        {"a refused project name", nullptr, "", "\"CASE 1\"\n",
-         {"** PROJECT NAME 'case 1' REFUSED: A NAME MAY NOT HOLD BLANKS"}},
+        {"a refused SAVE name", nullptr, storage + "SAVE,FILE=A..B\n", "CASE1\n",
+         {"** FILE NAME UNREADABLE **\n LINE 4 OF decks/case1.com: SAVE,FILE=A..B"}},
         {"a blocked SAVE", [] { fs::create_directories("data/case1.sav/inside"); }, storage + "SAVE\n", "CASE1\ngo\n",
          {" ** SAVE FAILED, FILE data/case1.sav NOT WRITTEN **", " ** data/case1.sav is a directory; IT IS LEFT AS IT WAS **"}},
         {"a refused RECOVER", nullptr, storage + "RECOVER,FILE=NONE\n", "CASE1\n",

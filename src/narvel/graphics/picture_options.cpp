@@ -6,6 +6,7 @@
 
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
+#include "ffld/units.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/graphics.hpp"
 
@@ -101,8 +102,11 @@ bool laser_name_fits() {
     const bool fits = std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
     });
-    if (fits) return true;
-    rt::term_write(" LASER = " + name + " REFUSED: A FILE NAME OF LETTERS, DIGITS, '_', '-' AND '.' IS NEEDED");
+    // A name of a file in the working folder: nothing that leaves it ("..").
+    const std::string outside = ffld::folder_fault(name);
+    if (fits && outside.empty()) return true;
+    rt::term_write(" LASER = " + name + " REFUSED: " +
+                   (fits ? outside : std::string("A FILE NAME OF LETTERS, DIGITS, '_', '-' AND '.' IS NEEDED")));
     refused_card();
     return false;
 }

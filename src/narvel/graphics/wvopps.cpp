@@ -10,6 +10,7 @@
 #include "narvel/graphics/grint.hpp"
 #include "narvel/graphics/psgr.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace narvel {
@@ -57,8 +58,16 @@ void wvopps() {
         // A name that no file takes: the picture goes without its file.
         const rt::FText<10> name = laser_name_fits() ? laser_name() : rt::FText<10>("0");
         wvpost3.NAME = name;
-        // "0" names no file; so does a LASER keyword with nothing after it.
-        if (name(1) == '0' || name.blank()) break;
+        // "0": the card has no LASER, and the picture no file.
+        if (name(1) == '0') break;
+        // A LASER keyword with nothing after it, or with a number, names no file: the picture
+        // goes without the file its card asked for, and the run will end with status 1.
+        if (name.blank()) {
+            rt::term_write(" THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= NAMES NO FILE");
+            rt::term_write(card_place());
+            rt::note_failure();
+            break;
+        }
         rt::OpenSpec spec;
         spec.path = std::string(name.trimmed());
         spec.status = rt::Status::new_;

@@ -76,14 +76,17 @@ void dump() {
         std::string name(rt::trim(ffld::cflnam.NAME(4).str()));
         if (int next = 0; on_line("FILE", next)) {
             // A file name is a word: a number, an expression or nothing (FILE=1, FILE=E1,
-            // FILE=%1., FILE="") names no file. The card is refused as any card is: typed, the
-            // message; from a file, with its line, and the run fails.
-            if (ffld::card_type(next) != ffld::kWord) {
+            // FILE=%1., FILE="") names no file, and a word holding '/', '\' or ".." names none
+            // inside data/. The card is refused as any card is: typed, the message; from a
+            // file, with its line, and the run fails.
+            const std::string word(ffld::card_type(next) == ffld::kWord ? rt::trim(ffld::card_word(next).str()) : "");
+            if (word.empty() || !ffld::folder_fault(word).empty() || !ffld::folder_fault(ffld::cfieldtext.TEXT(next).trimmed()).empty()) {
+                if (!word.empty()) ffld::take_field(next);
                 ffld::refuse_card(15, "** FILE NAME UNREADABLE ** ");
                 continue;
             }
             ffld::take_field(next);
-            name = "data/" + std::string(rt::trim(ffld::card_word(next).str()));
+            name = "data/" + word;
         }
         if (save)
             dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);

@@ -6,16 +6,19 @@
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
+#include "ffld/reader.hpp"
+#include "ffld/services.hpp"
 #include "ffld/units.hpp"
+#include "runtime/stop.hpp"
 
 namespace bostra {
 
 namespace {
 
 // Whether NAME (lower case, without trailing blanks) can name a file in print/: letters,
-// digits, '.', '_' and '-', but neither "." nor "..".
+// digits, '.', '_' and '-', and nothing that leaves the folder ("." itself, "..").
 bool plot_file_name_ok(std::string_view NAME) {
-    if (NAME.empty() || NAME == "." || NAME == "..") return false;
+    if (NAME.empty() || NAME == "." || !ffld::folder_fault(NAME).empty()) return false;
     for (char c : NAME) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                         c == '_' || c == '-';
@@ -24,19 +27,33 @@ bool plot_file_name_ok(std::string_view NAME) {
     return true;
 }
 
+// The plot goes without the file its card asked for (TEXT says why): the error, the card's
+// place (in the menu window, whose line the user sees, none), and the run will end with
+// status 1; the picture is drawn where a display is.
+void without_file(const std::string& TEXT) {
+    rt::note_failure();
+    const bool window = ffld::window_services().menu_mode() && !ffld::card_from_file();
+    ffld::ffldou_at(0, TEXT, window ? std::string() : ffld::any_card_place());
+}
+
 }  // namespace
 
 void inqlsr() {
     claser.IDEV(2) = 0;
     int nocc = 0, ipos = 0;
     ffld::findop("LASER", nocc, ipos);
-    if (nocc <= 0 || ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) return;
+    if (nocc <= 0) return;
+    // An empty name, a number or nothing after LASER names no file (as FILE=1 names none).
+    if (ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) {
+        without_file(std::string(kDrawnWithoutFile) + ": LASER= NAMES NO FILE (LASER=NAME WRITES print/name)");
+        return;
+    }
     ffld::take_field(ipos);
     rt::FText<10> name(ffld::iodatc.WORD(ipos).str() + "  ");
     ffld::lower(name);
     if (!plot_file_name_ok(name.trimmed())) {
-        ffld::ffldou(0, 2, "** NOT A NAME FOR A PLOT FILE: " + ffld::shown_name(name.trimmed()) +
-                               " (LETTERS, DIGITS, . _ - ONLY)");
+        without_file("** NOT A NAME FOR A PLOT FILE: " + ffld::shown_name(name.trimmed()) +
+                     " (LETTERS, DIGITS, . _ - ONLY)");
         return;
     }
     claser.NAME = name;

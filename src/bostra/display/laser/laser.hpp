@@ -28,8 +28,12 @@ inline constexpr double kPageSide = 550;
 
 // Reads LASER=<name> from the current card: claser word 2 := 1 and word 5 := the name (lower
 // case) when the field after LASER is a word. A name other than letters, digits, '.', '_' and
-// '-' (or "." or "..") is refused with a message and leaves the device off.
+// '-' (or "." or one holding "..") is refused, and LASER with no word after it (nothing, an empty
+// field, a number) names no file: either leaves the device off, says so with the card's place,
+// and the run will end with status 1 (the picture is drawn without its file).
 void inqlsr();
+// The words that say a plot goes without the file its card asked for.
+inline constexpr std::string_view kDrawnWithoutFile = "** THE PICTURE IS DRAWN WITHOUT ITS FILE";
 // Opens print/<name> on unit 70 and writes the header; the rotated-text flag := 1. A file
 // that cannot be opened is reported (naming it) and turns the device off for this plot.
 void winitlsr();

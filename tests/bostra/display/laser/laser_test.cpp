@@ -137,19 +137,23 @@ TEST_F(PlotFile, TheLaserOptionNamesTheFileOrLeavesTheDeviceOff) {
         std::string card;
         std::string file;  // empty: no file
         bool message;      // a refused name is reported
+        bool no_name;      // LASER names no file: the picture goes without it
     };
     const std::vector<Case> cases{
-        {"PLOT,LASER=Plot1", "print/plot1", false},
-        {"PLOT,LASER,A.B_1-2", "print/a.b_1-2", false},
-        {"PLOT,LASER=3", "", false},
-        {"PLOT,LASER", "", false},
-        {"PLOT,LASER=", "", false},
-        {"PLOT,LASER=A*B", "", true},
-        {"PLOT,LASER=A:B", "", true},
-        {"PLOT,LASER='A B'", "", true},
-        {"word:..", "", true},
-        {"word:.", "", true},
-        {"word:A/B", "", true},
+        {"PLOT", "", false, false},
+        {"PLOT,LASER=Plot1", "print/plot1", false, false},
+        {"PLOT,LASER,A.B_1-2", "print/a.b_1-2", false, false},
+        {"PLOT,LASER=3", "", false, true},
+        {"PLOT,LASER", "", false, true},
+        {"PLOT,LASER=", "", false, true},
+        {"PLOT,LASER=A*B", "", true, false},
+        {"PLOT,LASER=A:B", "", true, false},
+        {"PLOT,LASER='A B'", "", true, false},
+        {"PLOT,LASER=A..B", "", true, false},
+        {"PLOT,LASER=A\\B", "", true, false},
+        {"word:..", "", true, false},
+        {"word:.", "", true, false},
+        {"word:A/B", "", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
@@ -171,6 +175,12 @@ TEST_F(PlotFile, TheLaserOptionNamesTheFileOrLeavesTheDeviceOff) {
         for (const auto& e : std::filesystem::directory_iterator("print")) made.push_back("print/" + e.path().filename().string());
         EXPECT_EQ(made, c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.file});
         EXPECT_EQ(term->output().find("** NOT A NAME FOR A PLOT FILE: ") != std::string::npos, c.message) << term->output();
+        EXPECT_EQ(term->output().find("** THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= NAMES NO FILE") != std::string::npos,
+                  c.no_name)
+            << term->output();
+        // Either way the run will end with status 1: the card asked for a file it did not get.
+        EXPECT_EQ(rt::crunfail.FAILED, c.message || c.no_name);
+        rt::crunfail = {};
         if (!c.file.empty()) {
             EXPECT_EQ(test::file_lines(c.file).front(), "%!vizra   file: " + c.file.substr(6) +
                                                             std::string(10 - (c.file.size() - 6), ' '));
