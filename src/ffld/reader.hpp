@@ -127,8 +127,9 @@ void log_line(std::string_view line);
 // that line as an answer logged it. Nothing is logged under an Unlogged guard.
 void log_card();
 
-// Makes TEXT (a command line the program builds, such as a change picked in the window) the
-// stored line of the current command and logs it.
+// Makes TEXT, the command line a change picked in the menu window stands for, the stored line
+// of the current command and logs it. Only a pick is logged so: a card typed or read is logged
+// as the reader took it (log_card), never as a line rebuilt from its values.
 void log_command(std::string_view TEXT);
 
 // True when the current card was read from a file: the deck, an include or EVAL file, or the

@@ -177,9 +177,9 @@ TEST(BostraBoundary, TwoRegionsAreClosedIntoOneMeshOnceEverySideHasABoundary) {
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "MATCHING NODE NUMBERS"), 4);
     EXPECT_EQ(test::count_of(r.out, "BOUNDARY NOT DEFINED"), 1);
-    EXPECT_TRUE(has(log_file(), "      BOUNDARY\n         BOUNDARY,WALL\n         REGION=1\n         IJ,1,1,3,1\n"
-                                "         IJ,1,1,1,2\n         IJ,1,2,3,2\n         REGION=2\n         IJ,1,1,3,1\n"
-                                "         IJ,1,2,3,2\n         IJ,3,1,3,2\n      END\n"))
+    EXPECT_TRUE(has(log_file(), "      BOUNDARY\n         BOUNDARY=WALL\n         REGION=1\n         IJ=1,1,3,1\n"
+                                "         IJ=1,1,1,2\n         IJ=1,2,3,2\n         REGION=2\n         IJ=3,1,1,1\n"
+                                "         IJ=1,2,3,2\n         IJ=3,1,3,2\n      END\n"))
         << log_file();
 }
 

@@ -183,7 +183,7 @@ void scrolldo() {
     if (shown == b.NSHOWN) b.SCROLLED = 1;
 }
 
-void scroll(int N, std::string_view TEXT) {
+void scroll(int N, std::string_view TEXT, std::string_view PICKED) {
     // The listing line fills line 2 after its prompt: at most 74 characters.
     const int n = std::clamp(N, 0, 74);
     std::string text(TEXT.substr(0, std::min<std::size_t>(TEXT.size(), static_cast<std::size_t>(n))));
@@ -217,7 +217,10 @@ void scroll(int N, std::string_view TEXT) {
         viewline(2, in.LINE(2).view());
         ring_add(in.LINE(2).sub(1, 72));
     }
-    ffld::log_command(text);
+    if (PICKED.empty())
+        ffld::log_card();
+    else
+        ffld::log_command(PICKED);
 }
 
 void tradmark() {

@@ -34,9 +34,13 @@ void viewline(int K, std::string_view TEXT);
 // Shows the message lines one line further back, or forward, in the ring.
 void scrollup();
 void scrolldo();
-// Shows the listing line TEXT(1..N) in the command area (MENU mode at the terminal) and logs
-// it as the current command.
-void scroll(int N, std::string_view TEXT);
+// Shows the listing line TEXT(1..N) of a change the current card made in the command area
+// (MENU mode at the terminal) and logs the change: the card as the reader took it (once, however
+// many changes it made), or, for a change picked in the window, PICKED, the command line the
+// pick stands for with its values written whole (REFINE,12345), so that a replay of the log
+// makes the same change. The listing line is never logged: its fields have fixed widths, and a
+// value too wide for them shows as stars.
+void scroll(int N, std::string_view TEXT, std::string_view PICKED = {});
 // The program's mark, and the logo (which draws nothing).
 void tradmark();
 void logo();

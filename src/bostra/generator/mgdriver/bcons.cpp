@@ -93,7 +93,8 @@ bool bcons_open(BconsState& S) {
 // The line of an IJ option: typed after IJ, or picked on the grid when IJ stands alone.
 void bcons_line(BconsState& S) {
     std::array<int, 4> v{};  // IMIN, JMIN, IMAX, JMAX
-    if (ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) == 0) {
+    const bool picked = ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) == 0;
+    if (picked) {
         vinq04(v[0], v[2], v[1], v[3]);
     } else {
         const int at = frame::option("IJ");
@@ -134,8 +135,11 @@ void bcons_line(BconsState& S) {
         }
     }
     bcons_redraw();
-    scroll(18, "IJ," + rt::fmt::I(v[0], 3) + "," + rt::fmt::I(v[1], 3) + "," + rt::fmt::I(v[2], 3) + "," +
-                   rt::fmt::I(v[3], 3));
+    scroll(18,
+           "IJ," + rt::fmt::I(v[0], 3) + "," + rt::fmt::I(v[1], 3) + "," + rt::fmt::I(v[2], 3) + "," + rt::fmt::I(v[3], 3),
+           picked ? "IJ," + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
+                        std::to_string(v[3])
+                  : std::string());
 }
 
 }  // namespace

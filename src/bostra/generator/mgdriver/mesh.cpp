@@ -81,6 +81,7 @@ bool mesh_refine(MeshLevel& L) {
         return true;
     }
     if (!mesh_have_list(L)) return false;
+    const bool picked = !meshops::number(2);
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
@@ -88,7 +89,7 @@ bool mesh_refine(MeshLevel& L) {
         if (m == meshops::Entry::stop) return false;
         if (m == meshops::Entry::skip) continue;
         refine(e, L.UOLD, L.UNEW, L.ICOLU);
-        scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
+        scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4), picked ? "REFINE," + std::to_string(e) : std::string());
         meshops::changed();
         L.done = 1;
     }
@@ -144,7 +145,8 @@ bool mesh_unrefine(MeshLevel& L) {
     meshops::changed();
     if (ier == kUnrefOrdersChanged) meshops::orders_changed(nel);
     mesh_refresh(L);
-    scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4));
+    scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4),
+           meshops::number(2) ? std::string() : "UNREFINE," + std::to_string(nel));
     L.done = 1;
     return true;
 }
@@ -160,6 +162,7 @@ bool mesh_enrich(MeshLevel& L) {
         return true;
     }
     if (!mesh_have_list(L)) return false;
+    const bool picked = !meshops::number(2);
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
@@ -182,10 +185,14 @@ bool mesh_enrich(MeshLevel& L) {
         else if (q < p)
             unrich(e, q, L.UOLD, L.UNEW, L.ICOLU);
         meshops::changed();
+        const std::string as_picked = "ENRICH," + std::to_string(e) + (L.mode == 1 ? ",ORDER=" : ",INCREMENT=") +
+                                      std::to_string(L.order);
         if (L.mode == 1)
-            scroll(20, rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) + rt::fmt::A(",ORDER=", 7) + rt::fmt::I(L.order, 2));
+            scroll(20, rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) + rt::fmt::A(",ORDER=", 7) + rt::fmt::I(L.order, 2),
+                   picked ? as_picked : std::string());
         else
-            scroll(24, rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) + rt::fmt::A(",INCREMENT=", 11) + rt::fmt::I(L.order, 2));
+            scroll(24, rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) + rt::fmt::A(",INCREMENT=", 11) + rt::fmt::I(L.order, 2),
+                   picked ? as_picked : std::string());
     }
     mesh_refresh(L);
     L.done = 1;

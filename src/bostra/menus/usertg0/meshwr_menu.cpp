@@ -141,13 +141,16 @@ void meshwr_refine(Meshwr& M, int DIR) {
         meshwr_redraw(M);
         return;
     }
-    if (!meshwr_each_pick(M, true, [&M, DIR](int e) {
+    const bool picked = !meshops::number(2);
+    if (!meshwr_each_pick(M, true, [&M, DIR, picked](int e) {
+            const std::string word = DIR == 0 ? "REFINE," : DIR == 1 ? "REFINEX," : "REFINEY,";
+            const std::string as_picked = picked ? word + std::to_string(e) : std::string();
             if (DIR == 0) {
                 refine(e, M.UOLD, M.UNEW, M.ICOLU);
-                scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4));
+                scroll(12, rt::fmt::A("REFINE, ", 8) + rt::fmt::I(e, 4), as_picked);
             } else {
                 refinexy(e, DIR, M.UOLD, M.UNEW, M.ICOLU);
-                scroll(13, rt::fmt::A(DIR == 1 ? "REFINEX, " : "REFINEY, ", 9) + rt::fmt::I(e, 4));
+                scroll(13, rt::fmt::A(DIR == 1 ? "REFINEX, " : "REFINEY, ", 9) + rt::fmt::I(e, 4), as_picked);
             }
             meshops::changed();
         }))
@@ -220,7 +223,8 @@ void meshwr_unrefine(Meshwr& M) {
     meshops::changed();
     if (ier == kUnrefOrdersChanged) meshops::orders_changed(nel);
     meshwr_redraw(M);
-    scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4));
+    scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4),
+           meshops::number(2) ? std::string() : "UNREFINE," + std::to_string(nel));
 }
 
 // The number of KORD as the generated line shows it: two columns, more when it needs more.
@@ -254,7 +258,10 @@ void meshwr_enrich_one(Meshwr& M, int e) {
     const std::string line = rt::fmt::A("ENRICH,", 7) + rt::fmt::I(e, 4) +
                              rt::fmt::A(M.IABS == 1 ? ",ORDER=" : ",INCREMENT=", M.IABS == 1 ? 7 : 11) +
                              meshwr_kord(M.KORD);
-    scroll(static_cast<int>(line.size()), line);
+    scroll(static_cast<int>(line.size()), line,
+           meshops::number(2) ? std::string()
+                              : "ENRICH," + std::to_string(e) + (M.IABS == 1 ? ",ORDER=" : ",INCREMENT=") +
+                                    std::to_string(M.KORD));
 }
 
 void meshwr_enrich(Meshwr& M) {

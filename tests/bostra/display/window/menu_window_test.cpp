@@ -196,7 +196,7 @@ TEST_F(MenuColumn, ScrollingBackAndForthThroughTheRing) {
 }
 
 TEST_F(MenuColumn, AListingLineWhileScrolledBackShowsTheNewestLinesFirst) {
-    test::Project p("case1");
+    test::Project p("case1", "refine , 12345\n");
     bostra::install_window_services();
     ffld::cinout.IN = ffld::cinout.ITERM;
     bostra::cmode.MODE = 1;
@@ -208,7 +208,8 @@ TEST_F(MenuColumn, AListingLineWhileScrolledBackShowsTheNewestLinesFirst) {
     bostra::cinput.LINE(2) = "   -# before";
     bostra::cinput.LLEN(2) = 12;
     test::start_recording();
-    bostra::scroll(14, "REFINE,     12");
+    // A change picked in the window: the line it stands for is logged.
+    bostra::scroll(14, "REFINE,     12", "REFINE,12");
     const auto t = shown();
     ASSERT_GE(t.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + 3), (std::vector<std::string>{"L5", "L4", "L3"}));
@@ -221,19 +222,25 @@ TEST_F(MenuColumn, AListingLineWhileScrolledBackShowsTheNewestLinesFirst) {
     rt::units().flush_all();
     EXPECT_EQ(test::read_file("decks/case1.out"), "REFINE,12\n");
 
-    // A line longer than the 74 columns after the prompt is cut at column 80.
+    // A line longer than the 74 columns after the prompt is cut at column 80. A listing line is
+    // never logged: without a pick, the change's card is (here none was read).
     bostra::scroll(100, std::string(100, 'X'));
     EXPECT_EQ(bostra::cinput.LLEN(2), 80);
     EXPECT_EQ(bostra::cinput.LINE(2).sub(7, 80), std::string(74, 'X'));
 
-    // In COMMAND mode the line is only logged.
+    // In COMMAND mode nothing is shown, and the card that made the change is logged as the
+    // reader took it, once for all its changes, whatever its listing lines show.
     bostra::cmode.MODE = 0;
+    int in = ffld::kDeckUnit, ierr = 0;
+    ffld::ffldin(in, ffld::cinout.IOUT, 0, ierr);
+    ASSERT_EQ(ierr, 0);
     test::start_recording();
-    bostra::scroll(4, "PLOT");
+    bostra::scroll(12, "REFINE, ****");
+    bostra::scroll(12, "REFINE, ****");
     EXPECT_TRUE(test::recorded().empty());
     EXPECT_EQ(bostra::cinput.LINE(2).sub(7, 80), std::string(74, 'X'));
     rt::units().flush_all();
-    EXPECT_EQ(test::read_file("decks/case1.out"), "REFINE,12\n" + std::string(74, 'X') + "\nPLOT\n");
+    EXPECT_EQ(test::read_file("decks/case1.out"), "REFINE,12\nREFINE,12345\n");
 }
 
 TEST_F(MenuColumn, UpmenuKeepsAMarkedWordList) {

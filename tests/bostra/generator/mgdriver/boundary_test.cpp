@@ -99,9 +99,9 @@ TEST_F(Boundary, LinesNumbersAndNames) {
     EXPECT_EQ(cbcons1.BNAME(3), rt::Text8());
     EXPECT_EQ(test::check_generated_mesh(before, 1), "");
     EXPECT_FALSE(test::has(r.terminal, "MATCHING"));
-    // The lines are logged in their own form, the cards that gave them not.
-    EXPECT_EQ(r.log, "   BOUNDARY,3\n   IJ,1,1,5,1\n   IJ,5,1,5,4\n   BOUNDARY,WALL\n   IJ,1,4,5,4\n   BOUNDARY,WALL\n"
-                     "   IJ,1,1,1,4\nEND\n");
+    // The cards are logged as they were read, once each (not as the lines the window shows).
+    EXPECT_EQ(r.log, "   BOUNDARY=3\n   IJ=1,1,5,1\n   IJ=5,4,5,1\n   BOUNDARY=WALL\n   IJ=1,4,5,4\n"
+                     "   BOUNDARY=WALL,IJ=1,1,1,4\nEND\n");
     EXPECT_TRUE(redraws.empty());  // from a deck the grid is not drawn
 }
 

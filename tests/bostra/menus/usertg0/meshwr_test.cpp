@@ -276,9 +276,11 @@ TEST_F(MeshwrMenu, EnrichSetsOrAddsTheOrder) {
               "*** ORDER UNREADABLE  ***\n*** INCREMENT UNREADABLE  ***\n");
     EXPECT_TRUE(test::has(r.terminal, "\n*** THIS ORDER OF APPROXIMATION\n")) << r.terminal;
     EXPECT_TRUE(test::has(r.terminal, "ELEMENT    2 IS ASSIGNED FIRST ORDER\n")) << r.terminal;
+    // Each card that changed an element is logged as it was read: ENRICH,10 takes the increment
+    // of the card before it again when the log is replayed.
     EXPECT_EQ(r.log,
               "MESH\n   ENRICH,7,ORDER=3\n   ENRICH,2,ORDER=2\n   ENRICH,2,INCREMENT=-5\n   ENRICH,9,INCREMENT=1\n"
-              "   ENRICH,10,INCREMENT=1\n   ENRICH,5,ORDER=23322\nEND\n");
+              "   ENRICH,10\n   ENRICH,5,ORDER=23322\nEND\n");
 }
 
 TEST_F(MeshwrMenu, EnrichOfARefinedElementAndInBulk) {
