@@ -148,7 +148,6 @@ void refuse_project_name(std::string_view NAME, std::string_view FAULT, std::str
     rt::note_failure();
     ffldou_unhalted(22, message);
     rt::term_write(PLACE);
-    if (rt::units().is_open(cinout.IERRL)) rt::units().write_line(cinout.IERRL, PLACE);
 }
 
 bool project_answer_ok() {

@@ -23,21 +23,25 @@ namespace gen = test::flow_questions;
 
 std::string exe_of(gen::Program p) { return p == gen::Program::bostra ? test::bostra_exe() : test::quenby_exe(); }
 
-// Runs case C in a fresh folder.
-gen::Run run_case(const gen::Case& c) {
-    test::BostraDir dir(gen::kConfig);
+// Runs case C in the folder a/b of a fresh folder; OUTSIDE gets what the run wrote beside a/b.
+gen::Run run_case(const gen::Case& c, std::vector<std::string>& OUTSIDE) {
+    test::NestedBostraDir dir(gen::kConfig);
     for (const auto& [path, text] : c.files) test::write_file(path, text);
     const test::RunResult r = c.delivery == gen::Delivery::typed ? test::run_program_typed(exe_of(c.program), c.terminal, {}, 120)
                                                                  : test::run_program(exe_of(c.program), c.terminal, {}, 120);
     const std::string project(gen::kProject);
+    OUTSIDE = dir.outside();
     return gen::Run{r.status, r.timed_out, r.out, r.err, test::read_file("decks/" + project + ".err"),
                     test::read_file("decks/" + project + ".out")};
 }
 
 // Why the run of C is not what C expects (empty when it is), with the case and the output's end.
+// No run writes a file outside its folder, whatever its answers name.
 std::string check(const gen::Case& c) {
-    const gen::Run r = run_case(c);
-    const std::string why = gen::judge(c, r);
+    std::vector<std::string> outside;
+    const gen::Run r = run_case(c, outside);
+    std::string why = gen::judge(c, r);
+    for (const std::string& f : outside) why += "a file outside the run's folder: " + f + "\n";
     if (why.empty()) return {};
     return why + "\n" + c.text() + "---- output (its end)\n" + r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
 }

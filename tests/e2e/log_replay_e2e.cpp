@@ -53,10 +53,12 @@ bool written_file(const fs::path& rel) {
 // second project whose log is kept too.
 Left run(const std::string& exe, const std::string& project, const std::vector<std::pair<std::string, std::string>>& files,
          const std::string& TERMINAL, bool TYPED = false, const std::string& SECOND = "") {
-    test::BostraDir dir;
+    // The run's folder is a/b of a fresh folder: no name it is given writes a file beside it.
+    test::NestedBostraDir dir;
     fs::create_directories("print");
     for (const auto& [path, text] : files) test::write_file(path, text);
     const auto r = TYPED ? test::run_program_typed(exe, TERMINAL, {}, 60) : test::run_program(exe, TERMINAL, {}, 60);
+    EXPECT_EQ(dir.outside(), std::vector<std::string>{}) << "written outside the run's folder";
     Left l{r.status, r.out, test::read_file("decks/" + project + ".out"), "", {}};
     if (!SECOND.empty() && fs::exists("decks/" + SECOND + ".out")) l.second_log = test::read_file("decks/" + SECOND + ".out");
     for (const auto& e : fs::recursive_directory_iterator(".")) {

@@ -192,9 +192,11 @@ inline std::string upper(std::string s) {
 }
 
 // The answer's field as written.
+// A quoted word (quoted) holding '/' (slashed): '/' would end its line and continue the card,
+// so the reader refuses the line.
 struct Field {
-    enum Kind { number, word, empty, overflow, expression } kind = number;
-    std::string text;  // as written: "2.5", "ABC", "", "1E999", "%A"
+    enum Kind { number, word, empty, overflow, expression, quoted, slashed } kind = number;
+    std::string text;  // as written: "2.5", "ABC", "", "1E999", "%A", "\"..\"", "\"../X\""
     double value = 0;  // a number's value, or the expression's
 };
 
@@ -250,10 +252,16 @@ inline Verdict judge_answer(std::string_view NAME, const ffld::Declared& D, cons
         v.why = {head + "(NOTHING) IS NOT A NUMBER"};
         return v;
     }
-    // The card reader refuses a numeral beyond the largest number before any question sees it.
+    // The card reader refuses a numeral beyond the largest number before any question sees it,
+    // and a quoted word holding '/'.
     if (f.kind == Field::overflow) {
         v.kind = Verdict::card_refused;
         v.why = {"INTERNAL WRITE ERROR", "** THE NUMBER " + f.text + " CANNOT BE READ: BEYOND THE LARGEST NUMBER"};
+        return v;
+    }
+    if (f.kind == Field::slashed) {
+        v.kind = Verdict::card_refused;
+        v.why = {"** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN A QUOTED WORD: " + upper(f.text)};
         return v;
     }
     const bool empty = f.kind == Field::empty;
@@ -262,9 +270,11 @@ inline Verdict judge_answer(std::string_view NAME, const ffld::Declared& D, cons
         v.why = {head + "(NOTHING) IS NOT " + (D.kind == ValueKind::word ? "A WORD" : "A NUMBER")};
         return v;
     }
-    if (f.kind == Field::word && D.kind != ValueKind::word) {
+    // A quoted word is the text between its quotes.
+    const std::string written = f.kind == Field::quoted ? f.text.substr(1, f.text.size() - 2) : f.text;
+    if ((f.kind == Field::word || f.kind == Field::quoted) && D.kind != ValueKind::word) {
         v.kind = Verdict::not_a_number;
-        v.why = {head + upper(f.text).substr(0, 8) + " IS NOT A NUMBER"};
+        v.why = {head + upper(written).substr(0, 8) + " IS NOT A NUMBER"};
         return v;
     }
     if (f.kind == Field::expression && !std::isfinite(f.value)) {
@@ -288,7 +298,7 @@ inline Verdict judge_answer(std::string_view NAME, const ffld::Declared& D, cons
     }
     if (D.kind == ValueKind::word) {
         // A number is the word as written.
-        v.word = empty ? std::string() : upper(f.text).substr(0, 8);
+        v.word = empty ? std::string() : upper(written).substr(0, 8);
         v.echo = " " + name + " = " + v.word;
         return v;
     }
@@ -617,6 +627,14 @@ private:
                 a.field = Field{Field::word, w[c_.pick(D.kind == ValueKind::word ? 4 : 3)], 0};
                 // Where a word is asked, a number is one too, as written.
                 if (D.kind == ValueKind::word && c_.one_in(3)) a.field = c_.one_in(2) ? number(5) : number(2.5, "2.5");
+                // Names that would leave a folder if they named a file: '..' and '\' are characters
+                // of a word, plain or quoted; a quoted '/' is refused by the reader.
+                if (D.kind == ValueKind::word && c_.one_in(3)) {
+                    static const Field names[] = {{Field::word, "A..B", 0},       {Field::word, "A\\B", 0},
+                                                  {Field::quoted, "\"..\"", 0},   {Field::quoted, "\"..\\X\"", 0},
+                                                  {Field::slashed, "\"../X\"", 0}, {Field::slashed, "\"A/B\"", 0}};
+                    a.field = names[c_.pick(6)];
+                }
                 break;
             }
             case Draw::empty: a.field = Field{Field::empty, "", 0}; break;

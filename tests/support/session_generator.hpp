@@ -306,7 +306,9 @@ private:
         static const char* const texts[] = {"SAVE,FILE=\"a#b\"\n", "SAVE,FILE=\"ab\n", "END,\"X#\"\n", "X,\"open # ,\"\n",
                                             "END,1..5\n",           "IJ=1E2E3,1\n",    "SAVE,2.5.1\n", "X=%1.5X\n",
                                             "END,%1..5\n",          "X,%2*1E2E3\n",    "END,1E999\n",  "END,-1E999\n",
-                                            "X,%1E999\n",           "END,%2.E999\n"};
+                                            "X,%1E999\n",           "END,%2.E999\n",
+                                            // A '/' inside quotes would end the line and continue the card.
+                                            "SAVE,FILE=\"../../esc\"\n", "INCLUDE,\"../x\"\n"};
         const unsigned n = sizeof texts / sizeof texts[0];
         const unsigned k = c_.pick(n + 2);
         if (k < n) return {texts[k], Kind::refused, false, true};
@@ -369,9 +371,10 @@ private:
         if (menu && c_.one_in(12)) add({c_.one_in(2) ? "H\n" : "H,0\n", Kind::unlogged, true, true});
         if (menu && fault(14)) eval_switch_with_text();
         if (menu && fault(14)) {
-            static const char* const texts[] = {"INCLUDE\n", "include,\n", "INCLUDE,/\nGEO\n", "EVAL\n", "eval ,\n",
-                                                "EVAL,NOSUCH\n", "INCLUDE,NOSUCH\n", "INCLUDE,\"a b\"\n"};
-            add({texts[c_.pick(8)], Kind::refused_failing, true, false});
+            static const char* const texts[] = {"INCLUDE\n",         "include,\n",       "INCLUDE,/\nGEO\n", "EVAL\n",
+                                                "eval ,\n",          "EVAL,NOSUCH\n",    "INCLUDE,NOSUCH\n", "INCLUDE,\"a b\"\n",
+                                                "INCLUDE,a..b\n",    "EVAL,\"..\\c\"\n"};
+            add({texts[c_.pick(10)], Kind::refused_failing, true, false});
         }
         if (menu && fault(16)) {
             bad_eval_ = true;
@@ -520,13 +523,15 @@ private:
     }
 
     // A STORAGE card that saves or recovers nothing: FILE= naming no file (a number, an
-    // expression, nothing: refused); RECOVER of a missing dump, or of a dump in the other form
-    // (done, logged and failing, in the replay too).
+    // expression, nothing, a name that would leave data/: refused); RECOVER of a missing dump, or
+    // of a dump in the other form (done, logged and failing, in the replay too).
     void bad_storage() {
-        static const char* const unnamed[] = {"SAVE,FILE=1",  "SAVE,FILE=1.5", "SAVE,FILE=%1.", "SAVE,FILE=E1",
-                                              "SAVE,FILE=\"\"", "RECOVER,FILE=-2", "SAVE,FILE=\"%1.\"", "SAVE,UNFORM,FILE"};
+        static const char* const unnamed[] = {"SAVE,FILE=1",       "SAVE,FILE=1.5",      "SAVE,FILE=%1.",
+                                              "SAVE,FILE=E1",      "SAVE,FILE=\"\"",     "RECOVER,FILE=-2",
+                                              "SAVE,FILE=\"%1.\"", "SAVE,UNFORM,FILE",   "SAVE,FILE=\"..\"",
+                                              "RECOVER,FILE=a..b", "SAVE,FILE=\"a\\b\"", "SAVE,FILE=\"x/y\""};
         switch (c_.pick(3)) {
-            case 0: add({form(unnamed[c_.pick(8)]), Kind::refused, true, true}); break;
+            case 0: add({form(unnamed[c_.pick(12)]), Kind::refused, true, true}); break;
             case 1: add({form("RECOVER,FILE=NONE"), Kind::failing, true, true, 2}); break;
             default: {
                 const Saved* other = nullptr;
