@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/bostra_dir.hpp"
 #include "support/examples.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/session_generator.hpp"
 #include "support/text_search.hpp"
 
@@ -251,6 +253,62 @@ TEST(LogReplay, AReplayOfTheHistoryThroughAnEvalFileKeepsTheHistory) {
         EXPECT_EQ(again.status, 0) << again.out;
         EXPECT_EQ(again.files, first.files) << names(again.files);
         EXPECT_EQ(again.log, first.log);
+    }
+}
+
+// Cards of every level with values of four digits and more (an EVAL-mode variable, NODES' GRID
+// and POINT, ELEMENT, SETS, BOUNDARY with IJ beyond 999 and BOUNDARY=n,IJ on one card, MESH's
+// REFINE, ENRICH and UNREFINE of elements above 999, STORAGE, the flow run's answers, the flow
+// mesh menu's changes): the log holds each card as it was read, never the fixed-width line the
+// window shows for a change, and replays to the same files, log and status, from a deck and typed.
+TEST(LogReplay, CardsOfEveryLevelWithLongValuesReplay) {
+    const std::string heat =
+        "%\nE = 1102.\n%\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,5\n0,0,1000.5,0,1000.5,2000,0,2000\n"
+        "END\nEND\nELEMENT\nILOOP=4\nJLOOP=4\nLINEAR,1,1,REGION=1\nEND\nSETS\nPROFILE=TOP\nADD,13,SIDE=3,LOOP=4\nEND\n"
+        "BOUNDARY\nBOUNDARY=1\nIJ=1,1,5,1\nBOUNDARY=2\nIJ=5,1,5,5\nBOUNDARY=3\nIJ=1,5,1000,5\nBOUNDARY=4,IJ=1,1,1,5\nEND\n"
+        "MESH\nREFINE,GLOBAL\nREFINE,GLOBAL\nREFINE,GLOBAL\nENRICH,1100,ORDER=3\nREFINE,1101\nUNREFINE,1101\n"
+        "ENRICH,%E,INCREMENT=1\nEND\nEND\nSTORAGE\nSAVE,FILE=BIG12345\nSAVE,UNFORM,FILE=\"w 1000\"\nEND\nEND\nEND\n";
+    std::string flow = test::read_file(test::kExamples / "bostra-flow" / "decks" / "flow.com");
+    test::replace_first(flow, "MAXTIME=30\n", "MAXTIME=2\n");
+    test::replace_first(flow, "IAVE=0\nEND\n",
+                        "IAVE=0\nMESH\nREFINE,GLOBAL\nREFINE,GLOBAL\nENRICH,1001,ORDER=23322\nREFINE,1002\nUNREFINE,1002\n"
+                        "REFINEX,1000\nEND\nEND\n");
+    struct Session {
+        const char* name;
+        std::string cards;
+        std::vector<std::string> logged;  // lines the log must hold, as they were read
+    };
+    const Session sessions[] = {
+        {"heat", heat,
+         {"         IJ=1,5,1000,5\n", "         BOUNDARY=4,IJ=1,1,1,5\n", "            0,0,1000.5,0,1000.5,2000,0,2000\n",
+          "         ENRICH,1100,ORDER=3\n         REFINE,1101\n         UNREFINE,1101\n         ENRICH,%E,INCREMENT=1\n",
+          "      SAVE,FILE=BIG12345\n"}},
+        {"flow", flow,
+         {"   LENBUF=10000\n", "   REYNOLD=1E10\n",
+          "      ENRICH,1001,ORDER=23322\n         REFINE,1002\n         UNREFINE,1002\n         REFINEX,1000\n"}},
+    };
+    const test::ScopedEnv display("DISPLAY", std::nullopt), user("UNAME", "tester");
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        for (const Session& s : sessions) {
+            for (const bool typed : {false, true}) {
+                SCOPED_TRACE(std::string(p.name) + " " + s.name + (typed ? " typed" : " from a deck"));
+                std::vector<std::pair<std::string, std::string>> files;
+                if (std::string(s.name) == "flow")
+                    files.push_back({"config.sys", test::read_file(test::kExamples / "bostra-flow" / "config.sys")});
+                if (!typed) files.push_back({"decks/q.com", s.cards});
+                const Left first = run(p.exe, "q", files, typed ? "q\n" + s.cards + "END\n" : "q\nEND\n", typed);
+                EXPECT_EQ(first.status, 0) << first.out;
+                for (const std::string& l : s.logged) EXPECT_TRUE(has(first.log, l)) << l << "\n" << first.log;
+                // No listing line of a change ("REFINE,  1101", "IJ,  1,  5,***,  5") is logged.
+                EXPECT_FALSE(has(first.log, "*")) << first.log;
+                EXPECT_FALSE(has(first.log, "IJ,")) << first.log;
+                const Left again = replay(p.exe, "q", files, first, 0);
+                EXPECT_EQ(again.status, 0) << again.out;
+                EXPECT_EQ(names(again.files), names(first.files));
+                EXPECT_TRUE(again.files == first.files) << "the files differ";
+                EXPECT_EQ(again.log, first.log);
+            }
+        }
     }
 }
 
