@@ -316,4 +316,23 @@ TEST(CardEnds, ACardContinuedPastTheEndOfItsFileIsRefusedWithItsLines) {
     }
 }
 
+// A comment line is not read: one of 112 characters is taken where a card line beyond column 79
+// is refused, and the log keeps its first 80 columns, which read back as the same comment.
+TEST(CardEnds, ACommentLineBeyondColumn79IsTakenAndLoggedToColumn80) {
+    test::BostraDir dir;
+    const std::string comment = "# " + std::string(101, 'x') + " its end.";
+    ASSERT_EQ(comment.size(), 112u);
+    test::write_file("decks/q.com", comment + "\nSTANDARD\nEND\nEND\n");
+    const test::RunResult r = test::run_program(test::bostra_exe(), "q\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "TOO MANY CHARACTERS")) << r.out;
+    const std::string log = test::read_file("decks/q.out");
+    EXPECT_EQ(log, upper(comment.substr(0, 80)) + "\nSTANDARD\nEND\n");
+    // The log as the deck: the same road, the same log.
+    test::write_file("decks/r.com", log + "END\n");
+    const test::RunResult again = test::run_program(test::bostra_exe(), "r\n");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(test::read_file("decks/r.out"), log);
+}
+
 }  // namespace names_and_ends_e2e
