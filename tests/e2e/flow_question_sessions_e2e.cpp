@@ -131,6 +131,24 @@ TEST(FlowQuestionSessions, EachDrawnAnswerIsJudgedByItsDeclaration) {
         const std::string why = check(c);
         EXPECT_TRUE(why.empty()) << why;
     }
+    // Names that would leave a folder where a word is asked (PROBLEM, NFILE): '..' and '\\' are
+    // characters of the word, plain or quoted; a quoted '/' is refused by the reader. From the
+    // deck, piped and typed; no run writes beside its folder.
+    struct Seeded {
+        gen::Program program;
+        int seed, k;
+        const char* card;
+    };
+    const Seeded names[] = {{gen::Program::bostra, 236, 0, "PROBLEM=\"A/B\""}, {gen::Program::bostra, 293, 3, "NFILE=\"../X\""},
+                            {gen::Program::bostra, 646, 1, "NFILE=\"../X\""},  {gen::Program::bostra, 317, 3, "NFILE=\"..\\X\""},
+                            {gen::Program::bostra, 77, 0, "NFILE=A..B"},       {gen::Program::bostra, 341, 2, "NFILE=A\\B"},
+                            {gen::Program::quenby, 968, 0, "NFILE=\"A/B\""}};
+    for (const Seeded& n : names) {
+        const gen::Case c = case_of(n.seed, n.program, n.k);
+        EXPECT_EQ(c.card, n.card) << "seed " << n.seed << ", case " << n.k << " draws another card";
+        const std::string why = check(c);
+        EXPECT_TRUE(why.empty()) << "seed " << n.seed << ", case " << n.k << ": " << why;
+    }
     // The fixed seeds still reach what they were chosen for.
     for (int d = 1; d < gen::kDraws; ++d) EXPECT_TRUE(reached.contains(gen::draw_name(static_cast<gen::Draw>(d)))) << gen::draw_name(static_cast<gen::Draw>(d));
     for (const gen::Delivery d : {gen::Delivery::deck, gen::Delivery::piped, gen::Delivery::typed})
