@@ -4,6 +4,7 @@
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/display/laser/laser.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/units.hpp"
@@ -28,11 +29,19 @@ bool plot_file_name_ok(std::string_view NAME) {
 
 void inqlsr() {
     claser.IDEV(2) = 0;
-    int nocc = 0, ipos = 0;
-    ffld::findop("LASER", nocc, ipos);
-    if (nocc <= 0 || ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) return;
-    ffld::take_field(ipos);
-    rt::FText<10> name(ffld::iodatc.WORD(ipos).str() + "  ");
+    rt::Text8 word;
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        if (!card.has("LASER") || card.number("LASER") || !card.given_value("LASER")) return;
+        word = card.word("LASER");
+    } else {
+        int nocc = 0, ipos = 0;
+        ffld::findop("LASER", nocc, ipos);
+        if (nocc <= 0 || ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) return;
+        ffld::take_field(ipos);
+        word = ffld::iodatc.WORD(ipos);
+    }
+    rt::FText<10> name(word.str() + "  ");
     ffld::lower(name);
     if (!plot_file_name_ok(name.trimmed())) {
         ffld::ffldou(0, 2, "** NOT A NAME FOR A PLOT FILE: " + ffld::shown_name(name.trimmed()) +
