@@ -240,14 +240,14 @@ void corner_rows(const std::vector<esttest::Row>& rows, bool ratios) {
         const auto share = [](double part, double all) { return all > 0 ? part * part / (all * all) : 0.0; };
         char marks[32] = "";
         if (!ratios) std::snprintf(marks, sizeof marks, " %6d %9d", r.marked, r.markedNear);
-        std::printf("%8d %10.3e %10.3e %6s %10.3e %6s %10.3e %6s %6d %7.3f %7.3f %7.3f %9.6f%s\n", r.elements, r.total, r.S, rs,
+        std::printf("%8d %#10.3g %#10.3g %6s %#10.3g %6s %#10.3g %6s %6d %7.3f %7.3f %7.3f %9.6f%s\n", r.elements, r.total, r.S, rs,
                     r.D, rd, r.B, rb, r.near, share(r.nearS, r.S), share(r.nearD, r.D), share(r.nearB, r.B), r.errE, marks);
     }
     std::fflush(stdout);
 }
 
 void corner() {
-    std::printf("\nthe U of five unit squares, re-entrant corners at (1,1) and (2,1): problem 1 at OMEGA 1, y = 0\n"
+    std::printf("the U of five unit squares, re-entrant corners at (1,1) and (2,1): problem 1 at OMEGA 1, y = 0\n"
                 "Dirichlet, the other sides natural; the parts are the roots of the sums of their squares, the\n"
                 "shares what the elements touching a corner carry of their squares, |Eh| the L2 norm of the field\n");
     for (int p : {2, 3}) {
@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0]))) repeats = std::max(1, std::atoi(argv[first++]));
     const std::set<std::string> cases(argv + first, argv + argc);
     const auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
-    std::printf("ADAPT's estimate of problem 7 (OMEGA 4, every side Dirichlet), 2 x 2 elements to start\n");
+    if (wanted("table") || wanted("adapt") || wanted("cost"))
+        std::printf("ADAPT's estimate of problem 7 (OMEGA 4, every side Dirichlet), 2 x 2 elements to start\n");
     if (wanted("table")) {
         std::printf("rates against the number of elements; the errors are L2 norms against the exact field\n");
         for (int p : {2, 3})

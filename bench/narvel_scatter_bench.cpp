@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     if (int status = 0; bench_docs::docs_check_command("narvel_scatter_bench", argc, argv, status)) return status;
     bench_docs::DocsTee docs(bench_docs::run_name("narvel_scatter_bench", argc, argv));
     const auto start = std::chrono::steady_clock::now();
-    int failed = 0;
-    const auto count = [&failed](double e) {
+    int runs = 0, failed = 0;
+    const auto count = [&runs, &failed](double e) {
+        ++runs;
         failed += e < 0;
         return e;
     };
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     const double example = count(error_of("33", "4 1 1", "1 1", "1.5"));
     std::printf("\nthe example's mesh (1 x 1 cells of order 3, ring radius 1.5, N = 4): %.1f per cent\n", 100 * example);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d runs failed; %.0f s\n", failed, seconds);
+    std::printf("%d of %d runs failed\n", failed, runs);
+    std::printf("wall clock: %.1f s\n", seconds);
     return (failed > 0 ? 1 : 0) | docs.check();
 }
