@@ -192,6 +192,11 @@ std::string trace_place() {
 
 // --- the values taken
 
+Value field_value(int I) {
+    if (I < 1 || I > fields()) return Value{};
+    return value_of(I);
+}
+
 namespace {
 
 // Whether WORD is an option of the current card's declaration (or its own values); a read of

@@ -125,6 +125,10 @@ struct Taken {
     bool given_value(std::string_view WORD, int K = 1, int N = 1) const { return value(WORD, K, N).GIVEN; }
 };
 
+// Field I of the current card as a value (not checked against any declaration): for the
+// routines that still take a field's position from levels that read their cards themselves.
+Value field_value(int I);
+
 // The values the reader took of the current card. Asking for a name the card's declaration does
 // not hold finds nothing (the card could not hold it: the reader refuses a word it does not
 // declare), and a run that writes the trace (FE2D_CARD_TRACE below) notes the read there, so

@@ -315,7 +315,7 @@ bool elset() {
     csetf.ISETC = 1;
     if (!ffld::taken().has("ELSET")) return true;
     int m = kSetLookup;
-    fset(ffld::taken().value("ELSET").FIELD, m);
+    fset(ffld::taken().value("ELSET"), m);
     return m == 0;
 }
 

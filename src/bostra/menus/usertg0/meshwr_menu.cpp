@@ -237,7 +237,7 @@ bool meshwr_plain_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP) {
     // ELSET= there chooses the set; without it the plot shows the set the last line left current.
     if (ffld::taken().has("ELSET")) {
         int m = kSetLookup;
-        fset(ffld::taken().value("ELSET").FIELD, m);
+        fset(ffld::taken().value("ELSET"), m);
     }
     meshops::draw_labelled([&](int NODES, int ELEMENTS) { post_services().graphwr(1, NODES, ELEMENTS, UNEW, ICOLU, ICOMP); });
     return false;
