@@ -59,4 +59,27 @@ inline constexpr Option kFlowGraphOptions[] = {
     Option{"ZOO", kZooWindow, 0},
 };
 
+inline constexpr Field kSetName[] = {{"ELSET", Declared{ValueKind::integer_or_word, {}, Empty::refused, {}, false}}};
+
+// The generator's grid plot (graphm): the labels (NODE, ELEMENT, NO-LABEL: none), the lattice
+// positions (IJ) or the regions (REGION) instead of node numbers, the set, ZOOM, RESET, LASER.
+// GEOMETRY's and BOUNDARY's PLOT take them from the line after the PLOT line.
+inline constexpr Option kGraphmOptions[] = {
+    kLaser,
+    Option{"ZOOM", kZoomWindow, 0},
+    Option{"RESET", {}},
+    Option{"NODE", {}},
+    Option{"ELEMENT", {}},
+    Option{"NO-LABEL", {}},
+    Option{"IJ", {}},
+    Option{"REGION", {}},
+    Option{"ELSET", kSetName},
+};
+
+// The generator's node plot (graphn, NODES' PLOT, from the PLOT line itself): the lattice
+// positions (IJ) or the regions (REGION) instead of node numbers, ZOOM, RESET, LASER.
+inline constexpr Option kGraphnOptions[] = {
+    kLaser, Option{"ZOOM", kZoomWindow, 0}, Option{"RESET", {}}, Option{"IJ", {}}, Option{"REGION", {}},
+};
+
 }  // namespace bostra::plotcards
