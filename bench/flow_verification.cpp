@@ -40,7 +40,7 @@
 //
 // A run whose output a page shows (a block marked "bench: flow_verification ARGS", ARGS this
 // run's arguments) finds the block's lines in what it printed at its end, and ends with status 1
-// when one is missing (flow_verification_docs.hpp);
+// when one is missing (bench_docs.hpp);
 //   build/bench/flow_verification docs-check LOG [ARGS]
 // checks the blocks of the run ARGS against LOG, the saved output of such a run.
 //
@@ -65,10 +65,10 @@
 #include <utility>
 #include <vector>
 
+#include "bench_docs.hpp"
 #include "flow_verification_advice.hpp"
 #include "flow_verification_channel.hpp"
 #include "flow_verification_corners.hpp"
-#include "flow_verification_docs.hpp"
 #include "flow_verification_oblique.hpp"
 #include "flow_verification_plate.hpp"
 #include "flow_verification_slip.hpp"
@@ -204,13 +204,8 @@ int run_dumps(int N, int runs, const std::string& keep) {
 // Arguments: the largest N (default 320) and the names of the cases to run (default all).
 int main(int argc, char** argv) {
     // docs-check LOG ARGS: the pages' blocks of the run ARGS against its saved output LOG.
-    if (argc >= 3 && std::string(argv[1]) == "docs-check") {
-        std::string run = "flow_verification";
-        for (int i = 3; i < argc; ++i) run += std::string(" ") + argv[i];
-        return flow_bench::docs_check(run, test::read_file(argv[2]));
-    }
-    std::string run = "flow_verification";
-    for (int i = 1; i < argc; ++i) run += std::string(" ") + argv[i];
+    if (int status = 0; bench_docs::docs_check_command("flow_verification", argc, argv, status)) return status;
+    const std::string run = bench_docs::run_name("flow_verification", argc, argv);
     int largest = 320;
     std::set<std::string> cases;
     int runs = 3;
@@ -230,7 +225,7 @@ int main(int argc, char** argv) {
     }
     if (cases.count("dumps")) return run_dumps(std::min(largest, 320), runs, keep);
     // A run whose output a page shows is checked against it at the end.
-    flow_bench::DocsTee docs(run);
+    bench_docs::DocsTee docs(run);
     auto wanted = [&cases](const char* name) { return cases.empty() || cases.count(name) > 0; };
     int status = 0;
     if (wanted("tube")) status |= run_tube(largest);

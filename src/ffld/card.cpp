@@ -1,5 +1,6 @@
 // Card lines: splitting (prelin), field conversion (pfield), field errors and small text helpers.
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -301,6 +302,7 @@ void chkfld(std::string_view KEY, int I, int& IFOUND) {
 }
 
 void note_searched(std::string_view NAME) {
+    note_lookup(NAME);
     const rt::Text8 name(NAME);
     const int n = iodati.NFIELD < kFieldSlots ? iodati.NFIELD : kFieldSlots;
     for (int i = 1; i <= n; ++i)

@@ -11,6 +11,7 @@
 
 #include "ffld/eval_store.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/services.hpp"
 #include "ffld/units.hpp"
@@ -419,6 +420,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
     ccard.UNIT = 0;
     ccard.FROM_FILE = false;
     ccard.UNKNOWN = false;
+    ccardvalues.TAKEN = Taken{};
     clasterr.MESSAGE.clear();
     rt::termlog_clear();
     auto& ev = clac1c;
@@ -833,9 +835,12 @@ void history() {
     int count = cbinrec.NEXT - 1;
     if (count < 0) count = 0;
     cbinrec.LASTREC = count;
-    if (iodati.ITYPE(2) == kNumber) {
+    // The count of H,n as the reader took it (a level whose cards are not declared yet leaves it
+    // on the card).
+    const bool declared = taken().SHAPE == &kHistoryCard;
+    if (declared ? taken().number("") : iodati.ITYPE(2) == kNumber) {
         // Compared as reals: a huge count must neither overflow nor wrap.
-        const double n = iodata.VALUE(2);
+        const double n = declared ? taken().real("") : iodata.VALUE(2);
         const double t = std::trunc(n);
         bool replay = false;
         if (n > 0 && t < count) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -246,6 +247,7 @@ void refuse_answer(const Question& Q, Verdict V, const std::string& WHY) {
 }  // namespace
 
 Answer read_declared(std::string_view NAME, const Declared& D) {
+    const Declaring declaring;
     const auto& a = answers();
     const Question Q = question(NAME, D);
     const bool bare = D.kind == ValueKind::bare;

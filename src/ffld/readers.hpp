@@ -49,7 +49,9 @@ void findop(std::string_view NAME, int& NHITS, int& NEXT);
 // reader's stop (the program's profile says which cards are a script's), and a user at the
 // terminal is asked again. An integer is the number truncated toward zero; the range is checked
 // on it.
-enum class ValueKind { integer, real, word, bare };
+// (A card's field may also take a number or a word, integer_or_word: a number is then an
+// integer, checked as one, and a word a name: REGION=2 or REGION=WING.)
+enum class ValueKind { integer, real, word, bare, integer_or_word };
 
 struct Bound {
     double value = 0;
@@ -57,11 +59,11 @@ struct Bound {
 };
 
 struct Range {
-    std::optional<Bound> low, high;
+    std::optional<Bound> low = {}, high = {};
 };
-inline Range above(double LOW) { return Range{Bound{LOW, true}, std::nullopt}; }
-inline Range at_least(double LOW) { return Range{Bound{LOW, false}, std::nullopt}; }
-inline Range between(double LOW, double HIGH) { return Range{Bound{LOW, false}, Bound{HIGH, false}}; }
+constexpr Range above(double LOW) { return Range{Bound{LOW, true}, std::nullopt}; }
+constexpr Range at_least(double LOW) { return Range{Bound{LOW, false}, std::nullopt}; }
+constexpr Range between(double LOW, double HIGH) { return Range{Bound{LOW, false}, Bound{HIGH, false}}; }
 
 // The range every integer lies in.
 inline constexpr double kIntegerLow = static_cast<double>(INT_MIN);
@@ -81,15 +83,15 @@ enum class Empty { refused, zero, blank = zero };
 // The values of an integer that mean something; OTHERWISE, when not empty, is said after the
 // echo of any other value: " NAME = value " OTHERWISE.
 struct Options {
-    std::span<const int> values;
-    std::string_view otherwise;
+    std::span<const int> values = {};
+    std::string_view otherwise = {};
 };
 
 struct Declared {
     ValueKind kind = ValueKind::real;
-    Range range;
+    Range range = {};
     Empty empty = Empty::refused;
-    Options options;
+    Options options = {};
     bool card_options = false;  // its card may carry the options of the display it leads to
 };
 

@@ -13,6 +13,10 @@
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
 
+namespace ffld {
+struct CardWords;
+}
+
 namespace rt {
 
 // The parsed card the shared readers look at: views of the program's card blocks.
@@ -45,6 +49,8 @@ struct Profile {
         bool expressions = false;        // %TEXT and -%TEXT are expression fields
         bool long_words_titled = false;  // a word longer than 8 characters is kept whole as the title
         std::string_view long_word_warning;  // otherwise: written on the terminal (empty: nothing)
+        // The words and the refusal of a card that the declared reader refuses (ffld/cards.hpp).
+        const ffld::CardWords* words = nullptr;
     } cards;
 
     // The named-value readers (readi, readr, readc, readi0, findop) and the breakpoint loop.

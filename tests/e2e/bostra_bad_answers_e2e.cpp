@@ -72,9 +72,11 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
     const Case mesh_cases[] = {
         {"an increment near the largest integer", "ENRICH,1,INCREMENT=2147483647\n", 1,
          "*** INCREMENT=2147483647 IS NOT ONE OF -999999 .. 999999 ***"},
+        // Beyond the integers: shown as written.
         {"a bulk increment beyond the integers", "ENRICH,GLOBAL,INCREMENT=3E9\n", 1,
-         "*** INCREMENT=3000000000 IS NOT ONE OF -999999 .. 999999 ***"},
-        {"an order of minus a billion", "ENRICH,2,ORDER=-1E12\n", 1, "*** ORDER=-1000000000000 IS NOT ONE OF -999999 .. 999999 ***"},
+         "INCREMENT = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
+        {"an order of minus a billion", "ENRICH,2,ORDER=-1E12\n", 1,
+         "ORDER = -1E12 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
         // Legal but odd: clipped as before.
         {"a large increment", "ENRICH,1,INCREMENT=100\n", 1, "WARNING: REQUEST IMPOSSIBLE"},
         {"the smallest integer as a boundary", "REFINE,BOUNDARY=-2147483648\n", 1, " BOUNDARY  UNREADABLE"},
@@ -109,7 +111,7 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
         {"a negative quantity code", "COMP=-5,TWODIM\n", 0, " COMP = -5 IS NO QUANTITY: COMP = 5 KEPT"},
         {"a level count beyond the integers", "NEL,17,LEVEL=1E30\n", 0, "DISERR1: LEVEL MUST LIE BETWEEN 1 AND 49"},
         {"an increment of the flow mesh menu", "MESH\nENRICH,3,INCREMENT=1E10\nEND\n", 1,
-         "*** INCREMENT=10000000000 IS NOT ONE OF -999999 .. 999999 ***"},
+         "INCREMENT = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
     };
     for (const auto& c : flow_cases) {
         SCOPED_TRACE(c.name);

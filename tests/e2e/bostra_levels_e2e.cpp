@@ -177,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, BostraLevelsE2E, ::testing::ValuesIn(kLevels),
 // and take LASER= from there, not from the PLOT line; an END there is that line and leaves
 // nothing. MESH's PLOT takes its options from its label line too; NODES' PLOT from its own line.
 // A LASER= on a PLOT line that takes nothing from it is named as an unknown name with its line
-// (an error: the help halt, answered go here, and the run ends with status 1).
+// (an error: the help halt, answered go here, and the run ends with status 1). A level whose
+// cards are read against their declarations refuses such a PLOT line whole: MESH draws nothing,
+// and the label line after it is a line of MESH's own, which it does not know.
 TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
     struct Case {
         const char* what;
@@ -191,9 +193,9 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
         {"BOUNDARY's PLOT", kHeat + kNodes + kElements + "BOUNDARY\n" + plot + kBoundaryLines.substr(9) + ends(4),
          "print/nextline", "print/plotline"},
         {"GEOMETRY's MESH's PLOT", kHeat + kGenerated + "MESH\nPLOT,LASER=PLOTLINE\nELEMENT,LASER=NEXTLINE\n" + ends(4),
-         "print/nextline", "print/plotline"},
+         "", "print/plotline"},
         {"POST's MESH's PLOT", kHeat + kMesh + "POST\nMESH\nPLOT,LASER=PLOTLINE\nNO-LABEL,LASER=NEXTLINE\n" + ends(4),
-         "print/nextline", "print/plotline"},
+         "", "print/plotline"},
         {"NODES' PLOT", kHeat + "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nPLOT,LASER=PLOTLINE\n" + ends(4),
          "print/plotline", ""},
         // The END after PLOT is its option line (named as a word of no option): GEOMETRY stays,
@@ -207,8 +209,9 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
             test::BostraDir dir(kConfig);
             fs::create_directories("print");
             const bool named = *c.not_written != '\0';
-            // The END taken as a PLOT's option line is named too: it holds no option.
-            const int halts = named ? (has(c.what, "followed by END") ? 2 : 1) : 0;
+            // The END taken as a PLOT's option line is named too: it holds no option; so is MESH's
+            // label line after its refused PLOT.
+            const int halts = named ? (has(c.what, "followed by END") || has(c.what, "MESH's") ? 2 : 1) : 0;
             std::string typed;
             for (int h = 0; h < halts; ++h) typed += "go\n";
             const std::string out = expect_back_at_the_main_menu(p, c.deck, typed, halts, named ? 1 : 0);

@@ -191,7 +191,8 @@ const std::vector<Refused>& refused_cards() {
         {"SETS", flow + kElement + "SETS\nELSET=A\n", "ADD,1,LOOP", ends(5), "*** NO INDICE AFTER LOOP"},
         {"BOUNDARY", flow + kElement + "BOUNDARY\n", "BOUNDARY=0", kSides + ends(4),
          "** BOUNDARY NUMBERS MUST BE 0 < X < 11 **"},
-        {"MESH", mesh, "ENRICH,1,ORDR=2", ends(5), "*** UNKNOWN NAME ORDR ***", "*** ORDER UNREADABLE  ***\n", 2, true},
+        // A card that holds a word its declaration does not take is refused whole: nothing of it is done.
+        {"MESH", mesh, "ENRICH,1,ORDR=2", ends(5), "*** UNKNOWN NAME ORDR ***", "", 1, true},
         {"MESH", mesh, "REFINE,99", ends(5), " SUCH AN ELEMENT DOES NOT EXIST!"},
         {"MESH", mesh, "COMPONENT=9", ends(5), " **UNKNOWN COMPONENT"},
     };
@@ -249,12 +250,14 @@ int line_in(const std::string& deck, const std::string& line) {
 // The flow run's menus: a command of the post-processing menu and of its mesh menu that they do
 // not know, a plot option that neither the menu nor its plot knows, and a line the mesh menu
 // refuses are named with their lines; the run goes on and ends with status 1. The same lines
-// typed are taken (or refused) as before, and the run ends with status 0.
+// typed are taken (or refused, a misspelt option of the mesh menu with its name) as before, and
+// the run ends with status 0.
 TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
     struct Case {
         const char* what;
         std::string menu, card, message;
         std::string halts;  // typed at the terminal after the card
+        bool typed_named = false;  // typed, the card is refused with the same message
     };
     const Case cases[] = {
         {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "*** UNKNOWN COMMAND TWODIN ***", ""},
@@ -263,7 +266,8 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
         // Refused by the mesh menu: a component the flow has not, a misspelt option (named before
         // the refusal it leads to).
         {"a component of the mesh menu", "MESH\nCOMPONENT=5\nEND\n", "COMPONENT=5", " **UNKNOWN COMPONENT", "go\n"},
-        {"an option of the mesh menu", "MESH\nENRICH,1,ORDR=2\nEND\n", "ENRICH,1,ORDR=2", "*** UNKNOWN NAME ORDR ***", "go\n"},
+        {"an option of the mesh menu", "MESH\nENRICH,1,ORDR=2\nEND\n", "ENRICH,1,ORDR=2", "*** UNKNOWN NAME ORDR ***", "go\n",
+         true},
     };
     // A plot typed at the terminal finds no display.
     const test::ScopedEnv no_server("DISPLAY", test::unused_display());
@@ -288,7 +292,10 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
             test::write_file("decks/flow.com", flow_deck("@\n"));
             const auto t = test::run_program(p.exe, "flow\n" + typed + "@\n", {}, 60);
             EXPECT_EQ(t.status, 0) << t.out;
-            EXPECT_FALSE(has(t.out, "*** UNKNOWN")) << t.out;
+            EXPECT_EQ(has(t.out, "*** UNKNOWN"), c.typed_named) << t.out;
+            if (c.typed_named) {
+                EXPECT_TRUE(has(t.out, c.message + "\nFAKE HELP...\n")) << t.out;
+            }
             EXPECT_EQ(count_of(t.out, " *** READING SWITCHED ***"), 2) << t.out;
         }
 }

@@ -160,22 +160,50 @@ TEST(DocsE2E, FiguresQuotedFromABenchmarkAreInItsShownOutput) {
         SCOPED_TRACE(f.page + ":" + std::to_string(f.line));
         ASSERT_FALSE(f.runs.empty());
         ASSERT_FALSE(f.text.empty()) << "a figures comment before no passage";
-        std::vector<std::string> shown;
-        for (const auto& run : f.runs) {
-            int found = 0;
-            for (const auto& b : blocks)
-                if (test::pages::bench_marker_run(b) == run) {
-                    const auto d = test::pages::decimals(b.text);
-                    shown.insert(shown.end(), d.begin(), d.end());
-                    ++found;
-                }
-            EXPECT_GT(found, 0) << "no page shows the output of " << run;
-        }
-        for (const auto& d : test::pages::decimals(f.text))
-            EXPECT_NE(std::find(shown.begin(), shown.end(), d), shown.end())
-                << d << " is quoted, but the shown output of " << f.runs.front() << (f.runs.size() > 1 ? " ..." : "")
-                << " does not hold it:\n" << f.text;
+        const auto found = test::pages::figures_check(f, blocks);
+        for (const auto& run : found.unshown_runs) ADD_FAILURE() << "no page shows the output of " << run;
+        for (const auto& d : found.missing)
+            ADD_FAILURE() << d << " is quoted, but the shown output of " << f.runs.front() << (f.runs.size() > 1 ? " ..." : "")
+                          << " does not hold it:\n" << f.text;
     }
+}
+
+// A figure gone stale is caught: in every passage that quotes a benchmark, the first figure
+// changed in its last digit to one that no shown block of its runs holds is named by the
+// check; each benchmark whose figures a page quotes has such a passage.
+TEST(DocsE2E, AStaleFigureQuotedFromABenchmarkIsCaught) {
+    const auto blocks = doc_blocks();
+    const std::regex figure(R"((\d+\.\d+)(?:[eE][-+]?\d+)?)");
+    std::vector<std::string> programs;
+    for (const auto& f : test::pages::figures_passages(kDocsTop)) {
+        SCOPED_TRACE(f.page + ":" + std::to_string(f.line));
+        std::smatch m;
+        if (!std::regex_search(f.text, m, figure)) continue;
+        const std::size_t last = static_cast<std::size_t>(m.position(1) + m.length(1) - 1);
+        std::vector<std::string> shown;
+        for (const auto& b : blocks)
+            if (std::find(f.runs.begin(), f.runs.end(), test::pages::bench_marker_run(b)) != f.runs.end()) {
+                const auto d = test::pages::decimals(b.text);
+                shown.insert(shown.end(), d.begin(), d.end());
+            }
+        bool changed = false;
+        for (char digit = '0'; digit <= '9' && !changed; ++digit) {
+            if (digit == f.text[last]) continue;
+            test::pages::FiguresPassage stale = f;
+            stale.text[last] = digit;
+            const std::string quoted = test::pages::decimals(stale.text).front();
+            if (std::find(shown.begin(), shown.end(), quoted) != shown.end()) continue;
+            const auto found = test::pages::figures_check(stale, blocks);
+            EXPECT_NE(std::find(found.missing.begin(), found.missing.end(), quoted), found.missing.end())
+                << quoted << " was not caught in:\n" << stale.text;
+            changed = true;
+        }
+        EXPECT_TRUE(changed);
+        const std::string program = words(f.runs.front()).front();
+        if (std::find(programs.begin(), programs.end(), program) == programs.end()) programs.push_back(program);
+    }
+    for (const char* p : {"flow_verification", "narvel_estimate_bench", "narvel_scatter_bench"})
+        EXPECT_NE(std::find(programs.begin(), programs.end(), p), programs.end()) << "no passage quotes " << p;
 }
 
 // The check a benchmark makes of its output against the blocks that show it: a block's lines

@@ -472,14 +472,20 @@ TEST(QuenbyMeshPlot, TheLabelLineNumbersElementsAtTheirCentresAndFreeNodesAndTak
                              "PLOT\nNO-LABEL,LASER=NOL\nEND\nEND\n" +
                              kNoStepsAndLeave;
 
-    const auto q = run(test::quenby_exe(), deck, "go\n");
+    // The plot options come from the label line: a PLOT line that holds them is refused, its
+    // words named as names it does not know; the line after it is then a line of the menu, which
+    // does not know it; and the run ends with status 1.
+    std::string qdeck = deck;
+    test::replace_first(qdeck, "PLOT,DIVISION=1,LASER=ONE\nNODE,LASER=TWO\n",
+                        "PLOT,DIVISION=1,LASER=ONE\nNODE,LASER=ONE\nPLOT\nNODE,LASER=TWO\n");
+    const auto q = run(test::quenby_exe(), qdeck, "go\ngo\n");
     EXPECT_FALSE(has(q.out, "UNKNOWN OPTION")) << q.out;
     for (const char* f : {"print/lab", "print/two", "print/nol"}) EXPECT_TRUE(test::renders(f)) << f;
-    // The plot options come from the label line: those of the PLOT line are named as names it
-    // does not know, and the run ends with status 1.
     EXPECT_FALSE(fs::exists("print/one"));
     EXPECT_EQ(q.status, 1) << q.out << q.err;
-    EXPECT_TRUE(has(q.out, "*** UNKNOWN NAMES DIVISION, LASER ***\n LINE ")) << q.out;
+    EXPECT_TRUE(test::in_order(q.out, {"*** UNKNOWN NAMES DIVISION, LASER ***\n LINE ",
+                                       "*** UNKNOWN COMMAND NODE ***\n LINE "}))
+        << q.out;
 
     // Positions in eighths: the element centres, and the corners of the elements drawn less the
     // two hanging nodes (2, 4) and (4, 2).

@@ -196,4 +196,29 @@ inline std::vector<FiguresPassage> figures_passages(const std::filesystem::path&
     return out;
 }
 
+// What the figures check finds in a passage: the runs it names that no block shows, and the
+// decimal numbers it quotes that no block of its runs holds.
+struct FiguresFound {
+    std::vector<std::string> unshown_runs;
+    std::vector<std::string> missing;
+};
+
+inline FiguresFound figures_check(const FiguresPassage& f, const std::vector<DocBlock>& blocks) {
+    FiguresFound found;
+    std::vector<std::string> shown;
+    for (const auto& run : f.runs) {
+        int n = 0;
+        for (const auto& b : blocks)
+            if (bench_marker_run(b) == run) {
+                const auto d = decimals(b.text);
+                shown.insert(shown.end(), d.begin(), d.end());
+                ++n;
+            }
+        if (n == 0) found.unshown_runs.push_back(run);
+    }
+    for (const auto& d : decimals(f.text))
+        if (std::find(shown.begin(), shown.end(), d) == shown.end()) found.missing.push_back(d);
+    return found;
+}
+
 }  // namespace test::pages

@@ -341,6 +341,7 @@ inline std::string stop_of(const ffld::Declared& D) {
         case ffld::ValueKind::real: return "READR";
         case ffld::ValueKind::word: return "READC";
         case ffld::ValueKind::bare: return "READI0";
+        case ffld::ValueKind::integer_or_word: break;  // a card's field, asked by no question
     }
     return "?";
 }

@@ -1,12 +1,13 @@
 // Test and benchmark support: ADAPT's estimates of problem 7 (OMEGA 4, EPS = MU = 1, every
 // side Dirichlet) on one figure of the user's own, cut into 2 x 2 elements of order p, over a
-// sequence of meshes. narvel starts in this process from "files/input" in the current folder
-// (the keyword loop left at once with END, the mesh staying in the tables); then, per mesh:
+// sequence of meshes (or of another problem, on any domain, with the answers of its start-up).
+// narvel starts in this process from "files/input" in the current folder (the keyword loop
+// left at once with END, the mesh staying in the tables); then, per mesh:
 // SOLVE (solve1), the error against the exact field (error_), and the estimate: for a uniform
 // sequence the residual estimator and the divergence indicator of every element (errest,
 // errdiv, as ADAPT calls them), then every element broken (refine4); otherwise one ADAPT
 // (adapt, no map), its three parts per element read from its arrays, the mesh as it leaves
-// it.
+// it. The parts may also be summed over the elements that touch given points (a corner), apart.
 #pragma once
 
 #include <array>
@@ -24,6 +25,8 @@
 #include "ffld/narvel_cards.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/profile.hpp"
+#include "narvel/constraints/logic.hpp"
+#include "narvel/services/constraint_services.hpp"
 #include "narvel/driver/run_state.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -101,6 +104,12 @@ struct Row {
     int elements = 0;
     double total = 0, S = 0, D = 0, B = 0;
     double errE = 0, errCurl = 0;
+    // The same three parts over the elements with a vertex at one of the points a sequence
+    // is given (none by default), and the number of those elements.
+    int near = 0;
+    double nearS = 0, nearD = 0, nearB = 0;
+    // Of a step of ADAPT: the elements it marked, and how many of them touch those points.
+    int marked = 0, markedNear = 0;
 };
 
 struct Sequence {
@@ -119,11 +128,26 @@ inline std::vector<int> traversal() {
     return r;
 }
 
+// Whether element NEL has a vertex at one of POINTS (to 1e-9).
+inline bool touches(int NEL, const std::vector<std::array<double, 2>>& points) {
+    if (points.empty()) return false;
+    rt::Arr2<double, 3, narvel::kMaxGeometryDofs> XNOD;
+    narvel::nodcor(NEL, XNOD.view());
+    const int vertices = narvel::data_structure2D.ELEMS(NEL).type == "trian" ? 3 : 4;
+    for (int k = 1; k <= vertices; ++k)
+        for (const auto& p : points)
+            if (std::abs(XNOD(1, k) - p[0]) < 1e-9 && std::abs(XNOD(2, k) - p[1]) < 1e-9) return true;
+    return false;
+}
+
 // MESHES meshes from files/input in the current folder; UNIFORM breaks every element at each
 // step (after the last mesh too with BREAK_LAST), otherwise the mesh is what ADAPT makes of
-// it. The folder must hold nothing else of narvel's. The tables stay as the last step left
-// them.
-inline Sequence run_sequence(const std::string& input, int meshes, bool uniform, bool break_last = false) {
+// it. ANSWERS are the terminal's answers of the start-up (OMEGA and the problem); NEAR the
+// points whose elements' parts each row also sums apart. The folder must hold nothing else of
+// narvel's. The tables stay as the last step left them.
+inline Sequence run_sequence(const std::string& input, int meshes, bool uniform, bool break_last = false,
+                             const std::string& answers = "4.0\n7\n",
+                             const std::vector<std::array<double, 2>>& near = {}) {
     Sequence q;
     {
         std::error_code ec;
@@ -140,7 +164,7 @@ inline Sequence run_sequence(const std::string& input, int meshes, bool uniform,
         std::fclose(g);
     }
     narvel::reset_run_state();
-    rt::TerminalRedirect term("4.0\n7\nEND\n");
+    rt::TerminalRedirect term(answers + "END\n");
     int status = rt::run_main([] {
         narvel::install_profile();
         narvel::MAIN();
@@ -161,23 +185,33 @@ inline Sequence run_sequence(const std::string& input, int meshes, bool uniform,
                     r.errE += ee, r.errCurl += ec;
                 }
                 r.errE = std::sqrt(r.errE), r.errCurl = std::sqrt(r.errCurl);
+                std::vector<bool> at(before.size());
+                for (std::size_t j = 0; j < before.size(); ++j) at[j] = touches(before[j], near);
+                const auto add = [&](std::size_t j, double es, double ed, double eb) {
+                    r.S += es * es, r.D += ed * ed, r.B += eb * eb;
+                    if (at[j]) ++r.near, r.nearS += es * es, r.nearD += ed * ed, r.nearB += eb * eb;
+                };
                 if (uniform) {
                     // The estimate of ADAPT, element by element in its order, without its breaks.
-                    for (int e : before) {
+                    for (std::size_t j = 0; j < before.size(); ++j) {
                         double es = 0, ed = 0, eb = 0;
-                        narvel::errest(e, es);
-                        narvel::errdiv(e, ed, eb);
-                        r.S += es * es, r.D += ed * ed, r.B += eb * eb;
+                        narvel::errest(before[j], es);
+                        narvel::errdiv(before[j], ed, eb);
+                        add(j, es, ed, eb);
                     }
                 } else {
                     term.feed("IWS=0\n");
                     narvel::adapt();
                     const auto& a = narvel::cadapt;
-                    for (int j = 1; j <= r.elements; ++j)
-                        r.S += a.ERRORS(j) * a.ERRORS(j), r.D += a.ERRORD(j) * a.ERRORD(j), r.B += a.ERRORB(j) * a.ERRORB(j);
+                    for (int j = 1; j <= r.elements; ++j) add(static_cast<std::size_t>(j - 1), a.ERRORS(j), a.ERRORD(j), a.ERRORB(j));
+                    r.marked = a.IREF;
+                    for (int i = 1; i <= a.IREF; ++i)
+                        for (std::size_t j = 0; j < before.size(); ++j)
+                            if (before[j] == a.LISTRE(i) && at[j]) ++r.markedNear;
                 }
                 r.total = std::sqrt(r.S + r.D + r.B);
                 r.S = std::sqrt(r.S), r.D = std::sqrt(r.D), r.B = std::sqrt(r.B);
+                r.nearS = std::sqrt(r.nearS), r.nearD = std::sqrt(r.nearD), r.nearB = std::sqrt(r.nearB);
                 q.rows.push_back(r);
                 if (uniform && (m < meshes || break_last))
                     for (int e : before)

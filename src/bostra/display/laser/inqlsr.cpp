@@ -4,6 +4,7 @@
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/display/laser/laser.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/reader.hpp"
@@ -40,16 +41,30 @@ void without_file(const std::string& TEXT) {
 
 void inqlsr() {
     claser.IDEV(2) = 0;
-    int nocc = 0, ipos = 0;
-    ffld::findop("LASER", nocc, ipos);
-    if (nocc <= 0) return;
-    // An empty name, a number or nothing after LASER names no file (as FILE=1 names none).
-    if (ipos < 1 || ipos > ffld::iodati.NFIELD || ffld::iodati.ITYPE(ipos) != ffld::kWord) {
+    // The name after LASER: a word; an empty field, a number or nothing after LASER names no
+    // file (as FILE=1 names none).
+    rt::Text8 word;
+    bool named = false;
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        if (!card.has("LASER")) return;
+        named = card.given_value("LASER") && !card.number("LASER");
+        if (named) word = card.word("LASER");
+    } else {
+        int nocc = 0, ipos = 0;
+        ffld::findop("LASER", nocc, ipos);
+        if (nocc <= 0) return;
+        named = ipos >= 1 && ipos <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(ipos) == ffld::kWord;
+        if (named) {
+            ffld::take_field(ipos);
+            word = ffld::iodatc.WORD(ipos);
+        }
+    }
+    if (!named) {
         without_file(std::string(kDrawnWithoutFile) + ": LASER= NAMES NO FILE (LASER=NAME WRITES print/name)");
         return;
     }
-    ffld::take_field(ipos);
-    rt::FText<10> name(ffld::iodatc.WORD(ipos).str() + "  ");
+    rt::FText<10> name(word.str() + "  ");
     ffld::lower(name);
     if (!plot_file_name_ok(name.trimmed())) {
         without_file("** NOT A NAME FOR A PLOT FILE: " + ffld::shown_name(name.trimmed()) +

@@ -10,6 +10,7 @@
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "graph_interf/xg.hpp"
@@ -159,6 +160,19 @@ void getcom(int MENU, int& PICK) {
 }
 
 void getzoom(double& XMIN, double& YMIN, double& XMAX, double& YMAX, int& IZOOM) {
+    if (!menu_mode() && ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        if (card.given("ZOOM") < 4) {
+            ffld::ffldou(0, 2, "ZOOMING PARAMETERS UNREADABLE");
+            return;
+        }
+        XMIN = card.real("ZOOM", 1);
+        YMIN = card.real("ZOOM", 2);
+        XMAX = card.real("ZOOM", 3);
+        YMAX = card.real("ZOOM", 4);
+        IZOOM = 1;
+        return;
+    }
     if (!menu_mode()) {
         int n = 0;
         int ipos = 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/services.hpp"
@@ -139,6 +140,15 @@ inline Common help_or_history() {
         return unwinding() ? Common::replay : Common::answered;
     }
     return Common::other;
+}
+// The same for a card whose shape CARD the level's declarations gave (ffld::which; null: none).
+inline Common help_or_history(const ffld::CardShape* CARD) {
+    if (!CARD) return Common::other;
+    if (CARD->COMMAND == ffld::kHelpCard.COMMAND) return Common::answered;
+    if (CARD->COMMAND != ffld::kHistoryCard.COMMAND) return Common::other;
+    if (!ffld::take_card(*CARD)) return Common::answered;
+    ffld::history();
+    return unwinding() ? Common::replay : Common::answered;
 }
 
 // Logs the lines of the current command in the command log, once.

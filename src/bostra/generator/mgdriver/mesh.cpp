@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kMeshMenu = 16;
 constexpr int kMaxPicks = 50;
-// The stress quantities of the ELASTICITY problem, as component codes.
-constexpr int kElasticityProblem = 1;
 
 // The state of one call of mesh.
 struct MeshLevel {
@@ -56,8 +54,6 @@ void mesh_refresh(MeshLevel& L) {
     if (mesh_picking()) plot_services().graph(0, 0, 0, L.UNEW, L.ICOLU, L.icomp);
 }
 
-using meshops::option;
-
 // The pick list holds an element (else the message).
 bool mesh_have_list(const MeshLevel& L) {
     if (L.picks(1) != 0) return true;
@@ -81,7 +77,7 @@ bool mesh_refine(MeshLevel& L) {
         return true;
     }
     if (!mesh_have_list(L)) return false;
-    const bool picked = !meshops::number(2);
+    const bool picked = meshops::no_element_number();
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
@@ -111,9 +107,9 @@ void mesh_pick_father(int& NEL) {
 // UNREFINE. False after an error.
 bool mesh_unrefine(MeshLevel& L) {
     int nel = 0;
-    if (meshops::number(2))
-        nel = meshops::int_value(2);
-    else if (meshops::field_empty(2) && mesh_picking())
+    if (!meshops::no_element_number())
+        nel = meshops::element_number();
+    else if (mesh_picking())
         mesh_pick_father(nel);
     if (L.bulk == 1) {
         meshops::unrefine_all(L.nbound, L.UOLD, L.UNEW, L.ICOLU, false);
@@ -146,7 +142,7 @@ bool mesh_unrefine(MeshLevel& L) {
     if (ier == kUnrefOrdersChanged) meshops::orders_changed(nel);
     mesh_refresh(L);
     scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4),
-           meshops::number(2) ? std::string() : "UNREFINE," + std::to_string(nel));
+           meshops::no_element_number() ? "UNREFINE," + std::to_string(nel) : std::string());
     L.done = 1;
     return true;
 }
@@ -162,7 +158,7 @@ bool mesh_enrich(MeshLevel& L) {
         return true;
     }
     if (!mesh_have_list(L)) return false;
-    const bool picked = !meshops::number(2);
+    const bool picked = meshops::no_element_number();
     const int count = L.picks(1);
     for (int i = 1; i <= count; ++i) {
         const int e = L.picks(i + 1);
@@ -199,60 +195,19 @@ bool mesh_enrich(MeshLevel& L) {
     return true;
 }
 
-// COMPONENT= on the line. False when it names no component (after the message).
-bool mesh_component(MeshLevel& L) {
-    const int f = option("COMPONENT");
-    if (f == 0) return true;
-    if (cmode.NPROB == kElasticityProblem) {
-        constexpr std::string_view kStress[4] = {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"};
-        for (int k = 0; k < 4; ++k)
-            if (meshops::anywhere(kStress[k])) L.icomp = -101 - k;
-    }
-    if (L.icomp >= -99 && meshops::word(f)) {
-        ffld::take_field(f);
-        const std::string name(ffld::iodatc.WORD(f).trimmed());
-        L.icomp = evalexp::ifcompo(name, static_cast<int>(name.size()));
-        if (L.icomp == 0) {
-            menu::refuse(0, " **UNKNOWN COMPONENT ");
-            return false;
-        }
-    }
-    if (meshops::number(f)) {
-        const int v = meshops::int_value(f);
-        // A solution has the components 1 to 4.
-        if (v < 1 || v > kMaxEquations) {
-            menu::refuse(0, " **UNKNOWN COMPONENT ");
-            return false;
-        }
-        L.icomp = -v;
-    }
-    return true;
-}
-
-// ELSET= on the line: its set becomes current. False when it names no set (after fset's
-// message): a line meant for a set must not act on the whole mesh.
-bool mesh_elset(MeshLevel& L) {
-    const int f = option("ELSET");
-    if (f == 0) return true;
-    int m = kSetLookup;
-    fset(f, m);
-    if (m != 0) return false;
-    L.bulk = 1;
-    return true;
-}
-
 // The PLOT line and its label line.
 void mesh_plot(MeshLevel& L) {
-    meshops::label_plot([&L](int NODES, int ELEMENTS) { plot_services().graph(1, NODES, ELEMENTS, L.UNEW, L.ICOLU, L.icomp); });
+    meshops::label_plot(false,
+                        [&L](int NODES, int ELEMENTS) { plot_services().graph(1, NODES, ELEMENTS, L.UNEW, L.ICOLU, L.icomp); });
 }
 
 // The options of an operation line: the set, GLOBAL, the boundary. False after an error.
 bool mesh_operation_options(MeshLevel& L) {
     L.done = 0;
     L.bulk = 0;
-    csetf.ISETC = 1;
-    if (!mesh_elset(L)) return false;
-    if (option("GLOBAL") != 0) L.bulk = 1;
+    // A line meant for a set that does not exist must not act on the whole mesh.
+    if (!meshops::elset()) return false;
+    if (ffld::taken().has("ELSET") || ffld::taken().has("GLOBAL")) L.bulk = 1;
     return meshops::boundary_option(L.nbound, L.bulk);
 }
 
@@ -276,42 +231,51 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
         }
         show_menu = true;
         menu::read(kMeshMenu, menu::Numbers::finite);
-        menu::level_words(meshops::kMeshWords);
-        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
+        const std::span<const ffld::CardShape> cards = meshops::generator_mesh_cards();
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             show_menu = false;
             continue;
         }
-        if (menu::field1("END")) {
+        // A card without fields (what the reader hands on when a command deck ends) does nothing.
+        if (ffld::iodati.NFIELD == 0) continue;
+        // A card of a file that names no operation is named with its line.
+        if (!card) {
+            if (!menu::unknown_card() && !menu_mode()) menu::refuse(1, "** UNKNOWN OPTION ***");
+            continue;
+        }
+        if (!ffld::take_card(*card)) {
+            show_menu = false;
+            continue;
+        }
+        if (ffld::is_command(cards, "END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
-        if (!mesh_component(L)) {
+        if (!meshops::component(L.icomp, kMaxEquations)) {
             show_menu = false;
             continue;
         }
-        // COMPONENT=c on a line of its own chooses the component of the next plots.
-        if (menu::field1("COMPONENT")) continue;
-        if (menu::field1("PLOT")) {
+        if (ffld::is_command(cards, "PLOT")) {
             mesh_plot(L);
             if (menu::unwinding()) return;
             continue;
         }
         if (!mesh_operation_options(L)) continue;
         bool ok = true;
-        bool operation = true;
-        if (menu::field1("REFINE"))
+        if (ffld::is_command(cards, "REFINE"))
             ok = mesh_refine(L);
-        else if (menu::field1("UNREFINE"))
+        else if (ffld::is_command(cards, "UNREFINE"))
             ok = mesh_unrefine(L);
-        else if (menu::field1("ENRICH"))
+        else if (ffld::is_command(cards, "ENRICH"))
             ok = mesh_enrich(L);
         else
-            operation = false;
-        // A card of a file that names no operation is named with its line.
-        if (!operation && menu::unknown_card()) continue;
-        if (ok && !menu_mode() && L.done == 0) ffld::ffldou(1, 2, "** UNKNOWN OPTION ***");
+            // COMPONENT=c on a line of its own chooses the component of the next plots.
+            continue;
+        // A line that carried out nothing (REFINE,0) is refused, with its line from a file.
+        if (ok && !menu_mode() && L.done == 0) menu::refuse(1, "** UNKNOWN OPTION ***");
     }
 }
 

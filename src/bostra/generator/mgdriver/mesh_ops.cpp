@@ -15,10 +15,139 @@
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "evalexp/evalexp.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/format.hpp"
 
 namespace bostra::meshops {
+
+namespace {
+
+using ffld::CardFault;
+using ffld::CardShape;
+using ffld::Declared;
+using ffld::Empty;
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+using ffld::ValueKind;
+
+constexpr int kElasticityProblem = 1;
+
+constexpr Declared kAnyInteger{ValueKind::integer, {}, Empty::refused, {}, false};
+// Orders are 1 to 8, or five-digit order codes in the flow mesh menu; a value beyond these is
+// clipped with a warning, and one too large for any arithmetic is refused where it enters.
+constexpr int kMostOrderChange = 999999;
+constexpr Declared kOrderChange{ValueKind::integer, ffld::between(-kMostOrderChange, kMostOrderChange), Empty::refused,
+                                {}, false};
+constexpr Declared kNameOrNumber{ValueKind::integer_or_word, {}, Empty::refused, {}, false};
+
+std::string order_range(const CardFault& F) {
+    return "*** " + F.NAME + "=" + std::to_string(static_cast<long long>(F.VALUE)) + " IS NOT ONE OF " +
+           std::to_string(-kMostOrderChange) + " .. " + std::to_string(kMostOrderChange) + " ***";
+}
+
+// The element number after the command's word: any integer (the level says which name no
+// element); left off, the elements are picked in the window.
+constexpr Field kNel[] = {{"NEL", kAnyInteger}};
+constexpr Option kElement{"", kNel, 0, ffld::Repeat::once, {}, Refusal{"*** ELEMENT NUMBER UNREADABLE ***", 79}};
+constexpr Field kOrder[] = {{"ORDER", kOrderChange}};
+constexpr Field kIncrement[] = {{"INCREMENT", kOrderChange}};
+constexpr Field kSet[] = {{"ELSET", kNameOrNumber}};
+constexpr Field kBoundary[] = {{"BOUNDARY", kNameOrNumber}};
+// A number or a name; empty, it changes nothing.
+constexpr Field kComponent[] = {{"COMPONENT", Declared{ValueKind::integer_or_word, {}, Empty::zero, {}, false}}};
+
+constexpr Option kElsetOption{"ELSET", kSet, -1, ffld::Repeat::once, {},
+                              Refusal{"** EXPECTING NAME OR NUMBER AFTER \"SET\"  **", 133}};
+constexpr Option kComponentOption{"COMPONENT", kComponent};
+// The options of a line that changes the mesh: the elements it acts on and the component of the
+// plot it redraws.
+constexpr Option kOperationOptions[] = {
+    kElsetOption,
+    Option{"GLOBAL", {}},
+    Option{"BOUNDARY", kBoundary, -1, ffld::Repeat::once, {}, Refusal{" BOUNDARY  UNREADABLE "}},
+    kComponentOption,
+};
+constexpr Option kEnrichOptions[] = {
+    kOperationOptions[0],
+    kOperationOptions[1],
+    kOperationOptions[2],
+    kOperationOptions[3],
+    Option{"ORDER", kOrder, -1, ffld::Repeat::once, {}, Refusal{"*** ORDER UNREADABLE  ***"}, Refusal{{}, 0, {}, order_range}},
+    Option{"INCREMENT", kIncrement, -1, ffld::Repeat::once, {}, Refusal{"*** INCREMENT UNREADABLE  ***"},
+           Refusal{{}, 0, {}, order_range}},
+};
+constexpr Option kComponentOnly[] = {kComponentOption};
+// The labels of a plot, and its set.
+constexpr Option kLabelOptions[] = {Option{"NODE", {}}, Option{"ELEMENT", {}}, Option{"NO-LABEL", {}}, kElsetOption};
+constexpr Option kPlainPlotOptions[] = {Option{"NODE", {}}, Option{"ELEMENT", {}}, Option{"NO-LABEL", {}}, kElsetOption,
+                                        kComponentOption};
+
+using plotcards::kFlowGraphOptions;
+using plotcards::kGraphOptions;
+
+constexpr CardShape operation(std::string_view COMMAND, std::span<const Option> OPTIONS, std::span<const Option> PLOT) {
+    return CardShape{COMMAND, kElement, OPTIONS, PLOT, {}, {}, 0, nullptr, nullptr};
+}
+constexpr CardShape plain(std::string_view COMMAND, std::span<const Option> OPTIONS, std::span<const Option> PLOT) {
+    return CardShape{COMMAND, {}, OPTIONS, PLOT, {}, {}, 0, nullptr, nullptr};
+}
+
+constexpr CardShape kGeneratorCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    plain("END", {}, {}),
+    // The plot takes its options from its label line.
+    plain("PLOT", kComponentOnly, {}),
+    operation("REFINE", kOperationOptions, kGraphOptions),
+    operation("UNREFINE", kOperationOptions, kGraphOptions),
+    operation("ENRICH", kEnrichOptions, kGraphOptions),
+    plain("", kOperationOptions, kGraphOptions),
+};
+
+constexpr CardShape kFlowCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    plain("END", {}, {}),
+    plain("PLOT", kPlainPlotOptions, kFlowGraphOptions),
+    operation("REFINE", kOperationOptions, kFlowGraphOptions),
+    operation("REFINEX", kOperationOptions, kFlowGraphOptions),
+    operation("REFINEY", kOperationOptions, kFlowGraphOptions),
+    operation("UNREFINE", kOperationOptions, kFlowGraphOptions),
+    operation("ENRICH", kEnrichOptions, kFlowGraphOptions),
+    plain("", kOperationOptions, kFlowGraphOptions),
+};
+// The same where PLOT asks for its labels on a line of its own.
+constexpr CardShape kFlowLabelLineCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    plain("END", {}, {}),
+    plain("PLOT", kComponentOnly, {}),
+    operation("REFINE", kOperationOptions, kFlowGraphOptions),
+    operation("REFINEX", kOperationOptions, kFlowGraphOptions),
+    operation("REFINEY", kOperationOptions, kFlowGraphOptions),
+    operation("UNREFINE", kOperationOptions, kFlowGraphOptions),
+    operation("ENRICH", kEnrichOptions, kFlowGraphOptions),
+    plain("", kOperationOptions, kFlowGraphOptions),
+};
+
+constexpr CardShape kGeneratorLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, plain("", kLabelOptions, kGraphOptions)};
+constexpr CardShape kFlowLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, plain("", kLabelOptions, kFlowGraphOptions)};
+
+}  // namespace
+
+std::span<const CardShape> generator_mesh_cards() { return kGeneratorCards; }
+std::span<const CardShape> flow_mesh_cards(bool LABELS_ON_PLOT) {
+    if (LABELS_ON_PLOT) return kFlowCards;
+    return kFlowLabelLineCards;
+}
+std::span<const CardShape> label_cards(bool FLOW) {
+    if (FLOW) return kFlowLabelCards;
+    return kGeneratorLabelCards;
+}
+std::span<const Option> flow_plot_options() { return kFlowGraphOptions; }
 
 Element element(int NEL, int& FIRST) {
     if (!element_exists(NEL, FIRST)) return Element::missing;
@@ -71,19 +200,6 @@ void changed() {
     cflags.IFLAG(2) = 0;
 }
 
-int option(std::string_view KEY) { return menu::keyword(KEY); }
-
-bool anywhere(std::string_view KEY) {
-    int hits = 0, next = 0;
-    ffld::findop(KEY, hits, next);
-    return hits > 0;
-}
-
-bool number(int I) { return I >= 1 && I <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(I) == ffld::kNumber; }
-bool word(int I) { return I >= 1 && I <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(I) == ffld::kWord; }
-bool field_empty(int I) { return !number(I) && !word(I); }
-int int_value(int I) { return menu::int_value(I); }
-
 int order_of(int NEL) {
     int row = 0, node = 0, order = 0;
     findno(NEL, row);
@@ -111,10 +227,10 @@ Entry entry(int NEL, int COUNT, bool SKIP) {
 void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE, bool& HAVE) {
     constexpr int kMostPicks = 50;
     PICKS(1) = 0;
-    if (number(2)) {
+    if (!no_element_number()) {
         PICKS(1) = 1;
-        PICKS(2) = int_value(2);
-    } else if (field_empty(2) && PICKING) {
+        PICKS(2) = element_number();
+    } else if (PICKING) {
         if (ORDERS) {
             int choice = 0;
             vinq03(PICKS, choice);
@@ -132,25 +248,14 @@ void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE
 }
 
 bool order_options(int& K, int& MODE, bool& HAVE) {
-    // Orders are 1 to 8, or five-digit order codes in the flow mesh menu; a value beyond these
-    // is clipped with a warning, and one too large for any arithmetic is refused where it
-    // enters.
-    constexpr int kMostOrderChange = 999999;
-    if (const int f = option("ORDER"); f != 0) {
-        if (!number(f)) {
-            menu::refuse(0, "*** ORDER UNREADABLE  ***");
-            return false;
-        }
-        if (!menu::int_in_range(f, "ORDER", -kMostOrderChange, kMostOrderChange, K)) return false;
+    const ffld::Taken& card = ffld::taken();
+    if (card.has("ORDER")) {
+        K = card.integer("ORDER");
         MODE = 1;
         HAVE = true;
     }
-    if (const int f = option("INCREMENT"); f != 0) {
-        if (!number(f)) {
-            menu::refuse(0, "*** INCREMENT UNREADABLE  ***");
-            return false;
-        }
-        if (!menu::int_in_range(f, "INCREMENT", -kMostOrderChange, kMostOrderChange, K)) return false;
+    if (card.has("INCREMENT")) {
+        K = card.integer("INCREMENT");
         MODE = 0;
         HAVE = true;
     }
@@ -171,19 +276,61 @@ int work_list() {
     return n;
 }
 
+int element_number() { return ffld::taken().integer(""); }
+
+bool no_element_number() { return !ffld::taken().given_value(""); }
+
+bool component(int& ICOMP, int NCOMP, bool OTHER_NUMBER_DRAWS_MESH) {
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has("COMPONENT") || !card.given_value("COMPONENT")) return true;
+    const ffld::Value& v = card.value("COMPONENT");
+    if (v.NUMBER) {
+        // A solution has the components 1 to NCOMP.
+        if (v.integer < 1 || v.integer > NCOMP) {
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
+            if (!OTHER_NUMBER_DRAWS_MESH) return false;
+            ICOMP = 0;
+            return true;
+        }
+        ICOMP = -v.integer;
+        return true;
+    }
+    if (cmode.NPROB == kElasticityProblem) {
+        constexpr std::string_view kStress[4] = {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"};
+        for (int k = 0; k < 4; ++k)
+            if (v.word == rt::Text8(kStress[k])) ICOMP = -101 - k;
+    }
+    if (ICOMP >= -99) {
+        const std::string name(v.word.trimmed());
+        ICOMP = evalexp::ifcompo(name, static_cast<int>(name.size()));
+        if (ICOMP == 0) {
+            menu::refuse(0, " **UNKNOWN COMPONENT ");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool elset() {
+    csetf.ISETC = 1;
+    if (!ffld::taken().has("ELSET")) return true;
+    int m = kSetLookup;
+    fset(ffld::taken().value("ELSET"), m);
+    return m == 0;
+}
+
 bool boundary_option(int& NBOUND, int& BULK) {
     NBOUND = 0;
-    const int f = option("BOUNDARY");
-    if (f == 0) return true;
-    if (number(f)) {
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has("BOUNDARY")) return true;
+    const ffld::Value& v = card.value("BOUNDARY");
+    if (v.NUMBER) {
         // A boundary number names one of the boundary lines.
-        const int n = int_value(f);
-        if (n >= 1 && n <= kMaxBoundaries) NBOUND = n;
-    } else if (word(f)) {
+        if (v.integer >= 1 && v.integer <= kMaxBoundaries) NBOUND = v.integer;
+    } else {
         const int names = cbcons.NBLINE < kMaxBoundaries ? cbcons.NBLINE : kMaxBoundaries;
         for (int nb = 1; nb <= names; ++nb)
-            if (cbcons1.BNAME(nb) == ffld::iodatc.WORD(f)) NBOUND = nb;
-        if (NBOUND != 0) ffld::take_field(f);
+            if (cbcons1.BNAME(nb) == v.word) NBOUND = nb;
     }
     BULK = 1;
     if (NBOUND == 0) {
@@ -254,24 +401,30 @@ void enrich_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
     }
 }
 
-bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
+bool label_plot(bool FLOW, const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
     constexpr int kLabelMenu = 6;
+    const std::span<const CardShape> cards = label_cards(FLOW);
     for (;;) {
         if (!menu_mode()) menu::list({"LABEL: ELEMENT  - ELEMENT NUMBER", "       NODE     - NODE NUMBER", "       NO-LABEL"});
         menu::read(kLabelMenu, menu::Numbers::finite);
-        const menu::Common c = menu::help_or_history();
+        const CardShape* card = ffld::which(cards);
+        const menu::Common c = menu::help_or_history(card);
         if (c == menu::Common::replay) return true;
-        if (c == menu::Common::other) break;
+        if (c != menu::Common::other) continue;
+        // Any other line is the label line: one the reader refuses is typed again (a script's
+        // run fails).
+        if (ffld::take_card(card ? *card : cards.back())) break;
+        if (menu::unwinding()) return true;
     }
-    csetf.ISETC = 1;
-    // NO-LABEL asks for neither label.
-    ffld::note_searched("NO-LABEL");
-    if (const int f = option("ELSET"); f != 0) {
-        int m = kSetLookup;
-        fset(f, m);
-    }
-    DRAW(option("NODE") != 0 ? 1 : 0, option("ELEMENT") != 0 ? 1 : 0);
+    (void)elset();
+    draw_labelled(DRAW);
     return false;
+}
+
+void draw_labelled(const std::function<void(int NODES, int ELEMENTS)>& DRAW) {
+    // NO-LABEL asks for neither label.
+    const ffld::Taken& card = ffld::taken();
+    DRAW(card.has("NODE") ? 1 : 0, card.has("ELEMENT") ? 1 : 0);
 }
 
 void action_listing() {

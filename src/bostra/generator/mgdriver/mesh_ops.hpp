@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bostra/display/window/menu.hpp"
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra::meshops {
@@ -37,24 +38,23 @@ void request_impossible(int NEL, bool LOW);
 // Clears the flags that say the solution and its estimates are current.
 void changed();
 
-// The field after the first KEY of the line; 0 when KEY is not on it as a name (the value of
-// another name, BOUNDARY=GLOBAL say, is no option).
-int option(std::string_view KEY);
-// Whether KEY is on the line anywhere, a value included (COMPONENT=SIGMA-X names the stress).
-bool anywhere(std::string_view KEY);
-// The words of the lines of the flow mesh menu; the generator's mesh menu has all but the last
-// two (REFINEX and REFINEY).
-inline constexpr menu::Word kFlowMeshWords[] = {
-    {"REFINE"}, {"UNREFINE"}, {"ENRICH"}, {"PLOT"}, {"COMPONENT", menu::Takes::word}, {"GLOBAL"},
-    {"ELSET", menu::Takes::word}, {"BOUNDARY", menu::Takes::word}, {"ORDER"}, {"INCREMENT"},
-    {"MEAN"}, {"SIGMA-X"}, {"SIGMA-Y"}, {"SIGMA-XY"}, {"REFINEX"}, {"REFINEY"}};
-inline constexpr std::span<const menu::Word> kMeshWords{kFlowMeshWords, std::size(kFlowMeshWords) - 2};
-// Whether field I is a number; a word; neither.
-bool number(int I);
-bool word(int I);
-bool field_empty(int I);
-// The value of field I truncated toward zero.
-int int_value(int I);
+// The cards of the two mesh menus (the MESH level of the generator, menu 16, and the flow mesh
+// menu, menu 65): "?", H, END, PLOT, REFINE, UNREFINE, ENRICH (and, in the flow mesh menu,
+// REFINEX and REFINEY), and a card of options alone (COMPONENT= on a line of its own). An
+// operation takes the element number after its word (left off: the elements picked in the
+// window) and the options that choose many elements (ELSET=, GLOBAL, BOUNDARY=); ENRICH also
+// ORDER= and INCREMENT=; every card COMPONENT= and the options of the plot it redraws (PLOT
+// which, LASER=, ZOOM, ...: the generator's mesh plot's, or the flow mesh plot's). In the flow
+// mesh menu, PLOT takes the labels (NODE, ELEMENT, NO-LABEL, ELSET=) too when LABELS_ON_PLOT,
+// and else asks for them on a label line.
+std::span<const ffld::CardShape> generator_mesh_cards();
+std::span<const ffld::CardShape> flow_mesh_cards(bool LABELS_ON_PLOT);
+// The label line of a PLOT that asks for its labels on a line of its own (menu 6): ELEMENT,
+// NODE, NO-LABEL, ELSET= and the options of the plot it draws (the generator's or the flow's).
+std::span<const ffld::CardShape> label_cards(bool FLOW);
+// The options of the flow mesh plot (graphwr): those of the generator's mesh plot and YMULT,
+// TG, ART, NOART, ZOO.
+std::span<const ffld::Option> flow_plot_options();
 
 // What to do with entry NEL of a list of COUNT elements to refine or enrich: change it, skip
 // it (a taken-back pick, 0; with SKIP a refined element of a longer list), or end the list
@@ -62,14 +62,15 @@ int int_value(int I);
 enum class Entry { change, skip, stop };
 Entry entry(int NEL, int COUNT, bool SKIP);
 
-// The list of a single-element line into PICKS (PICKS(1) the count, at most 50): the number in
-// field 2, or, with PICKING and field 2 empty, the elements picked in the window; with ORDERS
-// the pick starts with an order box: an order 1 to 8 picked there becomes K, MODE 1, HAVE true.
+// The list of a single-element line into PICKS (PICKS(1) the count, at most 50): the element
+// number after the command's word, or, with PICKING and none there, the elements picked in the
+// window; with ORDERS the pick starts with an order box: an order 1 to 8 picked there becomes
+// K, MODE 1, HAVE true.
 void pick_list(rt::fvec<int> PICKS, bool PICKING, bool ORDERS, int& K, int& MODE, bool& HAVE);
 
 // ORDER= (MODE 1) and INCREMENT= (MODE 0, which wins) of an ENRICH line into K, HAVE true.
-// False after the message when the value is no number or lies outside -999999 .. 999999, or when nothing
-// has given an order yet.
+// False after the message when nothing has given an order yet (the card's declaration refuses
+// a value that is no number or lies outside -999999 .. 999999).
 bool order_options(int& K, int& MODE, bool& HAVE);
 
 // The order of element NEL: that of its interior node, 0 counting as 1.
@@ -80,6 +81,19 @@ int order_of(int NEL);
 int& work(int I);
 int work_list();
 
+// The element number after the command's word of an operation line (0 when there is none), and
+// whether none is there.
+int element_number();
+bool no_element_number();
+// The component that COMPONENT= on the line names, as the plots take it (ICOMP: -k for
+// component k of the solution, the evaluator's name code for a name, -101 .. -104 for MEAN,
+// SIGMA-X, SIGMA-Y, SIGMA-XY of the ELASTICITY problem; unchanged without the option). False,
+// after " **UNKNOWN COMPONENT ", for a name the evaluator does not know or a component the
+// solution has not (NCOMP components); with OTHER_NUMBER_DRAWS_MESH such a number is said and
+// the line goes on with ICOMP 0, the bare mesh.
+bool component(int& ICOMP, int NCOMP, bool OTHER_NUMBER_DRAWS_MESH = false);
+// The set of ELSET= on the line becomes current (set 1 without it). False when it names no set.
+bool elset();
 // BOUNDARY= on the line: the boundary number, or the last of the boundary names the word
 // equals (0 when none does). BULK := 1 when the option is there. False, after " BOUNDARY
 // UNREADABLE ", when it names no boundary.
@@ -95,10 +109,13 @@ void refine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int IC
 void unrefine_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, bool ALL_LEVELS);
 void enrich_all(int NBOUND, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU, int K, int IABS);
 
-// The label line of a PLOT that asks for labels (menu and help topic 6): ELEMENT asks for the
-// element numbers, NODE for the node numbers, ELSET= chooses the set (set 1 without it); then
-// DRAW(NODES, ELEMENTS). True when a replay was requested there (nothing is drawn).
-bool label_plot(const std::function<void(int NODES, int ELEMENTS)>& DRAW);
+// The label line of a PLOT that asks for labels (menu and help topic 6; label_cards(FLOW)):
+// ELEMENT asks for the element numbers, NODE for the node numbers, ELSET= chooses the set (set
+// 1 without it); then DRAW(NODES, ELEMENTS). True when a replay was requested there (nothing is
+// drawn).
+bool label_plot(bool FLOW, const std::function<void(int NODES, int ELEMENTS)>& DRAW);
+// ELEMENT and NODE of the current card (a PLOT or label line): DRAW(NODES, ELEMENTS).
+void draw_labelled(const std::function<void(int NODES, int ELEMENTS)>& DRAW);
 
 // The COMMAND-mode listing of the mesh menus' actions.
 void action_listing();

@@ -34,13 +34,17 @@ void define_region(const rt::Text8& NAME, int NUMBER, int& MODE) {
 }  // namespace
 
 void fregion(int IFIELD, int& MODE) {
+    if (IFIELD >= 1 && ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
+    fregion(ffld::field_value(IFIELD), MODE);
+}
+
+void fregion(const ffld::Value& V, int& MODE) {
     auto& r = cregio;
-    const bool present = IFIELD >= 1 && IFIELD <= ffld::iodati.NFIELD;
-    const int type = present ? ffld::iodati.ITYPE(IFIELD) : 0;
+    const int type = !V.GIVEN ? 0 : V.NUMBER ? ffld::kNumber : ffld::kWord;
     int number = 0;
     rt::Text8 name;
     if (type == ffld::kNumber) {
-        const double v = std::trunc(ffld::iodata.VALUE(IFIELD));
+        const double v = std::trunc(V.real);
         if (!(v >= 0.0 && v <= kMaxRegionNumber)) {
             menu::refuse(128, "** INVALID REGION NUMBER **");
             MODE = 1;
@@ -48,8 +52,7 @@ void fregion(int IFIELD, int& MODE) {
         }
         number = static_cast<int>(v);
     } else if (type == ffld::kWord) {
-        ffld::take_field(IFIELD);
-        name = ffld::iodatc.WORD(IFIELD);
+        name = V.word;
     } else {
         menu::refuse(130, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");
         MODE = 1;

@@ -15,15 +15,12 @@ namespace bostra {
 
 namespace {
 
-// The type of field I of the current card (0 when the card has no such field).
-int fset_type(int I) {
-    const int n = ffld::iodati.NFIELD < ffld::kFieldSlots ? ffld::iodati.NFIELD : ffld::kFieldSlots;
-    return I >= 1 && I <= n ? ffld::iodati.ITYPE(I) : 0;
-}
+// The type of a value (0 when there is none).
+int fset_type(const ffld::Value& V) { return !V.GIVEN ? 0 : V.NUMBER ? ffld::kNumber : ffld::kWord; }
 
-// The number of field I truncated toward zero, held well outside 0..20 when it is far off.
-int fset_number(int I) {
-    const double t = std::trunc(ffld::iodata.VALUE(I));
+// The number of V truncated toward zero, held well outside 0..20 when it is far off.
+int fset_number(const ffld::Value& V) {
+    const double t = std::trunc(V.real);
     if (!(t > -1000.0)) return -1000;
     if (!(t < 1000.0)) return 1000;
     return static_cast<int>(t);
@@ -84,11 +81,11 @@ struct ProfileStore {
     int& next(int e) { return p.IPNEXT(e); }
 };
 
-// Selection (MODE < 0) or creation of the set or profile named or numbered by field IFIELD.
-// False when the field is neither a number nor a word (MODE is then 1, nothing reported).
+// Selection (MODE < 0) or creation of the set or profile named or numbered by V.
+// False when V is neither a number nor a word (MODE is then 1, nothing reported).
 template <class Store>
-bool fset_select(Store S, int IFIELD, int& MODE) {
-    const int type = fset_type(IFIELD);
+bool fset_select(Store S, const ffld::Value& V, int& MODE) {
+    const int type = fset_type(V);
     const bool create = MODE >= 0;
     MODE = 1;
     if (type != ffld::kNumber && type != ffld::kWord) return false;
@@ -99,7 +96,7 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
     };
     rt::Text8 name;
     if (type == ffld::kNumber) {
-        const int n = fset_number(IFIELD);
+        const int n = fset_number(V);
         if (n < Store::kLowest || n > Store::kTable) return fail(Store::kInvalidTopic, Store::kInvalid);
         if (!create) {
             if (n != 0 && S.head(n) == 0) return fail(Store::kUnknownTopic, Store::kUnknown);
@@ -108,8 +105,7 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
             return true;
         }
     } else {
-        ffld::take_field(IFIELD);
-        name = ffld::iodatc.WORD(IFIELD);
+        name = V.word;
         if (!create) {
             const int count = S.count < Store::kTable ? S.count : Store::kTable;
             for (int k = 1; k <= count; ++k)
@@ -128,12 +124,22 @@ bool fset_select(Store S, int IFIELD, int& MODE) {
 }  // namespace
 
 void fset(int IFIELD, int& MODE) {
-    if (!fset_select(SetStore{csetf}, IFIELD, MODE)) menu::refuse(133, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
+    if (ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
+    fset(ffld::field_value(IFIELD), MODE);
+}
+
+void fset(const ffld::Value& V, int& MODE) {
+    if (!fset_select(SetStore{csetf}, V, MODE)) menu::refuse(133, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
 }
 
 void fprof(int IFIELD, int& MODE) {
+    if (ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
+    fprof(ffld::field_value(IFIELD), MODE);
+}
+
+void fprof(const ffld::Value& V, int& MODE) {
     auto& p = cprofi;
-    if (fset_select(ProfileStore{p}, IFIELD, MODE)) return;
+    if (fset_select(ProfileStore{p}, V, MODE)) return;
     if (p.IPROFC == 0) {
         menu::refuse(126, "** EXPECTING NAME OR NUMBER AFTER \"PROFILE\"**");
     } else if (p.IPROFC >= 1 && p.IPROFC <= kMaxProfiles) {

@@ -3,6 +3,8 @@
 // and the transition codes of the generated elements.
 #pragma once
 
+#include "ffld/cards.hpp"
+
 #include <array>
 
 #include "bostra/database/dbase2o/generator_blocks.hpp"
@@ -63,6 +65,8 @@ inline constexpr int kRegionSource = -2;   // look up the source region IREGF
 // fregion(IFIELD, MODE): defines (MODE >= 0) or looks up the region named or numbered by field
 // IFIELD of the current card. MODE comes back 0 on success and 1 on failure (after a message).
 void fregion(int IFIELD, int& MODE);
+// The same for the value V of a card's REGION option (a number or a name).
+void fregion(const ffld::Value& V, int& MODE);
 
 // cregion(): one region, "ONE" with number 1, current. IREGF is left as it is.
 void cregion();
@@ -115,8 +119,11 @@ inline constexpr int kSetCreate = 0;
 // current card becomes current; with MODE >= 0 a new set of that name (or unnamed, for a
 // number) is created and becomes current. MODE comes back 0 on success, 1 after a message.
 void fset(int IFIELD, int& MODE);
+// The same for the value V of a card's option (a number or a name).
+void fset(const ffld::Value& V, int& MODE);
 // fprof(IFIELD, MODE): the same for profiles; the number 0 selects no profile.
 void fprof(int IFIELD, int& MODE);
+void fprof(const ffld::Value& V, int& MODE);
 // addset(NEL): NEL appended to the current set (nothing without a current set with a chain).
 void addset(int NEL);
 // addprof(NEL, ISIDE): the side appended to the current profile.

@@ -3,6 +3,7 @@
 #include "bostra/menus/run_state/trace_names.hpp"
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -24,6 +25,7 @@ rt::Profile profile() {
     p.cards.quoted_words = true;
     p.cards.expressions = true;
     p.cards.long_words_titled = true;
+    p.cards.words = &ffld::bostra_card_words();
 
     auto& a = p.answers;
     // An answer's card: one of a script refused while it is read ends the reading (ffldin_answer).

@@ -4,7 +4,7 @@
 namespace bostra {
 
 void meshwr(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
-    meshwr_menu(UOLD, UNEW, MeshwrVariant{meshwr_plain_plot, kPlainPlotWords});
+    meshwr_menu(UOLD, UNEW, MeshwrVariant{meshwr_plain_plot, true});
 }
 
 }  // namespace bostra

@@ -15,15 +15,10 @@ struct MeshwrVariant {
     // The PLOT line: draws the mesh with component code ICOMP (0 the mesh alone; RESET clears
     // it) of UNEW (leading dimension ICOLU). True when a replay was requested there.
     bool (*plot)(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP);
-    // The words of the PLOT line besides the menu's own (the plot's options, where it takes them
-    // from that line).
-    std::span<const menu::Word> plot_words = {};
+    // Whether the PLOT line itself holds the labels and the plot's options (else the plot asks
+    // for them on a label line).
+    bool labels_on_plot = false;
 };
-
-// The words of bostra's PLOT line: the labels, the set and the options of the flow mesh plot.
-inline constexpr menu::Word kPlainPlotWords[] = {
-    {"NODE"}, {"ELEMENT"}, {"NO-LABEL"}, {"ELSET", menu::Takes::word}, {"LASER", menu::Takes::word}, {"ZOOM"},
-    {"DIVISION"}, {"LEVEL"}, {"RESET"}, {"YMULT"}, {"TG"}, {"ART"}, {"NOART"}, {"ZOO"}};
 
 // bostra's PLOT: the mesh with the options of the PLOT line, the labels among them (NODE,
 // ELEMENT, NO-LABEL), of the set named there by ELSET= or else of the current set.

@@ -66,51 +66,12 @@ void meshwr_pick_list(Meshwr& M, bool ORDERS) {
     meshops::pick_list(M.picks.view(), meshwr_picking(), ORDERS, M.KORD, M.IABS, M.have_order);
 }
 
-// COMPONENT= on the line. False after an unknown name (the next line is read without the
-// listing).
-bool meshwr_component(Meshwr& M) {
-    const int f = meshops::option("COMPONENT");
-    if (f == 0) return true;
-    if (cmode.NPROB == kMeshwrElasticity) {
-        int k = 0;
-        for (const char* name : {"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"}) {
-            ++k;
-            if (meshops::anywhere(name)) M.ICOMP = -100 - k;
-        }
-    }
-    if (M.ICOMP >= -99 && meshops::word(f)) {
-        ffld::take_field(f);
-        M.ICOMP = evalexp::ifcompo(ffld::iodatc.WORD(f).view(), 8);
-        if (M.ICOMP == 0) {
-            menu::refuse(0, " **UNKNOWN COMPONENT ");
-            return false;
-        }
-    }
-    if (meshops::number(f)) {
-        const double c = std::trunc(ffld::iodata.VALUE(f));
-        // Only the solution's components: another number draws the bare mesh.
-        if (c >= 1 && c <= ceqsys.NREQNS) {
-            M.ICOMP = -static_cast<int>(c);
-        } else {
-            menu::refuse(0, " **UNKNOWN COMPONENT ");
-            M.ICOMP = 0;
-        }
-    }
-    return true;
-}
-
 // The scope of an operation line: the set, GLOBAL, the boundary. False after a refusal.
 bool meshwr_scope(Meshwr& M) {
     M.IGLOB = 0;
-    csetf.ISETC = 1;
-    if (const int f = meshops::option("ELSET"); f != 0) {
-        int m = kSetLookup;
-        fset(f, m);
-        // A line meant for a set that does not exist changes nothing.
-        if (m != 0) return false;
-        M.IGLOB = 1;
-    }
-    if (meshops::option("GLOBAL") != 0) M.IGLOB = 1;
+    // A line meant for a set that does not exist changes nothing.
+    if (!meshops::elset()) return false;
+    if (ffld::taken().has("ELSET") || ffld::taken().has("GLOBAL")) M.IGLOB = 1;
     return meshops::boundary_option(M.IBOUND, M.IGLOB);
 }
 
@@ -141,7 +102,7 @@ void meshwr_refine(Meshwr& M, int DIR) {
         meshwr_redraw(M);
         return;
     }
-    const bool picked = !meshops::number(2);
+    const bool picked = meshops::no_element_number();
     if (!meshwr_each_pick(M, true, [&M, DIR, picked](int e) {
             const std::string word = DIR == 0 ? "REFINE," : DIR == 1 ? "REFINEX," : "REFINEY,";
             const std::string as_picked = picked ? word + std::to_string(e) : std::string();
@@ -183,9 +144,9 @@ int meshwr_picked_father() {
 
 void meshwr_unrefine(Meshwr& M) {
     int nel = 0;
-    if (meshops::number(2))
-        nel = meshops::int_value(2);
-    else if (meshops::field_empty(2) && meshwr_picking())
+    if (!meshops::no_element_number())
+        nel = meshops::element_number();
+    else if (meshwr_picking())
         nel = meshwr_picked_father();
     if (M.IGLOB == 1) {
         meshops::unrefine_all(M.IBOUND, M.UOLD, M.UNEW, M.ICOLU, true);
@@ -224,7 +185,7 @@ void meshwr_unrefine(Meshwr& M) {
     if (ier == kUnrefOrdersChanged) meshops::orders_changed(nel);
     meshwr_redraw(M);
     scroll(14, rt::fmt::A("UNREFINE, ", 10) + rt::fmt::I(nel, 4),
-           meshops::number(2) ? std::string() : "UNREFINE," + std::to_string(nel));
+           meshops::no_element_number() ? "UNREFINE," + std::to_string(nel) : std::string());
 }
 
 // The number of KORD as the generated line shows it: two columns, more when it needs more.
@@ -259,9 +220,9 @@ void meshwr_enrich_one(Meshwr& M, int e) {
                              rt::fmt::A(M.IABS == 1 ? ",ORDER=" : ",INCREMENT=", M.IABS == 1 ? 7 : 11) +
                              meshwr_kord(M.KORD);
     scroll(static_cast<int>(line.size()), line,
-           meshops::number(2) ? std::string()
-                              : "ENRICH," + std::to_string(e) + (M.IABS == 1 ? ",ORDER=" : ",INCREMENT=") +
-                                    std::to_string(M.KORD));
+           meshops::no_element_number()
+               ? "ENRICH," + std::to_string(e) + (M.IABS == 1 ? ",ORDER=" : ",INCREMENT=") + std::to_string(M.KORD)
+               : std::string());
 }
 
 void meshwr_enrich(Meshwr& M) {
@@ -281,19 +242,17 @@ void meshwr_enrich(Meshwr& M) {
 bool meshwr_plain_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP) {
     // The labels are asked for on the PLOT line itself (NO-LABEL, or nothing, asks for none), and
     // ELSET= there chooses the set; without it the plot shows the set the last line left current.
-    ffld::note_searched("NO-LABEL");
-    if (const int f = meshops::option("ELSET"); f != 0) {
+    if (ffld::taken().has("ELSET")) {
         int m = kSetLookup;
-        fset(f, m);
+        fset(ffld::taken().value("ELSET"), m);
     }
-    const int nodes = meshops::option("NODE") != 0 ? 1 : 0, elements = meshops::option("ELEMENT") != 0 ? 1 : 0;
-    post_services().graphwr(1, nodes, elements, UNEW, ICOLU, ICOMP);
+    meshops::draw_labelled([&](int NODES, int ELEMENTS) { post_services().graphwr(1, NODES, ELEMENTS, UNEW, ICOLU, ICOMP); });
     return false;
 }
 
 bool meshwr_labelled_plot(rt::fmat<const double> UNEW, int ICOLU, int& ICOMP) {
     return meshops::label_plot(
-        [&](int NODES, int ELEMENTS) { post_services().graphwr(1, NODES, ELEMENTS, UNEW, ICOLU, ICOMP); });
+        true, [&](int NODES, int ELEMENTS) { post_services().graphwr(1, NODES, ELEMENTS, UNEW, ICOLU, ICOMP); });
 }
 
 void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVariant& VARIANT) {
@@ -312,31 +271,32 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
         listing = true;
         while (menu::read(kMeshwrMenu) == 1 && !menu::unwinding()) {
         }
-        menu::level_words(meshops::kFlowMeshWords,
-                          menu::field1("PLOT") ? VARIANT.plot_words : std::span<const menu::Word>());
-        if (menu::field1("?")) {
-            // Answered by the reader.
+        const std::span<const ffld::CardShape> cards = meshops::flow_mesh_cards(VARIANT.labels_on_plot);
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             listing = false;
             continue;
         }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        if (!card) {
+            if (!menu::unknown_card() && !menu_mode()) menu::refuse(1, "** UNKNOWN OPTION ***");
+            continue;
+        }
+        if (!ffld::take_card(*card)) {
             listing = false;
             continue;
         }
-        if (menu::field1("END")) {
+        if (ffld::is_command(cards, "END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
-        if (!meshwr_component(M)) {
+        // Another number than a component's draws the bare mesh.
+        if (!meshops::component(M.ICOMP, ceqsys.NREQNS, true)) {
             listing = false;
             continue;
         }
-        // COMPONENT=c on a line of its own chooses the component of the next plots.
-        if (menu::field1("COMPONENT")) continue;
-        if (menu::field1("PLOT")) {
+        if (ffld::is_command(cards, "PLOT")) {
             // The plot is not logged, nor what it asks (its labels, the element set of an
             // artificial layout): a replay draws nothing.
             const ffld::Unlogged unlogged;
@@ -344,18 +304,17 @@ void meshwr_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, const MeshwrVaria
             continue;
         }
         if (!meshwr_scope(M)) continue;
-        if (menu::field1("REFINE"))
+        if (ffld::is_command(cards, "REFINE"))
             meshwr_refine(M, 0);
-        else if (menu::field1("REFINEX"))
+        else if (ffld::is_command(cards, "REFINEX"))
             meshwr_refine(M, 1);
-        else if (menu::field1("REFINEY"))
+        else if (ffld::is_command(cards, "REFINEY"))
             meshwr_refine(M, 2);
-        else if (menu::field1("UNREFINE"))
+        else if (ffld::is_command(cards, "UNREFINE"))
             meshwr_unrefine(M);
-        else if (menu::field1("ENRICH"))
+        else if (ffld::is_command(cards, "ENRICH"))
             meshwr_enrich(M);
-        else if (!menu::unknown_card() && !menu_mode())
-            ffld::ffldou(1, 2, "** UNKNOWN OPTION ***");
+        // COMPONENT=c on a line of its own chooses the component of the next plots.
     }
 }
 

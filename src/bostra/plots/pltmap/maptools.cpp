@@ -13,6 +13,7 @@
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltools/pltools.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 
@@ -24,12 +25,23 @@ constexpr int kMaptoolsDefaultLevels = 13;
 }  // namespace
 
 bool map_option(std::string_view KEY, int& NEXT) {
+    if (ffld::card_declared()) {
+        const int at = ffld::taken().at(KEY);
+        NEXT = at > 0 ? at + 1 : 0;
+        return at > 0;
+    }
     // The value of another name (LASER=GRID, ELSET=MESH) is no option.
     NEXT = menu::keyword(KEY);
     return NEXT > 0;
 }
 
 bool map_number(std::string_view KEY, double& V) {
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        if (!card.has(KEY) || !card.number(KEY)) return false;
+        V = card.real(KEY);
+        return true;
+    }
     int next = 0;
     if (!map_option(KEY, next)) return false;
     if (next > ffld::iodati.NFIELD || ffld::iodati.ITYPE(next) != ffld::kNumber) return false;
@@ -38,6 +50,10 @@ bool map_number(std::string_view KEY, double& V) {
 }
 
 bool map_option_is(std::string_view KEY, std::string_view WORD) {
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        return card.has(KEY) && !card.number(KEY) && card.word(KEY) == rt::Text8(WORD);
+    }
     int next = 0;
     if (!map_option(KEY, next) || next > ffld::iodati.NFIELD) return false;
     int found = 0;

@@ -1,8 +1,9 @@
-// The pages' blocks that show what a run of the benchmark prints (marked "bench: flow_verification
-// ARGS"): a run with those arguments copies what it prints into a file as well (through tee), and
-// at its end finds every shown line, in order, in it; a line it did not print is named with its
-// block, and the run ends with status 1. "flow_verification docs-check LOG ARGS" checks the blocks
-// of the run ARGS against LOG, the saved output of such a run, without running anything.
+// The pages' blocks that show what a run of a benchmark prints (marked "bench: PROGRAM ARGS"):
+// a run with those arguments copies what it prints into a file as well (through tee), and at
+// its end finds every shown line, in order, in it; a line it did not print is named with its
+// block, and the run ends with status 1. "PROGRAM docs-check LOG ARGS" checks the blocks of the
+// run ARGS against LOG, the saved output of such a run, without running anything. The figures
+// a page quotes from those blocks ("figures: PROGRAM ARGS") are checked by the pages' test.
 #pragma once
 
 #include <unistd.h>
@@ -17,10 +18,17 @@
 #include "support/doc_blocks.hpp"
 #include "support/tempdir.hpp"
 
-namespace flow_bench {
+namespace bench_docs {
 
-// The top folder of the sources, whose pages show the benchmark's output.
+// The top folder of the sources, whose pages show the benchmarks' output.
 inline std::filesystem::path docs_top() { return FE2D_SOURCE_DIR; }
+
+// The run as a page's marker names it: PROGRAM and the arguments from ARGV[FIRST] on.
+inline std::string run_name(const std::string& program, int argc, char** argv, int first = 1) {
+    std::string run = program;
+    for (int i = first; i < argc; ++i) run += std::string(" ") + argv[i];
+    return run;
+}
 
 // Checks WRITTEN against the blocks showing RUN; prints what it found; 1 when a line is missing.
 inline int docs_check(const std::string& run, const std::string& written) {
@@ -34,6 +42,13 @@ inline int docs_check(const std::string& run, const std::string& written) {
     return missing.empty() ? 0 : 1;
 }
 
+// "PROGRAM docs-check LOG ARGS": true when ARGV asks for it, with its status in STATUS.
+inline bool docs_check_command(const std::string& program, int argc, char** argv, int& status) {
+    if (argc < 3 || std::string(argv[1]) != "docs-check") return false;
+    status = docs_check(run_name(program, argc, argv, 3), test::read_file(argv[2]));
+    return true;
+}
+
 // While alive, what the program prints to standard output also goes into a file (when a page
 // shows the run's output); check() then compares that with the pages.
 class DocsTee {
@@ -42,7 +57,8 @@ public:
         int blocks = 0;
         test::pages::bench_output_missing(docs_top(), run_, "", blocks);
         if (blocks == 0) return;
-        path_ = std::filesystem::temp_directory_path() / ("flow_verification_" + std::to_string(::getpid()) + ".out");
+        const std::string program = run_.substr(0, run_.find(' '));
+        path_ = std::filesystem::temp_directory_path() / (program + "_" + std::to_string(::getpid()) + ".out");
         std::fflush(stdout);
         tee_ = ::popen(("tee '" + path_.string() + "'").c_str(), "w");
         if (!tee_) return;
@@ -82,4 +98,4 @@ private:
     int saved_ = -1;
 };
 
-}  // namespace flow_bench
+}  // namespace bench_docs
