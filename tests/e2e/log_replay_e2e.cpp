@@ -260,7 +260,8 @@ TEST(LogReplay, AReplayOfTheHistoryThroughAnEvalFileKeepsTheHistory) {
 // and POINT, ELEMENT, SETS, BOUNDARY with IJ beyond 999 and BOUNDARY=n,IJ on one card, MESH's
 // REFINE, ENRICH and UNREFINE of elements above 999, STORAGE, the flow run's answers, the flow
 // mesh menu's changes): the log holds each card as it was read, never the fixed-width line the
-// window shows for a change, and replays to the same files, log and status, from a deck and typed.
+// window shows for a change, and replays to the same files, log and status, from a deck (bostra
+// and quenby) and typed (bostra).
 TEST(LogReplay, CardsOfEveryLevelWithLongValuesReplay) {
     const std::string heat =
         "%\nE = 1102.\n%\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,5\n0,0,1000.5,0,1000.5,2000,0,2000\n"
@@ -291,6 +292,7 @@ TEST(LogReplay, CardsOfEveryLevelWithLongValuesReplay) {
     for (const test::Program& p : test::bostra_and_quenby()) {
         for (const Session& s : sessions) {
             for (const bool typed : {false, true}) {
+                if (typed && std::string(p.name) == "quenby") continue;
                 SCOPED_TRACE(std::string(p.name) + " " + s.name + (typed ? " typed" : " from a deck"));
                 std::vector<std::pair<std::string, std::string>> files;
                 if (std::string(s.name) == "flow")

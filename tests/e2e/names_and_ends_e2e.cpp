@@ -55,58 +55,79 @@ int line_of(const std::string& TEXT, const std::string& LINE) {
 
 }  // namespace
 
-// Item by item, a card naming a file outside its folder at STORAGE (SAVE and RECOVER), and
-// INCLUDE and EVAL names: the message, from the deck with its line and status 1, typed without a
-// line (the card is typed again: status 0, but for INCLUDE and EVAL, whose refusal fails the run
-// wherever it comes from). The card after it is read as a card of its own, nothing lands outside
-// the run's folder a/b, and data/ gets only the SAVE after it.
+// Cards naming a file outside its folder at STORAGE (SAVE and RECOVER), and INCLUDE and EVAL
+// names, each followed by a SAVE of its own: each card's message, from the deck with its line
+// (and the run ends with status 1), typed without one and with the help halt, the card typed
+// again (status 0 for STORAGE's, 1 for INCLUDE and EVAL, whose refusal fails the run wherever it
+// comes from). The SAVE after each refused card is read as a card of its own and done, the log
+// holds none of the refused cards, and nothing lands outside the run's folder a/b or in data/.
 TEST(FileNames, ANameThatWouldLeaveItsFolderIsRefused) {
     struct Case {
         const char* card;
         const char* message;
         const char* written;  // the card as the place shows it
-        int typed_status;
     };
-    const std::string outside = "A NAME MAY NOT HOLD '/', '\\' OR '..'";
-    const Case cases[] = {
+    const std::vector<Case> storage = {
         {"SAVE,FILE=\"../../esc\"",
          "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN A QUOTED WORD: \"../../ESC\"",
-         "SAVE,FILE=\"../../ESC\"", 0},
+         "SAVE,FILE=\"../../ESC\""},
         {"save,file=\"../x\",unform", "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN A QUOTED WORD: \"../X\"",
-         "SAVE,FILE=\"../X\",UNFORM", 0},
-        {"SAVE,FILE=\"..\"", "** FILE NAME UNREADABLE **", "SAVE,FILE=\"..\"", 0},
-        {"RECOVER,FILE=a..b", "** FILE NAME UNREADABLE **", "RECOVER,FILE=A..B", 0},
-        {"SAVE,FILE=\"a\\b\"", "** FILE NAME UNREADABLE **", "SAVE,FILE=\"A\\B\"", 0},
-        {"SAVE,FILE=abcdefgh..", "** FILE NAME UNREADABLE **", "SAVE,FILE=ABCDEFGH..", 0},
-        {"INCLUDE,a..b", "** INCLUDE FILE NAME 'A..B' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'", "INCLUDE,A..B", 1},
-        {"EVAL,\"..\\c\"", "** EVAL FILE NAME '..\\C' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'", "EVAL,\"..\\C\"", 1},
+         "SAVE,FILE=\"../X\",UNFORM"},
+        {"SAVE,FILE=\"..\"", "** FILE NAME UNREADABLE **", "SAVE,FILE=\"..\""},
+        {"RECOVER,FILE=a..b", "** FILE NAME UNREADABLE **", "RECOVER,FILE=A..B"},
+        {"SAVE,FILE=\"a\\b\"", "** FILE NAME UNREADABLE **", "SAVE,FILE=\"A\\B\""},
+        {"SAVE,FILE=abcdefgh..", "** FILE NAME UNREADABLE **", "SAVE,FILE=ABCDEFGH.."},
     };
+    const std::vector<Case> readers = {
+        {"INCLUDE,a..b", "** INCLUDE FILE NAME 'A..B' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'", "INCLUDE,A..B"},
+        {"EVAL,\"..\\c\"", "** EVAL FILE NAME '..\\C' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'", "EVAL,\"..\\C\""},
+    };
+    struct Run {
+        const char* name;
+        std::vector<Case> cases;
+        bool typed;
+        int status;
+    };
+    std::vector<Case> all = storage;
+    all.insert(all.end(), readers.begin(), readers.end());
+    const Run runs[] = {{"deck", all, false, 1}, {"typed at STORAGE", storage, true, 0}, {"typed INCLUDE and EVAL", readers, true, 1}};
     for (const test::Program& p : test::bostra_and_quenby()) {
-        for (const Case& c : cases) {
-            for (const bool typed : {false, true}) {
-                SCOPED_TRACE(std::string(p.name) + (typed ? " typed: " : " deck: ") + c.card);
-                test::NestedBostraDir dir;
-                const std::string session = std::string("STANDARD\nHEAT\nSTORAGE\n") + c.card + "\n" + (typed ? "go\n" : "") +
-                                            "SAVE,FILE=AFTER\nEND\nEND\nEND\nEND\n";
-                if (!typed) test::write_file("decks/q.com", session);
-                const test::RunResult r =
-                    typed ? test::run_program_typed(p.exe, "q\n" + session) : test::run_program(p.exe, "q\ngo\n");
-                const std::string place = std::string(" LINE 4 OF decks/q.com: ") + c.written;
-                EXPECT_EQ(r.status, typed ? c.typed_status : 1) << r.out;
-                if (typed) {
-                    EXPECT_TRUE(has(r.out, std::string(c.message) + "\nFAKE HELP...")) << r.out;
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(p.name) + ": " + run.name);
+            test::NestedBostraDir dir;
+            std::string session = "STANDARD\nHEAT\nSTORAGE\n";
+            std::vector<std::string> after;
+            for (std::size_t k = 0; k < run.cases.size(); ++k) {
+                after.push_back("AFTER" + std::to_string(k));
+                session += std::string(run.cases[k].card) + "\n" + (run.typed ? "go\n" : "") + "SAVE,FILE=" + after.back() + "\n";
+            }
+            session += "END\nEND\nEND\nEND\n";
+            if (!run.typed) test::write_file("decks/q.com", session);
+            const test::RunResult r = run.typed ? test::run_program_typed(p.exe, "q\n" + session)
+                                                : test::run_program(p.exe, "q\n" + test::go_lines(static_cast<int>(run.cases.size())));
+            EXPECT_EQ(r.status, run.status) << r.out;
+            EXPECT_EQ(count_of(r.out, "HELP - type go"), static_cast<int>(run.cases.size())) << r.out;
+            for (std::size_t k = 0; k < run.cases.size(); ++k) {
+                const Case& c = run.cases[k];
+                const std::string place = " LINE " + std::to_string(4 + 2 * k) + " OF decks/q.com: " + c.written;
+                if (run.typed) {
+                    EXPECT_TRUE(has(r.out, std::string(c.message) + "\nFAKE HELP...")) << c.card << "\n" << r.out;
                 } else {
-                    EXPECT_TRUE(has(r.out, std::string(c.message) + "\n" + place + "\nFAKE HELP...")) << r.out;
+                    EXPECT_TRUE(has(r.out, std::string(c.message) + "\n" + place + "\nFAKE HELP...")) << c.card << "\n" << r.out;
                     EXPECT_TRUE(has(test::read_file("decks/q.err"), place)) << test::read_file("decks/q.err");
                 }
-                EXPECT_EQ(count_of(r.out, "HELP - type go"), 1) << r.out;
-                EXPECT_EQ(dir.outside(), std::vector<std::string>{});
-                EXPECT_EQ(names_in("data"), (std::vector<std::string>{"AFTER", "front"}));
-                EXPECT_EQ(names_in("."), (std::vector<std::string>{"DECKS", "config.sys", "data", "decks", "for50"}));
-                // The refused card is not in the log; the SAVE after it is.
-                EXPECT_TRUE(has(test::read_file("decks/q.out"), "   STORAGE\n      SAVE,FILE=AFTER\n   END\n"))
-                    << test::read_file("decks/q.out");
             }
+            EXPECT_FALSE(has(r.out, "OF THE TERMINAL INPUT")) << r.out;
+            EXPECT_EQ(dir.outside(), std::vector<std::string>{});
+            std::vector<std::string> data = after;
+            data.push_back("front");
+            std::sort(data.begin(), data.end());
+            EXPECT_EQ(names_in("data"), data);
+            EXPECT_EQ(names_in("."), (std::vector<std::string>{"DECKS", "config.sys", "data", "decks", "for50"}));
+            // The refused cards are not in the log; the SAVEs after them are, one after the other.
+            std::string saves = "   STORAGE\n";
+            for (const std::string& a : after) saves += "      SAVE,FILE=" + a + "\n";
+            EXPECT_TRUE(has(test::read_file("decks/q.out"), saves + "   END\n")) << test::read_file("decks/q.out");
         }
     }
 }
@@ -114,26 +135,30 @@ TEST(FileNames, ANameThatWouldLeaveItsFolderIsRefused) {
 // The project's name holding '/', '\' or "..": its own message, whether it answers the start-up
 // question or DATABASE. From a pipe or a deck the line follows, no halt, and the run ends there
 // with status 1 (from a deck in DATAB); typed, the halt, and the name is asked again. No
-// project of the name is opened, and nothing lands outside the run's folder.
+// project of the name is opened, and nothing lands outside the run's folder. Every name in
+// bostra; two in quenby, whose start-up is bostra's.
 TEST(FileNames, AProjectNameThatWouldLeaveItsFolderIsRefusedWithItsPlace) {
     struct Case {
         const char* answer;
         const char* shown;    // in the message
         const char* written;  // in the place
     };
-    const Case cases[] = {{"a/b", "a/b", "A/B"},       {"..", "..", ".."},     {"a\\b", "a\\b", "A\\B"},
-                          {"x..y,z", "x..y", "X..Y,Z"}, {"\"x/y\"", "x/y", "\"X/Y\""}, {"../../up/", "../../up/", "../../UP/"}};
+    const std::vector<Case> cases = {{"a/b", "a/b", "A/B"},         {"..", "..", ".."},         {"a\\b", "a\\b", "A\\B"},
+                                     {"x..y,z", "x..y", "X..Y,Z"}, {"\"x/y\"", "x/y", "\"X/Y\""}, {"../../up/", "../../up/", "../../UP/"}};
+    const auto message = [](const Case& c) {
+        return std::string("** PROJECT NAME '") + c.shown + "' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n";
+    };
     for (const test::Program& p : test::bostra_and_quenby()) {
-        for (const Case& c : cases) {
-            const std::string message =
-                std::string("** PROJECT NAME '") + c.shown + "' REFUSED: A NAME MAY NOT HOLD '/', '\\' OR '..'\n";
+        const bool bostra = std::string(p.name) == "bostra";
+        const std::vector<Case> drawn = bostra ? cases : std::vector<Case>{cases[0], cases[1]};
+        for (const Case& c : drawn) {
             const std::string answer = std::string(c.answer) + "\n";
             {
                 SCOPED_TRACE(std::string(p.name) + " piped at the start: " + c.answer);
                 test::NestedBostraDir dir;
                 const test::RunResult r = test::run_program(p.exe, answer + "END\n");
                 EXPECT_EQ(r.status, 1) << r.out;
-                EXPECT_TRUE(has(r.out, message + " LINE 1 OF THE TERMINAL INPUT: " + c.written + "\n")) << r.out;
+                EXPECT_TRUE(has(r.out, message(c) + " LINE 1 OF THE TERMINAL INPUT: " + c.written + "\n")) << r.out;
                 EXPECT_FALSE(has(r.out, "HELP - type go")) << r.out;
                 EXPECT_EQ(count_of(r.out, " ENTER:     PROJECT_NAME"), 1) << r.out;
                 EXPECT_EQ(names_in("decks"), std::vector<std::string>{});
@@ -145,27 +170,29 @@ TEST(FileNames, AProjectNameThatWouldLeaveItsFolderIsRefusedWithItsPlace) {
                 test::write_file("decks/q.com", "STANDARD\nEND\nDATABASE\n" + answer + "STANDARD\nEND\nEND\n");
                 const test::RunResult r = test::run_program(p.exe, "q\n");
                 EXPECT_EQ(r.status, 1) << r.out;
-                EXPECT_TRUE(has(r.out, message + " LINE 4 OF decks/q.com: " + c.written + "\n *** RUN TERMINATED IN DATAB"))
+                EXPECT_TRUE(has(r.out, message(c) + " LINE 4 OF decks/q.com: " + c.written + "\n *** RUN TERMINATED IN DATAB"))
                     << r.out;
                 EXPECT_FALSE(has(r.out, "HELP - type go")) << r.out;
-                EXPECT_TRUE(has(test::read_file("decks/q.err"), message + " LINE 4 OF decks/q.com: ")) << test::read_file("decks/q.err");
+                EXPECT_TRUE(has(test::read_file("decks/q.err"), message(c) + " LINE 4 OF decks/q.com: ")) << test::read_file("decks/q.err");
                 EXPECT_EQ(names_in("decks"), (std::vector<std::string>{"q.com", "q.err", "q.out"}));
                 EXPECT_EQ(dir.outside(), std::vector<std::string>{});
             }
-            {
-                SCOPED_TRACE(std::string(p.name) + " typed at the start and after DATABASE: " + c.answer);
-                test::NestedBostraDir dir;
-                const test::RunResult r =
-                    test::run_program_typed(p.exe, answer + "go\nq\nDATABASE\n" + answer + "go\nr\nSTANDARD\nEND\nEND\n");
-                EXPECT_EQ(r.status, 0) << r.out;
-                EXPECT_EQ(count_of(r.out, message + "FAKE HELP...\n HELP - type go"), 2) << r.out;
-                EXPECT_FALSE(has(r.out, "OF THE TERMINAL INPUT")) << r.out;
-                EXPECT_EQ(count_of(r.out, " ENTER:     PROJECT_NAME"), 4) << r.out;
-                EXPECT_EQ(names_in("decks"), (std::vector<std::string>{"q.com", "q.err", "q.out", "r.com", "r.err", "r.out"}));
-                EXPECT_EQ(test::read_file("decks/r.out"), "STANDARD\nEND\n");
-                EXPECT_EQ(dir.outside(), std::vector<std::string>{});
-            }
         }
+        // Typed: every name at the start-up question and after DATABASE, each with its message
+        // and halt, and asked again; then the sound names q and r.
+        SCOPED_TRACE(std::string(p.name) + " typed at the start and after DATABASE");
+        test::NestedBostraDir dir;
+        std::string bad;
+        for (const Case& c : drawn) bad += std::string(c.answer) + "\ngo\n";
+        const test::RunResult r = test::run_program_typed(p.exe, bad + "q\nDATABASE\n" + bad + "r\nSTANDARD\nEND\nEND\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        for (const Case& c : drawn)
+            EXPECT_EQ(count_of(r.out, message(c) + "FAKE HELP...\n HELP - type go"), 2) << c.answer << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "OF THE TERMINAL INPUT")) << r.out;
+        EXPECT_EQ(count_of(r.out, " ENTER:     PROJECT_NAME"), 2 * static_cast<int>(drawn.size()) + 2) << r.out;
+        EXPECT_EQ(names_in("decks"), (std::vector<std::string>{"q.com", "q.err", "q.out", "r.com", "r.err", "r.out"}));
+        EXPECT_EQ(test::read_file("decks/r.out"), "STANDARD\nEND\n");
+        EXPECT_EQ(dir.outside(), std::vector<std::string>{});
     }
 }
 
