@@ -31,21 +31,23 @@ const std::string kFromNodes = "END\nEND\nEND\nEND\nEND\n";
 const std::string kBlock = "GRID\nPOINT=4,IJ=1,1,3,3\n0,0,2,0,2,2,0,2\nEND\n";
 
 // A card refused at a level below NODES: the cards that lead to it from NODES, the card, its
-// refusal, and the cards that then do what the card meant and lead back to NODES.
+// refusal, and the cards that then do what the card meant and lead back to NODES. quenby runs
+// bostra's code of these levels: the rows marked run in it too.
 struct Case {
     const char* what;
     std::string before, card, message, after;
+    bool quenby = false;
 };
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> rows = {
         // A value more.
         {"GRID's corner list with a ninth number", "GRID\nPOINT=4,IJ=1,1,3,3\n", "0,0,2,0,2,2,0,2,7",
-         "THE POINT LIST TAKES NOTHING MORE ON ITS CARD: 7", "0,0,2,0,2,2,0,2\nEND\n"},
+         "THE POINT LIST TAKES NOTHING MORE ON ITS CARD: 7", "0,0,2,0,2,2,0,2\nEND\n", true},
         {"GRID's mid-side list", "GRID\nPOINT=8,IJ=1,1,3,3\n0,0,2,0,2,2,0,2\n", "1,0,2,1,1,2,0,1,5",
          "THE POINT LIST TAKES NOTHING MORE ON ITS CARD: 5", "1,0,2,1,1,2,0,1\nEND\n"},
         {"GRID's IJ", "GRID\n", "POINT=4,IJ=1,1,5,5,7", "IJ TAKES NOTHING MORE ON ITS CARD: 7",
-         "POINT=4,IJ=1,1,5,5\n0,0,2,0,2,2,0,2\nEND\n"},
+         "POINT=4,IJ=1,1,5,5\n0,0,2,0,2,2,0,2\nEND\n", true},
         {"a number before GRID's options", "GRID\n", "1,POINT=4,IJ=1,1,3,3", "GRID TAKES NOTHING MORE ON ITS CARD: 1",
          kBlock.substr(5)},
         {"POINT's IJ", "POINT\n", "IJ=3,4,5,XY,1,1", "IJ TAKES NOTHING MORE ON ITS CARD: 5", "IJ=3,4,XY,1,1\nEND\n"},
@@ -64,7 +66,7 @@ const std::vector<Case>& cases() {
          "IJ=1,1,1,3,TO,1,1,1,3\nEND\n"},
         {"a node command's END", "POINT\n", "END,1", "END TAKES NOTHING MORE ON ITS CARD: 1", "END\n"},
         // Beyond the 32-bit integers, shown as written.
-        {"GRID's IMAX", "GRID\n", "POINT=4,IJ=1,1,1E10,3", "IMAX = 1E10" + kBeyond, kBlock.substr(5)},
+        {"GRID's IMAX", "GRID\n", "POINT=4,IJ=1,1,1E10,3", "IMAX = 1E10" + kBeyond, kBlock.substr(5), true},
         {"GRID's JMIN", "GRID\n", "POINT=4,IJ=1,-1E10,3,3", "JMIN = -1E10" + kBeyond, kBlock.substr(5)},
         {"POINT's I", "POINT\n", "IJ=2147483648,1,XY,0,0", "I = 2147483648" + kBeyond, "IJ=1,1,XY,0,0\nEND\n"},
         {"a lattice point of ARC's list", kBlock + "ARC\nPOINT=2,IJ=5,1,5,3\n", "IJ,1,1,1E10,1", "I = 1E10" + kBeyond,
@@ -72,9 +74,9 @@ const std::vector<Case>& cases() {
         {"TIE's IMAT", kBlock + "TIE\n", "IJ=1,1,1,3,TO,1,1,3E9,3", "IMAT = 3E9" + kBeyond, "IJ=1,1,1,3,TO,1,1,1,3\nEND\n"},
         // A block larger than the node store is refused before a node is made.
         {"a block the store cannot hold", "GRID\n", "POINT=4,IJ=1,1,200,200",
-         "*** TOO BIG: ROOM FOR 10000 MORE NODES, AT MOST 10000 ***", kBlock.substr(5)},
+         "*** TOO BIG: ROOM FOR 10000 MORE NODES, AT MOST 10000 ***", kBlock.substr(5), true},
         // At NODES: its commands take nothing on their line, PLOT only the node plot's options.
-        {"CURV on the line of GRID", "", "GRID,CURV,0,0", "*** UNKNOWN NAME CURV ***", ""},
+        {"CURV on the line of GRID", "", "GRID,CURV,0,0", "*** UNKNOWN NAME CURV ***", "", true},
         {"a value more on NODES' PLOT", "", "PLOT,1", "PLOT TAKES NOTHING MORE ON ITS CARD: 1", ""},
     };
     return rows;
@@ -89,6 +91,7 @@ int line_of(const std::string& before) { return count_of(kToNodes + before, "\n"
 TEST(NodesCards, ARefusedCardOfADeckNamesItsPlace) {
     for (const test::Program& p : test::bostra_and_quenby())
         for (const Case& c : cases()) {
+            if (!c.quenby && std::string(p.name) == "quenby") continue;
             SCOPED_TRACE(std::string(p.name) + ", " + c.what + ": " + c.card);
             test::BostraDir dir;
             test::write_file("decks/d.com", kToNodes + c.before + c.card + "\n" + c.after + kFromNodes);
@@ -113,6 +116,7 @@ TEST(NodesCards, ARefusedCardTypedIsTypedAgain) {
     const test::ScopedEnv no_server("DISPLAY", test::unused_display());
     for (const test::Program& p : test::bostra_and_quenby())
         for (const Case& c : cases()) {
+            if (!c.quenby && std::string(p.name) == "quenby") continue;
             SCOPED_TRACE(std::string(p.name) + ", " + c.what + ": " + c.card);
             test::BostraDir dir;
             const auto r = test::run_program_typed(p.exe, "1\n" + kToNodes + c.before + c.card + "\ngo\n" + c.after + kFromNodes,
