@@ -392,6 +392,13 @@ bool take_card(const CardShape& S) {
         return true;
     }
     static const char* const kKinds[] = {"", "UNKNOWN", "MORE", "REPEATED", "MISSING", "BAD", "RANGE", "BEYOND"};
+    if (fault.OPTION) {
+        const Refusal* own = fault.KIND == CardFault::missing ? &fault.OPTION->MISSING
+                             : fault.KIND == CardFault::bad   ? &fault.OPTION->BAD
+                             : fault.KIND == CardFault::range ? &fault.OPTION->RANGE
+                                                              : nullptr;
+        if (own && own->given()) T.REFUSED_BY = fault.OPTION;
+    }
     trace_line("CARD " + shape_name(S) + " REFUSED " + kKinds[fault.KIND] + trace_place());
     const CardWords* words = rt::profile().cards.words;
     if (!words || !words->refuse) rt::service_missing("rt::profile().cards.words");

@@ -41,23 +41,27 @@ TEST(BostraGeometry, PointDefinesMovesAndInquiresNodes) {
         "IJ=3,4,XY,1.5,2\nIJ=3,4,XY,1.5,2\nIJ=3,4,INQUIRE\n"
         "IJ=3,4,XY,-1,2.5\nIJ=3,4,INQUIRE\n"
         "IJ=5,6,INQUIRE\ngo\n"
-        "IJ=5,6,XY,1,2,XY,3,4\n"
+        "IJ=5,6,XY,1,2,XY,3,4\ngo\nIJ=5,6,XY,1,2,RT,3,4\ngo\n"
         "IJ=7,1,CS,10,0,90,XY,1,0\nIJ=7,1,INQUIRE\n"
         "END\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string count = "NUMBER OF NODES GENERATED :";
+    // A card of two points places neither: it is refused (it printed a count of 0 and was
+    // logged before the cards were read against their declarations).
     EXPECT_TRUE(in_order(r.out, {count + "   1\n", count + "   0\n", at("  3,  4", " 0.1500000E+01", " 0.2000000E+01"),
                                  count + "   0\n", at("  3,  4", "-0.1000000E+01", " 0.2500000E+01"),
-                                 "** NO NODE AT IJ=(  5,  6)\n",
-                                 count + "   0\n",  // two points define nothing
+                                 "** NO NODE AT IJ=(  5,  6)\n", "XY STANDS MORE THAN ONCE ON ITS CARD\n",
+                                 "*** ONE POINT ONLY: XY AND RT BOTH STAND ON THE CARD ***\n",
                                  count + "   1\n",  // (1, 0) turned a quarter about (10, 0)
-                                 at("  7,  1", " 0.1000000E+02", " 0.1000000E+01"), "TOTAL NUMBER OF NODES =    2\n"}));
-    EXPECT_EQ(test::read_file("decks/deck.err"), "** NO NODE AT IJ=(  5,  6)\n");
+                                 at("  7,  1", " 0.1000000E+02", " 0.1000000E+01"), "TOTAL NUMBER OF NODES =    2\n"}))
+        << r.out;
+    EXPECT_EQ(test::read_file("decks/deck.err"), "** NO NODE AT IJ=(  5,  6)\nXY STANDS MORE THAN ONCE ON ITS CARD\n"
+                                                 "*** ONE POINT ONLY: XY AND RT BOTH STAND ON THE CARD ***\n");
     // Every level logs its line and indents what it reads by 3; look-ups are not logged.
     EXPECT_EQ(log_file(),
               "STANDARD\nHEAT\n   GEOMETRY\n      NODES\n         POINT\n"
               "            IJ=3,4,XY,1.5,2\n            IJ=3,4,XY,1.5,2\n            IJ=3,4,XY,-1,2.5\n"
-              "            IJ=5,6,XY,1,2,XY,3,4\n            IJ=7,1,CS,10,0,90,XY,1,0\n"
+              "            IJ=7,1,CS,10,0,90,XY,1,0\n"
               "         END\n      END\n   END\nEND\nEND\n");
 }
 
@@ -109,20 +113,27 @@ TEST(BostraGeometry, RefusedCardsGetTheirMessagesAndAreNotLogged) {
 // with the list's word, as TIE refuses a cut TO list: typed, with the help halt and the usage
 // line; from a deck, with the card's line, and the run then ends with status 1. The refused
 // card changes neither a node nor the frame (its CS), and is not logged; a card with no point
-// at all (IJ alone) stays a card that generates nothing.
+// at all (IJ alone) stays a card that generates nothing. A value after the point's two is a
+// value more, said in the reader's words (it was "*** FORMAT ERROR AFTER "XY" ***" before the
+// cards were read against their declarations).
 TEST(BostraGeometry, APointCutShortIsRefusedWithItsList) {
     struct Case {
         const char* card;
         const char* list;  // the word the refusal names
+        const char* words = nullptr;  // the refusal, when it is not the list's format error
     };
     const Case cases[] = {
         {"IJ=5,5,XY,2", "XY"},          {"IJ=5,5,XY", "XY"},       {"IJ=5,5,RT,2", "RT"},
-        {"IJ=5,5,XY,1,2,3", "XY"},      {"IJ=5,5,XY,1,2,RT", "RT"}, {"IJ=5,5,XY,1,,2", "XY"},
+        {"IJ=5,5,XY,1,2,3", "XY", "XY TAKES NOTHING MORE ON ITS CARD: 3"},
+        {"IJ=5,5,XY,1,2,RT", "RT"},     {"IJ=5,5,XY,1,,2", "XY"},
         {"IJ=5,5,RT,1,INQUIRE", "RT"},  {"IJ=5,5,CS,10,10,XY,4", "XY"},
     };
     const int refused = static_cast<int>(std::size(cases));
     const std::string usage = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}\n";
-    const auto message = [](const Case& c) { return "*** FORMAT ERROR AFTER \"" + std::string(c.list) + "\" ***\n"; };
+    const auto message = [](const Case& c) {
+        if (c.words) return std::string(c.words) + "\n";
+        return "*** FORMAT ERROR AFTER \"" + std::string(c.list) + "\" ***\n";
+    };
     std::string cards, typed, gos;
     for (const Case& c : cases) {
         cards += std::string(c.card) + "\n";
@@ -160,7 +171,7 @@ TEST(BostraGeometry, APointCutShortIsRefusedWithItsList) {
         EXPECT_TRUE(in_order(r.out, expected)) << r.out;
         EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), refused);
         EXPECT_TRUE(has(test::read_file("decks/c.out"), "      NODES\n" + logged)) << test::read_file("decks/c.out");
-        EXPECT_EQ(test::count_of(test::read_file("decks/c.err"), "*** FORMAT ERROR AFTER"), refused);
+        EXPECT_EQ(test::count_of(test::read_file("decks/c.err"), "*** FORMAT ERROR AFTER"), refused - 1);
     }
 }
 
@@ -240,12 +251,12 @@ TEST(BostraGeometry, ConnectCountsTheNodesOfTheLinesItFills) {
                                  "** CAN NOT CONNECT TWO NEIGBOR POINTS\n" + kHalt + usage + "NUMBER OF NODES GENERATED :   0\n",
                                  "** NODE(  2,  5) REGION  1 DOES NOT EXIST\n" + kHalt + "**IJ DOES NOT DEFINE A LINE\n" +
                                      kHalt + usage,
-                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + "NUMBER OF NODES GENERATED :   0\n",
-                                 "TOTAL NUMBER OF NODES =    6\n"}))
+                                 // A ratio that is no number refuses the card (it went on with a uniform
+                                 // spacing before the cards were read against their declarations).
+                                 " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + "TOTAL NUMBER OF NODES =    6\n"}))
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 4);
-    EXPECT_TRUE(has(log_file(), "         CONNECT\n            IJ=1,1,1,5\n            IJ=1,5,1,1\n"
-                                "            IJ=1,1,1,5,GEOPROG=Q\n         END\n"))
+    EXPECT_TRUE(has(log_file(), "         CONNECT\n            IJ=1,1,1,5\n            IJ=1,5,1,1\n         END\n"))
         << log_file();
 }
 
@@ -287,7 +298,8 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
     const auto r = geometry(
         "NODES\nPOINT\nIJ=9,9,XY,5,5\nEND\n"
         "ARC\nIJ=1,1,1,5\ngo\nPOINT=-1,IJ=1,1,1,5\ngo\n"
-        "POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\ngo\ngo\nIJ,9,9,IJ,8,8\ngo\ngo\nIJ,9,9,XY,0,0\n"
+        "POINT=2,IJ=1,1,1,5,GEOPROG=X\ngo\nPOINT=2,IJ=1,1,1,5,FILE\ngo\n"
+        "POINT=2,IJ=1,1,1,5\nIJ,9,9,IJ,8,8\ngo\ngo\nIJ,9,9,XY,0,0\n"
         "IJ=2,1,2,5,FILE=NOFILE,POINT=2\ngo\n0,0,1,1\n"
         "IJ=1,1,1,1,POINT=2\ngo\nEND\n"
         "ELLIPSE\nIJ=1,1,5,1,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,X,RADII=1,1\ngo\nIJ=1,1,5,1,ANGLE=0,90\ngo\n"
@@ -297,6 +309,9 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(in_order(r.out, {"*** OPTION \"POINT\" MISSING ***\n" + kHalt + arc_usage,
                                  "BAD NUMBER OF POINTS, MUST BE >=1\n" + kHalt + arc_usage,
+                                 // A ratio or a file name that is no value of its kind refuses its card
+                                 // (the card went on without them before the cards were read against
+                                 // their declarations).
                                  " GEOMETRIC PROGRESSION COEFFICIENT UNREADABLE\n" + kHalt + " FILE NAME UNREADABLE\n" + kHalt,
                                  "** UNABLE TO FIND IJ COORDINATES **\n" + kHalt,
                                  "ONLY   1 POINTS HAS BEEN DEFINED\n" + kHalt + kFormat + "N=1,4\n",
@@ -313,7 +328,7 @@ TEST(BostraGeometry, ArcAndEllipseReportTheirRefusals) {
                                  "NUMBER OF NODES GENERATED :   3\n", "TOTAL NUMBER OF NODES =   14\n"}))
         << r.out;
     EXPECT_EQ(test::count_of(r.out, "FAKE HELP..."), 14);
-    EXPECT_TRUE(has(log_file(), "         ARC\n            POINT=2,IJ=1,1,1,5,GEOPROG=X,FILE\n            IJ,9,9,XY,0,0\n"
+    EXPECT_TRUE(has(log_file(), "         ARC\n            POINT=2,IJ=1,1,1,5\n            IJ,9,9,XY,0,0\n"
                                 "            IJ=2,1,2,5,FILE=NOFILE,POINT=2\n            0,0,1,1\n         END\n"
                                 "         ELLIPSE\n            IJ=1,1,5,1,ANGLE=0,90,RADII=1,1\n         END\n"))
         << log_file();

@@ -172,14 +172,15 @@ const std::vector<Refused>& refused_cards() {
         // A misspelt END, and a misspelt option in field 1: no definition card at all.
         {"GRID", grid + corners, "ENDE", ends(6), "*** UNKNOWN COMMAND ENDE ***", "", 1, true},
         {"GRID", grid, "POINTT=4,IJ=1,1,2,2", ends(6), "*** UNKNOWN COMMAND POINTT ***"},
-        // A misspelt option elsewhere on the card: named, then the option the card misses.
-        {"GRID", grid, "IJ=1,1,2,2,POINTT=4", ends(6), "*** UNKNOWN NAME POINTT ***", "*** OPTION \"POINT\" MISSING ***\n", 2,
-         true},
+        // A misspelt option elsewhere on the card: named, and the card refused whole (it was
+        // named, then the option the card misses, before the node commands read their cards
+        // against their declarations).
+        {"GRID", grid, "IJ=1,1,2,2,POINTT=4", ends(6), "*** UNKNOWN NAME POINTT ***", "", 1, true},
         {"GRID", grid, "POINT=5,IJ=1,1,2,2", ends(6), "BAD NUMBER OF POINTS, MUST BE =4 OR =8"},
         {"GRID's corners", grid + "POINT=4,IJ=1,1,2,2\n", "0,0,1,0,1,1", "0,0,1,0,1,1,0,1\n" + ends(6),
          "ONLY   3 POINTS HAS BEEN DEFINED"},
         {"POINT", nodes + "POINT\n", "XY,0.5,0.5", ends(6), "*** OPTION \"IJ\" MISSING ***"},
-        // A card that does what it can without the word: named at the next card.
+        // A card that holds a word its declaration does not take is refused whole.
         {"POINT", nodes + "POINT\n", "IJ=3,3,XZ,2,2", ends(6), "*** UNKNOWN NAME XZ ***"},
         {"ARC", nodes + "ARC\n", "POINT=2,IJ=1,1,2,2", ends(6), "** IJ DOES NOT DEFINE A LINE **"},
         {"ELLIPSE", nodes + "ELLIPSE\n", "IJ=1,3,3,3,ANGLE=0,90", ends(6), "*** OPTION \"RADII\" MISSING ***"},

@@ -428,8 +428,12 @@ std::vector<AnswerCase> answer_cases() {
          "READR", 1},
         {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,5,3" + std::string(70, ' ') + ",",
          {"** TOO MANY CHARACTERS ON THE LINE\n** LIMIT=79   CURRENT NUMBER= 89\n"}, "", 1},
-        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,200,200", {"INSUFFICIENT NUMBER OF NODES\n"}, "FREF", 1},
-        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,1E10,5", {"INSUFFICIENT NUMBER OF NODES\n"}, "FREF", 1},
+        // A block the node store cannot hold is refused before a node is made, and a lattice index
+        // beyond the integers as written (both ended the run in FREF, "INSUFFICIENT NUMBER OF
+        // NODES", before the node commands read their cards against their declarations); the
+        // block's corner list is then a card GRID refuses, and the mesh fails further on.
+        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,200,200", {"*** TOO BIG: ROOM FOR 10000 MORE NODES, AT MOST 10000 ***\n"}, "", 1},
+        {"POINT=4,IJ=1,1,5,3", "POINT=4,IJ=1,1,1E10,5", {"IMAX = 1E10" + beyond}, "", 1},
         // No value more on an answer's card.
         {"CFL=0.5", "CFL=2.0,7", {"CFL TAKES NOTHING MORE ON ITS CARD: 7.0\n"}, "READR"},
         {"IANS=0", "IANS=0,1", {"IANS TAKES NOTHING MORE ON ITS CARD: 1.0\n"}, "READI"},

@@ -8,6 +8,7 @@
 #include "bostra/generator/mgspline/mgspline.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/farray.hpp"
 
@@ -15,37 +16,61 @@ namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kArcWords[] = {
-    {"POINT"}, {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"},
-    {"FILE", menu::Takes::word}, {"GEOPROG"}};
-const frame::Command kArcCommand{
-    .MENU = 28,
-    .USAGE = "POINT={1,N},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}",
-    .IJ_MISSING = 27,
-    .IJ_BOUNDS = 25,
-    .IJ_LINE = 26,
-    .WORDS = kArcWords,
-};
-constexpr int kArcBadCount = 23;
+using ffld::Declared;
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
 
-void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
+constexpr std::string_view kArcUsage = "POINT={1,N},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}";
+constexpr int kArcTopic = 28;
+constexpr int kArcBadCount = 23;
+constexpr Refusal kArcBadPoints{"BAD NUMBER OF POINTS, MUST BE >=1", kArcBadCount, kArcUsage};
+
+// POINT=n: the points of its list, 0 to the room of a list; FILE=name: the points of
+// data/name instead.
+constexpr Field kArcCount[] = {{"POINT", Declared{ffld::ValueKind::integer, ffld::between(0, kSplineRoom), ffld::Empty::refused, {}, false}}};
+constexpr Field kArcFile[] = {{"FILE", Declared{ffld::ValueKind::word, {}, ffld::Empty::refused, {}, false}}};
+
+// In the order the card is handled: REGION, GEOPROG, the frames, FILE, IJ, then POINT.
+constexpr Option kArcOptions[] = {
+    frame::kRegionOption,
+    frame::kGeoprogOption,
+    frame::kCsOption,
+    frame::kPsOption,
+    frame::kCwOption,
+    frame::kCcwOption,
+    Option{"FILE", kArcFile, -1, ffld::Repeat::once, {}, Refusal{" FILE NAME UNREADABLE", 0}},
+    frame::ij_option(frame::kIjBlock, 27, 25, kArcUsage),
+    // Missing only when no file gives the points (said by the command).
+    Option{"POINT", kArcCount, -1, ffld::Repeat::once, {}, kArcBadPoints, kArcBadPoints},
+};
+
+constexpr ffld::CardShape kArcCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("ARC", kArcOptions, kArcUsage, kArcTopic),
+};
+
+const frame::Command kArcCommand{.MENU = 28, .USAGE = kArcUsage, .CARDS = kArcCards, .IJ_LINE = 26};
+
+void arc_card(int& IBLOCK, frame::Values& F) {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
+    if (!frame::frames_whole(kArcCommand)) return;
     const frame::Spacing spacing = frame::geoprog();
     frame::cs(F);
     frame::ps(F);
     // The points: X in column 1, Y in column 2, as the spline routines take them.
     rt::Arr2<double, kSplineRoom, 2> xy;
     int npts = 0, from_file = 0;
-    if (const int at = frame::option("FILE"); at != 0) {
-        if (frame::word(at)) splinef(at, npts, xy.view(), {F.X0, F.Y0}, F.A0, from_file);
-        else menu::refuse(0, " FILE NAME UNREADABLE");
-    }
-    std::array<int, 4> ij{};
-    if (!frame::ij(kArcCommand, 4, IERR, ij) || !frame::ij_line(kArcCommand, ij)) return;
+    if (card.has("FILE")) splinef(card.value("FILE"), npts, xy.view(), {F.X0, F.Y0}, F.A0, from_file);
+    const auto ij = frame::ij(4);
+    if (!frame::ij_line(kArcCommand, ij)) return;
     const auto [imin, jmin, imax, jmax] = ij;
-    const bool along_i = imax - imin >= jmax - jmin;
-    const int n = along_i ? imax - imin : jmax - jmin;
+    const long long di = static_cast<long long>(imax) - imin, dj = static_cast<long long>(jmax) - jmin;
+    const bool along_i = di >= dj;
+    const long long n = along_i ? di : dj;
     // A line needs an interval, in the direction of its indices.
     if (n <= 0) {
         frame::refuse(kArcCommand, 30, "** INVALID IMIN,JMIN,IMAX,JMAX  **", false);
@@ -53,22 +78,18 @@ void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
         return;
     }
     if (from_file == 0) {
-        const int at = frame::option("POINT");
-        if (at == 0) {
+        if (!card.has("POINT")) {
             frame::refuse(kArcCommand, 24, "*** OPTION \"POINT\" MISSING ***", true);
             return;
         }
-        npts = frame::number(at) ? frame::lattice(at) : -1;
-        if (npts < 0 || npts > kSplineRoom) {
-            frame::refuse(kArcCommand, kArcBadCount, "BAD NUMBER OF POINTS, MUST BE >=1", true);
-            return;
-        }
+        npts = card.integer("POINT");
     }
+    if (!frame::room(n + 1)) return;
     const bool curved = npts > 2;
     if (curved && !frame::curve_room(2 * npts + 1)) return;
     if (from_file == 0) {
         frame::log();
-        const frame::PointList list{.POINTS = npts, .COUNT_AT_FIND = false, .UNABLE_TOPIC = 28, .COUNT_TOPIC = 29};
+        const frame::PointList list{.LIST = frame::List::arc, .POINTS = npts, .UNABLE_TOPIC = 28, .COUNT_TOPIC = 29};
         if (!frame::point_list(F, list, rt::fvec<double>(&xy(1, 1), kSplineRoom), rt::fvec<double>(&xy(1, 2), kSplineRoom)))
             return;
     }
@@ -92,10 +113,11 @@ void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
         geomtyp(npts, kSplineRoom, rt::fvec<const double>(xy.data(), 2 * kSplineRoom));
     }
     const int before = ccon.NGNOD;
-    for (int k = 1; k <= n + 1; ++k) {
+    // The store holds the line (room above): its positions stay within the integers.
+    for (int k = 0; k <= n; ++k) {
         double x = 0.0, y = 0.0;
-        bspline(npts, K, S * spacing.fraction(k - 1, n), x, y, std::as_const(coef).view());
-        frame::define(along_i ? imin + k - 1 : imin, along_i ? jmin : jmin + k - 1, x, y);
+        bspline(npts, K, S * spacing.fraction(k, n), x, y, std::as_const(coef).view());
+        frame::define(along_i ? imin + k : imin, along_i ? jmin : jmin + k, x, y);
     }
     frame::generated(before);
     frame::log();
@@ -103,8 +125,10 @@ void arc_card(int& IBLOCK, frame::Values& F, int IERR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> arc_cards() { return kArcCards; }
+
 void arc(int& IBLOCK) {
-    frame::level(kArcCommand, [&IBLOCK](frame::Values& F, int IERR) { arc_card(IBLOCK, F, IERR); });
+    frame::level(kArcCommand, [&IBLOCK](frame::Values& F) { arc_card(IBLOCK, F); });
 }
 
 }  // namespace bostra

@@ -1,5 +1,6 @@
 // connect: the CONNECT command, which fills the nodes between the end nodes of lattice lines.
 #include <array>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -7,6 +8,7 @@
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 
@@ -14,36 +16,57 @@ namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kConnectWords[] = {
-    {"IJ"}, {"REGION", menu::Takes::word}, {"NLINE"}, {"INC"}, {"GEOPROG"}, {"POLAR"}};
-const frame::Command kConnectCommand{
-    .MENU = 26,
-    .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,{N=N},{INC=I},{POLAR=X,Y}",
-    .IJ_MISSING = 42,
-    .IJ_BOUNDS = 39,
-    .IJ_LINE = 40,
-    .LINE_TEXT = "**IJ DOES NOT DEFINE A LINE",
-    .WORDS = kConnectWords,
+using ffld::Field;
+using ffld::Option;
+
+constexpr std::string_view kConnectUsage = "IJ=IMIN,JMIN,IMAX,JMAX,{N=N},{INC=I},{POLAR=X,Y}";
+constexpr int kConnectTopic = 26;
+
+constexpr Field kConnectPolar[] = {{"X", frame::kReal}, {"Y", frame::kReal}};
+// The number of lines and the lattice step between them: integers (a negative one counts as 1).
+constexpr Field kConnectLines[] = {{"NLINE", frame::kIndex}};
+constexpr Field kConnectStep[] = {{"INC", frame::kIndex}};
+
+// In the order the card is handled: REGION, IJ, POLAR, NLINE, INC, GEOPROG.
+constexpr Option kConnectOptions[] = {
+    frame::kRegionOption,
+    frame::ij_option(frame::kIjBlock, 42, 39, kConnectUsage),
+    Option{"POLAR", kConnectPolar},
+    Option{"NLINE", kConnectLines},
+    Option{"INC", kConnectStep},
+    frame::kGeoprogOption,
 };
 
-// The count of an option (NLINE, INC): its integer part, 1 when negative; DEFAULT without it.
-int count_option(std::string_view KEY, int DEFAULT) {
-    const int at = frame::option(KEY);
-    if (at == 0 || !frame::number(at)) return DEFAULT;
-    const int v = frame::lattice(at);
+constexpr ffld::CardShape kConnectCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("CONNECT", kConnectOptions, kConnectUsage, kConnectTopic),
+};
+
+const frame::Command kConnectCommand{.MENU = 26,
+                                     .USAGE = kConnectUsage,
+                                     .CARDS = kConnectCards,
+                                     .IJ_LINE = 40,
+                                     .LINE_TEXT = "**IJ DOES NOT DEFINE A LINE"};
+
+// The count of an option (NLINE, INC): its value, 1 when negative; 1 without it.
+long long connect_count(std::string_view KEY) {
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has(KEY)) return 1;
+    const int v = card.integer(KEY);
     return v < 0 ? 1 : v;
 }
 
-struct Polar {
+struct ConnectPolar {
     bool on = false;
     double XC = 0.0, YC = 0.0;
 };
 
 // The point at fraction S of the way from A to B: straight, or about the polar centre with
 // radius and angle interpolated (the angle the short way round, a half turn counter-clockwise).
-std::array<double, 2> between(const std::array<double, 2>& A, const std::array<double, 2>& B, double S,
-                              const Polar& C) {
+std::array<double, 2> connect_between(const std::array<double, 2>& A, const std::array<double, 2>& B, double S,
+                              const ConnectPolar& C) {
     if (!C.on) return {A[0] + (B[0] - A[0]) * S, A[1] + (B[1] - A[1]) * S};
     const double ra = std::hypot(A[0] - C.XC, A[1] - C.YC), rb = std::hypot(B[0] - C.XC, B[1] - C.YC);
     const double ta = std::atan2(A[1] - C.YC, A[0] - C.XC);
@@ -54,27 +77,33 @@ std::array<double, 2> between(const std::array<double, 2>& A, const std::array<d
     return {C.XC + r * std::cos(t), C.YC + r * std::sin(t)};
 }
 
-void connect_card(int& IBLOCK, int IERR) {
+void connect_card(int& IBLOCK) {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
-    std::array<int, 4> ij{};
-    if (!frame::ij(kConnectCommand, 4, IERR, ij) || !frame::ij_line(kConnectCommand, ij)) return;
+    const auto ij = frame::ij(4);
+    if (!frame::ij_line(kConnectCommand, ij)) return;
     const auto [imin, jmin, imax, jmax] = ij;
-    if ((imax - imin) + (jmax - jmin) == 1) {
+    if ((static_cast<long long>(imax) - imin) + (static_cast<long long>(jmax) - jmin) == 1) {
         frame::refuse(kConnectCommand, 41, "** CAN NOT CONNECT TWO NEIGBOR POINTS", true);
         return;
     }
-    Polar polar;
-    if (const int at = frame::option("POLAR"); at != 0 && frame::number(at) && frame::number(at + 1))
-        polar = {true, frame::value(at), frame::value(at + 1)};
-    const int nline = count_option("NLINE", 1), inc = count_option("INC", 1);
+    ConnectPolar polar;
+    if (card.has("POLAR")) polar = {true, card.real("POLAR", 1), card.real("POLAR", 2)};
+    long long nline = connect_count("NLINE");
+    const long long inc = connect_count("INC");
+    // Lines 0 apart are one line, filled alike however often.
+    if (inc == 0 && nline > 1) nline = 1;
     const frame::Spacing spacing = frame::geoprog();
     ++IBLOCK;
     const int before = ccon.NGNOD;
     const bool along_j = imin == imax;
-    const int k1 = along_j ? jmin : imin, k2 = along_j ? jmax : imax;
-    for (int L = 1; L <= nline; ++L) {
-        const int across = (along_j ? imin : jmin) + (L - 1) * inc;
-        auto position = [&](int K) { return along_j ? std::array<int, 2>{across, K} : std::array<int, 2>{K, across}; };
+    const long long k1 = along_j ? jmin : imin, k2 = along_j ? jmax : imax;
+    for (long long L = 1; L <= nline; ++L) {
+        // Past the end nodes the store holds no line goes on: every line needs two of them.
+        const long long across = (along_j ? imin : jmin) + (L - 1) * inc;
+        auto position = [&](long long K) {
+            return along_j ? std::array<long long, 2>{across, K} : std::array<long long, 2>{K, across};
+        };
         const auto a = position(k1), b = position(k2);
         const int na = frame::find(a[0], a[1]), nb = frame::find(b[0], b[1]);
         if (na == 0 || nb == 0) {
@@ -83,11 +112,14 @@ void connect_card(int& IBLOCK, int IERR) {
                                     rt::fmt::I(cregio.IREG, 2) + " DOES NOT EXIST");
             return;
         }
+        // Its interior positions, each a slot of the store: a line the store cannot hold stops
+        // the card as a missing end does, the lines before it filled.
+        if (!frame::room(k2 - k1 - 1)) return;
         const std::array<double, 2> pa{cnodet.XNOD(na), cnodet.YNOD(na)}, pb{cnodet.XNOD(nb), cnodet.YNOD(nb)};
-        for (int K = k1 + 1; K <= k2 - 1; ++K) {
+        for (long long K = k1 + 1; K <= k2 - 1; ++K) {
             const auto at = position(K);
-            const auto xy = between(pa, pb, spacing.fraction(K - k1, k2 - k1), polar);
-            frame::define(at[0], at[1], xy[0], xy[1]);
+            const auto xy = connect_between(pa, pb, spacing.fraction(K - k1, k2 - k1), polar);
+            frame::define(static_cast<int>(at[0]), static_cast<int>(at[1]), xy[0], xy[1]);
         }
     }
     frame::generated(before);
@@ -96,8 +128,10 @@ void connect_card(int& IBLOCK, int IERR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> connect_cards() { return kConnectCards; }
+
 void connect(int& IBLOCK) {
-    frame::level(kConnectCommand, [&IBLOCK](frame::Values&, int IERR) { connect_card(IBLOCK, IERR); });
+    frame::level(kConnectCommand, [&IBLOCK](frame::Values&) { connect_card(IBLOCK); });
 }
 
 }  // namespace bostra

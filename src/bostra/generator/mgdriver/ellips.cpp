@@ -7,66 +7,71 @@
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 
 namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kEllipseWords[] = {
-    {"IJ"}, {"REGION", menu::Takes::word}, {"ANGLE"}, {"RADII"}, {"CS"}};
-const frame::Command kEllipseCommand{
-    .MENU = 33,
-    .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,ANGLE=AMIN,AMAX,RADII=RMIN,RMAX,{CENTER=XO,YO,A}",
-    .IJ_MISSING = 50,
-    .IJ_BOUNDS = 48,
-    .IJ_LINE = 49,
-    .WORDS = kEllipseWords,
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+
+constexpr std::string_view kEllipseUsage = "IJ=IMIN,JMIN,IMAX,JMAX,ANGLE=AMIN,AMAX,RADII=RMIN,RMAX,{CENTER=XO,YO,A}";
+constexpr int kEllipseTopic = 33;
+
+constexpr Field kEllipseAngles[] = {{"AMIN", frame::kReal}, {"AMAX", frame::kReal}};
+constexpr Field kEllipseRadii[] = {{"RMIN", frame::kReal}, {"RMAX", frame::kReal}};
+
+// In the order the card is handled: REGION, ANGLE, RADII, IJ, then CS (the centre and the turn
+// of the ellipse; PS is no option of ELLIPSE).
+constexpr Option kEllipseOptions[] = {
+    frame::kRegionOption,
+    Option{"ANGLE", kEllipseAngles, -1, ffld::Repeat::once, Refusal{"*** OPTION \"ANGLE\" MISSING ***", 45, kEllipseUsage},
+           Refusal{"*** ANGLE BOUNDS NOT FOUND ***", 44}},
+    Option{"RADII", kEllipseRadii, -1, ffld::Repeat::once, Refusal{"*** OPTION \"RADII\" MISSING ***", 47, kEllipseUsage},
+           Refusal{"*** ELLIPS RADII NOT FOUND ***", 46}},
+    frame::ij_option(frame::kIjBlock, 50, 48, kEllipseUsage),
+    frame::kCsOption,
 };
+
+constexpr ffld::CardShape kEllipseCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("ELLIPSE", kEllipseOptions, kEllipseUsage, kEllipseTopic),
+};
+
+const frame::Command kEllipseCommand{.MENU = 33, .USAGE = kEllipseUsage, .CARDS = kEllipseCards, .IJ_LINE = 49};
 
 // The ellipse of the last card that generated: semi-axes, centre, rotation.
 using EllipseValues = std::array<double, 5>;
 
-// The two numbers after KEY into A and B; false after the missing or the unreadable message.
-bool pair_option(std::string_view KEY, int MISSING, std::string_view MISSING_TEXT, int BAD,
-                 std::string_view BAD_TEXT, double& A, double& B) {
-    const int at = frame::option(KEY);
-    if (at == 0) {
-        frame::refuse(kEllipseCommand, MISSING, MISSING_TEXT, true);
-        return false;
-    }
-    if (!frame::number(at) || !frame::number(at + 1)) {
-        frame::refuse(kEllipseCommand, BAD, BAD_TEXT, false);
-        return false;
-    }
-    A = frame::value(at);
-    B = frame::value(at + 1);
-    return true;
-}
-
-void ellipse_card(int& IBLOCK, frame::Values& F, EllipseValues& previous, int IERR) {
+void ellipse_card(int& IBLOCK, frame::Values& F, EllipseValues& previous) {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
-    double amin = 0.0, amax = 0.0, ra = 0.0, rb = 0.0;
-    if (!pair_option("ANGLE", 45, "*** OPTION \"ANGLE\" MISSING ***", 44, "*** ANGLE BOUNDS NOT FOUND ***", amin, amax))
-        return;
-    amin = frame::radians(amin);
-    amax = frame::radians(amax);
-    if (!pair_option("RADII", 47, "*** OPTION \"RADII\" MISSING ***", 46, "*** ELLIPS RADII NOT FOUND ***", ra, rb)) return;
-    std::array<int, 4> ij{};
-    if (!frame::ij(kEllipseCommand, 4, IERR, ij) || !frame::ij_line(kEllipseCommand, ij)) return;
+    const double amin = frame::radians(card.real("ANGLE", 1)), amax = frame::radians(card.real("ANGLE", 2));
+    const double ra = card.real("RADII", 1), rb = card.real("RADII", 2);
+    const auto ij = frame::ij(4);
+    if (!frame::ij_line(kEllipseCommand, ij)) return;
     const auto [imin, jmin, imax, jmax] = ij;
-    const bool along_i = imax - imin >= jmax - jmin;
-    const int n = along_i ? imax - imin : jmax - jmin;
+    const long long di = static_cast<long long>(imax) - imin, dj = static_cast<long long>(jmax) - jmin;
+    const bool along_i = di >= dj;
+    const long long n = along_i ? di : dj;
     if (n <= 0) {
         frame::refuse(kEllipseCommand, 51, "** INVALID IMIN,JMIN,IMAX,JMAX  **", false);
         ffld::ffldou(0, 5, "**NO POINTS HAVE BEEN GENERATED **");
         return;
     }
-    frame::cs(F);
-    const EllipseValues e{ra, rb, F.X0, F.Y0, F.A0};
+    if (!frame::frames_whole(kEllipseCommand, false)) return;
+    if (!frame::room(n + 1)) return;
+    frame::Values next = F;
+    frame::cs(next);
+    const EllipseValues e{ra, rb, next.X0, next.Y0, next.A0};
     const bool new_line = e != previous;
     if (new_line && !frame::curve_room(5)) return;
+    F = next;
     ++IBLOCK;
     if (new_line) {
         previous = e;
@@ -76,11 +81,11 @@ void ellipse_card(int& IBLOCK, frame::Values& F, EllipseValues& previous, int IE
     }
     const int before = ccon.NGNOD;
     const double c = std::cos(F.A0), s = std::sin(F.A0);
-    for (int k = 1; k <= n + 1; ++k) {
-        const double t = amin + (amax - amin) * (k - 1) / n;
+    // The store holds the line (room above): its positions stay within the integers.
+    for (int k = 0; k <= n; ++k) {
+        const double t = amin + (amax - amin) * static_cast<double>(k) / static_cast<double>(n);
         const double u = ra * std::cos(t), v = rb * std::sin(t);
-        frame::define(along_i ? imin + k - 1 : imin, along_i ? jmin : jmin + k - 1, F.X0 + u * c - v * s,
-                      F.Y0 + u * s + v * c);
+        frame::define(along_i ? imin + k : imin, along_i ? jmin : jmin + k, F.X0 + u * c - v * s, F.Y0 + u * s + v * c);
     }
     frame::generated(before);
     frame::log();
@@ -88,11 +93,11 @@ void ellipse_card(int& IBLOCK, frame::Values& F, EllipseValues& previous, int IE
 
 }  // namespace
 
+std::span<const ffld::CardShape> ellipse_cards() { return kEllipseCards; }
+
 void ellips(int& IBLOCK) {
     EllipseValues previous{};
-    frame::level(kEllipseCommand, [&IBLOCK, &previous](frame::Values& F, int IERR) {
-        ellipse_card(IBLOCK, F, previous, IERR);
-    });
+    frame::level(kEllipseCommand, [&IBLOCK, &previous](frame::Values& F) { ellipse_card(IBLOCK, F, previous); });
 }
 
 }  // namespace bostra

@@ -6,7 +6,7 @@
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/farray.hpp"
 
@@ -14,17 +14,40 @@ namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kGridWords[] = {
-    {"POINT"}, {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}};
-const frame::Command kGridCommand{
-    .MENU = 3,
-    .USAGE = "POINT={4,8},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}",
-    .IJ_MISSING = 71,
-    .IJ_BOUNDS = 70,
-    .WORDS = kGridWords,
+using ffld::Declared;
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+
+constexpr std::string_view kGridUsage = "POINT={4,8},IJ=IMIN,JMIN,IMAX,JMAX,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}";
+constexpr int kGridTopic = 1;
+constexpr Refusal kGridBadPoints{"BAD NUMBER OF POINTS, MUST BE =4 OR =8", 68, kGridUsage};
+
+// POINT=4 or POINT=8 (5 to 7 are refused by the command).
+constexpr Field kGridCount[] = {{"POINT", Declared{ffld::ValueKind::integer, ffld::between(4, 8), ffld::Empty::refused, {}, false}}};
+
+// In the order the card is handled: REGION, POINT, IJ, then the frames.
+constexpr Option kGridOptions[] = {
+    frame::kRegionOption,
+    Option{"POINT", kGridCount, -1, ffld::Repeat::once, Refusal{"*** OPTION \"POINT\" MISSING ***", 69, kGridUsage}, kGridBadPoints,
+           kGridBadPoints},
+    frame::ij_option(frame::kIjBlock, 71, 70, kGridUsage),
+    frame::kCsOption,
+    frame::kPsOption,
+    frame::kCwOption,
+    frame::kCcwOption,
 };
-constexpr frame::PointList kCorners{.POINTS = 4, .COUNT_AT_FIND = true, .UNABLE_TOPIC = 72, .COUNT_TOPIC = 73};
+
+constexpr ffld::CardShape kGridCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("GRID", kGridOptions, kGridUsage, kGridTopic),
+};
+
+const frame::Command kGridCommand{.MENU = 3, .USAGE = kGridUsage, .CARDS = kGridCards};
+
+constexpr frame::PointList kCorners{.LIST = frame::List::corners, .POINTS = 4, .UNABLE_TOPIC = 72, .COUNT_TOPIC = 73};
 constexpr int kMidsideTopic = 3;
 constexpr int kMidsideUnable = 74;
 constexpr int kMidsideCount = 75;
@@ -39,60 +62,43 @@ using GridPoints = rt::Arr2<double, 8, 2>;
 // replay was requested.
 bool midside_list(frame::Values& F, GridPoints& P) {
     for (;;) {
-        if (!frame::read_list_card()) return false;
+        if (!frame::read_list_card(frame::List::midsides, frame::kCartesian)) return false;
         F.MODE = frame::kCartesian;
         bool arc = false;
-        int n = 1, p = 0;
-        double first = 0.0;
-        for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
-            if (frame::word(i)) {
-                const rt::Text8& w = ffld::iodatc.WORD(i);
-                const int mode = w == "XY" || w == "CURV" ? frame::kCartesian
-                                 : w == "RT"              ? frame::kPolar
-                                 : w == "IJ"              ? frame::kLattice
-                                                          : -1;
-                if (mode >= 0) {
-                    ffld::take_field(i);
-                    F.MODE = mode;
-                    arc = w == "CURV";
-                    p = 0;
-                }
-                continue;
+        int n = 1;
+        for (const ffld::TakenOption& item : ffld::taken().ITEMS) {
+            if (item.AT != 0) {
+                const std::string_view w = item.OPTION->WORD;
+                F.MODE = w == "RT" ? frame::kPolar : w == "IJ" ? frame::kLattice : frame::kCartesian;
+                arc = w == "CURV";
             }
-            if (!frame::number(i)) continue;
-            ++p;
-            if (F.MODE == frame::kLattice) {
-                if (p == 2) {
-                    p = 0;
+            for (std::size_t v = 0; v + 1 < item.VALUES.size(); v += 2) {
+                const ffld::Value& a = item.VALUES[v];
+                const ffld::Value& b = item.VALUES[v + 1];
+                if (F.MODE == frame::kLattice) {
+                    const int node = frame::find(a.integer, b.integer);
+                    if (node == 0) {
+                        menu::refuse(kMidsideUnable, "** UNABLE TO FIND IJ COORDINATES **");
+                        continue;
+                    }
+                    if (n <= 4) {
+                        P(n + 4, 1) = cnodet.XNOD(node);
+                        P(n + 4, 2) = cnodet.YNOD(node);
+                    }
+                    ++n;
                     continue;
                 }
-                const int node = frame::find(frame::lattice(i), frame::number(i + 1) ? frame::lattice(i + 1) : 0);
-                if (node == 0) {
-                    menu::refuse(kMidsideUnable, "** UNABLE TO FIND IJ COORDINATES **");
-                    continue;
+                const int k = n++;
+                if (k > 4) continue;
+                const auto at = F.MODE == frame::kPolar ? frame::polar_point(F, a.real, b.real)
+                                                        : frame::cartesian(F, a.real, b.real);
+                if (!arc) {
+                    P(k + 4, 1) = at[0];
+                    P(k + 4, 2) = at[1];
+                } else if (!cercle(k, 2, at[0], at[1], P.view())) {
+                    menu::refuse(kMidsideTopic, "** THE CENTRE OF THE ARC LIES ON THE MIDDLE OF THE SIDE **");
+                    --n;
                 }
-                if (n <= 4) {
-                    P(n + 4, 1) = cnodet.XNOD(node);
-                    P(n + 4, 2) = cnodet.YNOD(node);
-                }
-                ++n;
-                continue;
-            }
-            if (p == 1) {
-                first = frame::value(i);
-                continue;
-            }
-            p = 0;
-            const int k = n++;
-            if (k > 4) continue;
-            const auto at = F.MODE == frame::kPolar ? frame::polar_point(F, first, frame::value(i))
-                                                    : frame::cartesian(F, first, frame::value(i));
-            if (!arc) {
-                P(k + 4, 1) = at[0];
-                P(k + 4, 2) = at[1];
-            } else if (!cercle(k, 2, at[0], at[1], P.view())) {
-                menu::refuse(kMidsideTopic, "** THE CENTRE OF THE ARC LIES ON THE MIDDLE OF THE SIDE **");
-                --n;
             }
         }
         if (n - 1 == 4) return true;
@@ -100,26 +106,26 @@ bool midside_list(frame::Values& F, GridPoints& P) {
     }
 }
 
-void grid_card(int& IBLOCK, frame::Values& F, int IERR) {
+void grid_card(int& IBLOCK, frame::Values& F) {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
-    const int at = frame::option("POINT");
-    if (at == 0) {
-        frame::refuse(kGridCommand, 69, "*** OPTION \"POINT\" MISSING ***", true);
-        return;
-    }
-    const int npts = frame::number(at) ? frame::lattice(at) : 0;
+    const int npts = card.integer("POINT");
     if (npts != 4 && npts != 8) {
-        frame::refuse(kGridCommand, 68, "BAD NUMBER OF POINTS, MUST BE =4 OR =8", true);
+        frame::refuse(kGridCommand, kGridBadPoints.TOPIC, kGridBadPoints.TEXT, true);
         return;
     }
-    std::array<int, 4> ij{};
-    if (!frame::ij(kGridCommand, 4, IERR, ij)) return;
-    const auto [imin, jmin, imax, jmax] = ij;
+    const auto [imin, jmin, imax, jmax] = frame::ij(4);
     // A block needs an interval each way.
     if (imax == imin || jmax == jmin) {
         frame::refuse(kGridCommand, 0, "** INVALID IMIN,JMIN,IMAX,JMAX  **", true);
         return;
     }
+    if (!frame::frames_whole(kGridCommand)) return;
+    // Every position of the block takes a slot of the node store (none when it runs backwards).
+    const long long ni = imax >= imin ? static_cast<long long>(imax) - imin + 1 : 0;
+    const long long nj = jmax >= jmin ? static_cast<long long>(jmax) - jmin + 1 : 0;
+    const long long left = frame::free_slots();
+    if (!frame::room(ni == 0 || nj == 0 ? 0 : ni > left || nj > left ? left + 1 : ni * nj)) return;
     frame::cs(F);
     frame::ps(F);
     frame::log();
@@ -131,18 +137,21 @@ void grid_card(int& IBLOCK, frame::Values& F, int IERR) {
     }
     ++IBLOCK;
     const int before = ccon.NGNOD;
-    const double dxi = 2.0 / (imax - imin), deta = 2.0 / (jmax - jmin);
+    const double dxi = 2.0 / static_cast<double>(static_cast<long long>(imax) - imin);
+    const double deta = 2.0 / static_cast<double>(static_cast<long long>(jmax) - jmin);
     double eta = -1.0;
-    for (int J = jmin; J <= jmax; ++J) {
+    // The store holds the block (room above): a wide block has few rows, and 64-bit indices
+    // step past the largest integer without wrapping.
+    for (long long J = jmin; J <= jmax && ni > 0; ++J) {
         double xi = -1.0;
-        for (int I = imin; I <= imax; ++I) {
+        for (long long I = imin; I <= imax; ++I) {
             shape(npts, xi, eta);
             double x = 0.0, y = 0.0;
             for (int k = 1; k <= npts; ++k) {
                 x += shp.N(k) * P(k, 1);
                 y += shp.N(k) * P(k, 2);
             }
-            frame::define(I, J, x, y);
+            frame::define(static_cast<int>(I), static_cast<int>(J), x, y);
             xi += dxi;
         }
         eta += deta;
@@ -153,8 +162,10 @@ void grid_card(int& IBLOCK, frame::Values& F, int IERR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> grid_cards() { return kGridCards; }
+
 void grid(int& IBLOCK) {
-    frame::level(kGridCommand, [&IBLOCK](frame::Values& F, int IERR) { grid_card(IBLOCK, F, IERR); });
+    frame::level(kGridCommand, [&IBLOCK](frame::Values& F) { grid_card(IBLOCK, F); });
 }
 
 }  // namespace bostra

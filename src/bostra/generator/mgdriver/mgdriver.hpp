@@ -1,8 +1,10 @@
 // The GEOMETRY module: the mesh generator's command levels and its node commands.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -22,6 +24,11 @@ void setgeom(int& IFIRST);
 
 // The NODES level; IBLOCK is the build's count of node definitions.
 void rnode(int& IBLOCK);
+// The cards of NODES: "?", H, the seven node commands (nothing after their word), PLOT with the
+// node plot's options (plotcards::kGraphnOptions) and END. A deck reaches NODES from the main
+// menu by a problem's module menu and GEOMETRY: STANDARD, HEAT, GEOMETRY, NODES (or CUSTOM, a
+// customised problem such as FLOW, GEOMETRY, NODES), before BOUNDARY has been given.
+std::span<const ffld::CardShape> nodes_cards();
 
 // The node commands. Each definition card that generates raises IBLOCK by 1.
 void point(int& IBLOCK);
@@ -32,6 +39,19 @@ void connect(int& IBLOCK);
 // REFLECT and TIE leave the count alone.
 void reflect();
 void tie();
+// The cards of each node command's level: "?", H, END and its definition card (options only,
+// in any order). A deck reaches each from NODES (nodes_cards()) by the command's word on a line
+// of its own: POINT, ARC, ELLIPSE, GRID, CONNECT, REFLECT, TIE. GRID's definition card is
+// followed by its corner list and, for POINT=8, its mid-side list; ARC's (without FILE=) by its
+// point list: frame::point_list_cards gives those. CONNECT, REFLECT and TIE need nodes made
+// before them (a GRID block, say) to do more than refuse their cards.
+std::span<const ffld::CardShape> point_cards();
+std::span<const ffld::CardShape> arc_cards();
+std::span<const ffld::CardShape> ellipse_cards();
+std::span<const ffld::CardShape> grid_cards();
+std::span<const ffld::CardShape> connect_cards();
+std::span<const ffld::CardShape> reflect_cards();
+std::span<const ffld::CardShape> tie_cards();
 
 // The ELEMENT level; NBLOCK is the build's count of element blocks, raised by each card that
 // generates.

@@ -7,7 +7,7 @@
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 
@@ -15,78 +15,41 @@ namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kPointWords[] = {
-    {"IJ"}, {"REGION", menu::Takes::word}, {"CS"}, {"PS"}, {"CW"}, {"CCW"}, {"XY"}, {"RT"}, {"INQUIRE"}};
-// The help topic of a point list cut short.
-constexpr int kPointCutTopic = 31;
-const frame::Command kPointCommand{
-    .MENU = 31,
-    .USAGE = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}",
-    .IJ_MISSING = 87,
-    .IJ_BOUNDS = 86,
-    .MISSING_IF_CLEAN = true,
-    .WORDS = kPointWords,
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+
+constexpr std::string_view kPointUsage = "IJ=I,J,{{CS},X0,Y0,{A0}},{{PS},X0,YO,{CCW}}{{XY},XI,YI},{{RT},RI,T},{INQUIRE}";
+// The help topic of the command, and of a point cut short.
+constexpr int kPointTopic = 31;
+
+// The point of the card: XY,XI,YI or RT,RI,TI, one of them, once.
+constexpr Field kPointXy[] = {{"XI", frame::kReal}, {"YI", frame::kReal}};
+constexpr Field kPointRt[] = {{"RI", frame::kReal}, {"TI", frame::kReal}};
+
+constexpr Option kPointOptions[] = {
+    frame::kRegionOption,
+    frame::ij_option(frame::kIjPoint, 87, 86, kPointUsage),
+    frame::kCsOption,
+    frame::kPsOption,
+    frame::kCwOption,
+    frame::kCcwOption,
+    Option{"XY", kPointXy, -1, ffld::Repeat::once, {}, Refusal{"*** FORMAT ERROR AFTER \"XY\" ***", kPointTopic, kPointUsage}},
+    Option{"RT", kPointRt, -1, ffld::Repeat::once, {}, Refusal{"*** FORMAT ERROR AFTER \"RT\" ***", kPointTopic, kPointUsage}},
+    Option{"INQUIRE", {}},
 };
 
-// Whether field I is XY or RT standing as a name, which starts a list (REGION=XY names a region).
-bool list_word(int I) {
-    return frame::word(I) && (ffld::iodatc.WORD(I) == "XY" || ffld::iodatc.WORD(I) == "RT") && !menu::value_field(I);
-}
+constexpr ffld::CardShape kPointCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("POINT", kPointOptions, kPointUsage, kPointTopic),
+};
 
-// The points typed on the card itself after XY or RT; the numbers of the other options are
-// never read as coordinates. Returns the number of complete points, the last in AT.
-int card_points(frame::Values& F, std::array<double, 2>& AT) {
-    bool reading = false;
-    int points = 0, p = 0;
-    double first = 0.0;
-    for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
-        if (list_word(i)) {
-            ffld::take_field(i);
-            F.MODE = ffld::iodatc.WORD(i) == "XY" ? frame::kCartesian : frame::kPolar;
-            reading = true;
-            p = 0;
-            continue;
-        }
-        if (!frame::number(i)) {
-            reading = false;
-            continue;
-        }
-        if (!reading) continue;
-        if (++p == 1) {
-            first = frame::value(i);
-            continue;
-        }
-        AT = F.MODE == frame::kPolar ? frame::polar_point(F, first, frame::value(i))
-                                     : frame::cartesian(F, first, frame::value(i));
-        p = 0;
-        ++points;
-    }
-    return points;
-}
-
-// The first XY or RT whose list leaves a point incomplete (no number after it, or an odd
-// count of numbers), read by the same switch as card_points; empty when every list is whole.
-std::string_view cut_list() {
-    std::string_view list;  // XY or RT while its list is read; empty while reading is off
-    int numbers = 0;
-    for (int i = 1; i <= ffld::iodati.NFIELD + 1; ++i) {
-        const bool starts = list_word(i);
-        if (!list.empty() && frame::number(i)) {
-            ++numbers;
-            continue;
-        }
-        // Here the list being read (if any) ends: by another word, an empty field or the card's end.
-        if (!list.empty() && (numbers == 0 || numbers % 2 != 0)) return list;
-        list = !starts ? std::string_view{} : ffld::iodatc.WORD(i) == "XY" ? "XY" : "RT";
-        numbers = 0;
-    }
-    return {};
-}
+const frame::Command kPointCommand{.MENU = 31, .USAGE = kPointUsage, .CARDS = kPointCards};
 
 void inquire(int I, int J) {
-    int node = 0;
-    fref(I, J, cregio.IREG, node, 1);
+    const int node = frame::find(I, J);
     const std::string at = rt::fmt::I(I, 3) + "," + rt::fmt::I(J, 3);
     if (node == 0) {
         menu::refuse(88, "** NO NODE AT IJ=(" + at + ")");
@@ -96,24 +59,30 @@ void inquire(int I, int J) {
                            rt::fmt::E(cnodet.YNOD(node), 14, 7));
 }
 
-void point_card(int& IBLOCK, frame::Values& F, int IERR) {
+void point_card(int& IBLOCK, frame::Values& F) {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
-    std::array<int, 4> ij{};
-    if (!frame::ij(kPointCommand, 2, IERR, ij)) return;
-    // A point cut short is refused whole: its card changes neither the frame nor a node.
-    if (const std::string_view cut = cut_list(); !cut.empty()) {
-        frame::refuse(kPointCommand, kPointCutTopic, "*** FORMAT ERROR AFTER \"" + std::string(cut) + "\" ***", true);
+    const auto ij = frame::ij(2);
+    if (!frame::frames_whole(kPointCommand)) return;
+    // One point: a second (XY and RT both) is a point the card cannot place.
+    if (card.has("XY") && card.has("RT")) {
+        frame::refuse(kPointCommand, kPointTopic, "*** ONE POINT ONLY: XY AND RT BOTH STAND ON THE CARD ***", true);
         return;
     }
+    const bool point = card.has("XY") || card.has("RT");
+    if (point && !frame::room(1)) return;
     frame::cs(F);
     frame::ps(F);
-    std::array<double, 2> at{};
-    const int points = card_points(F, at);
     const int before = ccon.NGNOD;
-    if (points == 1) {
+    if (point) {
+        const bool polar = card.has("RT");
+        F.MODE = polar ? frame::kPolar : frame::kCartesian;
+        const std::string_view list = polar ? "RT" : "XY";
+        const auto at = polar ? frame::polar_point(F, card.real(list, 1), card.real(list, 2))
+                              : frame::cartesian(F, card.real(list, 1), card.real(list, 2));
         ++IBLOCK;
         frame::define(ij[0], ij[1], at[0], at[1]);
-    } else if (points == 0 && frame::on_card("INQUIRE")) {
+    } else if (card.has("INQUIRE")) {
         inquire(ij[0], ij[1]);
         return;
     }
@@ -123,8 +92,10 @@ void point_card(int& IBLOCK, frame::Values& F, int IERR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> point_cards() { return kPointCards; }
+
 void point(int& IBLOCK) {
-    frame::level(kPointCommand, [&IBLOCK](frame::Values& F, int IERR) { point_card(IBLOCK, F, IERR); });
+    frame::level(kPointCommand, [&IBLOCK](frame::Values& F) { point_card(IBLOCK, F); });
 }
 
 }  // namespace bostra

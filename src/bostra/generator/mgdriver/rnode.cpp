@@ -1,9 +1,11 @@
 // rnode: the NODES level, where the node commands lay out the generator's nodes.
 #include "bostra/database/dbase2o/generator_blocks.hpp"
-#include "bostra/display/window/menu.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/window/menu.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 
 namespace bostra {
@@ -11,6 +13,22 @@ namespace bostra {
 namespace {
 
 constexpr int kNodesMenu = 2;
+
+// The node commands take nothing on the line that opens them (their options are on the
+// definition cards after it); PLOT draws the node plot with its own options.
+constexpr ffld::CardShape kNodesCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    ffld::CardShape{.COMMAND = "POINT"},
+    ffld::CardShape{.COMMAND = "ARC"},
+    ffld::CardShape{.COMMAND = "ELLIPSE"},
+    ffld::CardShape{.COMMAND = "GRID"},
+    ffld::CardShape{.COMMAND = "CONNECT"},
+    ffld::CardShape{.COMMAND = "REFLECT"},
+    ffld::CardShape{.COMMAND = "TIE"},
+    ffld::CardShape{.COMMAND = "PLOT", .MORE = plotcards::kGraphnOptions},
+    ffld::CardShape{.COMMAND = "END"},
+};
 
 void nodes_options() {
     menu::list({"VALID OPTIONS ARE", " ", " POINT    GENERATES A POINT", " ARC          \"     POINTS ON AN ARC",
@@ -20,6 +38,8 @@ void nodes_options() {
 }
 
 }  // namespace
+
+std::span<const ffld::CardShape> nodes_cards() { return kNodesCards; }
 
 void rnode(int& IBLOCK) {
     if (IBLOCK == 0) {
@@ -33,36 +53,41 @@ void rnode(int& IBLOCK) {
     ffld::iodati.INDENT += 3;
     for (;;) {
         const int ierr = menu::read(kNodesMenu, menu::Numbers::finite);
-        if (menu::field1("?")) continue;  // answered by the reader
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        const ffld::CardShape* card = ffld::which(kNodesCards);
+        if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             continue;
         }
-        if (menu::field1("POINT")) {
+        // A line no command takes (or none at all: a command deck ended): named from a script,
+        // the options listed in COMMAND mode.
+        if (!card) {
+            menu::no_option(ierr, nodes_options);
+            continue;
+        }
+        if (!ffld::take_card(*card)) continue;
+        const auto is = [](std::string_view COMMAND) { return ffld::is_command(kNodesCards, COMMAND); };
+        if (is("POINT")) {
             point(IBLOCK);
-        } else if (menu::field1("ARC")) {
+        } else if (is("ARC")) {
             arc(IBLOCK);
             cgeomtyp.ICTYPE = 0;
-        } else if (menu::field1("ELLIPSE")) {
+        } else if (is("ELLIPSE")) {
             ellips(IBLOCK);
             cgeomtyp.ICTYPE = 0;
-        } else if (menu::field1("GRID")) {
+        } else if (is("GRID")) {
             grid(IBLOCK);
-        } else if (menu::field1("CONNECT")) {
+        } else if (is("CONNECT")) {
             connect(IBLOCK);
-        } else if (menu::field1("REFLECT")) {
+        } else if (is("REFLECT")) {
             reflect();
-        } else if (menu::field1("TIE")) {
+        } else if (is("TIE")) {
             tie();
-        } else if (menu::field1("PLOT")) {
+        } else if (is("PLOT")) {
             plot_services().graphn(0);
-        } else if (menu::field1("END")) {
+        } else if (is("END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
-        } else {
-            menu::no_option(ierr, nodes_options);
         }
         if (menu::unwinding()) return;
     }

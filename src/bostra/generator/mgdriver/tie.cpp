@@ -7,32 +7,48 @@
 #include "bostra/generator/mgdriver/mgdriver.hpp"
 #include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 
 namespace bostra {
 
 namespace {
 
-// The words of its definition cards.
-constexpr menu::Word kTieWords[] = {
-    {"IJ"}, {"REGION", menu::Takes::word}, {"TO"}, {"FROM", menu::Takes::word}};
-const frame::Command kTieCommand{
-    .MENU = 32,
-    .USAGE = "IJ=IMIN,JMIN,IMAX,JMAX,{REGION=REGNAME},TO,IMIT,JMIT,IMAT,JMAT,{FROM=REGNAME}",
-    .IJ_MISSING = 117,
-    .IJ_BOUNDS = 116,
-    .MISSING_IF_CLEAN = true,
-    .TOTAL = false,
-    .WORDS = kTieWords,
-};
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+
+constexpr std::string_view kTieUsage = "IJ=IMIN,JMIN,IMAX,JMAX,{REGION=REGNAME},TO,IMIT,JMIT,IMAT,JMAT,{FROM=REGNAME}";
+constexpr int kTieTopic = 32;
 constexpr int kTieNoNode = 120;
 
+constexpr Field kTieTo[] = {{"IMIT", frame::kIndex}, {"JMIT", frame::kIndex}, {"IMAT", frame::kIndex}, {"JMAT", frame::kIndex}};
+
+// In the order the card is handled: REGION, IJ, TO, FROM.
+constexpr Option kTieOptions[] = {
+    frame::kRegionOption,
+    frame::ij_option(frame::kIjBlock, 117, 116, kTieUsage),
+    Option{"TO", kTieTo, -1, ffld::Repeat::once, Refusal{"*** OPTION \"TO\" IS MISSING ***", 119, kTieUsage},
+           Refusal{"*** FORMAT ERROR AFTER \"TO\" ***", 118, kTieUsage}},
+    frame::kFromOption,
+};
+
+constexpr ffld::CardShape kTieCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    frame::kEndCard,
+    frame::definition_card("TIE", kTieOptions, kTieUsage, kTieTopic),
+};
+
+const frame::Command kTieCommand{.MENU = 32, .USAGE = kTieUsage, .CARDS = kTieCards, .TOTAL = false};
+
 // Whether every position of the range (taken from its smaller to its larger ends) holds a node
-// of region K; the first missing one is reported.
-bool all_present(const std::array<int, 4>& R, int K) {
+// of region K; the first missing one is reported. A range holds at most as many nodes as the
+// store: the walk stops at the first missing one, however long the range.
+bool tie_all_present(const std::array<int, 4>& R, int K) {
     const auto [i1, j1, i2, j2] = R;
-    for (int I = std::min(i1, i2); I <= std::max(i1, i2); ++I) {
-        for (int J = std::min(j1, j2); J <= std::max(j1, j2); ++J) {
+    for (long long I = std::min(i1, i2); I <= std::max(i1, i2); ++I) {
+        for (long long J = std::min(j1, j2); J <= std::max(j1, j2); ++J) {
             if (frame::find(I, J, K) != 0) continue;
             menu::refuse(kTieNoNode, "**  NODE DOES NOT EXIT **");
             frame::position_line(I, J, K);
@@ -42,30 +58,21 @@ bool all_present(const std::array<int, 4>& R, int K) {
     return true;
 }
 
-void tie_card(int IERR) {
+long long tie_span(int A, int B) { return std::llabs(static_cast<long long>(B) - A); }
+
+void tie_card() {
+    const ffld::Taken& card = ffld::taken();
     if (!frame::region()) return;
-    std::array<int, 4> from{};
-    if (!frame::ij(kTieCommand, 4, IERR, from)) return;
-    const int to_at = frame::option("TO");
-    if (to_at == 0) {
-        frame::refuse(kTieCommand, 119, "*** OPTION \"TO\" IS MISSING ***", true);
-        return;
-    }
+    const auto from = frame::ij(4);
     std::array<int, 4> to{};
-    for (int k = 0; k < 4; ++k) {
-        if (!frame::number(to_at + k)) {
-            frame::refuse(kTieCommand, 118, "*** FORMAT ERROR AFTER \"TO\" ***", true);
-            return;
-        }
-        to[static_cast<std::size_t>(k)] = frame::lattice(to_at + k);
-    }
+    for (int k = 0; k < 4; ++k) to[static_cast<std::size_t>(k)] = card.integer("TO", k + 1);
     cregio.IREGF = cregio.IREG;
-    if (const int at = frame::option("FROM"); at != 0) {
+    if (card.has("FROM")) {
         int mode = kRegionSource;
-        fregion(at, mode);
+        fregion(card.value("FROM"), mode);
         if (mode != 0) return;
     }
-    if (!all_present(to, cregio.IREG)) return;
+    if (!tie_all_present(to, cregio.IREG)) return;
     const auto [imin, jmin, imax, jmax] = from;
     const auto [imit, jmit, imat, jmat] = to;
     if (imin != imax && jmin != jmax) {
@@ -76,17 +83,20 @@ void tie_card(int IERR) {
         menu::refuse(122, "** TARGET LINE MUST BE AT I OR J CONSTANT**");
         return;
     }
-    const int length = std::abs(imax - imin) + std::abs(jmax - jmin);
-    if (length != std::abs(imat - imit) + std::abs(jmat - jmit)) {
+    const long long length = tie_span(imin, imax) + tie_span(jmin, jmax);
+    if (length != tie_span(imit, imat) + tie_span(jmit, jmat)) {
         menu::refuse(123, "** SOURCE AND TARGET LINES DO NOT HAVE THE SAME NUMBER OF POINTS");
         return;
     }
     // The moving line must hold its nodes in the source region, before anything moves.
-    if (!all_present(from, cregio.IREGF)) return;
-    const int si = jmin == jmax ? frame::sign(imax - imin) : 0, sj = imin == imax ? frame::sign(jmax - jmin) : 0;
-    const int sit = jmit == jmat ? frame::sign(imat - imit) : 0, sjt = imit == imat ? frame::sign(jmat - jmit) : 0;
-    int I = imin, J = jmin, IT = imit, JT = jmit;
-    for (int k = 1; k <= length + 1; ++k) {
+    if (!tie_all_present(from, cregio.IREGF)) return;
+    const int si = jmin == jmax ? frame::sign(static_cast<long long>(imax) - imin) : 0;
+    const int sj = imin == imax ? frame::sign(static_cast<long long>(jmax) - jmin) : 0;
+    const int sit = jmit == jmat ? frame::sign(static_cast<long long>(imat) - imit) : 0;
+    const int sjt = imit == imat ? frame::sign(static_cast<long long>(jmat) - jmit) : 0;
+    // Both lines hold their nodes (above), so they lie within the integers.
+    long long I = imin, J = jmin, IT = imit, JT = jmit;
+    for (long long k = 0; k <= length; ++k) {
         const int a = frame::find(I, J, cregio.IREGF), b = frame::find(IT, JT);
         cnodet.XNOD(a) = cnodet.XNOD(b);
         cnodet.YNOD(a) = cnodet.YNOD(b);
@@ -100,8 +110,10 @@ void tie_card(int IERR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> tie_cards() { return kTieCards; }
+
 void tie() {
-    frame::level(kTieCommand, [](frame::Values&, int IERR) { tie_card(IERR); });
+    frame::level(kTieCommand, [](frame::Values&) { tie_card(); });
 }
 
 }  // namespace bostra

@@ -100,12 +100,13 @@ bool cercle(int K, int P, double XC, double YC, rt::fmat<double> PTS);
 // say so, XR and YR are left as they are and the result is false.
 bool symet(double X1, double Y1, double X2, double Y2, double XS, double YS, double& XR, double& YR);
 
-// splinef(IFIELD, N, XY, ORIGIN, ANGLE, IOK): the points of the file data/<word of field IFIELD>
-// (lower case): a count, then the pairs U, V, free format. Each point goes to XY (x in column
-// 1, y in column 2) turned by ANGLE and moved to ORIGIN; N the count and IOK = 1 when the whole
-// file was read. A file that cannot be read, or holds more than 100 points, is reported and
-// leaves N and IOK as they were.
-void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2>& ORIGIN, double ANGLE, int& IOK);
+// splinef(NAME, N, XY, ORIGIN, ANGLE, IOK): the points of the file data/<NAME> (the word of the
+// card's FILE=, lower case): a count, then the pairs U, V, free format. Each point goes to XY (x
+// in column 1, y in column 2) turned by ANGLE and moved to ORIGIN; N the count and IOK = 1 when
+// the whole file was read. A file that cannot be read, or holds more than 100 points, is
+// reported and leaves N and IOK as they were.
+void splinef(const ffld::Value& NAME, int& N, rt::fmat<double> XY, const std::array<double, 2>& ORIGIN, double ANGLE,
+             int& IOK);
 
 // csets(): the set store with the one set "MESH" (set 1, current) and every entry free.
 void csets();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/units.hpp"
 #include "runtime/format.hpp"
@@ -20,9 +20,9 @@ constexpr int kSplineFileSpareUnit = 71;
 
 }  // namespace
 
-void splinef(int IFIELD, int& N, rt::fmat<double> XY, const std::array<double, 2>& ORIGIN, double ANGLE, int& IOK) {
-    ffld::take_field(IFIELD);
-    std::string name(ffld::iodatc.WORD(IFIELD).trimmed());
+void splinef(const ffld::Value& NAME, int& N, rt::fmat<double> XY, const std::array<double, 2>& ORIGIN, double ANGLE,
+             int& IOK) {
+    std::string name(NAME.word.trimmed());
     ffld::lower(name);
     rt::OpenSpec spec;
     spec.path = "data/" + name;

@@ -55,6 +55,7 @@ struct NodeCommands : ::testing::Test {
     Result tie(const std::string& deck, bool typed = false) { return run([](int&) { bostra::tie(); }, deck, typed); }
     Result arc(const std::string& deck) { return run([](int& b) { bostra::arc(b); }, deck); }
     Result ellipse(const std::string& deck) { return run([](int& b) { bostra::ellips(b); }, deck); }
+    Result point_run(const std::string& deck) { return run([](int& b) { bostra::point(b); }, deck); }
 };
 
 int number(int I, int J, int K = 0) {
@@ -497,6 +498,92 @@ TEST_F(NodeCommands, EllipseNodesLieOnTheTurnedEllipseAndCardsShareALineWhileItI
         previous = angle;
     }
     EXPECT_EQ(iblock, 5);
+}
+
+// A card refused by the Part's message of an option after its REGION= keeps the region it
+// defines, current for the cards after it (the Part's rule); one refused in the reader's own
+// words (a value more, a word no option is, an integer beyond 32 bits) does nothing at all.
+TEST_F(NodeCommands, ARefusedCardKeepsItsRegionOnlyForThePartsRefusals) {
+    struct Case {
+        const char* card;
+        const char* message;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"REGION=WING,POINT=4", "*** OPTION \"IJ\" MISSING ***", true},
+        {"REGION=WING,POINT=4,IJ=1,1,A,3", "*** I,J BOUNDS NOT FOUND ***", true},
+        {"REGION=WING,POINT=9,IJ=1,1,3,3", "BAD NUMBER OF POINTS, MUST BE =4 OR =8", true},
+        {"REGION=WING,IJ=1,1,3,3", "*** OPTION \"POINT\" MISSING ***", true},
+        {"REGION=WING,POINT=4,IJ=1,1,3,3,CS,5", "Y0 = (NOTHING) IS NOT A NUMBER", true},
+        {"REGION=WING,POINT=4,IJ=1,1,3,3,7", "IJ TAKES NOTHING MORE ON ITS CARD: 7", false},
+        {"REGION=WING,POINT=4,IJ=1,1,3,3,CURV", "*** UNKNOWN NAME CURV ***", false},
+        {"REGION=WING,POINT=4,IJ=1,1,3E9,3", "IMAX = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", false},
+        {"REGION=25,POINT=4", "** INVALID REGION NUMBER **", false},
+        {"REGION=,POINT=4", "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        bostra::cregion();
+        const auto r = grid(std::string(c.card) + "\n");
+        EXPECT_TRUE(test::has(r.listing, std::string(c.message) + "\n")) << r.listing;
+        EXPECT_EQ(cregio.NREG, c.kept ? 2 : 1);
+        EXPECT_EQ(cregio.IREG, c.kept ? 2 : 1);
+        if (c.kept) {
+            EXPECT_EQ(cregio.REGNAM(2), rt::Text8("WING"));
+        }
+    }
+    // The kept region is where the next card's nodes go.
+    bostra::cregion();
+    grid("REGION=WING,POINT=4\nPOINT=4,IJ=1,1,2,2\n0,0,1,0,1,1,0,1\n");
+    EXPECT_EQ(cregio.IREG, 2);
+    EXPECT_EQ(number(2, 2, 2), 4);
+    EXPECT_EQ(number(2, 2, 1), 0);
+}
+
+// Lattice indices anywhere in the 32-bit integers: nothing overflows (the sanitizer build would
+// say so) and nothing runs away. A card whose nodes the store cannot hold is refused before a
+// node is made; a line whose next end lies past the integers has no such node.
+TEST_F(NodeCommands, IndicesNearTheEndsOfTheIntegersNeitherOverflowNorRunAway) {
+    const std::string too_big = "*** TOO BIG: ROOM FOR";
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    // A block at the largest indices.
+    auto r = grid("POINT=4,IJ=2147483645,2147483645,2147483647,2147483647\n0,0,2,0,2,2,0,2\n");
+    EXPECT_EQ(ccon.NGNOD, 9) << r.listing;
+    expect_at(kMax, kMax, 2, 2);
+    expect_at(kMax - 2, kMax - 1, 0, 1);
+    // Lines and blocks across the whole range: too big for the store.
+    r = grid("POINT=4,IJ=-2147483648,1,2147483647,2\nPOINT=4,IJ=1,1,200,200\n");
+    EXPECT_EQ(test::count_of(r.listing, too_big), 2) << r.listing;
+    r = arc("POINT=2,IJ=1,-2147483648,1,2147483647\n");
+    EXPECT_EQ(test::count_of(r.listing, too_big), 1) << r.listing;
+    r = ellipse("IJ=-2147483648,1,2147483647,1,ANGLE=0,90,RADII=1,1\n");
+    EXPECT_EQ(test::count_of(r.listing, too_big), 1) << r.listing;
+    EXPECT_EQ(ccon.NGNOD, 9);
+    EXPECT_EQ(bostra::cgeomtyp.ILINE, 0);
+    // CONNECT: an interior of four billion positions; lines a whole range apart, whose second
+    // lies past the integers (its position shown as the format shows one of four digits or
+    // more); lines 0 apart, filled once.
+    node(1, kMin, 0, 0);
+    node(1, kMax, 0, 1);
+    node(3, 1, 0, 0);
+    node(3, 5, 0, 4);
+    r = connect("IJ=1,-2147483648,1,2147483647\nIJ=3,1,3,5,NLINE=2147483647,INC=2147483647\n"
+                "IJ=3,1,3,5,NLINE=2147483647,INC=0\n");
+    EXPECT_TRUE(test::in_order(r.listing, {too_big, "** NODE(***,  5) REGION  1 DOES NOT EXIST\n"})) << r.listing;
+    expect_at(3, 3, 0, 2);
+    EXPECT_EQ(ccon.NGNOD, 16);
+    // REFLECT: an image past the integers; an image that runs on into the block it reflects,
+    // each new node the source of the next, until the store is full.
+    r = reflect("IJ=2147483645,2147483645,2147483647,2147483647,SIDE=3\nIJ=3,1,2147483647,1,LINE=0,0,90,4,1,5,1\n");
+    EXPECT_TRUE(test::in_order(r.listing, {"** THE IMAGE OF THE BLOCK LIES BEYOND THE INTEGERS **\n", too_big})) << r.listing;
+    EXPECT_EQ(ccon.NGNOD, 16);
+    // TIE: a target range of two billion positions stops at its first missing node.
+    r = tie("IJ=3,1,3,5,TO,3,1,3,2147483647\n");
+    EXPECT_TRUE(test::has(r.listing, "**  NODE DOES NOT EXIT **\n")) << r.listing;
+    // POINT at the corners of the range.
+    point_run("IJ=2147483647,-2147483648,XY,1,2\nIJ=-2147483648,2147483647,XY,3,4\n");
+    expect_at(kMax, kMin, 1, 2);
+    expect_at(kMin, kMax, 3, 4);
 }
 
 }  // namespace

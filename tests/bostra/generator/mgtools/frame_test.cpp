@@ -42,7 +42,16 @@ Listed read_lists(frame::Values& F, const frame::PointList& L, const std::string
     return {x, y, term.output(), test::read_file("decks/case1.err")};
 }
 
-constexpr frame::PointList kArcRules{.POINTS = 2, .COUNT_AT_FIND = false, .UNABLE_TOPIC = 28, .COUNT_TOPIC = 29};
+constexpr frame::PointList kArcRules{.LIST = frame::List::arc, .POINTS = 2, .UNABLE_TOPIC = 28, .COUNT_TOPIC = 29};
+
+// A card of the frames, read against the options the node commands share.
+constexpr ffld::Option kFrameOptions[] = {frame::kCsOption, frame::kPsOption, frame::kCwOption, frame::kCcwOption,
+                                          ffld::Option{"RT", {}}};
+constexpr ffld::CardShape kFrameCard{.OPTIONS = kFrameOptions, .NAME = "FRAMES"};
+void frame_card(const std::string& line) {
+    test::parse_card(line);
+    ASSERT_TRUE(ffld::take_card(kFrameCard)) << line;
+}
 
 TEST_F(PointLists, AListWithAnotherCountIsRefusedAsAWholeAndReadAgain) {
     frame::Values f;
@@ -91,13 +100,13 @@ TEST_F(PointLists, CsAndPsOnOneCardEndPolarWithBothFramesSet) {
     frame::Values f;
     f.SIGN = -1;
     f.A0 = 1;
-    test::parse_card("CS,1,2,PS,3,4,RT");
+    frame_card("CS,1,2,PS,3,4,RT");
     frame::cs(f);
     frame::ps(f);
     EXPECT_EQ(f.MODE, frame::kPolar);
     EXPECT_EQ((std::array<double, 6>{f.X0, f.Y0, f.A0, f.PX0, f.PY0, f.SIGN}), (std::array<double, 6>{1, 2, 1, 3, 4, 1}));
     // CS alone: back to cartesian; its third number turns the frame (degrees on the card).
-    test::parse_card("CS,5,6,45,CW");
+    frame_card("CS,5,6,45,CW");
     frame::cs(f);
     frame::ps(f);
     EXPECT_EQ(f.MODE, frame::kCartesian);
@@ -107,19 +116,32 @@ TEST_F(PointLists, CsAndPsOnOneCardEndPolarWithBothFramesSet) {
 
 TEST_F(PointLists, ALatticePointWithoutANodeIsReportedAndNotCounted) {
     frame::define(3, 4, 7.0, 8.0);
-    for (const bool at_find : {false, true}) {
-        SCOPED_TRACE(at_find);
-        frame::PointList rules = kArcRules;
-        rules.POINTS = 1;
-        rules.COUNT_AT_FIND = at_find;
-        frame::Values f;
-        const Listed l = read_lists(f, rules, "IJ,5,5,3.9,4\ngo\n");
-        EXPECT_EQ(l.x[0], 7.0);
-        EXPECT_EQ(l.y[0], 8.0);
-        EXPECT_EQ(test::count_of(l.listing, "** UNABLE TO FIND IJ COORDINATES **"), 1);
-        EXPECT_EQ(ffld::chelp.ITOPIC, 28);
-        EXPECT_EQ(f.MODE, frame::kLattice);  // the mode the list left stays for the next
-    }
+    frame::PointList rules = kArcRules;
+    rules.POINTS = 1;
+    frame::Values f;
+    // 3.9 is truncated to the lattice index 3.
+    const Listed l = read_lists(f, rules, "IJ,5,5,3.9,4\ngo\n");
+    EXPECT_EQ(l.x[0], 7.0);
+    EXPECT_EQ(l.y[0], 8.0);
+    EXPECT_EQ(test::count_of(l.listing, "** UNABLE TO FIND IJ COORDINATES **"), 1);
+    EXPECT_EQ(ffld::chelp.ITOPIC, 28);
+    EXPECT_EQ(f.MODE, frame::kLattice);  // the mode the list left stays for the next
+}
+
+// The leading pairs of a list, before any word, are read in the mode the last list left: lattice
+// positions after IJ (integers: a position beyond them is refused as written), coordinates
+// otherwise.
+TEST_F(PointLists, TheLeadingPairsAreReadInTheModeInForce) {
+    frame::define(1, 1, 5.0, 6.0);
+    frame::Values f;
+    f.MODE = frame::kLattice;
+    Listed l = read_lists(f, kArcRules, "1,1,XY,2,3\n");
+    EXPECT_EQ((std::vector<double>{l.x[0], l.y[0], l.x[1], l.y[1]}), (std::vector<double>{5, 6, 2, 3}));
+    EXPECT_EQ(f.MODE, frame::kCartesian);
+    f.MODE = frame::kLattice;
+    l = read_lists(f, kArcRules, "1,1,3E9,1\ngo\n1,1,1,1\n");
+    EXPECT_TRUE(test::has(l.terminal, "I = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n")) << l.terminal;
+    EXPECT_EQ((std::vector<double>{l.x[0], l.y[0], l.x[1], l.y[1]}), (std::vector<double>{5, 6, 5, 6}));
 }
 
 TEST_F(PointLists, PointsBeyondTheRoomOfTheListAreNotStored) {

@@ -26,7 +26,7 @@ Read read(const std::string& NAME, double X0 = 0, double Y0 = 0, double A = 0) {
     Read r;
     r.xy.fill(-99.0);
     rt::TerminalRedirect term(test::go_lines(1));
-    bostra::splinef(3, r.n, r.xy.view(), {X0, Y0}, A, r.iok);
+    bostra::splinef(ffld::field_value(3), r.n, r.xy.view(), {X0, Y0}, A, r.iok);
     r.terminal = term.output();
     return r;
 }
