@@ -11,7 +11,6 @@
 #include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
-#include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/messages.hpp"

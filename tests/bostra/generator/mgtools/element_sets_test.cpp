@@ -325,3 +325,21 @@ TEST_F(ElementSets, TheProfileLevelChecksAgainstTheDataBaseAndSaysEachThingOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The profile level bounds the starting element by the data base's elements and the sequence by
+// the generated ones: a starting element between the two is the first one the sequence misses,
+// whatever the step (a step of 0 divided the count by zero, a step of 3 named element 17 here).
+TEST_F(ElementSets, TheProfileLevelNamesAStartingElementBeyondTheGeneratedOnes) {
+    for (const std::string card : {"ADD,20,SIDE=1,STEP=0", "ADD,20,SIDE=1,LOOP=2,STEP=3", "ADD,20,SIDE=1,LOOP=2,STEP=-3"}) {
+        SCOPED_TRACE(card);
+        SetUp();
+        bostra::cdata.NRELEM = 20;  // 12 generated
+        const auto r = genset("PROFILE=P\n" + card + "\n", true);
+        EXPECT_EQ(r.listing, "** ELEMENT  20 NONEXISTENT\n LINE 2 OF decks/case1.com: " + card + "\n");
+        EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
+    }
+}
+
+}  // namespace
