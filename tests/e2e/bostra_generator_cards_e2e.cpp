@@ -228,6 +228,26 @@ TEST(GeneratorCards, TheLevelsReadNothingOutsideTheirDeclarations) {
     EXPECT_TRUE(in_order(r.out, {"JLOOP TAKES NOTHING MORE ON ITS CARD: 5\n", "*** UNKNOWN COMMAND ADDD ***\n",
                                  "*** STARTING ELEMENT NOT DEFINED\n", "IJ TAKES NOTHING MORE ON ITS CARD: 7\n"}))
         << r.out;
+
+    // Typed, where BOUNDARY redraws the grid with the options of its cards: no value is read
+    // that the card's declaration does not hold.
+    std::filesystem::remove(trace);
+    test::write_file("decks/c.com", "");
+    std::string typed = deck;
+    for (const std::string refused : {"\nJLOOP=2,5\n", "\nREGION=1\n", "\nADDD\n", "\nADD,SIDE=2\n", "\nIJ=3,1,3,3,7\n"})
+        test::replace_first(typed, refused, refused + "go\n");
+    const test::ScopedEnv no_server("DISPLAY", std::nullopt);
+    const auto t = test::run_program_typed(test::bostra_exe(), "c\n" + typed + "END\n", {}, 60);
+    EXPECT_EQ(t.status, 0) << t.out;
+    EXPECT_EQ(count_of(t.out, "FAKE HELP..."), 5) << t.out;
+    int cards = 0;
+    for (const std::string& line : trace_lines(trace)) {
+        EXPECT_FALSE(has(line, "UNDECLARED READ")) << line;
+        cards += has(line, "CARD ") ? 1 : 0;
+    }
+    // The same cards, each taken or refused, and the misspelt ADDD, which typed is taken as an
+    // addition card and answered with the format.
+    EXPECT_EQ(cards, static_cast<int>(judged.size()) + 1);
 }
 
 }  // namespace bostra_generator_cards_e2e

@@ -58,13 +58,13 @@ constexpr Option kLineCardOptions[] = {
 constexpr Option kBoundaryCardOptions[] = {kLineOption};
 
 // At the terminal the grid is drawn again after each line and each refused card, with the
-// options of the card (those of the grid plot but its label modes, IJ and REGION, which are the
-// level's own words).
-static_assert(plotcards::kGraphmOptions[6].WORD == "IJ" && plotcards::kGraphmOptions[7].WORD == "REGION");
+// options of the card: those of the grid plot (REGION among them: the regions as labels), but
+// its IJ, which is the card's line.
+static_assert(plotcards::kGraphmOptions[6].WORD == "IJ");
 constexpr Option kRedrawOptions[] = {
     plotcards::kGraphmOptions[0], plotcards::kGraphmOptions[1], plotcards::kGraphmOptions[2],
     plotcards::kGraphmOptions[3], plotcards::kGraphmOptions[4], plotcards::kGraphmOptions[5],
-    plotcards::kGraphmOptions[8],
+    plotcards::kGraphmOptions[7], plotcards::kGraphmOptions[8],
 };
 
 constexpr CardShape level_card(std::string_view COMMAND, Option OWN = {}, std::span<const Option> OPTIONS = {},
@@ -78,7 +78,8 @@ constexpr CardShape kBoundaryCards[] = {
     level_card("END"),
     // The grid plot reads its options from the line after PLOT.
     level_card("PLOT"),
-    // REGION= selects the region of the lines that follow, and holds nothing else.
+    // REGION= selects the region of the lines that follow, and holds nothing else (REGION
+    // elsewhere on a card is the redraw's).
     level_card("REGION", Option{"", kRegionValue, -1, ffld::Repeat::once, {}, kRegionOption.BAD, kRegionOption.RANGE}),
     level_card("BOUNDARY", Option{"", kBoundaryValue, -1, ffld::Repeat::once, {}, kUnreadable},
                kBoundaryCardOptions, kRedrawOptions),

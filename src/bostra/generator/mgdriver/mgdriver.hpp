@@ -68,7 +68,7 @@ void bcons();
 // BOUNDARY=n or name (with IJ= on the same card), and the line card IJ=IMIN,JMIN,IMAX,JMAX (IJ
 // alone picks the line on the grid; BOUNDARY= may stand on it too). The BOUNDARY and IJ cards
 // take the options of the grid plot they redraw at the terminal (NODE, ELEMENT, NO-LABEL,
-// ELSET=, ZOOM, RESET, LASER=).
+// REGION, ELSET=, ZOOM, RESET, LASER=).
 std::span<const ffld::CardShape> boundary_cards();
 
 // writf(NAME, NBLOCK): the mesh of the data base written to the file NAME (lower case, ".grid"

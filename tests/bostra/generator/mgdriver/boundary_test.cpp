@@ -166,6 +166,10 @@ TEST_F(Boundary, RefusedAndSelectingCards) {
         // A REGION or PLOT card takes nothing else: its IJ is named as a name it does not know.
         {"BOUNDARY=1\nREGION=1,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: REGION=1,IJ=1,1,1,4\n", 0},
         {"BOUNDARY=1\nPLOT,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: PLOT,IJ=1,1,1,4\n", 0},
+        // The options of the grid that the terminal redraws are the card's; REGION there is the
+        // redraw's labels, and takes no region.
+        {"BOUNDARY=1\nIJ=1,1,1,4,NODE,ZOOM,REGION", "", 1},
+        {"BOUNDARY=1\nIJ=1,1,1,4,REGION=2", "REGION TAKES NOTHING MORE ON ITS CARD: 2\n LINE 2 OF decks/case1.com: IJ=1,1,1,4,REGION=2\n", 0},
         // A card of the deck that is none of the level's.
         {"BOUNDARIES=1", "*** UNKNOWN COMMAND BOUNDARIES ***\n LINE 1 OF decks/case1.com: BOUNDARIES=1\n", 0},
     };
