@@ -178,30 +178,41 @@ INSTANTIATE_TEST_SUITE_P(Levels, BostraLevelsE2E, ::testing::ValuesIn(kLevels),
 // nothing. MESH's PLOT takes its options from its label line too; NODES' PLOT from its own line.
 // A LASER= on a PLOT line that takes nothing from it is named as an unknown name with its line
 // (an error: the help halt, answered go here, and the run ends with status 1). A level whose
-// cards are read against their declarations refuses such a PLOT line whole: MESH draws nothing,
-// and the label line after it is a line of MESH's own, which it does not know.
+// cards are read against their declarations refuses such a PLOT line whole: it draws nothing,
+// and the line after it is a line of the level's own, which it does not take (GEOMETRY does not
+// know NODE, BOUNDARY's card of NODE holds no IJ, MESH does not know ELEMENT or NO-LABEL). (The
+// PLOT lines of GEOMETRY and BOUNDARY used to draw with the next line's options: their cards are
+// now read against their declarations, as MESH's are.)
 TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
     struct Case {
         const char* what;
         std::string deck;         // ends at the main menu
         const char* written;      // the plot file written ("" none)
         const char* not_written;  // the name on the PLOT line when another line carries the options
+        int halts;                // the errors named, each with its help halt
     };
     const std::string plot = "PLOT,LASER=PLOTLINE\nNODE,LASER=NEXTLINE\n";
     const Case cases[] = {
-        {"GEOMETRY's PLOT", kHeat + kGenerated + plot + ends(3), "print/nextline", "print/plotline"},
-        {"BOUNDARY's PLOT", kHeat + kNodes + kElements + "BOUNDARY\n" + plot + kBoundaryLines.substr(9) + ends(4),
-         "print/nextline", "print/plotline"},
+        {"GEOMETRY's PLOT", kHeat + kGenerated + plot + ends(3), "", "print/plotline", 2},
+        {"BOUNDARY's PLOT", kHeat + kNodes + kElements + "BOUNDARY\n" + plot + kBoundaryLines.substr(9) + ends(4), "",
+         "print/plotline", 2},
+        {"GEOMETRY's PLOT with its options on the next line", kHeat + kGenerated + "PLOT\nNODE,LASER=NEXTLINE\n" + ends(3),
+         "print/nextline", "", 0},
+        {"BOUNDARY's PLOT with its options on the next line",
+         kHeat + kNodes + kElements + "BOUNDARY\nPLOT\nNODE,LASER=NEXTLINE\n" + kBoundaryLines.substr(9) + ends(4),
+         "print/nextline", "", 0},
         {"GEOMETRY's MESH's PLOT", kHeat + kGenerated + "MESH\nPLOT,LASER=PLOTLINE\nELEMENT,LASER=NEXTLINE\n" + ends(4),
-         "", "print/plotline"},
+         "", "print/plotline", 2},
         {"POST's MESH's PLOT", kHeat + kMesh + "POST\nMESH\nPLOT,LASER=PLOTLINE\nNO-LABEL,LASER=NEXTLINE\n" + ends(4),
-         "", "print/plotline"},
+         "", "print/plotline", 2},
         {"NODES' PLOT", kHeat + "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nPLOT,LASER=PLOTLINE\n" + ends(4),
-         "print/plotline", ""},
-        // The END after PLOT is its option line (named as a word of no option): GEOMETRY stays,
+         "print/plotline", "", 0},
+        // The END after a PLOT is its option line (named as a word of no option): GEOMETRY stays,
         // and the deck's three ENDs lead back only from there.
-        {"GEOMETRY's PLOT followed by END", kHeat + kGenerated + "PLOT,LASER=PLOTLINE\nEND\n" + ends(3), "",
-         "print/plotline"},
+        {"GEOMETRY's PLOT followed by END", kHeat + kGenerated + "PLOT\nEND\n" + ends(3), "", "", 1},
+        // After a refused PLOT the END is GEOMETRY's.
+        {"GEOMETRY's refused PLOT followed by END", kHeat + kGenerated + "PLOT,LASER=PLOTLINE\nEND\n" + ends(2), "",
+         "print/plotline", 1},
     };
     for (const Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {
@@ -209,12 +220,9 @@ TEST(BostraLevels, PlotsOfTheMeshGeneratorTakeTheirOptionsWhereTheDocsSay) {
             test::BostraDir dir(kConfig);
             fs::create_directories("print");
             const bool named = *c.not_written != '\0';
-            // The END taken as a PLOT's option line is named too: it holds no option; so is MESH's
-            // label line after its refused PLOT.
-            const int halts = named ? (has(c.what, "followed by END") || has(c.what, "MESH's") ? 2 : 1) : 0;
             std::string typed;
-            for (int h = 0; h < halts; ++h) typed += "go\n";
-            const std::string out = expect_back_at_the_main_menu(p, c.deck, typed, halts, named ? 1 : 0);
+            for (int h = 0; h < c.halts; ++h) typed += "go\n";
+            const std::string out = expect_back_at_the_main_menu(p, c.deck, typed, c.halts, c.halts > 0 ? 1 : 0);
             EXPECT_EQ(has(out, "*** UNKNOWN NAME LASER ***\n LINE "), named) << out;
             if (*c.written != '\0') {
                 ASSERT_TRUE(fs::exists(c.written));

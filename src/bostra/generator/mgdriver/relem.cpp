@@ -1,5 +1,6 @@
 // relem: the ELEMENT level, which turns the nodes of a region's (i, j) lattice into blocks of
 // quadrilaterals; direct: the orientation test of a generated element.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,9 @@
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
-#include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 
@@ -21,10 +22,58 @@ namespace {
 constexpr int kElementMenu = 5;
 constexpr std::string_view kElementFormat = " FORMAT  \"LINEAR\",IMIN,JMIN,{STEP=ISTEP,JSTEP} ";
 constexpr int kLatticeMax = 100;
-// The words of the level's cards.
-constexpr menu::Word kElementWords[] = {
-    {"ILOOP"}, {"JLOOP"}, {"IENDLOOP"}, {"JENDLOOP"}, {"ENDLOOPS"}, {"LINEAR"}, {"QUADR"},
-    {"REGION", menu::Takes::word}, {"STEP"}};
+
+using ffld::CardShape;
+using ffld::Declared;
+using ffld::Field;
+using ffld::Option;
+using ffld::Refusal;
+
+constexpr Declared kAnyInteger{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false};
+
+// ILOOP=n, JLOOP=m: the repetitions along i and j (negative: towards smaller i or j).
+constexpr Field kIloop[] = {{"ILOOP", kAnyInteger}};
+constexpr Field kJloop[] = {{"JLOOP", kAnyInteger}};
+// LINEAR,IMIN,JMIN and QUADR,IMIN,JMIN (the level says which corners lie outside the lattice),
+// STEP=ISTEP,JSTEP.
+constexpr Field kCorner[] = {{"IMIN", kAnyInteger}, {"JMIN", kAnyInteger}};
+constexpr Field kSteps[] = {{"ISTEP", kAnyInteger}, {"JSTEP", kAnyInteger}};
+
+// REGION= on any card of the level selects an existing region first.
+constexpr Option kRegionOnly[] = {kRegionOption};
+constexpr Option kElementOptions[] = {
+    Option{"STEP", kSteps, -1, ffld::Repeat::once, {}, Refusal{" ISTEP AND JSTEP ARE NOT DEFINED AFTER \"STEP\"", 101, kElementFormat}},
+    kRegionOption,
+};
+
+constexpr CardShape loop(std::string_view COMMAND, std::span<const Field> COUNT, Refusal NO_COUNT, std::string_view FORMAT) {
+    return CardShape{COMMAND, Option{"", COUNT, -1, ffld::Repeat::once, {}, NO_COUNT}, kRegionOnly, {}, {}, FORMAT, NO_COUNT.TOPIC,
+                     nullptr, nullptr};
+}
+constexpr CardShape closing(std::string_view COMMAND) {
+    return CardShape{COMMAND, {}, kRegionOnly, {}, {}, {}, 0, nullptr, nullptr};
+}
+constexpr CardShape block(std::string_view COMMAND) {
+    return CardShape{COMMAND, Option{"", kCorner, -1, ffld::Repeat::once, {}, Refusal{" IMIN,JMIN NOT DEFINED", 100, kElementFormat}},
+                     kElementOptions, {}, {}, kElementFormat, 100, nullptr, nullptr};
+}
+
+constexpr CardShape kElementCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    CardShape{"END", {}, {}, {}, {}, {}, 0, nullptr, nullptr},
+    loop("ILOOP", kIloop, Refusal{"*** NO INDICE AFTER ILOOP", 97, "*** FORMAT  ILOOP=N"}, "*** FORMAT  ILOOP=N"),
+    loop("JLOOP", kJloop, Refusal{"*** NO INDICE AFTER JLOOP", 98, "*** FORMAT  JLOOP=N"}, "*** FORMAT  JLOOP=N"),
+    closing("IENDLOOP"),
+    closing("JENDLOOP"),
+    closing("ENDLOOPS"),
+    block("LINEAR"),
+    block("QUADR"),
+    // REGION= alone selects the region, and the card, which makes no element, is then refused
+    // as one the level does not know.
+    CardShape{"REGION", Option{"", kRegionValue, -1, ffld::Repeat::once, {}, kRegionOption.BAD, kRegionOption.RANGE}, {}, {},
+              {}, {}, 0, nullptr, nullptr},
+};
 
 enum class RelemOrder { none, i_outer, j_outer };
 
@@ -40,14 +89,9 @@ void relem_refuse(int TOPIC, std::string_view TEXT) {
     ffld::ffldou(0, 5, kElementFormat);
 }
 
-// ILOOP or JLOOP: the count in field 2 opens a loop.
-void relem_loop(int& COUNT, RelemOrder OWN, RelemState& S, int TOPIC, std::string_view NAME) {
-    if (!frame::number(2)) {
-        menu::refuse(TOPIC, "*** NO INDICE AFTER " + std::string(NAME));
-        ffld::ffldou(0, 5, "*** FORMAT  " + std::string(NAME) + "=N");
-        return;
-    }
-    COUNT = menu::int_value(2);
+// ILOOP or JLOOP: the count after the word opens a loop.
+void relem_loop(int& COUNT, RelemOrder OWN, RelemState& S) {
+    COUNT = ffld::taken().integer("");
     if (S.order == RelemOrder::none) S.order = OWN;
     menu::log();
     ffld::iodati.INDENT += 3;
@@ -64,20 +108,12 @@ int relem_node(long long I, long long J) {
 
 // One LINEAR (NODES 4) or QUADR (NODES 9) card.
 void relem_card(int NODES, int& NBLOCK, RelemState& S, int ENTRY_COUNT) {
-    if (!frame::number(2) || !frame::number(3)) {
-        relem_refuse(100, " IMIN,JMIN NOT DEFINED");
-        return;
-    }
-    const int imin = menu::int_value(2), jmin = menu::int_value(3);
+    const ffld::Taken& card = ffld::taken();
+    const int imin = card.integer("", 1), jmin = card.integer("", 2);
     int istep = NODES == 4 ? 1 : 2, jstep = istep;
-    const int at = frame::option("STEP");
-    if (at != 0) {
-        if (!frame::number(at) || !frame::number(at + 1)) {
-            relem_refuse(101, " ISTEP AND JSTEP ARE NOT DEFINED AFTER \"STEP\"");
-            return;
-        }
-        istep = menu::int_value(at);
-        jstep = menu::int_value(at + 1);
+    if (card.has("STEP")) {
+        istep = card.integer("STEP", 1);
+        jstep = card.integer("STEP", 2);
     }
     const long long si = S.ILOOP < 0 ? -static_cast<long long>(istep) : istep;
     const long long sj = S.JLOOP < 0 ? -static_cast<long long>(jstep) : jstep;
@@ -192,15 +228,23 @@ void relem(int& NBLOCK) {
     ffld::iodati.INDENT += 3;
     for (;;) {
         (void)menu::read(kElementMenu, menu::Numbers::finite);
-        menu::level_words(kElementWords);
         ccon.NODPEL = 0;
-        if (menu::field1("?")) continue;  // answered by the reader
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
+        const std::span<const CardShape> cards = element_cards();
+        const CardShape* card = ffld::which(cards);
+        if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
             continue;
         }
-        if (menu::field1("END")) {
+        // A card without fields (what the reader hands on when a command deck ends) does nothing.
+        if (ffld::iodati.NFIELD == 0) continue;
+        if (!card) {
+            if (!menu::unknown_card()) relem_refuse(99, "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC");
+            continue;
+        }
+        // A card the reader refused (with its place from a script) does nothing, its REGION=
+        // included.
+        if (!ffld::take_card(*card)) continue;
+        if (ffld::is_command(cards, "END")) {
             ffld::iodati.INDENT -= 3;
             if (ffld::iodati.INDENT != entry_indent) {
                 ffld::iodati.INDENT = entry_indent;
@@ -211,24 +255,24 @@ void relem(int& NBLOCK) {
             csetf.ISETC = 1;
             return;
         }
-        // A card without fields (what the reader hands on when a command deck ends) does nothing.
-        if (ffld::iodati.NFIELD == 0) continue;
-        const int region_at = frame::option("REGION");
-        if (region_at != 0) {
+        // The region comes first: a card that the level refuses afterwards (a corner out of
+        // bounds, a node missing) leaves it current.
+        const bool region_card = ffld::is_command(cards, "REGION");
+        if (region_card || ffld::taken().has("REGION")) {
             int mode = kRegionCurrent;
-            fregion(region_at, mode);
+            fregion(ffld::taken().value(region_card ? "" : "REGION"), mode);
             if (mode != 0) continue;
         }
-        if (menu::field1("ILOOP")) {
-            relem_loop(s.ILOOP, RelemOrder::i_outer, s, 97, "ILOOP");
-        } else if (menu::field1("JLOOP")) {
-            relem_loop(s.JLOOP, RelemOrder::j_outer, s, 98, "JLOOP");
-        } else if (menu::field1("IENDLOOP") || menu::field1("JENDLOOP")) {
-            (menu::field1("IENDLOOP") ? s.ILOOP : s.JLOOP) = 1;
+        if (ffld::is_command(cards, "ILOOP")) {
+            relem_loop(s.ILOOP, RelemOrder::i_outer, s);
+        } else if (ffld::is_command(cards, "JLOOP")) {
+            relem_loop(s.JLOOP, RelemOrder::j_outer, s);
+        } else if (ffld::is_command(cards, "IENDLOOP") || ffld::is_command(cards, "JENDLOOP")) {
+            (ffld::is_command(cards, "IENDLOOP") ? s.ILOOP : s.JLOOP) = 1;
             s.order = RelemOrder::none;
             ffld::iodati.INDENT -= 3;
             menu::log();
-        } else if (menu::field1("ENDLOOPS")) {
+        } else if (ffld::is_command(cards, "ENDLOOPS")) {
             for (int* count : {&s.ILOOP, &s.JLOOP}) {
                 if (*count == 1) continue;
                 *count = 1;
@@ -236,17 +280,20 @@ void relem(int& NBLOCK) {
                 ffld::iodati.INDENT -= 3;
             }
             menu::log();
-        } else if (menu::field1("LINEAR")) {
+        } else if (ffld::is_command(cards, "LINEAR")) {
             ccon.NODPEL = 4;
             relem_card(4, NBLOCK, s, entry_count);
-        } else if (menu::field1("QUADR")) {
+        } else if (ffld::is_command(cards, "QUADR")) {
             ccon.NODPEL = 9;
             relem_card(9, NBLOCK, s, entry_count);
-        } else if (!menu::unknown_card()) {
+        } else {
+            // REGION= alone: the region is current now, but the card makes no element.
             relem_refuse(99, "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC");
         }
         if (menu::unwinding()) return;
     }
 }
+
+std::span<const ffld::CardShape> element_cards() { return kElementCards; }
 
 }  // namespace bostra

@@ -1,4 +1,6 @@
 // setgeom: the GEOMETRY level, where an initial mesh is built step by step.
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "bostra/generator/mgtools/cbcons.hpp"
@@ -6,10 +8,11 @@
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/generator/mgtools/idfc.hpp"
 #include "bostra/display/window/menu.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
-#include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "runtime/stop.hpp"
@@ -20,10 +23,38 @@ namespace bostra {
 namespace {
 
 constexpr int kGeometryMenu = 1;
-// The words of the level's cards (END,GRID=name names the grid file).
-constexpr menu::Word kGeometryWords[] = {
-    {"NODES"}, {"ELEMENT"}, {"PLOT"}, {"SETS"}, {"BOUNDARY"}, {"MESH"}, {"FILE", menu::Takes::word},
-    {"END"}, {"GRID", menu::Takes::word}};
+using ffld::CardShape;
+using ffld::Declared;
+using ffld::Empty;
+using ffld::Field;
+using ffld::Option;
+using ffld::ValueKind;
+
+// FILE=name: the grid file's name (data/name). A card without a name, or with a number, names no
+// file: the level refuses it with its own two lines.
+constexpr Field kGridFile[] = {{"FILE", Declared{ValueKind::word, {}, Empty::blank, {}, false}}};
+// END,GRID=name writes name.grid; GRID followed by a number, or by nothing, writes output.grid.
+constexpr Field kGridName[] = {{"GRID", Declared{ValueKind::word, {}, Empty::blank, {}, false}}};
+constexpr Option kEndOptions[] = {Option{"GRID", kGridName, 0}};
+
+constexpr CardShape plain(std::string_view COMMAND, std::span<const Option> MORE = {}) {
+    return CardShape{COMMAND, {}, {}, MORE, {}, {}, 0, nullptr, nullptr};
+}
+
+constexpr CardShape kGeometryCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    CardShape{"END", {}, kEndOptions, {}, {}, {}, 0, nullptr, nullptr},
+    CardShape{"FILE", Option{"", kGridFile, 0}, {}, {}, {}, {}, 0, nullptr, nullptr},
+    plain("NODES"),
+    plain("ELEMENT"),
+    // The grid plot reads its options from the line after PLOT.
+    plain("PLOT"),
+    plain("SETS"),
+    // At the terminal BOUNDARY draws the grid at once, with the options of its own card.
+    plain("BOUNDARY", plotcards::kGraphmOptions),
+    plain("MESH"),
+};
 
 void geometry_options() {
     menu::list({"CURRENT OPTIONS ARE:", " ", "   NODES      GENERATE A BLOCK OF NODES",
@@ -103,14 +134,15 @@ void mesh_command() {
 }
 
 void file_command() {
-    if (!frame::word(2)) {
+    const ffld::Value& name = ffld::taken().value("");
+    if (!name.GIVEN || name.NUMBER) {
         // FILE with no name: refused as a name that cannot be read, with the card's line.
         rt::note_failure();
         ffld::ffldou_at(0, " GRID FILE NAME UNREADABLE", "** NO FILE NAME: FILE=NAME READS data/name",
                         ffld::card_from_file() ? ffld::card_place() : std::string());
         return;
     }
-    if (!logrid()) return;
+    if (!logrid(name.word.trimmed())) return;
     auto& g = csetgeom;
     g.ifl = 1;
     g.ibound = 1;
@@ -126,7 +158,11 @@ void end_actions() {
         if (!transit()) return;
         g.ifl = 1;
     }
-    writf(g.igrid == 1 ? 0 : g.iblocke);
+    // GRID=name names the file; GRID followed by a number or by nothing leaves output.grid.
+    std::string name = "output";
+    const ffld::Taken& card = ffld::taken();
+    if (card.has("GRID") && card.given_value("GRID") && !card.number("GRID")) name = std::string(card.word("GRID").trimmed());
+    writf(name, g.igrid == 1 ? 0 : g.iblocke);
 }
 
 }  // namespace
@@ -147,38 +183,43 @@ void setgeom(int& IFIRST) {
     if (!menu_mode()) geometry_options();
     for (;;) {
         const int ierr = menu::read(kGeometryMenu, menu::Numbers::finite);
-        menu::level_words(kGeometryWords);
-        if (menu::field1("?")) continue;  // answered by the reader
-        if (menu::field1("END")) {
+        const std::span<const CardShape> cards = geometry_cards();
+        const CardShape* card = ffld::which(cards);
+        if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
+            continue;
+        }
+        if (!card) {
+            menu::no_option(ierr, geometry_options);
+            continue;
+        }
+        // A card the reader refused (with its place from a script) does nothing.
+        if (!ffld::take_card(*card)) continue;
+        if (ffld::is_command(cards, "END")) {
             end_actions();
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
-        if (menu::field1("H")) {
-            ffld::history();
-            if (menu::unwinding()) return;
-            continue;
-        }
-        if (menu::field1("FILE")) {
+        if (ffld::is_command(cards, "FILE")) {
             file_command();
-        } else if (menu::field1("NODES")) {
+        } else if (ffld::is_command(cards, "NODES")) {
             nodes_command();
-        } else if (menu::field1("ELEMENT")) {
+        } else if (ffld::is_command(cards, "ELEMENT")) {
             element_command();
-        } else if (menu::field1("PLOT")) {
+        } else if (ffld::is_command(cards, "PLOT")) {
             plot_command();
-        } else if (menu::field1("SETS")) {
+        } else if (ffld::is_command(cards, "SETS")) {
             sets_command();
-        } else if (menu::field1("BOUNDARY")) {
+        } else if (ffld::is_command(cards, "BOUNDARY")) {
             boundary_command();
-        } else if (menu::field1("MESH")) {
+        } else if (ffld::is_command(cards, "MESH")) {
             mesh_command();
-        } else {
-            menu::no_option(ierr, geometry_options);
         }
         if (menu::unwinding()) return;
     }
 }
+
+std::span<const ffld::CardShape> geometry_cards() { return kGeometryCards; }
 
 }  // namespace bostra

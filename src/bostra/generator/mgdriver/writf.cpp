@@ -11,7 +11,6 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/database/dbutil2/node_walk.hpp"
 #include "bostra/generator/mgdriver/mgdriver.hpp"
-#include "bostra/generator/mgtools/frame.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
 #include "ffld/messages.hpp"
@@ -53,16 +52,6 @@ std::string writf_non_finite_node() {
 }
 
 }  // namespace
-
-void writf(int NBLOCK) {
-    std::string name = "output";
-    const int at = frame::option("GRID");
-    if (at != 0 && frame::word(at)) {
-        ffld::take_field(at);
-        name = std::string(ffld::iodatc.WORD(at).trimmed());
-    }
-    writf(name, NBLOCK);
-}
 
 void writf(std::string_view NAME, int NBLOCK) {
     std::string name(NAME);

@@ -74,9 +74,8 @@ int grid_file_unit() {
     return rt::units().is_open(ffld::cinout.IINC) ? kGridFileSpareUnit : ffld::cinout.IINC;
 }
 
-bool logrid() {
-    ffld::take_field(2);
-    std::string name(ffld::iodatc.WORD(2).trimmed());
+bool logrid(std::string_view NAME) {
+    std::string name(NAME);
     ffld::lower(name);
     rt::OpenSpec spec;
     spec.path = "data/" + name;

@@ -6,6 +6,8 @@
 #include "ffld/cards.hpp"
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "runtime/farray.hpp"
@@ -67,6 +69,18 @@ inline constexpr int kRegionSource = -2;   // look up the source region IREGF
 void fregion(int IFIELD, int& MODE);
 // The same for the value V of a card's REGION option (a number or a name).
 void fregion(const ffld::Value& V, int& MODE);
+// The declaration of that value (REGION=name or REGION=n, n from 0 to 20) and of the option,
+// with fregion's own refusals of a value that is no name or number and of a number outside 0
+// to 20.
+inline constexpr ffld::Field kRegionValue[] = {
+    {"REGION", ffld::Declared{ffld::ValueKind::integer_or_word, ffld::between(0, 20), ffld::Empty::refused, {}, false}}};
+inline constexpr ffld::Option kRegionOption{"REGION",
+                                            kRegionValue,
+                                            -1,
+                                            ffld::Repeat::once,
+                                            {},
+                                            ffld::Refusal{"** EXPECTING NAME OR NUMBER AFTER \"REGION\" **", 130},
+                                            ffld::Refusal{"** INVALID REGION NUMBER **", 128}};
 
 // cregion(): one region, "ONE" with number 1, current. IREGF is left as it is.
 void cregion();
@@ -161,6 +175,16 @@ void defgeom(int NB, int IMIN, int IMAX, int JMIN, int JMAX, int K, int& ITYPE);
 void genset();
 // A level that defines profiles only.
 void genprof();
+// The cards of the SETS level (menu 34), reached by SETS in GEOMETRY once elements exist (in
+// a deck: GEOMETRY, NODES with a node command that makes a block, END, END, ELEMENT with a
+// LINEAR card, END, then SETS): "?", H, END, ELSET=name or number (a new set; set mode),
+// PROFILE=name or number (a new profile; profile mode), and the addition card of the mode:
+// ADD,I,LOOP=L,STEP=S in set mode, ADD,I,SIDE=J,LOOP=L,STEP=S in profile mode (SIDE required).
+// The level starts in set mode.
+std::span<const ffld::CardShape> sets_cards(bool PROFILE_MODE);
+// The cards of the profile level (menu 35; no command reaches it): "?", H, END, PROFILE= and
+// ADD,I,LOOP=L,SIDE=J,STEP=S.
+std::span<const ffld::CardShape> profile_cards();
 
 // Puts the generator's own routines into generator_services().
 void install_generator_services();
@@ -208,10 +232,10 @@ void minmax(rt::fvec<const double> A, int N, double& AMIN, double& AMAX);
 void scale(rt::fvec<const double> A, int N, double R, double& FACTOR);
 void transl(rt::fvec<double> A, int N);
 
-// logrid(): the grid file data/<word of field 2, lower case> read into the data base as an
-// initial mesh of 4-node elements. The whole file is read and checked first: a file that
-// cannot be opened or holds a fault is reported, the data base is left as it was and the
-// result is false.
-bool logrid();
+// logrid(NAME): the grid file data/<NAME, lower case> (the name of GEOMETRY's FILE= card)
+// read into the data base as an initial mesh of 4-node elements. The whole file is read and
+// checked first: a file that cannot be opened or holds a fault is reported, the data base is
+// left as it was and the result is false.
+bool logrid(std::string_view NAME);
 
 }  // namespace bostra

@@ -105,6 +105,24 @@ TEST_F(Boundary, LinesNumbersAndNames) {
     EXPECT_TRUE(redraws.empty());  // from a deck the grid is not drawn
 }
 
+// BOUNDARY= on an IJ card opens the boundary it names, wherever it stands on the card (it was
+// read from the card's second field); a number's fraction is cut.
+TEST_F(Boundary, ABoundaryAfterIJOnItsCardIsTheOneItNames) {
+    block();
+    const auto before = test::generator_snapshot();
+    const auto r = boundary("IJ=1,1,5,1,BOUNDARY=3\nIJ=5,1,5,4\nBOUNDARY=1.9\nIJ=1,4,5,4\nIJ=1,1,1,4,BOUNDARY=WALL\nEND\n");
+    EXPECT_EQ(r.listing, "");
+    ASSERT_EQ(cbcons.NBLINE, 4);
+    EXPECT_EQ(cbcons.NBLN(1), -3);
+    EXPECT_EQ(cbcons.NBLN(2), -3);
+    EXPECT_EQ(cbcons.NBLN(3), -1);
+    EXPECT_EQ(cbcons.NBLN(4), -4);
+    EXPECT_EQ(cbcons1.BNAME(4), rt::Text8("WALL"));
+    EXPECT_EQ(test::check_generated_mesh(before, 1), "");
+    EXPECT_EQ(r.log, "   BOUNDARY,3\n   IJ,1,1,5,1\n   IJ,5,1,5,4\n   BOUNDARY,1\n   IJ,1,4,5,4\n   BOUNDARY,WALL\n"
+                     "   IJ,1,1,1,4\nEND\n");
+}
+
 TEST_F(Boundary, NamesTakeFreeNumbersAndNumberCardsKeepNames) {
     block();
     auto before = test::generator_snapshot();
@@ -148,6 +166,10 @@ TEST_F(Boundary, RefusedAndSelectingCards) {
         // A REGION or PLOT card takes nothing else: its IJ is named as a name it does not know.
         {"BOUNDARY=1\nREGION=1,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: REGION=1,IJ=1,1,1,4\n", 0},
         {"BOUNDARY=1\nPLOT,IJ=1,1,1,4", "*** UNKNOWN NAME IJ ***\n LINE 2 OF decks/case1.com: PLOT,IJ=1,1,1,4\n", 0},
+        // The options of the grid that the terminal redraws are the card's; REGION there is the
+        // redraw's labels, and takes no region.
+        {"BOUNDARY=1\nIJ=1,1,1,4,NODE,ZOOM,REGION", "", 1},
+        {"BOUNDARY=1\nIJ=1,1,1,4,REGION=2", "REGION TAKES NOTHING MORE ON ITS CARD: 2\n LINE 2 OF decks/case1.com: IJ=1,1,1,4,REGION=2\n", 0},
         // A card of the deck that is none of the level's.
         {"BOUNDARIES=1", "*** UNKNOWN COMMAND BOUNDARIES ***\n LINE 1 OF decks/case1.com: BOUNDARIES=1\n", 0},
     };

@@ -172,6 +172,37 @@ TEST_F(ElementBlocks, RefusedCardsGenerateNothing) {
     }
 }
 
+// REGION= is looked up first: a card that the level refuses after it (a corner out of bounds)
+// leaves the region current, and a REGION= card alone selects it and is refused as making no
+// element. A card the reader refuses (a value more) does nothing, its REGION= included.
+TEST_F(ElementBlocks, ARegionStaysCurrentOnlyWhereTheLevelRefusesTheCard) {
+    struct Case {
+        std::string card, listing;
+        int region;  // IREG after the card
+    };
+    const Case cases[] = {
+        {"REGION=2", "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC\n", 2},
+        {"LINEAR,0,1,REGION=2", "ERROR IMIN OR JMIN OUT OF BOUNDS :    0   1\n", 2},
+        {"LINEAR,1,1,7,REGION=2", "LINEAR TAKES NOTHING MORE ON ITS CARD: 7\n", 1},
+        {"ILOOP=2,REGION=2,3", "REGION TAKES NOTHING MORE ON ITS CARD: 3\n", 1},
+        {"REGION=21", "** INVALID REGION NUMBER **\n", 1},
+        {"ILOOP=2,REGION=7", "** UNKNOWN REGION **\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        SetUp();
+        nblock = 0;
+        lattice(5, 5);
+        bostra::cregio.NREG = 2;
+        bostra::cregio.REGNUM(2) = 2;
+        const auto r = relem(c.card + "\n");
+        EXPECT_EQ(r.listing, c.listing + " LINE 1 OF decks/case1.com: " + c.card + "\n");
+        EXPECT_EQ(bostra::cregio.IREG, c.region);
+        EXPECT_EQ(ccon.NGELEM, 0);
+        EXPECT_EQ(r.log, "END\n");
+    }
+}
+
 TEST_F(ElementBlocks, ACardThatWouldOverfillTheElementRowsOrTheBlockTableIsRefused) {
     lattice(3, 3);
     ccon.NGELEM = bostra::kMaxGeneratorElements - 1;

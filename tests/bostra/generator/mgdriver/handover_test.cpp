@@ -394,7 +394,7 @@ TEST_F(Handover, AfterRefinementsTheActiveElementsAreWrittenInTreeOrder) {
     std::mt19937 gen(5);
     test::write_file("data/mesh1", random_grid_file(gen, 2, 2));
     test::parse_card("FILE=MESH1");
-    ASSERT_TRUE(bostra::logrid());
+    ASSERT_TRUE(bostra::logrid("MESH1"));
     bostra::ceqsys.NREQNS = 1;
     bostra::install_elem_services();
     const auto uold = bostra::cuold.UOLD.view();
@@ -474,7 +474,7 @@ TEST_F(Handover, AGridFileIsNotWrittenWithACoordinateThatIsNotFinite) {
     std::mt19937 gen(7);
     test::write_file("data/mesh1", random_grid_file(gen, 2, 2));
     test::parse_card("FILE=MESH1");
-    ASSERT_TRUE(bostra::logrid());
+    ASSERT_TRUE(bostra::logrid("MESH1"));
     test::write_file("out.grid", "old\n");
     for (const double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
         SCOPED_TRACE(bad);

@@ -123,26 +123,27 @@ TEST_F(ElementSets, SetsAndProfilesInterleaveTheirChains) {
 
 TEST_F(ElementSets, CardsThatAddNothing) {
     // Before ELSET=, at a failed ELSET= and with a first field other than ADD, nothing is added.
-    // Typed, such a card is still checked, but it is answered with the format and not logged;
-    // a PROFILE= card takes nothing else, and its other words, logged with it, are named (without
-    // a halt), as its replay names them.
-    auto r = genset("ADD,1\nELSET=25\ngo\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n", false, true);
-    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n*** UNKNOWN NAMES ADD, SIDE ***\n");
+    // Typed, such a card is still checked, but it is answered with the format and not logged.
+    // An ADD card that holds words it does not take (SIDE in set mode, PROFILE=) is refused
+    // whole, with the help halt: it neither adds nor makes a profile. (It used to make the
+    // profile and name the rest; the cards are now read against their declarations.)
+    auto r = genset("ADD,1\nELSET=25\ngo\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\ngo\n", false, true);
+    EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n*** UNKNOWN NAMES SIDE, PROFILE ***\n");
     EXPECT_EQ(csetf.ISFREE, 2);  // the head of A only
     EXPECT_EQ(chain(2), std::vector<int>{});
-    EXPECT_EQ(cprofi.IPFREE, 2);
-    EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
-    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
-    // From the deck the card that is no addition is named with its line and not logged, and
-    // the words that the PROFILE= card does not take are named.
+    EXPECT_EQ(cprofi.IPFREE, 1);
+    EXPECT_EQ(cprofi.NPROF, 0);
+    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\nEND\n");
+    // From the deck the card that is no addition is named with its line and not logged, and so
+    // is the ADD card with the words it does not take.
     SetUp();
     r = genset("ADD,1\nELSET=25\nADD,2\nELSET=A\nCOUNT,3\nADD,5,SIDE=1,PROFILE=P\n");
     EXPECT_EQ(r.listing, "** INVALID SET NUMBER **\n LINE 2 OF decks/case1.com: ELSET=25\n"
                          "*** UNKNOWN COMMAND COUNT ***\n LINE 5 OF decks/case1.com: COUNT,3\n"
-                         "*** UNKNOWN NAMES ADD, SIDE ***\n LINE 6 OF decks/case1.com: ADD,5,SIDE=1,PROFILE=P\n");
+                         "*** UNKNOWN NAMES SIDE, PROFILE ***\n LINE 6 OF decks/case1.com: ADD,5,SIDE=1,PROFILE=P\n");
     EXPECT_EQ(chain(2), std::vector<int>{});
-    EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
-    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\n   ADD,5,SIDE=1,PROFILE=P\nEND\n");
+    EXPECT_EQ(cprofi.NPROF, 0);
+    EXPECT_EQ(r.log, "   ADD,1\n   ADD,2\n   ELSET=A\nEND\n");
 }
 
 TEST_F(ElementSets, LookUpsAndTheirFailures) {
@@ -211,8 +212,11 @@ TEST_F(ElementSets, AdditionCardMessages) {
         {"ELSET=A\nADD,3,LOOP=3,STEP=-2\n", "** ELEMENT  -1 NONEXISTENT\n", 67},
         {"PROFILE=P\nADD,1\n", "** SIDE OPTION MISSING\n", 62},
         {"PROFILE=P\nADD,1,SIDE,LOOP=2\n", " J  IS NOT DEFINED AFTER \"SIDE\"\n", 61},
-        // The side comes first in profile mode.
-        {"PROFILE=P\nADD,1,LOOP,SIDE\n", " J  IS NOT DEFINED AFTER \"SIDE\"\n", 61},
+        // The side comes first in profile mode. (The word after a name whose value is missing is
+        // taken as that value: ADD,1,LOOP,SIDE holds no SIDE of its own, and says that SIDE is
+        // missing; here LOOP has a value.)
+        {"PROFILE=P\nADD,1,LOOP=A,SIDE\n", " J  IS NOT DEFINED AFTER \"SIDE\"\n", 61},
+        {"PROFILE=P\nADD,1,LOOP,SIDE\n", "** SIDE OPTION MISSING\n", 62},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cards);
@@ -318,6 +322,24 @@ TEST_F(ElementSets, TheProfileLevelChecksAgainstTheDataBaseAndSaysEachThingOnce)
     EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{{8, 2}}));
     EXPECT_EQ(cprofi.IPROFC, 0);
     EXPECT_EQ(test::read_file("decks/case1.out"), "   PROFILE=P\n   ADD,8,SIDE=2\nEND\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The profile level bounds the starting element by the data base's elements and the sequence by
+// the generated ones: a starting element between the two is the first one the sequence misses,
+// whatever the step (a step of 0 divided the count by zero, a step of 3 named element 17 here).
+TEST_F(ElementSets, TheProfileLevelNamesAStartingElementBeyondTheGeneratedOnes) {
+    for (const std::string card : {"ADD,20,SIDE=1,STEP=0", "ADD,20,SIDE=1,LOOP=2,STEP=3", "ADD,20,SIDE=1,LOOP=2,STEP=-3"}) {
+        SCOPED_TRACE(card);
+        SetUp();
+        bostra::cdata.NRELEM = 20;  // 12 generated
+        const auto r = genset("PROFILE=P\n" + card + "\n", true);
+        EXPECT_EQ(r.listing, "** ELEMENT  20 NONEXISTENT\n LINE 2 OF decks/case1.com: " + card + "\n");
+        EXPECT_EQ(profile_chain(1), (std::vector<std::pair<int, int>>{}));
+    }
 }
 
 }  // namespace
