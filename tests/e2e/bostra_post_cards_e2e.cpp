@@ -235,6 +235,54 @@ TEST(BostraPostCards, EveryPlotOptionIsDeclaredOnTheLine) {
     }
 }
 
+// GEOMETRY's PLOT reads the grid plot's own line of options (NODE, ELEMENT, NO-LABEL, IJ,
+// REGION, ELSET, ZOOM, RESET, LASER) against them: from a deck a refused line names its place,
+// draws nothing and the run fails, the deck's next card going to GEOMETRY; typed, it is typed
+// again.
+TEST(BostraPostCards, TheGridPlotsLineIsReadAgainstItsOptions) {
+    const std::string grid = "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n0,0,1,0,1,1,0,1\nEND\nEND\n"
+                             "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nEND\n";
+    struct Line {
+        std::string card, message;
+    };
+    const Line cases[] = {
+        {"NODE,FOO,LASER=G1", "*** UNKNOWN NAME FOO ***"},
+        {"ELSET=1E10,LASER=G1", "ELSET = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
+        {"NODE,5,LASER=G1", "NODE TAKES NOTHING MORE ON ITS CARD: 5"},
+        {"IJ,ZOOM=0,0,1,1,LASER=G1,ZOOM=0,0,1,1", "ZOOM STANDS MORE THAN ONCE ON ITS CARD"},
+    };
+    for (const Line& c : cases) {
+        SCOPED_TRACE(c.card);
+        test::TempDir dir;
+        for (const char* d : {"decks", "DECKS", "data", "print"}) fs::create_directories(d);
+        test::write_file("config.sys", "MODE,COMMAND\nDISPLAY,MONO\nCUSTOM,0\n");
+        const std::string deck = grid + "PLOT\n" + c.card + "\nPLOT\nNODE,ELEMENT,REGION,ELSET=MESH,LASER=G2\nEND\nEND\nEND\n";
+        test::write_file("decks/case1.com", deck);
+        const auto r = test::run_program(test::bostra_exe(), "CASE1\ngo\nEND\n", {}, 60);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(test::has(r.out, c.message + "\n LINE " + std::to_string(line_of(deck, c.card)) +
+                                         " OF decks/case1.com: " + c.card + "\n"))
+            << r.out;
+        EXPECT_EQ(test::count_of(r.out, "\n LINE "), 1) << r.out;
+        EXPECT_FALSE(fs::exists("print/g1"));
+        EXPECT_TRUE(fs::exists("print/g2"));
+
+        // Typed: said without a place, and the line typed again draws.
+        const test::ScopedEnv display("DISPLAY", std::nullopt);
+        fs::remove_all("print");
+        fs::create_directories("print");
+        fs::remove("decks/case1.com");
+        const auto t = test::run_program_typed(test::bostra_exe(), "CASE1\n" + grid + "PLOT\n" + c.card +
+                                                                       "\ngo\nNODE,LASER=G3\nEND\nEND\nEND\nEND\n",
+                                               {}, 60);
+        EXPECT_EQ(t.status, 0) << t.out;
+        EXPECT_TRUE(test::in_order(t.out, {c.message + "\n", "HELP - type go"})) << t.out;
+        EXPECT_FALSE(test::has(t.out, "\n LINE ")) << t.out;
+        EXPECT_FALSE(fs::exists("print/g1"));
+        EXPECT_TRUE(fs::exists("print/g3"));
+    }
+}
+
 }  // namespace
 
 }  // namespace bostra_post_cards_e2e
