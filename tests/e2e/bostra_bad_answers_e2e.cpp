@@ -1,9 +1,9 @@
 // Bad answers to the mesh generator, the MESH level and the flow run's post-processing menu, as
 // a user writes them in a deck: integers far out of range, element numbers of no element, files
 // that cannot be read or written, and tables that run out. Each is reported and the session
-// goes on (a card of the generator's levels or of a mesh menu that is refused names its line,
-// and the run ends with status 1, as does a file that failed; a value the flow run's menu
-// refuses or a warning ends it normally), or, for a table that runs out, the run ends with a
+// goes on (a card of the generator's levels, of a mesh menu or of the flow run's menu that is
+// refused names its line, and the run ends with status 1, as does a file that failed; a
+// warning ends it normally), or, for a table that runs out, the run ends with a
 // terminal line naming the error listing and its message.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -106,10 +106,14 @@ TEST(BostraBadAnswers, IntegersFarOutOfRangeAreRefusedWhereTheyEnter) {
         EXPECT_TRUE(test::has(test::read_file("decks/case1.out"), "ADD,1,SIDE=-4\n"));
         no_sanitizer_report(r);
     }
+    // The post-processing menu refuses its card as the mesh menus do (these were said and the
+    // run ended with status 0 before its lines were read against their declarations): beyond
+    // the integers the value is shown as written.
     const Case flow_cases[] = {
-        {"a quantity code beyond the integers", "COMP,1E20\n", 0, " COMP = 1.0E+20 IS NO QUANTITY: COMP = 5 KEPT"},
-        {"a negative quantity code", "COMP=-5,TWODIM\n", 0, " COMP = -5 IS NO QUANTITY: COMP = 5 KEPT"},
-        {"a level count beyond the integers", "NEL,17,LEVEL=1E30\n", 0, "DISERR1: LEVEL MUST LIE BETWEEN 1 AND 49"},
+        {"a quantity code beyond the integers", "COMP,1E20\n", 1, "COMP = 1E20 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
+        {"a negative quantity code", "COMP=-5,TWODIM\n", 1, "COMP = -5 IS NO QUANTITY: COMP = 5 KEPT"},
+        {"a level count beyond the integers", "NEL,17,LEVEL=1E30\n", 1,
+         "LEVEL = 1E30 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
         {"an increment of the flow mesh menu", "MESH\nENRICH,3,INCREMENT=1E10\nEND\n", 1,
          "INCREMENT = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
     };
@@ -143,11 +147,12 @@ TEST(BostraBadAnswers, ElementNumbersOfNoElementAreNamed) {
         EXPECT_TRUE(test::has(test::read_file("decks/case1.out"), "ENRICH,2,ORDER=2\n"));
         no_sanitizer_report(r);
     }
+    // The post-processing menu refuses NEL of no element with its line, and the run fails (it
+    // ended with status 0 before); beyond the integers, as written.
     const Case flow_cases[] = {
-        {"NEL beyond the mesh", "NEL,99999\n", 0, " NEL = 99999 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"},
-        {"NEL 0", "NEL,0\n", 0, " NEL = 0 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"},
-        {"NEL of the smallest integer", "NEL=-3E9\n", 0,
-         " NEL = -2147483648 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"},
+        {"NEL beyond the mesh", "NEL,99999\n", 1, "NEL = 99999 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"},
+        {"NEL 0", "NEL,0\n", 1, "NEL = 0 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"},
+        {"NEL beyond the integers", "NEL=-3E9\n", 1, "NEL = -3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
         {"REFINE in the flow mesh menu", "MESH\nREFINE,99999\nEND\n", 1, " SUCH AN ELEMENT DOES NOT EXIST!"},
     };
     for (const auto& c : flow_cases) {

@@ -98,14 +98,17 @@ TEST(BostraQuestions, TheAdaptationsQuestionsAsThePageAnswersThem) {
         EXPECT_FALSE(has(r.out, "UNKNOWN")) << r.out;
         EXPECT_FALSE(has(r.out, "TIME STEP NUMBER")) << r.out;
         if (named) continue;
-        // Without the END of the final mesh's menu the menu takes the 1 for a line, the deck
-        // ends there and nothing is stored.
+        // Without the END of the final mesh's menu the menu reads the 1 as a line, which holds a
+        // value nothing of the menu takes: it is refused with its line (once taken as a line
+        // without keywords, the deck then ending there), and nothing is stored.
         const std::string stored = test::read_file("TAPE1");
         test::replace_first(deck, "IADAPT=1\n0\n0\nEND\n1\n", "IADAPT=1\n0\n0\n1\n");
         test::write_file("decks/adapt.com", deck);
         const auto w = test::run_program(p.exe, "adapt\n", {}, 120);
         EXPECT_EQ(w.status, 1) << w.out;
-        EXPECT_TRUE(test::in_order(w.out, {" S E E   F I N A L   M E S H ...", " END OF INPUT FILE"})) << w.out;
+        EXPECT_TRUE(test::in_order(w.out, {" S E E   F I N A L   M E S H ...",
+                                           "THE PLOT LINE TAKES NOTHING MORE ON ITS CARD: 1\n LINE "}))
+            << w.out;
         EXPECT_FALSE(has(w.out, "STORE NEW MESH")) << w.out;
         EXPECT_EQ(test::read_file("TAPE1"), stored);
     }

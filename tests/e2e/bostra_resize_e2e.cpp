@@ -50,7 +50,9 @@ const std::string kDeck =
 
 // A contour map of the channel, in mode 1 wider than high: its frame runs from 0 to 100 percent
 // of the drawing size across and from 25 to 93 percent up, its legend lies below it.
-std::string plot(const std::string& laser) { return "TWODIM,ICASE=5,LASER=" + laser + "\n"; }
+// (COMP is the menu's quantity: a line holding ICASE, the flow post-processor's word, is refused
+// since the menu reads its lines against their declarations.)
+std::string plot(const std::string& laser) { return "TWODIM,COMP=5,LASER=" + laser + "\n"; }
 // After the menu: no steps, and the module menus left.
 const std::string kLeave = "END\nMAXTIME=0\nEPSCON=1E-6\nISOLVER=1\nGMRESEPS=1E-6\nIAVE=0\nEND\nMAXTIME=0\nEND\nEND\nEND\n";
 

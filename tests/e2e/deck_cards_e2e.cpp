@@ -251,18 +251,21 @@ int line_in(const std::string& deck, const std::string& line) {
 // The flow run's menus: a command of the post-processing menu and of its mesh menu that they do
 // not know, a plot option that neither the menu nor its plot knows, and a line the mesh menu
 // refuses are named with their lines; the run goes on and ends with status 1. The same lines
-// typed are taken (or refused, a misspelt option of the mesh menu with its name) as before, and
-// the run ends with status 0.
+// typed are refused with the name of the word (the post-processing menu's took them whole
+// before its lines were read against their declarations, and drew again), or taken as before,
+// and the run ends with status 0.
 TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
     struct Case {
         const char* what;
         std::string menu, card, message;
         std::string halts;  // typed at the terminal after the card
         bool typed_named = false;  // typed, the card is refused with the same message
+        std::string typed_message = {};  // or with this one
     };
     const Case cases[] = {
-        {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "*** UNKNOWN COMMAND TWODIN ***", ""},
-        {"an option of a plot", "TWODIM,COMP,8,LASR=P\n", "TWODIM,COMP,8,LASR=P", "*** UNKNOWN NAME LASR ***", ""},
+        {"a command of the post-processing menu", "TWODIN,COMP,8\n", "TWODIN,COMP,8", "*** UNKNOWN COMMAND TWODIN ***", "go\n",
+         true, "*** UNKNOWN NAME TWODIN ***"},
+        {"an option of a plot", "TWODIM,COMP,8,LASR=P\n", "TWODIM,COMP,8,LASR=P", "*** UNKNOWN NAME LASR ***", "go\n", true},
         {"a command of the mesh menu", "MESH\nREFINEE,1\nEND\n", "REFINEE,1", "*** UNKNOWN COMMAND REFINEE ***", "go\n"},
         // Refused by the mesh menu: a component the flow has not, a misspelt option (named before
         // the refusal it leads to).
@@ -295,7 +298,8 @@ TEST(DeckCards, TheFlowRunsMenusNameTheirMisspeltCards) {
             EXPECT_EQ(t.status, 0) << t.out;
             EXPECT_EQ(has(t.out, "*** UNKNOWN"), c.typed_named) << t.out;
             if (c.typed_named) {
-                EXPECT_TRUE(has(t.out, c.message + "\nFAKE HELP...\n")) << t.out;
+                const std::string said = c.typed_message.empty() ? c.message : c.typed_message;
+                EXPECT_TRUE(has(t.out, said + "\nFAKE HELP...\n")) << t.out;
             }
             EXPECT_EQ(count_of(t.out, " *** READING SWITCHED ***"), 2) << t.out;
         }

@@ -181,8 +181,10 @@ struct XServer {
     bool started() const { return error.empty(); }
 };
 
-// Two contour maps typed at the terminal in the post-processing menu of a fresh start.
-const std::string kTwoTypedPlots = "TWODIM,ICASE=5\nTWODIM,ICASE=8\nEND\n" + kNoStepsAndLeave;
+// Two contour maps typed at the terminal in the post-processing menu of a fresh start (COMP is
+// the menu's quantity: the flow post-processor's ICASE is no word of this menu, and a line that
+// holds it is refused since the menu reads its lines against their declarations).
+const std::string kTwoTypedPlots = "TWODIM,COMP=5\nTWODIM,COMP=8\nEND\n" + kNoStepsAndLeave;
 
 TEST(QuenbyWindow, EachTypedPlotHasAWindowOfItsOwnWhereBostraKeepsOneToTheEnd) {
     XServer x;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "bostra/iterative/submesh/flow_services.hpp"
 #include "bostra/display/window/menu.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
@@ -88,6 +90,65 @@ void flow_plot_quantity(int ITY, int IWHAT, int ICASE, int K, rt::fmat<const dou
     }
 }
 
+int flow_card_kind(int ITY) {
+    const ffld::Taken& card = ffld::taken();
+    for (std::size_t k = 0; k < kFlowMenuKinds.size(); ++k)
+        if (card.has(kFlowMenuKinds[k])) ITY = static_cast<int>(k) + 1;
+    return ITY;
+}
+
+int flow_card_solution(int IWHAT) {
+    const ffld::Taken& card = ffld::taken();
+    if (card.has("OLDSOL")) IWHAT = kFlowOldsol;
+    if (card.has("NEWSOL")) IWHAT = kFlowNewsol;
+    if (card.has("NEWSOL-OLDSOL")) IWHAT = kFlowDifference;
+    return IWHAT;
+}
+
+bool flow_card_element(int TOPIC, const std::function<bool(int NEL)>& ACTIVE) {
+    const int NEL = ffld::taken().integer("NEL");
+    if (ACTIVE(NEL)) return true;
+    menu::refuse(TOPIC, "NEL = " + std::to_string(NEL) + " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED");
+    return false;
+}
+
+void flow_display_element(int NEL) {
+    rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
+    // A refinement entry: 100 times the element, kind 0. The NEL line is not logged, nor
+    // what the display asks.
+    rt::Arr1<int, 1> LISTRE;
+    LISTRE(1) = 100 * NEL;
+    const ffld::Unlogged unlogged;
+    flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
+}
+
+FlowMenuLine flow_menu_card(int MENU, std::span<const ffld::CardShape> CARDS, const std::function<void()>& SWAP) {
+    if (menu::read(MENU) != 0) return FlowMenuLine::reread;
+    const ffld::CardShape* card = ffld::which(CARDS);
+    if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other)
+        return c == menu::Common::replay ? FlowMenuLine::replay : FlowMenuLine::relist;
+    // A first word that neither the menu nor its plots know is a command the menu does not
+    // know: from a file it is named so with its line. Any other line is a line of plots and
+    // options, and one that holds a word nothing takes is refused as a whole.
+    if (!card && menu::unknown_card()) return FlowMenuLine::reread;
+    if (!ffld::take_card(card ? *card : CARDS.back())) return FlowMenuLine::reread;
+    if (ffld::is_command(CARDS, "@") && flow_switch_input()) return FlowMenuLine::reread;
+    if (ffld::is_command(CARDS, "SWITCH")) {
+        rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
+        rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
+        SWAP();
+        // The exchange changes the state the next steps start from: a replay makes it too.
+        menu::log();
+        return FlowMenuLine::relist;
+    }
+    if (ffld::is_command(CARDS, "END")) {
+        ffld::iodati.INDENT -= 3;
+        menu::log();
+        return FlowMenuLine::end;
+    }
+    return FlowMenuLine::other;
+}
+
 int flow_line_kind(int ITY) {
     for (std::size_t k = 0; k < kFlowMenuKinds.size(); ++k)
         if (flow_menu_has(kFlowMenuKinds[k])) ITY = static_cast<int>(k) + 1;
@@ -105,17 +166,12 @@ bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
     const int next = menu::keyword("NEL");
     if (next == 0) return false;
     const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
-    rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
     if (!ACTIVE(NEL)) {
+        rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
         rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
         return true;
     }
-    // A refinement entry: 100 times the element, kind 0. The NEL line is not logged, nor
-    // what the display asks.
-    rt::Arr1<int, 1> LISTRE;
-    LISTRE(1) = 100 * NEL;
-    const ffld::Unlogged unlogged;
-    flow_services().diserr1(rt::fvec<const int>(), 0, std::as_const(LISTRE).view(), 1);
+    flow_display_element(NEL);
     return true;
 }
 

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 
+#include "bostra/display/window/plot_cards.hpp"
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -51,6 +54,80 @@ int flow_component(int ICASE);
 void flow_plot_quantity(int ITY, int IWHAT, int ICASE, int K, rt::fmat<const double> UOLD,
                         rt::fmat<const double> UNEW);
 
+// What a menu line of the commands both menus share asks of the menu.
+enum class FlowMenuLine {
+    other,    // none of them: the line names plots and options
+    reread,   // read the next line without the listing (a rejected line, "@")
+    relist,   // done: list the menu again
+    end,      // END: the menu depth is lowered again and the line logged; return
+    replay,   // a replay of the command history was started: return at once
+};
+
+// ---- The lines of the menus, declared
+//
+// A line of plots and options holds, anywhere on it, the words both menus share (below), the
+// menu's own words, and the options of the plots it may draw (kFlowPlotOptions): a line without
+// a plot word repeats the last drawing with its options.
+
+// NEL,n: the element whose error display is shown (left off, or an option word after it: 0,
+// which is no element).
+inline constexpr ffld::Field kFlowElement[] = {
+    {"NEL", ffld::Declared{ffld::ValueKind::integer, {}, ffld::Empty::zero, {}, false}}};
+
+// The words both menus share: the plot kinds TRIDIM, TWODIM, PROFILE (with the profile's name or
+// number, which the profile plot takes), MESH (with ON or OFF, which the vector plot takes),
+// VECTOR, DUMPPROF, DRPLOT, PROFILE2 (with a profile); NEL,n; the solutions OLDSOL, NEWSOL,
+// NEWSOL-OLDSOL (known by its first eight characters, as every word).
+inline constexpr ffld::Option kFlowLineWords[] = {
+    ffld::Option{"TRIDIM", {}},
+    ffld::Option{"TWODIM", {}},
+    plotcards::kProfileOption,
+    plotcards::kMeshOption,
+    ffld::Option{"VECTOR", {}},
+    ffld::Option{"DUMPPROF", {}},
+    ffld::Option{"DRPLOT", {}},
+    plotcards::kProfile2Option,
+    ffld::Option{"NEL", kFlowElement, 0},
+    ffld::Option{"OLDSOL", {}},
+    ffld::Option{"NEWSOL", {}},
+    ffld::Option{"NEWSOL-OLDSOL", {}},
+};
+
+// The options of the plots a line of the menus may draw: the perspective surface (mapc3dwr), the
+// contour map (mapcnc), the profiles and the profile dump (drprof, drprof2, dumpprof), the
+// vectors (mapvec), the x-y curves (drplot), the element error display of NEL (diserr1: LEVEL,
+// ELSET, YMULT, TG, ART, NOART, ZOOM, among the others') and the flow mesh plot (graphwr, which
+// the mesh menu draws from the MESH line in MENU mode).
+inline constexpr auto kFlowPlotOptions =
+    plotcards::joined<plotcards::kMapc3dwrOptions, plotcards::kMapcncOptions, plotcards::kDrprofOptions,
+                      plotcards::kMapvecOptions, plotcards::kDrplotOptions, plotcards::kFlowGraphOptions>();
+
+// The plot kind that the current card names (its plot words in the order TRIDIM, TWODIM,
+// PROFILE, MESH, VECTOR, DUMPPROF, DRPLOT, PROFILE2, the last found winning), or ITY; the card
+// was taken against a declaration holding kFlowLineWords.
+int flow_card_kind(int ITY);
+// The solution that the current card names (OLDSOL, NEWSOL, NEWSOL-OLDSOL in this order), or
+// IWHAT.
+int flow_card_solution(int IWHAT);
+// Whether NEL,n of the current card names an element that ACTIVE says is an active element of
+// the mesh; otherwise the card is refused with "NEL = n IS NO ACTIVE ELEMENT OF THE MESH:
+// NOTHING DISPLAYED" (help topic TOPIC; from a script with its place, and the run will end with
+// status 1).
+bool flow_card_element(int TOPIC, const std::function<bool(int NEL)>& ACTIVE);
+// Writes " DISPLAY NEL = " n and shows the element error display with element NEL marked for
+// refinement (diserr1 of flow_services()), which reads its options from the current card.
+void flow_display_element(int NEL);
+
+// Reads the next line of menu MENU against its cards CARDS ("?", H, "@", SWITCH, END, and last
+// the line of plots and options, which any other line is taken against) and carries out the
+// commands both menus share, as flow_menu_line does; "@" when the input is neither the terminal
+// nor the deck is a line of plots and options (its card declares theirs). A line the reader
+// refuses is read again without the listing.
+FlowMenuLine flow_menu_card(int MENU, std::span<const ffld::CardShape> CARDS, const std::function<void()>& SWAP);
+
+// ---- The lines of a menu that reads its lines itself (the flow post-processor, until its
+// lines are declared)
+
 // The plot kind that the current line names (the words TRIDIM, TWODIM, PROFILE, MESH, VECTOR,
 // DUMPPROF, DRPLOT, PROFILE2 looked for in this order, the last found winning), or ITY.
 int flow_line_kind(int ITY);
@@ -69,15 +146,6 @@ bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE);
 // end with status 1). The line has done what such a line does all the same (a line without a
 // plot word repeats the last drawing).
 void flow_line_checked();
-
-// What a menu line of the commands both menus share asks of the menu.
-enum class FlowMenuLine {
-    other,    // none of them: the line names plots and options
-    reread,   // read the next line without the listing (a rejected line, "@")
-    relist,   // done: list the menu again
-    end,      // END: the menu depth is lowered again and the line logged; return
-    replay,   // a replay of the command history was started: return at once
-};
 
 // Reads the next line of the menu (menu number MENU of the reader) and carries out the commands
 // both menus share: "@", SWITCH (writes its two warnings and calls SWAP, which interchanges the

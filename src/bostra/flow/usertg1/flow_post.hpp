@@ -6,8 +6,10 @@
 // readers named in the dialogue structs).
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -19,6 +21,17 @@ struct PostldemDialogue {
 
 // The post-processing menu (see postldem_stud) with the dialogue D.
 void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, const PostldemDialogue& D);
+
+// The cards of the post-processing menu: "?", H, "@", SWITCH, END, and the line of plots and
+// options (its own words COMP,k, SOLVE, ADAPTH; the plot words and NEL,n; the options of the
+// plots it draws, bostra/flow/usertg1/flow_menu.hpp), which any other line is taken against.
+// A deck reaches the menu through the flow run (examples/bostra-flow/decks/flow.com): CUSTOM,
+// the flow problem, its GEOMETRY, then EXECUTE and the run's answers up to EPSPENAL; the line
+// after EPSPENAL is the menu's first, and END (or SOLVE) leaves it for the time loop's answers
+// (MAXTIME, EPSCON, ISOLVER, GMRESEPS, IAVE). After the time steps the menu reads again (END
+// leaves it for MAXTIME=0, which ends the run's loop). ADAPTH asks for an adaptation step (on
+// a restart; the menu then shows the new mesh once more).
+std::span<const ffld::CardShape> flow_post_cards();
 
 // The adaptation step's dialogue: the two display questions and how their answers are read
 // (a bare number, or a named field): answer(prompt) reads the answer to the question prompt.

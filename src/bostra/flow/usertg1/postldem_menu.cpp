@@ -1,6 +1,8 @@
 // postldem_menu: the post-processing menu of the flow run, shared by both programs' versions.
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "bostra/database/dbutil2/dbutil2.hpp"
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/reader.hpp"
@@ -69,12 +72,35 @@ struct PostldemState {
     int ICOMP = 0;  // the component index of the component plots, 0 while none was chosen
 };
 
+// The menu's own words: COMP,k (the quantity; left off, or an option word after it, the
+// quantity stays), SOLVE and ADAPTH.
+constexpr ffld::Field kPostldemQuantity[] = {
+    {"COMP", ffld::Declared{ffld::ValueKind::integer, {}, ffld::Empty::zero, {}, false}}};
+constexpr ffld::Option kPostldemOwnWords[] = {
+    ffld::Option{"COMP", kPostldemQuantity, 0},
+    ffld::Option{"SOLVE", {}},
+    ffld::Option{"ADAPTH", {}},
+};
+constexpr auto kPostldemWords = plotcards::joined<kFlowLineWords, kPostldemOwnWords>();
+
+// A line of plots and options, and the commands in field 1: "@" (a line of plots and options
+// where the input is neither the terminal nor the deck), SWITCH, END, and "?" and H as every
+// level answers them.
+constexpr ffld::CardShape kPostldemLine{
+    .OPTIONS = kPostldemWords, .MORE = kFlowPlotOptions, .NAME = "THE PLOT LINE", .TOPIC = kPostldemMenu};
+constexpr ffld::CardShape kPostldemCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    ffld::CardShape{.COMMAND = "@", .OPTIONS = kPostldemWords, .MORE = kFlowPlotOptions, .TOPIC = kPostldemMenu},
+    ffld::CardShape{.COMMAND = "SWITCH", .TOPIC = kPostldemMenu},
+    ffld::CardShape{.COMMAND = "END", .TOPIC = kPostldemMenu},
+    kPostldemLine,
+};
+
 void postldem_listing(const PostldemDialogue& D) {
     for (std::string_view line : kPostldemListing) rt::term_write(rt::fmt::free(line));
     if (D.list_end) rt::term_write(rt::fmt::free(kPostldemEndLine));
 }
-
-bool postldem_has(std::string_view KEY) { return menu::has_keyword(KEY); }
 
 // A component plot before any component was chosen in this call.
 void postldem_no_quantity(int ICASE) {
@@ -138,56 +164,56 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
     for (;;) {
         if (listing) postldem_listing(D);
         listing = true;
-        const FlowMenuLine line = flow_menu_line(kPostldemMenu, [&] { transfer(UOLD, UNEW); });
+        const FlowMenuLine line = flow_menu_card(kPostldemMenu, kPostldemCards, [&] { transfer(UOLD, UNEW); });
         if (line == FlowMenuLine::reread) listing = false;
         if (line == FlowMenuLine::end || line == FlowMenuLine::replay) {
             IADAPT = 0;
             return;
         }
         if (line != FlowMenuLine::other) continue;
-        S.ITY = flow_line_kind(S.ITY);
-        if (flow_line_element([](int NEL) {
+        const ffld::Taken& card = ffld::taken();
+        // What the menu refuses, before anything of the line is done: an element that is none
+        // (NEL, which leaves the rest of the line aside), a quantity code that is none (a
+        // picture of another quantity than the one asked for, or of none, is no answer).
+        const bool element = card.has("NEL");
+        if (element && !flow_card_element(kPostldemMenu, [](int NEL) {
                 int first = 0;
                 return element_exists(NEL, first) && first == 0;
             })) {
-            flow_line_checked();
+            listing = false;
             continue;
         }
-        S.IWHAT = flow_line_solution(S.IWHAT);
-        {
-            const int next = menu::keyword("COMP");
-            // A quantity code is 1 to 18 (the profiles' 14 to 18 included); another number is
-            // refused and the code of before kept.
-            if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
-                const int n = menu::int_value(next);
-                if (n >= 1 && n <= kFlowLastQuantity)
-                    S.ICASE = n;
-                else
-                    rt::term_write(rt::fmt::free("COMP = " + menu::number_text(next) + " IS NO QUANTITY: COMP =", S.ICASE, " KEPT"));
-            }
+        // COMP left empty, or followed by another word of the line, keeps the quantity.
+        const bool quantity = !element && card.has("COMP") && card.number("COMP");
+        if (quantity && (card.integer("COMP") < 1 || card.integer("COMP") > kFlowLastQuantity)) {
+            menu::refuse(kPostldemMenu, "COMP = " + std::to_string(card.integer("COMP")) + " IS NO QUANTITY: COMP = " +
+                                            std::to_string(S.ICASE) + " KEPT");
+            listing = false;
+            continue;
         }
+        S.ITY = flow_card_kind(S.ITY);
+        if (element) {
+            flow_display_element(card.integer("NEL"));
+            continue;
+        }
+        S.IWHAT = flow_card_solution(S.IWHAT);
+        // A quantity code is 1 to 18 (the profiles' 14 to 18 included).
+        if (quantity) S.ICASE = card.integer("COMP");
         // SOLVE and ADAPTH leave the menu as END does, and are logged as it is: the run's road
         // goes on from them.
-        if (postldem_has("SOLVE")) {
-            flow_line_checked();
+        if (card.has("SOLVE") || card.has("ADAPTH")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
-            IADAPT = 0;
-            return;
-        }
-        if (postldem_has("ADAPTH")) {
-            flow_line_checked();
-            ffld::iodati.INDENT -= 3;
-            menu::log();
-            IADAPT = 1;
+            IADAPT = card.has("SOLVE") ? 0 : 1;
             return;
         }
         if (!postldem_draw(S, UOLD, UNEW)) {
             IADAPT = 0;
             return;
         }
-        flow_line_checked();
     }
 }
+
+std::span<const ffld::CardShape> flow_post_cards() { return kPostldemCards; }
 
 }  // namespace bostra

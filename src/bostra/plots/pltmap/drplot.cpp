@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "bostra/display/window/menu.hpp"
 #include "bostra/plots/pltmap/drprof_blocks.hpp"
 #include "bostra/database/dbase2o/generator_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
@@ -43,8 +42,6 @@ struct DrplotCurve {
     int ID = 0;
     int N = 0;
 };
-
-int kDrplotFind(std::string_view KEY) { return menu::keyword(KEY); }
 
 bool kDrplotRefuse(const std::string& why) {
     ffld::file_failed(0, "DRPLOT: " + std::string(kDrplotFile) + ": " + why + " - NO PLOT");
@@ -136,15 +133,16 @@ void drplot() {
     DrplotSettings S;
     profile_levels("LEVELX", S.nlevelx);
     profile_levels("LEVELY", S.nlevely);
-    if (kDrplotFind("BSPLINE") != 0) S.kord = 3;
-    if (const int at = kDrplotFind("FACTOR"); at != 0) {
-        const double m = at <= ffld::iodati.NFIELD ? ffld::iodata.VALUE(at) : 0;
+    int at = 0;
+    if (map_option("BSPLINE", at)) S.kord = 3;
+    if (map_option("FACTOR", at)) {
+        const double m = map_value("FACTOR", 1, 0);
         if (m >= 1 && m < kDrplotMaxFactor + 1)
             S.factor = static_cast<int>(m);
         else
             ffld::ffldou(0, 2, "FACTOR MUST LIE BETWEEN 1 AND 100: 3 KEPT");
     }
-    S.noscale = kDrplotFind("NOSCALE") != 0;
+    S.noscale = map_option("NOSCALE", at);
     auto& pre = cxyploti;
     const bool preset = pre.MODE == 100;
     if (preset) {

@@ -1,6 +1,7 @@
 // graphm: the generator's grid (its elements, nodes, boundary lines and labels); graphn: the
 // generator's nodes with their labels.
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "bostra/generator/mgtools/cbcons.hpp"
@@ -15,8 +16,11 @@
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltools/bands.hpp"
 #include "bostra/plots/pltools/pltools.hpp"
+#include "bostra/display/window/menu.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/window/window.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -126,27 +130,50 @@ void graphm_boundary_legend() {
         flegen("BOUNDARY=" + std::string(name.view()), kNoLegendValue);
 }
 
+// The plot's own line of options (IMODE 0): "?" and H as every level answers them, any other
+// line taken against the grid plot's options.
+constexpr ffld::CardShape kGraphmLine{
+    .OPTIONS = plotcards::kGraphmOptions, .NAME = "THE PLOT'S LINE", .TOPIC = kGraphmLineMenu};
+constexpr ffld::CardShape kGraphmLineCards[] = {ffld::kHelpCard, ffld::kHistoryCard, kGraphmLine};
+
+// Reads the plot's line: one the reader refuses is typed again. From a file the refusal names
+// its line (the run will fail) and nothing is drawn: the file's next card is its level's. False
+// when nothing is drawn, or when a replay of the history was started there.
+bool graphm_line() {
+    for (;;) {
+        menu::read(kGraphmLineMenu);
+        const ffld::CardShape* card = ffld::which(kGraphmLineCards);
+        const menu::Common c = menu::help_or_history(card);
+        if (c == menu::Common::replay) return false;
+        if (c != menu::Common::other) continue;
+        if (ffld::take_card(card ? *card : kGraphmLine)) return true;
+        if (menu::unwinding() || ffld::card_from_file()) return false;
+    }
+}
+
 }  // namespace
+
+std::span<const ffld::CardShape> graphm_line_cards() { return kGraphmLineCards; }
 
 void graphm(int IMODE) {
     auto& s = cgraphm;
     const bool first = s.irout != 100;
-    if (IMODE == 0) {
-        ffld::iodati.INDENT += 3;
-        int ierr = 1;
-        while (ierr == 1) ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, kGraphmLineMenu, ierr);
-    }
     struct Indent {
         bool on;
         ~Indent() {
             if (on) ffld::iodati.INDENT -= 3;
         }
     } indent{IMODE == 0};
+    if (IMODE == 0) {
+        ffld::iodati.INDENT += 3;
+        if (!graphm_line()) return;
+    }
 
     // Options.
     int next = 0;
     int mode = IMODE;
-    ffld::note_searched("NO-LABEL");
+    // A caller that still reads its cards itself leaves NO-LABEL to the plot.
+    if (!ffld::card_declared()) ffld::note_searched("NO-LABEL");
     const bool nodes = map_option("NODE", next);
     const bool elements = map_option("ELEMENT", next);
     if (map_option("IJ", next)) mode = 1;

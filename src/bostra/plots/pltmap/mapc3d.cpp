@@ -115,14 +115,7 @@ void map3d_view_options(Map3dSettings& S, bool FIRST, int DEFDIV) {
     if (map_number("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? 1 : static_cast<int>(v);
     if (map_option_is("FILL", "ON")) S.nfill = 1;
     if (map_option_is("FILL", "OFF")) S.nfill = 0;
-    int next = 0;
-    if (map_option("EYE", next)) {
-        const auto value = [next](int k, double d) {
-            const int f = next + k;
-            return f <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(f) == ffld::kNumber ? ffld::iodata.VALUE(f) : d;
-        };
-        S.xd = value(0, S.xd), S.yd = value(1, S.yd), S.zd = value(2, S.zd);
-    }
+    S.xd = map_value("EYE", 1, S.xd), S.yd = map_value("EYE", 2, S.yd), S.zd = map_value("EYE", 3, S.zd);
     if (S.xd * S.xd + S.yd * S.yd == 0) {
         S.xd = S.yd = S.zd = 1;
         ffld::ffldou(0, 5, "VIEW POINT ADJUSTED");

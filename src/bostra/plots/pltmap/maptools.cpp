@@ -49,6 +49,18 @@ bool map_number(std::string_view KEY, double& V) {
     return true;
 }
 
+double map_value(std::string_view KEY, int K, double DEFAULT) {
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        return card.has(KEY) && card.number(KEY, K) ? card.real(KEY, K) : DEFAULT;
+    }
+    int next = 0;
+    if (!map_option(KEY, next)) return DEFAULT;
+    const int f = next + K - 1;
+    if (f > ffld::iodati.NFIELD || ffld::iodati.ITYPE(f) != ffld::kNumber) return DEFAULT;
+    return ffld::iodata.VALUE(f);
+}
+
 bool map_option_is(std::string_view KEY, std::string_view WORD) {
     if (ffld::card_declared()) {
         const ffld::Taken& card = ffld::taken();
@@ -63,9 +75,13 @@ bool map_option_is(std::string_view KEY, std::string_view WORD) {
 
 void map_elset() {
     csetf.ISETC = 1;
+    int mode = kSetLookup;
+    if (ffld::card_declared()) {
+        if (ffld::taken().has("ELSET")) fset(ffld::taken().value("ELSET"), mode);
+        return;
+    }
     int next = 0;
     if (!map_option("ELSET", next)) return;
-    int mode = kSetLookup;
     fset(next, mode);
 }
 

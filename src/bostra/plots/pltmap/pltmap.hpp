@@ -8,10 +8,12 @@
 // the run (blocks cmapcnc, cmapcsd, cmapvec in bostra/plots/pltmap/pltmap_blocks.hpp).
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "bostra/plots/pltmap/graph_blocks.hpp"
 #include "bostra/plots/pltmap/pltmap_blocks.hpp"
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -39,10 +41,17 @@ void install_pltmap_flow_services();
 
 // ---- Shared by the maps ----
 
+// The options of the card that draws a map: what the reader took of a card taken against its
+// declaration (ffld::taken(); a level that draws the map declares the map's options, see
+// bostra/display/window/plot_cards.hpp), or, while a level that draws it still reads its cards
+// itself, the card's fields.
+//
 // Whether the card holds KEY; NEXT the field after its first occurrence.
 bool map_option(std::string_view KEY, int& NEXT);
 // Whether the card holds KEY followed by a number, which goes to V.
 bool map_number(std::string_view KEY, double& V);
+// Value K (1 ..) after KEY when the card holds KEY and that value is a number, else DEFAULT.
+double map_value(std::string_view KEY, int K, double DEFAULT);
 // Whether the field after KEY is the word WORD.
 bool map_option_is(std::string_view KEY, std::string_view WORD);
 // Makes set 1 current, then the set of ELSET= when the card names one.
@@ -104,9 +113,13 @@ void graphd(rt::fvec<const double> U1, rt::fvec<const double> U2);
 // The generator's grid: every generated element of the current set filled in colour 1 (linear)
 // or 2 (quadratic) and outlined, its nodes marked, the boundary lines marked, and labels. IMODE
 // 0 reads a line of options first (menu 61) and starts without labels; otherwise the current
-// card holds the options and the label mode starts at IMODE. Options: NODE, ELEMENT, IJ,
-// REGION, ELSET=set, ZOOM (second call on), RESET.
+// card holds the options and the label mode starts at IMODE. Options: NODE, ELEMENT, NO-LABEL,
+// IJ, REGION, ELSET=set, ZOOM (second call on), RESET, LASER (plotcards::kGraphmOptions).
 void graphm(int IMODE);
+// The cards of graphm's own line (IMODE 0): "?", H, and the line of the plot's options. A deck
+// reaches it with GEOMETRY's PLOT (STANDARD, a problem, GEOMETRY, PLOT, then the line), or with
+// BOUNDARY's PLOT (GEOMETRY, BOUNDARY, PLOT, then the line).
+std::span<const ffld::CardShape> graphm_line_cards();
 // The generator's nodes, marked, with the (i, j) or region labels of the kept label mode (ILAB
 // on the first call of the run). Options: IJ, REGION, ZOOM (second call on), RESET.
 void graphn(int ILAB);

@@ -7,6 +7,7 @@
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/display/window/menu.hpp"
+#include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltmap/profiles.hpp"
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "ffld/card.hpp"
@@ -26,15 +27,15 @@ constexpr int kProfwalkDefaultLevels = 13;
 constexpr int kProfwalkDefaultPoints = 17;
 constexpr int kProfwalkMaxLevels = 49;  // the divisions the axes take
 
-// The field after the first KEY on the card (0 when the card holds none as a name).
-int kProfwalkFind(std::string_view KEY) { return menu::keyword(KEY); }
-
-// The field after KEY, which names the profile (fprof says what it finds there); 0 when KEY is
-// not on the card, or when that field is a word written after a comma that names no profile
-// (PROFILE2,COMP,9: the line's next option, and the current profile is drawn).
-int kProfwalkName(std::string_view KEY) {
-    const int at = kProfwalkFind(KEY);
-    if (at == 0 || at > ffld::iodati.NFIELD || ffld::iodati.ITYPE(at) != ffld::kWord) return at;
+// The field after KEY, which names the profile, on a card of a level that still reads its
+// cards itself (fprof says what it finds there); 0 when KEY is not on the card, or when that
+// field is a word written after a comma that names no profile (PROFILE2,COMP,9: the line's next
+// option, and the current profile is drawn). A card taken against its declaration holds the
+// name as PROFILE's value (an option word after it is no name).
+int kProfwalkField(std::string_view KEY) {
+    int at = 0;
+    if (!map_option(KEY, at)) return 0;
+    if (at > ffld::iodati.NFIELD || ffld::iodati.ITYPE(at) != ffld::kWord) return at;
     if (menu::value_field(at)) return at;
     const int n = cprofi.NPROF < kMaxProfiles ? cprofi.NPROF : kMaxProfiles;
     for (int k = 1; k <= n; ++k)
@@ -42,10 +43,23 @@ int kProfwalkName(std::string_view KEY) {
     return 0;
 }
 
-// The number of field I, 0 beyond the card.
-double kProfwalkValue(int I) {
-    if (I < 1 || I > ffld::iodati.NFIELD) return 0;
-    return ffld::iodata.VALUE(I);
+// The profile named by PROFILE= or PROFILE2= made current (fprof says what it finds there: a
+// profile that does not exist is refused, and profile 1 is current then, as its table's
+// selection does).
+void kProfwalkSelect() {
+    int mode = kSetLookup;
+    if (ffld::card_declared()) {
+        const ffld::Taken& card = ffld::taken();
+        for (const std::string_view key : {"PROFILE", "PROFILE2"}) {
+            if (!card.has(key) || !card.given_value(key)) continue;
+            fprof(card.value(key), mode);
+            return;
+        }
+        return;
+    }
+    int named = kProfwalkField("PROFILE");
+    if (named == 0) named = kProfwalkField("PROFILE2");
+    if (named != 0) fprof(named, mode);
 }
 
 // Whether the chain of profile IPROF holds a side.
@@ -59,9 +73,9 @@ bool kProfwalkHasSides(int IPROF) {
 }  // namespace
 
 void profile_levels(std::string_view KEY, int& N) {
-    const int at = kProfwalkFind(KEY);
-    if (at == 0) return;
-    const double v = kProfwalkValue(at);
+    int at = 0;
+    if (!map_option(KEY, at)) return;
+    const double v = map_value(KEY, 1, 0);
     if (v >= 1 && v < kProfwalkMaxLevels + 1) {
         N = static_cast<int>(v);
         return;
@@ -71,8 +85,9 @@ void profile_levels(std::string_view KEY, int& N) {
 
 int profile_options(ProfileSettings& S, ProfileOptions& O) {
     O = {};
-    O.flip = kProfwalkFind("FLIP-XY") != 0;
-    O.noreset = kProfwalkFind("NO-RESET") != 0;
+    int at = 0;
+    O.flip = map_option("FLIP-XY", at);
+    O.noreset = map_option("NO-RESET", at);
     S.ireset = O.noreset ? 0 : 1;
     if (S.ireset == 1 || S.irout != 100) {
         S.nlevelx = kProfwalkDefaultLevels;
@@ -82,8 +97,8 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
     const bool reset = S.ireset == 1 || S.irout != 100;
     profile_levels("LEVELX", S.nlevelx);
     profile_levels("LEVELY", S.nlevely);
-    if (const int at = kProfwalkFind("POINT"); at != 0) {
-        const double p = kProfwalkValue(at);
+    if (map_option("POINT", at)) {
+        const double p = map_value("POINT", 1, 0);
         if (p >= 1 && p < 6) {
             S.numpnt = (1 << static_cast<int>(p)) + 1;
         } else {
@@ -91,38 +106,33 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
             S.numpnt = kProfwalkDefaultPoints;
         }
     }
-    if (const int at = kProfwalkFind("MIN"); at != 0) {
+    if (map_option("MIN", at)) {
         O.hasmin = true;
-        O.vmin = kProfwalkValue(at);
+        O.vmin = map_value("MIN", 1, 0);
     } else if (reset) {
         S.yminl = 1.0E10;
     }
-    if (const int at = kProfwalkFind("MAX"); at != 0) {
+    if (map_option("MAX", at)) {
         O.hasmax = true;
-        O.vmax = kProfwalkValue(at);
+        O.vmax = map_value("MAX", 1, 0);
     } else if (reset) {
         S.ymaxl = -1.0E10;
     }
-    if (const int at = kProfwalkFind("ZOO"); at != 0) {
+    if (map_option("ZOO", at)) {
         O.zoo = true;
-        O.z1 = kProfwalkValue(at);
-        O.z2 = kProfwalkValue(at + 1);
+        O.z1 = map_value("ZOO", 1, 0);
+        O.z2 = map_value("ZOO", 2, 0);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", O.z1, O.z2));
     }
-    if (const int at = kProfwalkFind("SMOOTH"); at != 0) {
+    if (map_option("SMOOTH", at)) {
         O.smooth = true;
-        O.f = kProfwalkValue(at);
+        O.f = map_value("SMOOTH", 1, 0);
         rt::term_write(rt::fmt::free("SMOOTHING ..."));
     }
     // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions; without a
     // name the current one.
-    int named = kProfwalkName("PROFILE");
-    if (named == 0) named = kProfwalkName("PROFILE2");
-    if (named != 0) {
-        int mode = kSetLookup;
-        fprof(named, mode);
-    }
-    O.noscale = kProfwalkFind("NOSCALE") != 0;
+    kProfwalkSelect();
+    O.noscale = map_option("NOSCALE", at);
     const int IPROF = cprofi.IPROFC;
     if (!kProfwalkHasSides(IPROF)) {
         ffld::ffldou(135, 2, "** NO CURRENT PROFILE **");

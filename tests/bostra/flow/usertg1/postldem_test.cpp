@@ -142,19 +142,24 @@ TEST_F(PostMenu, EachLineDrawsWithTheCodeOfItsQuantity) {
         {"COMP,2,OLDSOL\n", {"mapcnc UOLD -102"}, "PRESSURE COEFFICIENT"},
         {"TRIDIM,COMP,12\n", {"mapc3dwr UNEW -112"}, "TEMPERATURE"},
         {"PROFILE,COMP,15\n", {"drprof UNEW -115"}, ""},
-        // PROFILE is looked for after TRIDIM; a word after COMP keeps the quantity.
-        {"COMP,9\nTRIDIM,PROFILE,COMP,XYZ\n", {"mapcnc UNEW -2", "drprof UNEW -2"}, "M - MOMENTUM"},
+        // PROFILE is looked for after TRIDIM; a word of the line after COMP keeps the quantity
+        // (a word that nothing knows refuses the line: below).
+        {"COMP,9\nTRIDIM,PROFILE,COMP,NEWSOL\n", {"mapcnc UNEW -2", "drprof UNEW -2"}, "M - MOMENTUM"},
         {"VECTOR\nDRPLOT\n", {"mapvec UNEW", "drplot"}, "DENSITY"},
         {"DUMPPROF,COMP,7\nCOMP,10\n", {"dumpprof UNEW -107", "dumpprof UNEW -3"}, "N - MOMENTUM"},
         // PROFILE2 takes the component index of the last component chosen.
         {"COMP,9\nPROFILE2,COMP,6\n", {"mapcnc UNEW -2", "drprof2 UOLD UNEW -2"}, "U - VELOCITY"},
         {"MESH\n", {"meshwr UOLD UNEW title MESH"}, "MESH"},
-        // A quantity code beyond the table is refused: the code of before is drawn.
-        {"COMP,11\nCOMP,40\n", {"mapcnc UNEW -4", "mapcnc UNEW -4"}, "TOTAL ENERGY"},
+        // A quantity code beyond the table refuses its line, which draws nothing (it drew the
+        // quantity of before until the menu's lines were read against their declarations); the
+        // refusal halts, and go goes on.
+        {"COMP,11\nCOMP,40\ngo\n", {"mapcnc UNEW -4"}, "TOTAL ENERGY"},
         // NEL: the element as a refinement entry (100 times the element); an element that is
-        // none shows nothing.
+        // none refuses its line and shows nothing.
         {"NEL,2\n", {"diserr1 0 1 200"}, ""},
-        {"NEL,17\n", {}, ""},
+        {"NEL,17\ngo\n", {}, ""},
+        // A word nothing knows refuses the line: nothing of it is drawn, nor is its quantity kept.
+        {"COMP,9\nTRIDIM,COMP,8,XYZ\ngo\nPROFILE\n", {"mapcnc UNEW -2", "drprof UNEW -2"}, "M - MOMENTUM"},
     };
     for (const Case& c : cases) {
         const MenuRun r = run(std::string(c.typed) + "SOLVE\n");
@@ -164,9 +169,13 @@ TEST_F(PostMenu, EachLineDrawsWithTheCodeOfItsQuantity) {
     }
     const MenuRun r = run("COMP,6,OLDSOL\nSOLVE\n");
     EXPECT_TRUE(test::has(r.terminal, " unew in postlem:\n")) << r.terminal;
-    EXPECT_TRUE(test::in_order(run("NEL,17\nSOLVE\n").terminal,
-                               {" DISPLAY NEL = 17\n", " NEL = 17 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n"}));
-    EXPECT_TRUE(test::has(run("COMP,40\nSOLVE\n").terminal, " COMP = 40 IS NO QUANTITY: COMP = 5 KEPT\n"));
+    // The refusals are error messages (a help halt follows each), said before anything of the
+    // line is done: no " DISPLAY NEL =" line.
+    const std::string nel = run("NEL,17\ngo\nSOLVE\n").terminal;
+    EXPECT_TRUE(test::in_order(nel, {"NEL = 17 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n", "HELP - type go"})) << nel;
+    EXPECT_FALSE(test::has(nel, "DISPLAY NEL")) << nel;
+    EXPECT_TRUE(test::in_order(run("COMP,40\ngo\nSOLVE\n").terminal,
+                               {"COMP = 40 IS NO QUANTITY: COMP = 5 KEPT\n", "HELP - type go"}));
 }
 
 TEST_F(PostMenu, TheDifferenceIsDrawnFromACopyAndUnewStaysBitForBit) {
