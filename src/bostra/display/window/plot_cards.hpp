@@ -82,4 +82,115 @@ inline constexpr Option kGraphnOptions[] = {
     kLaser, Option{"ZOOM", kZoomWindow, 0}, Option{"RESET", {}}, Option{"IJ", {}}, Option{"REGION", {}},
 };
 
+// The element displays of the flow run and its estimators (diserr, diserr1, diserr2) and the
+// flow solution's surface (mapc3dwr), drawn on the card of the answer that asks for them
+// (IWS=1,LEVEL=7,ART): that answer's declared reader takes the card against the display's group
+// (ffld::read_declared with the group, ffld::readi_display), or the menu line that draws them
+// lists the group among its options.
+inline constexpr Declared kAnyNumberOrName{ValueKind::integer_or_word, {}, Empty::refused, {}, false};
+inline constexpr Field kMinimum[] = {{"MIN", kAnyReal}};
+inline constexpr Field kMaximum[] = {{"MAX", kAnyReal}};
+inline constexpr Field kLogStretch[] = {{"YMULTL", kAnyReal}};
+inline constexpr Field kReduce[] = {{"REDUCE", kAnyReal}};
+// ON, OFF or a number: read by other plots, taken and unused by the element displays.
+inline constexpr Field kMeshSwitch[] = {{"MESH", kAnyNumberOrName}};
+// x1, x2, y1, y2 of diserr1's element window (the frame's ZOOM takes the corners otherwise).
+inline constexpr Field kZoomBox[] = {{"X1", kAnyReal}, {"X2", kAnyReal}, {"Y1", kAnyReal}, {"Y2", kAnyReal}};
+
+// diserr: COLOR, MONO, LEVEL=n, MIN=, MAX=, RESET, NO-RESET, ELSET=, YMULT=f, YMULTL=p, TG=t,
+// ART, NOART (kept for later displays); REDUCE=r, ZOO=x1,x2,y1,y2, ELEMENT (this display); the
+// frame's LASER; DIVISION and MESH, which change nothing here.
+inline constexpr Option kDiserrOptions[] = {
+    kLaser,
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    Option{"LEVEL", kLevelCount},
+    Option{"MIN", kMinimum},
+    Option{"MAX", kMaximum},
+    Option{"RESET", {}},
+    Option{"NO-RESET", {}},
+    Option{"ELSET", kSetName},
+    Option{"YMULT", kYmult, 0},
+    Option{"YMULTL", kLogStretch},
+    Option{"TG", kTangent, 0},
+    Option{"REDUCE", kReduce},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+    Option{"ZOO", kZooWindow, 0},
+    Option{"ELEMENT", {}},
+    Option{"DIVISION", kDivision},
+    Option{"MESH", kMeshSwitch, 0},
+};
+
+// diserr1: LEVEL=n, ELSET=, YMULT=v and TG=t (kept), ART, NOART (kept), ZOOM=x1,x2,y1,y2; the
+// frame's LASER; COLOR, MONO, DIVISION, ELEMENT, MIN, MAX and MESH, which change nothing here.
+inline constexpr Option kDiserr1Options[] = {
+    kLaser,
+    Option{"LEVEL", kLevelCount},
+    Option{"ELSET", kSetName},
+    Option{"YMULT", kYmult, 0},
+    Option{"TG", kTangent, 0},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+    Option{"ZOOM", kZoomBox, 0},
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    Option{"DIVISION", kDivision},
+    Option{"ELEMENT", {}},
+    Option{"MIN", kMinimum},
+    Option{"MAX", kMaximum},
+    Option{"MESH", kMeshSwitch, 0},
+};
+
+// diserr2 (on the card of its PRC answer): LEVEL=n, ELSET=, ZOO=x1,x2,y1,y2, REDUCE=r; the
+// frame's LASER; COLOR, MONO, DIVISION, ELEMENT, MIN, MAX, MESH, YMULT, TG, ART and NOART, which
+// change nothing here.
+inline constexpr Option kDiserr2Options[] = {
+    kLaser,
+    Option{"LEVEL", kLevelCount},
+    Option{"ELSET", kSetName},
+    Option{"ZOO", kZooWindow, 0},
+    Option{"REDUCE", kReduce},
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    Option{"DIVISION", kDivision},
+    Option{"ELEMENT", {}},
+    Option{"MIN", kMinimum},
+    Option{"MAX", kMaximum},
+    Option{"MESH", kMeshSwitch, 0},
+    Option{"YMULT", kYmult, 0},
+    Option{"TG", kTangent, 0},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+};
+
+// The set card of an artificial layout (artcoord's "SET ELSET=?", answered ELSET=name): the
+// options that the plot asking for the layout reads from it when it draws (the frame's LASER;
+// diserr's RESET and NO-RESET).
+inline constexpr Option kArtcoordSetCard[] = {kLaser};
+inline constexpr Option kDiserrSetCard[] = {kLaser, Option{"RESET", {}}, Option{"NO-RESET", {}}};
+
+// mapc3dwr: the surface's view (DIVISION=n, FILL=ON/OFF, EYE=x,y,z), its range (ELSET=, MIN=,
+// MAX=, RESET, NO-RESET), RD, the stretch (YMULT, TG; kept), the artificial layout (ART, NOART; kept), the
+// element window ZOO=x1,x2,y1,y2, and the frame's LASER.
+inline constexpr Field kFillSwitch[] = {{"FILL", Declared{ValueKind::word, {}, Empty::refused, {}, false}}};
+inline constexpr Field kEyePoint[] = {{"XD", kAnyReal}, {"YD", kAnyReal}, {"ZD", kAnyReal}};
+inline constexpr Option kMapc3dwrOptions[] = {
+    kLaser,
+    Option{"DIVISION", kDivision},
+    Option{"FILL", kFillSwitch},
+    Option{"EYE", kEyePoint, 0},
+    Option{"ELSET", kSetName},
+    Option{"MIN", kMinimum},
+    Option{"MAX", kMaximum},
+    Option{"RESET", {}},
+    Option{"NO-RESET", {}},
+    Option{"RD", {}},
+    Option{"YMULT", kYmult, 0},
+    Option{"TG", kTangent, 0},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+    Option{"ZOO", kZooWindow, 0},
+};
+
 }  // namespace bostra::plotcards

@@ -26,7 +26,7 @@ struct Testep4 : test::FlowToolTest {
         // (2, 1) vertex 2, (1, 2) vertex 4, (2, 2) vertex 3.
         bostra::estimator_plot_services() = {};
         bostra::estimator_plot_services().artcoord = [this](rt::fvec<double>, int, rt::fvec<double> W2, int N2,
-                                                            rt::fvec<int> LIST, int& NART) {
+                                                            rt::fvec<int> LIST, int& NART, std::span<const ffld::Option>) {
             ++layouts;
             NART = 0;
             for (int NEL : flow_actives()) {
