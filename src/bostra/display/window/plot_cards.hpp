@@ -93,7 +93,7 @@ inline constexpr Field kMaximum[] = {{"MAX", kAnyReal}};
 inline constexpr Field kLogStretch[] = {{"YMULTL", kAnyReal}};
 inline constexpr Field kReduce[] = {{"REDUCE", kAnyReal}};
 // ON, OFF or a number: read by other plots, taken and unused by the element displays.
-inline constexpr Field kMeshSwitch[] = {{"MESH", kAnyNumberOrName}};
+inline constexpr Field kDisplayMesh[] = {{"MESH", kAnyNumberOrName}};
 // x1, x2, y1, y2 of diserr1's element window (the frame's ZOOM takes the corners otherwise).
 inline constexpr Field kZoomBox[] = {{"X1", kAnyReal}, {"X2", kAnyReal}, {"Y1", kAnyReal}, {"Y2", kAnyReal}};
 
@@ -119,7 +119,7 @@ inline constexpr Option kDiserrOptions[] = {
     Option{"ZOO", kZooWindow, 0},
     Option{"ELEMENT", {}},
     Option{"DIVISION", kDivision},
-    Option{"MESH", kMeshSwitch, 0},
+    Option{"MESH", kDisplayMesh, 0},
 };
 
 // diserr1: LEVEL=n, ELSET=, YMULT=v and TG=t (kept), ART, NOART (kept), ZOOM=x1,x2,y1,y2; the
@@ -139,7 +139,7 @@ inline constexpr Option kDiserr1Options[] = {
     Option{"ELEMENT", {}},
     Option{"MIN", kMinimum},
     Option{"MAX", kMaximum},
-    Option{"MESH", kMeshSwitch, 0},
+    Option{"MESH", kDisplayMesh, 0},
 };
 
 // diserr2 (on the card of its PRC answer): LEVEL=n, ELSET=, ZOO=x1,x2,y1,y2, REDUCE=r; the
@@ -157,7 +157,7 @@ inline constexpr Option kDiserr2Options[] = {
     Option{"ELEMENT", {}},
     Option{"MIN", kMinimum},
     Option{"MAX", kMaximum},
-    Option{"MESH", kMeshSwitch, 0},
+    Option{"MESH", kDisplayMesh, 0},
     Option{"YMULT", kYmult, 0},
     Option{"TG", kTangent, 0},
     Option{"ART", {}},
@@ -173,13 +173,13 @@ inline constexpr Option kDiserrSetCard[] = {kLaser, Option{"RESET", {}}, Option{
 // mapc3dwr: the surface's view (DIVISION=n, FILL=ON/OFF, EYE=x,y,z), its range (ELSET=, MIN=,
 // MAX=, RESET, NO-RESET), RD, the stretch (YMULT, TG; kept), the artificial layout (ART, NOART; kept), the
 // element window ZOO=x1,x2,y1,y2, and the frame's LASER.
-inline constexpr Field kFillSwitch[] = {{"FILL", Declared{ValueKind::word, {}, Empty::refused, {}, false}}};
-inline constexpr Field kEyePoint[] = {{"XD", kAnyReal}, {"YD", kAnyReal}, {"ZD", kAnyReal}};
+inline constexpr Field kSurfaceFill[] = {{"FILL", Declared{ValueKind::word, {}, Empty::refused, {}, false}}};
+inline constexpr Field kSurfaceEye[] = {{"XD", kAnyReal}, {"YD", kAnyReal}, {"ZD", kAnyReal}};
 inline constexpr Option kMapc3dwrOptions[] = {
     kLaser,
     Option{"DIVISION", kDivision},
-    Option{"FILL", kFillSwitch},
-    Option{"EYE", kEyePoint, 0},
+    Option{"FILL", kSurfaceFill, 0},
+    Option{"EYE", kSurfaceEye},
     Option{"ELSET", kSetName},
     Option{"MIN", kMinimum},
     Option{"MAX", kMaximum},

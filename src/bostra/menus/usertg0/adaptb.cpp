@@ -19,7 +19,7 @@
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
-#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
@@ -183,7 +183,7 @@ void adaptb_exclusion() {
     for (;;) {
         adaptb_say(rt::fmt::free("EXCLUDE REFINEMENTS IN ELSET=?"));
         // ELSET=name or number, and nothing else on its card.
-        (void)ffld::read_declared("ELSET", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, false}, {});
+        (void)read_tool_answer(kAdaptbExclusion);
         csetf.ISETC = 1;
         int MODE = kSetLookup;
         fset(ffld::taken().value("ELSET"), MODE);
@@ -387,7 +387,7 @@ void adaptb(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
             adaptb_say(rt::fmt::free("DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)"));
             int IWS = 0;
             // Its card carries the options of the display of the candidates (diserr1).
-            ffld::readi_display("IWS", IWS, plotcards::kDiserr1Options);
+            IWS = read_tool_answer(kAdaptbCandidates).integer;
             if (IWS != 1) break;
             adaptb_say(rt::fmt::free("NRUNREF=", 0));
             const rt::Arr1<int, 1> none{};

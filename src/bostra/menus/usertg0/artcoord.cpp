@@ -9,6 +9,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -40,7 +41,7 @@ void artcoord(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec
         rt::term_write(rt::fmt::free(line));
     // The set's card: ELSET=name or number, and the options of the plot that asks for the
     // layout (its LASER=name), which the plot reads from the current card when it draws.
-    (void)ffld::read_declared("ELSET", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, true}, CARRIES);
+    (void)ffld::read_declared("ELSET", kToolSetAnswer, CARRIES);
     csetf.ISETC = 1;
     if (ffld::taken().has("ELSET")) {
         int mode = kSetLookup;

@@ -15,6 +15,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
@@ -120,7 +121,7 @@ void diserr(rt::fvec<const double> E) {
         auto& a = cdiserr1w;
         // Its set card may carry the plot's file and RESET or NO-RESET, read below from it.
         estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), NART,
-                                           plotcards::kDiserrSetCard);
+                                           kArtcoordOfTheErrorDisplay.CARRIES);
     }
 
     // The elements of the display in tree order, with their (stretched) nodes.

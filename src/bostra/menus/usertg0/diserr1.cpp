@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -114,7 +115,7 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
         w.art = true;
         auto& a = cdiserr1w;
         estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), w.NART,
-                                           plotcards::kArtcoordSetCard);
+                                           kArtcoordOfAPlot.CARRIES);
     }
 
     // The window round the elements of the set that pass the zoom test.

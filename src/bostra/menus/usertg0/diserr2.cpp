@@ -8,7 +8,7 @@
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/display/independ/plot.hpp"
-#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
@@ -42,7 +42,7 @@ void diserr2(int IUNIT) {
     rt::term_write(rt::fmt::free("DISERR2: PRC=?"));
     double PRC = 0;
     // The card of PRC carries the display's options (kDiserr2Options).
-    ffld::readr_display("PRC", PRC, plotcards::kDiserr2Options);
+    PRC = read_tool_answer(kDiserr2Shrink).real;
     const gutil::Trace t(gutil::routine<"diserr2">, "DISERR1");
 
     int NLEVEL = 13;

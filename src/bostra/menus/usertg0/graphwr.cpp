@@ -23,6 +23,7 @@
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/usertg0/art_nodes.hpp"
 #include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/display/window/window.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
@@ -139,7 +140,7 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
         w.art = true;
         auto& a = cgraphwrw;
         estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), a.NART,
-                                           plotcards::kArtcoordSetCard);
+                                           kArtcoordOfAPlot.CARRIES);
         w.NART = a.NART;
     }
 

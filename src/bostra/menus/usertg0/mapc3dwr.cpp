@@ -10,6 +10,7 @@
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
 #include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "ffld/cards.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/trace.hpp"
@@ -65,7 +66,7 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
         auto& w = cmapc3dww;
         int NELS = 0;
         estimator_plot_services().artcoord(w.W1.view(), 1500, w.W2.view(), 1500, w.LIST.view(), NELS,
-                                           plotcards::kArtcoordSetCard);
+                                           kArtcoordOfAPlot.CARRIES);
         V.art = true;
         V.XYEL = std::as_const(w.W2).view();
         V.NART = NELS;

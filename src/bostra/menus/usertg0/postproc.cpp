@@ -13,7 +13,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "bostra/flow/usertg1/step.hpp"
-#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
@@ -44,7 +44,7 @@ void postproc_display(rt::fvec<double> VAL) {
         postproc_say(rt::fmt::free("DISPLAY INDICATORS, IWS= ?"));
         int IWS = 0;
         // Its card carries the options of the display (diserr).
-        ffld::readi_display("IWS", IWS, plotcards::kDiserrOptions);
+        IWS = read_tool_answer(kPostprocIndicators).integer;
         if (IWS != 1) return;
         flow_services().diserr(VAL);
     }

@@ -12,6 +12,7 @@
 #include "bostra/database/dbase2o/dbase2o.hpp"
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "ffld/card.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "ffld/cards.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
@@ -69,7 +70,7 @@ int testep4_list() {
     auto& w = ctestep4w;
     int NELS = 0;
     estimator_plot_services().artcoord(w.W1.view(), kTestep4Room, w.XYZELEM.view(), kTestep4Room, w.LIST.view(), NELS,
-                                       {});
+                                       kArtcoordOfTheBox.CARRIES);
     return std::clamp(NELS, 0, kTestep4Room);
 }
 
