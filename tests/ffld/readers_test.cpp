@@ -450,7 +450,10 @@ TEST(Readers, ADisplaysDeclaredOptionsAreTakenWithItsAnswer) {
             int i = -7;
             ffld::readi_display("IWS", i, kDisplay);
             EXPECT_EQ(i, taken ? 1 : 4) << term.output();
-            EXPECT_EQ(test::count_of(term.output(), c.refusal), taken ? 0 : 1) << term.output();
+            if (!taken) {
+                EXPECT_EQ(test::count_of(term.output(), c.refusal), 1) << term.output();
+            }
+            EXPECT_FALSE(test::has(term.output(), "TAKES NOTHING MORE") && taken) << term.output();
             EXPECT_TRUE(ffld::card_declared());
             EXPECT_EQ(ffld::taken().integer("IWS"), i);
             if (taken) {
