@@ -102,7 +102,10 @@ int take_values(const CardShape& S, const Option& O, int i, TakenOption& ITEM, s
     const int required = O.REQUIRED < 0 ? count : std::min(O.REQUIRED, count);
     for (int k = 0; k < count; ++k) {
         if (i > n) {
-            ITEM.VALUES.push_back(Value{});
+            // None at the card's end: said as an empty field is.
+            Value none;
+            none.written = "(NOTHING)";
+            ITEM.VALUES.push_back(none);
             continue;
         }
         if (k >= required) {
@@ -389,7 +392,7 @@ bool judge_card(const CardShape& S, CardFault& fault) {
     if (fault.KIND == CardFault::none && !more.empty()) {
         fault.KIND = CardFault::more;
         fault.NAME = more_after;
-        for (const int m : more) fault.VALUES.push_back(written(m));
+        for (const int m : more) fault.VALUES.push_back(written(m)), fault.MORE_AT.push_back(m);
     }
     if (fault.KIND == CardFault::none) {
         T.SOUND = true;
@@ -439,6 +442,15 @@ bool take_answer_card(std::string_view NAME, const Declared& D, bool NAMED, std:
     CardFault fault;
     if (judge_card(a.SHAPE, fault)) return true;
     WHY = bostra_fault_line(a.SHAPE, fault);
+    if (fault.KIND == CardFault::more) {
+        // In the answers' words: each value as the answers show a field (a number in the free
+        // format: "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0").
+        std::string extra;
+        for (const int m : fault.MORE_AT)
+            extra += (extra.empty() ? "" : ", ") +
+                     (card_type(m) == kNumber ? std::string(rt::fmt::real(card_value(m))) : written(m));
+        WHY = fault.NAME + " TAKES NOTHING MORE ON ITS CARD: " + extra;
+    }
     return false;
 }
 

@@ -198,6 +198,7 @@ struct CardFault {
     std::vector<std::string> WORDS;   // unknown words as written
     std::vector<std::string> NAMED;   // those of them written NAME=value
     std::vector<std::string> VALUES;  // values no field takes, as written
+    std::vector<int> MORE_AT;         // and their fields
     std::string NAME;                 // the command or option
     const Option* OPTION = nullptr;
     const Field* FIELD = nullptr;

@@ -69,7 +69,7 @@ const std::vector<Case>& box_cases() {
         {"a misspelt bound", "ELSET=MESH", "LEVMN=0", "LEVMN=0", "*** UNKNOWN NAME LEVMN ***", false, "LEVMIN=0"},
         {"a bound given twice", "ELSET=MESH", "XMIN=0,XMIN=1", "XMIN=0,XMIN=1", "XMIN STANDS MORE THAN ONCE ON ITS CARD",
          false, "XMIN=0"},
-        {"a value more on the set card", "ELSET=MESH,7", "LEVMIN=0", "ELSET=MESH,7", "ELSET TAKES NOTHING MORE ON ITS CARD: 7",
+        {"a value more on the set card", "ELSET=MESH,7", "LEVMIN=0", "ELSET=MESH,7", "ELSET TAKES NOTHING MORE ON ITS CARD: 7.0",
          true, "ELSET=MESH"},
         {"a set number beyond the integers", "ELSET=1E10", "LEVMIN=0", "ELSET=1E10",
          "ELSET = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", true, "ELSET=MESH"},
@@ -165,11 +165,11 @@ TEST(FlowToolCards, TheAdaptationsDisplayCardCarriesTheDisplaysOptionsDeclared) 
         std::string display, exclude, card, message;
     };
     const AdaptCase cases[] = {
-        {"a value more after LEVEL", "IWS=1,LEVEL=7,3\nIWS=0", "ELSET=MESH", "IWS=1,LEVEL=7,3", "LEVEL TAKES NOTHING MORE ON ITS CARD: 3"},
+        {"a value more after LEVEL", "IWS=1,LEVEL=7,3\nIWS=0", "ELSET=MESH", "IWS=1,LEVEL=7,3", "LEVEL TAKES NOTHING MORE ON ITS CARD: 3.0"},
         {"a level beyond the integers", "IWS=1,LEVEL=1E10\nIWS=0", "ELSET=MESH", "IWS=1,LEVEL=1E10",
          "LEVEL = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
         {"a word the display does not take", "IWS=1,LEVL=7\nIWS=0", "ELSET=MESH", "IWS=1,LEVL=7", "*** UNKNOWN NAME LEVL ***"},
-        {"a value more on the exclusion set", "IWS=0", "ELSET=MESH,7", "ELSET=MESH,7", "ELSET TAKES NOTHING MORE ON ITS CARD: 7"},
+        {"a value more on the exclusion set", "IWS=0", "ELSET=MESH,7", "ELSET=MESH,7", "ELSET TAKES NOTHING MORE ON ITS CARD: 7.0"},
     };
     for (const test::Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);

@@ -433,8 +433,8 @@ TEST(Readers, ADisplaysDeclaredOptionsAreTakenWithItsAnswer) {
         {"IWS=1,LEVEL=7,ART", ""},
         {"ART,IWS=1", ""},
         {"IWS=1,LEVL=7", "*** UNKNOWN NAME LEVL ***"},
-        {"IWS=1,LEVEL=7,3", "LEVEL TAKES NOTHING MORE ON ITS CARD: 3"},
-        {"IWS=1,2", "IWS TAKES NOTHING MORE ON ITS CARD: 2"},
+        {"IWS=1,LEVEL=7,3", "LEVEL TAKES NOTHING MORE ON ITS CARD: 3.0"},
+        {"IWS=1,2", "IWS TAKES NOTHING MORE ON ITS CARD: 2.0"},
         {"IWS=1,LEVEL=1E10", "LEVEL = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
         {"IWS=1,ART,ART", "ART STANDS MORE THAN ONCE ON ITS CARD"},
         {"IWS=1,LEVEL=A", "LEVEL = A IS NOT A NUMBER"},
@@ -477,7 +477,7 @@ TEST(Readers, ADisplaysDeclaredOptionsAreTakenWithItsAnswer) {
     cinout.IN = cinout.ITERM;
     const ffld::Declared bare{ffld::ValueKind::bare, {}, ffld::Empty::refused, {}, true};
     EXPECT_EQ(ffld::read_declared("A NUMBER", bare, kDisplay).integer, 1);
-    EXPECT_TRUE(test::has(term.output(), "LEVEL TAKES NOTHING MORE ON ITS CARD: 7")) << term.output();
+    EXPECT_TRUE(test::has(term.output(), "LEVEL TAKES NOTHING MORE ON ITS CARD: 7.0")) << term.output();
     EXPECT_EQ(ffld::taken().integer(""), 1);
     EXPECT_EQ(ffld::taken().integer("LEVEL"), 3);
 }

@@ -110,7 +110,11 @@ void testep4_bounds(Testep4Box& b) {
         int IERR = 1;
         while (IERR != 0) ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, IERR);
         taken = ffld::take_card(testep4_cards()[0]);
-        if (!taken && !ffld::script_card_place().empty()) return;
+        if (!taken && !ffld::script_card_place().empty()) {
+            // The log holds it all the same: its replay meets the same refusal at the same place.
+            ffld::log_card();
+            return;
+        }
     }
     const ffld::Taken& card = ffld::taken();
     if (card.has("XMIN")) b.XMIN = card.real("XMIN");
