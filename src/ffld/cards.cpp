@@ -3,6 +3,7 @@
 #include "ffld/cards.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -101,7 +102,10 @@ int take_values(const CardShape& S, const Option& O, int i, TakenOption& ITEM, s
     const int required = O.REQUIRED < 0 ? count : std::min(O.REQUIRED, count);
     for (int k = 0; k < count; ++k) {
         if (i > n) {
-            ITEM.VALUES.push_back(Value{});
+            // None at the card's end: said as an empty field is.
+            Value none;
+            none.written = "(NOTHING)";
+            ITEM.VALUES.push_back(none);
             continue;
         }
         if (k >= required) {
@@ -282,7 +286,11 @@ bool is_command(std::span<const CardShape> LEVEL, std::string_view WORD) {
     return true;
 }
 
-bool take_card(const CardShape& S) {
+namespace {
+
+// Takes the current card against S into taken(): true when sound; else FAULT says why (the card
+// is not refused here).
+bool judge_card(const CardShape& S, CardFault& fault) {
     const Declaring declaring;
     Taken& T = ccardvalues.TAKEN;
     T = Taken{};
@@ -340,7 +348,7 @@ bool take_card(const CardShape& S) {
         for (const Value& v : it.VALUES)
             if (v.FIELD != 0) take_field(v.FIELD);
 
-    CardFault fault;
+    fault = CardFault{};
     if (!unknown.empty()) {
         fault.KIND = CardFault::unknown;
         for (const int u : unknown) {
@@ -384,7 +392,7 @@ bool take_card(const CardShape& S) {
     if (fault.KIND == CardFault::none && !more.empty()) {
         fault.KIND = CardFault::more;
         fault.NAME = more_after;
-        for (const int m : more) fault.VALUES.push_back(written(m));
+        for (const int m : more) fault.VALUES.push_back(written(m)), fault.MORE_AT.push_back(m);
     }
     if (fault.KIND == CardFault::none) {
         T.SOUND = true;
@@ -400,11 +408,107 @@ bool take_card(const CardShape& S) {
         if (own && own->given()) T.REFUSED_BY = fault.OPTION;
     }
     trace_line("CARD " + shape_name(S) + " REFUSED " + kKinds[fault.KIND] + trace_place());
+    return false;
+}
+
+}  // namespace
+
+bool take_card(const CardShape& S) {
+    CardFault fault;
+    if (judge_card(S, fault)) return true;
     const CardWords* words = rt::profile().cards.words;
     if (!words || !words->refuse) rt::service_missing("rt::profile().cards.words");
     words->refuse(S, fault);
     if (S.REFUSED) S.REFUSED();
     return false;
+}
+
+// --- answers that carry a display's options
+
+bool take_answer_card(std::string_view NAME, const Declared& D, bool NAMED, std::span<const Option> CARRIES,
+                      std::string& WHY) {
+    const Declaring declaring;
+    Canswercard& a = canswercard;
+    const bool bare = !NAMED;
+    a.NAME = std::string(NAME);
+    a.LABEL = bare ? "THE ANSWER " + written(1) : a.NAME;
+    // The answer's value was judged against D already: here it is taken as what it is (a word
+    // answer a number or a name, ELSET=2 or ELSET=WING).
+    const ValueKind kind = D.kind == ValueKind::word   ? ValueKind::integer_or_word
+                           : D.kind == ValueKind::real ? ValueKind::real
+                                                       : ValueKind::integer;
+    a.FIELD = Field{a.NAME, Declared{kind, {}, Empty::zero, {}, false}};
+    a.ANSWER = Option{bare ? std::string_view() : std::string_view(a.NAME), std::span<const Field>(&a.FIELD, 1)};
+    a.SHAPE = CardShape{};
+    if (bare)
+        a.SHAPE.OWN = a.ANSWER;
+    else
+        a.SHAPE.OPTIONS = std::span<const Option>(&a.ANSWER, 1);
+    a.SHAPE.MORE = CARRIES;
+    a.SHAPE.NAME = a.LABEL;
+    CardFault fault;
+    if (judge_card(a.SHAPE, fault)) return true;
+    WHY = bostra_fault_line(a.SHAPE, fault);
+    if (fault.KIND == CardFault::more) {
+        // In the answers' words: each value as the answers show a field (a number in the free
+        // format: "THE ANSWER 0 TAKES NOTHING MORE ON ITS CARD: 1.0").
+        std::string extra;
+        for (const int m : fault.MORE_AT)
+            extra += (extra.empty() ? "" : ", ") +
+                     (card_type(m) == kNumber ? std::string(rt::fmt::real(card_value(m))) : written(m));
+        WHY = fault.NAME + " TAKES NOTHING MORE ON ITS CARD: " + extra;
+    }
+    return false;
+}
+
+void readi_display(std::string_view NAME, int& IVAL, std::span<const Option> CARRIES) {
+    IVAL = read_declared(NAME, Declared{ValueKind::integer, {}, Empty::refused, {}, true}, CARRIES).integer;
+}
+
+void readr_display(std::string_view NAME, double& VAL, std::span<const Option> CARRIES) {
+    VAL = read_declared(NAME, Declared{ValueKind::real, {}, Empty::refused, {}, true}, CARRIES).real;
+}
+
+void display_options(std::span<const Option> GROUP) {
+    if (card_declared()) return;
+    const Declaring declaring;
+    Canswercard& a = canswercard;
+    a.SHAPE = CardShape{};
+    a.SHAPE.OPTIONS = GROUP;
+    a.SHAPE.NAME = "THE DISPLAY";
+    Taken& T = ccardvalues.TAKEN;
+    T = Taken{};
+    T.SHAPE = &a.SHAPE;
+    T.ITEMS.push_back(TakenOption{&a.SHAPE.OWN, 0, {}});
+    const int n = fields();
+    for (int i = 1; i <= n;) {
+        const Option* o = option_at(a.SHAPE, i);
+        if (!o) {
+            ++i;
+            continue;
+        }
+        mark_name(i);
+        TakenOption item{o, i, {}};
+        ++i;
+        // Each value as the card holds it, up to the next of the group's words.
+        for (std::size_t k = 0; k < o->FIELDS.size(); ++k) {
+            if (i > n || option_at(a.SHAPE, i)) {
+                item.VALUES.push_back(Value{});
+                continue;
+            }
+            Value v = value_of(i);
+            if (v.NUMBER) {
+                const double t = std::trunc(v.real);
+                v.integer = !(t > kIntegerLow) ? INT_MIN : !(t < kIntegerHigh) ? INT_MAX : static_cast<int>(t);
+            } else if (v.GIVEN) {
+                take_field(i);
+            }
+            item.VALUES.push_back(v);
+            ++i;
+        }
+        T.ITEMS.push_back(std::move(item));
+    }
+    T.SOUND = true;
 }
 
 // --- bostra's words

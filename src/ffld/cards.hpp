@@ -162,6 +162,33 @@ bool is_command(std::span<const CardShape> LEVEL, std::string_view WORD);
 // the program's refusal (its words, its place; a script's run ends with status 1) and false.
 bool take_card(const CardShape& SHAPE);
 
+// An answer whose card also carries the options of the display it leads to (IWS=1,LEVEL=7,ART:
+// the display reads LEVEL and ART from the answer's card). The answer NAME is read as D
+// declares it (read_declared: its value, its echo, its refusals), and then the whole card is
+// taken against the answer and the options CARRIES: a card holding anything else (a value
+// more, a word none of them takes, an option twice, a value outside its declaration) is refused
+// as the answer is refused (its words, then its place; a script's run ends there with status 1,
+// a user at the terminal is asked again), and nothing of it is done. Taken, the card's values are
+// in taken(): the options under their words, the answer under NAME (a word answer as a number
+// or a name: ELSET=2, ELSET=WING), or, for a bare number, as the card's own values ("").
+Answer read_declared(std::string_view NAME, const Declared& D, std::span<const Option> CARRIES);
+void readi_display(std::string_view NAME, int& IVAL, std::span<const Option> CARRIES);
+void readr_display(std::string_view NAME, double& VAL, std::span<const Option> CARRIES);
+
+// Judges the current card, an answer's, against NAME (D its declaration; NAMED: the card holds
+// NAME=value, else the value alone in field 1) and CARRIES, as read_declared does: true when
+// sound (the values in taken()); else WHY says why, in the program's words.
+bool take_answer_card(std::string_view NAME, const Declared& D, bool NAMED, std::span<const Option> CARRIES,
+                      std::string& WHY);
+
+// The options GROUP of a display, for a display called on a card that its caller read without
+// declaring them (a level that still reads its cards itself): taken() then holds GROUP's options
+// as they stand on the card, their values as the card holds them (not checked: the caller's own
+// check of the card's words names the words nothing took). On a card taken against a declaration
+// it does nothing: the declaration carried the display's options, and taken() holds them.
+// Transitional: it goes when every caller of a display declares the display's options.
+void display_options(std::span<const Option> GROUP);
+
 // What was wrong with a card the reader refused, for the program's words.
 struct CardFault {
     enum Kind {
@@ -177,6 +204,7 @@ struct CardFault {
     std::vector<std::string> WORDS;   // unknown words as written
     std::vector<std::string> NAMED;   // those of them written NAME=value
     std::vector<std::string> VALUES;  // values no field takes, as written
+    std::vector<int> MORE_AT;         // and their fields
     std::string NAME;                 // the command or option
     const Option* OPTION = nullptr;
     const Field* FIELD = nullptr;
@@ -184,6 +212,17 @@ struct CardFault {
     double VALUE = 0;
     bool NOT_WHOLE = false;  // a number with a fraction where a whole one is declared
 };
+
+// The declarations that read_declared and display_options take a card against: they live
+// while the card's values are read (taken() points into them).
+struct Canswercard {
+    std::string NAME;   // the answer's name
+    std::string LABEL;  // what messages call the card
+    Field FIELD;
+    Option ANSWER;
+    CardShape SHAPE;
+};
+inline Canswercard canswercard;
 
 // The cards every bostra level answers alike: "?" (with a topic, answered by the reader) and
 // H (the history; H,n replays its first n lines, H,-n all but the last n).

@@ -45,6 +45,10 @@ struct Question {
     std::string_view stop_name;
     int menu;
     std::string who;  // "readi: " where the program names the routine in its messages
+    // The options of the display the answer leads to, which its card may carry (declared: the
+    // whole card is taken against them); null: the card holds the answer alone, or, where D
+    // says so, words with their values that the display reads itself.
+    const std::span<const Option>* carries = nullptr;
 };
 
 Question question(std::string_view NAME, const Declared& D) {
@@ -176,8 +180,10 @@ Verdict judge(const Question& Q, int NAME_AT, int NEXT, Answer& A, std::string& 
         WHY = head(Q) + field_text(NEXT) + (bare || D.kind == ValueKind::word ? " IS NOT A FINITE NUMBER" : " IS NOT A NUMBER");
         return Verdict::not_a_number;
     }
-    // The card holds the answer and nothing more.
-    if (const std::string extra = other_fields(NAME_AT, NEXT, D.card_options); !extra.empty()) {
+    // The card holds the answer and nothing more (a card that carries declared options is
+    // taken whole against them after the answer).
+    if (const std::string extra = Q.carries ? std::string() : other_fields(NAME_AT, NEXT, D.card_options);
+        !extra.empty()) {
         WHY = (bare ? "THE ANSWER " + card_written(NEXT) : std::string(Q.NAME)) + " TAKES NOTHING MORE ON ITS CARD: " + extra;
         return Verdict::refused;
     }
@@ -246,10 +252,13 @@ void refuse_answer(const Question& Q, Verdict V, const std::string& WHY) {
 
 }  // namespace
 
-Answer read_declared(std::string_view NAME, const Declared& D) {
+namespace {
+
+Answer read_answer(std::string_view NAME, const Declared& D, const std::span<const Option>* CARRIES) {
     const Declaring declaring;
     const auto& a = answers();
-    const Question Q = question(NAME, D);
+    Question Q = question(NAME, D);
+    Q.carries = CARRIES;
     const bool bare = D.kind == ValueKind::bare;
     for (;;) {
         if (!next_answer_card(Q)) continue;
@@ -273,6 +282,13 @@ Answer read_declared(std::string_view NAME, const Declared& D) {
         std::string echo, why;
         if (nhits >= 1 && nhits <= 10) {
             verdict = judge(Q, name_at, next, answer, echo, why);
+            if (verdict == Verdict::taken && CARRIES) {
+                // The whole card: the answer and the options of its display, nothing else.
+                if (!take_answer_card(NAME, D, !bare && name_at != 0, *CARRIES, why)) {
+                    verdict = Verdict::refused;
+                    skip_card_names();
+                }
+            }
             if (verdict == Verdict::taken) {
                 echo_answer(Q, answer, echo);
                 return answer;
@@ -280,6 +296,14 @@ Answer read_declared(std::string_view NAME, const Declared& D) {
         }
         refuse_answer(Q, verdict, why);
     }
+}
+
+}  // namespace
+
+Answer read_declared(std::string_view NAME, const Declared& D) { return read_answer(NAME, D, nullptr); }
+
+Answer read_declared(std::string_view NAME, const Declared& D, std::span<const Option> CARRIES) {
+    return read_answer(NAME, D, &CARRIES);
 }
 
 int card_nfield() { return *card().NFIELD; }

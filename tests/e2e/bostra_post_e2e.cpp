@@ -72,11 +72,12 @@ TEST(BostraPost, TitlesOfTheSolutionPlots) {
     test::BostraDir dir("MODE,COMMAND\nDISPLAY,COLOR\nCUSTOM,0\n");
     std::filesystem::create_directories("print");
     const auto r = run_post("ELASTICITY",
-                            "SOLUTION\nTWODIM,COMPONENT=2,LASER=NONE\nLASER=P1\nEND\nTWODIM\nLASER=P2\nEND\n"
+                            "SOLUTION\nTWODIM,COMPONENT=2,LASER=NONE\nTWODIM,COMPONENT=2\nLASER=P1\nEND\nTWODIM\nLASER=P2\nEND\n"
                             "VECTOR,TITLE=WING\nLASER=P3\nEND\nTWODIM,TITLE=WINGLOADS\nLASER=P4\nEND\n"
                             "TWODIM,TRIDIM,COMPONENT=SPEED\nLASER=P5\nEND\nEND\n");
-    // The choice's line plots nothing: its LASER= is named as a name it does not know, and the
-    // run ends with status 1.
+    // The choice's line plots nothing: a line that holds LASER= is refused whole, named as a
+    // name it does not know (nothing of it is done: the next line chooses again), and the run
+    // ends with status 1. (Before its cards were declared the line was taken all the same.)
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, "*** UNKNOWN NAME LASER ***\n LINE 32 OF decks/case1.com: TWODIM,COMPONENT=2,LASER=NONE\n"))
         << r.out;

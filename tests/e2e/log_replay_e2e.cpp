@@ -186,8 +186,10 @@ TEST(LogReplay, OpenQuotesAndUnknownNamesTypedAndFromADeck) {
 }
 
 // A flow run whose problem name is a quoted word with a blank, and whose box refinement's bounds
-// line gives YMAX a quoted "1" (a word, named as unknown): the replay of its log meets the same
-// words and writes the same dumps and grid file.
+// line gives YMAX a quoted "1" (a word where a number is declared: the bounds card is refused
+// whole and changes no bound; before the card was declared the word was named as unknown and
+// the other bounds taken): the replay of its log meets the same words and writes the same dumps
+// and grid file.
 TEST(LogReplay, AFlowRunsQuotedWordsReplay) {
     std::string deck = test::read_file(test::kExamples / "bostra-flow" / "decks" / "flow.com");
     deck.replace(deck.find("PROBLEM=RAMP"), 12, "PROBLEM=\"my run\"");
@@ -202,7 +204,8 @@ TEST(LogReplay, AFlowRunsQuotedWordsReplay) {
         const Left first = run(p.exe, "box", with_deck, "box\n" + go_lines(1));
         EXPECT_EQ(first.status, 1) << first.out;
         EXPECT_TRUE(has(first.out, "PROBLEM = MY RUN")) << first.out;
-        EXPECT_TRUE(has(first.out, "*** UNKNOWN NAME 1 ***\n LINE 50 OF decks/box.com: XMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\n"));
+        EXPECT_TRUE(has(first.out, "YMAX = 1 IS NOT A NUMBER\n LINE 50 OF decks/box.com: XMIN=0,XMAX=4,YMIN=0,YMAX=\"1\"\n"))
+            << first.out;
         EXPECT_TRUE(has(first.log, "\n   PROBLEM=\"MY RUN\"\n")) << first.log;
         ASSERT_TRUE(first.files.contains("TAPE1")) << names(first.files);
         const Left again = replay(p.exe, "box", with_deck, first, 1);

@@ -167,6 +167,8 @@ TEST(Cards, RefusalsOfAFilesCardNameThePlace) {
         {"REFINE,X", "NEL = X IS NOT A NUMBER"},
         {"REFINE,1,ORDER=9", "ORDER = 9 IS NOT ONE OF 1 .. 8"},
         {"REFINE,1,ORDER=", "ORDER = (NOTHING) IS NOT A NUMBER"},
+        // A value the card's end leaves off is said as an empty one.
+        {"REFINE,1,ORDER", "ORDER = (NOTHING) IS NOT A NUMBER"},
         {"REFINE,1,FOO", "*** UNKNOWN NAME FOO ***"},
         {"REFINE,1,GLOBAL,GLOBAL", "GLOBAL STANDS MORE THAN ONCE ON ITS CARD"},
         // (Its format line is a listing line, which a card of a file does not get.)

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
@@ -413,6 +414,97 @@ TEST(Readers, ADisplaysAnswerMayCarryItsOptions) {
         const ffld::Declared bare{ffld::ValueKind::bare, {}, ffld::Empty::refused, {}, true};
         EXPECT_EQ(ffld::read_declared("A NUMBER", bare).integer, c.taken ? 1 : 4) << term.output();
     }
+}
+
+// An answer whose display's options are declared: its card is taken whole against the answer and
+// them. Sound, the values are in taken() (the answer's under its name, a bare number's as the
+// card's own); a word the options do not take, a value more after an option, an option twice or
+// a value not of its kind refuses the card as the answer's own faults do (typed: asked again;
+// from a deck: the card's place, and the run ends with status 1).
+TEST(Readers, ADisplaysDeclaredOptionsAreTakenWithItsAnswer) {
+    constexpr ffld::Declared level{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false};
+    static constexpr ffld::Field kLevel[] = {{"LEVEL", level}};
+    static constexpr ffld::Option kDisplay[] = {ffld::Option{"LEVEL", kLevel}, ffld::Option{"ART", {}}};
+    struct Case {
+        const char* card;
+        const char* refusal;  // empty: taken
+    };
+    const Case cases[] = {
+        {"IWS=1,LEVEL=7,ART", ""},
+        {"ART,IWS=1", ""},
+        {"IWS=1,LEVL=7", "*** UNKNOWN NAME LEVL ***"},
+        {"IWS=1,LEVEL=7,3", "LEVEL TAKES NOTHING MORE ON ITS CARD: 3.0"},
+        {"IWS=1,2", "IWS TAKES NOTHING MORE ON ITS CARD: 2.0"},
+        {"IWS=1,LEVEL=1E10", "LEVEL = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
+        {"IWS=1,ART,ART", "ART STANDS MORE THAN ONCE ON ITS CARD"},
+        {"IWS=1,LEVEL=A", "LEVEL = A IS NOT A NUMBER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        const bool taken = *c.refusal == '\0';
+        {
+            test::Project q("case2", "");
+            rt::TerminalRedirect term(std::string(c.card) + "\nIWS=4\n");
+            term.typed();
+            cinout.IN = cinout.ITERM;
+            int i = -7;
+            ffld::readi_display("IWS", i, kDisplay);
+            EXPECT_EQ(i, taken ? 1 : 4) << term.output();
+            if (!taken) {
+                EXPECT_EQ(test::count_of(term.output(), c.refusal), 1) << term.output();
+            }
+            EXPECT_FALSE(test::has(term.output(), "TAKES NOTHING MORE") && taken) << term.output();
+            EXPECT_TRUE(ffld::card_declared());
+            EXPECT_EQ(ffld::taken().integer("IWS"), i);
+            if (taken) {
+                EXPECT_TRUE(ffld::taken().has("ART"));
+                EXPECT_EQ(ffld::taken().integer("LEVEL"), test::has(c.card, "LEVEL") ? 7 : 0);
+            }
+        }
+        if (taken) continue;
+        test::Project p("case1", std::string(c.card) + "\nIWS=4\n");
+        rt::TerminalRedirect term;
+        int i = -7;
+        EXPECT_EQ(stop_status([&] { ffld::readi_display("IWS", i, kDisplay); }), 1);
+        EXPECT_TRUE(test::has(term.output(), std::string(c.refusal) + "\n LINE 1 OF decks/case1.com: " + c.card + "\n"))
+            << term.output();
+        EXPECT_EQ(i, -7);
+    }
+    // A bare number carries them too: its value is the card's own.
+    test::Project q("case2", "");
+    rt::TerminalRedirect term("1,LEVEL=3,7\n1,LEVEL=3\n");
+    term.typed();
+    cinout.IN = cinout.ITERM;
+    const ffld::Declared bare{ffld::ValueKind::bare, {}, ffld::Empty::refused, {}, true};
+    EXPECT_EQ(ffld::read_declared("A NUMBER", bare, kDisplay).integer, 1);
+    EXPECT_TRUE(test::has(term.output(), "LEVEL TAKES NOTHING MORE ON ITS CARD: 7.0")) << term.output();
+    EXPECT_EQ(ffld::taken().integer(""), 1);
+    EXPECT_EQ(ffld::taken().integer("LEVEL"), 3);
+}
+
+// A display called on a card its caller read without declaring the display's options takes them
+// as they stand on the card, unchecked (the caller's check of the card's words names the rest);
+// on a declared card it changes nothing.
+TEST(Readers, ADisplaysOptionsOfAnUndeclaredCard) {
+    static constexpr ffld::Field kLevel[] = {{"LEVEL", ffld::Declared{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false}}};
+    static constexpr ffld::Field kZoo[] = {{"X1", {}}, {"X2", {}}};
+    static constexpr ffld::Option kDisplay[] = {ffld::Option{"LEVEL", kLevel}, ffld::Option{"ZOO", kZoo, 0},
+                                                ffld::Option{"ART", {}}};
+    test::parse_card("NEL,17,LEVEL=1E30,ZOO=1,ART,OTHER");
+    ffld::display_options(kDisplay);
+    const ffld::Taken& t = ffld::taken();
+    EXPECT_TRUE(ffld::card_declared());
+    EXPECT_EQ(t.real("LEVEL"), 1e30);
+    EXPECT_EQ(t.integer("LEVEL"), 2147483647);
+    EXPECT_EQ(t.real("ZOO", 1), 1);
+    EXPECT_FALSE(t.given_value("ZOO", 2));  // ART is a word of the group, no value of ZOO
+    EXPECT_TRUE(t.has("ART"));
+    // The card's own words are the caller's: OTHER was taken by nothing.
+    EXPECT_EQ(ffld::ccardtaken.TAKEN(8), 0);
+    EXPECT_NE(ffld::ccardtaken.TAKEN(7), 0);
+    // Declared already: nothing changes.
+    ffld::display_options(std::span<const ffld::Option>(kDisplay, 1));
+    EXPECT_TRUE(ffld::taken().has("ART"));
 }
 
 // The values an integer gives a meaning to: each is taken as it is; any other is taken too, and

@@ -13,6 +13,7 @@
 #include "bostra/menus/run_state/profile.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "bostra/display/window/window.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/card.hpp"
 #include "ffld/eval_store.hpp"
 #include "ffld/messages.hpp"
@@ -61,6 +62,8 @@ inline int parse_card(const std::string& line) {
     // A card made here is no card of a file.
     ffld::ccard = {};
     ffld::ccardtaken = {};
+    // A new card holds no values taken from the one before (as the reader's new card does not).
+    ffld::ccardvalues = {};
     ffld::iodati.MAXFLD = 30;
     ffld::iodati.NFIELD = 0;
     ffld::clear_fields(30);

@@ -243,4 +243,89 @@ consteval auto joined() {
     return out;
 }
 
+// The element displays of the flow run and its estimators (diserr, diserr1, diserr2), drawn on
+// the card of the answer that asks for them (IWS=1,LEVEL=7,ART): that answer's declared reader
+// takes the card against the display's group (ffld::read_declared with the group,
+// ffld::readi_display), or the menu line that draws them lists the group among its options. The
+// flow solution's surface (mapc3dwr) is drawn the same way with kMapc3dwrOptions above.
+inline constexpr Field kLogStretch[] = {{"YMULTL", kAnyReal}};
+inline constexpr Field kReduce[] = {{"REDUCE", kAnyReal}};
+// ON, OFF or a number: read by other plots, taken and unused by the element displays.
+inline constexpr Field kDisplayMesh[] = {{"MESH", kAnyName}};
+// x1, x2, y1, y2 of diserr1's element window (the frame's ZOOM takes the corners otherwise).
+inline constexpr Field kZoomBox[] = {{"X1", kAnyReal}, {"X2", kAnyReal}, {"Y1", kAnyReal}, {"Y2", kAnyReal}};
+
+// diserr: COLOR, MONO, LEVEL=n, MIN=, MAX=, RESET, NO-RESET, ELSET=, YMULT=f, YMULTL=p, TG=t,
+// ART, NOART (kept for later displays); REDUCE=r, ZOO=x1,x2,y1,y2, ELEMENT (this display); the
+// frame's LASER; DIVISION and MESH, which change nothing here.
+inline constexpr Option kDiserrOptions[] = {
+    kLaser,
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    kLevelOption,
+    kMin,
+    kMax,
+    Option{"RESET", {}},
+    Option{"NO-RESET", {}},
+    kElset,
+    Option{"YMULT", kYmult, 0},
+    Option{"YMULTL", kLogStretch},
+    Option{"TG", kTangent, 0},
+    Option{"REDUCE", kReduce},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+    kZoo,
+    Option{"ELEMENT", {}},
+    kDivisionOption,
+    Option{"MESH", kDisplayMesh, 0},
+};
+
+// diserr1: LEVEL=n, ELSET=, YMULT=v and TG=t (kept), ART, NOART (kept), ZOOM=x1,x2,y1,y2; the
+// frame's LASER; COLOR, MONO, DIVISION, ELEMENT, MIN, MAX and MESH, which change nothing here.
+inline constexpr Option kDiserr1Options[] = {
+    kLaser,
+    kLevelOption,
+    kElset,
+    Option{"YMULT", kYmult, 0},
+    Option{"TG", kTangent, 0},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+    Option{"ZOOM", kZoomBox, 0},
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    kDivisionOption,
+    Option{"ELEMENT", {}},
+    kMin,
+    kMax,
+    Option{"MESH", kDisplayMesh, 0},
+};
+
+// diserr2 (on the card of its PRC answer): LEVEL=n, ELSET=, ZOO=x1,x2,y1,y2, REDUCE=r; the
+// frame's LASER; COLOR, MONO, DIVISION, ELEMENT, MIN, MAX, MESH, YMULT, TG, ART and NOART, which
+// change nothing here.
+inline constexpr Option kDiserr2Options[] = {
+    kLaser,
+    kLevelOption,
+    kElset,
+    kZoo,
+    Option{"REDUCE", kReduce},
+    Option{"COLOR", {}},
+    Option{"MONO", {}},
+    kDivisionOption,
+    Option{"ELEMENT", {}},
+    kMin,
+    kMax,
+    Option{"MESH", kDisplayMesh, 0},
+    Option{"YMULT", kYmult, 0},
+    Option{"TG", kTangent, 0},
+    Option{"ART", {}},
+    Option{"NOART", {}},
+};
+
+// The set card of an artificial layout (artcoord's "SET ELSET=?", answered ELSET=name): the
+// options that the plot asking for the layout reads from it when it draws (the frame's LASER;
+// diserr's RESET and NO-RESET).
+inline constexpr Option kArtcoordSetCard[] = {kLaser};
+inline constexpr Option kDiserrSetCard[] = {kLaser, Option{"RESET", {}}, Option{"NO-RESET", {}}};
+
 }  // namespace bostra::plotcards

@@ -24,6 +24,8 @@
 #include "bostra/flow/intfcfs/solve1.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/messages.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -263,14 +265,12 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     fs.postldem(UNEW, UOLD);
 
     rt::term_write(rt::fmt::free("set elset = ? "));
-    std::string ELSET(7, ' ');
-    ffld::readc("ELSET", ELSET, ffld::Empty::blank);
+    // ELSET=name or number, and nothing else on its card.
+    (void)ffld::read_declared("ELSET", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, false}, {});
     csetf.ISETC = 1;
-    int NHITS = 0, NEXT = 0;
-    ffld::findop("ELSET", NHITS, NEXT);
-    if (NHITS > 0) {
+    if (ffld::taken().has("ELSET")) {
         int MODE = kSetLookup;
-        fset(NEXT, MODE);
+        fset(ffld::taken().value("ELSET"), MODE);
     }
 
     double ERRT = 0, ERRINDT = 0;
@@ -297,7 +297,8 @@ void step3(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     for (;;) {
         rt::term_write(rt::fmt::free("DISPLAY ERRORS, IWS=1-error, 2-errind, 3-effect"));
         int IWS = 0;
-        ffld::readi_display("IWS", IWS);
+        // Its card carries the options of the display (diserr).
+        ffld::readi_display("IWS", IWS, plotcards::kDiserrOptions);
         if (IWS == 0) break;
         if (IWS == 1) fs.diserr(std::as_const(T->ERR).view());
         if (IWS == 2) fs.diserr(std::as_const(T->ERRIND).view());

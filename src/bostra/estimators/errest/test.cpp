@@ -6,6 +6,8 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/estimators/errest/errest.hpp"
 #include "bostra/flow/intfcfs/solve1.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -54,7 +56,7 @@ void test() {
         for (;;) {
             int IWS = 0;
             rt::term_write(rt::fmt::free("DISPLAY ERRORS, IWS=0/1"));
-            ffld::readi_display("IWS", IWS);
+            ffld::readi_display("IWS", IWS, plotcards::kDiserrOptions);
             if (IWS != 1) break;
             flow_services().diserr(ERR.view());
         }

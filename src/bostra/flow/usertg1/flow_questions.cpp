@@ -122,6 +122,10 @@ void ask_flow(std::string_view NAME, int& IVAL) {
     IVAL = ffld::read_declared(NAME, flow_question_of(NAME, {ValueKind::integer, ValueKind::bare})).integer;
 }
 
+void ask_flow(std::string_view NAME, int& IVAL, std::span<const ffld::Option> CARRIES) {
+    IVAL = ffld::read_declared(NAME, flow_question_of(NAME, {ValueKind::integer, ValueKind::bare}), CARRIES).integer;
+}
+
 void ask_flow(std::string_view NAME, std::string& WORD) {
     WORD = rt::fpad(ffld::read_declared(NAME, flow_question_of(NAME, {ValueKind::word})).word.view(), WORD.size());
 }

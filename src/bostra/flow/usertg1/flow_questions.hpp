@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/ftext.hpp"
 
@@ -31,6 +32,10 @@ const ffld::Declared& flow_question(std::string_view NAME);
 void ask_flow(std::string_view NAME, double& VAL);
 void ask_flow(std::string_view NAME, int& IVAL);
 void ask_flow(std::string_view NAME, std::string& WORD);
+// The answer to a display's question (IWS, "DISPLAY ERRORS ? 0/1"), whose card carries the
+// options CARRIES of the display it leads to (plotcards::kDiserrOptions, ...): the whole card is
+// taken against the answer and them, and the display reads them from it.
+void ask_flow(std::string_view NAME, int& IVAL, std::span<const ffld::Option> CARRIES);
 template <std::size_t N>
 void ask_flow(std::string_view NAME, rt::FText<N>& WORD) {
     std::string w(N, ' ');

@@ -9,6 +9,7 @@
 #include "bostra/database/constrn2/constrn2.hpp"
 #include "bostra/database/dbutil2/node_walk.hpp"
 #include "bostra/flow/usertg1/step.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/flow/usertg1/flow_questions.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -23,7 +24,8 @@ void testcon_worst(const gutil::Trace& t, rt::fmat<const double> UOLD, rt::fmat<
     for (;;) {
         rt::term_write(rt::fmt::free("DISPLAY THE WORST ELEMENT ? IWS=0/1"));
         int IWS = 0;
-        ask_flow("IWS", IWS);
+        // Its card carries the options of the display (diserr1).
+        ask_flow("IWS", IWS, plotcards::kDiserr1Options);
         if (IWS == 0) break;
         if (IWS == 1) {
             // The display reads refinement entries, 100 x element + kind: kind 0 marks the element.

@@ -14,6 +14,7 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/flow/usertg1/flow_questions.hpp"
 #include "gutil/trace.hpp"
 #include "gutil/utils.hpp"
@@ -90,7 +91,8 @@ void timestep_display() {
     for (;;) {
         rt::term_write(rt::fmt::free("DISPLAY MAP OF LOCAL CFL,SUPG  ? IWS=0/1/2"));
         int IWS = 0;
-        ask_flow("IWS", IWS);
+        // Its card carries the options of the display (diserr).
+        ask_flow("IWS", IWS, plotcards::kDiserrOptions);
         if (IWS == 0) return;
         const auto& w = std::as_const(cwrksp).WRKSP;
         if (IWS == 1) flow_services().diserr(rt::fvec<const double>(w.data(), kTimestepSecond));

@@ -19,6 +19,8 @@
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "bostra/flow/usertg2/usertg2.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -180,13 +182,11 @@ void adaptb_select(AdaptbList& L, double A2, double B31, double B32) {
 void adaptb_exclusion() {
     for (;;) {
         adaptb_say(rt::fmt::free("EXCLUDE REFINEMENTS IN ELSET=?"));
-        std::string word(8, ' ');
-        ffld::readc("ELSET", word, ffld::Empty::blank);
+        // ELSET=name or number, and nothing else on its card.
+        (void)read_tool_answer(kAdaptbExclusion);
         csetf.ISETC = 1;
-        int n = 0, ipos = 0;
-        ffld::findop("ELSET", n, ipos);
         int MODE = kSetLookup;
-        fset(ipos, MODE);
+        fset(ffld::taken().value("ELSET"), MODE);
         if (MODE == 0) return;
     }
 }
@@ -386,7 +386,8 @@ void adaptb(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         for (;;) {
             adaptb_say(rt::fmt::free("DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)"));
             int IWS = 0;
-            ffld::readi_display("IWS", IWS);
+            // Its card carries the options of the display of the candidates (diserr1).
+            IWS = read_tool_answer(kAdaptbCandidates).integer;
             if (IWS != 1) break;
             adaptb_say(rt::fmt::free("NRUNREF=", 0));
             const rt::Arr1<int, 1> none{};

@@ -17,6 +17,8 @@
 #include "bostra/flow/usertg1/flow_post.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "ffld/messages.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -33,11 +35,19 @@ constexpr int kAdapthXmachind = 16000;
 constexpr int kAdapthLevmax = 10;
 // The divisor of a son's error after a cut into two, as single precision gives 1.41.
 constexpr double kAdapthCutDivisor = static_cast<double>(1.41f);
-constexpr std::string_view kAdapthListsPrompt = "DISPLAY ELEMENTS TO BE RE-UNREFINED ? (IWS = 0/1)";
+constexpr std::string_view kAdapthListsPrompt = kAdapthLists.PROMPT;
 
-int adapth_iws(std::string_view) {
+// The answer IWS to PROMPT: the card of the error displays' question carries the options of
+// the error display (diserr), that of the lists' question those of the display of the lists
+// (diserr1), any other the answer alone.
+int adapth_iws(std::string_view PROMPT) {
     int IWS = 0;
-    ffld::readi_display("IWS", IWS);
+    if (PROMPT == kAdapthErrors.PROMPT)
+        IWS = read_tool_answer(kAdapthErrors).integer;
+    else if (PROMPT == kAdapthLists.PROMPT)
+        IWS = read_tool_answer(kAdapthLists).integer;
+    else
+        ffld::readi("IWS", IWS);
     return IWS;
 }
 
@@ -122,7 +132,7 @@ void adapth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
 
     std::vector<int> LISTRUN, LISTRE;
     for (;;) {
-        adapth_error_displays(AdapthDialogue{.errors_prompt = "DISPLAY ERRORS ? (IWS = 0/1",
+        adapth_error_displays(AdapthDialogue{.errors_prompt = kAdapthErrors.PROMPT,
                                              .lists_prompt = kAdapthListsPrompt,
                                              .answer = adapth_iws});
 
@@ -154,7 +164,7 @@ void adapth(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
 
         for (;;) {
             adapth_say(kAdapthListsPrompt);
-            if (adapth_iws({}) != 1) break;
+            if (adapth_iws(kAdapthListsPrompt) != 1) break;
             fs.diserr1(rt::fvec<const int>(LISTRUN.data(), NUN), NUN, rt::fvec<const int>(LISTRE.data(), NRE), NRE);
         }
         adapth_say("MODIFY A1,A2 or RE-UNREFINE, IWS=1/2");

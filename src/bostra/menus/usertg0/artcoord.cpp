@@ -9,7 +9,8 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
-#include "ffld/card.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -28,7 +29,8 @@ using ArtcoordCorners = double[2][2][2];
 
 }  // namespace
 
-void artcoord(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART) {
+void artcoord(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART,
+              std::span<const ffld::Option> CARRIES) {
     // The room the views really give.
     const int MAXN = W1.size() >= 0 ? std::min<long>(N1, W1.size() / 2) : N1;
     const int MAXE = std::min<long>(W2.size() >= 0 ? std::min<long>(N2, W2.size() / 8) : N2,
@@ -37,15 +39,13 @@ void artcoord(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec
                              "*  CAUTION REAL*8 ROUTINE!!!        *", "*                                   *",
                              "*************************************", "IN ROUTINE ARTCOORD:", "SET ELSET=?"})
         rt::term_write(rt::fmt::free(line));
-    // The set's card may carry the options of the plot that asks for it (its LASER=name), which
-    // the plot reads from the current card when it draws.
-    (void)ffld::read_declared("ELSET", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, true});
+    // The set's card: ELSET=name or number, and the options of the plot that asks for the
+    // layout (its LASER=name), which the plot reads from the current card when it draws.
+    (void)ffld::read_declared("ELSET", kToolSetAnswer, CARRIES);
     csetf.ISETC = 1;
-    int nhits = 0, next = 0;
-    ffld::findop("ELSET", nhits, next);
-    if (nhits > 0 && next <= ffld::iodati.NFIELD) {
+    if (ffld::taken().has("ELSET")) {
         int mode = kSetLookup;
-        fset(next, mode);
+        fset(ffld::taken().value("ELSET"), mode);
     }
 
     // The placing number of each node placed so far (0: not placed). Kept apart from the node

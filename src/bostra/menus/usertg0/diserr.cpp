@@ -14,10 +14,13 @@
 #include "bostra/menus/usertg0/usertg0_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/display/independ/plot.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/messages.hpp"
 #include "runtime/format.hpp"
@@ -80,26 +83,27 @@ void diserr(rt::fvec<const double> E) {
         st.IFCOL = machine.MACHINE == 1 ? 1 : 0;
     }
 
-    // 1. The options.
-    int next = 0;
-    if (map_option("COLOR", next)) st.IFCOL = 1;
-    if (map_option("MONO", next)) st.IFCOL = 0;
+    // 1. The options, those the reader took of the current card (kDiserrOptions).
+    ffld::display_options(plotcards::kDiserrOptions);
+    const ffld::Taken& card = ffld::taken();
+    if (card.has("COLOR")) st.IFCOL = 1;
+    if (card.has("MONO")) st.IFCOL = 0;
     display_levels("DISERR", st.NLEVEL);
     double v = 0;
-    const bool hasmin = map_number("MIN", v);
+    const bool hasmin = display_value("MIN", v);
     if (hasmin) st.FMINL = v;
-    const bool hasmax = map_number("MAX", v);
+    const bool hasmax = display_value("MAX", v);
     if (hasmax) st.FMAXL = v;
     const bool automatic = !hasmin && !hasmax;
-    map_elset();
-    if (map_number("YMULT", v)) st.IYMULT = 1, st.YMULT = v;
-    if (map_number("YMULTL", v)) st.IYMULTL = 1, st.P = v;
-    if (map_number("TG", v)) st.TG = v;
+    display_elset();
+    if (display_value("YMULT", v)) st.IYMULT = 1, st.YMULT = v;
+    if (display_value("YMULTL", v)) st.IYMULTL = 1, st.P = v;
+    if (display_value("TG", v)) st.TG = v;
     const double F = display_margin();
-    if (map_option("ART", next)) st.IART = 1;
-    if (map_option("NOART", next)) st.IART = 0;
+    if (card.has("ART")) st.IART = 1;
+    if (card.has("NOART")) st.IART = 0;
     const DisplayZoom zoom = display_zoom("ZOO", 1.0e-10);
-    const bool numbers = map_option("ELEMENT", next);
+    const bool numbers = card.has("ELEMENT");
 
     DiserrStretch stretch;
     stretch.log = st.IYMULTL == 1;
@@ -115,7 +119,9 @@ void diserr(rt::fvec<const double> E) {
     int NART = 0;
     if (st.IART == 1) {
         auto& a = cdiserr1w;
-        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), NART);
+        // Its set card may carry the plot's file and RESET or NO-RESET, read below from it.
+        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), NART,
+                                           kArtcoordOfTheErrorDisplay.CARRIES);
     }
 
     // The elements of the display in tree order, with their (stretched) nodes.
@@ -163,9 +169,10 @@ void diserr(rt::fvec<const double> E) {
         rt::term_write(rt::fmt::free("DISERR: NODES BELOW THE STRETCH LINE BY 2**-P OR MORE ARE MIRRORED"));
     const double ERROR = std::sqrt(SUM);
 
-    // 4. The range.
-    if (map_option("RESET", next)) st.IRESET = 1;
-    if (map_option("NO-RESET", next)) st.IRESET = 0;
+    // 4. The range. RESET and NO-RESET are read from the current card, which with ART is the
+    // card that answered the layout's "SET ELSET=?".
+    if (ffld::taken().has("RESET")) st.IRESET = 1;
+    if (ffld::taken().has("NO-RESET")) st.IRESET = 0;
     // The range follows the values unless MIN, MAX or NO-RESET keep it.
     const bool follow = automatic && st.IRESET == 1;
     if (follow) st.FMINL = VMIN, st.FMAXL = VMAX;

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "bostra/display/window/menu.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -15,8 +16,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
-#include "ffld/card.hpp"
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -24,15 +24,6 @@
 namespace bostra {
 
 namespace {
-
-// The field after the option NAME of the current card when NAME is there; 0 otherwise.
-int diserr1_option(const char* NAME) { return menu::keyword(NAME); }
-
-// The number in field I of the current card, or DEFAULT when there is none.
-double diserr1_number(int I, double DEFAULT) {
-    if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
-    return ffld::iodata.VALUE(I);
-}
 
 // What one call draws with: the zoom box, the stretch, the artificial layout.
 struct Diserr1View {
@@ -99,20 +90,19 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
     auto& st = cdiserr1;
     Diserr1View w;
 
+    // The options, those the reader took of the current card (kDiserr1Options).
+    ffld::display_options(plotcards::kDiserr1Options);
+    const ffld::Taken& card = ffld::taken();
     int LEVEL = 13;
     display_levels("DISERR1", LEVEL);
-    csetf.ISETC = 1;
-    if (const int f = diserr1_option("ELSET")) {
-        int MODE = kSetLookup;
-        fset(f, MODE);
-    }
-    if (const int f = diserr1_option("YMULT")) {
+    display_elset();
+    if (card.has("YMULT")) {
         st.IYMULT = 1;
-        st.YMULT = diserr1_number(f, st.YMULT);
+        (void)display_value("YMULT", st.YMULT);
     }
-    if (const int f = diserr1_option("TG")) st.TG = diserr1_number(f, st.TG);
-    if (diserr1_option("ART")) st.IART = 1;
-    if (diserr1_option("NOART")) st.IART = 0;
+    (void)display_value("TG", st.TG);
+    if (card.has("ART")) st.IART = 1;
+    if (card.has("NOART")) st.IART = 0;
     w.zoom = display_zoom("ZOOM", 0);
     w.zoom.TOL = 1.0e-6 * std::max(std::fabs(w.zoom.X2 - w.zoom.X1), std::fabs(w.zoom.Y2 - w.zoom.Y1));
     if (st.IYMULT == 1) {
@@ -124,7 +114,8 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
     if (st.IART == 1) {
         w.art = true;
         auto& a = cdiserr1w;
-        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), w.NART);
+        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), w.NART,
+                                           kArtcoordOfAPlot.CARRIES);
     }
 
     // The window round the elements of the set that pass the zoom test.

@@ -8,11 +8,13 @@
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/display/independ/plot.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "ffld/reader.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -39,12 +41,13 @@ struct Diserr2Box {
 void diserr2(int IUNIT) {
     rt::term_write(rt::fmt::free("DISERR2: PRC=?"));
     double PRC = 0;
-    ffld::readr_display("PRC", PRC);
+    // The card of PRC carries the display's options (kDiserr2Options).
+    PRC = read_tool_answer(kDiserr2Shrink).real;
     const gutil::Trace t(gutil::routine<"diserr2">, "DISERR1");
 
     int NLEVEL = 13;
     display_levels("DISERR2", NLEVEL);
-    map_elset();
+    display_elset();
     const DisplayZoom zoom = display_zoom("ZOO", 1.0e-10);
     const double F = display_margin();
 

@@ -1,5 +1,4 @@
 // The pieces the element displays share.
-#include "bostra/display/window/menu.hpp"
 #include "bostra/menus/usertg0/element_display.hpp"
 
 #include <cmath>
@@ -13,10 +12,10 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
-#include "bostra/plots/pltmap/pltmap.hpp"
+#include "bostra/database/dbase21/csetf.hpp"
+#include "bostra/generator/mgtools/mgtools.hpp"
+#include "ffld/cards.hpp"
 #include "bostra/menus/usertg0/art_nodes.hpp"
-#include "ffld/card.hpp"
-#include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -31,20 +30,35 @@ bool DisplayZoom::inside(const DisplayNodes& XY) const {
 
 DisplayZoom display_zoom(const char* KEY, double TOL) {
     DisplayZoom z;
-    const int f = menu::keyword(KEY);
-    if (f == 0) return z;
-    auto number = [](int I, double DEFAULT) {
-        if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
-        return ffld::iodata.VALUE(I);
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has(KEY)) return z;
+    // A value left off keeps the window open on that side.
+    auto number = [&card, KEY](int K, double DEFAULT) {
+        const ffld::Value& v = card.value(KEY, K);
+        return v.NUMBER ? v.real : DEFAULT;
     };
     z.on = true;
-    z.X1 = number(f, z.X1);
-    z.X2 = number(f + 1, z.X2);
-    z.Y1 = number(f + 2, z.Y1);
-    z.Y2 = number(f + 3, z.Y2);
+    z.X1 = number(1, z.X1);
+    z.X2 = number(2, z.X2);
+    z.Y1 = number(3, z.Y1);
+    z.Y2 = number(4, z.Y2);
     z.TOL = TOL;
     rt::term_write(rt::fmt::free("ZOOMING WITH: ", z.X1, z.X2, z.Y1, z.Y2));
     return z;
+}
+
+bool display_value(std::string_view KEY, double& V) {
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has(KEY) || !card.number(KEY)) return false;
+    V = card.real(KEY);
+    return true;
+}
+
+void display_elset() {
+    csetf.ISETC = 1;
+    if (!ffld::taken().has("ELSET")) return;
+    int MODE = kSetLookup;
+    fset(ffld::taken().value("ELSET"), MODE);
 }
 
 int display_outline(int NEL, const DisplayNodes& XY, DisplayOutline& OUT) {
@@ -92,7 +106,7 @@ void display_element(int NEL, const DisplayNodes& XY, int ICOL, int ITEXT) {
 
 void display_levels(const char* WHO, int& NLEVEL) {
     double v = 0;
-    if (!map_number("LEVEL", v)) return;
+    if (!display_value("LEVEL", v)) return;
     if (v >= 1 && v < 50) {
         NLEVEL = static_cast<int>(v);
         return;
@@ -104,7 +118,7 @@ void display_levels(const char* WHO, int& NLEVEL) {
 double display_margin() {
     const double F = static_cast<double>(1.1F);
     double r = 0;
-    if (map_number("REDUCE", r) && r > 0) return F / r;
+    if (display_value("REDUCE", r) && r > 0) return F / r;
     return F;
 }
 

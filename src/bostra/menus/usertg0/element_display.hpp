@@ -3,6 +3,8 @@
 // and the painting of one element.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -23,9 +25,20 @@ struct DisplayZoom {
     bool inside(const DisplayNodes& XY) const;
 };
 
-// Reads ZOO=x1,x2,y1,y2 (the word KEY) from the current card with tolerance TOL and writes
-// "ZOOMING WITH: " and the window; off when the card has no KEY.
+// The options of a display are those the reader took of the current card (ffld::taken()): the
+// card of the answer or the menu line that asks for the display declares them (the display's
+// group in bostra/display/window/plot_cards.hpp).
+
+// ZOO=x1,x2,y1,y2 (the word KEY) of the current card with tolerance TOL, after "ZOOMING WITH: "
+// and the window is written; off when the card has no KEY.
 DisplayZoom display_zoom(const char* KEY, double TOL);
+
+// The number of option KEY on the current card into V; false without it.
+bool display_value(std::string_view KEY, double& V);
+
+// The set of ELSET= on the current card becomes current (fset; an unknown one is said there and
+// leaves set 1); set 1 without it.
+void display_elset();
 
 // The closed outline of element NEL of nodes XY, from vertex 1 round to vertex 1: straight
 // sides (mid-side order at most 1) by their end vertex, curved ones through quaint. Returns the

@@ -4,6 +4,9 @@
 // installed ends the run naming it.
 #pragma once
 
+#include <span>
+
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/service.hpp"
 
@@ -28,8 +31,10 @@ struct EstimatorPlotServices {
         quaint{"bostra::estimator_plot_services().quaint"};
     // Asks for an element set, makes it current and lays it out in the logical plane: its NART
     // elements in LIST (at most N2), for the k-th the corners 1, 2, 4, 3 in W2(8 (k - 1) + 1 ..
-    // 8 k); W1 (N1 entries) is its work space.
-    rt::Service<void(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART)>
+    // 8 k); W1 (N1 entries) is its work space. The set's card may carry the options CARRIES (of
+    // the plot that asks for the layout, which reads them from it when it draws).
+    rt::Service<void(rt::fvec<double> W1, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART,
+                     std::span<const ffld::Option> CARRIES)>
         artcoord{"bostra::estimator_plot_services().artcoord"};
     // The derivative-based error indicator ERROR of element NEL for the solution UNEW.
     rt::Service<void(int NEL, double& ERROR, rt::fmat<const double> UNEW)> errind{

@@ -7,6 +7,9 @@
 // results are filed by the element's row of celem (findno).
 #pragma once
 
+#include <span>
+
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -44,6 +47,11 @@ void adaptb(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 // unrich or unrefine the elements inside the box and a level window, or look at the mesh,
 // until IACT is not one of 1 .. 3, 5, 6. Works on cuold and cunew.
 void testep4();
+// The card of testep4's bounds ("SET NEW VALUES IF IT IS REQUIRED...", before a break, an
+// enrichment or an unrefinement): any of XMIN=, XMAX=, YMIN=, YMAX=, LEVMIN=, LEVMAX=. A deck
+// reaches it in the flow run (EXECUTE) restarted from a dump: IANS=1, then IREFIN=1 (or INIREF=1
+// on a fresh start), answered at "SET ELSET=?" and "SET IACT:" with IACT=1, 2 or 6.
+std::span<const ffld::CardShape> testep4_cards();
 
 // The density gradient indicator of element NEL: sqrt of the integral of |grad rho|^2 times
 // HMAX^2 / P^2 (HMAX the longest straight side, P the middle node's order, at least 1).

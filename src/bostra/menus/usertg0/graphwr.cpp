@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "bostra/display/independ/config_blocks.hpp"
@@ -21,10 +22,11 @@
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "bostra/plots/pltools/pltools.hpp"
 #include "bostra/menus/usertg0/art_nodes.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
 #include "bostra/display/window/window.hpp"
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
-#include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
 
@@ -36,10 +38,10 @@ constexpr double kGraphwrZooTolerance = 1.0e-10;
 
 using GraphwrNodes = rt::Arr2<double, 2, 9>;
 
-// The number in field I of the current card, or DEFAULT when there is none.
-double graphwr_number(int I, double DEFAULT) {
-    if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
-    return ffld::iodata.VALUE(I);
+// The number of option KEY (its value K) on the current card, or DEFAULT when it has none.
+double graphwr_value(std::string_view KEY, int K, double DEFAULT) {
+    const ffld::Value& v = ffld::taken().value(KEY, K);
+    return v.NUMBER ? v.real : DEFAULT;
 }
 
 // Where one plot puts the elements: the element window of ZOO, the stretch, the artificial
@@ -103,26 +105,29 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
     cgraph.IGRAPH = 1;
     const bool first = s.irout != 100;
 
-    // Options.
-    int next = 0;
+    // Options, those the reader took of the current card (kFlowGraphOptions).
+    ffld::display_options(plotcards::kFlowGraphOptions);
+    const ffld::Taken& card = ffld::taken();
     if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
-    double v = 0;
-    if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
-    int nlevel = graph_levels();
-    if (map_option("YMULT", next)) {
-        s.IYMULT = 1;
-        s.YMULT = graphwr_number(next, s.YMULT);
+    if (card.has("DIVISION") && card.number("DIVISION")) {
+        const double v = card.real("DIVISION");
+        s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     }
-    if (map_option("TG", next)) s.TG = graphwr_number(next, s.TG);
-    if (map_option("ART", next)) s.IART = 1;
-    if (map_option("NOART", next)) s.IART = 0;
+    int nlevel = graph_levels();
+    if (card.has("YMULT")) {
+        s.IYMULT = 1;
+        s.YMULT = graphwr_value("YMULT", 1, s.YMULT);
+    }
+    if (card.has("TG")) s.TG = graphwr_value("TG", 1, s.TG);
+    if (card.has("ART")) s.IART = 1;
+    if (card.has("NOART")) s.IART = 0;
     GraphwrPlace w;
-    if (map_option("ZOO", next)) {
-        w.X1 = graphwr_number(next, w.X1);
-        w.X2 = graphwr_number(next + 1, w.X2);
-        w.Y1 = graphwr_number(next + 2, w.Y1);
-        w.Y2 = graphwr_number(next + 3, w.Y2);
+    if (card.has("ZOO")) {
+        w.X1 = graphwr_value("ZOO", 1, w.X1);
+        w.X2 = graphwr_value("ZOO", 2, w.X2);
+        w.Y1 = graphwr_value("ZOO", 3, w.Y1);
+        w.Y2 = graphwr_value("ZOO", 4, w.Y2);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", w.X1, w.X2, w.Y1, w.Y2));
     }
     if (s.IYMULT == 1) {
@@ -134,7 +139,8 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
     if (s.IART == 1) {
         w.art = true;
         auto& a = cgraphwrw;
-        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), a.NART);
+        estimator_plot_services().artcoord(a.W1.view(), 1500, a.W2.view(), 1500, a.LIST.view(), a.NART,
+                                           kArtcoordOfAPlot.CARRIES);
         w.NART = a.NART;
     }
 

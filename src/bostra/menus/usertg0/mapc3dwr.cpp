@@ -1,6 +1,7 @@
 // mapc3dwr: the perspective surface of the flow solution, with an element window, a stretch of
 // the plane and the artificial layout of an element set.
 #include <cmath>
+#include <string_view>
 
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/menus/usertg0/estimator_plot_services.hpp"
@@ -8,7 +9,9 @@
 #include "bostra/plots/pltmap/map3d.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
-#include "ffld/card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "gutil/dbg.hpp"
 #include "gutil/trace.hpp"
 #include "runtime/format.hpp"
@@ -18,10 +21,10 @@ namespace bostra {
 
 namespace {
 
-// The number in field I of the current card, or DEFAULT.
-double mapc3dwr_number(int I, double DEFAULT) {
-    if (I < 1 || I > ffld::iodati.NFIELD || ffld::iodati.ITYPE(I) != ffld::kNumber) return DEFAULT;
-    return ffld::iodata.VALUE(I);
+// The number of option KEY (its value K) on the current card, or DEFAULT when it has none.
+double mapc3dwr_value(std::string_view KEY, int K, double DEFAULT) {
+    const ffld::Value& v = ffld::taken().value(KEY, K);
+    return v.NUMBER ? v.real : DEFAULT;
 }
 
 }  // namespace
@@ -36,23 +39,24 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
     V.trace = &tr;
     V.trace_elements = gutil::cdbg.IPRINT(gutil::dbgslot(gutil::routine<"mapc3dwr4">, "MAPC3D4") + 12) != 0;
 
-    // Options.
+    // Options, those the reader took of the current card (kMapc3dwrOptions).
+    ffld::display_options(plotcards::kMapc3dwrOptions);
+    const ffld::Taken& card = ffld::taken();
     map3d_view_options(S, first, 0);
-    int next = 0;
-    if (map_option("RD", next)) rt::term_write(rt::fmt::free("3D picture !!!"));
+    if (card.has("RD")) rt::term_write(rt::fmt::free("3D picture !!!"));
     const bool free = map3d_range_options(S, first);
     if (first) st.mult = 0, st.tg = 0, st.iart = 0;
-    if (map_option("YMULT", next)) {
+    if (card.has("YMULT")) {
         st.mult = 1;
-        st.ymult = mapc3dwr_number(next, st.ymult);
+        st.ymult = mapc3dwr_value("YMULT", 1, st.ymult);
     }
-    if (map_option("TG", next)) st.tg = mapc3dwr_number(next, st.tg);
-    if (map_option("ART", next)) st.iart = 1;
-    if (map_option("NOART", next)) st.iart = 0;
-    if (map_option("ZOO", next)) {
+    if (card.has("TG")) st.tg = mapc3dwr_value("TG", 1, st.tg);
+    if (card.has("ART")) st.iart = 1;
+    if (card.has("NOART")) st.iart = 0;
+    if (card.has("ZOO")) {
         V.window = true;
-        V.X1 = mapc3dwr_number(next, V.X1), V.X2 = mapc3dwr_number(next + 1, V.X2);
-        V.Y1 = mapc3dwr_number(next + 2, V.Y1), V.Y2 = mapc3dwr_number(next + 3, V.Y2);
+        V.X1 = mapc3dwr_value("ZOO", 1, V.X1), V.X2 = mapc3dwr_value("ZOO", 2, V.X2);
+        V.Y1 = mapc3dwr_value("ZOO", 3, V.Y1), V.Y2 = mapc3dwr_value("ZOO", 4, V.Y2);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", V.X1, V.X2, V.Y1, V.Y2));
     }
     tr.value("NRELEM", cdata.NRELEM);
@@ -61,7 +65,8 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
     if (st.iart == 1) {
         auto& w = cmapc3dww;
         int NELS = 0;
-        estimator_plot_services().artcoord(w.W1.view(), 1500, w.W2.view(), 1500, w.LIST.view(), NELS);
+        estimator_plot_services().artcoord(w.W1.view(), 1500, w.W2.view(), 1500, w.LIST.view(), NELS,
+                                           kArtcoordOfAPlot.CARRIES);
         V.art = true;
         V.XYEL = std::as_const(w.W2).view();
         V.NART = NELS;

@@ -13,6 +13,8 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "bostra/flow/usertg1/step.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -41,7 +43,8 @@ void postproc_display(rt::fvec<double> VAL) {
     for (;;) {
         postproc_say(rt::fmt::free("DISPLAY INDICATORS, IWS= ?"));
         int IWS = 0;
-        ffld::readi_display("IWS", IWS);
+        // Its card carries the options of the display (diserr).
+        IWS = read_tool_answer(kPostprocIndicators).integer;
         if (IWS != 1) return;
         flow_services().diserr(VAL);
     }

@@ -12,6 +12,8 @@
 #include "bostra/database/dbase2o/dbase2o.hpp"
 #include "bostra/menus/usertg0/flow_tools.hpp"
 #include "ffld/card.hpp"
+#include "bostra/menus/usertg0/tool_answers.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/units.hpp"
@@ -24,6 +26,30 @@
 namespace bostra {
 
 namespace {
+
+using ffld::Declared;
+using ffld::Empty;
+using ffld::Field;
+using ffld::Option;
+using ffld::ValueKind;
+
+// The card of the bounds: any of XMIN=, XMAX=, YMIN=, YMAX= (numbers) and LEVMIN=, LEVMAX=
+// (integers, the levels truncated), each once; a card with none of them keeps the bounds.
+constexpr Declared kTestep4Coordinate{ValueKind::real, {}, Empty::refused, {}, false};
+constexpr Declared kTestep4Level{ValueKind::integer, {}, Empty::refused, {}, false};
+constexpr Field kTestep4Xmin[] = {{"XMIN", kTestep4Coordinate}};
+constexpr Field kTestep4Xmax[] = {{"XMAX", kTestep4Coordinate}};
+constexpr Field kTestep4Ymin[] = {{"YMIN", kTestep4Coordinate}};
+constexpr Field kTestep4Ymax[] = {{"YMAX", kTestep4Coordinate}};
+constexpr Field kTestep4Levmin[] = {{"LEVMIN", kTestep4Level}};
+constexpr Field kTestep4Levmax[] = {{"LEVMAX", kTestep4Level}};
+constexpr Option kTestep4Bounds[] = {
+    Option{"XMIN", kTestep4Xmin},     Option{"XMAX", kTestep4Xmax},     Option{"YMIN", kTestep4Ymin},
+    Option{"YMAX", kTestep4Ymax},     Option{"LEVMIN", kTestep4Levmin}, Option{"LEVMAX", kTestep4Levmax},
+};
+constexpr ffld::CardShape kTestep4Cards[] = {
+    ffld::CardShape{.OPTIONS = kTestep4Bounds, .NAME = "THE BOUNDS CARD"},
+};
 
 constexpr double kTestep4Tol = rt::widen(1e-12f);
 constexpr int kTestep4Room = 1500;    // elements and vertices of the layout
@@ -43,7 +69,8 @@ struct Testep4Box {
 int testep4_list() {
     auto& w = ctestep4w;
     int NELS = 0;
-    estimator_plot_services().artcoord(w.W1.view(), kTestep4Room, w.XYZELEM.view(), kTestep4Room, w.LIST.view(), NELS);
+    estimator_plot_services().artcoord(w.W1.view(), kTestep4Room, w.XYZELEM.view(), kTestep4Room, w.LIST.view(), NELS,
+                                       kArtcoordOfTheBox.CARRIES);
     return std::clamp(NELS, 0, kTestep4Room);
 }
 
@@ -68,14 +95,6 @@ bool testep4_active(int NEL) {
     return IFS == 0;
 }
 
-// A bound of the card: the value after KEY, when KEY is there.
-template <class T>
-void testep4_bound(std::string_view KEY, T& bound) {
-    int n = 0, ipos = 0;
-    ffld::findop(KEY, n, ipos);
-    if (n > 0 && ffld::card_type(ipos) == ffld::kNumber) bound = static_cast<T>(ffld::card_value(ipos));
-}
-
 void testep4_bounds(Testep4Box& b) {
     testep4_say(rt::fmt::free("CURRENT BOUNDS OF SUBREGION ARE:"));
     testep4_say(rt::fmt::free("XMIN,XMAX = ", b.XMIN, b.XMAX));
@@ -83,14 +102,27 @@ void testep4_bounds(Testep4Box& b) {
     testep4_say(rt::fmt::free("CURRENT BOUNDS OF LEVELS ARE:"));
     testep4_say(rt::fmt::free("LEVMIN,LEVMAX = ", b.LEVMIN, b.LEVMAX));
     testep4_say(rt::fmt::free("SET NEW VALUES IF IT IS REQUIRED..."));
-    int IERR = 1;
-    while (IERR != 0) ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, IERR);
-    testep4_bound("XMIN", b.XMIN);
-    testep4_bound("XMAX", b.XMAX);
-    testep4_bound("YMIN", b.YMIN);
-    testep4_bound("YMAX", b.YMAX);
-    testep4_bound("LEVMIN", b.LEVMIN);
-    testep4_bound("LEVMAX", b.LEVMAX);
+    // A card the reader refuses is read again. A card its declaration refuses changes no bound:
+    // typed, the user types it again; from a script it is said with its place (the run will
+    // end with status 1) and the bounds stay as they are.
+    bool taken = false;
+    while (!taken) {
+        int IERR = 1;
+        while (IERR != 0) ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, IERR);
+        taken = ffld::take_card(testep4_cards()[0]);
+        if (!taken && !ffld::script_card_place().empty()) {
+            // The log holds it all the same: its replay meets the same refusal at the same place.
+            ffld::log_card();
+            return;
+        }
+    }
+    const ffld::Taken& card = ffld::taken();
+    if (card.has("XMIN")) b.XMIN = card.real("XMIN");
+    if (card.has("XMAX")) b.XMAX = card.real("XMAX");
+    if (card.has("YMIN")) b.YMIN = card.real("YMIN");
+    if (card.has("YMAX")) b.YMAX = card.real("YMAX");
+    if (card.has("LEVMIN")) b.LEVMIN = card.integer("LEVMIN");
+    if (card.has("LEVMAX")) b.LEVMAX = card.integer("LEVMAX");
     // The bounds decide what is refined: a replay of the log reads them again.
     ffld::log_card();
 }
@@ -189,6 +221,8 @@ void testep4_unrefine(const Testep4Box& b, rt::fmat<double> UOLD, rt::fmat<doubl
 }
 
 }  // namespace
+
+std::span<const ffld::CardShape> testep4_cards() { return kTestep4Cards; }
 
 void testep4() {
     const rt::fmat<double> UOLD = cuold.UOLD.view(), UNEW = cunew.UNEW.view();

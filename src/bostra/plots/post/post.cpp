@@ -32,31 +32,32 @@ bool post_stress_problem() {
 void post(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     const bool stress = post_stress_problem();
     int ich = 0;
+    const std::span<const ffld::CardShape> cards = postlevel::post_cards(stress);
     postlevel::enter();
     for (;;) {
-        const int ierr = menu::read(kPostMenu);
-        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
-            if (c == menu::Common::replay) return;
-            continue;
-        }
-        if (menu::field1("END")) {
+        int ierr = 0;
+        menu::Common common = menu::Common::other;
+        const ffld::CardShape* card = postlevel::read_card(kPostMenu, cards, ierr, common);
+        if (common == menu::Common::replay) return;
+        if (common != menu::Common::other) continue;
+        if (card && ffld::is_command(cards, "END")) {
             postlevel::leave();
             return;
         }
-        if (menu::field1("MESH")) {
+        if (card && ffld::is_command(cards, "MESH")) {
             mesh(UOLD, UNEW, static_cast<int>(UNEW.ld()));
-        } else if (menu::field1("SOLUTION")) {
+        } else if (card && ffld::is_command(cards, "SOLUTION")) {
             postsol(ich, UOLD, UNEW);
-        } else if (menu::field1("ERROR")) {
+        } else if (card && ffld::is_command(cards, "ERROR")) {
             posterr(ich, UOLD, UNEW);
         } else {
             int taken = 0;
-            if (stress) {
+            if (card && stress) {
                 poststr(ich, UOLD, UNEW, taken);
                 if (menu::unwinding()) return;
             }
             // MENU mode takes DEFAULT without a word.
-            if (taken == 0 && !(menu_mode() && menu::field1("DEFAULT")))
+            if (taken == 0 && !(card && menu_mode() && ffld::is_command(cards, "DEFAULT")))
                 menu::no_option(ierr, [stress] { post_options(stress); });
             continue;
         }

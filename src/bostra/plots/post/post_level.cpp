@@ -1,12 +1,82 @@
-// The pieces the levels of the POST module share.
+// The pieces the levels of the POST module share, and the declarations of their cards.
 #include "bostra/plots/post/post_level.hpp"
 
-#include "bostra/display/window/menu.hpp"
 #include "bostra/display/independ/window_blocks.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
 
 namespace bostra::postlevel {
+
+namespace {
+
+using ffld::CardShape;
+using ffld::Declared;
+using ffld::Empty;
+using ffld::Field;
+using ffld::Option;
+using ffld::ValueKind;
+
+// A component's number (any integer: one outside the equations plots the first) or name.
+constexpr Field kComponent[] = {{"COMPONENT", Declared{ValueKind::integer_or_word, {}, Empty::refused, {}, false}}};
+// The title: a word (a longer one is in the title whole, put there by the reader).
+constexpr Field kTitle[] = {{"TITLE", Declared{ValueKind::word, {}, Empty::refused, {}, false}}};
+
+constexpr Option kSolutionOptions[] = {
+    Option{"COMPONENT", kComponent}, Option{"TITLE", kTitle}, Option{"OLDSOL", {}},  Option{"USER", {}},
+    Option{"TWODIM", {}},            Option{"TRIDIM", {}},    Option{"PROFILE", {}}, Option{"VECTOR", {}},
+};
+constexpr Option kStressesOptions[] = {
+    Option{"MEAN", {}},   Option{"SIGMA-X", {}}, Option{"SIGMA-Y", {}}, Option{"SIGMA-XY", {}},
+    Option{"TITLE", kTitle}, Option{"L2", {}},   Option{"DISPLAC", {}}, Option{"TWODIM", {}},
+    Option{"TRIDIM", {}}, Option{"PROFILE", {}},
+};
+
+constexpr CardShape command(std::string_view WORD) { return CardShape{.COMMAND = WORD}; }
+
+constexpr CardShape kPostCards[] = {
+    ffld::kHelpCard,    ffld::kHistoryCard, command("END"),   command("MESH"),
+    command("SOLUTION"), command("ERROR"),   command("DEFAULT"),
+};
+constexpr CardShape kStressPostCards[] = {
+    ffld::kHelpCard,     ffld::kHistoryCard, command("END"),      command("MESH"),    command("SOLUTION"),
+    command("ERROR"),    command("DEFAULT"), command("STRESSES"), command("DISPLAC"),
+};
+constexpr CardShape kSolutionCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    command("END"),
+    CardShape{.OPTIONS = kSolutionOptions, .NAME = "THE SOLUTION CARD"},
+};
+constexpr CardShape kStressesCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    command("END"),
+    CardShape{.OPTIONS = kStressesOptions, .NAME = "THE STRESSES CARD"},
+};
+constexpr CardShape kPlotLevelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, command("END")};
+
+}  // namespace
+
+std::span<const CardShape> post_cards(bool STRESS) {
+    if (STRESS) return kStressPostCards;
+    return kPostCards;
+}
+std::span<const CardShape> solution_cards() { return kSolutionCards; }
+std::span<const CardShape> stresses_cards() { return kStressesCards; }
+std::span<const CardShape> plot_level_cards() { return kPlotLevelCards; }
+
+const CardShape* read_card(int MENU, std::span<const CardShape> CARDS, int& IERR, menu::Common& COMMON) {
+    IERR = menu::read(MENU);
+    const CardShape* card = ffld::which(CARDS);
+    COMMON = menu::help_or_history(card);
+    if (COMMON != menu::Common::other) return nullptr;
+    if (!card) return nullptr;
+    if (!ffld::take_card(*card)) {
+        COMMON = menu::Common::answered;
+        return nullptr;
+    }
+    return card;
+}
 
 void enter() {
     menu::log();
@@ -19,16 +89,18 @@ void leave() {
 }
 
 bool plot_level(int MENU, const std::function<void()>& DRAW) {
+    const std::span<const CardShape> cards = plot_level_cards();
     for (;;) {
-        menu::read(MENU);
-        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
-            if (c == menu::Common::replay) return true;
-            continue;
-        }
-        if (menu::field1("END")) {
+        int ierr = 0;
+        menu::Common common = menu::Common::other;
+        const CardShape* card = read_card(MENU, cards, ierr, common);
+        if (common == menu::Common::replay) return true;
+        if (common != menu::Common::other) continue;
+        if (card && ffld::is_command(cards, "END")) {
             leave();
             return false;
         }
+        // Any other line is the plot's: it reads its options from it.
         menu::log();
         DRAW();
     }
@@ -41,13 +113,10 @@ void warn_not_current(std::string_view LAST) {
 }
 
 bool title_option() {
-    int hits = 0, next = 0;
-    ffld::findop("TITLE", hits, next);
-    if (hits == 0 || next > ffld::iodati.NFIELD || ffld::iodati.ITYPE(next) != ffld::kWord) return false;
-    // A longer word is in the title already, whole; a longer word of another field (a keyword
-    // such as COMPONENT) does not make the title.
-    ffld::take_field(next);
-    const rt::Text8& word = ffld::iodatc.WORD(next);
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has("TITLE") || !card.given_value("TITLE")) return false;
+    // A longer word is in the title already, whole.
+    const rt::Text8 word = card.word("TITLE");
     if (ffld::ctitle.LTITLE > 8 && ffld::ctitle.TITLE.sub(1, 8) == word.view()) return true;
     ffld::ctitle.TITLE.clear();
     ffld::ctitle.TITLE.put(1, word.view());
@@ -55,20 +124,18 @@ bool title_option() {
 }
 
 int last_of(std::initializer_list<std::string_view> KEYS) {
-    for (std::string_view key : KEYS) ffld::note_searched(key);
-    int found = 0;
-    for (int i = 1; i <= ffld::iodati.NFIELD; ++i) {
-        if (ffld::iodati.ITYPE(i) != ffld::kWord) continue;
-        int k = 0;
-        for (std::string_view key : KEYS) {
-            ++k;
-            if (ffld::iodatc.WORD(i) == rt::Text8(key)) found = k;
-        }
+    const ffld::Taken& card = ffld::taken();
+    int found = 0, at = 0, k = 0;
+    for (std::string_view key : KEYS) {
+        ++k;
+        const int n = card.times(key);
+        const int where = n > 0 ? card.at(key, n) : 0;
+        if (where > at) at = where, found = k;
     }
     return found;
 }
 
-bool has(std::string_view KEY) { return last_of({KEY}) != 0; }
+bool has(std::string_view KEY) { return ffld::taken().has(KEY); }
 
 void no_plot_kind(int IERR, bool VECTOR) {
     menu::no_option(IERR, [VECTOR] {

@@ -5,7 +5,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
+
+#include "bostra/display/window/menu.hpp"
+#include "ffld/cards.hpp"
 
 namespace bostra::postlevel {
 
@@ -15,24 +19,49 @@ void enter();
 void leave();
 
 // The level of one plot, menu MENU (also its help topic): "?" helps, H lists the history, END
-// leaves; every other line is logged and drawn by DRAW. Returns true when a replay was
-// requested (the caller returns at once), false after END.
+// leaves (postlevel::plot_cards()); every other line is logged and drawn by DRAW, which reads
+// the plot's options from it. Returns true when a replay was requested (the caller returns at
+// once), false after END.
 bool plot_level(int MENU, const std::function<void()>& DRAW);
+
+// The cards of the POST levels. A deck reaches POST from the module menu, once a problem is
+// chosen (HEAT, ELASTICITY, or a customised one of config.sys): the card POST.
+// - POST (menu 43): "?", H, END, MESH, SOLUTION, ERROR, DEFAULT (a pick of MENU mode) and, for a
+//   stress problem (ELASTICITY, or a customised DEFORM), STRESSES and DISPLAC; each takes
+//   nothing more.
+// - SOLUTION (POST's SOLUTION card, menu 44): "?", H, END, and a card of options:
+//   COMPONENT=number or name, TITLE=word, OLDSOL, USER and the plot kinds TWODIM, TRIDIM,
+//   PROFILE, VECTOR (the one standing last chosen).
+// - STRESSES (POST's STRESSES card, menu 48): "?", H, END, and a card of options: MEAN,
+//   SIGMA-X, SIGMA-Y, SIGMA-XY (the last chosen), TITLE=word, L2, DISPLAC, TWODIM, TRIDIM,
+//   PROFILE.
+// - a plot's level (a SOLUTION or STRESSES card with a plot kind; POST's DISPLAC card): "?",
+//   H and END; every other line belongs to the plot, which reads its options from it.
+std::span<const ffld::CardShape> post_cards(bool STRESS);
+std::span<const ffld::CardShape> solution_cards();
+std::span<const ffld::CardShape> stresses_cards();
+std::span<const ffld::CardShape> plot_level_cards();
+
+// Reads the next card of a level of CARDS (menu MENU) and takes it: the shape of the card
+// (null: a command the level does not know, for the level's unknown-command path; the reader's
+// IERR in IERR), or null after "?" or H (COMMON says which, and whether a replay was
+// requested) or a card the declaration refused (already said; COMMON answered).
+const ffld::CardShape* read_card(int MENU, std::span<const ffld::CardShape> CARDS, int& IERR, menu::Common& COMMON);
 
 // The three-line warning before plotting a solution that is not current; LAST is the line that
 // ends it (" ATTEMPTING TO PLOT ...").
 void warn_not_current(std::string_view LAST);
 
-// TITLE= followed by a word: the title is that word (whole when the reader put the longer word
-// into the title). False when the line has no such option.
+// TITLE=word of the current card (its declaration holds TITLE): the title is that word (whole
+// when the reader put the longer word into the title). False when the card has no TITLE.
 bool title_option();
 
-// The 1-based position in KEYS of the keyword found last on the line (by field), 0 when none of
-// them is on it.
-int last_of(std::initializer_list<std::string_view> KEYS);
-
-// Whether the line holds the word KEY.
+// Whether option KEY stands on the current card (its declaration holds KEY).
 bool has(std::string_view KEY);
+
+// The 1-based position in KEYS of the option that stands last on the current card (by field),
+// 0 when none of them does.
+int last_of(std::initializer_list<std::string_view> KEYS);
 
 // The plot kinds: their listing in COMMAND mode, or the MENU-mode error unless the reader
 // reported an error (IERR) for the line.

@@ -25,17 +25,15 @@ constexpr int kPostsolPlotMenu[] = {0, 45, 46, 47, 63};
 
 // COMPONENT= on the line: the component code, and whether it was given by name.
 void postsol_component(bool& NAMED) {
-    int hits = 0, next = 0;
-    ffld::findop("COMPONENT", hits, next);
-    if (hits == 0 || next > ffld::iodati.NFIELD) return;
-    if (ffld::iodati.ITYPE(next) == ffld::kNumber) {
-        const double n = std::trunc(ffld::iodata.VALUE(next));
+    const ffld::Taken& card = ffld::taken();
+    if (!card.has("COMPONENT")) return;
+    const ffld::Value& v = card.value("COMPONENT");
+    if (v.NUMBER) {
         // Only the components of the problem's equations; any other number plots the first.
-        cpostsol.ICOMP = n >= 1 && n <= ceqsys.MAXNREQNS ? -static_cast<int>(n) : -1;
-    } else if (ffld::iodati.ITYPE(next) == ffld::kWord) {
+        cpostsol.ICOMP = v.integer >= 1 && v.integer <= ceqsys.MAXNREQNS ? -v.integer : -1;
+    } else {
         NAMED = true;
-        ffld::take_field(next);
-        cpostsol.ICOMP = evalexp::ifcompo(ffld::iodatc.WORD(next).view(), 8);
+        cpostsol.ICOMP = evalexp::ifcompo(v.word.view(), 8);
         if (cpostsol.ICOMP == 0) {
             ffld::ffldou(0, 2, " **UNKNOWN COMPONENT ");
             cpostsol.ICOMP = -1;
@@ -78,16 +76,21 @@ void postsol_draw(int KIND, rt::fmat<double> U) {
 
 void postsol(int& ICH, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     if (cflags.IFLAG(1) == 0) postlevel::warn_not_current(" ATTEMPTING TO PLOT DISPLACEMENTS");
+    const std::span<const ffld::CardShape> cards = postlevel::solution_cards();
     postlevel::enter();
     for (;;) {
-        const int ierr = menu::read(kPostsolMenu);
-        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
-            if (c == menu::Common::replay) return;
-            continue;
-        }
-        if (menu::field1("END")) {
+        int ierr = 0;
+        menu::Common common = menu::Common::other;
+        const ffld::CardShape* card = postlevel::read_card(kPostsolMenu, cards, ierr, common);
+        if (common == menu::Common::replay) return;
+        if (common != menu::Common::other) continue;
+        if (card && ffld::is_command(cards, "END")) {
             postlevel::leave();
             return;
+        }
+        if (!card) {
+            postlevel::no_plot_kind(ierr, true);
+            continue;
         }
         if (cpostsol.IROUT != 100) cpostsol.ICOMP = -1;
         bool named = false;

@@ -37,16 +37,21 @@ void poststr_draw(int KIND, int CODE, rt::fmat<double> UOLD, rt::fmat<double> UN
 // The STRESSES level; it returns at once when a replay was requested.
 void poststr_stresses(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     if (cflags.IFLAG(1) == 0) postlevel::warn_not_current(" ATTEMPTING TO PLOT STRESSES");
+    const std::span<const ffld::CardShape> cards = postlevel::stresses_cards();
     postlevel::enter();
     for (;;) {
-        const int ierr = menu::read(kStressesMenu);
-        if (const menu::Common c = menu::help_or_history(); c != menu::Common::other) {
-            if (c == menu::Common::replay) return;
-            continue;
-        }
-        if (menu::field1("END")) {
+        int ierr = 0;
+        menu::Common common = menu::Common::other;
+        const ffld::CardShape* card = postlevel::read_card(kStressesMenu, cards, ierr, common);
+        if (common == menu::Common::replay) return;
+        if (common != menu::Common::other) continue;
+        if (card && ffld::is_command(cards, "END")) {
             postlevel::leave();
             return;
+        }
+        if (!card) {
+            postlevel::no_plot_kind(ierr, false);
+            continue;
         }
         const int code = -100 - std::max(1, postlevel::last_of({"MEAN", "SIGMA-X", "SIGMA-Y", "SIGMA-XY"}));
         if (!postlevel::title_option()) {
@@ -85,10 +90,11 @@ void poststr_displac(rt::fmat<double> UNEW) {
 }  // namespace
 
 void poststr(int& /*ICH*/, rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IFL) {
-    if (menu::field1("STRESSES")) {
+    const std::span<const ffld::CardShape> cards = postlevel::post_cards(true);
+    if (ffld::is_command(cards, "STRESSES")) {
         IFL = 1;
         poststr_stresses(UOLD, UNEW);
-    } else if (menu::field1("DISPLAC")) {
+    } else if (ffld::is_command(cards, "DISPLAC")) {
         IFL = 1;
         poststr_displac(UNEW);
     }

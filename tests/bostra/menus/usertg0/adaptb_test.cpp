@@ -396,7 +396,8 @@ TEST_F(Adaptb, AnArtDisplayLeavesTheSelectionUnchanged) {
         p.mmove = [](double, double) {};
         p.mnum = [](int) {};
         int laid = 0;
-        p.artcoord = [&](rt::fvec<double> W1, int, rt::fvec<double> W2, int, rt::fvec<int>, int& NART) {
+        p.artcoord = [&](rt::fvec<double> W1, int, rt::fvec<double> W2, int, rt::fvec<int>, int& NART,
+                       std::span<const ffld::Option>) {
             ++laid;
             for (long i = 1; i <= W1.size(); ++i) W1(i) = 1e30;
             for (long i = 1; i <= W2.size(); ++i) W2(i) = 1e30;

@@ -15,6 +15,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/menus/usertg0/artcoord.hpp"
 #include "ffld/readers.hpp"
 #include "runtime/units.hpp"
@@ -53,7 +54,8 @@ protected:
 
     // Lays out the set answered by the terminal lines TYPED, with room for N1 vertices and N2
     // elements. The corners of each element must form an axis-parallel rectangle.
-    Layout lay_out(const std::string& typed, int N1 = 1500, int N2 = 1500) {
+    Layout lay_out(const std::string& typed, int N1 = 1500, int N2 = 1500,
+                   std::span<const ffld::Option> CARRIES = {}) {
         W1.assign(2 * static_cast<std::size_t>(N1), -7.0);
         W2.assign(8 * static_cast<std::size_t>(N2), -7.0);
         LIST.assign(static_cast<std::size_t>(N2), 0);
@@ -62,7 +64,7 @@ protected:
         Layout out;
         int NART = -1;
         out.status = test::stop_status([&] {
-            bostra::artcoord(rt::fvec<double>(W1), N1, rt::fvec<double>(W2), N2, rt::fvec<int>(LIST), NART);
+            bostra::artcoord(rt::fvec<double>(W1), N1, rt::fvec<double>(W2), N2, rt::fvec<int>(LIST), NART, CARRIES);
         });
         rt::units().flush_all();
         out.terminal = term.output();
@@ -230,20 +232,21 @@ TEST_F(Artcoord, ManyVerticesLeaveTheNodeTableAlone) {
     EXPECT_EQ(std::memcmp(&node_before, &bostra::cnode, sizeof node_before), 0);
 }
 
-// The answer card: one without ELSET= is refused and the terminal asked again; an unknown set
-// is reported by the set lookup and the whole mesh laid out; the answer card, which may carry
-// the plot's options, stays current.
+// The answer card: one without ELSET= is refused and the terminal asked again; so is one that
+// holds a word neither ELSET= nor the options of the plot asking for the layout take (the
+// error display's: LASER, RESET, NO-RESET); an unknown set is reported by the set lookup and the
+// whole mesh laid out; the answer card stays current, with the plot's options it carries.
 TEST_F(Artcoord, TheAnswerCard) {
     linear(2, 1);
     bostra::csets();
-    Layout l = lay_out("LEVEL=3\nELSET=NOSUCH,RESET\ngo\n");
+    Layout l = lay_out("LEVEL=3\nELSET=NOSUCH,LEVEL=3\nELSET=NOSUCH,RESET\ngo\n", 1500, 1500,
+                       bostra::plotcards::kDiserrSetCard);
     ASSERT_EQ(l.status, -1) << l.terminal;
-    EXPECT_TRUE(test::in_order(l.terminal, {"MISSING DATA, NAME: ELSET", "** UNKNOWN SET **"}));
+    EXPECT_TRUE(test::in_order(l.terminal, {"MISSING DATA, NAME: ELSET", "*** UNKNOWN NAME LEVEL ***", "** UNKNOWN SET **"}));
     EXPECT_EQ(l.list, (std::vector<int>{1, 2}));
     EXPECT_EQ(bostra::csetf.ISETC, 1);
-    int n = 0, next = 0;
-    ffld::findop("RESET", n, next);
-    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(ffld::taken().has("RESET"));
+    EXPECT_FALSE(ffld::taken().has("NO-RESET"));
 }
 
 // More elements than the room for them, more vertices than the room for them: the run ends.

@@ -74,7 +74,8 @@ struct RecordingPlot {
                 ++NQ;
             }
         };
-        s.artcoord = [this](rt::fvec<double>, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART) {
+        s.artcoord = [this](rt::fvec<double>, int N1, rt::fvec<double> W2, int N2, rt::fvec<int> LIST, int& NART,
+                            std::span<const ffld::Option>) {
             calls.push_back("artcoord");
             EXPECT_EQ(N1, 1500);
             EXPECT_EQ(N2, 1500);

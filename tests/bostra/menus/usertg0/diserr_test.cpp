@@ -315,7 +315,7 @@ TEST_F(Diserr, ArtificialCorners) {
     bostra::machine.MACHINE = 0;
     const std::vector<int> act = mesh.active();
     bostra::estimator_plot_services().artcoord = [&](rt::fvec<double>, int N1, rt::fvec<double> W2, int N2,
-                                                     rt::fvec<int> LIST, int& NART) {
+                                                     rt::fvec<int> LIST, int& NART, std::span<const ffld::Option>) {
         EXPECT_EQ(N1, 1500);
         EXPECT_EQ(N2, 1500);
         NART = 2;

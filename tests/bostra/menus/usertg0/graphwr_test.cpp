@@ -79,7 +79,7 @@ protected:
     // A layout that puts the K-th element of the walk at the rectangle [K - 1, K] x [0, H(K)].
     void install_layout(const std::vector<double>& H) {
         bostra::estimator_plot_services().artcoord = [this, H](rt::fvec<double>, int, rt::fvec<double> W2, int,
-                                                               rt::fvec<int> LIST, int& NART) {
+                                                               rt::fvec<int> LIST, int& NART, std::span<const ffld::Option>) {
             ++art_calls;
             NART = static_cast<int>(H.size());
             for (int k = 1; k <= NART; ++k) {

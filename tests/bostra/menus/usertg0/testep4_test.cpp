@@ -26,7 +26,7 @@ struct Testep4 : test::FlowToolTest {
         // (2, 1) vertex 2, (1, 2) vertex 4, (2, 2) vertex 3.
         bostra::estimator_plot_services() = {};
         bostra::estimator_plot_services().artcoord = [this](rt::fvec<double>, int, rt::fvec<double> W2, int N2,
-                                                            rt::fvec<int> LIST, int& NART) {
+                                                            rt::fvec<int> LIST, int& NART, std::span<const ffld::Option>) {
             ++layouts;
             NART = 0;
             for (int NEL : flow_actives()) {
@@ -46,6 +46,9 @@ struct Testep4 : test::FlowToolTest {
         bostra::estimator_plot_services() = {};
         test::FlowToolTest::TearDown();
     }
+    // A bounds card that keeps the bounds is LEVMIN=0 here (the level window starts at 0): the
+    // bounds card is read against its declaration, and a word none of its bounds is (KEEP, which
+    // these tests typed before) is refused and the card asked for again.
     test::ToolRun box(const std::string& typed) {
         layouts = 0;
         return run(typed, [] { bostra::testep4(); });
@@ -68,7 +71,7 @@ int level_y(int NEL) {
 // lines are written in order and the menu ends on IACT = 4.
 TEST_F(Testep4, TheWholeLayoutIsBrokenOnEntry) {
     mesh(2, 1);
-    const auto r = box("IACT=1\nKEEP\nIXY=0\nIACT=4\n");
+    const auto r = box("IACT=1\nLEVMIN=0\nIXY=0\nIACT=4\n");
     ASSERT_EQ(r.status, -1) << r.terminal;
     EXPECT_TRUE(test::in_order(
         r.terminal, {" XMINR,XMAXR = 0.0 2.0\n", " YMINR,YMAXR = 0.0 1.0\n", " SET IACT:\n",
@@ -94,7 +97,7 @@ TEST_F(Testep4, TheBoxAndTheLevelWindowSelect) {
     for (const Case& c : {Case{"cut box", "IACT=1\nXMAX=1.5\nIXY=0\nIACT=4\n", {1}},
                           Case{"box on a side", "IACT=1\nXMIN=1,XMAX=2.0000000000001\nIXY=0\nIACT=4\n", {2}},
                           Case{"y range", "IACT=1\nYMIN=0.5\nIXY=0\nIACT=4\n", {}},
-                          Case{"kept", "IACT=6\nXMIN=2\nIACT=1\nKEEP\nIXY=0\nIACT=4\n", {3}}}) {
+                          Case{"kept", "IACT=6\nXMIN=2\nIACT=1\nLEVMIN=0\nIXY=0\nIACT=4\n", {3}}}) {
         SCOPED_TRACE(c.what);
         mesh(3, 1);
         const auto r = box(c.typed);
@@ -130,7 +133,7 @@ TEST_F(Testep4, TheBoxAndTheLevelWindowSelect) {
 // above them, whatever their splits in direction 2; an IXY outside 0 .. 2 is asked again.
 TEST_F(Testep4, TheLevelOfADirectionCountsItsOwnSplits) {
     mesh(1, 1);
-    std::string typed = "IACT=1\nKEEP\nIXY=2\n";
+    std::string typed = "IACT=1\nLEVMIN=0\nIXY=2\n";
     for (int k = 0; k < 5; ++k) typed += "IACT=1\nLEVMAX=2\nIXY=" + std::string(k == 0 ? "7\nIXY=" : "") + "1\n";
     const auto r = box(typed + "IACT=4\n");
     ASSERT_EQ(r.status, -1) << r.terminal;
@@ -147,7 +150,7 @@ TEST_F(Testep4, UnrefinementRestoresTheFathersOfTheBox) {
     auto m = mesh(2, 1);
     ASSERT_TRUE(m.split4(1));
     const int S1 = flow_first_son(1);
-    const auto r = box("IACT=6\nKEEP\nIACT=6\nXMAX=1\nIACT=6\nXMAX=2\nIACT=4\n");
+    const auto r = box("IACT=6\nLEVMIN=0\nIACT=6\nXMAX=1\nIACT=6\nXMAX=2\nIACT=4\n");
     ASSERT_EQ(r.status, -1) << r.terminal;
     EXPECT_TRUE(test::in_order(r.terminal, {" ADDED FATHER...\n", " ADDED FATHER...\n", " NUNREF= 2\n",
                                             " UNREFINING NEL = " + std::to_string(S1) + "\n",
@@ -168,7 +171,7 @@ TEST_F(Testep4, TooManyFathersEndTheRun) {
     std::vector<std::pair<int, int>> cuts;
     for (int e = 1; e <= 110; ++e) cuts.push_back({e, 1});
     ASSERT_EQ(m.split_all(cuts), 110);
-    const auto r = box("IACT=6\nKEEP\n");
+    const auto r = box("IACT=6\nLEVMIN=0\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(test::count_of(r.terminal, "ADDED FATHER..."), 101);
     EXPECT_TRUE(test::has(r.terminal, "TESTEP4: TOO BIG NUNREF - STOP"));
@@ -178,7 +181,7 @@ TEST_F(Testep4, TooManyFathersEndTheRun) {
 // Enrichment and its reverse, with the unriching lines.
 TEST_F(Testep4, UnrichingWritesItsLines) {
     mesh(2, 1);
-    const auto r = box("IACT=2\nKEEP\nNORD=3\nIACT=5\nKEEP\nNORD=2\nIACT=4\n");
+    const auto r = box("IACT=2\nLEVMIN=0\nNORD=3\nIACT=5\nLEVMIN=0\nNORD=2\nIACT=4\n");
     ASSERT_EQ(r.status, -1) << r.terminal;
     EXPECT_TRUE(test::in_order(r.terminal, {" SET NORD = ?\n", " SET NORD = ?\n", " UNRICHING NEL = 1\n",
                                             " UNRICHING NEL = 2\n"}));
