@@ -25,6 +25,7 @@
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -49,7 +50,15 @@ void option_list() {
     ffld::ffldou(0, 5, " END         END OF QORN");
 }
 
+// The main menu's cards: "?", H, END, DATABASE, STANDARD and CUSTOM, each alone on its card.
+constexpr ffld::CardShape kMainMenuCards[] = {
+    ffld::kHelpCard,      ffld::kHistoryCard,  ffld::CardShape{"END"},
+    ffld::CardShape{"DATABASE"}, ffld::CardShape{"STANDARD"}, ffld::CardShape{"CUSTOM"},
+};
+
 }  // namespace
+
+std::span<const ffld::CardShape> main_menu_cards() { return kMainMenuCards; }
 
 void inithp() {
     cflags = {};
@@ -120,6 +129,7 @@ void main_program() {
 }
 
 void main_menu() {
+    const std::span<const ffld::CardShape> cards = main_menu_cards();
     for (;;) {
         ffld::iodati.INDENT = 1;
         ffld::cbinrec.NEXT = 1;
@@ -128,10 +138,18 @@ void main_menu() {
         for (;;) {
             int ierr = 0;
             ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
-            if (field1("END")) {
-                // The card that ends the run is checked as the next card's reading checks any
-                // other (END,FOO names FOO and fails the run).
-                ffld::check_card_names();
+            const ffld::CardShape* card = ffld::which(cards);
+            if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+                if (c == menu::Common::replay) break;
+                continue;
+            }
+            if (!card) {
+                menu::no_option(ierr, option_list);
+                continue;
+            }
+            // A card its declaration refuses (END,FOO; STANDARD,2) is not acted on.
+            if (!ffld::take_card(*card)) continue;
+            if (ffld::is_command(cards, "END")) {
                 // What the run leaves is judged before the session's last line.
                 rt::end_run(
                     [](bool) {
@@ -143,22 +161,12 @@ void main_menu() {
                     },
                     "END");
             }
-            if (field1("?")) continue;  // answered by the reader
-            if (field1("H")) {
-                ffld::history();
-                if (ffld::cbinrec.IUNWIND == 1) break;
-                continue;
-            }
-            if (field1("DATABASE")) {
+            if (ffld::is_command(cards, "DATABASE"))
                 datab();
-            } else if (field1("STANDARD")) {
+            else if (ffld::is_command(cards, "STANDARD"))
                 standard();
-            } else if (field1("CUSTOM")) {
+            else if (ffld::is_command(cards, "CUSTOM"))
                 custom();
-            } else {
-                menu::no_option(ierr, option_list);
-                continue;
-            }
             if (ffld::cbinrec.IUNWIND == 1) break;
         }
     }
