@@ -148,6 +148,7 @@ constexpr CardShape kReaderCards[] = {
     CardShape{"ECHO-OFF"},
     CardShape{"ECHO-ON"},
 };
+constexpr const CardShape& kQuestionCard = kReaderCards[0];
 constexpr const CardShape& kQuitCard = kReaderCards[1];
 constexpr const CardShape& kIncludeCard = kReaderCards[2];
 constexpr const CardShape& kEvalCard = kReaderCards[3];
@@ -701,7 +702,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
                 check_card_names();
                 continue;
             }
-        } else if (own == &kHelpCard) {
+        } else if (own == &kQuestionCard) {
             question(MENU);
         }
         synchk(MENU);
@@ -814,7 +815,8 @@ void history() {
     cbinrec.LASTREC = count;
     // The count of H,n as the reader took it (a level whose cards are not declared yet leaves it
     // on the card).
-    const bool declared = taken().SHAPE == &kHistoryCard;
+    // (A level's table holds its own copy of kHistoryCard: the card is known by its command.)
+    const bool declared = taken().SHAPE != nullptr && taken().SHAPE->COMMAND == kHistoryCard.COMMAND;
     if (declared ? taken().number("") : iodati.ITYPE(2) == kNumber) {
         // Compared as reals: a huge count must neither overflow nor wrap.
         const double n = declared ? taken().real("") : iodata.VALUE(2);

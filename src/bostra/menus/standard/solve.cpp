@@ -106,16 +106,20 @@ constexpr ffld::Field kEps[] = {{"EPS", ffld::Declared{ffld::ValueKind::real, {}
 constexpr ffld::Field kMaxit[] = {{"MAXIT", kAnyInteger}};
 constexpr ffld::Field kAccel[] = {{"ACCEL", kAnyInteger}};
 constexpr ffld::Field kFreq[] = {{"FREQ", kAnyInteger}};
-constexpr ffld::Refusal missing_number(std::string_view TEXT) {
-    return ffld::Refusal{TEXT, 157, " REST OF LINE WAS IGNORED "};
+// " *** MISSING NUMBER AFTER EPS OPTION ***", then (the level, after the refusal) " REST OF LINE
+// WAS IGNORED ", both errors.
+std::string missing_number(const ffld::CardFault& FAULT) {
+    citerative.REST_IGNORED = true;
+    return " *** MISSING NUMBER AFTER " + FAULT.NAME + " OPTION ***";
 }
+constexpr ffld::Refusal kMissingNumber{{}, 157, {}, missing_number};
 constexpr ffld::Option kIterativeOptions[] = {
     ffld::Option{"GAUSS", {}},
     ffld::Option{"BLOCK-JAC", {}},
-    ffld::Option{"EPS", kEps, -1, ffld::Repeat::once, {}, missing_number(" *** MISSING NUMBER AFTER EPS OPTION ***")},
-    ffld::Option{"MAXIT", kMaxit, -1, ffld::Repeat::once, {}, missing_number(" *** MISSING NUMBER AFTER MAXIT OPTION ***")},
-    ffld::Option{"ACCEL", kAccel, -1, ffld::Repeat::once, {}, missing_number(" *** MISSING NUMBER AFTER ACCEL OPTION ***")},
-    ffld::Option{"FREQ", kFreq, -1, ffld::Repeat::once, {}, missing_number(" *** MISSING NUMBER AFTER FREQ OPTION ***")},
+    ffld::Option{"EPS", kEps, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"MAXIT", kMaxit, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"ACCEL", kAccel, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"FREQ", kFreq, -1, ffld::Repeat::once, {}, kMissingNumber},
     ffld::Option{"PRINT", {}},
     ffld::Option{"NO-PRINT", {}},
     ffld::Option{"END", {}},
@@ -175,7 +179,11 @@ IterativeEnd iterative(Options& o, bool& changed) {
             menu::no_option(ierr, iterative_options_list, kSolveUnknown);
             continue;
         }
-        if (!ffld::take_card(*card)) continue;
+        if (!ffld::take_card(*card)) {
+            if (citerative.REST_IGNORED) ffld::ffldou(157, 2, " REST OF LINE WAS IGNORED ");
+            citerative.REST_IGNORED = false;
+            continue;
+        }
         if (ffld::is_command(cards, "END")) {
             iodati.INDENT -= 3;
             menu::log();

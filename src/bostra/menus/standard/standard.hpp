@@ -9,6 +9,13 @@
 
 namespace bostra {
 
+// An ITERATIVE options card refused for an option whose value is no number: its first line
+// (" *** MISSING NUMBER AFTER EPS OPTION ***") was said, the second is owed.
+struct Citerative {
+    bool REST_IGNORED = false;
+};
+inline Citerative citerative;
+
 // STANDARD: ELASTICITY or HEAT. Returns on END or when a replay was requested.
 void standard();
 
