@@ -351,7 +351,8 @@ bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
 std::string card_place() { return place_text(ccard.UNIT, ccard.PATH, ccard.FIRST, ccard.LAST, ccard.TEXT); }
 
 std::string any_card_place() {
-    if (card_from_file()) return card_place();
+    // A card of the configuration file lies in it (its faults end the run, they ask nothing).
+    if (card_from_file() || (ccard.UNIT != 0 && ccard.UNIT == cinout.ICONF)) return card_place();
     return " LINE " + std::to_string(ccard.LAST) + " OF THE TERMINAL INPUT: " + ccard.TEXT;
 }
 

@@ -146,7 +146,8 @@ bool card_refused();
 std::string card_place();
 
 // Where the current card lies, whichever input it came from: card_place() for a card of a
-// file, " LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25" for one of the terminal's input.
+// file (config.sys included), " LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25" for one of the
+// terminal's input.
 std::string any_card_place();
 
 // The place of the current card when it came from a script (a file, or a standard input that
