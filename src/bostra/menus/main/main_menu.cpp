@@ -35,11 +35,9 @@ namespace bostra {
 
 namespace {
 
-bool field1(std::string_view key) {
-    int found = 0;
-    ffld::chkfld(key, 1, found);
-    return found == 1;
-}
+// The project prompt's own cards: "?" and END; any other card is the project's name
+// (ffld::project_card()).
+constexpr ffld::CardShape kPromptCards[] = {ffld::kHelpCard, ffld::CardShape{"END"}};
 
 void option_list() {
     ffld::ffldou(0, 5, "CURRENT OPTIONS ARE:");
@@ -59,6 +57,7 @@ constexpr ffld::CardShape kMainMenuCards[] = {
 }  // namespace
 
 std::span<const ffld::CardShape> main_menu_cards() { return kMainMenuCards; }
+std::span<const ffld::CardShape> project_prompt_cards() { return kPromptCards; }
 
 void inithp() {
     cflags = {};
@@ -106,13 +105,15 @@ void datab() {
         ffld::ffldou(0, 5, " ENTER:     PROJECT_NAME  ");
         int ierr = 0;
         ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 0, ierr);
-        if (field1("END")) {
+        const ffld::CardShape* card = ffld::which(kPromptCards);
+        if (card == &kPromptCards[0]) continue;  // answered by the reader
+        if (card == &kPromptCards[1]) {
+            if (!ffld::take_card(*card)) continue;
             if (cmain.project_opened) return;
             ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
             ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
             continue;
         }
-        if (field1("?")) continue;  // answered by the reader
         // A name that cannot name the project's files is refused (with a message): ask again.
         if (!ffld::project_answer_ok()) continue;
         ffld::opfil();

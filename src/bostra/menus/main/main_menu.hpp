@@ -24,6 +24,10 @@ void datab();
 // word), H (a count), END, DATABASE (the project prompt again), STANDARD (the standard
 // problems' menu, standard_cards()) and CUSTOM (the customised problems' menu).
 std::span<const ffld::CardShape> main_menu_cards();
+// The project prompt's cards (" ENTER:     PROJECT_NAME": the first line the run reads after
+// config.sys, and the card after DATABASE at the main menu): "?" and END (which leaves the
+// prompt once a project is open); any other card is the project's name, ffld::project_card().
+std::span<const ffld::CardShape> project_prompt_cards();
 
 // The main menu, from the top of its cycle; it ends the run on END.
 [[noreturn]] void main_menu();
