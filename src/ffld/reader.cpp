@@ -606,7 +606,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
             }
             bool cont = card(static_cast<std::size_t>(last)) == '/';
             const std::string place = line_place(IN, line, ANSWER);
-            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, false, place);
+            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, place);
             if (r == kFieldsTooMany) {
                 discard = true;
                 break;
