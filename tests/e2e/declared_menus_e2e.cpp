@@ -119,6 +119,24 @@ TEST(DeclaredMenus, ARefusedCardTypedIsAnsweredAndTheRunGoesOn) {
         }
 }
 
+// An INCLUDE or EVAL card whose file the reader could not open goes on to the level, which does
+// not know it: at the CUSTOM menu, whose other cards name a problem, it is no problem's name (and
+// no card with a word more): the reader's refusal alone, then the menu's list.
+TEST(DeclaredMenus, AReaderCommandReturnedToTheCustomMenuNamesNoProblem) {
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kConfig);
+        test::write_file("decks/case1.com", "CUSTOM\nINCLUDE,NOSUCH\nEVAL,NOSUCH\nEND\nEND\n");
+        const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(2));
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(count_of(r.out, "HELP - type go"), 2) << r.out;
+        EXPECT_TRUE(has(r.out, "UNABLE TO OPEN INCLUDE FILE:NOSUCH")) << r.out;
+        EXPECT_TRUE(has(r.out, "UNABLE TO OPEN INCLUDE FILE:decks/nosuch.eva")) << r.out;
+        EXPECT_FALSE(has(r.out, "UNKNOWN")) << r.out;
+        EXPECT_FALSE(has(r.out, "NOTHING MORE")) << r.out;
+    }
+}
+
 // An EVAL file of 120 assignments: the store holds 100 expressions, 15 of them the system's, so
 // its lines 86 to 120 are each refused with the evaluator's message and the file's line, each
 // with its halt; the run goes on to the end and ends with status 1, whether the EVAL card came

@@ -66,13 +66,15 @@ void custom() {
             continue;
         }
         // A card of "?", H or END, or a problem's name (the card without a command word, which
-        // a word in field 1 does not find).
-        if (!card) card = &kProblemCard;
-        if (ffld::iodati.NFIELD == 0 || !ffld::take_card(*card)) {
-            // Nothing typed (an input that ended) names no problem.
-            if (ffld::iodati.NFIELD == 0) list_problems();
+        // a word in field 1 does not find). Nothing typed (an input that ended) and an INCLUDE
+        // or EVAL card the reader returned (its file could not be read) name no problem.
+        if (!card && (ffld::iodati.NFIELD == 0 || ffld::which(ffld::reader_cards()))) {
+            menu::unknown_card();
+            list_problems();
             continue;
         }
+        if (!card) card = &kProblemCard;
+        if (!ffld::take_card(*card)) continue;
         if (card != &kProblemCard) {
             menu::log();
             return;
