@@ -119,6 +119,23 @@ TEST(DeclaredMenus, ARefusedCardTypedIsAnsweredAndTheRunGoesOn) {
         }
 }
 
+// The project's name stands alone on its card: typed with a value more, it is refused and asked
+// again; END at the prompt takes nothing more either.
+TEST(DeclaredMenus, TheProjectsNameStandsAloneOnItsCard) {
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        SCOPED_TRACE(p.name);
+        test::BostraDir dir(kConfig);
+        test::write_file("decks/case1.com", "");
+        const auto r = test::run_program_typed(p.exe, "case1,7\ngo\nEND,1\ngo\ncase1\nQUIT\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::in_order(r.out, {"PROJECT TAKES NOTHING MORE ON ITS CARD: 7\n" + kHalt,
+                                           "END TAKES NOTHING MORE ON ITS CARD: 1\n" + kHalt}))
+            << r.out;
+        EXPECT_EQ(count_of(r.out, " ENTER:     PROJECT_NAME"), 3) << r.out;
+        EXPECT_TRUE(fs::exists("decks/case1.out"));
+    }
+}
+
 // An INCLUDE or EVAL card whose file the reader could not open goes on to the level, which does
 // not know it: at the CUSTOM menu, whose other cards name a problem, it is no problem's name (and
 // no card with a word more): the reader's refusal alone, then the menu's list.
