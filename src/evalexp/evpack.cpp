@@ -49,7 +49,8 @@ void evpack(std::string_view LINE) {
     clac1c.IEVAL = 1;
     clac1c.nusrfl += 1;
     if (clac1c.nusrfl > kMaxStored) {
-        ffld::ffldou(0, 2, too_many_expressions());
+        // The line is not stored; from a file it is named with its line, and the run fails.
+        refuse_too_many(ffld::evstat.PLACE);
         return;
     }
     int n = clac1c.nusrfl;

@@ -5,6 +5,7 @@
 #include "evalexp/evalexp.hpp"
 #include "evalexp/store.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -45,7 +46,7 @@ void store_rest_of_file(int IN) {
         rt::Text80 line(raw);
         if (is_end_line(line.view())) break;
         if (clac1c.nusrfl >= kMaxStored) {
-            ffld::ffldou(0, 2, too_many_expressions());
+            refuse_too_many(place);
             break;
         }
         int n = ++clac1c.nusrfl;
@@ -74,8 +75,10 @@ void store_rest_of_file(int IN) {
 
 void reval(int& IN) {
     using ffld::cinout;
-    // (Fields beyond NFIELD may still hold an earlier card's values.)
-    if (ffld::iodati.NFIELD < 2 || ffld::iodati.ITYPE(2) != ffld::kWord) {
+    // The card was taken against its declaration (ffld::reader_cards): its name, if it holds
+    // one. A number names no file.
+    const ffld::Taken& card = ffld::taken();
+    if (!card.given_value("") || card.number("")) {
         if (!rt::units().is_open(cinout.IINC)) {
             // No file is being read whose rest could be stored: the card names none.
             ffld::refuse_reader_card(ffld::unnamed_file_message("EVAL", "decks/name.eva"));
@@ -91,7 +94,7 @@ void reval(int& IN) {
         ffld::ffldou_at(0, " UNABLE TO OPEN FILE IN INCLUDE FILE", ffld::card_place());
         return;
     }
-    std::string name(ffld::iodatc.WORD(2).trimmed());
+    std::string name(card.word("").trimmed());
     if (const std::string fault = ffld::name_fault(name); !fault.empty()) {
         ffld::refuse_reader_card("** EVAL FILE NAME '" + ffld::shown_name(name) + "' REFUSED: " + fault);
         return;
@@ -104,7 +107,7 @@ void reval(int& IN) {
         ffld::refuse_reader_card(std::string(ffld::kUnableToOpenInclude) + err);
         return;
     }
-    ffld::log_line("EVAL," + ffld::iodatc.WORD(2).str());
+    ffld::log_line("EVAL," + card.word("").str());
     clac1c.IEVAL = 1;
     IN = cinout.IINC;
     cinout.IN = cinout.IINC;

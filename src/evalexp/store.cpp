@@ -4,14 +4,25 @@
 #include <cctype>
 
 #include "evalexp/blocks.hpp"
+#include "ffld/messages.hpp"
 #include "runtime/format.hpp"
 #include "runtime/ftext.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
 namespace evalexp {
 
 std::string too_many_expressions() {
     return " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(kMaxStored, 4) + " EXPRESSIONS";
+}
+
+void refuse_too_many(std::string_view PLACE) {
+    if (PLACE.empty()) {
+        ffld::ffldou(0, 2, too_many_expressions());
+        return;
+    }
+    rt::note_failure();
+    ffld::ffldou_at(0, too_many_expressions(), PLACE);
 }
 
 void skip_to_end_of_file(int unit) {

@@ -237,8 +237,7 @@ void refuse_field(int NUM, std::string_view TEXT, std::string_view DETAIL, std::
     ffldou_at(NUM, TEXT, DETAIL, PLACE);
 }
 
-int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK,
-                      std::string_view PLACE) {
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, std::string_view PLACE) {
     int result = kFieldsOk;
     int J = 0;
     for (;;) {
@@ -250,7 +249,6 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
             return kFieldsTooMany;
         }
         int n = iodati.NFIELD;
-        const bool first_of_line = J == 1;
         int len = 0;
         char* start = CARD.data();
         int avail = 0;
@@ -287,9 +285,6 @@ int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, in
             refuse_field(e.number, e.text, why, PLACE);
             result = kFieldsError;
         }
-        if (ECHO_CHECK && first_of_line &&
-            (iodatc.WORD(1) == "ECHO-OFF" || iodatc.WORD(1) == "ECHO-ON"))
-            return kFieldsEcho;
     }
     return result;
 }

@@ -141,13 +141,12 @@ struct FieldError {
 FieldError field_error(int IERR, int FIELD);
 
 // Parses the fields of one split line and appends them to the card in iodati/iodata/iodatc,
-// reporting field errors through ffldou. With ECHO_CHECK, a card whose first word is ECHO-OFF
-// or ECHO-ON is recognised as soon as the line's first field is parsed. PLACE, when not empty,
-// is the line that places the card in its file (ffld::card_place's form): a field error (an
-// expression field too long among them) is then reported with it and fails the run.
-enum FieldsResult { kFieldsOk = 0, kFieldsError = 1, kFieldsTooMany = 2, kFieldsEcho = 3 };
-int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, bool ECHO_CHECK = false,
-                      std::string_view PLACE = {});
+// reporting field errors through ffldou. PLACE, when not empty, is the line that places the
+// card in its file (ffld::card_place's form): a field error (an expression field too long among
+// them) is then reported with it and fails the run. (ECHO-OFF and ECHO-ON are the card
+// reader's own commands, taken once the card is whole.)
+enum FieldsResult { kFieldsOk = 0, kFieldsError = 1, kFieldsTooMany = 2 };
+int parse_line_fields(CardLine& CARD, rt::fvec<int> IBEG, rt::fvec<int> IEND, int NF, std::string_view PLACE = {});
 
 // The error of an expression field whose text EXPR (its '%' or "-%" included) is longer than
 // the field keeps: "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %:

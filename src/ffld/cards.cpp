@@ -98,7 +98,15 @@ int take_values(const CardShape& S, const Option& O, int i, TakenOption& ITEM, s
         }
         return i;
     }
-    const int count = O.HOW_MANY ? O.HOW_MANY() : static_cast<int>(O.FIELDS.size());
+    if (O.HOW_MANY) {
+        // The count may be set by another option of the same card, which may stand after this
+        // one (COUPLE=... before EQUATION=m): every field up to the next option word is taken
+        // here, and the check holds them to the count once the whole card is taken.
+        for (; i <= n && !option_at(S, i); ++i) ITEM.VALUES.push_back(value_of(i));
+        while (!ITEM.VALUES.empty() && !ITEM.VALUES.back().GIVEN) ITEM.VALUES.pop_back();
+        return i;
+    }
+    const int count = static_cast<int>(O.FIELDS.size());
     const int required = O.REQUIRED < 0 ? count : std::min(O.REQUIRED, count);
     for (int k = 0; k < count; ++k) {
         if (i > n) {
@@ -364,7 +372,20 @@ bool judge_card(const CardShape& S, CardFault& fault) {
         for (TakenOption& it : T.ITEMS) {
             if (it.OPTION != &O) continue;
             present = true;
-            const int count = O.HOW_MANY ? O.HOW_MANY() : static_cast<int>(O.FIELDS.size());
+            // A count set by another option is known now: the options are checked in the order
+            // their declaration gives, so that one declared before this one holds its value.
+            const int count = O.HOW_MANY ? std::max(O.HOW_MANY(), 0) : static_cast<int>(O.FIELDS.size());
+            if (O.HOW_MANY) {
+                // Values beyond the count are values no field takes; a value short is missing.
+                while (static_cast<int>(it.VALUES.size()) > count) {
+                    more.insert(more.begin(), it.VALUES.back().FIELD);
+                    more_after = std::string(O.WORD);
+                    it.VALUES.pop_back();
+                }
+                Value short_of{};
+                short_of.written = "(NOTHING)";
+                it.VALUES.resize(static_cast<std::size_t>(count), short_of);
+            }
             const int required = O.REPEAT == Repeat::groups ? 0 : O.REQUIRED < 0 ? count : std::min(O.REQUIRED, count);
             for (std::size_t k = 0; k < it.VALUES.size(); ++k) {
                 CardFault f = check_value(field_of(O, k), static_cast<int>(k) < required, it.VALUES[k]);
@@ -392,6 +413,7 @@ bool judge_card(const CardShape& S, CardFault& fault) {
     if (fault.KIND == CardFault::none && !more.empty()) {
         fault.KIND = CardFault::more;
         fault.NAME = more_after;
+        std::sort(more.begin(), more.end());
         for (const int m : more) fault.VALUES.push_back(written(m)), fault.MORE_AT.push_back(m);
     }
     if (fault.KIND == CardFault::none) {

@@ -96,12 +96,25 @@ bool is_comment(const rt::Text80& line) { return line(1) == '#' || line(1) == '$
 bool evaluate_expressions() {
     auto& c = clac1c;
     bool ok = true;
+    bool full = false;  // the store is full: said once for the card
+    evstat.PLACED = false;
     for (int i = 1; i <= iodati.NFIELD; ++i) {
         int t = iodati.ITYPE(i);
         if (t != kExpression && t != kNegExpression) continue;
         c.nusrfl += 1;
         if (c.nusrfl > kMaxStored) {
-            ffldou(0, 2, " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(kMaxStored, 4) + " EXPRESSIONS");
+            // The card is refused: from a script with its place, and the run fails.
+            const std::string text = " UNABLE TO EVALUATE MORE THAN " + rt::fmt::I(kMaxStored, 4) + " EXPRESSIONS";
+            if (!full) {
+                if (evstat.PLACE.empty()) {
+                    ffldou(0, 2, text);
+                } else {
+                    rt::note_failure();
+                    ffldou_at(0, text, evstat.PLACE);
+                    evstat.PLACED = true;
+                }
+            }
+            full = true;
             ok = false;
             continue;
         }
@@ -122,12 +135,29 @@ bool evaluate_expressions() {
     return ok;
 }
 
+// The reader's own commands (reader_cards()).
+// INCLUDE and EVAL take a file's name; one without a name (or with a number) is refused by
+// include() and reval(), as a name that opens no file is (the run fails, typed too).
+constexpr Field kIncludeName[] = {{"INCLUDE", Declared{ValueKind::word, {}, Empty::blank, {}, false}}};
+constexpr Field kEvalName[] = {{"EVAL", Declared{ValueKind::word, {}, Empty::blank, {}, false}}};
+constexpr CardShape kReaderCards[] = {
+    kHelpCard,
+    CardShape{"QUIT"},
+    CardShape{"INCLUDE", Option{"", kIncludeName, 0}},
+    CardShape{"EVAL", Option{"", kEvalName, 0}},
+    CardShape{"ECHO-OFF"},
+    CardShape{"ECHO-ON"},
+};
+constexpr const CardShape& kQuestionCard = kReaderCards[0];
+constexpr const CardShape& kQuitCard = kReaderCards[1];
+constexpr const CardShape& kIncludeCard = kReaderCards[2];
+constexpr const CardShape& kEvalCard = kReaderCards[3];
+
 // The "?" command: help for the menus named on the card, then for the calling menu. This is
 // the one answer of a "?": the level that gets the card back only goes on.
 void question(int MENU) {
-    if (iodati.ITYPE(2) == kWord) {
-        take_field(2);
-        const std::string want = iodatc.WORD(2).str() + "  ";
+    if (taken().given_value("") && !taken().number("")) {
+        const std::string want = taken().word("").str() + "  ";
         for (int m = window_services().menu_named(want, 0); m != 0; m = window_services().menu_named(want, m)) {
             help(m);
             chelp.ITOPIC = -1;
@@ -323,7 +353,8 @@ bool card_refused() { return cerrcount.COUNT != ccard.ERRORS; }
 std::string card_place() { return place_text(ccard.UNIT, ccard.PATH, ccard.FIRST, ccard.LAST, ccard.TEXT); }
 
 std::string any_card_place() {
-    if (card_from_file()) return card_place();
+    // A card of the configuration file lies in it (its faults end the run, they ask nothing).
+    if (card_from_file() || (ccard.UNIT != 0 && ccard.UNIT == cinout.ICONF)) return card_place();
     return " LINE " + std::to_string(ccard.LAST) + " OF THE TERMINAL INPUT: " + ccard.TEXT;
 }
 
@@ -635,8 +666,8 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
             }
             bool cont = card(static_cast<std::size_t>(last)) == '/';
             const std::string place = line_place(IN, line, ANSWER);
-            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true, place);
-            if (r == kFieldsTooMany || r == kFieldsEcho) {
+            int r = parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, place);
+            if (r == kFieldsTooMany) {
                 discard = true;
                 break;
             }
@@ -720,21 +751,28 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
             return;
         }
 
-        const rt::Text8& w = iodatc.WORD(1);
-        // The reader's own commands: their words, and the name of an INCLUDE or EVAL, are
-        // taken here; such a card returned to the caller is no command of the caller's level.
-        const bool reader_command = w == "INCLUDE" || w == "EVAL";
+        // The reader's own commands are taken against their declarations here; an INCLUDE or
+        // EVAL card returned to the caller is no command of the caller's level.
+        const CardShape* own = which(reader_cards());
+        const bool reader_command = own == &kIncludeCard || own == &kEvalCard;
         // Where the card lies, before anything is done with it: the messages about it (a word
         // nothing takes, an include refused, the end of the run) name it.
         place_card(first_line, last_line, card_text, false, reader_command, false);
-        if (w == "QUIT") {
-            // The card that ends the run has its words checked as any other (sstop does).
-            note_searched("QUIT");
-            sstop(1, "FFLDIN");
+        if (own && !take_card(*own)) {
+            // Refused (said, with its place from a file): nothing of it is done, and it is not
+            // returned; the next card is read, or a script's answer ends there.
+            ev.IEVAL = 0;
+            if (!script_answer(IN, ANSWER)) continue;
+            refused_answer();
+            return;
         }
-        if (reader_command || w == "?") note_searched(w.view());
-        if (reader_command) take_field(2);
-        if (w == "INCLUDE") {
+        if (own == &kQuitCard) sstop(1, "FFLDIN");
+        if (own && (own->COMMAND == "ECHO-OFF" || own->COMMAND == "ECHO-ON")) {
+            // Discarded without any further effect.
+            ev.IEVAL = 0;
+            continue;
+        }
+        if (own == &kIncludeCard) {
             // The file's lines are read in this same call when it became the input; the
             // INCLUDE card is checked now, since it is never returned.
             const int before = IN;
@@ -743,7 +781,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
                 check_card_names();
                 continue;
             }
-        } else if (w == "EVAL") {
+        } else if (own == &kEvalCard) {
             const int before = IN;
             eval_from = IN;
             eval_services().reval(IN);
@@ -752,7 +790,7 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, Reading MODE) {
                 check_card_names();
                 continue;
             }
-        } else if (w == "?") {
+        } else if (own == &kQuestionCard) {
             question(MENU);
         }
         synchk(MENU);
@@ -769,9 +807,12 @@ void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR) { ffldin_read(IN, IOU
 
 void ffldin_project(int& IN, int IOUT, int& IERR) { ffldin_read(IN, IOUT, 0, IERR, Reading::project); }
 
+std::span<const CardShape> reader_cards() { return kReaderCards; }
+
 void include(int& IN) {
-    const bool named = iodati.NFIELD >= 2 && iodati.ITYPE(2) == kWord;
-    const std::string word(named ? iodatc.WORD(2).trimmed() : "");
+    // A name is a word: a number names no file.
+    const bool named = taken().given_value("") && !taken().number("");
+    const std::string word(named ? taken().word("").trimmed() : "");
     if (IN == cinout.IINC) {
         // The include file does not hold what its deck needs (an INCLUDE card, named or not):
         // the run fails, and the card is named where it lies.
@@ -794,7 +835,7 @@ void include(int& IN) {
     if (rt::units().open(cinout.IINC, spec, &err)) {
         cinclude.IRETURN = IN;
         set_input(IN, cinout.IINC);
-        log_line("$INCLUDE," + iodatc.WORD(2).str());
+        log_line("$INCLUDE," + taken().word("").str());
         return;
     }
     refuse_reader_card(std::string(kUnableToOpenInclude) + word + " (" + err + ")");
@@ -864,7 +905,8 @@ void history() {
     cbinrec.LASTREC = count;
     // The count of H,n as the reader took it (a level whose cards are not declared yet leaves it
     // on the card).
-    const bool declared = taken().SHAPE == &kHistoryCard;
+    // (A level's table holds its own copy of kHistoryCard: the card is known by its command.)
+    const bool declared = taken().SHAPE != nullptr && taken().SHAPE->COMMAND == kHistoryCard.COMMAND;
     if (declared ? taken().number("") : iodati.ITYPE(2) == kNumber) {
         // Compared as reals: a huge count must neither overflow nor wrap.
         const double n = declared ? taken().real("") : iodata.VALUE(2);

@@ -2,10 +2,12 @@
 // terminal, the command deck, an include or EVAL file, the replay file or the menu window.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ffld/cards.hpp"
 #include "ffld/units.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
@@ -103,7 +105,16 @@ void ffldin_answer(int& IN, int IOUT, int MENU, int& IERR);
 void ffldin_project(int& IN, int IOUT, int& IERR);
 inline constexpr int kNameRefused = 3;
 
-// The INCLUDE command: makes DECKS/<NAME>.INC the input.
+// The reader's own commands, which it takes against these declarations on any card of any
+// level (the first card after the project's name already), before the level sees the card:
+// "?" with a topic word (help for the menus of that name, then for the level's menu; the card
+// goes on to the level), QUIT (ends the run), INCLUDE,NAME (reads DECKS/NAME.INC; NAME a word),
+// EVAL,NAME (reads decks/name.eva as EVAL lines; without a name, the rest of the include file
+// read now is stored), ECHO-OFF and ECHO-ON (discarded). Each takes nothing more on its card: a
+// card that holds more is refused with its place, and nothing of it is done.
+std::span<const CardShape> reader_cards();
+
+// The INCLUDE command (its card taken against reader_cards()): makes DECKS/<NAME>.INC the input.
 void include(int& IN);
 
 // Writes the line store into the command log IUNIT and the replay file. A comment line ('#',
@@ -145,7 +156,8 @@ bool card_refused();
 std::string card_place();
 
 // Where the current card lies, whichever input it came from: card_place() for a card of a
-// file, " LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25" for one of the terminal's input.
+// file (config.sys included), " LINE 5 OF THE TERMINAL INPUT: NRBREAKS=25" for one of the
+// terminal's input.
 std::string any_card_place();
 
 // The place of the current card when it came from a script (a file, or a standard input that

@@ -369,8 +369,9 @@ bool read_answer_card(int MENU) {
         if (a.answer_refused) a.answer_refused();
         return false;
     }
-    note_searched("@");
-    if (card_word(1) == "@") {
+    // "@" alone in field 1 (what else its card holds is not looked at).
+    static constexpr CardShape kSwitchCards[] = {CardShape{"@"}};
+    if (which(kSwitchCards)) {
         int& in = *a.unit;
         const int terminal = *a.terminal;
         if (in == terminal || in == a.script) {

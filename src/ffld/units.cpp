@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "runtime/stop.hpp"
@@ -63,16 +64,24 @@ void build_names(const std::string& name) {
     cflnam.NAME(5) = "decks/" + name + ".out";
 }
 
-// The project answer of the current card: FROM_DECK when field 1 is a word, NAME the project
+// The project's name (project_card()).
+constexpr Field kProjectName[] = {{"PROJECT", Declared{ValueKind::word, {}, Empty::blank, {}, false}}};
+constexpr CardShape kProjectCard{{}, Option{"", kProjectName, 0}, {}, {}, "PROJECT"};
+
+// Takes the current card against kProjectCard; false after its refusal.
+bool project_card_taken() { return take_card(kProjectCard); }
+
+// The project answer of the current card (taken): FROM_DECK when it is a word, NAME the project
 // name (lower case, without a trailing ".com"). Returns the name's fault, empty when usable.
 std::string project_answer(std::string& name, bool& from_deck) {
-    from_deck = iodati.ITYPE(1) == kWord;
+    const Value& answer = taken().value("");
+    // A word of blanks ("   ") stands in field 1 but holds nothing: it names no file.
+    from_deck = (answer.GIVEN && !answer.NUMBER) || (answer.FIELD != 0 && !answer.GIVEN);
     name = "deck";
     if (!from_deck) return {};
-    take_field(1);
-    name = std::string(iodatc.WORD(1).trimmed());
+    name = std::string(answer.word.trimmed());
     // A word longer than 8 characters is kept whole in the title block.
-    if (ctitle.LTITLE > 8 && ctitle.TITLE.sub(1, 8) == iodatc.WORD(1).view()) name = std::string(ctitle.TITLE.trimmed());
+    if (ctitle.LTITLE > 8 && ctitle.TITLE.sub(1, 8) == answer.word.view()) name = std::string(ctitle.TITLE.trimmed());
     lower(name);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".com") == 0) name.resize(name.size() - 4);
     return name_fault(name);
@@ -150,7 +159,11 @@ void refuse_project_name(std::string_view NAME, std::string_view FAULT, std::str
     rt::term_write(PLACE);
 }
 
+const CardShape& project_card() { return kProjectCard; }
+
 bool project_answer_ok() {
+    // A card that holds more than the name was refused, with its message.
+    if (!project_card_taken()) return false;
     std::string name;
     bool from_deck = false;
     const std::string fault = project_answer(name, from_deck);
@@ -161,9 +174,11 @@ bool project_answer_ok() {
 
 void opfil() {
     iodati.MAXFLD = 128;
-    std::string name;
+    std::string name = "deck";
     bool from_deck = false;
-    if (const std::string fault = project_answer(name, from_deck); !fault.empty()) {
+    if (!project_card_taken()) {
+        // Refused (said): the default project.
+    } else if (const std::string fault = project_answer(name, from_deck); !fault.empty()) {
         refuse_project_name(name, fault, {});
         name = "deck";
         from_deck = false;

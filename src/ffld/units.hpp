@@ -10,6 +10,8 @@
 
 namespace ffld {
 
+struct CardShape;
+
 // Unit numbers by role, members 1 to 13 in this order.
 struct Cinout {
     int IN = 5;       // 1 current input unit: 5, 10 (deck), 69 (include/EVAL), 50 (replay), 68 (config)
@@ -54,6 +56,12 @@ inline Cdecks cdecks;
 
 // Fills the unit table (and forgets the decks read).
 void unitno();
+
+// The answer to the project prompt (" ENTER:     PROJECT_NAME", at start-up and after DATABASE
+// at the main menu): the project's name alone on its card, a word (a number or nothing gives
+// the default project "deck"). A card that holds more is refused. opfil and project_answer_ok
+// take the current card against it.
+const CardShape& project_card();
 
 // Opens the project named by field 1 of the current card. The folders decks/ and data/ must
 // exist (a missing one ends the run with a message naming it); the deck is only ever read.

@@ -151,17 +151,22 @@ int to_switch(double v) {
 
 int registered() { return cdbg1.NRBREAKS < 0 ? 0 : (cdbg1.NRBREAKS > kMaxBreakNames ? kMaxBreakNames : cdbg1.NRBREAKS); }
 
-bool on_card(std::string_view word) {
-    int nhits = 0, next = 0;
-    ffld::findop(word, nhits, next);
-    return nhits > 0;
+// The loop reads its cards itself, against its own table of words (the switches, the
+// registered routines' names, STATUS, DELALL, G, STOP, "@"), which card_taken holds each card to
+// first: it answers in its own words in both programs, and takes the words in any order.
+
+// The field of the first WORD on the card (0: it is not there).
+int on_card(std::string_view word) {
+    const rt::Text8 w(word);
+    const int n = ffld::card_nfield();
+    for (int i = 1; i <= n; ++i)
+        if (ffld::card_type(i) == ffld::kWord && ffld::card_word(i) == w) return i;
+    return 0;
 }
 
-// NAME=value on the card sets SWITCH.
+// NAME=value on the card sets SWITCH (the first NAME on the card counts).
 void set_from_card(std::string_view name, int& sw) {
-    int nhits = 0, next = 0;
-    ffld::findop(name, nhits, next);
-    if (nhits >= 1 && nhits <= 10) sw = to_switch(ffld::card_value(next));
+    if (const int at = on_card(name); at > 0) sw = to_switch(ffld::card_value(at + 1));
 }
 
 // The words of the loop besides the switches ("@" switches the input where it is read, and is
@@ -232,7 +237,12 @@ bool card_taken() {
         if (i < n && ffld::card_type(i + 1) == ffld::kNumber) switches.push_back(shown);
         else words.push_back(shown);
     }
-    if (known && switches.empty() && words.empty() && values.empty()) return true;
+    if (known && switches.empty() && words.empty() && values.empty()) {
+        // Every word of the card is the loop's, and each switch's value is its own: the
+        // reader's check of the card's words has nothing to name.
+        for (int i = 1; i <= n; ++i) ffld::take_field(i);
+        return true;
+    }
     const auto joined = [](const std::vector<std::string>& v) {
         std::string s;
         for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
@@ -264,17 +274,17 @@ void breakpoint_loop() {
         if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
         for (int k = 1; k <= registered(); ++k) set_from_card(cdbg1.LPRNAME(k).view(), cdbg.IPRINT(k + 12));
-        if (on_card("STATUS")) {
+        if (on_card("STATUS") > 0) {
             for (const auto& s : kSwitches) u.write_line(out_unit(), rt::fmt::free(s.label, switch_word(s)));
             for (int k = 1; k <= registered(); ++k)
                 u.write_line(out_unit(), rt::fmt::X(1) + rt::fmt::A(cdbg1.LPRNAME(k).view(), 8) + " = " +
                                              rt::fmt::I(cdbg.IPRINT(k + 12), 4));
         }
-        if (on_card("DELALL")) {
+        if (on_card("DELALL") > 0) {
             for (const auto& s : kSwitches) switch_word(s) = 0;
             for (int k = 1; k <= registered(); ++k) cdbg.IPRINT(k + 12) = 0;
         }
-        if (on_card("G")) {
+        if (on_card("G") > 0) {
             bool any = false;
             for (const auto& s : kSwitches) any = any || switch_word(s) != 0;
             for (int w = 13; w <= 32; ++w) any = any || cdbg.IPRINT(w) != 0;
@@ -285,7 +295,7 @@ void breakpoint_loop() {
             if (!scripted()) write_takes();
             continue;
         }
-        if (on_card("STOP")) ffld::sstop(0, "DBGPRINT");
+        if (on_card("STOP") > 0) ffld::sstop(0, "DBGPRINT");
     }
 }
 

@@ -26,12 +26,16 @@ std::size_t count(const std::string& s, const std::string& what) {
     return n;
 }
 
+// (The card was STANDARD,1/ and 2,3, whose values STANDARD dropped; the main menu reads its
+// cards against their declarations now and refuses them: a card of STORAGE's takes the lines.)
 TEST(BostraReader, ContinuedCardIsLoggedAsItsLines) {
-    Project p("STANDARD,1/\n2,3\n");
-    auto r = p.run("END\nEND\n");
+    Project p("STANDARD\nHEAT\nSTORAGE\nSAVE,/\nUNFORM\n");
+    auto r = p.run("END\nEND\nEND\nEND\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD,1/\n2,3\nEND\n");
-    EXPECT_EQ(fs::file_size("for50"), 3u * 256u);
+    EXPECT_EQ(test::read_file("decks/case1.out"), "STANDARD\nHEAT\n   STORAGE\n      SAVE,/\n      UNFORM\n   END\nEND\nEND\n");
+    EXPECT_EQ(fs::file_size("for50"), 8u * 256u);
+    // UNFORM on the card's second line is SAVE's: the text form.
+    EXPECT_EQ(test::read_file("data/case1.sav").substr(0, 23), "   0.32000000000000E+05");
 }
 
 TEST(BostraReader, IncludeFileIsReadLoggedAndEnded) {

@@ -35,9 +35,10 @@ TEST(BostraSolve, MenuAtTheTerminal) {
         r.out, {" *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***\n" + help + " PLEASE SELECT A SOLVER\n" + help,
                 "SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n", no_mesh,
                 " *** MISSING NUMBER AFTER EPS OPTION ***\n" + help + " REST OF LINE WAS IGNORED\n" + help,
-                "INTERACTIVE:\n \n DEFAULTS\n GAUSS OR BLOCK-JAC\n EPS,EPS\n MAXIT,MAXIT\n ACCEL,IACCEL\n"
-                " FREQ,IFREQ\n PRINT OR NO-PRINT\n",
                 no_mesh, " QORN END OF SESSION\n"}));
+    // The options card refused for its value (read against its declaration) gets its two
+    // messages, not the list of options that a line taking no option gets.
+    EXPECT_FALSE(test::has(r.out, "INTERACTIVE:")) << r.out;
     for (const char* t : {"IN PROCESS OF CALCULATING", "enter surfss", "converge", "CALCULATIONS COMPLETE"})
         EXPECT_FALSE(test::has(r.out, t)) << t << "\n" << r.out;
     // Each level of the command log three columns further in; the line that ends the ITERATIVE

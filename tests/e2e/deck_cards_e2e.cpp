@@ -362,8 +362,9 @@ TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
             const std::string listing = test::read_file("decks/flow.err");
             EXPECT_TRUE(test::in_order(listing, {named, "TERMINATION OCCURED IN ROUTINE--READR"})) << listing;
         }
-        // FIEL= is no option of SAVE: the project's dump is written, as the card asks for no
-        // other, and the run ends with status 1. The continued card names both of its lines.
+        // FIEL= is no option of SAVE: the card is refused whole (STORAGE reads its cards against
+        // their declarations; the project's dump was written before they were), nothing is
+        // saved, and the run ends with status 1. The continued card names both of its lines.
         test::BostraDir dir(kConfig);
         test::write_file("decks/case1.com", "STANDARD\nHEAT\nSTORAGE\nSAVE,FIEL=MINE\nSAVE,/\nUNFROM\nEND\nEND\nEND\nEND\n");
         const auto r = test::run_program(p.exe, "case1\n" + test::go_lines(2));
@@ -372,7 +373,7 @@ TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
         const std::string second = "*** UNKNOWN NAME UNFROM ***\n LINES 5 TO 6 OF decks/case1.com: SAVE,/ UNFROM\n";
         EXPECT_TRUE(test::in_order(r.out, {first, second})) << r.out;
         EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"), {first, second}));
-        EXPECT_TRUE(std::filesystem::exists("data/case1.sav"));
+        EXPECT_FALSE(std::filesystem::exists("data/case1.sav"));
         EXPECT_FALSE(std::filesystem::exists("data/MINE"));
     }
 }
@@ -403,8 +404,10 @@ TEST(DeckCards, TheReadersOwnRefusalsAndTheCardThatEndsTheRunAreNamedWithTheirLi
     std::string many_fields = "A";
     for (int k = 0; k < 30; ++k) many_fields += ",1";
     const Case cases[] = {
-        {"END at the main menu", "END,FOO\n", "", "*** UNKNOWN NAME FOO ***", " LINE 1 OF decks/case1.com: END,FOO"},
-        {"QUIT at a level", "STANDARD\nQUIT,NOW\n", "", "*** UNKNOWN NAME NOW ***", " LINE 2 OF decks/case1.com: QUIT,NOW"},
+        // A card of END or QUIT that holds more is refused whole (the main menu and the reader
+        // take them against their declarations) and ends nothing: the next END or QUIT does.
+        {"END at the main menu", "END,FOO\nEND\n", "", "*** UNKNOWN NAME FOO ***", " LINE 1 OF decks/case1.com: END,FOO"},
+        {"QUIT at a level", "STANDARD\nQUIT,NOW\nQUIT\n", "", "*** UNKNOWN NAME NOW ***", " LINE 2 OF decks/case1.com: QUIT,NOW"},
         {"an expression cut", "CFL=%0.25+0.25+1.5\nEND\n", "",
          "** EXPRESSION FIELD %0.25+0.25+1.5 HAS MORE THAN 7 CHARACTERS AFTER ITS %: CUT, IT WOULD READ %0.25+0.",
          " LINE 1 OF decks/case1.com: CFL=%0.25+0.25+1.5"},

@@ -152,9 +152,12 @@ TEST(LogReplay, OpenQuotesAndUnknownNamesTypedAndFromADeck) {
         {"SAVE,FILE=\"a#b\"", true, "** '#' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: \"A#B\"", "", 1, 0, false},
         {"SAVE,FILE=\"a #, b\"", false, "** '#' STARTS A COMMENT AND CANNOT STAND IN A QUOTED WORD: \"A #, B\"",
          " LINE 4 OF decks/q.com: SAVE,FILE=\"A #, B\"", 1, 1, false},
-        {"SAVE,FILE=Z,FIEL=Q", false, "*** UNKNOWN NAME FIEL ***", " LINE 4 OF decks/q.com: SAVE,FILE=Z,FIEL=Q", 1, 1, true},
-        {"SAVE,FILE=Z,FIEL=Q", true, "*** UNKNOWN NAME FIEL ***", "", 0, 1, true},
-        {"SAVE,FIEL=Q,FORM", true, "*** UNKNOWN NAMES FIEL, FORM ***", "", 0, 1, true},
+        // STORAGE reads its cards against their declarations: a card with a word nothing takes
+        // is refused whole (it was taken, without the word, and logged, before), with the
+        // halt of a refusal typed too, and is neither done nor logged.
+        {"SAVE,FILE=Z,FIEL=Q", false, "*** UNKNOWN NAME FIEL ***", " LINE 4 OF decks/q.com: SAVE,FILE=Z,FIEL=Q", 1, 1, false},
+        {"SAVE,FILE=Z,FIEL=Q", true, "*** UNKNOWN NAME FIEL ***", "", 1, 0, false},
+        {"SAVE,FIEL=Q,FORM", true, "*** UNKNOWN NAMES FIEL, FORM ***", "", 1, 0, false},
     };
     for (const test::Program& p : test::bostra_and_quenby()) {
         for (const Case& c : cases) {

@@ -77,8 +77,11 @@ TEST(ReaderCardsE2E, IncludeAndEvalCardsWithoutAFile) {
     const std::vector<Case> cases = {
         {"INCLUDE", "INCLUDE\n", {}, kNoInclude + " LINE 1 OF decks/c.com: INCLUDE\n", 1},
         {"INCLUDE,", "INCLUDE,\n", {}, kNoInclude + " LINE 1 OF decks/c.com: INCLUDE,\n", 1},
+        // The reader takes its own commands against their declarations: GEO, a word no field of
+        // INCLUDE takes (field 2 is the name's, empty here), refuses the card first (it was
+        // refused as naming no file before).
         {"INCLUDE,/ continued with GEO", "INCLUDE,/\nGEO\n", {{"DECKS/GEO.INC", "STANDARD\nEND\n"}},
-         kNoInclude + " LINES 1 TO 2 OF decks/c.com: INCLUDE,/ GEO\n", 1},
+         "*** UNKNOWN NAME GEO ***\n LINES 1 TO 2 OF decks/c.com: INCLUDE,/ GEO\n", 1},
         {"INCLUDE,NOSUCH", "INCLUDE,NOSUCH\n", {},
          "UNABLE TO OPEN INCLUDE FILE:NOSUCH (DECKS/NOSUCH.INC: No such file or directory)\n"
          " LINE 1 OF decks/c.com: INCLUDE,NOSUCH\n",
@@ -97,7 +100,7 @@ TEST(ReaderCardsE2E, IncludeAndEvalCardsWithoutAFile) {
          "** EVAL FILE NAME 'A B' REFUSED: A NAME MAY NOT HOLD BLANKS\n LINE 1 OF decks/c.com: EVAL,\"A B\"\n", 1},
         {"INCLUDE,/ continued, inside an include file", "INCLUDE,IN\n",
          {{"DECKS/IN.INC", "# first\nINCLUDE,/\nGEO\n"}, {"DECKS/GEO.INC", "STANDARD\nEND\n"}},
-         kNested + "\n LINES 2 TO 3 OF DECKS/IN.INC: INCLUDE,/ GEO\n", 1},
+         "*** UNKNOWN NAME GEO ***\n LINES 2 TO 3 OF DECKS/IN.INC: INCLUDE,/ GEO\n", 1},
         {"INCLUDE alone, inside an include file", "INCLUDE,IN\n", {{"DECKS/IN.INC", "INCLUDE\n"}},
          kNested + "\n LINE 1 OF DECKS/IN.INC: INCLUDE\n", 1},
         {"EVAL alone, inside an include file, stores the rest of it", "INCLUDE,IN\n%\n?A*2.\n%\n",
@@ -173,8 +176,11 @@ TEST(ReaderCardsE2E, NumbersThatAreNoNumbers) {
          " GRID FILE NAME UNREADABLE\n** CANNOT OPEN data/nosuch: No such file or directory\n"
          " LINE 4 OF decks/c.com: FILE=NOSUCH\n",
          1},
-        {"sound numbers in all three", "EVAL,CALC\n%\nB=.5E1+A\n%\nSTANDARD,%B\nEND\n", {{"decks/calc.eva", "A=1.5E-1*2\n"}}, "", 0,
-         "EVAL,CALC\n#>A=1.5E-1*2\n# END OF EVAL\n%\nB=.5E1+A\n%\n"},
+        // The '%' field stands on H's card, whose count it is (50: the history is listed); it stood
+        // on STANDARD's, which takes no value now that the main menu reads its cards against
+        // their declarations.
+        {"sound numbers in all three", "EVAL,CALC\n%\nB=.5E2+A\n%\nH,%B\n", {{"decks/calc.eva", "A=1.5E-1*2\n"}}, "", 0,
+         "EVAL,CALC\n#>A=1.5E-1*2\n# END OF EVAL\n%\nB=.5E2+A\n%\n"},
     };
     run_cases(cases);
 }

@@ -262,4 +262,59 @@ TEST(Cards, TheTraceNotesWhatTheReaderWasAsked) {
     EXPECT_EQ(test::count_of(t, "UNDECLARED"), 3) << t;
 }
 
+namespace {
+
+// A count set by another option of the same card (config.sys's COUPLE takes EQUATION squared
+// values): it is known once the card is taken, wherever the option that sets it stands.
+int squared() {
+    const int m = ffld::taken().integer("M");
+    return m * m;
+}
+constexpr Field kSize[] = {{"M", Declared{.kind = ValueKind::integer, .range = ffld::between(1, 4)}}};
+constexpr Field kEntry[] = {{"C", kInteger}};
+constexpr Option kSized[] = {
+    Option{.WORD = "M", .FIELDS = kSize},
+    Option{.WORD = "C", .FIELDS = kEntry, .BAD = Refusal{.TEXT = "** C SHORT **"}, .HOW_MANY = squared},
+    Option{.WORD = "S"},
+};
+constexpr CardShape kSizedCard{.OPTIONS = kSized, .NAME = "THE CARD"};
+
+}  // namespace
+
+TEST(Cards, ACountSetByAnotherOptionOfTheCardHoldsItsOptionToThatManyValues) {
+    struct Case {
+        std::string card;
+        bool taken;
+        std::vector<int> values;  // C's, when taken
+        std::string message;      // the refusal's first line, when refused
+    };
+    const Case cases[] = {
+        {"M=2,C=1,2,3,4", true, {1, 2, 3, 4}, ""},
+        // The option that sets the count may stand after the one it counts.
+        {"C=1,2,3,4,S,M=2", true, {1, 2, 3, 4}, ""},
+        {"C=7.9,M=1.5", true, {7}, ""},
+        // Fewer values: the option's own refusal; more: values no field takes.
+        {"M=2,C=1,2,3", false, {}, "** C SHORT **"},
+        {"C=1,2,M=1", false, {}, "C TAKES NOTHING MORE ON ITS CARD: 2"},
+        {"M=1,C=1,2,3,S", false, {}, "C TAKES NOTHING MORE ON ITS CARD: 2, 3"},
+        // A word among the values is no number of C's; the count's own range is checked first.
+        {"M=2,C=1,X,3,4", false, {}, "** C SHORT **"},
+        {"C=1,M=5", false, {}, "M = 5 IS NOT ONE OF 1 .. 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        test::Project p("case1", c.card + "\n");
+        rt::TerminalRedirect term(test::go_lines(2));
+        ASSERT_EQ(next(&kSizedCard), c.taken) << term.output();
+        if (!c.taken) {
+            EXPECT_TRUE(test::has(term.output(), c.message + "\n LINE 1 OF decks/case1.com: " + c.card + "\n"))
+                << term.output();
+            continue;
+        }
+        ASSERT_EQ(card().given("C"), static_cast<int>(c.values.size()));
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(card().integer("C", static_cast<int>(k) + 1), c.values[k]) << k;
+    }
+}
+
 }  // namespace cards_test

@@ -154,11 +154,27 @@ TEST(Reader, TheLogReadsBackCardForCard) {
 }
 
 TEST(Reader, CommentsBlankLinesAndEchoCards) {
-    test::Project p("case1", "# logged\n#> not logged\n\n   # only a comment\nECHO-OFF,1\necho-on\nX=1\n");
+    test::Project p("case1", "# logged\n#> not logged\n\n   # only a comment\nECHO-OFF\necho-on\nX=1\n");
     rt::TerminalRedirect term;
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(iodatc.WORD(1).trimmed(), "X");
     EXPECT_EQ(log_text(), "# LOGGED\n");
+    EXPECT_EQ(term.output(), "");
+}
+
+// ECHO-OFF and ECHO-ON take nothing more on their card (the reader takes them against their
+// declarations): ECHO-OFF,1 was discarded with its 1 unread; it is refused now, with its line,
+// and the run fails. A card continued past ECHO-OFF is one card, refused too.
+TEST(Reader, EchoCardsThatHoldMoreAreRefused) {
+    test::Project p("case1", "ECHO-OFF,1\nECHO-ON/\nX=2\nX=1\n");
+    rt::TerminalRedirect term(test::go_lines(2));
+    ASSERT_EQ(card(), 0);
+    EXPECT_EQ(iodatc.WORD(1).trimmed(), "X");
+    EXPECT_EQ(iodata.VALUE(2), 1.0);
+    EXPECT_TRUE(test::in_order(term.output(), {"ECHO-OFF TAKES NOTHING MORE ON ITS CARD: 1\n LINE 1 OF decks/case1.com: ECHO-OFF,1\n",
+                                               "*** UNKNOWN NAME X ***\n LINES 2 TO 3 OF decks/case1.com: ECHO-ON/ X=2\n"}))
+        << term.output();
+    EXPECT_TRUE(rt::crunfail.FAILED);
 }
 
 TEST(Reader, CommentInsideAContinuedCardKeepsTheCardsLines) {

@@ -371,10 +371,13 @@ private:
         if (menu && c_.one_in(12)) add({c_.one_in(2) ? "H\n" : "H,0\n", Kind::unlogged, true, true});
         if (menu && fault(14)) eval_switch_with_text();
         if (menu && fault(14)) {
-            static const char* const texts[] = {"INCLUDE\n",         "include,\n",       "INCLUDE,/\nGEO\n", "EVAL\n",
-                                                "eval ,\n",          "EVAL,NOSUCH\n",    "INCLUDE,NOSUCH\n", "INCLUDE,\"a b\"\n",
-                                                "INCLUDE,a..b\n",    "EVAL,\"..\\c\"\n"};
-            add({texts[c_.pick(10)], Kind::refused_failing, true, false});
+            static const char* const texts[] = {"INCLUDE\n",      "include,\n",    "INCLUDE,/\nGEO\n", "EVAL\n",
+                                                "eval ,\n",       "EVAL,NOSUCH\n", "INCLUDE,NOSUCH\n", "INCLUDE,\"a b\"\n",
+                                                "INCLUDE,a..b\n", "EVAL,\"..\\c\"\n"};
+            const unsigned k = c_.pick(10);
+            // INCLUDE,/ and GEO make one card whose GEO no field of INCLUDE takes: the reader
+            // refuses it as any card with a word nothing takes.
+            add({texts[k], k == 2 ? Kind::refused : Kind::refused_failing, true, false});
         }
         if (menu && fault(16)) {
             bad_eval_ = true;
@@ -500,8 +503,10 @@ private:
                         written_.push_back("data/" + project_ + ".sav");
                         break;
                     }
-                    add({form("SAVE,FILE=Z,FIEL=Q"), Kind::unknown_name, true, true});
-                    written_.push_back("data/Z");
+                    // A word nothing takes refuses the card whole (STORAGE reads its cards
+                    // against their declarations): nothing is written.
+                    add({form("SAVE,FILE=Z,FIEL=Q"), Kind::refused, true, true});
+                    unwritten_.push_back("data/Z");
                     break;
                 case 3:
                     if (fault(2)) {

@@ -8,6 +8,7 @@
 #include "bostra/database/dbase21/dbase21.hpp"
 #include "bostra/database/dbutil2/dbutil2.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -121,12 +122,23 @@ void initilz(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         for (long i = 1; i <= UNEW.ld(); ++i) UNEW(i, j) = 0.0;
 }
 
+namespace {
+
+// DATA,NAME: the grid file data/NAME (no name: data/ itself, which is no grid file).
+constexpr ffld::Field kGridName[] = {{"DATA", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, false}}};
+constexpr ffld::CardShape kDataCard{"DATA", ffld::Option{"", kGridName, 0}};
+
+}  // namespace
+
+const ffld::CardShape& data_card() { return kDataCard; }
+
 void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU) {
     ffld::cinout.IOUT = rt::kTerminalOut;
     ffld::cinout.ITERM = rt::kTerminalIn;
+    // A card that holds more than the name is refused, and nothing is read.
+    if (!ffld::take_card(kDataCard)) return;
     rt::OpenSpec spec;
-    ffld::take_field(2);
-    spec.path = "data/" + std::string(ffld::iodatc.WORD(2).trimmed());
+    spec.path = "data/" + std::string(ffld::taken().word("").trimmed());
     spec.status = rt::Status::old;
     spec.action = rt::Action::read;
     // A missing name (data/ itself), a folder, a pipe or a device is no grid file.

@@ -10,6 +10,7 @@
 
 #include "bostra/database/dbase21/ceqsys.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/listread.hpp"
 
@@ -26,7 +27,11 @@ void result(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 // listing, and those of the new solution too when the node routines fill both arrays.
 void wrtsol(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
 
-// Loads an initial mesh from the file data/<field 2 of the current line>. The whole file is
+// The card data() takes: DATA,NAME (no command of any level leads to data(); its callers hand
+// it the card).
+const ffld::CardShape& data_card();
+
+// Loads an initial mesh from the file data/NAME of the current card (DATA,NAME, data_card()). The whole file is
 // read before anything is cleared: an unreadable, short or malformed file is reported and the
 // mesh stays as it was. ICOLU becomes 8000, and so does the global ICOLU.
 void data(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& ICOLU);

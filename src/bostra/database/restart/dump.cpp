@@ -6,6 +6,7 @@
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/database/restart/restart.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
@@ -18,38 +19,38 @@ namespace {
 
 constexpr int kStorageMenu = 35;
 
-bool field1(std::string_view KEY) {
-    int found = 0;
-    ffld::chkfld(KEY, 1, found);
-    return found == 1;
-}
-
-bool on_line(std::string_view KEY, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(KEY, NHITS, NEXT);
-    return NHITS > 0;
-}
+// FILE=name (a word: a number or nothing names no file) and UNFORM, anywhere after SAVE,
+// RECOVER or END (which takes them and does nothing with them, as its listing line offers).
+constexpr ffld::Field kFileName[] = {{"FILE", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::refused, {}, false}}};
+constexpr ffld::Option kStorageOptions[] = {
+    ffld::Option{"FILE", kFileName, -1, ffld::Repeat::once, {}, ffld::Refusal{"** FILE NAME UNREADABLE ** ", 15}},
+    ffld::Option{"UNFORM", {}},
+};
+constexpr ffld::CardShape kStorageCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    ffld::CardShape{"END", {}, kStorageOptions},
+    ffld::CardShape{"SAVE", {}, kStorageOptions},
+    ffld::CardShape{"RECOVER", {}, kStorageOptions},
+};
 
 void log() { ffld::log_card(); }
 
 }  // namespace
 
+std::span<const ffld::CardShape> storage_cards() { return kStorageCards; }
+
 void dump() {
     log();
     ffld::iodati.INDENT += 3;
+    const std::span<const ffld::CardShape> cards = storage_cards();
     for (;;) {
         int ierr = 0;
         ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, kStorageMenu, ierr);
-        if (field1("?")) continue;  // answered by the reader
-        if (field1("END")) {
-            // The listing offers END,{FILE=FILENAME}: the options are taken, and do nothing.
-            ffld::note_searched("UNFORM");
-            if (int next = 0; on_line("FILE", next)) ffld::take_field(next);
-            ffld::iodati.INDENT -= 3;
-            log();
-            return;
-        }
-        if (field1("H")) {
+        const ffld::CardShape* card = ffld::which(cards);
+        if (card == &kStorageCards[0]) continue;  // answered by the reader
+        if (card == &kStorageCards[1]) {
+            if (!ffld::take_card(*card)) continue;
             ffld::history();
             if (ffld::cbinrec.IUNWIND == 1) {
                 ffld::iodati.INDENT -= 3;
@@ -57,11 +58,7 @@ void dump() {
             }
             continue;
         }
-        const bool save = field1("SAVE");
-        const bool recover = !save && field1("RECOVER");
-        int unform = 0;
-        ciunfor.IUNFOR = on_line("UNFORM", unform) ? 1 : 0;
-        if (!save && !recover) {
+        if (!card) {
             // A card of a file is named with its line.
             const bool reported = ffld::unknown_command();
             if (!menu_mode())
@@ -73,22 +70,28 @@ void dump() {
                 ffld::ffldou(1, 2, "*** UNKNOWN OPTION ***");
             continue;
         }
+        if (!ffld::take_card(*card)) continue;
+        const ffld::Taken& t = ffld::taken();
+        if (ffld::is_command(cards, "END")) {
+            ffld::iodati.INDENT -= 3;
+            log();
+            return;
+        }
         std::string name(rt::trim(ffld::cflnam.NAME(4).str()));
-        if (int next = 0; on_line("FILE", next)) {
+        if (t.has("FILE")) {
             // A file name is a word: a number, an expression or nothing (FILE=1, FILE=E1,
             // FILE=%1., FILE="") names no file, and a word holding '/', '\' or ".." names none
             // inside data/. The card is refused as any card is: typed, the message; from a
             // file, with its line, and the run fails.
-            const std::string word(ffld::card_type(next) == ffld::kWord ? rt::trim(ffld::card_word(next).str()) : "");
-            if (word.empty() || !ffld::folder_fault(word).empty() || !ffld::folder_fault(ffld::cfieldtext.TEXT(next).trimmed()).empty()) {
-                if (!word.empty()) ffld::take_field(next);
+            const std::string word(t.number("FILE") ? "" : rt::trim(t.word("FILE").str()));
+            if (word.empty() || !ffld::folder_fault(word).empty()) {
                 ffld::refuse_card(15, "** FILE NAME UNREADABLE ** ");
                 continue;
             }
-            ffld::take_field(next);
             name = "data/" + word;
         }
-        if (save)
+        ciunfor.IUNFOR = t.has("UNFORM") ? 1 : 0;
+        if (ffld::is_command(cards, "SAVE"))
             dumpout(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);
         else
             dumpin(cuold.UOLD.view(), cunew.UNEW.view(), icolu.ICOLU, name);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bostra/database/dbase21/dbase_blocks.hpp"
+#include "ffld/cards.hpp"
 
 #include "runtime/farray.hpp"
 
@@ -68,6 +70,10 @@ public:
 
 // The STORAGE menu of the module menu.
 void dump();
+// Its cards (STORAGE at the module menu, after a problem is chosen): SAVE, RECOVER and END, each
+// taking FILE=name (a word: data/NAME instead of the project's dump) and UNFORM (the text form)
+// in any order, besides "?" (a topic word) and H (a count).
+std::span<const ffld::CardShape> storage_cards();
 
 // Writes the dump of the data base with the arrays UOLD and UNEW (leading dimension ICOLU)
 // into the file NAME. The file is written beside its target first and replaces it only once

@@ -25,6 +25,7 @@
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/units.hpp"
@@ -34,11 +35,9 @@ namespace bostra {
 
 namespace {
 
-bool field1(std::string_view key) {
-    int found = 0;
-    ffld::chkfld(key, 1, found);
-    return found == 1;
-}
+// The project prompt's own cards: "?" and END; any other card is the project's name
+// (ffld::project_card()).
+constexpr ffld::CardShape kPromptCards[] = {ffld::kHelpCard, ffld::CardShape{"END"}};
 
 void option_list() {
     ffld::ffldou(0, 5, "CURRENT OPTIONS ARE:");
@@ -49,7 +48,16 @@ void option_list() {
     ffld::ffldou(0, 5, " END         END OF QORN");
 }
 
+// The main menu's cards: "?", H, END, DATABASE, STANDARD and CUSTOM, each alone on its card.
+constexpr ffld::CardShape kMainMenuCards[] = {
+    ffld::kHelpCard,      ffld::kHistoryCard,  ffld::CardShape{"END"},
+    ffld::CardShape{"DATABASE"}, ffld::CardShape{"STANDARD"}, ffld::CardShape{"CUSTOM"},
+};
+
 }  // namespace
+
+std::span<const ffld::CardShape> main_menu_cards() { return kMainMenuCards; }
+std::span<const ffld::CardShape> project_prompt_cards() { return kPromptCards; }
 
 void inithp() {
     cflags = {};
@@ -106,13 +114,18 @@ void datab() {
             refused();
             continue;
         }
-        if (field1("END")) {
+        const ffld::CardShape* card = ffld::which(kPromptCards);
+        if (card == &kPromptCards[0]) continue;  // answered by the reader
+        if (card == &kPromptCards[1]) {
+            if (!ffld::take_card(*card)) {
+                refused();
+                continue;
+            }
             if (cmain.project_opened) return;
             ffld::ffldou(14, 2, "** NO PROJECT HAS BEEN DEFINED ***");
             ffld::ffldou(0, 5, " FORMAT     PROJECT=PROJECT_NAME  ");
             continue;
         }
-        if (field1("?")) continue;  // answered by the reader
         // A name that cannot name the project's files is refused (with a message): ask again.
         if (!ffld::project_answer_ok()) {
             refused();
@@ -132,6 +145,7 @@ void main_program() {
 }
 
 void main_menu() {
+    const std::span<const ffld::CardShape> cards = main_menu_cards();
     for (;;) {
         ffld::iodati.INDENT = 1;
         ffld::cbinrec.NEXT = 1;
@@ -140,10 +154,18 @@ void main_menu() {
         for (;;) {
             int ierr = 0;
             ffld::ffldin(ffld::cinout.IN, ffld::cinout.IOUT, 18, ierr);
-            if (field1("END")) {
-                // The card that ends the run is checked as the next card's reading checks any
-                // other (END,FOO names FOO and fails the run).
-                ffld::check_card_names();
+            const ffld::CardShape* card = ffld::which(cards);
+            if (const menu::Common c = menu::help_or_history(card); c != menu::Common::other) {
+                if (c == menu::Common::replay) break;
+                continue;
+            }
+            if (!card) {
+                menu::no_option(ierr, option_list);
+                continue;
+            }
+            // A card its declaration refuses (END,FOO; STANDARD,2) is not acted on.
+            if (!ffld::take_card(*card)) continue;
+            if (ffld::is_command(cards, "END")) {
                 // What the run leaves is judged before the session's last line.
                 rt::end_run(
                     [](bool) {
@@ -155,22 +177,12 @@ void main_menu() {
                     },
                     "END");
             }
-            if (field1("?")) continue;  // answered by the reader
-            if (field1("H")) {
-                ffld::history();
-                if (ffld::cbinrec.IUNWIND == 1) break;
-                continue;
-            }
-            if (field1("DATABASE")) {
+            if (ffld::is_command(cards, "DATABASE"))
                 datab();
-            } else if (field1("STANDARD")) {
+            else if (ffld::is_command(cards, "STANDARD"))
                 standard();
-            } else if (field1("CUSTOM")) {
+            else if (ffld::is_command(cards, "CUSTOM"))
                 custom();
-            } else {
-                menu::no_option(ierr, option_list);
-                continue;
-            }
             if (ffld::cbinrec.IUNWIND == 1) break;
         }
     }

@@ -46,6 +46,7 @@
 #include "bostra/iterative/bjutil/bjutil.hpp"
 #include "bostra/iterative/submesh/submesh.hpp"
 #include "bostra/menus/main/main_menu.hpp"
+#include "bostra/menus/standard/standard.hpp"
 #include "bostra/menus/usertg0/diserr_blocks.hpp"
 #include "bostra/menus/usertg0/flow_tools_blocks.hpp"
 #include "bostra/menus/usertg0/usertg0_blocks.hpp"
@@ -282,6 +283,8 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::csubrec);
     // bostra/menus/main/main_menu.hpp
     FE2D_BLOCK(bostra::cmain);
+    // bostra/menus/standard/standard.hpp
+    FE2D_BLOCK(bostra::citerative);
     // bostra/menus/usertg0/diserr_blocks.hpp
     FE2D_BLOCK(bostra::cdiserr);
     // bostra/menus/usertg0/flow_tools_blocks.hpp

@@ -13,13 +13,21 @@ namespace {
 
 constexpr int kCustomMenu = 20;
 
-// The first customised problem whose name is field 1, or 0. The reader upper-cases every
-// line, so a name written in lower case in "config.sys" is compared in upper case.
-int find_problem() {
+// A card that names a problem: its name in field 1, and nothing more.
+std::string problem_more_words(std::string_view, std::string_view EXTRA) {
+    return std::string(ffld::taken().word("").trimmed()) + " TAKES NOTHING MORE ON ITS CARD: " + std::string(EXTRA);
+}
+constexpr ffld::Field kProblemName[] = {{"PROBLEM", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::refused, {}, false}}};
+constexpr ffld::CardShape kProblemCard{{}, ffld::Option{"", kProblemName}, {}, {}, "PROBLEM", {}, 0, nullptr, problem_more_words};
+constexpr ffld::CardShape kCustomCards[] = {ffld::kHelpCard, ffld::kHistoryCard, ffld::CardShape{"END"}, kProblemCard};
+
+// The first customised problem whose name is NAME, or 0. The reader upper-cases every line, so
+// a name written in lower case in "config.sys" is compared in upper case.
+int find_problem(const rt::Text8& NAME) {
     for (int i = 1; i <= custo.ncust; ++i) {
         rt::Text8 name = custo.name(i);
         ffld::upper(name);
-        if (menu::field1(name.view())) return i;
+        if (name == NAME) return i;
     }
     return 0;
 }
@@ -36,32 +44,50 @@ void choose(int i) {
     cmode.NPROB = 2 + i;
 }
 
+// Both modes list the problems.
+void list_problems() {
+    menu::list({"VALID OPTIONS ARE", " "});
+    for (int i = 1; i <= custo.ncust; ++i) ffld::ffldou(0, 5, custo.name(i).str() + "   " + custo.desc(i).str());
+    menu::list({" END      RETURN TO MAIN MENU"});
+}
+
 }  // namespace
+
+std::span<const ffld::CardShape> custom_cards() { return kCustomCards; }
 
 void custom() {
     menu::log();
+    const std::span<const ffld::CardShape> cards = custom_cards();
     for (;;) {
         menu::read(kCustomMenu);
-        if (menu::field1("END")) {
-            menu::log();
-            return;
-        }
-        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }
-        if (const int i = find_problem(); i > 0) {
+        // A card of "?", H or END, or a problem's name (the card without a command word, which
+        // a word in field 1 does not find). Nothing typed (an input that ended) and an INCLUDE
+        // or EVAL card the reader returned (its file could not be read) name no problem.
+        if (!card && (ffld::iodati.NFIELD == 0 || ffld::which(ffld::reader_cards()))) {
+            menu::unknown_card();
+            list_problems();
+            continue;
+        }
+        if (!card) card = &kProblemCard;
+        if (!ffld::take_card(*card)) continue;
+        if (card != &kProblemCard) {
+            menu::log();
+            return;
+        }
+        if (const int i = find_problem(ffld::taken().word("")); i > 0) {
             choose(i);
             process();
             if (menu::unwinding()) return;
             continue;
         }
-        // Both modes list the problems.
+        // A name of no problem; from a file it is named with its line.
         menu::unknown_card();
-        menu::list({"VALID OPTIONS ARE", " "});
-        for (int i = 1; i <= custo.ncust; ++i)
-            ffld::ffldou(0, 5, custo.name(i).str() + "   " + custo.desc(i).str());
-        menu::list({" END      RETURN TO MAIN MENU"});
+        list_problems();
     }
 }
 

@@ -13,6 +13,31 @@ namespace bostra {
 
 namespace {
 
+using ffld::CardShape;
+
+// The modules, each alone on its card; PARAMS for the standard problems only, and DEFAULT, a
+// word of the menu window that MENU mode takes without a word, in MENU mode only.
+constexpr CardShape kStandardModules[] = {
+    ffld::kHelpCard,        ffld::kHistoryCard,    CardShape{"END"},     CardShape{"GEOMETRY"},
+    CardShape{"BCONDS"},    CardShape{"SOLVE"},    CardShape{"STORAGE"}, CardShape{"EXECUTE"},
+    CardShape{"ADAPT"},     CardShape{"POST"}, CardShape{"PARAMS"},
+};
+constexpr CardShape kCustomModules[] = {
+    ffld::kHelpCard,        ffld::kHistoryCard,    CardShape{"END"},     CardShape{"GEOMETRY"},
+    CardShape{"BCONDS"},    CardShape{"SOLVE"},    CardShape{"STORAGE"}, CardShape{"EXECUTE"},
+    CardShape{"ADAPT"},     CardShape{"POST"},
+};
+constexpr CardShape kStandardWindowModules[] = {
+    ffld::kHelpCard,        ffld::kHistoryCard,    CardShape{"END"},     CardShape{"GEOMETRY"},
+    CardShape{"BCONDS"},    CardShape{"SOLVE"},    CardShape{"STORAGE"}, CardShape{"EXECUTE"},
+    CardShape{"ADAPT"},     CardShape{"POST"}, CardShape{"PARAMS"}, CardShape{"DEFAULT"},
+};
+constexpr CardShape kCustomWindowModules[] = {
+    ffld::kHelpCard,        ffld::kHistoryCard,    CardShape{"END"},     CardShape{"GEOMETRY"},
+    CardShape{"BCONDS"},    CardShape{"SOLVE"},    CardShape{"STORAGE"}, CardShape{"EXECUTE"},
+    CardShape{"ADAPT"},     CardShape{"POST"}, CardShape{"DEFAULT"},
+};
+
 void options() {
     menu::list({" OPTIONS ARE:", " ", " GEOMETRY   MESH GENERATOR               ",
                 "            & PROBLEM DEFINITION         ", " BCONDS     SET BOUNDARY CONDITIONS      ",
@@ -29,6 +54,15 @@ void bconds() {
 
 }  // namespace
 
+std::span<const ffld::CardShape> module_cards(bool CUSTOMISED, bool MENU_MODE) {
+    if (MENU_MODE) {
+        if (CUSTOMISED) return kCustomWindowModules;
+        return kStandardWindowModules;
+    }
+    if (CUSTOMISED) return kCustomModules;
+    return kStandardModules;
+}
+
 void process() {
     const bool customised = cmode.ICUST == 1;
     const int menu_number = customised ? 30 : 21;
@@ -38,42 +72,46 @@ void process() {
     int first_geometry = 0;
     for (;;) {
         const int ierr = menu::read(menu_number);
-        if (menu::field1("END")) {
+        const std::span<const CardShape> cards = module_cards(customised, menu_mode());
+        const CardShape* card = ffld::which(cards);
+        if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
+            if (c == menu::Common::replay) return;
+            continue;
+        }
+        if (!card) {
+            menu::no_option(ierr, options);
+            continue;
+        }
+        if (!ffld::take_card(*card)) continue;
+        if (ffld::is_command(cards, "END")) {
             ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
-        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
-            if (c == menu::Common::replay) return;
-            continue;
-        }
-        if (menu::field1("GEOMETRY")) {
+        if (ffld::is_command(cards, "GEOMETRY")) {
             setgeom(first_geometry);
-        } else if (menu::field1("PARAMS") && !customised) {
+        } else if (ffld::is_command(cards, "BCONDS")) {
             // Every module is logged as it is entered, so that a replay of the log takes the
             // same road (the modules with a level of their own log themselves).
             menu::log();
-            setparam();
-        } else if (menu::field1("BCONDS")) {
-            menu::log();
             bconds();
-        } else if (menu::field1("SOLVE")) {
+        } else if (ffld::is_command(cards, "SOLVE")) {
             solve(cuold.UOLD.view(), cunew.UNEW.view());
-        } else if (menu::field1("STORAGE")) {
+        } else if (ffld::is_command(cards, "STORAGE")) {
             dump();
-        } else if (menu::field1("EXECUTE")) {
+        } else if (ffld::is_command(cards, "EXECUTE")) {
             menu::log();
             execute(cuold.UOLD.view(), cunew.UNEW.view());
-        } else if (menu::field1("ADAPT")) {
+        } else if (ffld::is_command(cards, "ADAPT")) {
             menu::log();
             adapt();
-        } else if (menu::field1("POST")) {
+        } else if (ffld::is_command(cards, "POST")) {
             post(cuold.UOLD.view(), cunew.UNEW.view());
-        } else if (menu_mode() && menu::field1("DEFAULT")) {
-            // MENU mode takes DEFAULT without a word.
-            continue;
+        } else if (!customised && ffld::is_command(cards, "PARAMS")) {
+            menu::log();
+            setparam();
         } else {
-            menu::no_option(ierr, options);
+            // DEFAULT, which MENU mode takes without a word.
             continue;
         }
         if (menu::unwinding()) return;

@@ -90,39 +90,60 @@ void store(const Options& o) {
     cslvdefs.RSLV(1) = o.eps;
 }
 
-bool on_line(std::string_view KEY, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(KEY, NHITS, NEXT);
-    return NHITS > 0;
-}
+// The SOLVE menu's cards: "?", H, END and the three solvers, each alone on its card.
+constexpr ffld::CardShape kSolveCards[] = {
+    ffld::kHelpCard,       ffld::kHistoryCard,     ffld::CardShape{"END"},
+    ffld::CardShape{"DEFAULT"}, ffld::CardShape{"FRONTAL"}, ffld::CardShape{"ITERATIVE"},
+};
 
-bool on_line(std::string_view KEY) {
-    int NEXT = 0;
-    return on_line(KEY, NEXT);
+// The ITERATIVE sub-menu's cards: "?", H, END and DEFAULTS alone on their cards, and a card of
+// options in any order: GAUSS or BLOCK-JAC, EPS=v, MAXIT=n, ACCEL=n, FREQ=n (integers,
+// truncated), PRINT or NO-PRINT, and END, which ends the sub-menu once the card's options are
+// taken. A value that is no number refuses the card: the option's two lines, and nothing of the
+// card is taken.
+constexpr ffld::Declared kAnyInteger{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false};
+constexpr ffld::Field kEps[] = {{"EPS", ffld::Declared{ffld::ValueKind::real, {}, ffld::Empty::refused, {}, false}}};
+constexpr ffld::Field kMaxit[] = {{"MAXIT", kAnyInteger}};
+constexpr ffld::Field kAccel[] = {{"ACCEL", kAnyInteger}};
+constexpr ffld::Field kFreq[] = {{"FREQ", kAnyInteger}};
+// " *** MISSING NUMBER AFTER EPS OPTION ***", then (the level, after the refusal) " REST OF LINE
+// WAS IGNORED ", both errors.
+std::string missing_number(const ffld::CardFault& FAULT) {
+    citerative.REST_IGNORED = true;
+    return " *** MISSING NUMBER AFTER " + FAULT.NAME + " OPTION ***";
 }
+constexpr ffld::Refusal kMissingNumber{{}, 157, {}, missing_number};
+constexpr ffld::Option kIterativeOptions[] = {
+    ffld::Option{"GAUSS", {}},
+    ffld::Option{"BLOCK-JAC", {}},
+    ffld::Option{"EPS", kEps, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"MAXIT", kMaxit, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"ACCEL", kAccel, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"FREQ", kFreq, -1, ffld::Repeat::once, {}, kMissingNumber},
+    ffld::Option{"PRINT", {}},
+    ffld::Option{"NO-PRINT", {}},
+    ffld::Option{"END", {}},
+};
+constexpr ffld::CardShape kIterativeCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    ffld::CardShape{"END"},
+    ffld::CardShape{"DEFAULTS"},
+    ffld::CardShape{{}, {}, kIterativeOptions, {}, "ITERATIVE"},
+};
 
-// KEY followed by a number: true with the number's field in FIELD; a KEY without a number
-// after it is reported.
-bool with_number(std::string_view KEY, int& FIELD) {
-    if (!on_line(KEY, FIELD)) return false;
-    if (ffld::card_type(FIELD) == ffld::kNumber) return true;
-    ffld::ffldou(157, 2, " *** MISSING NUMBER AFTER " + std::string(KEY) + " OPTION ***");
-    ffld::ffldou(157, 2, " REST OF LINE WAS IGNORED ");
-    return false;
-}
-
-// The options found on the current line; true when at least one was taken.
+// The options on the current card (a card of options, taken); true when at least one was taken.
 bool take_options(Options& o) {
+    const ffld::Taken& t = ffld::taken();
     bool taken = false;
-    if (on_line("GAUSS")) o.method = 2, taken = true;
-    if (on_line("BLOCK-JAC")) o.method = 1, taken = true;
-    int f = 0;
-    if (with_number("EPS", f)) o.eps = ffld::card_value(f), taken = true;
-    if (with_number("MAXIT", f)) o.maxit = menu::int_value(f), taken = true;
-    if (with_number("ACCEL", f)) o.accel = menu::int_value(f), taken = true;
-    if (with_number("FREQ", f)) o.freq = menu::int_value(f), taken = true;
-    if (on_line("PRINT")) o.print = 1, taken = true;
-    if (on_line("NO-PRINT")) o.print = 0, taken = true;
+    if (t.has("GAUSS")) o.method = 2, taken = true;
+    if (t.has("BLOCK-JAC")) o.method = 1, taken = true;
+    if (t.has("EPS")) o.eps = t.real("EPS"), taken = true;
+    if (t.has("MAXIT")) o.maxit = t.integer("MAXIT"), taken = true;
+    if (t.has("ACCEL")) o.accel = t.integer("ACCEL"), taken = true;
+    if (t.has("FREQ")) o.freq = t.integer("FREQ"), taken = true;
+    if (t.has("PRINT")) o.print = 1, taken = true;
+    if (t.has("NO-PRINT")) o.print = 0, taken = true;
     return taken;
 }
 
@@ -143,21 +164,32 @@ IterativeEnd iterative(Options& o, bool& changed) {
     o = Options{};
     changed = false;
     iodati.INDENT += 3;
+    const std::span<const ffld::CardShape> cards = iterative_cards();
     for (;;) {
         const int ierr = menu::read(kIterativeMenu);
-        if (menu::field1("END")) {
-            iodati.INDENT -= 3;
-            menu::log();
-            return IterativeEnd::solve_or_refuse;
-        }
-        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) {
                 iodati.INDENT -= 3;
                 return IterativeEnd::replay;
             }
             continue;
         }
-        if (menu::field1("DEFAULTS")) {
+        if (!card) {
+            menu::no_option(ierr, iterative_options_list, kSolveUnknown);
+            continue;
+        }
+        if (!ffld::take_card(*card)) {
+            if (citerative.REST_IGNORED) ffld::ffldou(157, 2, " REST OF LINE WAS IGNORED ");
+            citerative.REST_IGNORED = false;
+            continue;
+        }
+        if (ffld::is_command(cards, "END")) {
+            iodati.INDENT -= 3;
+            menu::log();
+            return IterativeEnd::solve_or_refuse;
+        }
+        if (ffld::is_command(cards, "DEFAULTS")) {
             if (cflags.IFLAG(5) != 1) {
                 ffld::ffldou(156, 2, " *** NO USER DEFAULTS AVAILABLE ***");
                 ffld::ffldou(156, 2, " PLEASE MAKE DESIRED CHANGES TO ANY OPTIONS AND END");
@@ -177,7 +209,7 @@ IterativeEnd iterative(Options& o, bool& changed) {
         const bool taken = take_options(o);
         // END anywhere on the line ends the sub-menu once the line's options are taken; the
         // line is logged once, at the level it ends in.
-        if (on_line("END")) {
+        if (ffld::taken().has("END")) {
             if (taken) changed = true;
             iodati.INDENT -= 3;
             menu::log();
@@ -194,25 +226,38 @@ IterativeEnd iterative(Options& o, bool& changed) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> solve_cards() { return kSolveCards; }
+std::span<const ffld::CardShape> iterative_cards() { return kIterativeCards; }
+
 void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
     menu::log();
     iodati.INDENT += 3;
+    const std::span<const ffld::CardShape> cards = solve_cards();
     for (;;) {
         const int ierr = menu::read(kSolveMenu);
-        if (menu::field1("END")) {
-            iodati.INDENT -= 3;
-            menu::log();
-            return;
-        }
-        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) {
                 iodati.INDENT -= 3;
                 return;
             }
             continue;
         }
+        if (!card) {
+            menu::no_option(ierr, [] {
+                menu::list({"SOLVERS:               ", " ", "DEFAULT", "FRONTAL     FRONTAL SOLVER ",
+                            "ITERATIVE   B-JACOBI SOLVER"});
+            }, kSolveUnknown);
+            continue;
+        }
+        if (!ffld::take_card(*card)) continue;
+        if (ffld::is_command(cards, "END")) {
+            iodati.INDENT -= 3;
+            menu::log();
+            return;
+        }
         int choice = 0;
-        if (menu::field1("DEFAULT")) {
+        if (ffld::is_command(cards, "DEFAULT")) {
             if (default_solver() == 0) {
                 ffld::ffldou(154, 2, " *** NO DEFAULT SOLVER CURRENTLY CHOSEN ***");
                 ffld::ffldou(154, 2, " PLEASE SELECT A SOLVER ");
@@ -225,7 +270,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
                 return;
             }
             choice = default_solver();
-        } else if (menu::field1("FRONTAL")) {
+        } else if (ffld::is_command(cards, "FRONTAL")) {
             if (solution_current() && default_solver() == kFrontal) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
                 menu::log();
@@ -234,7 +279,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             }
             cdec.IDEC = 0;
             choice = kFrontal;
-        } else if (menu::field1("ITERATIVE")) {
+        } else {
             Options o;
             bool changed = false;
             switch (iterative(o, changed)) {
@@ -256,12 +301,6 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             solve_with(kIterative);
             iodati.INDENT -= 3;
             return;
-        } else {
-            menu::no_option(ierr, [] {
-                menu::list({"SOLVERS:               ", " ", "DEFAULT", "FRONTAL     FRONTAL SOLVER ",
-                            "ITERATIVE   B-JACOBI SOLVER"});
-            }, kSolveUnknown);
-            continue;
         }
         solve_with(choice);
         menu::log();

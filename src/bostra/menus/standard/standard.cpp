@@ -10,6 +10,12 @@ namespace {
 
 constexpr int kMenu = 19;
 
+// "?", H, END and the two problems, each alone on its card.
+constexpr ffld::CardShape kStandardCards[] = {
+    ffld::kHelpCard,         ffld::kHistoryCard,         ffld::CardShape{"END"},
+    ffld::CardShape{"ELASTICITY"}, ffld::CardShape{"HEAT"},
+};
+
 // The equation system of a standard problem; the coupling matrix is left as it is.
 void choose(int NREQNS, int MAXNREQNS, int ISYM, int IPROB) {
     ceqsys.NREQNS = NREQNS;
@@ -22,29 +28,34 @@ void choose(int NREQNS, int MAXNREQNS, int ISYM, int IPROB) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> standard_cards() { return kStandardCards; }
+
 void standard() {
     menu::log();
+    const std::span<const ffld::CardShape> cards = standard_cards();
     for (;;) {
         const int ierr = menu::read(kMenu);
-        if (menu::field1("END")) {
-            menu::log();
-            return;
-        }
-        if (const auto c = menu::help_or_history(); c != menu::Common::other) {
+        const ffld::CardShape* card = ffld::which(cards);
+        if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) return;
             continue;
         }
-        if (menu::field1("ELASTICITY")) {
-            choose(2, 4, 1, 1);
-        } else if (menu::field1("HEAT")) {
-            choose(1, 2, 2, 2);
-        } else {
+        if (!card) {
             menu::no_option(ierr, [] {
                 menu::list({"VALID OPTIONS ARE", " ", " ELASTICITY   LINEAR ELASTICITY",
                             " HEAT         PARTIAL DIFFERENTIAL EQUATION", " END          RETURN TO MAIN MENU"});
             });
             continue;
         }
+        if (!ffld::take_card(*card)) continue;
+        if (ffld::is_command(cards, "END")) {
+            menu::log();
+            return;
+        }
+        if (ffld::is_command(cards, "ELASTICITY"))
+            choose(2, 4, 1, 1);
+        else
+            choose(1, 2, 2, 2);
         process();
         if (menu::unwinding()) return;
     }

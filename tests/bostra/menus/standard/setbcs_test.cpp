@@ -71,7 +71,15 @@ TEST_F(Bconds, FaultyLinesAreAnsweredAndWhatCameBeforeTheFaultStays) {
         {"KIND=1,BOUNDARY", "BOUNDARY NUMBER UNREADABLE", false, {0, 0, 0, 0, 0}},
         {"KIND=1,BOUNDARY=3,NOSUCH,4", "BOUNDARY UNREADABLE", false, {0, 0, 1, 0, 0}},
         {"KIND=X,BOUNDARY=1", "BOUNDARY KIND NOT INTEGER", false, {0, 0, 0, 0, 0}},
-        {"KIND=1,BOUNDS=1", "UNABLE TO FIND KEYWORD BOUNDARY", true, {0, 0, 0, 0, 0}},
+        {"KIND=1", "UNABLE TO FIND KEYWORD BOUNDARY", true, {0, 0, 0, 0, 0}},
+        // The KIND card is read against its declaration: a word nothing takes refuses it first
+        // (it was answered by the missing BOUNDARY alone before); the options follow, since
+        // BOUNDARY is missing.
+        {"KIND=1,BOUNDS=1", "*** UNKNOWN NAME BOUNDS ***", true, {0, 0, 0, 0, 0}},
+        // Nothing of a card refused by its declaration is done: a value more, an integer
+        // beyond the 32 bits.
+        {"KIND=1,7,BOUNDARY=2", "KIND TAKES NOTHING MORE ON ITS CARD: 7", false, {0, 0, 0, 0, 0}},
+        {"KIND=1,BOUNDARY=2,3E9", "BOUNDARY = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647", false, {0, 0, 0, 0, 0}},
         {"TYPE=1,BOUNDARY=1", "UNABLE TO FIND KEYWORD KIND", true, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -471,7 +471,9 @@ TEST_F(Solve, IterativeStoresItsOptionsAndRefusesAMeshOfOrderTwo) {
         {"END\n", {1, 1, 100, 1, -1, 0}, kEps32, "      ITERATIVE\n      END\n", 1},
         // A word after EPS: two messages, EPS keeps its value, the line is not logged.
         {"EPS=ABC\nEND\n", {1, 1, 100, 1, -1, 0}, kEps32, "      ITERATIVE\n      END\n", 3},
-        {"EPS=0.5,MAXIT=ABC\nEND\n", {1, 1, 100, 1, -1, 0}, 0.5, "      ITERATIVE\n         EPS=0.5,MAXIT=ABC\n      END\n", 3},
+        // The options card is read against its declaration: a word after MAXIT refuses it whole
+        // (EPS was taken and the line logged before), and EPS keeps its value too.
+        {"EPS=0.5,MAXIT=ABC\nEND\n", {1, 1, 100, 1, -1, 0}, kEps32, "      ITERATIVE\n      END\n", 3},
         // BLOCK-JAC wins over GAUSS, NO-PRINT over PRINT; integers are truncated.
         {"GAUSS,BLOCK-JAC,PRINT,NO-PRINT\nACCEL=2.9,FREQ=-3.7\nEND\n", {1, 1, 100, 2, -3, 0}, kEps32,
          "      ITERATIVE\n         GAUSS,BLOCK-JAC,PRINT,NO-PRINT\n         ACCEL=2.9,FREQ=-3.7\n      END\n", 1},
@@ -705,7 +707,9 @@ TEST_F(Solve, OnTheTerminalListsAndProgressLinesShow) {
     EXPECT_TRUE(test::in_order(
         term.output(),
         {"SOLVERS:\n \nDEFAULT\nFRONTAL     FRONTAL SOLVER\nITERATIVE   B-JACOBI SOLVER\n", "FAKE HELP...\n", interactive,
-         " *** MISSING NUMBER AFTER EPS OPTION ***\n", " REST OF LINE WAS IGNORED\n", interactive,
+         // A card refused for its value (read against its declaration) gets its two messages,
+         // not the list that a line taking no option gets.
+         " *** MISSING NUMBER AFTER EPS OPTION ***\n", " REST OF LINE WAS IGNORED\n",
          " IN PROCESS OF CALCULATING NEW SOLUTION:\n",
          std::string(kOrderOne) + "\n", " CALCULATIONS COMPLETE!\n"}));
     EXPECT_EQ(iodati.INDENT, 4);
