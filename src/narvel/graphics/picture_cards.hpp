@@ -128,7 +128,11 @@ constexpr std::span<const Option> loop_options(int ICHOICE) {
 std::vector<std::string> keyword_card_words(const CardShape& SHAPE, const CardFault& FAULT);
 
 // A picture's card as the picture takes it: the keywords, and the options of the picture of
-// choice ICHOICE (1 MESH, 2 TWODIM, 3 TRIDIM) with their values checked.
+// choice ICHOICE (1 MESH, 2 TWODIM, 3 TRIDIM) with their values checked (entry ICHOICE - 1).
+// The contour map and the perspective view take their card so (mapcnc, mapc3d; the mesh
+// display reads no option but LASER, which the keyword loop took): reached by the keyword
+// loop's cards TWODIM and TRIDIM after a SOLVE (COMP 4 and 5 without one), and by the
+// post-processing menu (post_cards).
 inline constexpr CardShape kPictureCards[] = {
     CardShape{.OPTIONS = kKeywords, .MORE = kMeshOptions, .NAME = "MESH", .UNTAKEN_WORDS = keyword_card_words},
     CardShape{.OPTIONS = kKeywords, .MORE = kTwodimOptions, .NAME = "TWODIM", .UNTAKEN_WORDS = keyword_card_words},
