@@ -104,7 +104,9 @@ constexpr ffld::CardShape kRefineCards[] = {
     command("REF-GLO"),
     command("REF-LIST"),
     command("ENRICH", values(kNelOrder, " ***NEL,ORDER UNREADABLE***")),
+    // END holds its card alone: the menu takes its card as the card that ends it (end_card()).
     command("END"),
+    // "@" switches the input; what follows it on its card is not read.
     command("@", ffld::Option{"", kNotRead, 0, ffld::Repeat::groups, {}, {}, {}, nullptr}),
 };
 
