@@ -144,9 +144,10 @@ const Field& field_of(const Option& O, std::size_t k) {
 // returns the fault found (KIND none when it holds what it declares).
 CardFault check_value(const Field& F, bool REQUIRED, Value& V) {
     CardFault fault;
-    const Declared& D = F.D;
+    const Declared D = F.declared();
     fault.FIELD = &F;
     fault.WRITTEN = V.written;
+    fault.AT = V.FIELD;
     if (!V.GIVEN) {
         // Nothing there (an empty field, or none at the card's end): where the declaration takes
         // nothing as 0 or blanks, that is its value.
@@ -294,6 +295,23 @@ bool is_command(std::span<const CardShape> LEVEL, std::string_view WORD) {
     return true;
 }
 
+bool stands(const CardShape& S, std::string_view WORD) {
+    const Declaring declaring;
+    bool declared = false;
+    for (std::span<const Option> group : {S.OPTIONS, S.MORE})
+        for (const Option& o : group) declared = declared || (!o.WORD.empty() && o.WORD == WORD);
+    if (!declared)
+        rt::fail_run(" ** THE LEVEL LOOKS FOR THE OPTION " + std::string(WORD) + ", WHICH ITS DECLARATION DOES NOT HOLD **");
+    const rt::Text8 w(WORD);
+    bool found = false;
+    for (int i = 1; i <= fields(); ++i)
+        if (is_word(i) && card_word(i) == w) {
+            mark_name(i);
+            found = true;
+        }
+    return found;
+}
+
 namespace {
 
 // Takes the current card against S into taken(): true when sound; else FAULT says why (the card
@@ -311,6 +329,7 @@ bool judge_card(const CardShape& S, CardFault& fault) {
     }
     std::vector<int> more;            // fields no option takes: values
     std::vector<int> unknown;         // and words
+    std::vector<int> named_values;    // the values written after an unknown NAME=
     const Option* repeated = nullptr;
     std::string more_after = shape_name(S);
     {
@@ -344,7 +363,8 @@ bool judge_card(const CardShape& S, CardFault& fault) {
             unknown.push_back(i);
             ++i;
             // The value written after an unknown NAME= is no value of its own.
-            if (i <= n && card_type(i) != kEmpty && !option_at(S, i) && cfieldtext.SEP(i) == '=' && i <= kFieldSlots) ++i;
+            if (i <= n && card_type(i) != kEmpty && !option_at(S, i) && cfieldtext.SEP(i) == '=' && i <= kFieldSlots)
+                named_values.push_back(i++);
             continue;
         }
         more.push_back(i);
@@ -355,6 +375,17 @@ bool judge_card(const CardShape& S, CardFault& fault) {
     for (const TakenOption& it : T.ITEMS)
         for (const Value& v : it.VALUES)
             if (v.FIELD != 0) take_field(v.FIELD);
+    // A program whose readers keep ten places of a name ends the run on an eleventh.
+    if (rt::profile().answers.repeated_name_stops)
+        for (std::span<const Option> group : {S.OPTIONS, S.MORE})
+            for (const Option& o : group)
+                if (std::count_if(T.ITEMS.begin(), T.ITEMS.end(), [&o](const TakenOption& it) { return it.OPTION == &o; }) > 10)
+                    rt::fail_run("findop: AN ITEM APPEARS MORE THAN 10 TIMES");
+
+    std::vector<int> untaken = more;
+    untaken.insert(untaken.end(), unknown.begin(), unknown.end());
+    untaken.insert(untaken.end(), named_values.begin(), named_values.end());
+    std::sort(untaken.begin(), untaken.end());
 
     fault = CardFault{};
     if (!unknown.empty()) {
@@ -416,6 +447,7 @@ bool judge_card(const CardShape& S, CardFault& fault) {
         std::sort(more.begin(), more.end());
         for (const int m : more) fault.VALUES.push_back(written(m)), fault.MORE_AT.push_back(m);
     }
+    fault.UNTAKEN = untaken;
     if (fault.KIND == CardFault::none) {
         T.SOUND = true;
         trace_line("CARD " + shape_name(S) + " TAKEN" + trace_place());
@@ -576,7 +608,7 @@ std::string bostra_fault_line(const CardShape& S, const CardFault& F) {
         case CardFault::bad:
             return name + " = " + F.WRITTEN +
                    (F.FIELD && F.FIELD->D.kind == ValueKind::word ? " IS NOT A WORD" : " IS NOT A NUMBER");
-        case CardFault::range: return range_words(name, F.FIELD->D, F.VALUE);
+        case CardFault::range: return range_words(name, F.FIELD->declared(), F.VALUE);
         case CardFault::beyond: return name + " = " + F.WRITTEN + std::string(kBeyondIntegers);
         case CardFault::none: break;
     }

@@ -30,6 +30,15 @@ namespace ffld {
 struct Field {
     std::string_view NAME = {};
     Declared D = {};
+    // The range, where the run sets it (narvel's element numbers run from 1 to MAXELES, the size
+    // of the element table that files/input gives): asked when the card is taken. Null: D's.
+    Range (*RANGE_NOW)() = nullptr;
+    // What the field takes now: D, with the range of the run where it has one.
+    Declared declared() const {
+        Declared d = D;
+        if (RANGE_NOW) d.range = RANGE_NOW();
+        return d;
+    }
 };
 
 struct CardFault;
@@ -80,6 +89,11 @@ struct CardShape {
     // The words of a value more on this card, where its level has its own (narvel's
     // "TOO MANY FIELDS FOR REFINE: 2"); null: the program's.
     std::string (*MORE_WORDS)(std::string_view NAME, std::string_view EXTRA) = nullptr;
+    // The lines that name the fields of the card that nothing takes (FAULT unknown, more or
+    // repeated), where the level words them in its own way (narvel's keyword loop: " *** UNKNOWN
+    // OPTION COMPP OF TWODIM ***" and what the card may hold); the program's refusal says them
+    // before the card's place. Null: the program's words. (bostra's words do not ask it.)
+    std::vector<std::string> (*UNTAKEN_WORDS)(const CardShape& SHAPE, const CardFault& FAULT) = nullptr;
 };
 
 // One value as the card holds it.
@@ -157,9 +171,19 @@ const CardShape* which(std::span<const CardShape> LEVEL);
 // level's test of a word its declarations do not hold ends the run, naming it).
 bool is_command(std::span<const CardShape> LEVEL, std::string_view WORD);
 
+// Whether option WORD of SHAPE stands anywhere on the current card, before the card is taken:
+// for a level that chooses the shape of a card by a word anywhere on it (narvel's keyword loop,
+// where MESH, TWODIM, ... may stand in any field). WORD must be one of SHAPE's options (a test
+// of a word the declaration does not hold ends the run, naming it). The lookup is the
+// declaration's.
+bool stands(const CardShape& SHAPE, std::string_view WORD);
+
 // Takes the current card against SHAPE: true when every field is one its declaration takes and
 // holds what it declares (the values are then in taken()); else the card is refused through
 // the program's refusal (its words, its place; a script's run ends with status 1) and false.
+// Where the program's readers keep at most ten places of a name on a card (narvel's: the
+// profile's answers.repeated_name_stops), an option that stands more than ten times ends the
+// run as the name lookup does ("findop: AN ITEM APPEARS MORE THAN 10 TIMES").
 bool take_card(const CardShape& SHAPE);
 
 // An answer whose card also carries the options of the display it leads to (IWS=1,LEVEL=7,ART:
@@ -211,6 +235,11 @@ struct CardFault {
     std::string WRITTEN;
     double VALUE = 0;
     bool NOT_WHOLE = false;  // a number with a fraction where a whole one is declared
+    int AT = 0;  // the position of field FIELD on the card (0: the card ends before it)
+    // The positions of the fields that nothing took, in card order, whatever the fault: the
+    // unknown words, the value written after an unknown NAME=, the values no field takes (for
+    // a program whose words name them all together: narvel's "TOO MANY FIELDS FOR REFINE: 2, X").
+    std::vector<int> UNTAKEN;
 };
 
 // The declarations that read_declared and display_options take a card against: they live

@@ -7,6 +7,7 @@
 #include <array>
 #include <complex>
 
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {
@@ -82,6 +83,10 @@ void hp3step();
 // The interactive loop: a menu of its parameters, then passes of solve, estimate, mark and
 // break or enrich, until the admissible relative error or 20 passes.
 void hpmesh();
+// The card of hpmesh's menu: REFIND=, ADMERR=, HPIND= (numbers), NP= (an integer from
+// -2147483647 to 2147483647), G and QUIT, anywhere on the card. hpmesh is called by no command
+// of the program (its tests call it); its cards come from the terminal.
+const ffld::CardShape& hpmesh_card();
 
 // x^n with the integer exponent n, by squaring: any exponent takes a few steps, so that a
 // large exponent from hpmesh's menu cannot stall the norms.

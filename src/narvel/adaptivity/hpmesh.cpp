@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/adaptivity/estimator.hpp"
 #include "narvel/adaptivity/hp_strategies.hpp"
@@ -39,12 +42,32 @@ void show_menu() {
     rt::term_write(fmt::free("QUIT                  : QUIT     "));
 }
 
-// True when the current card holds keyword NAME; NEXT is then the field after it.
-bool keyword(std::string_view NAME, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(NAME, NHITS, NEXT);
-    return NHITS > 0;
+// The menu's card: its options anywhere on it (the first of one that stands more than once is
+// read). A word or a value that none of them takes refuses the card, named with the options.
+std::vector<std::string> menu_words(const ffld::CardShape& SHAPE, const ffld::CardFault& FAULT) {
+    const Untaken u = untaken(FAULT);
+    std::vector<std::string> lines;
+    if (!u.words.empty())
+        lines.push_back(" *** UNKNOWN OPTION" + std::string(u.words.size() > 1 ? "S " : " ") + joined(u.words) +
+                        " OF HPMESH ***");
+    if (!u.values.empty())
+        lines.push_back(" *** " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
+                        joined(u.values) + " ***");
+    lines.push_back(" THE OPTIONS OF HPMESH:" + option_names(SHAPE.OPTIONS));
+    return lines;
 }
+constexpr ffld::Declared kNumber{ffld::ValueKind::real, {}, ffld::Empty::refused, {}, false};
+constexpr ffld::Field kRefind[] = {{"REFIND", kNumber}};
+constexpr ffld::Field kAdmerr[] = {{"ADMERR", kNumber}};
+constexpr ffld::Field kHpind[] = {{"HPIND", kNumber}};
+constexpr ffld::Field kNp[] = {
+    {"NP", ffld::Declared{ffld::ValueKind::integer, ffld::between(-2147483647, 2147483647), ffld::Empty::refused, {}, false}}};
+constexpr ffld::Option option(std::string_view WORD, std::span<const ffld::Field> FIELDS = {}) {
+    return ffld::Option{WORD, FIELDS, -1, ffld::Repeat::again, {}, {}, {}, nullptr};
+}
+constexpr ffld::Option kMenuOptions[] = {option("REFIND", kRefind), option("ADMERR", kAdmerr), option("HPIND", kHpind),
+                                         option("NP", kNp),         option("G"),                 option("QUIT")};
+constexpr ffld::CardShape kMenuCard{.OPTIONS = kMenuOptions, .NAME = "HPMESH", .UNTAKEN_WORDS = menu_words};
 
 // The menu until G (true) or QUIT (false).
 bool menu() {
@@ -56,16 +79,15 @@ bool menu() {
             int IN = cdebug.ITERM;
             read_menu_card(IN, IERR);
         }
-        // A refused value leaves the settings as they were and shows the menu again.
-        Chpmesh t = m;
-        int NEXT = 0;
-        if (keyword("REFIND", NEXT) && !option_real("REFIND", NEXT, t.REFIND)) continue;
-        if (keyword("ADMERR", NEXT) && !option_real("ADMERR", NEXT, t.ADMERR)) continue;
-        if (keyword("HPIND", NEXT) && !option_real("HPIND", NEXT, t.HPIND)) continue;
-        if (keyword("NP", NEXT) && !option_int("NP", NEXT, -2147483647, 2147483647, t.NP)) continue;
-        m = t;
-        if (keyword("QUIT", NEXT)) return false;
-        if (keyword("G", NEXT)) return true;
+        // A refused card leaves the settings as they were and shows the menu again.
+        if (!ffld::take_card(kMenuCard)) continue;
+        const ffld::Taken& c = ffld::taken();
+        if (c.has("REFIND")) m.REFIND = c.real("REFIND");
+        if (c.has("ADMERR")) m.ADMERR = c.real("ADMERR");
+        if (c.has("HPIND")) m.HPIND = c.real("HPIND");
+        if (c.has("NP")) m.NP = c.integer("NP");
+        if (c.has("QUIT")) return false;
+        if (c.has("G")) return true;
     }
 }
 
@@ -200,6 +222,8 @@ void hp_changes(int IREF) {
 }
 
 }  // namespace
+
+const ffld::CardShape& hpmesh_card() { return kMenuCard; }
 
 void hpmesh() {
     if (!menu()) return;

@@ -21,6 +21,8 @@ rt::Profile profile() {
     p.cards.comment = '%';
     p.cards.line_fields = ffld::kNarvelLineFields;
     p.cards.long_word_warning = "pfield: WARNING: TOO LONG ALPHANUMERIC FIELD !";
+    // The words and the refusal of a card its levels take against their declarations.
+    p.cards.words = &card_words();
 
     auto& a = p.answers;
     a.card = ffld::card_view(cards::iodati, cards::iodatr, cards::iodatc);

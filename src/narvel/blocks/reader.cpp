@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "runtime/format.hpp"
@@ -57,7 +59,22 @@ const char* field_message(int code) {
 
 }  // namespace
 
+namespace {
+
+// The cards that end the run or a menu: END anywhere on the card (the keyword loop looks for it
+// in every field), QUIT as the first field.
+constexpr ffld::Option kEndWord[] = {ffld::Option{"END", {}}};
+constexpr ffld::CardShape kEndCard{.OPTIONS = kEndWord, .NAME = "END"};
+constexpr ffld::CardShape kQuitCards[] = {ffld::CardShape{.COMMAND = "QUIT"}};
+
+}  // namespace
+
+const ffld::CardShape& end_card() { return kEndCard; }
+const ffld::CardShape& quit_card() { return kQuitCards[0]; }
+
 void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
+    // A new card: nothing of it is taken yet.
+    ffld::ccardvalues.TAKEN = {};
     for (int i = 1; i <= kMaxCardFields; ++i) {
         iodati.ITYPE(i) = 0;
         iodatr.VALUE(i) = 0;
@@ -177,7 +194,7 @@ void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
     }
     // A card with a field that cannot be read is refused as a whole.
     if (IERR == 1) refused_card();
-    if (iodatc.WORD(1) == "QUIT") {
+    if (ffld::is_command(kQuitCards, "QUIT")) {
         if (ending_card_alone("QUIT")) rt::stop_run(rt::kStatusOk, "QUIT");
         IERR = 1;
     }
@@ -240,26 +257,9 @@ void end_if_not_done(const CommandCard& CARD) {
 }
 
 bool ending_card_alone(std::string_view WORD) {
-    std::string extra;
-    bool word_seen = false;
-    const int n = iodati.NFIELD < kMaxCardFields ? iodati.NFIELD : kMaxCardFields;
-    for (int i = 1; i <= n; ++i) {
-        if (iodati.ITYPE(i) == ffld::kEmpty) continue;
-        if (!word_seen && iodati.ITYPE(i) == ffld::kWord && iodatc.WORD(i) == rt::Text8(WORD)) {
-            word_seen = true;
-            continue;
-        }
-        extra += (extra.empty() ? "" : ", ") + field_shown(i);
-    }
-    if (extra.empty()) return true;
-    const std::string what = " *** " + std::string(WORD) + " TAKES NOTHING MORE ON ITS CARD: " + extra + " ***";
-    if (!answer_typed()) {
-        const std::string place = card_place();
-        rt::fail_run({what, place});
-    }
-    rt::term_write(what);
-    refused_card();
-    return false;
+    if (WORD == "QUIT") return ffld::take_card(kQuitCards[0]);
+    if (WORD != "END") rt::fail_run(" ** NO CARD ENDS WITH " + std::string(WORD) + " **");
+    return ffld::take_card(kEndCard);
 }
 
 double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
@@ -278,53 +278,133 @@ std::string field_shown(int IPOS) {
     return w.empty() ? "(nothing)" : w;
 }
 
+std::string joined(const std::vector<std::string>& ITEMS) {
+    std::string s;
+    for (const std::string& t : ITEMS) s += (s.empty() ? "" : ", ") + t;
+    return s;
+}
+
+std::string option_names(std::span<const ffld::Option> OPTIONS) {
+    std::string s;
+    for (const ffld::Option& o : OPTIONS) s += " " + std::string(o.WORD);
+    return s.empty() ? " NONE" : s;
+}
+
+std::string no_command_words() {
+    return (midtype(1) == ffld::kWord ? "UNKNOWN COMMAND " : "NO COMMAND: ") + field_shown(1);
+}
+
 namespace {
 
-bool refuse_option(std::string_view NAME, int IPOS, const std::string& takes) {
-    rt::term_write(" " + std::string(NAME) + " = " + field_shown(IPOS) + " REFUSED: " + takes);
-    refused_card();
+// True when WORD (a field's first 8 characters) stands on the current card as NAME=...: the
+// field after it is its value rather than a field of its own.
+bool written_with_value(const std::string& WORD) {
+    std::string text;
+    for (char c : ccardfrom.TEXT)
+        if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::size_t at = text.find(WORD); at != std::string::npos; at = text.find(WORD, at + 1)) {
+        if (at > 0 && text[at - 1] != ',' && text[at - 1] != '/') continue;
+        std::size_t k = at + WORD.size();
+        while (k < text.size() && text[k] != ',' && text[k] != '=' && text[k] != '/' && text[k] != '%') ++k;
+        return k < text.size() && text[k] == '=';
+    }
     return false;
 }
 
-// A whole number, or a refusal that says what the option takes.
-bool whole_field(std::string_view NAME, int IPOS, const std::string& takes, double& v) {
-    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
-        return refuse_option(NAME, IPOS, "NOT A NUMBER, " + takes);
-    v = rfldata(IPOS);
-    if (v != std::trunc(v)) return refuse_option(NAME, IPOS, "NOT AN INTEGER, " + takes);
-    return true;
+}  // namespace
+
+Untaken untaken(const ffld::CardFault& FAULT) {
+    std::vector<int> at = FAULT.UNTAKEN;
+    // An option that stands once: its later places (with their values) are more than the card
+    // takes.
+    const auto& items = ffld::ccardvalues.TAKEN.ITEMS;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const ffld::TakenOption& it = items[k];
+        if (it.AT == 0 || it.OPTION->REPEAT != ffld::Repeat::once) continue;
+        const bool later = std::any_of(items.begin(), items.begin() + static_cast<long>(k),
+                                       [&it](const ffld::TakenOption& e) { return e.OPTION == it.OPTION; });
+        if (!later) continue;
+        at.push_back(it.AT);
+        for (const ffld::Value& v : it.VALUES)
+            if (v.FIELD != 0) at.push_back(v.FIELD);
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    Untaken u;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const int i = at[k];
+        u.all.push_back(field_shown(i));
+        if (midtype(i) != ffld::kWord) {
+            u.values.push_back(field_shown(i));
+            continue;
+        }
+        u.words.push_back(field_shown(i));
+        // The value written after NAME= is the word's.
+        if (k + 1 < at.size() && at[k + 1] == i + 1 && written_with_value(field_shown(i))) u.all.push_back(field_shown(at[++k]));
+    }
+    return u;
 }
 
-std::string int_range(int LO, int HI) { return "AN INTEGER FROM " + std::to_string(LO) + " TO " + std::to_string(HI); }
+namespace {
+
+// What a field of declaration D takes, for a refusal.
+std::string what_it_takes(const ffld::Declared& D) {
+    using ffld::ValueKind;
+    auto shown = [](double v) { return std::to_string(static_cast<long long>(v)); };
+    if (D.kind == ValueKind::integer || D.kind == ValueKind::integer_or_word) {
+        if (D.range.low && D.range.high)
+            return "AN INTEGER FROM " + shown(D.range.low->value) + " TO " + shown(D.range.high->value);
+        return "AN INTEGER";
+    }
+    if (D.kind == ValueKind::word) return "A WORD IS NEEDED";
+    return "A NUMBER IS NEEDED";
+}
+
+// " NAME = X REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 200".
+std::string value_refusal(const ffld::CardFault& F, const ffld::Refusal* OWN) {
+    const ffld::Declared D = F.FIELD ? F.FIELD->declared() : ffld::Declared{};
+    const std::string takes = OWN && !OWN->TEXT.empty() ? std::string(OWN->TEXT) : what_it_takes(D);
+    const char* why = F.KIND != ffld::CardFault::bad ? "OUT OF RANGE" : F.NOT_WHOLE ? "NOT AN INTEGER" : "NOT A NUMBER";
+    const std::string name = F.FIELD && !F.FIELD->NAME.empty() ? std::string(F.FIELD->NAME) : F.NAME;
+    return " " + name + " = " + (F.AT != 0 ? field_shown(F.AT) : std::string("(nothing)")) + " REFUSED: " + why + ", " +
+           takes;
+}
+
+void refuse(const ffld::CardShape& S, const ffld::CardFault& F) {
+    using K = ffld::CardFault;
+    const ffld::Refusal* own = nullptr;
+    if (F.OPTION && F.KIND == K::bad) own = &F.OPTION->BAD;
+    if (F.OPTION && (F.KIND == K::range || F.KIND == K::beyond)) own = &F.OPTION->RANGE;
+    std::vector<std::string> lines;
+    if (F.KIND == K::bad || F.KIND == K::range || F.KIND == K::beyond) {
+        lines.push_back(value_refusal(F, own));
+    } else if (F.KIND == K::missing) {
+        lines.push_back(" *** " + F.NAME + " IS MISSING ***");
+    } else if (S.UNTAKEN_WORDS) {
+        lines = S.UNTAKEN_WORDS(S, F);
+    } else {
+        const std::string name(S.COMMAND.empty() ? S.NAME : S.COMMAND);
+        const std::string all = joined(untaken(F).all);
+        lines.push_back(S.MORE_WORDS ? S.MORE_WORDS(name, all)
+                                     : " *** " + name + " TAKES NOTHING MORE ON ITS CARD: " + all + " ***");
+        if (!S.AFTER.empty()) lines.emplace_back(S.AFTER);
+    }
+    // A card that ends the run or a menu with more on it ends a script's run: its writer meant
+    // to end there.
+    if ((&S == &kEndCard || &S == &kQuitCards[0]) && !answer_typed()) {
+        lines.push_back(card_place());
+        rt::fail_run(std::span<const std::string>(lines));
+    }
+    for (const std::string& l : lines) rt::term_write(l);
+    refused_card();
+    if (own && !own->AFTER.empty()) rt::term_write(own->AFTER);
+}
 
 }  // namespace
 
-bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
-    double v = 0;
-    const std::string takes = int_range(LO, HI);
-    if (!whole_field(NAME, IPOS, takes, v)) return false;
-    if (v < LO || v > HI) return refuse_option(NAME, IPOS, "OUT OF RANGE, " + takes);
-    VALUE = static_cast<int>(v);
-    return true;
-}
-
-bool option_int_clamped(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE) {
-    double v = 0;
-    if (!whole_field(NAME, IPOS, int_range(LO, HI), v)) return false;
-    VALUE = static_cast<int>(std::clamp(v, static_cast<double>(LO), static_cast<double>(HI)));
-    if (v != VALUE)
-        rt::term_write(" " + std::string(NAME) + " " +
-                       (std::abs(v) < 1.0e9 ? std::to_string(static_cast<long long>(v)) : field_shown(IPOS)) +
-                       " OUT OF RANGE " + std::to_string(LO) +
-                       " TO " + std::to_string(HI) + ", TAKEN AS " + std::to_string(VALUE));
-    return true;
-}
-
-bool option_real(std::string_view NAME, int IPOS, double& VALUE) {
-    if (midtype(IPOS) != ffld::kNumber || !std::isfinite(rfldata(IPOS)))
-        return refuse_option(NAME, IPOS, "NOT A NUMBER, A NUMBER IS NEEDED");
-    VALUE = rfldata(IPOS);
-    return true;
+const ffld::CardWords& card_words() {
+    static const ffld::CardWords kWords{refuse, true};
+    return kWords;
 }
 
 }  // namespace narvel

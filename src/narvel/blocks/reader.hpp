@@ -3,9 +3,12 @@
 // narvel's card blocks, which ffld keeps (ffld/narvel_cards.hpp).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ffld/cards.hpp"
 #include "ffld/narvel_cards.hpp"
 
 namespace narvel {
@@ -81,28 +84,57 @@ void not_done();
 // ends there with status 1. A typed session goes on.
 void end_if_not_done(const CommandCard& CARD);
 
-// A card that ends the run or a menu (END, QUIT) holds its WORD alone. Otherwise the other
-// fields are named with the card's place: from a script the run ends there with status 1, a
-// typed card is refused (false) and is typed again.
+// The cards that end the run or a menu hold their word alone: END (anywhere on a card of the
+// keyword loop, first on a card of REFINE's menu) and QUIT (first on any card narvel's reader
+// reads: the reader stops the run). A card with more on it is refused, " *** END TAKES NOTHING
+// MORE ON ITS CARD: FOO ***" with the card's place, and from a script the run ends there with
+// status 1.
+const ffld::CardShape& end_card();
+const ffld::CardShape& quit_card();
+
+// Takes the current card against the card that WORD (END or QUIT) ends: true when it holds WORD
+// alone; a typed card with more is refused (false) and is typed again.
 bool ending_card_alone(std::string_view WORD);
+
+// narvel's words for a card that the declared reader (ffld::take_card) refuses, and its
+// refusal; its profile installs them (rt::profile().cards.words). narvel's integers are whole
+// (whole_integers: a fraction is refused, not truncated). A value is refused as
+// " NEL = X REFUSED: NOT A NUMBER, AN INTEGER FROM 1 TO 200" (NOT AN INTEGER for a fraction, OUT
+// OF RANGE for a value outside the field's range or beyond the integers), with what the field
+// takes: an integer's range, or "A NUMBER IS NEEDED" (where a level clamps the value instead of
+// declaring its range, the TEXT of the option's Refusal says what it takes: DIVISION's "AN
+// INTEGER FROM 0 TO 5"); the card's place follows, and the Refusal's AFTER line after it (REFINE's
+// " ***NEL UNREADABLE***"). The fields nothing takes are named in the level's words where it has
+// its own (CardShape::UNTAKEN_WORDS), else as a value more, " *** END TAKES NOTHING MORE ON ITS
+// CARD: FOO ***" (or the level's MORE_WORDS, " *** TOO MANY FIELDS FOR REFINE: 2 ***", with the
+// shape's AFTER line after it), all of them in card order; then the card's place. A refused card
+// of a script does not end its run (refused_card), but an ending card's does.
+const ffld::CardWords& card_words();
+
+// The fields of a refused card that nothing took (the current card, FAULT its refusal), as the
+// user wrote them: its words, the values that follow no option (a value written as the value of
+// an unknown NAME= belongs to its word), and every one of them, an option given twice where it
+// stands once among them, in card order.
+struct Untaken {
+    std::vector<std::string> words, values, all;
+};
+Untaken untaken(const ffld::CardFault& FAULT);
+// ITEMS joined by ", ".
+std::string joined(const std::vector<std::string>& ITEMS);
+// The words of OPTIONS, each after a blank (" NONE" for none), for a message.
+std::string option_names(std::span<const ffld::Option> OPTIONS);
+
+// The words for a card of a menu whose first field is no command of it: "UNKNOWN COMMAND X", or
+// "NO COMMAND: 5" when it is no word.
+std::string no_command_words();
 
 // Field IPOS as the user wrote it, for a message: a whole number as an integer, a word, or
 // "(nothing)".
 std::string field_shown(int IPOS);
 
-// The value and the type of field IPOS of the current card.
+// The value and the type of field IPOS of the current card (the reader's accessors; the levels
+// read their cards through their declarations, ffld::take_card).
 double rfldata(int IPOS);
 int midtype(int IPOS);
-
-// Field IPOS as the value of option NAME, checked. The integer form takes a whole number from
-// LO to HI; the real form any finite number. A field that is not a number, not an integer or
-// out of range is refused with a line naming the option and what it takes, and the card's
-// place (refused_card; false; VALUE is left as it was).
-bool option_int(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE);
-bool option_real(std::string_view NAME, int IPOS, double& VALUE);
-
-// As option_int, clamping a whole number outside LO..HI into the range with the line
-// "NAME n OUT OF RANGE LO TO HI, TAKEN AS m" instead of refusing it.
-bool option_int_clamped(std::string_view NAME, int IPOS, int LO, int HI, int& VALUE);
 
 }  // namespace narvel

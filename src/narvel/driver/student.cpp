@@ -1,17 +1,17 @@
 // narvel's keyword loop (student).
 #include <array>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/narvel_cards.hpp"
-#include "ffld/readers.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/adaptivity/adaptivity.hpp"
 #include "narvel/solve/solve.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/driver/startup.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/picture_cards.hpp"
 #include "narvel/refinement/refinement.hpp"
 #include "runtime/format.hpp"
 #include "runtime/units.hpp"
@@ -20,43 +20,22 @@ namespace narvel {
 
 namespace {
 
+using picturecards::keyword_card_words;
+using picturecards::kKeywords;
+using picturecards::loop_options;
+
 // Looked up in this order: when several stand on one card, the latest here wins.
-constexpr std::array<std::string_view, 6> kKeywords = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
+constexpr std::array<std::string_view, 6> kLookupOrder = {"MESH", "TWODIM", "TRIDIM", "REFINE", "ADAPT", "SOLVE"};
 
-bool on_card(std::string_view keyword) {
-    int nhits = 0, next = 0;
-    ffld::findop(keyword, nhits, next);
-    return nhits > 0;
+constexpr ffld::CardShape loop_card(std::string_view NAME, int ICHOICE) {
+    return ffld::CardShape{.OPTIONS = kKeywords, .MORE = loop_options(ICHOICE), .NAME = NAME, .UNTAKEN_WORDS = keyword_card_words};
 }
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string s;
-    for (const auto& t : items) s += (s.empty() ? "" : ", ") + t;
-    return s;
-}
-
-// True when every field of the card is a keyword, an option of choice ICHOICE or one of the
-// values that option takes. Otherwise names the fields that nothing takes with what the card
-// may hold, and its place (the card is refused).
-bool card_taken(int ICHOICE, bool keyword) {
-    const UntakenFields u = untaken_fields(kKeywords, picture_options(ICHOICE));
-    if (u.empty()) return true;
-    const std::string name(kKeywords[static_cast<std::size_t>(ICHOICE - 1)]);
-    const char* plural = u.words.size() > 1 ? "S " : " ";
-    if (!u.words.empty())
-        rt::term_write(keyword ? " *** UNKNOWN OPTION" + std::string(plural) + joined(u.words) + " OF " + name + " ***"
-                               : " *** UNKNOWN KEYWORD" + std::string(plural) + joined(u.words) + " ***");
-    if (!u.values.empty())
-        rt::term_write(" *** " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
-                       joined(u.values) + " ***");
-    if (!keyword) rt::term_write(" THE KEYWORDS: MESH TWODIM TRIDIM SOLVE REFINE ADAPT END");
-    rt::term_write(" THE OPTIONS OF " + name + ":" + option_names(picture_options(ICHOICE)) +
-                   (keyword ? "" : " (A CARD WITHOUT A KEYWORD REPEATS " + name + ")"));
-    refused_card();
-    return false;
-}
+constexpr ffld::CardShape kLoopCards[] = {loop_card("MESH", 1),   loop_card("TWODIM", 2), loop_card("TRIDIM", 3),
+                                          loop_card("REFINE", 4), loop_card("ADAPT", 5),  loop_card("SOLVE", 6)};
 
 }  // namespace
+
+std::span<const ffld::CardShape> keyword_loop_cards() { return kLoopCards; }
 
 void student() {
     auto& st = student_state;
@@ -79,16 +58,15 @@ void student() {
             read_menu_card(in, ierr);
         } while (ierr == 1);
         int choice = st.ICHOICE;
-        bool keyword = false;
         for (int k = 1; k <= 6; ++k)
-            if (on_card(kKeywords[static_cast<std::size_t>(k - 1)])) choice = k, keyword = true;
-        if (on_card("END")) {
+            if (ffld::stands(kLoopCards[0], kLookupOrder[static_cast<std::size_t>(k - 1)])) choice = k;
+        if (ffld::stands(end_card(), "END")) {
             if (ending_card_alone("END")) return;
             continue;
         }
         // A card without a keyword repeats the previous choice with its options; a word or
         // value that nothing takes refuses the card: nothing runs.
-        if (!card_taken(choice, keyword)) continue;
+        if (!ffld::take_card(kLoopCards[static_cast<std::size_t>(choice - 1)])) continue;
         if (choice <= 3 && !laser_name_fits()) continue;
         st.ICHOICE = choice;
         // A picture without a screen says what to do and the loop goes on.

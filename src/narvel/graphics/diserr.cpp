@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "gutil/trace.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
@@ -29,32 +29,7 @@ namespace {
 
 constexpr std::string_view kDiserrRout = "DISERR";
 
-
 using map_options::Request;
-
-// True unless the card holds a word that no option of the map takes (LASR=error, or a keyword
-// of the loop such as MESH, which is no go-ahead for the map) or a value that no option takes
-// (-1, 99 standing alone): those are named, with the options and the card's line. A card of the
-// map's options, or an empty one (a return, a lone ',' or '='), is the user's go-ahead.
-bool options_known() {
-    const auto options = picture_options(2);
-    const UntakenFields u = untaken_fields({}, options);
-    if (u.empty()) return true;
-    auto joined = [](const std::vector<std::string>& items) {
-        std::string all;
-        for (const std::string& t : items) all += (all.empty() ? "" : ", ") + t;
-        return all;
-    };
-    if (!u.words.empty())
-        rt::term_write(" *** DISERR: " + joined(u.words) + (u.words.size() > 1 ? " ARE" : " IS") +
-                       " NO OPTION OF THE ERROR MAP ***");
-    if (!u.values.empty())
-        rt::term_write(" *** DISERR: " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") +
-                       " OF NO OPTION: " + joined(u.values) + " ***");
-    rt::term_write(" THE OPTIONS OF THE ERROR MAP:" + option_names(options));
-    refused_card();
-    return false;
-}
 
 }  // namespace
 
@@ -72,11 +47,15 @@ void diserr(rt::fvec<const double> VAL) {
     rt::term_write(rt::fmt::free("MIN,MAX="));
     rt::term_write(rt::fmt::free("ZOO=xmin,xmax,ymin,ymax"));
     // One card from the terminal, read again while it has a field error or a refused option
-    // where the user types; a script's refused card ends the run.
+    // where the user types; a script's refused card ends the run. A word that no option of the
+    // map takes (LASR=error, or a keyword of the loop such as MESH, which is no go-ahead for the
+    // map) or a value that no option takes (-1, 99 standing alone) refuses the card, as a value
+    // an option does not take does (error_map_card). A card of the map's options, or an empty one
+    // (a return, a lone ',' or '='), is the user's go-ahead.
     Request r;
     for (int ierr = 1; ierr != 0;) {
         ask_card(ierr);
-        if (ierr == 0 && !options_known()) ierr = 1;
+        if (ierr == 0 && !ffld::take_card(error_map_card())) ierr = 1;
         if (ierr == 0 && !laser_name_fits()) ierr = 1;
         if (ierr == 0 && !map_options::read(cdiserr, r)) ierr = 1;
         if (ierr != 0) {

@@ -1,15 +1,18 @@
-// The options that the contour map (TWODIM) and the element value map read from their card:
-// COMP, DIVISION, MONO/COLOR, LEVEL, MIN, MAX, ZOO and GRID/NOGRID. The kept ones go into the
+// The options that the contour map (TWODIM) and the element value map read from their card,
+// once it has been taken against its declaration (picturecards::kTwodimOptions): COMP,
+// DIVISION, MONO/COLOR, LEVEL, MIN, MAX, ZOO and GRID/NOGRID. The kept ones go into the
 // picture's own settings block (fields ICOMPO, NDIV, MONO, NLEVEL, IGRID); the rest hold for
 // one picture only.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "narvel/blocks/reader.hpp"
+#include "narvel/graphics/picture_cards.hpp"
 #include "narvel/elements/elements.hpp"
 #include "narvel/infinite_data/infelm.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
@@ -20,7 +23,7 @@
 namespace narvel::map_options {
 
 // Most bands the level table holds.
-inline constexpr int kMaxLevels = 259;
+using picturecards::kMaxLevels;
 
 // The options that hold for one picture.
 struct Request {
@@ -29,23 +32,15 @@ struct Request {
     double x1 = -1.0e10, x2 = 1.0e10, y1 = -1.0e10, y2 = 1.0e10;
 };
 
-// True when the card holds keyword NAME; NEXT is then the field after it.
-inline bool option(std::string_view NAME, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(NAME, NHITS, NEXT);
-    return NHITS > 0;
-}
-
 // The quantity numbers that the point evaluation knows.
 inline bool known_component(int c) {
     const int m = c < 0 ? -c : c;
     return (m >= 1 && m <= 3) || c == 4 || c == 5 || m == 6 || m == 7 || c == 8;
 }
 
-// Option "COMP" from field NEXT: a known quantity number, else refused with what it takes.
-inline bool component(int NEXT, int& ICOMPO) {
-    int c = 0;
-    if (!option_int("COMP", NEXT, -7, 8, c)) return false;
+// Option "COMP" (C, -7 .. 8 as its card declares it): a known quantity number, else refused
+// with what it takes.
+inline bool component(int c, int& ICOMPO) {
     if (!known_component(c)) {
         rt::term_write(rt::fmt::free("COMP =", c, " REFUSED: NOT A QUANTITY, ONE OF 1 2 3 -1 -2 -3 4 5 6 7 -6 -7 8"));
         refused_card();
@@ -71,45 +66,56 @@ inline bool solution_to_draw(int c, std::string_view WHO) {
     return false;
 }
 
-// Option "ZOO": four numbers, the window xmin, xmax, ymin, ymax.
-inline bool zoom_window(int NEXT, double& x1, double& x2, double& y1, double& y2) {
-    return option_real("ZOO xmin", NEXT, x1) && option_real("ZOO xmax", NEXT + 1, x2) &&
-           option_real("ZOO ymin", NEXT + 2, y1) && option_real("ZOO ymax", NEXT + 3, y2);
+// Option "DIVISION" (D): the cells per element, 2^D by 2^D; a value outside 0 to 5 is taken
+// as the nearest, with the line "DIVISION 7 OUT OF RANGE 0 TO 5, TAKEN AS 5".
+inline int division(int D) {
+    const int taken = std::clamp(D, 0, 5);
+    if (taken != D)
+        rt::term_write(" DIVISION " + std::to_string(D) + " OUT OF RANGE 0 TO 5, TAKEN AS " + std::to_string(taken));
+    return taken;
 }
 
-// Reads the card's options into the settings S and the one-picture options R; prints the
-// component, a clamped DIVISION and the zoom window. An option whose value is refused leaves S
-// and R as they were and returns false: the picture is not drawn.
+// Option "ZOO": four numbers, the window xmin, xmax, ymin, ymax.
+inline void zoom_window(double& x1, double& x2, double& y1, double& y2) {
+    const ffld::Taken& t = ffld::taken();
+    x1 = t.real("ZOO", 1);
+    x2 = t.real("ZOO", 2);
+    y1 = t.real("ZOO", 3);
+    y2 = t.real("ZOO", 4);
+}
+
+// Reads the options of the card taken (the first of an option that stands more than once) into
+// the settings S and the one-picture options R; prints the component, a clamped DIVISION and
+// the zoom window. A quantity the picture does not draw leaves S and R as they were and returns
+// false: the picture is not drawn.
 template <class Settings>
 bool read(Settings& S, Request& R) {
+    const ffld::Taken& t = ffld::taken();
     Settings s = S;
     Request r;
-    int NEXT = 0;
-    if (option("COMP", NEXT) && !component(NEXT, s.ICOMPO)) return false;
+    if (t.has("COMP") && !component(t.integer("COMP"), s.ICOMPO)) return false;
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
     rt::term_write(" ");
-    if (option("DIVISION", NEXT) && !option_int_clamped("DIVISION", NEXT, 0, 5, s.NDIV)) return false;
-    if (option("MONO", NEXT)) s.MONO = 1;
-    if (option("COLOR", NEXT)) s.MONO = 0;
-    // Fewer than one band divides the range by zero; more than the level table holds would
-    // run past it.
-    if (option("LEVEL", NEXT) && !option_int("LEVEL", NEXT, 1, kMaxLevels, s.NLEVEL)) return false;
-    if (option("MIN", NEXT)) {
-        if (!option_real("MIN", NEXT, r.FMIN)) return false;
+    if (t.has("DIVISION")) s.NDIV = division(t.integer("DIVISION"));
+    if (t.has("MONO")) s.MONO = 1;
+    if (t.has("COLOR")) s.MONO = 0;
+    if (t.has("LEVEL")) s.NLEVEL = t.integer("LEVEL");
+    if (t.has("MIN")) {
+        r.FMIN = t.real("MIN");
         r.has_min = true;
     }
-    if (option("MAX", NEXT)) {
-        if (!option_real("MAX", NEXT, r.FMAX)) return false;
+    if (t.has("MAX")) {
+        r.FMAX = t.real("MAX");
         r.has_max = true;
     }
-    if (option("ZOO", NEXT)) {
-        if (!zoom_window(NEXT, r.x1, r.x2, r.y1, r.y2)) return false;
+    if (t.has("ZOO")) {
+        zoom_window(r.x1, r.x2, r.y1, r.y2);
         r.zoom = true;
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
     }
-    if (option("GRID", NEXT)) s.IGRID = 1;
-    if (option("NOGRID", NEXT)) s.IGRID = 0;
+    if (t.has("GRID")) s.IGRID = 1;
+    if (t.has("NOGRID")) s.IGRID = 0;
     S = s;
     R = r;
     return true;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "gutil/trace.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/elements/shapeem.hpp"
@@ -28,13 +28,6 @@ namespace {
 
 constexpr std::string_view kMapc3dRout = "MAPC3D";
 
-// The field after keyword NAME, when the card holds it.
-bool option(std::string_view NAME, int& NEXT) {
-    int NHITS = 0;
-    ffld::findop(NAME, NHITS, NEXT);
-    return NHITS > 0;
-}
-
 // The options of one picture.
 struct Mapc3dRequest {
     bool has_min = false, has_max = false, zoom = false, nosort = false;
@@ -42,41 +35,43 @@ struct Mapc3dRequest {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };
 
-// The card's options into the kept settings and R; a refused value leaves both as they were
-// and returns false (the picture is not drawn).
+// Takes the card (picturecards::kPictureCards[2]) and reads its options (the first of one that
+// stands more than once) into the kept settings and R; a refused card, or a quantity the
+// picture does not draw, leaves both as they were and returns false (the picture is not drawn).
 bool read_options(Mapc3dRequest& R) {
+    if (!ffld::take_card(picturecards::kPictureCards[2])) return false;
+    const ffld::Taken& t = ffld::taken();
     auto s = cmapc3d;
     Mapc3dRequest r;
-    int NEXT = 0;
-    if (option("MIN", NEXT)) {
-        if (!option_real("MIN", NEXT, r.FMIN)) return false;
+    if (t.has("MIN")) {
+        r.FMIN = t.real("MIN");
         r.has_min = true;
     }
-    if (option("MAX", NEXT)) {
-        if (!option_real("MAX", NEXT, r.FMAX)) return false;
+    if (t.has("MAX")) {
+        r.FMAX = t.real("MAX");
         r.has_max = true;
     }
-    if (option("ZOO", NEXT)) {
-        if (!map_options::zoom_window(NEXT, r.x1, r.x2, r.y1, r.y2)) return false;
+    if (t.has("ZOO")) {
+        map_options::zoom_window(r.x1, r.x2, r.y1, r.y2);
         r.zoom = true;
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", r.x1, r.x2, r.y1, r.y2));
     }
-    if (option("COMP", NEXT) && !map_options::component(NEXT, s.ICOMPO)) return false;
+    if (t.has("COMP") && !map_options::component(t.integer("COMP"), s.ICOMPO)) return false;
     rt::term_write(" ");
     rt::term_write(rt::fmt::free("COMPONENT = ", s.ICOMPO));
     rt::term_write(" ");
-    if (option("DIVISION", NEXT) && !option_int_clamped("DIVISION", NEXT, 0, 5, s.NDIV)) return false;
-    // Looked up, without effect on this picture.
-    option("MONO", NEXT);
-    option("COLOR", NEXT);
-    if (option("EYE", NEXT) && !(option_real("EYE x", NEXT, s.XD) && option_real("EYE y", NEXT + 1, s.YD) &&
-                                 option_real("EYE z", NEXT + 2, s.ZD)))
-        return false;
+    if (t.has("DIVISION")) s.NDIV = map_options::division(t.integer("DIVISION"));
+    // MONO and COLOR stand on the card without effect on this picture.
+    if (t.has("EYE")) {
+        s.XD = t.real("EYE", 1);
+        s.YD = t.real("EYE", 2);
+        s.ZD = t.real("EYE", 3);
+    }
     // A view straight from above or below has no horizontal direction to sort by.
     if (s.XD * s.XD + s.YD * s.YD == 0.0) s.XD = s.YD = s.ZD = 1.0;
     // The colour and the one after it (polygons seen from below) in the colour table.
-    if (option("FILL", NEXT) && !option_int("FILL", NEXT, 0, kPrintColours - 2, s.ICOLOR)) return false;
-    r.nosort = option("NOSORT", NEXT);
+    if (t.has("FILL")) s.ICOLOR = t.integer("FILL");
+    r.nosort = t.has("NOSORT");
     cmapc3d = s;
     R = r;
     return true;

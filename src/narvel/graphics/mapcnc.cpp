@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include <utility>
 
 #include "gutil/trace.hpp"
@@ -57,7 +57,7 @@ void mapcnc() {
     auto& s = cmapcnc;
     auto& c = cframe;
     Request r;
-    if (!map_options::read(cmapcnc, r)) return;
+    if (!ffld::take_card(picturecards::kPictureCards[1]) || !map_options::read(cmapcnc, r)) return;
     if (!map_options::solution_to_draw(s.ICOMPO, "TWODIM")) return;
     const gutil::Trace tr(gutil::routine<"mapcnc">, kMapcncRout);
     const int NRELES = data_structure2D.NRELES;

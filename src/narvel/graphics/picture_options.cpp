@@ -1,104 +1,95 @@
-// picture_options: what the pictures of the keyword loop read from their card.
+// picture_options: the cards of the pictures that are not the keyword loop's (the error map's,
+// the post-processing menu's, a new file name's), the words that refuse a card of keywords and
+// options, and the check of a file name on a picture's card.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/units.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/graphics.hpp"
+#include "narvel/graphics/picture_cards.hpp"
 
 namespace narvel {
 
+namespace picturecards {
+
+std::vector<std::string> keyword_card_words(const CardShape& SHAPE, const CardFault& FAULT) {
+    const Untaken u = untaken(FAULT);
+    // A keyword stands on the card when the reader took one of them.
+    bool keyword = false;
+    for (const ffld::TakenOption& it : ffld::ccardvalues.TAKEN.ITEMS)
+        for (const Option& k : SHAPE.OPTIONS) keyword = keyword || it.OPTION == &k;
+    const std::string name(SHAPE.NAME);
+    const char* plural = u.words.size() > 1 ? "S " : " ";
+    std::vector<std::string> lines;
+    if (!u.words.empty())
+        lines.push_back(keyword ? " *** UNKNOWN OPTION" + std::string(plural) + joined(u.words) + " OF " + name + " ***"
+                                : " *** UNKNOWN KEYWORD" + std::string(plural) + joined(u.words) + " ***");
+    if (!u.values.empty())
+        lines.push_back(" *** " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
+                        joined(u.values) + " ***");
+    if (!keyword) {
+        const bool end = std::any_of(SHAPE.OPTIONS.begin(), SHAPE.OPTIONS.end(), [](const Option& o) { return o.WORD == "END"; });
+        lines.push_back(" THE KEYWORDS:" + option_names(SHAPE.OPTIONS) + (end ? "" : " END"));
+    }
+    lines.push_back(" THE OPTIONS OF " + name + ":" + option_names(SHAPE.MORE) +
+                    (keyword ? "" : " (A CARD WITHOUT A KEYWORD REPEATS " + name + ")"));
+    return lines;
+}
+
+}  // namespace picturecards
+
 namespace {
 
-// The PostScript file (wvopps) and each picture's own options (meshdisp, map_options::read,
-// mapc3d's read_options).
-constexpr std::array<CardOption, 1> kMesh{{{"LASER", 1}}};
-constexpr std::array<CardOption, 11> kTwodim{{{"COMP", 1},
-                                               {"DIVISION", 1},
-                                               {"LEVEL", 1},
-                                               {"MIN", 1},
-                                               {"MAX", 1},
-                                               {"ZOO", 4},
-                                               {"MONO", 0},
-                                               {"COLOR", 0},
-                                               {"GRID", 0},
-                                               {"NOGRID", 0},
-                                               {"LASER", 1}}};
-constexpr std::array<CardOption, 11> kTridim{{{"COMP", 1},
-                                               {"DIVISION", 1},
-                                               {"EYE", 3},
-                                               {"FILL", 1},
-                                               {"MIN", 1},
-                                               {"MAX", 1},
-                                               {"ZOO", 4},
-                                               {"NOSORT", 0},
-                                               {"MONO", 0},
-                                               {"COLOR", 0},
-                                               {"LASER", 1}}};
+using namespace picturecards;
 
-// True when WORD (a field's first 8 characters) stands on the current card as NAME=...: the
-// field after it is its value rather than a field of its own.
-bool written_with_value(const std::string& WORD) {
-    std::string text;
-    for (char c : ccardfrom.TEXT)
-        if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::size_t at = text.find(WORD); at != std::string::npos; at = text.find(WORD, at + 1)) {
-        if (at > 0 && text[at - 1] != ',' && text[at - 1] != '/') continue;
-        std::size_t k = at + WORD.size();
-        while (k < text.size() && text[k] != ',' && text[k] != '=' && text[k] != '/' && text[k] != '%') ++k;
-        return k < text.size() && text[k] == '=';
-    }
-    return false;
+// The post-processing menu's keywords, END among them.
+constexpr Option kPostKeywords[] = {option("MESH"), option("TWODIM"), option("TRIDIM"), option("END")};
+constexpr CardShape post_card(std::string_view NAME, int ICHOICE) {
+    return CardShape{.OPTIONS = kPostKeywords, .MORE = loop_options(ICHOICE), .NAME = NAME, .UNTAKEN_WORDS = keyword_card_words};
 }
+constexpr CardShape kPostCards[] = {post_card("MESH", 1), post_card("TWODIM", 2), post_card("TRIDIM", 3)};
+
+// The error map names what it does not take in its own words.
+std::vector<std::string> error_map_words(const CardShape& SHAPE, const CardFault& FAULT) {
+    const Untaken u = untaken(FAULT);
+    std::vector<std::string> lines;
+    if (!u.words.empty())
+        lines.push_back(" *** DISERR: " + joined(u.words) + (u.words.size() > 1 ? " ARE" : " IS") +
+                        " NO OPTION OF THE ERROR MAP ***");
+    if (!u.values.empty())
+        lines.push_back(" *** DISERR: " + std::string(u.values.size() > 1 ? "VALUES" : "A VALUE") + " OF NO OPTION: " +
+                        joined(u.values) + " ***");
+    lines.push_back(" THE OPTIONS OF THE ERROR MAP:" + option_names(SHAPE.MORE));
+    return lines;
+}
+constexpr CardShape kErrorMapCard{.MORE = kTwodimOptions, .NAME = "THE ERROR MAP", .UNTAKEN_WORDS = error_map_words};
+
+// A card without LASER= gives the file up, whatever it holds before LASER=.
+constexpr Field kNotRead[] = {{"NOT READ", kAnyValue}};
+constexpr Option kFileNameOptions[] = {kLaserOption};
+constexpr CardShape kFileNameCard{.OWN = Option{"", kNotRead, 0, Repeat::groups, {}, {}, {}, nullptr},
+                                  .OPTIONS = kFileNameOptions,
+                                  .NAME = "THE FILE'S NAME"};
 
 }  // namespace
 
-std::span<const CardOption> picture_options(int ICHOICE) {
-    switch (ICHOICE) {
-        case 1: return kMesh;
-        case 2: return kTwodim;
-        case 3: return kTridim;
-        default: return {};
-    }
-}
-
-UntakenFields untaken_fields(std::span<const std::string_view> KEYWORDS, std::span<const CardOption> OPTIONS) {
-    const int n = iodati.NFIELD < kMaxCardFields ? iodati.NFIELD : kMaxCardFields;
-    std::vector<char> taken(static_cast<std::size_t>(n) + 2, 0);
-    for (int i = 1; i <= n; ++i) {
-        if (iodati.ITYPE(i) == ffld::kEmpty) taken[static_cast<std::size_t>(i)] = 1;
-        if (iodati.ITYPE(i) != ffld::kWord) continue;
-        for (std::string_view k : KEYWORDS)
-            if (iodatc.WORD(i) == rt::Text8(k)) taken[static_cast<std::size_t>(i)] = 1;
-        for (const CardOption& o : OPTIONS)
-            if (iodatc.WORD(i) == rt::Text8(o.name))
-                for (int j = i; j <= i + o.values && j <= n; ++j) taken[static_cast<std::size_t>(j)] = 1;
-    }
-    UntakenFields u;
-    for (int i = 1; i <= n; ++i) {
-        if (taken[static_cast<std::size_t>(i)]) continue;
-        if (iodati.ITYPE(i) == ffld::kWord) {
-            u.words.push_back(field_shown(i));
-            if (i < n && written_with_value(field_shown(i))) {
-                taken[static_cast<std::size_t>(i + 1)] = 1;
-                u.named.push_back(field_shown(i));
-            }
-        } else {
-            u.values.push_back(field_shown(i));
-        }
-    }
-    return u;
-}
+std::span<const CardShape> post_cards() { return kPostCards; }
+const CardShape& error_map_card() { return kErrorMapCard; }
+const CardShape& file_name_card() { return kFileNameCard; }
 
 bool laser_name_fits() {
-    int nhits = 0, next = 0;
-    ffld::findop("LASER", nhits, next);
-    if (nhits == 0 || midtype(next) != ffld::kWord) return true;
-    const std::string name(ffld::card_word(next).trimmed());
+    const ffld::Taken& t = ffld::taken();
+    if (!t.has("LASER")) return true;
+    // A number or nothing after LASER names no file.
+    const ffld::Value& v = t.value("LASER");
+    if (!v.GIVEN || v.NUMBER) return true;
+    const std::string name(v.word.trimmed());
     const bool fits = std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
     });
@@ -109,12 +100,6 @@ bool laser_name_fits() {
                    (fits ? outside : std::string("A FILE NAME OF LETTERS, DIGITS, '_', '-' AND '.' IS NEEDED")));
     refused_card();
     return false;
-}
-
-std::string option_names(std::span<const CardOption> OPTIONS) {
-    std::string s;
-    for (const CardOption& o : OPTIONS) s += " " + std::string(o.name);
-    return s.empty() ? " NONE" : s;
 }
 
 }  // namespace narvel

@@ -1,7 +1,9 @@
 // postldem: the post-processing menu. It offers the contour map, the three-dimensional map
 // and the mesh display until a card holds END; the card that chooses a picture is also the
-// picture's option card.
-#include "ffld/readers.hpp"
+// picture's option card (post_cards).
+#include <span>
+
+#include "ffld/cards.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/graphics.hpp"
@@ -9,16 +11,6 @@
 #include "runtime/units.hpp"
 
 namespace narvel {
-
-namespace {
-
-bool on_card(const char* keyword) {
-    int nhits = 0, next = 0;
-    ffld::findop(keyword, nhits, next);
-    return nhits > 0;
-}
-
-}  // namespace
 
 void postldem() {
     auto& st = cpostldem;
@@ -38,10 +30,13 @@ void postldem() {
             read_menu_card(in, ierr);
         } while (ierr == 1);
         // With several keywords on one card the last in this order wins.
-        if (on_card("MESH")) st.IIANS = 1;
-        if (on_card("TWODIM")) st.IIANS = 2;
-        if (on_card("TRIDIM")) st.IIANS = 3;
-        if (on_card("END")) return;
+        const std::span<const ffld::CardShape> cards = post_cards();
+        if (ffld::stands(cards[0], "MESH")) st.IIANS = 1;
+        if (ffld::stands(cards[0], "TWODIM")) st.IIANS = 2;
+        if (ffld::stands(cards[0], "TRIDIM")) st.IIANS = 3;
+        if (ffld::stands(cards[0], "END")) return;
+        // A word or a value that nothing takes refuses the card: nothing is drawn.
+        if (!ffld::take_card(cards[st.IIANS == 2 || st.IIANS == 3 ? st.IIANS - 1 : 0])) continue;
         switch (st.IIANS) {
             case 2: mapcnc(); break;
             case 3: mapc3d(); break;

@@ -1,7 +1,7 @@
 // wvopps: opens the PostScript file and writes its prolog.
 #include <string>
 
-#include "ffld/readers.hpp"
+#include "ffld/cards.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
@@ -20,12 +20,13 @@ namespace {
 // The word used in the announcement of the file.
 constexpr std::string_view kLaserWord = "laser";
 
-// The file's name: the word after LASER on the current card, "0" when the card has no LASER.
+// The file's name: the word after LASER on the current card, as its level took it; "0" when
+// the card has no LASER. A number or nothing after LASER names no file (blanks).
 rt::FText<10> laser_name() {
-    int nhits = 0, next = 0;
-    ffld::findop("LASER", nhits, next);
-    if (nhits == 0) return rt::FText<10>("0");
-    rt::FText<10> name(ffld::card_word(next).view());
+    const ffld::Taken& t = ffld::taken();
+    if (!t.has("LASER")) return rt::FText<10>("0");
+    const ffld::Value& v = t.value("LASER");
+    rt::FText<10> name(v.NUMBER ? std::string_view() : v.word.view());
     rt::term_write(" WVOPPS: " + std::string(kLaserWord) + " = " + name.str());
     return name;
 }
@@ -83,12 +84,12 @@ void wvopps() {
                 break;
             }
             // The user chooses another name: the next card of the terminal (LASER=name, or a
-            // card without LASER to give up the file); its end ends the run.
+            // card without LASER to give up the file: file_name_card); its end ends the run.
             rt::term_write(" ANOTHER NAME, LASER=name ?");
             int ierr = 0;
             for (;;) {
                 ask_card(ierr, 25);
-                if (ierr != 1) break;
+                if (ierr != 1 && ffld::take_card(file_name_card())) break;
                 end_if_scripted();
             }
             continue;

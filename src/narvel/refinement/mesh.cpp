@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "ffld/readers.hpp"
 #include "narvel/blocks/ask.hpp"
@@ -32,9 +32,6 @@ void show_menu() {
                              " REF-GLO", " REF-LIST", "", " ENRICH,   NEL,  ORDER ", "", " END"})
         rt::term_write(line);
 }
-
-// Field 1 of narvel's card against a keyword, as 8-character words.
-bool field_is(const char* key) { return iodatc.WORD(1) == rt::Text8(key); }
 
 // An element record in use that has not been broken.
 bool active_element(int NEL) {
@@ -67,23 +64,51 @@ void no_active_element(int NEL) {
     refused_card();
 }
 
-// A card whose first field is no command of the menu, or that holds more than its command
-// takes: refused with the commands.
+// What a refusal of a card of the menu lists.
+constexpr std::string_view kCommands =
+    " MESH: THE COMMANDS ARE REFINE,NEL REFINEH,NEL REFINEV,NEL REF-GLO REF-LIST ENRICH,NEL,ORDER END";
+
+// A card whose first field is no command of the menu: refused with the commands.
 void unknown_command(const std::string& what) {
     rt::term_write(" *** " + what + " ***");
-    rt::term_write(" MESH: THE COMMANDS ARE REFINE,NEL REFINEH,NEL REFINEV,NEL REF-GLO REF-LIST ENRICH,NEL,ORDER END");
+    rt::term_write(std::string(kCommands));
     refused_card();
 }
 
-// The fields after the command's own VALUES values: none may stand there.
-bool nothing_more(int values) {
-    std::string extra;
-    for (int i = values + 2; i <= iodati.NFIELD && i <= kMaxCardFields; ++i)
-        if (iodati.ITYPE(i) != ffld::kEmpty) extra += (extra.empty() ? "" : ", ") + field_shown(i);
-    if (extra.empty()) return true;
-    unknown_command("TOO MANY FIELDS FOR " + std::string(iodatc.WORD(1).trimmed()) + ": " + extra);
-    return false;
+// The cards. A card that holds more than its command takes names what it holds more, with the
+// commands; a value its command does not take is named with what it takes, and the command's
+// line after the card's place.
+ffld::Range elements() { return ffld::between(1, data_structure2D.MAXELES); }
+constexpr ffld::Declared kWhole{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false};
+constexpr ffld::Field kNel[] = {{"NEL", kWhole, elements}};
+// ORDER: the order of a triangle, or horizontal and vertical digits of a quadrilateral.
+constexpr ffld::Field kNelOrder[] = {
+    {"NEL", kWhole, elements},
+    {"ORDER", ffld::Declared{ffld::ValueKind::integer, ffld::between(1, 99), ffld::Empty::refused, {}, false}}};
+constexpr ffld::Field kNotRead[] = {{"NOT READ", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::blank, {}, false}}};
+
+std::string too_many(std::string_view NAME, std::string_view EXTRA) {
+    return " *** TOO MANY FIELDS FOR " + std::string(NAME) + ": " + std::string(EXTRA) + " ***";
 }
+constexpr ffld::Option values(std::span<const ffld::Field> FIELDS, std::string_view UNREADABLE) {
+    const ffld::Refusal line{.AFTER = UNREADABLE};
+    return ffld::Option{"", FIELDS, -1, ffld::Repeat::once, {}, line, line, nullptr};
+}
+constexpr ffld::CardShape command(std::string_view WORD, ffld::Option OWN = {}) {
+    return ffld::CardShape{.COMMAND = WORD, .OWN = OWN, .AFTER = kCommands, .MORE_WORDS = too_many};
+}
+constexpr ffld::CardShape kRefineCards[] = {
+    command("REFINE", values(kNel, " ***NEL UNREADABLE***")),
+    command("REFINEH", values(kNel, " ***NEL UNREADABLE***")),
+    command("REFINEV", values(kNel, " ***NEL UNREADABLE***")),
+    command("REF-GLO"),
+    command("REF-LIST"),
+    command("ENRICH", values(kNelOrder, " ***NEL,ORDER UNREADABLE***")),
+    // END holds its card alone: the menu takes its card as the card that ends it (end_card()).
+    command("END"),
+    // "@" switches the input; what follows it on its card is not read.
+    command("@", ffld::Option{"", kNotRead, 0, ffld::Repeat::groups, {}, {}, {}, nullptr}),
+};
 
 void write_list(int n) {
     rt::fmt::Free line;
@@ -236,6 +261,8 @@ void ref_list_run(int NR) {
 
 }  // namespace
 
+std::span<const ffld::CardShape> refine_cards() { return kRefineCards; }
+
 void mesh() {
     // 1. The file of the menu's options, opened (created) at every visit.
     std::string err;
@@ -250,8 +277,12 @@ void mesh() {
         read_menu_card(cdebug.IN, IERR);
         if (IERR != 0) continue;
 
+        const ffld::CardShape* card_shape = ffld::which(kRefineCards);
+        const std::string_view command = card_shape ? card_shape->COMMAND : std::string_view();
+
         // 4. "@" switches between "files/debug" and the terminal.
-        if (field_is("@") && (cdebug.IN == cdebug.ITERM || cdebug.IN == kDebugUnit)) {
+        if (command == "@" && (cdebug.IN == cdebug.ITERM || cdebug.IN == kDebugUnit)) {
+            ffld::take_card(*card_shape);
             cdebug.IN = cdebug.IN == cdebug.ITERM ? kDebugUnit : cdebug.ITERM;
             rt::term_write(ffld::kReadingSwitched);
             continue;
@@ -259,36 +290,29 @@ void mesh() {
 
         // 5. The command. A card that holds no command, or more than its command takes, is
         // refused: nothing runs.
-        if (field_is("REFINE") || field_is("REFINEH") || field_is("REFINEV")) {
-            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL)) {
-                rt::term_write(rt::fmt::free("***NEL UNREADABLE***"));
-                continue;
-            }
-            if (!nothing_more(1)) continue;
-            code = field_is("REFINE") ? kRefine : kRefineHV;
-            kind = field_is("REFINEV") ? 2 : 1;
-        } else if (field_is("REF-GLO")) {
-            if (!nothing_more(0)) continue;
-            code = kRefGlo;
-        } else if (field_is("REF-LIST")) {
-            if (!nothing_more(0)) continue;
-            code = kRefList;
-        } else if (field_is("ENRICH")) {
-            // ORDER: the order of a triangle, or horizontal and vertical digits of a quadrilateral.
-            if (!option_int("NEL", 2, 1, data_structure2D.MAXELES, NEL) || !option_int("ORDER", 3, 1, 99, order)) {
-                rt::term_write(rt::fmt::free("***NEL,ORDER UNREADABLE***"));
-                continue;
-            }
-            if (!nothing_more(2)) continue;
-            code = kEnrich;
-        } else if (field_is("END")) {
+        if (!card_shape || command == "@") {
+            unknown_command(no_command_words());
+            continue;
+        }
+        if (command == "END") {
             if (!ending_card_alone("END")) continue;
             rt::term_write(rt::fmt::free("LEAVING MESH..."));
             return;
+        }
+        if (!ffld::take_card(*card_shape)) continue;
+        const ffld::Taken& t = ffld::taken();
+        if (command == "REF-GLO") {
+            code = kRefGlo;
+        } else if (command == "REF-LIST") {
+            code = kRefList;
+        } else if (command == "ENRICH") {
+            NEL = t.integer("", 1);
+            order = t.integer("", 2);
+            code = kEnrich;
         } else {
-            const std::string first = field_shown(1);
-            unknown_command(iodati.ITYPE(1) == ffld::kWord ? "UNKNOWN COMMAND " + first : "NO COMMAND: " + first);
-            continue;
+            NEL = t.integer("", 1);
+            code = command == "REFINE" ? kRefine : kRefineHV;
+            kind = command == "REFINEV" ? 2 : 1;
         }
 
         // 6. Run it. An element command needs an active element: a broken or free record

@@ -12,10 +12,12 @@
 
 #include <complex>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 #include <string_view>
 
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace narvel {
@@ -40,6 +42,14 @@ inline constexpr int kSonColsQuad = 100;
 // REF-LIST and ENRICH commands from the card reader until END. Every visit opens
 // "files/pref_input" on unit 16 (created when missing).
 void mesh();
+
+// The cards of REFINE's menu (mesh): REFINE,NEL REFINEH,NEL REFINEV,NEL (NEL an integer from 1
+// to MAXELES, the size of the element table files/input gives: the range is the run's), REF-GLO,
+// REF-LIST, ENRICH,NEL,ORDER (ORDER 1 to 99), END (which holds its card alone: end_card()), and
+// "@", which switches between files/debug and the terminal (what follows it is not read). A card
+// holding more than its command takes is refused with " *** TOO MANY FIELDS FOR REFINE: 2 ***".
+// Reached by the keyword loop's card REFINE; its cards come from files/debug until an "@".
+std::span<const ffld::CardShape> refine_cards();
 
 // The stand-alone driver of the menu, which nothing in the program calls: asks the kind of
 // window ("1-B&W" to "5-Color256", the window kinds 2 to 6 of initwin) and starts the

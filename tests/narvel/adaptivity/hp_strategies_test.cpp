@@ -543,6 +543,29 @@ TEST_F(HpStrategies, HpmeshMenuAndAdmissibleError) {
     EXPECT_EQ(run(narvel::hpmesh, ""), 1);
 }
 
+// The menu's card is taken against its declaration (hpmesh_card): a value that is no number, or
+// no integer for NP, refuses the card, and so does a word or a value that no option takes
+// (issue 163: narvel's cards are read through the declared reader; the menu passed such words
+// over before). A refused card changes nothing: the menu is shown again.
+TEST_F(HpStrategies, HpmeshMenuRefusesWhatNoOptionTakes) {
+    generate(2, 2, {1});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(run(narvel::hpmesh, "REFIND=0.5,FOO\nHPIND=X\nNP=2.5\nADMERR=3,4\nREFIND=0.7,QUIT\n"), -1) << term;
+    EXPECT_TRUE(test::in_order(
+        term, {" *** UNKNOWN OPTION FOO OF HPMESH ***\n THE OPTIONS OF HPMESH: REFIND ADMERR HPIND NP G QUIT\n"
+               " LINE 1 OF THE TERMINAL INPUT: REFIND=0.5,FOO\n",
+               " HPIND = X REFUSED: NOT A NUMBER, A NUMBER IS NEEDED\n LINE 2 OF THE TERMINAL INPUT: HPIND=X\n",
+               " NP = 2.5 REFUSED: NOT AN INTEGER, AN INTEGER FROM -2147483647 TO 2147483647\n",
+               " *** A VALUE OF NO OPTION: 4 ***\n THE OPTIONS OF HPMESH:"}))
+        << term;
+    EXPECT_EQ(test::count_of(term, "********** hpmesh"), 5);
+    EXPECT_EQ(solves, 0);
+    EXPECT_EQ(narvel::chpmesh.REFIND, 0.7);
+    EXPECT_EQ(narvel::chpmesh.HPIND, 1.0);
+    EXPECT_EQ(narvel::chpmesh.ADMERR, 0.001);
+    EXPECT_EQ(narvel::chpmesh.NP, 10);
+}
+
 // One pass with REFIND >= 1 on a mesh with larger, equal and smaller neighbours of both
 // shapes: every element is marked, largest estimate first; each element's scaled neighbour
 // estimates follow the table and its flag the ratio test against HPIND; then the flagged

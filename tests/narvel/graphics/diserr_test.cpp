@@ -189,9 +189,14 @@ TEST_F(ValueMap, MenuChoicesAndTheChoiceKept) {
     EXPECT_EQ(test::count_of(o, "****** I N   R O U T I N E   P O S T ******"), 4) << o;
     EXPECT_EQ(narvel::cmapcnc.ICOMPO, 3);
     EXPECT_EQ(narvel::cpostldem.IIANS, 3);
-    // A later call starts from the last choice.
-    o = menu("GO\nEND\n");
-    EXPECT_TRUE(test::in_order(o, {"SELECT:", " COMPONENT = 1", " MAPC3D:", "SELECT:"})) << o;
+    // A later call starts from the last choice. A word that is no keyword and no option of the
+    // picture refuses the card, as in the keyword loop (issue 163: the menu's cards are read
+    // through the declared reader; the menu passed GO over before); a card of nothing draws.
+    o = menu("GO\n,\nEND\n");
+    EXPECT_TRUE(test::in_order(o, {"SELECT:", " *** UNKNOWN KEYWORD GO ***\n", " LINE ", "SELECT:", " COMPONENT = 1",
+                                   " MAPC3D:", "SELECT:"}))
+        << o;
+    EXPECT_EQ(test::count_of(o, " MAPC3D:"), 1) << o;
     EXPECT_FALSE(test::has(o, "MESHDISP")) << o;
 }
 

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "ffld/cards.hpp"
 #include "ffld/narvel_cards.hpp"
 #include "narvel/blocks/ask.hpp"
 #include "narvel/blocks/blocks.hpp"
 #include "narvel/blocks/reader.hpp"
 #include "narvel/graphics/coltab.hpp"
 #include "narvel/graphics/grint.hpp"
+#include "narvel/graphics/picture_cards.hpp"
 #include "narvel/graphics/psgr.hpp"
 #include "narvel/mesh_data/data_structure2D.hpp"
 #include "narvel/blocks/profile.hpp"
@@ -26,6 +28,16 @@
 #include "support/tempdir.hpp"
 
 namespace test {
+
+// The card of a picture in these tests: its fields before LASER=, whatever they hold (the
+// picture that reads them takes the card against its own declaration), and LASER= with the
+// file's name.
+inline constexpr ffld::Field kPictureFields[] = {{"FIELD", narvel::picturecards::kAnyValue}};
+inline constexpr ffld::Option kPictureLaser[] = {narvel::picturecards::kLaserOption};
+inline constexpr ffld::CardShape kTestPictureCard{
+    .OWN = ffld::Option{"", kPictureFields, 0, ffld::Repeat::groups, {}, {}, {}, nullptr},
+    .OPTIONS = kPictureLaser,
+    .NAME = "THE TEST PICTURE"};
 
 inline void reset_graphics_blocks() {
     narvel::rastcom = {};
@@ -134,6 +146,7 @@ protected:
         ffld::narvel::iodati = {};
         ffld::narvel::iodatr = {};
         ffld::narvel::iodatc = {};
+        ffld::ccardvalues = {};
         // A user at the terminal, with a solution in the nodes the pictures draw from.
         term.typed();
         narvel::csolution.SOLVED = 1;
@@ -145,12 +158,15 @@ protected:
         narvel::csolution = {};
     }
 
-    // Makes TEXT the current card, read by narvel's reader from the terminal.
+    // Makes TEXT the current card, read by narvel's reader from the terminal and taken as the
+    // level that draws a picture takes it before the picture runs (the keyword loop, the error
+    // map), for its LASER= (kTestPictureCard); a picture that reads more takes the card again.
     void card(const std::string& text) {
         term.feed(text + "\n");
         int in = ffld::narvel::cdebug.ITERM, ierr = 0;
         narvel::read_menu_card(in, ierr);
         ASSERT_EQ(ierr, 0);
+        ASSERT_TRUE(ffld::take_card(kTestPictureCard)) << text;
     }
 
     // Opens "files/debug" holding TEXT as the reader's current input (the retry cards).

@@ -135,10 +135,14 @@ TEST_F(Mapcnc, LevelOutsideTheTableIsRefused) {
 }
 
 TEST_F(Mapcnc, ZoomTakesWholeWordsAndElementsInside) {
-    // ZOOM is no ZOO: both elements.
+    // ZOOM is no ZOO. The map takes its card against its declaration (issue 163: narvel's
+    // cards are read through the declared reader): a word no option is refuses the card, as
+    // the keyword loop refuses it before the map runs, and nothing is drawn (the map ignored
+    // the word and drew both elements before).
     std::string o = twodim("TWODIM,ZOOM=0,1,0,1");
     EXPECT_EQ(o.find("ZOOMING"), std::string::npos) << o;
-    EXPECT_NE(o.find(" FMIN,FMAX= 0.0 4.0"), std::string::npos) << o;
+    EXPECT_TRUE(test::has(o, " *** UNKNOWN OPTION ZOOM OF TWODIM ***\n")) << o;
+    EXPECT_EQ(o.find("FMIN,FMAX="), std::string::npos) << o;
     // The left element only.
     o = twodim("TWODIM,ZOO=0,1,0,1");
     EXPECT_NE(o.find("ZOOMING WITH:"), std::string::npos) << o;
