@@ -120,10 +120,19 @@ TEST(FlowQuestionSessions, EachDrawnAnswerIsJudgedByItsDeclaration) {
         {gen::Program::bostra, "DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1", gen::Road::adapt_elements, gen::Draw::overflow,
          gen::Delivery::piped},
         {gen::Program::quenby, "IWS", gen::Road::adapt_elements, gen::Draw::option_word, gen::Delivery::typed},
+        // A value more on a numeric question's card, from the deck and typed: refused, whatever
+        // the seeds draw.
+        {gen::Program::bostra, "CFL", gen::Road::fresh, gen::Draw::value_more, gen::Delivery::deck},
+        {gen::Program::quenby, "LENBUF", gen::Road::fresh, gen::Draw::value_more, gen::Delivery::typed},
     };
     for (const Pinned& q : pinned) {
         test::SeededChoices choices(1);
         const gen::Case c = gen::Generator(choices, q.program).make(q.question, q.road, q.draw, q.delivery);
+        if (q.draw == gen::Draw::value_more) {
+            // The card holds the answer and one value more, and the declaration refuses it.
+            EXPECT_TRUE(c.card.ends_with(",7") || c.card.ends_with(",0.5")) << c.card;
+            EXPECT_FALSE(c.taken) << c.card;
+        }
         const std::string why = check(c);
         EXPECT_TRUE(why.empty()) << why;
     }
