@@ -139,12 +139,9 @@ CardFault check_value(const Field& F, bool REQUIRED, Value& V) {
     fault.FIELD = &F;
     fault.WRITTEN = V.written;
     if (!V.GIVEN) {
-        const bool empty_field = V.FIELD != 0;  // a field that stands but holds nothing
-        if (D.empty == Empty::zero && (empty_field || !REQUIRED)) {
-            V.GIVEN = empty_field;
-            return CardFault{};
-        }
-        if (!REQUIRED) return CardFault{};
+        // Nothing there (an empty field, or none at the card's end): where the declaration takes
+        // nothing as 0 or blanks, that is its value.
+        if (D.empty == Empty::zero || !REQUIRED) return CardFault{};
         fault.KIND = CardFault::bad;
         return fault;
     }

@@ -184,12 +184,29 @@ void eval_switch_leaves(std::string_view RAW, bool ON, std::string_view PLACE) {
                  PLACE);
 }
 
-// A '/' ends a line and continues its card on the next one: text after it on the line, behind
-// an expression field, was meant as part of the expression (CFL=%4./2.). The text after the
-// '/' (up to a comment), empty when there is none or the last field is no expression.
-std::string text_after_expression(const rt::Text80& line, int LAST) {
-    const int t = iodati.NFIELD >= 1 && iodati.NFIELD <= kFieldSlots ? iodati.ITYPE(iodati.NFIELD) : 0;
-    if (t != kExpression && t != kNegExpression) return {};
+// A '/' ends a line and continues its card on the next one: text after it on the line would
+// be lost unread (IJ=1,1,5,1/ 7), and behind an expression field it was meant as part of the
+// expression (CFL=%4./2.). The text after the '/' (up to a comment), empty when there is none.
+std::string text_after_slash(const rt::Text80& line, int LAST) {
+    // A '/' inside a quoted word is no continuation of the card's own: the quoted word's rule
+    // answers it.
+    const auto& rules = rt::profile().cards;
+    bool start = true, quoted = false;
+    for (int col = 1; col < LAST; ++col) {
+        const char c = line(col);
+        if (quoted) {
+            quoted = c != '"';
+            continue;
+        }
+        if (c == ' ') continue;
+        if (start && c == '"' && rules.quoted_words) {
+            quoted = true;
+            start = false;
+            continue;
+        }
+        start = c == ',' || c == '=';
+    }
+    if (quoted) return {};
     std::string after;
     for (int col = LAST + 1; col <= kCardColumns; ++col) {
         const char c = line(col);
@@ -355,13 +372,15 @@ bool unknown_command() {
 
 void skip_card_names() { ccard.CHECKED = true; }
 
-void check_card_names() {
-    if (ccard.CHECKED) return;
+void check_card_names() { (void)check_card_names(std::string_view{}); }
+
+bool check_card_names(std::string_view DETAIL) {
+    if (ccard.CHECKED) return false;
     ccard.CHECKED = true;
     // A typed card is checked when the run took it (it is in the log): its replay names the
     // word, so the run names it too, without a halt, and fails as the replay does.
     const bool typed = !card_from_file();
-    if (card_refused() || (typed && (ccard.UNIT == 0 || !ccard.LOGGED))) return;
+    if (card_refused() || (typed && (ccard.UNIT == 0 || !ccard.LOGGED))) return false;
     std::string names;
     int count = 0;
     const int n = iodati.NFIELD < kFieldSlots ? iodati.NFIELD : kFieldSlots;
@@ -377,13 +396,16 @@ void check_card_names() {
         if (again) continue;
         names += (count++ == 0 ? "" : ", ") + std::string(cfieldtext.TEXT(i).trimmed());
     }
-    if (count == 0) return;
+    if (count == 0) return false;
     rt::note_failure();
     const std::string message = (count == 1 ? "*** UNKNOWN NAME " : "*** UNKNOWN NAMES ") + names + " ***";
-    if (typed)
+    if (typed) {
         ffldou_unhalted(1, message);
-    else
-        ffldou_at(1, message, card_place());
+        if (!DETAIL.empty()) rt::term_write(DETAIL);
+    } else {
+        ffldou_at(1, message, DETAIL, card_place());
+    }
+    return true;
 }
 
 namespace {
@@ -560,13 +582,18 @@ void ffldin_read(int& IN, int IOUT, int MENU, int& IERR, bool ANSWER) {
             }
             if (r == kFieldsError) faulty = 1;
             if (cont && faulty == 0) {
-                if (const std::string after = text_after_expression(line, last); !after.empty()) {
+                if (const std::string after = text_after_slash(line, last); !after.empty()) {
                     // The card is refused here: its next line is read as a card of its own.
-                    std::string expr = iodati.ITYPE(iodati.NFIELD) == kNegExpression ? "-%" : "%";
-                    expr += iodatc.WORD(iodati.NFIELD).trimmed();
-                    const std::string text =
-                        "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: " + expr +
-                        "/" + after;
+                    const int t = iodati.NFIELD >= 1 && iodati.NFIELD <= kFieldSlots ? iodati.ITYPE(iodati.NFIELD) : 0;
+                    std::string text;
+                    if (t == kExpression || t == kNegExpression) {
+                        std::string expr = t == kNegExpression ? "-%" : "%";
+                        expr += iodatc.WORD(iodati.NFIELD).trimmed();
+                        text = "** '/' CONTINUES THE CARD ON THE NEXT LINE AND CANNOT STAND IN AN EXPRESSION FIELD: " + expr +
+                               "/" + after;
+                    } else {
+                        text = "** '/' CONTINUES THE CARD ON THE NEXT LINE: NOTHING MAY FOLLOW IT ON ITS LINE: " + after;
+                    }
                     refuse_field(12, text, place);
                     discard = true;
                     break;

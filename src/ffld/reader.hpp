@@ -174,6 +174,10 @@ bool unknown_command();
 // before it says so. Nothing for cards typed at the terminal or in the menu window, or for a
 // card that got an error message already.
 void check_card_names();
+// The same with a line DETAIL said after the names and before the card's line (what the card
+// lacks: "MISSING DATA, NAME: VISCOEFF"), so that both come before the halt. False when no name
+// was reported (DETAIL is then not said).
+bool check_card_names(std::string_view DETAIL);
 
 // The current card was put aside without being acted on as a whole (a plot that finds nothing
 // to draw reads none of its options): its names are not checked.

@@ -227,10 +227,10 @@ void refuse_answer(const Question& Q, Verdict V, const std::string& WHY) {
     if (V == Verdict::not_a_number) {
         // A name the question does not know (CLF=2.0 where CFL is asked) is named first,
         // with the card's line, when the card came from a file.
-        const long before = cerrcount.COUNT;
-        check_card_names();
-        const bool placed = cerrcount.COUNT != before;
-        if (Q.D.kind != ValueKind::bare) rt::term_write(Q.who + "MISSING DATA, NAME: " + std::string(Q.NAME));
+        // Both lines come before the halt of the first.
+        const std::string missing = Q.D.kind != ValueKind::bare ? Q.who + "MISSING DATA, NAME: " + std::string(Q.NAME) : "";
+        const bool placed = check_card_names(missing);
+        if (!placed && !missing.empty()) rt::term_write(missing);
         if (a.readi0_talks && Q.D.kind == ValueKind::bare) rt::term_write("RETYPE VALUE");
         // Where the question will be asked again, say how to answer it.
         if (a.bare_number_answers && Q.D.kind != ValueKind::bare && !answer_fatal() && !(a.scripted && a.scripted()))

@@ -538,10 +538,11 @@ TEST(BostraFlow, BadCardsEndADeckRunAndAreAskedAgainAtTheTerminal) {
         const char* routine;
     };
     const Case cases[] = {
-        {"integer keyword missing", "IUNFOR=1", "IUNFOX=1", "*** UNKNOWN NAME IUNFOX ***\n LINE 34 OF decks/ramp.com: IUNFOX=1\n",
-         "MISSING DATA, NAME: IUNFOR", "READI"},
-        {"real keyword missing", "ALPHA=0.5", "ALPHX=0.5", "*** UNKNOWN NAME ALPHX ***\n LINE 45 OF decks/ramp.com: ALPHX=0.5\n",
-         "MISSING DATA, NAME: ALPHA", "READR"},
+        // The missing name is said with the unknown one, before the card's line and its halt.
+        {"integer keyword missing", "IUNFOR=1", "IUNFOX=1",
+         "*** UNKNOWN NAME IUNFOX ***\nMISSING DATA, NAME: IUNFOR\n LINE 34 OF decks/ramp.com: IUNFOX=1\n", "FAKE HELP", "READI"},
+        {"real keyword missing", "ALPHA=0.5", "ALPHX=0.5",
+         "*** UNKNOWN NAME ALPHX ***\nMISSING DATA, NAME: ALPHA\n LINE 45 OF decks/ramp.com: ALPHX=0.5\n", "FAKE HELP", "READR"},
         {"upwind choice out of range", "ISUPG=0", "ISUPG=7", "", "ISUPG = 7 IS NOT ONE OF 0 .. 4", "READI"},
     };
     for (const Case& c : cases) {

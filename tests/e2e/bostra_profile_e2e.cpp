@@ -125,11 +125,11 @@ TEST(BostraProfile, TheNfileCardsAndTheirFiles) {
     {
         test::BostraDir dir(config);
         test::write_file("decks/c.com", deck("IMPSHOCK=0\n", "WALLDUMP\n"));
-        // The word is named first, with its line (an error: the help halt, answered go).
+        // The word is named first, then the name missing, then its line (an error: the help
+        // halt, answered go).
         const auto r = test::run_program(test::bostra_exe(), "c\ngo\n", {}, 60);
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", "*** UNKNOWN NAME WALLDUMP ***\n LINE ",
-                                           "MISSING DATA, NAME: NFILE\n"}))
+        EXPECT_TRUE(test::in_order(r.out, {" SET NFILE = ?\n", "*** UNKNOWN NAME WALLDUMP ***\nMISSING DATA, NAME: NFILE\n LINE "}))
             << r.out;
         EXPECT_FALSE(fs::exists("WALLDUMP"));
     }

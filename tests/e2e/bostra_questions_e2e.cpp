@@ -59,8 +59,9 @@ TEST(BostraQuestions, TheIterativeSolversQuestionsAsThePageAnswersThem) {
         test::write_file("decks/iter.com", deck);
         const auto r = test::run_program(p.exe, "iter\ngo\n", {}, 60);
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_TRUE(test::in_order(r.out, {" STEP2, GENERATE COARSE GRID", "*** UNKNOWN NAME END ***\n LINE ",
-                                           "MISSING DATA, NAME: K2"}))
+        // The missing name is said with the unknown one, before the card's line and its halt.
+        EXPECT_TRUE(test::in_order(r.out, {" STEP2, GENERATE COARSE GRID",
+                                           "*** UNKNOWN NAME END ***\nMISSING DATA, NAME: K2\n LINE "}))
             << r.out;
         EXPECT_FALSE(has(r.out, "STORING IN TAPE")) << r.out;
     }

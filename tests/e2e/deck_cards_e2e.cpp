@@ -340,7 +340,7 @@ TEST(DeckCards, ValuesAndLabelsOfTheLinesTheDocsShowAreTaken) {
 
 // Names on the named cards of a deck: the answer to a question of the flow run, the options of
 // a SAVE, one line of a continued card. A name the card does not know is named with the card
-// and its line, before the missing name's message where a name is missing.
+// and its line, together with the missing name's message where a name is missing.
 TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
     for (const Program& p : test::bostra_and_quenby()) {
         SCOPED_TRACE(p.name);
@@ -349,13 +349,13 @@ TEST(DeckCards, AMisspeltNameOnANamedCardIsNamedWithTheCardAndItsLine) {
             std::string deck = flow_deck("", "CLF=2.0\n");
             test::write_file("decks/flow.com", deck);
             const auto r = test::run_program(p.exe, "flow\ngo\n", {}, 60);
-            const std::string named = "*** UNKNOWN NAME CLF ***\n LINE " + std::to_string(line_in(deck, "CLF=2.0")) +
-                                      " OF decks/flow.com: CLF=2.0\n";
+            // The missing name is said with the unknown one, before the card's line and its halt.
+            const std::string named = "*** UNKNOWN NAME CLF ***\nMISSING DATA, NAME: CFL\n LINE " +
+                                      std::to_string(line_in(deck, "CLF=2.0")) + " OF decks/flow.com: CLF=2.0\n";
             EXPECT_EQ(r.status, 1) << r.out;
-            EXPECT_TRUE(test::in_order(r.out, {named, "MISSING DATA, NAME: CFL"})) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {named, "FAKE HELP"})) << r.out;
             const std::string listing = test::read_file("decks/flow.err");
-            EXPECT_TRUE(test::in_order(listing, {named, "MISSING DATA, NAME: CFL", "TERMINATION OCCURED IN ROUTINE--READR"}))
-                << listing;
+            EXPECT_TRUE(test::in_order(listing, {named, "TERMINATION OCCURED IN ROUTINE--READR"})) << listing;
         }
         // FIEL= is no option of SAVE: the project's dump is written, as the card asks for no
         // other, and the run ends with status 1. The continued card names both of its lines.

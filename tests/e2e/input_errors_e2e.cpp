@@ -45,9 +45,10 @@ TEST(InputErrors, TheErrorListingHoldsTheReasonOfTheStop) {
          {"REYNOLD = ABC IS NOT A NUMBER", "MISSING DATA, NAME: REYNOLD"}, "READR"},
         {"a value too small", kExecute + "REYNOLD=-1\n", "", {"REYNOLD = -1.0 IS TOO SMALL: IT MUST BE ABOVE 0.0"}, "READR"},
         {"an answer the deck does not give", "STANDARD\nHEAT\nEXECUTE\n0\n", "", {"MISSING DATA, NAME: NRBREAKS"}, "READI"},
-        // A name the question does not know is named first, with its card's line.
+        // A name the question does not know is named first, then the name missing, both before
+        // the card's line and its halt.
         {"an answer under a name the question does not know", "STANDARD\nHEAT\nEXECUTE\nFOO=1\n", "go\n",
-         {"*** UNKNOWN NAME FOO ***\n LINE 4 OF decks/c.com: FOO=1\n", "MISSING DATA, NAME: NRBREAKS"}, "READI"},
+         {"*** UNKNOWN NAME FOO ***\nMISSING DATA, NAME: NRBREAKS\n LINE 4 OF decks/c.com: FOO=1\n"}, "READI"},
         {"a word for a count of the breakpoint facility", "STANDARD\nHEAT\nEXECUTE\nNRBREAKS=ABC\n", "",
          {"NRBREAKS = ABC IS NOT A NUMBER", "MISSING DATA, NAME: NRBREAKS"}, "READI"},
         {"the end of the deck and of the terminal", "STANDARD\nHEAT\n", "",

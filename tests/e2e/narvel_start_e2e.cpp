@@ -238,6 +238,10 @@ TEST(NarvelStart, UnusableScriptsAndFiles) {
         {"a card beyond column 80", "NRBREAKS=1" + std::string(100, ' ') + "X\nNRBREAKS=0\n", nullptr, "1\nEND\n", 1,
          {"ffldin: ** TOO MANY CHARACTERS ON THE LINE\nffldin: ** LIMIT=80   CURRENT NUMBER=111\n"
           " LINE 1 OF files/debug: NRBREAKS=1 ...\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
+        // Text after the '/' that continues a card would be lost unread.
+        {"text after a continuing '/'", "NRBREAKS=0/ 5\n\n", nullptr, "1\n", 1,
+         {"ffldin: ** '/' CONTINUES THE CARD ON THE NEXT LINE: NOTHING MAY FOLLOW IT ON ITS LINE: 5\n"
+          " LINE 1 OF files/debug: NRBREAKS=0/ 5\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n"}},
         // The halt reads nothing from a script: the terminal's lines are its own.
         {"more than 100 fields", many_fields + "NRBREAKS=0\n", nullptr, "GO\n1\nEND\n", 1,
          {"ffldin: ERROR !! MAXIMUM NUMBER OF FIELDS EXCEEDED !\n"

@@ -59,6 +59,39 @@ TEST(Reader, ContinuedCardIsOneCardOfTwoLines) {
     EXPECT_EQ(ffld::cbinrec.NEXT, 3);
 }
 
+// Nothing may follow the '/' that continues a card on its line: the text there would be lost
+// unread. The card is refused with its line (a file's run then fails) and the next line is read
+// as a card of its own; a '/' inside a quoted word is no such '/'.
+TEST(Reader, TextAfterTheContinuingSlashRefusesTheCard) {
+    {
+        test::Project p("case1", "IJ=1,1,5,1/ 7 # seven\n9,9\nNEXT\n");
+        rt::TerminalRedirect term(test::go_lines(1));
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "");
+        EXPECT_EQ(iodata.VALUE(1), 9.0);
+        EXPECT_TRUE(test::in_order(term.output(), {"** '/' CONTINUES THE CARD ON THE NEXT LINE: NOTHING MAY FOLLOW IT ON ITS LINE: 7\n"
+                                                   " LINE 1 OF decks/case1.com: IJ=1,1,5,1/ 7 # SEVEN\nFAKE HELP...\n"}))
+            << term.output();
+        EXPECT_TRUE(rt::crunfail.FAILED);
+    }
+    {
+        // Typed: said, and the line after it is the next card.
+        test::Project p("case1", "");
+        cinout.IN = cinout.ITERM;
+        rt::TerminalRedirect term("A,B/ C\ngo\nD,E\n");
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodatc.WORD(1).trimmed(), "D");
+        EXPECT_TRUE(test::has(term.output(), "NOTHING MAY FOLLOW IT ON ITS LINE: C\n")) << term.output();
+    }
+    {
+        test::Project p("case1", "A/  # only a comment after it\nB\n");
+        rt::TerminalRedirect term;
+        ASSERT_EQ(card(), 0);
+        EXPECT_EQ(iodati.NFIELD, 2);
+        EXPECT_EQ(iodatc.WORD(2).trimmed(), "B");
+    }
+}
+
 // Every line the log holds reads back as the card or comment it was: a command indented by its
 // level no further than the reader's 79 columns (never cut), a comment from column 1. A card is
 // logged as read, up to its comment: blanks dropped, but a quoted word keeps its quotes and what

@@ -83,20 +83,21 @@ TEST(Readers, ValuesEchoAndLogging) {
 }
 
 // A card of the deck without the name asked for: a name it holds instead is named with the
-// card's line (an error, in the listing too), then the missing name, and the run ends. At the
+// card's line (an error, in the listing too) and the missing name before the halt, and the run ends. At the
 // terminal the question is asked again, without the first.
 TEST(Readers, MissingNameStopsInTheDeckAndAsksAgainAtTheTerminal) {
     test::Project p("case1", "OTHER=1\n");
     rt::TerminalRedirect term("go\n");
     double v = 0;
     EXPECT_EQ(stop_status([&] { ffld::readr("CFL", v); }), 1);
-    EXPECT_TRUE(test::in_order(term.output(), {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\nFAKE HELP...\n",
-                                               "MISSING DATA, NAME: CFL"}))
+    // Both lines come before the halt.
+    EXPECT_TRUE(test::in_order(term.output(), {"*** UNKNOWN NAME OTHER ***\nMISSING DATA, NAME: CFL\n"
+                                               " LINE 1 OF decks/case1.com: OTHER=1\nFAKE HELP...\n"}))
         << term.output();
     EXPECT_EQ(test::count_of(term.output(), " LINE 1 OF"), 1) << term.output();
     rt::units().flush_all();
     EXPECT_TRUE(test::in_order(test::read_file("decks/case1.err"),
-                               {"*** UNKNOWN NAME OTHER ***\n LINE 1 OF decks/case1.com: OTHER=1\n", "MISSING DATA, NAME: CFL\n",
+                               {"*** UNKNOWN NAME OTHER ***\nMISSING DATA, NAME: CFL\n LINE 1 OF decks/case1.com: OTHER=1\n",
                                 "TERMINATION OCCURED IN ROUTINE--READR"}));
 
     test::Project q("case2", "");

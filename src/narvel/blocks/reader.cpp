@@ -11,6 +11,7 @@
 #include "narvel/blocks/ask.hpp"
 #include "runtime/format.hpp"
 #include "runtime/halt.hpp"
+#include "runtime/profile.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 
@@ -121,6 +122,22 @@ void ffldin_narvel(int& IN, int /*IOUT*/, int /*MENU*/, int& IERR) {
         if (last == 0) continue;
         note_line();
         const bool cont = card(static_cast<std::size_t>(last)) == '/';
+        // A '/' continues the card on the next line: text after it on its line would be lost
+        // unread, and the card is refused.
+        if (cont) {
+            std::string after;
+            for (std::size_t k = static_cast<std::size_t>(last) + 1; k <= ffld::kCardColumns; ++k) {
+                const char c = card(k);
+                if (c == rt::profile().cards.comment) break;
+                after += c;
+            }
+            if (const std::string text(rt::trim(after)); !text.empty()) {
+                rt::term_write("ffldin: ** '/' CONTINUES THE CARD ON THE NEXT LINE: NOTHING MAY FOLLOW IT ON ITS LINE: " + text);
+                refused_card();
+                IERR = 1;
+                return;
+            }
+        }
         for (int j = 1; j <= nf && j <= ffld::kNarvelLineFields; ++j) {
             if (ibeg[static_cast<std::size_t>(j - 1)] == 0) continue;
             int len = iend[static_cast<std::size_t>(j - 1)] - ibeg[static_cast<std::size_t>(j - 1)] + 1;
