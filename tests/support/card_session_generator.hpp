@@ -336,9 +336,6 @@ inline const char* draw_name(Draw d) {
     return "?";
 }
 
-// Text after a continuation '/' is refused with its place once the card reader does so (until
-// then it is dropped, and the card is the rest of its lines: its verdict is the sound card's).
-inline constexpr bool kTextAfterSlashRefused = false;
 // A '/' inside quotes is refused with its place once the card reader does so (until then it
 // continues the card, which then swallows the lines after it: the run's end is open).
 inline constexpr bool kSlashInQuotesRefused = false;
@@ -354,6 +351,7 @@ struct Expect {
     std::string kind;     // refused: UNKNOWN, MORE, REPEATED, MISSING, BAD, RANGE, BEYOND
     std::vector<std::string> message;  // the refusal's lines before the place (empty: not known)
     bool run_open = false;  // the run's status, halts and sentinel are open (a card that swallows lines)
+    bool next_alone = false;  // refused, its next line is read as a card of its own
 };
 
 // One field of a drawn card as written.
@@ -942,6 +940,8 @@ private:
                 items.back().values.resize(static_cast<std::size_t>(req - 1));
                 const ffld::Field& f = it.option->FIELDS[static_cast<std::size_t>(req - 1)];
                 d.card = text_of(S, items);
+                // Nothing where the declaration takes nothing as 0 or blanks is that value.
+                if (f.D.empty == ffld::Empty::zero) break;
                 const std::string name = f.NAME.empty() ? detail::item_name(S, it) : std::string(f.NAME);
                 d.expect.verdict = Verdict::refused;
                 d.expect.kind = "BAD";
@@ -991,8 +991,9 @@ private:
                 break;
             }
             case Draw::text_after_slash: {
-                // The card cut at one of its separators: "/ 7" in its place, the rest of the card
-                // on the next line (a card holding nothing but its command gets an option).
+                // The card cut at one of its separators, "/ 7" in the separator's place: the card
+                // reader refuses the line with its place, and reads the next line as a card of its
+                // own (the level's sound card follows).
                 if (items.empty()) {
                     const ffld::Option* o = S.OPTIONS.empty() ? &S.MORE[0] : &S.OPTIONS[0];
                     if (!S.OWN.FIELDS.empty() && !S.OWN.HOW_MANY) o = &S.OWN;
@@ -1018,10 +1019,10 @@ private:
                 }
                 if (cuts.empty()) throw std::logic_error("no place to cut the card " + whole);
                 const std::size_t at = cuts[c_.pick(static_cast<unsigned>(cuts.size()))];
-                // The line's end separates the fields as the separator did (a separator before the
-                // '/' would leave an empty field before the next line's).
-                d.card = whole.substr(0, at) + "/ 7\n" + whole.substr(at + 1);
-                d.expect.verdict = kTextAfterSlashRefused ? Verdict::reader_refused : Verdict::taken;
+                d.card = whole.substr(0, at) + "/ 7";
+                d.expect.verdict = Verdict::reader_refused;
+                d.expect.message = {"** '/' CONTINUES THE CARD ON THE NEXT LINE: NOTHING MAY FOLLOW IT ON ITS LINE: 7"};
+                d.expect.next_alone = true;
                 d.items = items;
                 return d;
             }
@@ -1111,7 +1112,7 @@ private:
             c.status = -1;
             c.halts = -1;
         }
-        if (refused && (typed || L.asks_again)) {
+        if (refused && (typed || L.asks_again || d.expect.next_alone)) {
             // Said and halted; go, and the sound card typed next is taken (a deck's next card,
             // where the level asks again from a deck too).
             if (typed) terminal.push_back({"go", Reader::halt});

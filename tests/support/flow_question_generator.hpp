@@ -398,6 +398,7 @@ struct Run {
     std::string err;
     std::string listing;
     std::string log;
+    std::string trace;  // the card trace (FE2D_CARD_TRACE)
 };
 
 namespace detail {
@@ -486,6 +487,19 @@ inline std::string judge(const Case& c, const Run& run) {
     for (const char* bad : {"runtime error:", "Sanitizer", "INTERNAL ERROR"})
         if (run.out.find(bad) != std::string::npos || run.err.find(bad) != std::string::npos)
             faults.push_back(std::string("the run reports \"") + bad + "\"");
+    // An answer's card is read through its question's declaration alone: the card trace holds no
+    // name looked up, nor value read, outside a declaration on a card answering a question of the
+    // table (NAME=...), whatever routine did it.
+    for (const std::string& t : detail::lines_of(run.trace)) {
+        if (!t.starts_with("UNDECLARED ")) continue;
+        const std::size_t colon = t.find(".com: ");
+        if (colon == std::string::npos || t.find(" OF decks/") == std::string::npos) continue;
+        const std::string card = t.substr(colon + 6);
+        const std::string name = card.substr(0, card.find('='));
+        if (card.find('=') == std::string::npos) continue;
+        for (const auto& q : bostra::flow_questions())
+            if (q.name == name) faults.push_back("the trace holds \"" + t + "\"");
+    }
     std::string all;
     for (const std::string& f : faults) all += (all.empty() ? "" : "; ") + f;
     return all;
