@@ -132,6 +132,19 @@ TEST(CardSessions, EachDrawnCardIsJudgedByItsDeclaration) {
                     done = true;
                 }
     }
+    // Every kind of draw ran (an option the card must hold can be left off only where a level
+    // declares one), every level, both deliveries and both verdicts.
+    bool must = false;
+    for (const gen::Program p : kPrograms)
+        for (const gen::Level& l : gen::levels(p))
+            for (const ffld::CardShape& s : gen::cards_of(l.reader, p))
+                for (const ffld::Option& o : s.OPTIONS) must = must || o.MISSING.given();
+    for (int d = 0; d < gen::kDraws; ++d) {
+        const gen::Draw draw = static_cast<gen::Draw>(d);
+        if (draw != gen::Draw::option_missing || must) {
+            EXPECT_TRUE(reached.contains(gen::draw_name(draw))) << gen::draw_name(draw);
+        }
+    }
     // Every level, both deliveries and both verdicts.
     for (const gen::Program p : kPrograms)
         for (const gen::Level& l : gen::levels(p)) EXPECT_TRUE(reached.contains(gen::reader_name(l.reader))) << gen::reader_name(l.reader);
