@@ -8,6 +8,7 @@
 // processor time is a finding. bostra_flow_questions_fuzz runs bostra's cases;
 // quenby_flow_questions_fuzz, the same source linked with quenby's routines, quenby's.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,11 +33,19 @@ gen::Run run_case(const gen::Case& c) {
     fs::remove_all("case", ec);
     for (const char* d : {"case/decks", "case/DECKS", "case/data", "case/print"}) fs::create_directories(d);
     for (const auto& [path, text] : c.files) fuzz::write_file("case/" + path, text);
+    // The card trace, beside the run's files.
+    setenv("FE2D_CARD_TRACE", fs::absolute("case/card.trace").c_str(), 1);
     const int status = fuzz::run_in_child("case", c.terminal, c.delivery == gen::Delivery::typed, 20,
                                           std::string(gen::program_name(kProgram)) + ": the case", c.text());
+    unsetenv("FE2D_CARD_TRACE");
     const std::string project(gen::kProject);
-    return gen::Run{status, false, fuzz::read_file("case/stdout.txt"), fuzz::read_file("case/stderr.txt"),
-                    fuzz::read_file("case/decks/" + project + ".err"), fuzz::read_file("case/decks/" + project + ".out")};
+    return gen::Run{status,
+                    false,
+                    fuzz::read_file("case/stdout.txt"),
+                    fuzz::read_file("case/stderr.txt"),
+                    fuzz::read_file("case/decks/" + project + ".err"),
+                    fuzz::read_file("case/decks/" + project + ".out"),
+                    fuzz::read_file("case/card.trace")};
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(card_line bostra_stream eval narvel_input bostra_grid bostra_gridfile bostra_dump bostra_window narvel_session
                                     bostra_arcfile bostra_drplot bostra_flowpost bostra_meshops bostra_flowdump bostra_execute
-                                    bostra_replay quenby_replay bostra_flow_questions quenby_flow_questions)
+                                    bostra_replay quenby_replay bostra_flow_questions quenby_flow_questions
+                                    bostra_card_sessions quenby_card_sessions)
 "$top/scripts/setup.sh"
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
@@ -36,7 +37,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     narvel_session) limit=60 ;;
     bostra_arcfile | bostra_drplot | bostra_flowpost | bostra_meshops | bostra_replay | quenby_replay) limit=40 ;;
-    bostra_flow_questions | quenby_flow_questions) limit=40 ;;
+    bostra_flow_questions | quenby_flow_questions | bostra_card_sessions | quenby_card_sessions) limit=40 ;;
   esac
   "$dir/fuzz/${t}_fuzz" -max_total_time="$secs" -seed=1 -timeout="$limit" -rss_limit_mb=2048 \
       -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" "$top/fuzz/corpus/$t" \

@@ -110,7 +110,7 @@ int take_values(const CardShape& S, const Option& O, int i, TakenOption& ITEM, s
     const int required = O.REQUIRED < 0 ? count : std::min(O.REQUIRED, count);
     for (int k = 0; k < count; ++k) {
         if (i > n) {
-            // None at the card's end: said as an empty field is.
+            // Past the card's end: nothing stands there ("IJ = (NOTHING) IS NOT A NUMBER").
             Value none;
             none.written = "(NOTHING)";
             ITEM.VALUES.push_back(none);

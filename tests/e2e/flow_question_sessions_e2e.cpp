@@ -14,6 +14,7 @@
 #include "support/bostra_dir.hpp"
 #include "support/flow_question_generator.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 
 namespace flow_question_sessions_e2e {
 
@@ -27,12 +28,19 @@ std::string exe_of(gen::Program p) { return p == gen::Program::bostra ? test::bo
 gen::Run run_case(const gen::Case& c, std::vector<std::string>& OUTSIDE) {
     test::NestedBostraDir dir(gen::kConfig);
     for (const auto& [path, text] : c.files) test::write_file(path, text);
+    // The card trace, beside the run's files.
+    const test::ScopedEnv tracing("FE2D_CARD_TRACE", (dir.path() / "card.trace").string());
     const test::RunResult r = c.delivery == gen::Delivery::typed ? test::run_program_typed(exe_of(c.program), c.terminal, {}, 120)
                                                                  : test::run_program(exe_of(c.program), c.terminal, {}, 120);
     const std::string project(gen::kProject);
     OUTSIDE = dir.outside();
-    return gen::Run{r.status, r.timed_out, r.out, r.err, test::read_file("decks/" + project + ".err"),
-                    test::read_file("decks/" + project + ".out")};
+    return gen::Run{r.status,
+                    r.timed_out,
+                    r.out,
+                    r.err,
+                    test::read_file("decks/" + project + ".err"),
+                    test::read_file("decks/" + project + ".out"),
+                    test::read_file("card.trace")};
 }
 
 // Why the run of C is not what C expects (empty when it is), with the case and the output's end.
@@ -124,10 +132,19 @@ TEST(FlowQuestionSessions, EachDrawnAnswerIsJudgedByItsDeclaration) {
         {gen::Program::bostra, "DISPLAY ELEMENTS TO BE RE-UNREFINED ? 0/1", gen::Road::adapt_elements, gen::Draw::overflow,
          gen::Delivery::piped},
         {gen::Program::quenby, "IWS", gen::Road::adapt_elements, gen::Draw::option_word, gen::Delivery::typed},
+        // A value more on a numeric question's card, from the deck and typed: refused, whatever
+        // the seeds draw.
+        {gen::Program::bostra, "CFL", gen::Road::fresh, gen::Draw::value_more, gen::Delivery::deck},
+        {gen::Program::quenby, "LENBUF", gen::Road::fresh, gen::Draw::value_more, gen::Delivery::typed},
     };
     for (const Pinned& q : pinned) {
         test::SeededChoices choices(1);
         const gen::Case c = gen::Generator(choices, q.program).make(q.question, q.road, q.draw, q.delivery);
+        if (q.draw == gen::Draw::value_more) {
+            // The card holds the answer and one value more, and the declaration refuses it.
+            EXPECT_TRUE(c.card.ends_with(",7") || c.card.ends_with(",0.5")) << c.card;
+            EXPECT_FALSE(c.taken) << c.card;
+        }
         const std::string why = check(c);
         EXPECT_TRUE(why.empty()) << why;
     }
@@ -194,28 +211,37 @@ TEST(FlowQuestionSessions, TheJudgeTellsAWrongRunFromARightOne) {
         bool right;
     };
     const Canned canned[] = {
-        {"the refusal, its line, the end in READR", refused, {1, false, head + said + end, "", listing, "   ASUPG=0\n"}, true},
-        {"all of the refusal, but status 0", refused, {0, false, head + said + end, "", listing, ""}, false},
+        {"the refusal, its line, the end in READR", refused, {1, false, head + said + end, "", listing, "   ASUPG=0\n", ""}, true},
+        {"all of the refusal, but status 0", refused, {0, false, head + said + end, "", listing, "", ""}, false},
         {"the refusal, and a help halt", refused,
-         {1, false, head + said + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n" + end, "", listing, ""},
+         {1, false, head + said + "FAKE HELP...\n HELP - type go to continue, anything else ends the run\n" + end, "", listing, "", ""},
          false},
         {"the refusal, but the run goes on and ends with status 0", refused,
-         {0, false, head + said + " CFL = 0.5\n" + went_on, "", "", "   CFL=0.5\n"}, false},
+         {0, false, head + said + " CFL = 0.5\n" + went_on, "", "", "   CFL=0.5\n", ""}, false},
         {"the refusal without its line", refused,
-         {1, false, head + "CFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n" + end, "", listing, ""}, false},
-        {"the refusal and an echo of the card", refused, {1, false, head + said + " CFL = 0.0\n" + end, "", listing, ""}, false},
-        {"the refusal, and the sentinel read", refused, {1, false, head + said + end, "", listing, log}, false},
+         {1, false, head + "CFL = ABC IS NOT A NUMBER\nMISSING DATA, NAME: CFL\n" + end, "", listing, "", ""}, false},
+        {"the refusal and an echo of the card", refused, {1, false, head + said + " CFL = 0.0\n" + end, "", listing, "", ""}, false},
+        {"the refusal, and the sentinel read", refused, {1, false, head + said + end, "", listing, log, ""}, false},
         {"the end in another reader", refused,
-         {1, false, head + said + " *** RUN TERMINATED IN READI, SEE THE ERROR LISTING decks/fq.err\n", "", listing, ""}, false},
-        {"the end not in the error listing", refused, {1, false, head + said + end, "", "", ""}, false},
-        {"a run that does not end", refused, {-1, true, head + said, "", "", ""}, false},
-        {"a sanitizer's report", refused, {1, false, head + said + end, "runtime error: signed integer overflow", listing, ""}, false},
-        {"the answer echoed, the run going on to the sentinel", taken, {0, false, head + " CFL = 2.5\n" + went_on, "", "", log}, true},
-        {"the same, ending with status 1", taken, {1, false, head + " CFL = 2.5\n" + went_on, "", listing, log}, true},
-        {"the answer taken without its echo", taken, {0, false, head + went_on, "", "", log}, false},
-        {"the answer echoed as another value", taken, {0, false, head + " CFL = 2.0\n" + went_on, "", "", log}, false},
-        {"the answer echoed, the sentinel unread", taken, {0, false, head + " CFL = 2.5\n" + went_on, "", "", "   CFL=2.5\n"}, false},
-        {"the answer echoed, a status that is no end", taken, {-1, false, head + " CFL = 2.5\n", "", "", log}, false},
+         {1, false, head + said + " *** RUN TERMINATED IN READI, SEE THE ERROR LISTING decks/fq.err\n", "", listing, "", ""}, false},
+        {"the end not in the error listing", refused, {1, false, head + said + end, "", "", "", ""}, false},
+        {"a run that does not end", refused, {-1, true, head + said, "", "", "", ""}, false},
+        {"a sanitizer's report", refused, {1, false, head + said + end, "runtime error: signed integer overflow", listing, "", ""}, false},
+        {"the answer echoed, the run going on to the sentinel", taken, {0, false, head + " CFL = 2.5\n" + went_on, "", "", log, ""}, true},
+        {"the same, ending with status 1", taken, {1, false, head + " CFL = 2.5\n" + went_on, "", listing, log, ""}, true},
+        {"the answer taken without its echo", taken, {0, false, head + went_on, "", "", log, ""}, false},
+        {"the answer echoed as another value", taken, {0, false, head + " CFL = 2.0\n" + went_on, "", "", log, ""}, false},
+        {"the answer echoed, the sentinel unread", taken, {0, false, head + " CFL = 2.5\n" + went_on, "", "", "   CFL=2.5\n", ""}, false},
+        {"the answer echoed, a status that is no end", taken, {-1, false, head + " CFL = 2.5\n", "", "", log, ""}, false},
+        // A name looked up on the answer's card outside its declaration (a helper reading CFLMAX
+        // there), whatever routine did it; on another card (the channel's GEOMETRY, whose cards
+        // are read by hand) it is no answer's.
+        {"a lookup on the answer's card outside its declaration", taken,
+         {0, false, head + " CFL = 2.5\n" + went_on, "", "", log, "UNDECLARED LOOKUP CFLMAX LINE 51 OF decks/fq.com: CFL=2.5\n"},
+         false},
+        {"a lookup on another card", taken,
+         {0, false, head + " CFL = 2.5\n" + went_on, "", "", log, "UNDECLARED LOOKUP ILOOP LINE 12 OF decks/fq.com: ILOOP=4\n"},
+         true},
     };
     for (const Canned& k : canned) {
         const std::string why = gen::judge(k.c, k.run);

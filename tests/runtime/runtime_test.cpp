@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -896,29 +898,169 @@ TEST(Stops, NothingEndsTheRunButTheOneRoutine) {
 // Nothing reads standard input but the runtime's unit table, whose guard (Profile::Reads) keeps
 // the terminal for the program's asker: no source names C's reads of a stream (scanf, fgets,
 // getchar, fgetc, fread and the like, which the guard of the C++ streams would not see), stdin,
-// std::cin, the input's descriptor (STDIN_FILENO, read(0, ...), fdopen(0, ...)) or its paths
-// (/dev/stdin, /dev/tty). Every mention counts, a call or not; comments are left out of the scan.
-TEST(Reads, NothingReadsStandardInputButTheUnitTable) {
-    const std::regex bypass(
+// std::cin, the input's descriptor (STDIN_FILENO, fdopen(0, ...)) or its paths (/dev/stdin,
+// /dev/tty), nor a system read of a descriptor (read, pread, readv, ...) whatever the descriptor
+// is called: a descriptor named by a macro (KEYBOARD_FD) is the input's as well as 0 is. A system
+// read is one written with the global scope (::read) anywhere, or called unqualified in a file
+// that includes the system's headers (a call of a member or a routine of another scope is
+// written with '.', '->' or its scope). Every mention counts, a call or not; comments are left
+// out of the scan. The solver's scratch tapes read their records at offsets from the descriptors
+// they opened themselves, with one vectored read.
+// The guard's judgement of the lines of the sources, file by file in order (a file's includes
+// come before its reads).
+struct StdinGuard {
+    const std::regex bypass{
         R"(\b(std::)?(scanf|vscanf|fscanf|vfscanf|getchar|getchar_unlocked|gets|fgets|fgetc|getc|getc_unlocked|fread|)"
         R"(getline|getdelim|getwchar|fgetwc|fgetws|getwc)\b|\bstdin\b|\bSTDIN_FILENO\b|\bstd::w?cin\b|)"
-        R"(\b(read|pread|readv|preadv|fdopen|dup|dup2|dup3)\s*\(\s*0\b|/dev/stdin|/dev/fd/0|/proc/self/fd/0|/dev/tty)");
-    const char* const kHints[] = {"scanf", "getc", "gets", "fread", "getline", "getdelim", "getw", "stdin", "STDIN",
-                                  "cin",   "dup",  "fdopen", "/dev/", "/proc/"};
+        R"(\b(fdopen|dup|dup2|dup3)\s*\(\s*0\b|/dev/stdin|/dev/fd/0|/proc/self/fd/0|/dev/tty)"};
+    static constexpr const char* kHints[] = {"scanf", "getc", "gets", "fread", "getline", "getdelim", "getw", "stdin", "STDIN",
+                                            "cin",   "dup",  "fdopen", "/dev/", "/proc/"};
+    // The system's reads of a descriptor, and the headers that declare them.
+    const std::regex system_read{R"(\b(read|pread|pread64|readv|preadv|preadv64|preadv2|recv|recvfrom|recvmsg)\b)"};
+    const std::regex system_headers{R"(#\s*include\s*<(unistd\.h|sys/uio\.h|sys/socket\.h|fcntl\.h|sys/syscall\.h)>)"};
     // The unit table and the one line rule it reads lines by.
     const std::set<std::string> unit_table = {"runtime/units.hpp", "runtime/units.cpp", "runtime/textlines.hpp"};
+    // The solver's scratch tapes: their one read.
+    const std::map<std::string, int> allowed_reads = {{"surfs/zdirio.cpp", 1}};
+    std::map<std::string, int> reads;  // the system reads seen, by file
+    std::set<std::string> system_files;
+
+    // Whether LINE of file REL reads standard input, or may (a system read of any descriptor).
+    bool flags(const std::string& rel, const std::string& line) {
+        if (unit_table.count(rel)) return false;
+        if (line.find("include") != std::string::npos && std::regex_search(line, system_headers)) system_files.insert(rel);
+        if (line.find("syscall") != std::string::npos && std::regex_search(line, std::regex(R"(\bsyscall\b)"))) return true;
+        bool system = false;
+        if (line.find("read") != std::string::npos || line.find("recv") != std::string::npos)
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), system_read); it != std::sregex_iterator(); ++it) {
+                std::size_t at = static_cast<std::size_t>(it->position());
+                while (at > 0 && line[at - 1] == ' ') --at;
+                // "::read" with nothing before the scope is the system's, a call or a mention.
+                const bool global = at >= 2 && line.compare(at - 2, 2, "::") == 0 &&
+                                    (at < 3 || !(std::isalnum(static_cast<unsigned char>(line[at - 3])) || line[at - 3] == '_'));
+                // "x.read(", "p->read(", "menu::read(" are another scope's.
+                const bool scoped = at >= 1 && (line[at - 1] == '.' || line[at - 1] == '>' || line[at - 1] == ':');
+                std::size_t after = static_cast<std::size_t>(it->position() + it->length());
+                while (after < line.size() && line[after] == ' ') ++after;
+                const bool call = after < line.size() && line[after] == '(';
+                if (global || (!scoped && call && system_files.contains(rel))) {
+                    system = true;
+                    ++reads[rel];
+                }
+            }
+        if (system) {
+            const auto a = allowed_reads.find(rel);
+            if (a == allowed_reads.end() || reads[rel] > a->second) return true;
+        }
+        // Only a line that holds one of these can match (the expression is slow on every line).
+        const bool maybe = std::any_of(std::begin(kHints), std::end(kHints), [&](const char* h) { return line.find(h) != std::string::npos; });
+        return maybe && std::regex_search(line, bypass);
+    }
+};
+
+TEST(Reads, NothingReadsStandardInputButTheUnitTable) {
+    StdinGuard guard;
     int files = 0;
-    const std::vector<std::string> found = source_lines(
-        [&](const std::string& rel, const std::string& line) {
-            if (unit_table.count(rel)) return false;
-            // Only a line that holds one of these can match (the expression is slow on every line).
-            const bool maybe = std::any_of(std::begin(kHints), std::end(kHints),
-                                           [&](const char* h) { return line.find(h) != std::string::npos; }) ||
-                               (line.find("read") != std::string::npos && line.find('0') != std::string::npos);
-            return maybe && std::regex_search(line, bypass);
-        },
-        files);
+    const std::vector<std::string> found =
+        source_lines([&](const std::string& rel, const std::string& line) { return guard.flags(rel, line); }, files);
     EXPECT_GT(files, 100);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    // The allowed read is still there (else the allowance goes).
+    for (const auto& [file, n] : guard.allowed_reads) EXPECT_EQ(guard.reads[file], n) << file;
+}
+
+// The guard catches a read of standard input however its descriptor is written, and leaves the
+// reads of other scopes alone.
+TEST(Reads, TheGuardCatchesAReadOfAnyDescriptor) {
+    struct Case {
+        std::vector<std::string> lines;  // of one file, bostra/menus/main/keys.cpp
+        bool flagged;
+    };
+    const std::string posix = "#include <unistd.h>";
+    const Case cases[] = {
+        {{"#define KEYBOARD_FD 0", "const auto n = ::read(KEYBOARD_FD, buf, 1);"}, true},
+        {{"ssize_t n = :: pread (fd, buf, 1, 0);"}, true},
+        {{"auto r = &::readv;"}, true},
+        {{posix, "return read(KEYBOARD_FD, &c, 1);"}, true},
+        {{posix, "n = readv(k, iov, 2);"}, true},
+        {{"long r = syscall(SYS_read, 0, buf, 1);"}, true},
+        {{"char c = std::getchar();"}, true},
+        {{"if (std::fgets(buf, 80, stdin)) {}"}, true},
+        {{"std::string s; std::cin >> s;"}, true},
+        {{"FILE* f = fdopen(0, \"r\");"}, true},
+        // Another scope's read, or one the file declares itself without the system's headers.
+        {{posix, "in.read(buf, 80);", "p->read(v);", "menu::read(6, Numbers::finite);"}, false},
+        {{"bool read(Settings& S, Request& R);", "if (read(S, R)) return;"}, false},
+        {{"// ::read(0, buf, 1) in a comment"}, false},
+    };
+    for (const Case& c : cases) {
+        StdinGuard guard;
+        bool flagged = false;
+        for (std::string line : c.lines) {
+            if (const auto k = line.find("//"); k != std::string::npos) line.erase(k);
+            flagged = guard.flags("bostra/menus/main/keys.cpp", line) || flagged;
+        }
+        EXPECT_EQ(flagged, c.flagged) << ::testing::PrintToString(c.lines);
+    }
+    // The scratch tapes' one read passes, a second one there does not.
+    StdinGuard guard;
+    EXPECT_FALSE(guard.flags("surfs/zdirio.cpp", "const ssize_t r = ::preadv(fd, iov, n, offset);"));
+    EXPECT_TRUE(guard.flags("surfs/zdirio.cpp", "const ssize_t k = ::read(0, b, 1);"));
+}
+
+// The same at the level of the libraries, whatever a source calls the reads (a macro, a pointer
+// or an alias of the system's routine): no library but the runtime's (the unit table) refers to
+// the system's reads of a descriptor, to C's reads of a stream or to stdin and std::cin, and the
+// solver's (surfs) only to the vectored read of its scratch tapes. The names each library refers
+// to without defining them are nm's.
+TEST(Reads, NoLibraryButTheUnitTablesRefersToTheSystemsReads) {
+    const std::set<std::string> reads = {
+        "read", "pread", "pread64", "readv", "preadv", "preadv64", "preadv2", "preadv64v2", "__read_chk", "__pread_chk",
+        "__pread64_chk", "syscall", "recv", "recvfrom", "recvmsg", "__recv_chk", "stdin", "fdopen", "dup", "dup2", "dup3",
+        "scanf", "vscanf", "fscanf", "vfscanf", "__isoc99_scanf", "__isoc99_vscanf", "__isoc99_fscanf",
+        "__isoc99_vfscanf", "__isoc23_scanf", "__isoc23_fscanf", "__isoc23_vfscanf", "getchar", "getchar_unlocked",
+        "getc", "getc_unlocked", "_IO_getc", "fgetc", "fgetc_unlocked", "fgets", "fgets_unlocked", "__fgets_chk", "gets",
+        "fread", "fread_unlocked", "__fread_chk", "getline", "getdelim", "__getdelim", "getwchar", "fgetwc", "fgetws",
+        "getwc", "_ZSt3cin", "_ZSt4wcin"};
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"libruntime.a", {"fread", "getc", "fdopen", "_ZSt3cin"}},
+        {"libsurfs.a", {"preadv", "preadv64"}},
+    };
+    std::vector<std::string> archives;
+    const std::string all = FE2D_ARCHIVES;
+    for (std::size_t at = 0; at <= all.size();) {
+        const auto bar = all.find('|', at);
+        const auto end = bar == std::string::npos ? all.size() : bar;
+        if (end > at) archives.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GT(archives.size(), 50u);
+    std::string cmd = "nm -A -u";
+    for (const std::string& a : archives) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> found;
+    int lines = 0;
+    std::array<char, 4096> buf{};
+    std::string line;
+    while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) {
+        line += buf.data();
+        if (line.back() != '\n') continue;
+        line.pop_back();
+        ++lines;
+        // "<archive>:<member>:                 U <name>"
+        const auto u = line.rfind(" U ");
+        if (u != std::string::npos) {
+            const std::string name = line.substr(u + 3);
+            const std::string archive = std::filesystem::path(line.substr(0, line.find(':'))).filename().string();
+            const auto a = allowed.find(archive);
+            if (reads.contains(name) && (a == allowed.end() || !a->second.contains(name))) found.push_back(archive + ": " + name);
+        }
+        line.clear();
+    }
+    EXPECT_EQ(pclose(p), 0) << "nm failed";
+    EXPECT_GT(lines, 1000);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 

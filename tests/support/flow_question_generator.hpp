@@ -25,6 +25,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -408,6 +409,7 @@ struct Run {
     std::string err;
     std::string listing;
     std::string log;
+    std::string trace;  // the card trace (FE2D_CARD_TRACE)
 };
 
 namespace detail {
@@ -434,6 +436,11 @@ inline bool line_of(const std::string& line, const std::string& key) {
 }
 
 }  // namespace detail
+
+// Whether the displays an answer leads to (the adaptation's error and element displays) read
+// their options from the answer's card through declarations; until they do, a lookup they make
+// on a bare number's card is theirs, not the question's.
+inline constexpr bool kDisplaysDeclared = false;
 
 // Why RUN is not what case C expects; empty when it is.
 inline std::string judge(const Case& c, const Run& run) {
@@ -496,6 +503,34 @@ inline std::string judge(const Case& c, const Run& run) {
     for (const char* bad : {"runtime error:", "Sanitizer", "INTERNAL ERROR"})
         if (run.out.find(bad) != std::string::npos || run.err.find(bad) != std::string::npos)
             faults.push_back(std::string("the run reports \"") + bad + "\"");
+    // An answer's card is read through its question's declaration alone: the card trace holds no
+    // name looked up, nor value read, outside a declaration on a card answering a question of the
+    // table (NAME=..., or a bare number's card after EXECUTE: a number first), whatever routine
+    // did it.
+    int execute = 0;
+    for (const auto& [path, body] : c.files)
+        if (path.starts_with("decks/")) {
+            const std::vector<std::string> deck = detail::lines_of(body);
+            for (std::size_t k = 0; k < deck.size() && execute == 0; ++k)
+                if (deck[k] == "EXECUTE") execute = static_cast<int>(k) + 1;
+        }
+    for (const std::string& t : detail::lines_of(run.trace)) {
+        if (!t.starts_with("UNDECLARED ")) continue;
+        const std::size_t colon = t.find(": ", t.find(" LINE "));
+        if (colon == std::string::npos || t.find(" LINE ") == std::string::npos) continue;
+        const bool terminal = t.find(" OF THE TERMINAL INPUT: ") != std::string::npos;
+        const int line = std::atoi(t.c_str() + t.find(" LINE ") + 6);
+        const std::string card = t.substr(colon + 2);
+        bool answer = kDisplaysDeclared && !card.empty() &&
+                      (std::isdigit(static_cast<unsigned char>(card[0])) || card[0] == '-' || card[0] == '.') &&
+                      (terminal || line > execute);
+        // A card that carries a display's options after its answer (IWS=1,NOART) is the display's too.
+        const bool display = card.find(',') != std::string::npos;
+        for (const auto& q : bostra::flow_questions())
+            answer = answer || (card.find('=') != std::string::npos && q.name == card.substr(0, card.find('=')) &&
+                                (kDisplaysDeclared || !display));
+        if (answer) faults.push_back("the trace holds \"" + t + "\"");
+    }
     std::string all;
     for (const std::string& f : faults) all += (all.empty() ? "" : "; ") + f;
     return all;

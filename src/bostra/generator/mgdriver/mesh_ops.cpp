@@ -94,6 +94,11 @@ constexpr CardShape operation(std::string_view COMMAND, std::span<const Option> 
 constexpr CardShape plain(std::string_view COMMAND, std::span<const Option> OPTIONS, std::span<const Option> PLOT) {
     return CardShape{COMMAND, {}, OPTIONS, PLOT, {}, {}, 0, nullptr, nullptr};
 }
+// A card of options alone, named NAME in messages ("THE LABEL LINE TAKES NOTHING MORE ON ITS
+// CARD: 1").
+constexpr CardShape options_only(std::string_view NAME, std::span<const Option> OPTIONS, std::span<const Option> PLOT) {
+    return CardShape{{}, {}, OPTIONS, PLOT, NAME, {}, 0, nullptr, nullptr};
+}
 
 constexpr CardShape kGeneratorCards[] = {
     ffld::kHelpCard,
@@ -104,7 +109,7 @@ constexpr CardShape kGeneratorCards[] = {
     operation("REFINE", kOperationOptions, kGraphOptions),
     operation("UNREFINE", kOperationOptions, kGraphOptions),
     operation("ENRICH", kEnrichOptions, kGraphOptions),
-    plain("", kOperationOptions, kGraphOptions),
+    options_only("THE LINE OF OPTIONS", kOperationOptions, kGraphOptions),
 };
 
 constexpr CardShape kFlowCards[] = {
@@ -117,7 +122,7 @@ constexpr CardShape kFlowCards[] = {
     operation("REFINEY", kOperationOptions, kFlowGraphOptions),
     operation("UNREFINE", kOperationOptions, kFlowGraphOptions),
     operation("ENRICH", kEnrichOptions, kFlowGraphOptions),
-    plain("", kOperationOptions, kFlowGraphOptions),
+    options_only("THE LINE OF OPTIONS", kOperationOptions, kFlowGraphOptions),
 };
 // The same where PLOT asks for its labels on a line of its own.
 constexpr CardShape kFlowLabelLineCards[] = {
@@ -130,11 +135,13 @@ constexpr CardShape kFlowLabelLineCards[] = {
     operation("REFINEY", kOperationOptions, kFlowGraphOptions),
     operation("UNREFINE", kOperationOptions, kFlowGraphOptions),
     operation("ENRICH", kEnrichOptions, kFlowGraphOptions),
-    plain("", kOperationOptions, kFlowGraphOptions),
+    options_only("THE LINE OF OPTIONS", kOperationOptions, kFlowGraphOptions),
 };
 
-constexpr CardShape kGeneratorLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, plain("", kLabelOptions, kGraphOptions)};
-constexpr CardShape kFlowLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, plain("", kLabelOptions, kFlowGraphOptions)};
+constexpr CardShape kGeneratorLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard,
+                                             options_only("THE LABEL LINE", kLabelOptions, kGraphOptions)};
+constexpr CardShape kFlowLabelCards[] = {ffld::kHelpCard, ffld::kHistoryCard,
+                                        options_only("THE LABEL LINE", kLabelOptions, kFlowGraphOptions)};
 
 }  // namespace
 

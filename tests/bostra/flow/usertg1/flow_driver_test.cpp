@@ -18,9 +18,11 @@
 #include "bostra/flow/elem/elem.hpp"
 #include "bostra/database/restart/restart.hpp"
 #include "bostra/flow/usertg1/flow_driver.hpp"
+#include "bostra/flow/usertg1/flow_end.hpp"
 #include "bostra/flow/usertg1/step.hpp"
 #include "bostra/flow/usertg1/usertg1.hpp"
 #include "gutil/dbg.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
 #include "support/evaluator.hpp"
@@ -160,6 +162,56 @@ TEST_F(Navsto1, InitialRefinementsAreStoredOnTheDialoguesStoreQuestion) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(test::in_order(r.out, {" STORE THE MESH ? IWS=0/1\n IWS = 1\n INITIATING SOLUTION VECTOR...\n"})) << r.out;
     EXPECT_EQ(calls, (std::vector<std::string>{"postldem", "testep4", "postldem"}));
+}
+
+// What the judgement of the run's end saw of TAPE1 when it was asked.
+struct Navsto1Judgement {
+    bool asked = false;
+    bool tape1 = false;  // recorded as written by this run
+    std::string held_by;  // the dump recorded as holding the state the run ends on
+};
+Navsto1Judgement navsto1_judgement;
+bool navsto1_judge() {
+    navsto1_judgement = {true, bostra::cflowend.DUMPS[0].written, bostra::cflowend.HELD_BY};
+    return bostra::flow_end_judge();
+}
+
+// A branch that stores TAPE1 and stops the run (the store question answered 1 after a
+// restart's adaptation, and after the initial refinements of a fresh start) records the dump
+// before the stop asks the judgement of what the run leaves: the judgement sees TAPE1 written by
+// this run and holding the state the run ends on, and the file is there.
+TEST_F(Navsto1, TheBranchesThatStoreTape1AndStopRecordItBeforeTheJudgement) {
+    const auto installed = rt::run_end().judge;
+    rt::run_end().judge = navsto1_judge;
+    // A first run writes TAPE1 for the restart (two steps: TAPE2, then TAPE1).
+    Run r = run(kHead + "IANS=0\nINIREF=0\n" + kStepParameters + loop(2) + "MAXTIME=0\n");
+    ASSERT_FALSE(tape1.empty()) << r.out;
+    const std::string first = tape1;
+    struct Case {
+        const char* what;
+        std::string deck, TAPE1;
+        bool dialogue;
+    };
+    const Case cases[] = {
+        {"IST=1 after a restart's adaptation", kHead + "IANS=1\n" + kStepParameters + "IREFIN=0\nIADAPT=1\nIST=1\n", first, false},
+        {"1 after the initial refinements", kHead + "IANS=0\nINIREF=1\n1\n", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bostra::FlowDialogue d = bostra::flow_dialogue_stud();
+        d.menu = [](rt::fmat<double>, rt::fmat<double>) { return 0; };
+        navsto1_judgement = {};
+        r = run(c.deck, c.TAPE1, c.dialogue ? &d : nullptr);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(test::has(r.out, "STORING IN TAPE1")) << r.out;
+        EXPECT_TRUE(navsto1_judgement.asked);
+        EXPECT_TRUE(navsto1_judgement.tape1);
+        EXPECT_EQ(navsto1_judgement.held_by, "TAPE1");
+        if (c.TAPE1.empty()) {
+            EXPECT_FALSE(tape1.empty());
+        }
+    }
+    rt::run_end().judge = installed;
 }
 
 }  // namespace flow_driver_test
