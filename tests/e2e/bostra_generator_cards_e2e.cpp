@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,10 +241,22 @@ TEST(GeneratorCards, TheLevelsReadNothingOutsideTheirDeclarations) {
     const auto t = test::run_program_typed(test::bostra_exe(), "c\n" + typed + "END\n", {}, 60);
     EXPECT_EQ(t.status, 0) << t.out;
     EXPECT_EQ(count_of(t.out, "FAKE HELP..."), 5) << t.out;
+    // The deck's line of each typed line (0 for the project's name and the answers to the halts).
+    std::vector<int> deck_line{0, 0};
+    {
+        std::istringstream in(typed);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) deck_line.push_back(line == "go" ? 0 : ++n);
+    }
     int cards = 0;
+    const std::string terminal = " OF THE TERMINAL INPUT: ";
     for (const std::string& line : trace_lines(trace)) {
         EXPECT_FALSE(has(line, "UNDECLARED READ")) << line;
-        cards += has(line, "CARD ") ? 1 : 0;
+        const std::size_t at = line.find(" LINE ");
+        if (!has(line, "CARD ") || at == std::string::npos || !has(line, terminal)) continue;
+        const std::size_t k = static_cast<std::size_t>(std::stoi(line.substr(at + 6)));
+        const int n = k < deck_line.size() ? deck_line[k] : 0;
+        if (n == geometry || (n > count_of(kNodes, "\n") && n <= last)) ++cards;
     }
     // The same cards, each taken or refused, and the misspelt ADDD, which typed is taken as an
     // addition card and answered with the format.

@@ -29,7 +29,7 @@ gen::Run run_case(const gen::Case& c, std::vector<std::string>& OUTSIDE) {
     test::NestedBostraDir dir(gen::kConfig);
     for (const auto& [path, text] : c.files) test::write_file(path, text);
     // The card trace, beside the run's files.
-    const test::ScopedEnv tracing("FE2D_CARD_TRACE", (dir.path() / "card.trace").string());
+    const test::ScopedEnv tracing("FE2D_CARD_TRACE", (std::filesystem::current_path() / "card.trace").string());
     const test::RunResult r = c.delivery == gen::Delivery::typed ? test::run_program_typed(exe_of(c.program), c.terminal, {}, 120)
                                                                  : test::run_program(exe_of(c.program), c.terminal, {}, 120);
     const std::string project(gen::kProject);

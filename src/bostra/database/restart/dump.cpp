@@ -84,7 +84,9 @@ void dump() {
             // inside data/. The card is refused as any card is: typed, the message; from a
             // file, with its line, and the run fails.
             const std::string word(t.number("FILE") ? "" : rt::trim(t.word("FILE").str()));
-            if (word.empty() || !ffld::folder_fault(word).empty()) {
+            // The name as written is looked at too: a word is cut to 8 characters
+            // (FILE=abcdefgh.. is ABCDEFGH), and what was cut may hold what leaves data/.
+            if (word.empty() || !ffld::folder_fault(word).empty() || !ffld::folder_fault(t.value("FILE").written).empty()) {
                 ffld::refuse_card(15, "** FILE NAME UNREADABLE ** ");
                 continue;
             }

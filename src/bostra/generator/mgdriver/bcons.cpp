@@ -186,7 +186,7 @@ void bcons_line(BconsState& S, bool PICK) {
     bcons_redraw();
     scroll(18,
            "IJ," + rt::fmt::I(v[0], 3) + "," + rt::fmt::I(v[1], 3) + "," + rt::fmt::I(v[2], 3) + "," + rt::fmt::I(v[3], 3),
-           picked ? "IJ," + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
+           PICK ? "IJ," + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
                         std::to_string(v[3])
                   : std::string());
 }

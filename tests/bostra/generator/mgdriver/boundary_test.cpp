@@ -119,8 +119,8 @@ TEST_F(Boundary, ABoundaryAfterIJOnItsCardIsTheOneItNames) {
     EXPECT_EQ(cbcons.NBLN(4), -4);
     EXPECT_EQ(cbcons1.BNAME(4), rt::Text8("WALL"));
     EXPECT_EQ(test::check_generated_mesh(before, 1), "");
-    EXPECT_EQ(r.log, "   BOUNDARY,3\n   IJ,1,1,5,1\n   IJ,5,1,5,4\n   BOUNDARY,1\n   IJ,1,4,5,4\n   BOUNDARY,WALL\n"
-                     "   IJ,1,1,1,4\nEND\n");
+    // Logged as read, once each.
+    EXPECT_EQ(r.log, "   IJ=1,1,5,1,BOUNDARY=3\n   IJ=5,1,5,4\n   BOUNDARY=1.9\n   IJ=1,4,5,4\n   IJ=1,1,1,4,BOUNDARY=WALL\nEND\n");
 }
 
 TEST_F(Boundary, NamesTakeFreeNumbersAndNumberCardsKeepNames) {
