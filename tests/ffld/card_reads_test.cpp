@@ -142,8 +142,8 @@ const std::vector<Allowed> kAllowed = {
     {"src/evalexp/parse.cpp", {"read_numeral"}, "the numerals of an expression's text, read by the one numeral reader", false},
     {"src/gutil/dbg.cpp", {"card_nfield", "card_type", "card_value", "card_word", "card_written", "on_card", "take_field"}, "the breakpoint loop: being converted to declared cards", true},
     {"src/narvel/blocks/profile.cpp", {"card_view", "cfieldtext", "iodatc", "iodati", "iodatr"}, "narvel's program profile hands its card blocks to the shared readers", false},
-    {"src/narvel/blocks/reader.cpp", {"cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "iodati.NLINE", "iodatr.VALUE", "rfldata"}, "narvel's card reader and its option readers, until narvel's checks move onto declarations", true},
-    {"src/narvel/blocks/reader.hpp", {"iodatc", "iodati", "iodatr", "rfldata"}, "narvel's card reader and its option readers, until narvel's checks move onto declarations", true},
+    {"src/narvel/blocks/reader.cpp", {"cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "iodati.NLINE", "iodatr.VALUE"}, "narvel's card reader itself: ffldin_narvel fills the fields, and its refusals say them as written"},
+    {"src/narvel/blocks/reader.hpp", {"iodatc", "iodati", "iodatr"}, "narvel's card reader itself: the blocks its reader fills, named for it"},
 };
 
 // The text of a source without its comments and literals (they name the readers without

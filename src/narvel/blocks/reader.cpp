@@ -262,8 +262,12 @@ bool ending_card_alone(std::string_view WORD) {
     return ffld::take_card(kEndCard);
 }
 
-double rfldata(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodatr.VALUE(IPOS) : 0.0; }
+namespace {
+
+// The type of field IPOS of the current card, for the refusals' words.
 int midtype(int IPOS) { return (IPOS >= 1 && IPOS <= kMaxCardFields) ? iodati.ITYPE(IPOS) : 0; }
+
+}  // namespace
 
 // The field as the user wrote it, for a refusal.
 std::string field_shown(int IPOS) {

@@ -132,9 +132,4 @@ std::string no_command_words();
 // "(nothing)".
 std::string field_shown(int IPOS);
 
-// The value and the type of field IPOS of the current card (the reader's accessors; the levels
-// read their cards through their declarations, ffld::take_card).
-double rfldata(int IPOS);
-int midtype(int IPOS);
-
 }  // namespace narvel
