@@ -45,7 +45,7 @@ TEST(NarvelReader, Fields) {
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 2);
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
-    EXPECT_EQ(narvel::midtype(2), 3);
+    EXPECT_EQ(ffld::narvel::iodati.ITYPE(2), 3);
     ASSERT_EQ(card(), 0);
     EXPECT_EQ(ffld::narvel::iodati.NFIELD, 3);
     EXPECT_EQ(ffld::narvel::iodati.NLINE, 3);  // the comment line counts as read
