@@ -142,4 +142,84 @@ TEST(RefusalTable, BoundaryAndMeshCards) {
         }
 }
 
+namespace {
+
+// The flow example with the first block's MAXTIME=-5 (kept: no step is run), whose
+// post-processing menu after the block is handed to the terminal ("@").
+std::string flow_deck() {
+    std::string deck = test::flow_example();
+    test::replace_first(deck, "MAXTIME=30\n", "MAXTIME=-5\n");
+    test::replace_first(deck, "IAVE=0\nEND\n", "IAVE=0\n@\nEND\n");
+    return deck;
+}
+
+}  // namespace
+
+// EXECUTE's misspelt VISCOFF=0.5 where VISCOEFF is asked: from a deck both lines, the unknown
+// name and the name that was wanted, come before the card's place and the halt, and the run
+// ends there (in READR) with status 1; typed, the name wanted is said and asked again, as for
+// any card without it. After it the post-processing menu, typed: NEL,-1 and MAX=%A with A
+// infinite are refused, said with the halt and typed again, and the run ends with status 0;
+// MAXTIME=-5 ran no step. LASER=1, typed, draws without its file, says so with its line of the
+// terminal's input, and the run ends with status 1.
+TEST(RefusalTable, ExecuteAndThePostProcessingMenu) {
+    const std::string misspelt = "*** UNKNOWN NAME VISCOFF ***\n";
+    const std::string wanted = "MISSING DATA, NAME: VISCOEFF\n";
+    const test::ScopedEnv display("DISPLAY", std::nullopt), user("UNAME", "tester");
+    for (const test::Program& p : test::bostra_and_quenby()) {
+        {
+            SCOPED_TRACE(std::string(p.name) + ", VISCOFF from a deck");
+            test::TempDir dir;
+            std::string deck = test::flow_example();
+            test::replace_first(deck, "\nVISCOEFF=0.5\n", "\nVISCOFF=0.5\n");
+            test::write_file("decks/flow.com", deck);
+            const test::RunResult r = test::run_program(p.exe, "flow\ngo\n", {}, 60);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(has(r.out, misspelt + wanted + " LINE " + std::to_string(line_of(deck, "VISCOFF=0.5")) +
+                                       " OF decks/flow.com: VISCOFF=0.5\n" + kHalt + " *** RUN TERMINATED IN READR"))
+                << r.out;
+            EXPECT_EQ(count_of(r.out, "HELP - type go"), 1) << r.out;
+        }
+        {
+            SCOPED_TRACE(std::string(p.name) + ", typed");
+            test::TempDir dir;
+            std::string deck = flow_deck();
+            test::replace_first(deck, "\nVISCOEFF=0.5\n", "\n@\n");
+            test::write_file("decks/flow.com", deck);
+            const test::RunResult r = test::run_program_typed(
+                p.exe,
+                "flow\nVISCOFF=0.5\nVISCOEFF=0.5\n@\n"
+                "NEL,-1\ngo\n%\nA=1E300*1E300\n%\nTWODIM,MAX=%A,LASER=R1\ngo\nTWODIM,COMP=8,LASER=TYPED\n@\n",
+                {}, 60);
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(test::in_order(r.out, {" SET COEFFICIENT OF ART VISCOSITY: VISCOEFF=?\n", wanted, " VISCOEFF = 0.5\n"}))
+                << r.out;
+            EXPECT_EQ(count_of(r.out, wanted), 1) << r.out;
+            EXPECT_FALSE(has(r.out, misspelt)) << r.out;
+            EXPECT_FALSE(has(r.out, "TIME STEP NUMBER")) << r.out;
+            EXPECT_EQ(count_of(r.out, "NEL = -1 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n" + kHalt), 1) << r.out;
+            // The value is no number: the card is refused whole and draws nothing.
+            EXPECT_TRUE(test::in_order(r.out, {"\nMAX = ", " IS NOT A NUMBER\n" + kHalt})) << r.out;
+            EXPECT_EQ(count_of(r.out, "HELP - type go"), 2) << r.out;
+            EXPECT_FALSE(has(r.out, " LINE ")) << r.out;
+            EXPECT_FALSE(has(r.out, "NaN")) << r.out;
+            EXPECT_FALSE(fs::exists("print/r1"));
+            EXPECT_TRUE(fs::exists("print/typed"));
+        }
+        {
+            SCOPED_TRACE(std::string(p.name) + ", LASER=1 typed");
+            test::TempDir dir;
+            test::write_file("decks/flow.com", flow_deck());
+            const test::RunResult r = test::run_program_typed(p.exe, "flow\nLASER=1\ngo\nTWODIM,COMP=8,LASER=TYPED\n@\n", {}, 60);
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_TRUE(has(r.out, "** THE PICTURE IS DRAWN WITHOUT ITS FILE: LASER= NAMES NO FILE (LASER=NAME WRITES "
+                                   "print/name)\n LINE 2 OF THE TERMINAL INPUT: LASER=1\n" + kHalt))
+                << r.out;
+            EXPECT_EQ(count_of(r.out, "HELP - type go"), 1) << r.out;
+            EXPECT_TRUE(fs::exists("print/typed"));
+            EXPECT_FALSE(fs::exists("print/1"));
+        }
+    }
+}
+
 }  // namespace refusal_table_e2e
