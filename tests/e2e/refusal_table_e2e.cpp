@@ -129,7 +129,8 @@ TEST(RefusalTable, BoundaryAndMeshCards) {
                 EXPECT_TRUE(has(r.out, " QORN END OF SESSION")) << r.out;
             }
             // Nothing of a refused card is done or logged: each retyped card is logged once, as
-            // it was read, and did what it meant (REFINE,1 found element 1 unrefined).
+            // it was read, and did what it meant (UNREFINE,1 found element 1 refined by REFINE,1,
+            // and every element named existed).
             const std::string log = test::read_file("decks/d.out");
             for (const Row& c : all) {
                 EXPECT_FALSE(has(log, std::string(c.card) + "\n")) << c.card << "\n" << log;
