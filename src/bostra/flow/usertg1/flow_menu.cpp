@@ -43,10 +43,6 @@ void flow_menu_unew_line(rt::fmat<const double> UNEW) {
     rt::term_write(line);
 }
 
-// Whether KEY stands on the line as a name: the value of another name (ELSET=MESH,
-// LASER=TWODIM) names no plot, solution or command.
-bool flow_menu_has(std::string_view KEY) { return menu::has_keyword(KEY); }
-
 }  // namespace
 
 bool flow_derived(bool PROFILE, int ICASE) {
@@ -145,62 +141,6 @@ FlowMenuLine flow_menu_card(int MENU, std::span<const ffld::CardShape> CARDS, co
         ffld::iodati.INDENT -= 3;
         menu::log();
         return FlowMenuLine::end;
-    }
-    return FlowMenuLine::other;
-}
-
-int flow_line_kind(int ITY) {
-    for (std::size_t k = 0; k < kFlowMenuKinds.size(); ++k)
-        if (flow_menu_has(kFlowMenuKinds[k])) ITY = static_cast<int>(k) + 1;
-    return ITY;
-}
-
-int flow_line_solution(int IWHAT) {
-    if (flow_menu_has("OLDSOL")) IWHAT = kFlowOldsol;
-    if (flow_menu_has("NEWSOL")) IWHAT = kFlowNewsol;
-    if (flow_menu_has("NEWSOL-OLDSOL")) IWHAT = kFlowDifference;
-    return IWHAT;
-}
-
-bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE) {
-    const int next = menu::keyword("NEL");
-    if (next == 0) return false;
-    const int NEL = ffld::card_type(next) == ffld::kNumber ? menu::int_value(next) : 0;
-    if (!ACTIVE(NEL)) {
-        rt::term_write(rt::fmt::free("DISPLAY NEL = ", NEL));
-        rt::term_write(rt::fmt::free("NEL =", NEL, " IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED"));
-        return true;
-    }
-    flow_display_element(NEL);
-    return true;
-}
-
-void flow_line_checked() {
-    if (ffld::card_type(1) == ffld::kWord && ffld::ccardtaken.TAKEN(1) == 0) menu::unknown_card();
-    ffld::check_card_names();
-}
-
-FlowMenuLine flow_menu_line(int MENU, const std::function<void()>& SWAP) {
-    if (menu::read(MENU) != 0) return FlowMenuLine::reread;
-    if (menu::field1("@") && flow_switch_input()) return FlowMenuLine::reread;
-    if (menu::field1("SWITCH")) {
-        rt::term_write(rt::fmt::free("*** INTERCHANGING UNEW & UOLD ***"));
-        rt::term_write(rt::fmt::free("*** BE SURE YOU WANT THAT !!! ***"));
-        SWAP();
-        // The exchange changes the state the next steps start from: a replay makes it too.
-        menu::log();
-        return FlowMenuLine::relist;
-    }
-    // "?" was answered by the reader.
-    if (menu::field1("?")) return FlowMenuLine::relist;
-    if (menu::field1("END")) {
-        ffld::iodati.INDENT -= 3;
-        menu::log();
-        return FlowMenuLine::end;
-    }
-    if (menu::field1("H")) {
-        ffld::history();
-        return menu::unwinding() ? FlowMenuLine::replay : FlowMenuLine::relist;
     }
     return FlowMenuLine::other;
 }

@@ -120,37 +120,13 @@ void flow_display_element(int NEL);
 
 // Reads the next line of menu MENU against its cards CARDS ("?", H, "@", SWITCH, END, and last
 // the line of plots and options, which any other line is taken against) and carries out the
-// commands both menus share, as flow_menu_line does; "@" when the input is neither the terminal
-// nor the deck is a line of plots and options (its card declares theirs). A line the reader
-// refuses is read again without the listing.
+// commands both menus share: "@" (flow_switch_input), SWITCH (writes "*** INTERCHANGING UNEW &
+// UOLD ***" and "*** BE SURE YOU WANT THAT !!! ***", calls SWAP, which interchanges the
+// solutions, and logs the line), END (lowers the menu depth and logs the line) and H (a replay
+// started returns at once); "@" when the input is neither the terminal nor the deck is a line
+// of plots and options (its card declares theirs). A line the reader refuses is read again
+// without the listing.
 FlowMenuLine flow_menu_card(int MENU, std::span<const ffld::CardShape> CARDS, const std::function<void()>& SWAP);
-
-// ---- The lines of a menu that reads its lines itself (the flow post-processor, until its
-// lines are declared)
-
-// The plot kind that the current line names (the words TRIDIM, TWODIM, PROFILE, MESH, VECTOR,
-// DUMPPROF, DRPLOT, PROFILE2 looked for in this order, the last found winning), or ITY.
-int flow_line_kind(int ITY);
-// The solution that the current line names (OLDSOL, NEWSOL, NEWSOL-OLDSOL in this order), or
-// IWHAT.
-int flow_line_solution(int IWHAT);
-// NEL=n on the current line: writes " DISPLAY NEL = " n and shows the element error display
-// with element n marked for refinement (diserr1 of flow_services()), when ACTIVE(n) says that n
-// is an active element of the mesh; otherwise a line saying that it is none, and nothing is
-// displayed. False without NEL.
-bool flow_line_element(const std::function<bool(int NEL)>& ACTIVE);
-
-// The end of a line of plots and options that came from a file: a first word that nothing took
-// is a command the menu does not know, any other word that nothing took a name that neither
-// the menu nor its plot knows; either is named with the card's line as an error (the run will
-// end with status 1). The line has done what such a line does all the same (a line without a
-// plot word repeats the last drawing).
-void flow_line_checked();
-
-// Reads the next line of the menu (menu number MENU of the reader) and carries out the commands
-// both menus share: "@", SWITCH (writes its two warnings and calls SWAP, which interchanges the
-// solutions), "?" (which the reader answered), END and H.
-FlowMenuLine flow_menu_line(int MENU, const std::function<void()>& SWAP);
 
 // "@" in field 1: the input moves between the terminal and the command deck, and
 // " *** READING SWITCHED ***" is written. False, changing nothing, when the current input is

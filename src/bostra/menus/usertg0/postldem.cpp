@@ -3,6 +3,7 @@
 // plot, the profile dump, the x-y curves and the element error display.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "bostra/database/dbutil2/dbutil2.hpp"
 #include "bostra/menus/usertg0/usertg0.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "ffld/reader.hpp"
@@ -62,6 +64,32 @@ struct FlowPostState {
     int ICASE = 5;
 };
 
+// The help topic of the menu's lines (the POST menu's); its lines are read as menu 0, which
+// draws no menu of the window.
+constexpr int kFlowPostTopic = 25;
+
+// The menu's own word: ICASE=n, the quantity (left off, or an option word after it, the
+// quantity stays).
+constexpr ffld::Field kFlowPostQuantity[] = {
+    {"ICASE", ffld::Declared{ffld::ValueKind::integer, {}, ffld::Empty::zero, {}, false}}};
+constexpr ffld::Option kFlowPostOwnWords[] = {ffld::Option{"ICASE", kFlowPostQuantity, 0}};
+constexpr auto kFlowPostWords = plotcards::joined<kFlowLineWords, kFlowPostOwnWords>();
+
+// A line of plots and options (the plot words, NEL, the solutions, ICASE, and the options of
+// every plot the menu draws), and the commands in field 1: "@" (a line of plots and options
+// where the input is neither the terminal nor the deck), SWITCH, END, and "?" and H as every
+// level answers them.
+constexpr ffld::CardShape kFlowPostLine{
+    .OPTIONS = kFlowPostWords, .MORE = kFlowPlotOptions, .NAME = "THE PLOT LINE", .TOPIC = kFlowPostTopic};
+constexpr ffld::CardShape kFlowPostCards[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    ffld::CardShape{.COMMAND = "@", .OPTIONS = kFlowPostWords, .MORE = kFlowPlotOptions, .TOPIC = kFlowPostTopic},
+    ffld::CardShape{.COMMAND = "SWITCH", .TOPIC = kFlowPostTopic},
+    ffld::CardShape{.COMMAND = "END", .TOPIC = kFlowPostTopic},
+    kFlowPostLine,
+};
+
 // Whether plot kind ITY can draw quantity ICASE: 1 to 13 (a profile also 14 to 18); the
 // profiles of both solutions draw the components only. The other kinds take any quantity.
 bool flow_post_offered(int ITY, int ICASE) {
@@ -75,33 +103,37 @@ bool flow_post_offered(int ITY, int ICASE) {
     }
 }
 
-// ICASE=n of the current line. A quantity that the plot kind does not offer is refused with a
-// message, and the quantity of before the line is kept; when the plot kind does not offer that
-// one either, the message says that nothing is drawn.
-void flow_post_quantity(FlowPostState& S, int BEFORE) {
-    const int next = menu::keyword("ICASE");
-    if (next > 0 && ffld::card_type(next) == ffld::kNumber) {
-        const int n = menu::int_value(next);
-        if (n >= 1 && n <= kFlowLastQuantity)
-            S.ICASE = n;
-        else
-            rt::term_write(rt::fmt::free("ICASE =", n, " IS NO QUANTITY: ICASE =", S.ICASE, " KEPT"));
+// The quantity the current line asks plot kind ITY for: ICASE=n of the line, or the quantity
+// of before (S.ICASE). False, after refusing the line (with its place from a script: the run
+// will end with status 1), when n is no quantity or the plot does not offer the quantity: a
+// picture of another quantity than the one asked for, or of none, is no answer. The message
+// says what the menu keeps: the quantity of before, or nothing drawn when the plot does not
+// offer that one either.
+bool flow_post_quantity(const FlowPostState& S, int ITY, int& ICASE) {
+    const ffld::Taken& card = ffld::taken();
+    ICASE = S.ICASE;
+    if (card.has("ICASE") && card.number("ICASE")) {
+        const int n = card.integer("ICASE");
+        if (n < 1 || n > kFlowLastQuantity) {
+            menu::refuse(kFlowPostTopic, "ICASE = " + std::to_string(n) + " IS NO QUANTITY: ICASE = " +
+                                             std::to_string(S.ICASE) + " KEPT");
+            return false;
+        }
+        ICASE = n;
     }
-    if (flow_post_offered(S.ITY, S.ICASE)) return;
-    if (flow_post_offered(S.ITY, BEFORE)) {
-        rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: ICASE =", BEFORE, " KEPT"));
-        S.ICASE = BEFORE;
-    } else {
-        rt::term_write(rt::fmt::free("ICASE =", S.ICASE, " IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"));
-        ffld::skip_card_names();
-    }
+    if (flow_post_offered(ITY, ICASE)) return true;
+    const std::string asked = "ICASE = " + std::to_string(ICASE) + " IS NOT OFFERED BY THIS PLOT: ";
+    if (flow_post_offered(ITY, S.ICASE))
+        menu::refuse(kFlowPostTopic, asked + "ICASE = " + std::to_string(S.ICASE) + " KEPT");
+    else
+        menu::refuse(kFlowPostTopic, asked + "NOTHING DRAWN");
+    return false;
 }
 
 // The drawing of the current settings. False when the menu must return (a replay requested
 // meanwhile).
 bool flow_post_draw(const FlowPostState& S, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     auto& fs = flow_services();
-    if (!flow_post_offered(S.ITY, S.ICASE)) return true;
     const int k = flow_component(S.ICASE);
     if (S.ICASE >= 1 && S.ICASE <= 13) ffld::ctitle.TITLE = kFlowTitles[static_cast<std::size_t>(S.ICASE - 1)];
     // A plot line is not logged, nor what it asks (DUMPPROF's NFILE): a replay draws nothing.
@@ -140,24 +172,38 @@ void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         if (listing)
             for (std::string_view text : kFlowPostListing) rt::term_write(rt::fmt::free(text));
         listing = true;
-        const FlowMenuLine line = flow_menu_line(0, [&] { transfer(UOLD, UNEW); });
+        const FlowMenuLine line = flow_menu_card(0, kFlowPostCards, [&] { transfer(UOLD, UNEW); });
         if (line == FlowMenuLine::reread) listing = false;
         if (line == FlowMenuLine::end || line == FlowMenuLine::replay) return;
         if (line != FlowMenuLine::other) continue;
-        const int before = S.ICASE;
-        S.ITY = flow_line_kind(S.ITY);
-        if (flow_line_element([](int NEL) {
-                int first = 0;
-                return element_exists(NEL, first) && first == 0;
-            })) {
-            flow_line_checked();
+        // What the menu refuses, before anything of the line is done: an element that is none
+        // (NEL, which leaves the rest of the line aside but the plot kind), a quantity that is
+        // none or that the plot kind of the line does not offer.
+        const int ITY = flow_card_kind(S.ITY);
+        if (ffld::taken().has("NEL")) {
+            if (!flow_card_element(kFlowPostTopic, [](int NEL) {
+                    int first = 0;
+                    return element_exists(NEL, first) && first == 0;
+                })) {
+                listing = false;
+                continue;
+            }
+            S.ITY = ITY;
+            flow_display_element(ffld::taken().integer("NEL"));
             continue;
         }
-        S.IWHAT = flow_line_solution(S.IWHAT);
-        flow_post_quantity(S, before);
+        int ICASE = S.ICASE;
+        if (!flow_post_quantity(S, ITY, ICASE)) {
+            listing = false;
+            continue;
+        }
+        S.ITY = ITY;
+        S.IWHAT = flow_card_solution(S.IWHAT);
+        S.ICASE = ICASE;
         if (!flow_post_draw(S, UOLD, UNEW)) return;
-        flow_line_checked();
     }
 }
+
+std::span<const ffld::CardShape> flow_postprocessor_cards() { return kFlowPostCards; }
 
 }  // namespace bostra

@@ -1,6 +1,9 @@
 // The flow adaptation's error estimation driver and its error display.
 #pragma once
 
+#include <span>
+
+#include "ffld/cards.hpp"
 #include "runtime/farray.hpp"
 
 namespace bostra {
@@ -50,7 +53,18 @@ void diserr2(int IUNIT);
 // the plot kind (TRIDIM, TWODIM, PROFILE, MESH, VECTOR, DUMPPROF, DRPLOT, PROFILE2), the
 // solution (OLDSOL, NEWSOL, NEWSOL-OLDSOL) and the quantity ICASE= (1 to 13; a profile also 14
 // to 18) stay from line to line; NEL=n shows the error display with element n marked, SWITCH
-// interchanges the solutions, "@" moves the input between the terminal and the deck.
+// interchanges the solutions, "@" moves the input between the terminal and the deck. Each line
+// is taken against flow_postprocessor_cards(); a line refused (by the reader, or by the menu: an
+// element that is none, a quantity that is none or that its plot does not offer) does nothing.
 void postldem(rt::fmat<double> UOLD, rt::fmat<double> UNEW);
+// The cards of the flow post-processor: "?", H, "@", SWITCH, END, and the line of plots and
+// options (its own word ICASE=n; the plot words, NEL,n and the solutions; the options of the
+// plots it draws, bostra/flow/usertg1/flow_menu.hpp), which any other line is taken against.
+// A deck reaches it through the flow run's refinement in a box (examples/bostra-flow/decks/
+// flow.com): INIREF=1 in place of INIREF=0, END (which leaves the run's post-processing menu),
+// ELSET=MESH (the box's set), IACT=3; the next line is the post-processor's first, and its END
+// comes back to the box (IACT=0 leaves it; END leaves the run's menu once more, and 0 stores no
+// mesh). A restart reaches it too, before and after the adaptation along the walls (IADAPT=2).
+std::span<const ffld::CardShape> flow_postprocessor_cards();
 
 }  // namespace bostra

@@ -141,18 +141,31 @@ TEST_F(FlowPost, LinesAndTheirPlots) {
         // element); the next line repeats the last plot kind. An element that is none shows
         // nothing.
         {"NEL=2\nDIVISION=2\n", {"diserr1 0 1 200", "mapcnc UNEW -1 DENSITY"}},
-        {"TRIDIM,NEL=3\nICASE=11\n", {"mapc3dwr UNEW -4 TOTAL ENERGY"}},
-        // A non-numeric ICASE keeps the quantity.
-        {"ICASE=8\nICASE=X\n", {"mapcnc UNEW -108 PRESSURE", "mapcnc UNEW -108 PRESSURE"}},
+        // NEL keeps the line's plot kind. An element that is none refuses its line, plot kind
+        // and all (until the menu's lines were declared, the TRIDIM of such a line stayed):
+        // the refusal halts, go goes on.
+        {"TRIDIM,NEL=2\nICASE=11\n", {"diserr1 0 1 200", "mapc3dwr UNEW -4 TOTAL ENERGY"}},
+        {"TRIDIM,NEL=3\ngo\nICASE=11\n", {"mapcnc UNEW -4 TOTAL ENERGY"}},
+        // ICASE left off, empty or followed by a word of the line keeps the quantity; a word
+        // no quantity is refuses the line (it kept the quantity silently until the menu's lines
+        // were declared).
+        {"ICASE=8\nICASE\nICASE=\nICASE,TRIDIM\n",
+         {"mapcnc UNEW -108 PRESSURE", "mapcnc UNEW -108 PRESSURE", "mapcnc UNEW -108 PRESSURE",
+          "mapc3dwr UNEW -108 PRESSURE"}},
+        {"ICASE=8\nICASE=X\ngo\n", {"mapcnc UNEW -108 PRESSURE"}},
     };
     for (const Case& c : cases) {
         const PostRun r = run(std::string(c.typed) + "END\n");
         EXPECT_EQ(r.status, -1) << c.typed << r.terminal;
         EXPECT_EQ(calls, c.calls) << c.typed;
     }
-    PostRun r = run("NEL=12\nEND\n");
-    EXPECT_TRUE(test::in_order(r.terminal, {" DISPLAY NEL = 12\n", " NEL = 12 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n"}))
+    // The refusal of an element that is none is an error message (a help halt follows), said
+    // before anything of the line is done: no " DISPLAY NEL =" line (it came first until the
+    // menu's lines were declared).
+    PostRun r = run("NEL=12\ngo\nEND\n");
+    EXPECT_TRUE(test::in_order(r.terminal, {"NEL = 12 IS NO ACTIVE ELEMENT OF THE MESH: NOTHING DISPLAYED\n", "HELP - type go"}))
         << r.terminal;
+    EXPECT_FALSE(test::has(r.terminal, "DISPLAY NEL")) << r.terminal;
     // A derived contour map writes the first five total energies of UNEW, after the plot of
     // UOLD and before the plot of UNEW.
     r = run("ICASE=8,OLDSOL\nNEWSOL\nEND\n");
@@ -167,30 +180,39 @@ TEST_F(FlowPost, LinesAndTheirPlots) {
     }
 }
 
-// A quantity outside the table, or one the plot kind does not offer, is refused with a message
-// and the quantity of before the line is kept.
+// A quantity outside the table, or one the plot kind of the line does not offer, refuses the
+// line with a message (an error: the help halt follows, go goes on): nothing of it is done, the
+// plot kind, the solution and the quantity of before stay. Until the menu's lines were declared
+// the line drew the quantity of before (or nothing) after the message: a picture of another
+// quantity than the one asked for is no answer.
 TEST_F(FlowPost, QuantitiesNotOffered) {
     struct Case {
         const char* typed;
         std::vector<std::string> calls;
-        int messages;
+        const char* message;
     };
     const std::vector<Case> cases = {
-        {"ICASE=0\n", {"mapcnc UNEW -1 DENSITY"}, 1},
-        {"ICASE=-3\n", {"mapcnc UNEW -1 DENSITY"}, 1},
-        {"ICASE=19\n", {"mapcnc UNEW -1 DENSITY"}, 1},
-        {"ICASE=15\n", {"mapcnc UNEW -1 DENSITY"}, 1},
-        {"ICASE=8,PROFILE2\n", {"drprof2 UOLD UNEW -1"}, 1},
-        {"DUMPPROF,ICASE=14\n", {"dumpprof UNEW -1 DENSITY"}, 1},
+        {"ICASE=0\ngo\n", {}, "ICASE = 0 IS NO QUANTITY: ICASE = 5 KEPT"},
+        {"ICASE=-3\ngo\n", {}, "ICASE = -3 IS NO QUANTITY: ICASE = 5 KEPT"},
+        {"ICASE=19\ngo\n", {}, "ICASE = 19 IS NO QUANTITY: ICASE = 5 KEPT"},
+        {"ICASE=15\ngo\n", {}, "ICASE = 15 IS NOT OFFERED BY THIS PLOT: ICASE = 5 KEPT"},
+        {"ICASE=8,PROFILE2\ngo\n", {}, "ICASE = 8 IS NOT OFFERED BY THIS PLOT: ICASE = 5 KEPT"},
+        {"DUMPPROF,ICASE=14\ngo\n", {}, "ICASE = 14 IS NOT OFFERED BY THIS PLOT: ICASE = 5 KEPT"},
         // 15 taken by the profile, then not offered by the contour map: nothing drawn.
-        {"PROFILE,ICASE=15\nTWODIM\n", {"drprof UNEW -115 "}, 1},
-        {"ICASE=8\nPROFILE2\n", {"mapcnc UNEW -108 PRESSURE"}, 1},
+        {"PROFILE,ICASE=15\nTWODIM\ngo\n", {"drprof UNEW -115 "}, "ICASE = 15 IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"},
+        {"ICASE=8\nPROFILE2\ngo\n", {"mapcnc UNEW -108 PRESSURE"}, "ICASE = 8 IS NOT OFFERED BY THIS PLOT: NOTHING DRAWN"},
+        // Nothing of a refused line is done: the next line draws with the settings of before it.
+        {"OLDSOL,ICASE=8\nTRIDIM,NEWSOL,ICASE=40\ngo\nDIVISION=2\n",
+         {"mapcnc UOLD -108 PRESSURE", "mapcnc UOLD -108 PRESSURE"}, "ICASE = 40 IS NO QUANTITY: ICASE = 8 KEPT"},
+        {"PROFILE2,ICASE=9,OLDSOL\nTWODIM,ICASE=15,NEWSOL\ngo\nDIVISION=2\n",
+         {"drprof2 UOLD UNEW -2", "drprof2 UOLD UNEW -2"}, "ICASE = 15 IS NOT OFFERED BY THIS PLOT: ICASE = 9 KEPT"},
     };
     for (const Case& c : cases) {
         const PostRun r = run(std::string(c.typed) + "END\n");
         EXPECT_EQ(r.status, -1) << c.typed << r.terminal;
         EXPECT_EQ(calls, c.calls) << c.typed;
-        EXPECT_EQ(test::count_of(r.terminal, "\n ICASE ="), c.messages) << c.typed << r.terminal;
+        EXPECT_TRUE(test::in_order(r.terminal, {std::string(c.message) + "\n", "HELP - type go"})) << c.typed << r.terminal;
+        EXPECT_EQ(test::count_of(r.terminal, " IS NO"), 1) << c.typed << r.terminal;
     }
 }
 
@@ -211,15 +233,24 @@ TEST_F(FlowPost, DifferenceAndSwitch) {
     EXPECT_EQ(test::count_of(r.terminal, " CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\n"), 2)
         << r.terminal;
 
-    // SWITCH,TWODIM only interchanges the arrays; a second SWITCH brings them back.
-    r = run("SWITCH,TWODIM\nEND\n");
+    // SWITCH interchanges the arrays; a second SWITCH brings them back. SWITCH takes nothing
+    // more: SWITCH,TWODIM is refused and interchanges nothing (it interchanged the arrays and
+    // dropped the TWODIM until the menu's lines were declared).
+    r = run("SWITCH\nEND\n");
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(test::in_order(r.terminal, {" *** INTERCHANGING UNEW & UOLD ***\n",
                                             " *** BE SURE YOU WANT THAT !!! ***\n"}));
     const auto swapped_new = cunew.UNEW;
     test::fill_flow_states();
     EXPECT_EQ(swapped_new(1, 1), cuold.UOLD(1, 1));
-    r = run("SWITCH,TWODIM\nSWITCH\nEND\n");
+    r = run("SWITCH,TWODIM\ngo\nEND\n");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(test::in_order(r.terminal, {"*** UNKNOWN NAME TWODIM ***", "HELP - type go"})) << r.terminal;
+    EXPECT_FALSE(test::has(r.terminal, "INTERCHANGING")) << r.terminal;
+    const auto kept_new = cunew.UNEW;
+    test::fill_flow_states();
+    EXPECT_TRUE(kept_new == cunew.UNEW);
+    r = run("SWITCH\nSWITCH\nEND\n");
     const auto old2 = cuold.UOLD, new2 = cunew.UNEW;
     test::fill_flow_states();
     EXPECT_TRUE(old2 == cuold.UOLD);
@@ -235,7 +266,8 @@ TEST_F(FlowPost, DumpsBeforeAndAfterAreTheSame) {
     };
     const std::vector<Session> sessions = {
         {"NEWSOL-OLDSOL,ICASE=11,TRIDIM\nICASE=5,TWODIM\nICASE=9,PROFILE\nICASE=10,TRIDIM\nICASE=1\nEND\n", 4},
-        {"SWITCH,TWODIM\nSWITCH\nEND\n", 0},
+        // (SWITCH,TWODIM here until SWITCH took nothing more on its card.)
+        {"SWITCH\nSWITCH\nEND\n", 0},
         {"SWITCH\nNEWSOL-OLDSOL,ICASE=11,TRIDIM\nSWITCH\nEND\n", 1},
     };
     for (const auto& [typed, plots] : sessions) {
