@@ -132,6 +132,10 @@ const std::vector<Refused>& refused_cases() {
          "*** UNKNOWN NAME TWODIN ***"},
         {"a word after SWITCH", "", "SWITCH,TWODIM", "*** UNKNOWN NAME TWODIM ***", ""},
         {"a profile that does not exist", "", "PROFILE=2,ICASE=8,LASER=DFLOOR", "** UNKNOWN PROFILE **", ""},
+        // A derived quantity of the difference of the solutions draws nothing: it was said with
+        // status 0 until a picture of nothing counted as the failure it is.
+        {"a derived quantity of the difference", "", "NEWSOL-OLDSOL,ICASE=1,LASER=R1",
+         "CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS", "print/r1"},
     };
     return kCases;
 }
@@ -178,10 +182,6 @@ TEST(BostraFlowPostprocessor, WhatTheMenuTakesIsDrawn) {
         {"a profile's own quantity", "PROFILE=WALL,ICASE=15,LASER=K1\n", ""},
         {"the profiles of both solutions of a component", "PROFILE2=WALL,ICASE=9,LASER=K1\n", ""},
         {"an element shown in the error display", "NEL=3,LEVEL=7,LASER=K1\n", "", " DISPLAY NEL = 3\n"},
-        // A derived quantity of the difference of the solutions is said and not drawn; the line
-        // after it draws on (the arrows of the new solution).
-        {"a derived quantity of the difference", "NEWSOL-OLDSOL,ICASE=1\nVECTOR,NEWSOL,LASER=K1\n", "",
-         " CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\n"},
         {"a level count outside 1 to 17", "TWODIM,ICASE=11,LEVEL=30,LASER=K1\n", "TOTAL ENERGY",
          "** LEVEL MUST LIE BETWEEN 1 AND 17: 13 LEVELS TAKEN **"},
     };

@@ -60,12 +60,20 @@ int flow_component(int ICASE) {
     }
 }
 
+bool flow_difference_refused(int ITY, int IWHAT, int ICASE, int TOPIC) {
+    if (IWHAT != kFlowDifference) return false;
+    if (ITY != kFlowTridim && ITY != kFlowTwodim && ITY != kFlowProfile) return false;
+    if (!flow_derived(ITY == kFlowProfile, ICASE)) return false;
+    menu::refuse(TOPIC, "CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS");
+    return true;
+}
+
 void flow_plot_quantity(int ITY, int IWHAT, int ICASE, int K, rt::fmat<const double> UOLD,
                         rt::fmat<const double> UNEW) {
     if (flow_derived(ITY == kFlowProfile, ICASE)) {
         if (IWHAT == kFlowDifference) {
-            rt::term_write(rt::fmt::free("CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS"));
-            ffld::skip_card_names();
+            // The menus refuse such a line before they draw (flow_difference_refused).
+            flow_difference_refused(ITY, IWHAT, ICASE, 25);
             return;
         }
         const int code = -(100 + ICASE);

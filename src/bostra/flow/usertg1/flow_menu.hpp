@@ -47,6 +47,12 @@ bool flow_derived(bool PROFILE, int ICASE);
 // total energy: 1 to 4), else 0.
 int flow_component(int ICASE);
 
+// Whether a line that asks plot kind ITY for quantity ICASE of solution IWHAT asks for a derived
+// quantity of the difference of the solutions, which no plot draws: then the line is refused
+// (with the menu's help topic TOPIC; from a script with its place, and the run fails) before
+// anything of it is done, and true is returned.
+bool flow_difference_refused(int ITY, int IWHAT, int ICASE, int TOPIC);
+
 // Draws with plot kind ITY (kFlowTridim, kFlowTwodim, kFlowProfile) the quantity ICASE of the
 // solution IWHAT: a derived quantity as -(100 + ICASE), refused for the difference; a
 // component as -K, the difference from a copy (UNEW is not touched). A contour map of a

@@ -104,8 +104,8 @@ void postldem_listing(const PostldemDialogue& D) {
 
 // A component plot before any component was chosen in this call.
 void postldem_no_quantity(int ICASE) {
-    rt::term_write(rt::fmt::free("COMP = ", ICASE, " NAMES NO QUANTITY: NOTHING DRAWN"));
-    ffld::skip_card_names();
+    // Nothing drawn is no success: refused with the line's place from a script.
+    menu::refuse(kPostldemMenu, "COMP = " + std::to_string(ICASE) + " NAMES NO QUANTITY: NOTHING DRAWN");
 }
 
 void postldem_quantity(const PostldemState& S, rt::fmat<const double> UOLD, rt::fmat<const double> UNEW) {
@@ -188,6 +188,12 @@ void postldem_menu(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int& IADAPT, co
         if (quantity && (card.integer("COMP") < 1 || card.integer("COMP") > kFlowLastQuantity)) {
             menu::refuse(kPostldemMenu, "COMP = " + std::to_string(card.integer("COMP")) + " IS NO QUANTITY: COMP = " +
                                             std::to_string(S.ICASE) + " KEPT");
+            listing = false;
+            continue;
+        }
+        // A derived quantity of the difference of the solutions, which no plot draws.
+        if (!element && flow_difference_refused(flow_card_kind(S.ITY), flow_card_solution(S.IWHAT),
+                                                quantity ? card.integer("COMP") : S.ICASE, kPostldemMenu)) {
             listing = false;
             continue;
         }

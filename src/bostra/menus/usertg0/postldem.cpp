@@ -121,7 +121,7 @@ bool flow_post_quantity(const FlowPostState& S, int ITY, int& ICASE) {
         }
         ICASE = n;
     }
-    if (flow_post_offered(ITY, ICASE)) return true;
+    if (flow_post_offered(ITY, ICASE)) return !flow_difference_refused(ITY, flow_card_solution(S.IWHAT), ICASE, kFlowPostTopic);
     const std::string asked = "ICASE = " + std::to_string(ICASE) + " IS NOT OFFERED BY THIS PLOT: ";
     if (flow_post_offered(ITY, S.ICASE))
         menu::refuse(kFlowPostTopic, asked + "ICASE = " + std::to_string(S.ICASE) + " KEPT");

@@ -179,10 +179,12 @@ TEST_F(PostMenu, EachLineDrawsWithTheCodeOfItsQuantity) {
 }
 
 TEST_F(PostMenu, TheDifferenceIsDrawnFromACopyAndUnewStaysBitForBit) {
-    // Derived quantities of the difference are refused.
-    MenuRun r = run("TWODIM,COMP,8,NEWSOL-OLDSOL\nSOLVE\n");
+    // Derived quantities of the difference are refused as the line's other faults are (the help
+    // halt; from a script with the line's place, and the run fails): a picture of nothing is no
+    // success.
+    MenuRun r = run("TWODIM,COMP,8,NEWSOL-OLDSOL\ngo\nSOLVE\n");
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(test::has(r.terminal, " CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\n")) << r.terminal;
+    EXPECT_TRUE(test::has(r.terminal, "\nCANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\nFAKE HELP...\n")) << r.terminal;
 
     r = run("TWODIM,COMP,9,NEWSOL-OLDSOL\nSOLVE\n");
     ASSERT_EQ(calls, std::vector<std::string>{"mapcnc OTHER -2"});

@@ -228,9 +228,12 @@ TEST_F(FlowPost, DifferenceAndSwitch) {
     for (int L = 1; L <= bostra::kMaxDofs; ++L)
         ASSERT_EQ(captured[static_cast<std::size_t>(L - 1)], cunew.UNEW(L, 4) - cuold.UOLD(L, 4)) << L;
 
-    r = run("NEWSOL-OLDSOL,ICASE=1\nTWODIM\nEND\n");
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(test::count_of(r.terminal, " CANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\n"), 2)
+    // A derived quantity of the difference draws nothing: the line is refused with the help halt
+    // (from a script with its place, and the run fails; it was said with status 0), and nothing
+    // of it is done: the next line draws the density of the new solution.
+    r = run("NEWSOL-OLDSOL,ICASE=1\ngo\nTWODIM\nEND\n");
+    EXPECT_EQ(calls, std::vector<std::string>{"mapcnc UNEW -1 DENSITY"}) << r.terminal;
+    EXPECT_EQ(test::count_of(r.terminal, "\nCANNOT DISPLAY FUNCTIONS FOR THE DIFFERENCE OF SOLUTIONS\nFAKE HELP...\n"), 1)
         << r.terminal;
 
     // SWITCH interchanges the arrays; a second SWITCH brings them back. SWITCH takes nothing
@@ -265,7 +268,8 @@ TEST_F(FlowPost, DumpsBeforeAndAfterAreTheSame) {
         std::size_t plots;  // the plots the session draws
     };
     const std::vector<Session> sessions = {
-        {"NEWSOL-OLDSOL,ICASE=11,TRIDIM\nICASE=5,TWODIM\nICASE=9,PROFILE\nICASE=10,TRIDIM\nICASE=1\nEND\n", 4},
+        // (ICASE=1 of the difference is refused with the help halt: go goes on.)
+        {"NEWSOL-OLDSOL,ICASE=11,TRIDIM\nICASE=5,TWODIM\nICASE=9,PROFILE\nICASE=10,TRIDIM\nICASE=1\ngo\nEND\n", 4},
         // (SWITCH,TWODIM here until SWITCH took nothing more on its card.)
         {"SWITCH\nSWITCH\nEND\n", 0},
         {"SWITCH\nNEWSOL-OLDSOL,ICASE=11,TRIDIM\nSWITCH\nEND\n", 1},
