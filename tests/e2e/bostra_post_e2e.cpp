@@ -163,6 +163,8 @@ TEST(BostraPost, APlotLineHoldingWhatThePlotDoesNotTakeIsRefused) {
             std::filesystem::create_directories("print");
             test::write_file("decks/c.com", "");
             std::string typed = "STANDARD\nHEAT\n" + kGeometry + "POST\n" + post + "END\nEND\nEND\nQUIT\n";
+            // The halts: the warning of a solution not computed, and the refusal's.
+            test::replace_first(typed, "\nSOLUTION\n", "\nSOLUTION\ngo\n");
             test::replace_first(typed, std::string("\n") + c.line + "\n", std::string("\n") + c.line + "\ngo\n");
             const test::ScopedEnv no_server("DISPLAY", std::nullopt);
             const auto t = test::run_program_typed(program.exe, "c\n" + typed, {}, 60);

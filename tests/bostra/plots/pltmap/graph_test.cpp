@@ -104,8 +104,10 @@ TEST_F(Graph, ZoomStaysUntilResetWhichClearsTheComponent) {
     EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
 
+    // Fewer than four values (a word among them is the reader's to refuse: this case wrote
+    // 1,A before the plot's options were declared).
     term->feed("go\n");
-    plot("PLOT,ZOOM,1,A");
+    plot("PLOT,ZOOM,1");
     EXPECT_NE(term->output().find("ZOOMING PARAMETERS UNREADABLE"), std::string::npos);
     EXPECT_EQ(bostra::cgraph1.izoom, 1);
     EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);

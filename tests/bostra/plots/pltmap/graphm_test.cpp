@@ -213,8 +213,7 @@ TEST_F(GeneratorPlots, ARedrawAfterARefusedCardReadsNothingOfIt) {
     // Taken, the card's options are drawn: the set's element alone, its number, the regions.
     grid(1, options);
     EXPECT_EQ(graphm_calls("mfill").size(), 1u);
-    EXPECT_EQ(bostra::claser.IDEV(2), 1);
-    bostra::endpl();
+    EXPECT_FALSE(graphm_calls("mnum").empty());  // the element's number, the regions
     ASSERT_TRUE(std::filesystem::remove("print/redraw"));
     grid(1, "PLOT");
     const std::size_t labels = index_labels().size();
@@ -226,10 +225,8 @@ TEST_F(GeneratorPlots, ARedrawAfterARefusedCardReadsNothingOfIt) {
         EXPECT_EQ(graphm_calls("mfill").size(), 2u);    // the whole grid
         EXPECT_EQ(graphm_calls("mnum").size(), 0u);     // no element number, no region
         EXPECT_EQ(index_labels().size(), labels);       // IMODE 1: the (i, j) labels
-        EXPECT_EQ(bostra::claser.IDEV(2), 0);           // no file
         EXPECT_EQ(bostra::csetf.ISETC, 1);
-        bostra::endpl();
-        EXPECT_FALSE(std::filesystem::exists("print/redraw"));
+        EXPECT_FALSE(std::filesystem::exists("print/redraw"));  // no file
     };
     // Refused: a word none of the options, a value more.
     redrawn([&] { EXPECT_FALSE(test::take_declared(options + ",FOO", bostra::plotcards::kGraphmOptions)); });

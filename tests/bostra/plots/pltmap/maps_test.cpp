@@ -229,7 +229,9 @@ TEST_F(Maps, MonoGridAndNoscale) {
 
 // ZOOM: ignored on the first map; later it draws only the elements with a node strictly
 // inside the enlarged rectangle with the previous levels; with RESET on the same card no zoom;
-// unreadable values draw the whole mesh; an empty zoom draws nothing.
+// fewer than four values draw the whole mesh (a word among them is the reader's to refuse, and
+// its card draws nothing: this case wrote 0.1,A,1.9,1.9 before the map's options were declared);
+// an empty zoom draws nothing.
 TEST_F(Maps, Zoom) {
     mesh_with(4, 4, [](double x, double y) { return x * y; });
     map("TWODIM,ZOOM,0.1,0.1,0.9,0.9,DIVISION=0");
@@ -248,7 +250,7 @@ TEST_F(Maps, Zoom) {
     EXPECT_EQ(count("mline"), whole);
 
     term->feed("go\n");
-    map("TWODIM,ZOOM,0.1,A,1.9,1.9");
+    map("TWODIM,ZOOM,0.1,0.1,1.9");
     EXPECT_NE(term->output().find("ZOOMING PARAMETERS UNREADABLE"), std::string::npos);
     EXPECT_EQ(count("mline"), whole);
 

@@ -88,9 +88,10 @@ protected:
             if (is_mark(a)) out.push_back(a[0]);
         return out;
     }
-    static void plot(const std::string& line, int comp = -1) {
+    static void plot(const std::string& line, int comp = -1,
+                     std::span<const ffld::Option> options = bostra::plotcards::kDrprofOptions) {
         bostra::cplotrec.calls.clear();
-        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kDrprofOptions)) << line;
+        EXPECT_TRUE(test::take_declared(line, options)) << line;
         bostra::drprof(unew(), bostra::kMaxDofs, comp);
     }
     static bool drew_text(const std::string& start) {
@@ -340,7 +341,10 @@ TEST_F(Profiles, ZooWithFlipAndZoomIgnored) {
     EXPECT_EQ(drawn, 17);
     EXPECT_EQ(marked, 4);
 
-    plot("PLOT,NOSCALE,ZOOM,0.25,0.5");
+    // On a line that also declares the other plots' options (the flow menu's), ZOOM is the
+    // mesh plot's and the profile ignores it.
+    static constexpr auto kWithZoom = bostra::plotcards::joined<bostra::plotcards::kDrprofOptions, bostra::plotcards::kGraphOptions>();
+    plot("PLOT,NOSCALE,ZOOM,0.25,0.5", -1, kWithZoom);
     EXPECT_EQ(curve().size(), 64u);
 }
 
