@@ -202,11 +202,6 @@ std::string trace_place() {
 
 // --- the values taken
 
-Value field_value(int I) {
-    if (I < 1 || I > fields()) return Value{};
-    return value_of(I);
-}
-
 namespace {
 
 // Whether WORD is an option of the current card's declaration (or its own values); a read of
@@ -521,48 +516,6 @@ void readi_display(std::string_view NAME, int& IVAL, std::span<const Option> CAR
 
 void readr_display(std::string_view NAME, double& VAL, std::span<const Option> CARRIES) {
     VAL = read_declared(NAME, Declared{ValueKind::real, {}, Empty::refused, {}, true}, CARRIES).real;
-}
-
-void display_options(std::span<const Option> GROUP) {
-    if (card_declared()) return;
-    const Declaring declaring;
-    Canswercard& a = canswercard;
-    a.SHAPE = CardShape{};
-    a.SHAPE.OPTIONS = GROUP;
-    a.SHAPE.NAME = "THE DISPLAY";
-    Taken& T = ccardvalues.TAKEN;
-    T = Taken{};
-    T.SHAPE = &a.SHAPE;
-    T.ITEMS.push_back(TakenOption{&a.SHAPE.OWN, 0, {}});
-    const int n = fields();
-    for (int i = 1; i <= n;) {
-        const Option* o = option_at(a.SHAPE, i);
-        if (!o) {
-            ++i;
-            continue;
-        }
-        mark_name(i);
-        TakenOption item{o, i, {}};
-        ++i;
-        // Each value as the card holds it, up to the next of the group's words.
-        for (std::size_t k = 0; k < o->FIELDS.size(); ++k) {
-            if (i > n || option_at(a.SHAPE, i)) {
-                item.VALUES.push_back(Value{});
-                continue;
-            }
-            Value v = value_of(i);
-            if (v.NUMBER) {
-                const double t = std::trunc(v.real);
-                v.integer = !(t > kIntegerLow) ? INT_MIN : !(t < kIntegerHigh) ? INT_MAX : static_cast<int>(t);
-            } else if (v.GIVEN) {
-                take_field(i);
-            }
-            item.VALUES.push_back(v);
-            ++i;
-        }
-        T.ITEMS.push_back(std::move(item));
-    }
-    T.SOUND = true;
 }
 
 // --- bostra's words

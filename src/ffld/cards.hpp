@@ -145,10 +145,6 @@ struct Taken {
     bool given_value(std::string_view WORD, int K = 1, int N = 1) const { return value(WORD, K, N).GIVEN; }
 };
 
-// Field I of the current card as a value (not checked against any declaration): for the
-// routines that still take a field's position from levels that read their cards themselves.
-Value field_value(int I);
-
 // The values the reader took of the current card. Asking for a name the card's declaration does
 // not hold finds nothing (the card could not hold it: the reader refuses a word it does not
 // declare), and a run that writes the trace (FE2D_CARD_TRACE below) notes the read there, so
@@ -158,8 +154,8 @@ struct Ccardvalues {
 };
 inline Ccardvalues ccardvalues;
 inline const Taken& taken() { return ccardvalues.TAKEN; }
-// Whether the current card was taken against a declaration (while some levels still read their
-// cards themselves, the shared routines they call read such a card the old way).
+// Whether the current card was taken against a declaration (and not refused): a routine that
+// may run after a refused card (a redraw) reads nothing of the card otherwise.
 inline bool card_declared() { return ccardvalues.TAKEN.SHAPE != nullptr && ccardvalues.TAKEN.SOUND; }
 
 // The shape of the current card among the level's: the one whose COMMAND is field 1's word; for
@@ -205,14 +201,6 @@ void readr_display(std::string_view NAME, double& VAL, std::span<const Option> C
 bool take_answer_card(std::string_view NAME, const Declared& D, bool NAMED, std::span<const Option> CARRIES,
                       std::string& WHY);
 
-// The options GROUP of a display, for a display called on a card that its caller read without
-// declaring them (a level that still reads its cards itself): taken() then holds GROUP's options
-// as they stand on the card, their values as the card holds them (not checked: the caller's own
-// check of the card's words names the words nothing took). On a card taken against a declaration
-// it does nothing: the declaration carried the display's options, and taken() holds them.
-// Transitional: it goes when every caller of a display declares the display's options.
-void display_options(std::span<const Option> GROUP);
-
 // What was wrong with a card the reader refused, for the program's words.
 struct CardFault {
     enum Kind {
@@ -242,7 +230,7 @@ struct CardFault {
     std::vector<int> UNTAKEN;
 };
 
-// The declarations that read_declared and display_options take a card against: they live
+// The declarations that read_declared takes a card against: they live
 // while the card's values are read (taken() points into them).
 struct Canswercard {
     std::string NAME;   // the answer's name

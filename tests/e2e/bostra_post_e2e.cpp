@@ -3,11 +3,15 @@
 // gives its plots, the refused projected stresses and the displacement plot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/bostra_dir.hpp"
+#include "support/examples.hpp"
 #include "support/plot_file.hpp"
 #include "support/run_program.hpp"
+#include "support/scoped_env.hpp"
 #include "support/text_search.hpp"
 
 // The file's own namespace keeps its helpers apart from those of the other files of the
@@ -103,11 +107,73 @@ TEST(BostraPost, RefusedStressesAndTheDisplacementPlot) {
     EXPECT_TRUE(has(r.out, "POST: UNEXPECTED\n")) << r.out;
     EXPECT_TRUE(has(test::read_file("decks/case1.out"), "   POST\n      STRESSES\n      END\n   END\n"));
 
-    r = run_post("ELASTICITY", "DISPLAC\nA\nEND\nSOLUTION\nTWODIM\nLASER=D1\nEND\nEND\n");
+    // (The plot's line is one of its options, SCALE=2: a line the plot does not take, such as
+    // the A this test drew with before the plots' lines were declared, is refused and draws
+    // nothing.)
+    r = run_post("ELASTICITY", "DISPLAC\nSCALE=2\nEND\nSOLUTION\nTWODIM\nLASER=D1\nEND\nEND\n");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, "PLTMAP UNEXPECT 1\n")) << r.out;
     EXPECT_TRUE(test::renders("print/d1"));
-    EXPECT_TRUE(has(test::read_file("decks/case1.out"), "   POST\n      DISPLAC\n         A\n      END\n      SOLUTION\n"));
+    EXPECT_TRUE(has(test::read_file("decks/case1.out"), "   POST\n      DISPLAC\n         SCALE=2\n      END\n      SOLUTION\n"));
+}
+
+// A line of a plot's level is taken against the plot's options: one that holds anything else
+// is refused whole (from the deck with its line, the run ending with status 1; typed, the
+// message alone, and the next line is read) and draws nothing, not even its LASER= file; the
+// level goes on and the next line draws. In bostra and quenby, from a deck and typed, with a
+// card trace that holds no read outside the declarations.
+TEST(BostraPost, APlotLineHoldingWhatThePlotDoesNotTakeIsRefused) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LASER=BAD,LEVEL=5,FOO", "*** UNKNOWN NAME FOO ***"},
+        {"LASER=BAD,LEVEL=1E10", "LEVEL = 1E10 IS BEYOND THE INTEGERS -2147483648 .. 2147483647"},
+        {"LASER=BAD,DIVISION=1,2", "DIVISION TAKES NOTHING MORE ON ITS CARD: 2"},
+        {"LASER=BAD,MIN=X", "MIN = X IS NOT A NUMBER"},
+        {"LASER=BAD,TWODIM", "*** UNKNOWN NAME TWODIM ***"},
+    };
+    for (const test::Program& program : test::bostra_and_quenby())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + ": " + c.line);
+            test::BostraDir dir("MODE,COMMAND\nDISPLAY,COLOR\nCUSTOM,0\n");
+            std::filesystem::create_directories("print");
+            const std::string post = std::string("SOLUTION\nTWODIM\n") + c.line + "\nLASER=GOOD\nEND\nEND\n";
+            const std::string deck =
+                "STANDARD\nHEAT\n" + kGeometry + "POST\n" + post + "END\nEND\nEND\nQUIT\n";
+            test::write_file("decks/case1.com", deck);
+            const std::string trace = (std::filesystem::current_path() / "trace").string();
+            std::optional<test::ScopedEnv> traced;
+            traced.emplace("FE2D_CARD_TRACE", trace);
+            const auto r = test::run_program(program.exe, "case1\n" + test::go_lines(8));
+            EXPECT_EQ(r.status, 1) << r.out;
+            const int line = count_of(deck.substr(0, deck.find(c.line)), "\n") + 1;
+            EXPECT_TRUE(has(r.out, std::string(c.message) + "\n LINE " + std::to_string(line) + " OF decks/case1.com: " +
+                                       c.line + "\n"))
+                << r.out;
+            EXPECT_FALSE(std::filesystem::exists("print/bad"));
+            EXPECT_TRUE(test::renders("print/good"));
+            EXPECT_FALSE(has(test::read_file("decks/case1.out"), c.line));
+            EXPECT_FALSE(has(test::read_file(trace), "UNDECLARED")) << test::read_file(trace);
+
+            // Typed: the message without a place, the help halt, and the next line draws.
+            traced.reset();
+            std::filesystem::remove_all("print");
+            std::filesystem::create_directories("print");
+            test::write_file("decks/c.com", "");
+            std::string typed = "STANDARD\nHEAT\n" + kGeometry + "POST\n" + post + "END\nEND\nEND\nQUIT\n";
+            // The halts: the warning of a solution not computed, and the refusal's.
+            test::replace_first(typed, "\nSOLUTION\n", "\nSOLUTION\ngo\n");
+            test::replace_first(typed, std::string("\n") + c.line + "\n", std::string("\n") + c.line + "\ngo\n");
+            const test::ScopedEnv no_server("DISPLAY", std::nullopt);
+            const auto t = test::run_program_typed(program.exe, "c\n" + typed, {}, 60);
+            EXPECT_EQ(t.status, 0) << t.out;
+            EXPECT_TRUE(has(t.out, std::string(c.message) + "\n")) << t.out;
+            EXPECT_FALSE(has(t.out, " OF THE TERMINAL INPUT: " + std::string(c.line))) << t.out;
+            EXPECT_FALSE(std::filesystem::exists("print/bad"));
+            EXPECT_TRUE(std::filesystem::exists("print/good"));
+        }
 }
 
 // The ERROR choice has no estimate to show: it says so and waits for the operator.

@@ -42,8 +42,11 @@ const std::set<std::string> kReads = {
     "value_field", "non_finite_field",
     // GEOMETRY's frame and the breakpoint loop's
     "on_card",
-    // the plots' options on the raw card
-    "map_option", "map_number", "map_option_is", "map_elset",
+    // the plots' old reader of the raw card, which handed back a field's position (its successors
+    // map_has, map_real, map_value, map_option_is and map_elset read only what the reader took,
+    // ffld::taken(), and are no reads: their own file, pltmap/maptools.cpp, is scanned as any
+    // other, so a raw read put back inside them is counted there)
+    "map_option",
     // narvel's
     "option_int", "option_real", "nothing_more", "rfldata",
     // conversions of a text into a number
@@ -88,7 +91,7 @@ const std::set<std::string> kReaderNames = {
     "evstat", "eval_services", "Numeral", "NumeralFault", "numeral_refusal", "kUnableToOpenInclude", "name_fault",
     "report_long_line", "unnamed_file_message",
     // names and the project's card, declared lookups and displays' groups
-    "folder_fault", "ffldin_project", "kNameRefused", "bostra_fault_line", "reader_cards", "display_options", "stands",
+    "folder_fault", "ffldin_project", "kNameRefused", "bostra_fault_line", "reader_cards", "stands",
     "ccardvalues"};
 
 // The *_number names that read no card (a node's new number, a routine's number, a file's
@@ -109,8 +112,6 @@ struct Allowed {
 };
 const std::vector<Allowed> kAllowed = {
     {"src/bostra/database/restart/bufio.cpp", {"strtod"}, "the values of the text dump's own records, not a card", false},
-    {"src/bostra/display/laser/inqlsr.cpp", {"findop", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "take_field"}, "inqlsr reads LASER's raw field where a level does not declare it yet", true},
-    {"src/bostra/display/window/getcom.cpp", {"findop", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD"}, "getzoom reads ZOOM's raw fields where a level does not declare it yet", true},
     {"src/bostra/display/window/menu.cpp", {"ccardtaken", "cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "take_field", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
     {"src/bostra/display/window/menu.hpp", {"chkfld", "field1", "has_keyword", "int_in_range", "int_value", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "non_finite_field", "number_text", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
     {"src/bostra/generator/mgdriver/bcons.cpp", {"iodati.NFIELD"}, "BOUNDARY: being converted to declared cards", true},
@@ -118,24 +119,12 @@ const std::vector<Allowed> kAllowed = {
     {"src/bostra/generator/mgdriver/relem.cpp", {"iodati.NFIELD"}, "ELEMENT: being converted to declared cards", true},
     {"src/bostra/generator/mgtools/frame.cpp", {"iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "menu::keyword", "on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
     {"src/bostra/generator/mgtools/frame.hpp", {"on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/fregion.cpp", {"field_value", "take_field"}, "fregion's int form reads the field for the levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/fset.cpp", {"field_value", "take_field"}, "fset's and fprof's int forms read the field for the levels that still read their cards by hand", true},
     {"src/bostra/generator/mgtools/genset.cpp", {"iodati.NFIELD"}, "SETS: being converted to declared cards", true},
     {"src/bostra/iterative/bjutil/awrbuf.cpp", {"from_chars"}, "a single-precision value of the solver's buffer as the decimal it stands for, not a card", false},
     {"src/bostra/menus/run_state/profile.cpp", {"card_view", "cfieldtext", "iodata", "iodatc", "iodati"}, "bostra's program profile hands its card blocks to the shared readers", false},
     {"src/bostra/menus/standard/custom.cpp", {"iodati.NFIELD"}, "an empty card (the input ended) names no problem: the menu lists them; no value is read"},
     {"src/bostra/menus/standard/setbcs.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
     {"src/bostra/menus/standard/solve.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/drplot.cpp", {"map_option"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/graph.cpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/graphm.cpp", {"map_elset", "map_option", "note_searched"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/mapc3d.cpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/mapcnc.cpp", {"map_elset", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/mapcsd.cpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/maptools.cpp", {"chkfld", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "map_elset", "map_number", "map_option", "map_option_is", "menu::keyword"}, "the plots' option readers read the raw card where a level does not declare it yet", true},
-    {"src/bostra/plots/pltmap/mapvec.cpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/plots/pltmap/pltmap.hpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the plots' option readers read the raw card where a level does not declare it yet", true},
-    {"src/bostra/plots/pltmap/profwalk.cpp", {"iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "map_option", "value_field"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
     {"src/bostra/plots/pltools/keys.cpp", {"strtod"}, "a legend key's own formatted text, not a card", false},
     {"src/evalexp/parse.cpp", {"read_numeral"}, "the numerals of an expression's text, read by the one numeral reader", false},
     {"src/gutil/dbg.cpp", {"card_nfield", "card_type", "card_value", "card_word", "card_written", "on_card", "take_field"}, "the breakpoint loop: being converted to declared cards", true},

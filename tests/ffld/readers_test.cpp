@@ -482,31 +482,6 @@ TEST(Readers, ADisplaysDeclaredOptionsAreTakenWithItsAnswer) {
     EXPECT_EQ(ffld::taken().integer("LEVEL"), 3);
 }
 
-// A display called on a card its caller read without declaring the display's options takes them
-// as they stand on the card, unchecked (the caller's check of the card's words names the rest);
-// on a declared card it changes nothing.
-TEST(Readers, ADisplaysOptionsOfAnUndeclaredCard) {
-    static constexpr ffld::Field kLevel[] = {{"LEVEL", ffld::Declared{ffld::ValueKind::integer, {}, ffld::Empty::refused, {}, false}}};
-    static constexpr ffld::Field kZoo[] = {{"X1", {}}, {"X2", {}}};
-    static constexpr ffld::Option kDisplay[] = {ffld::Option{"LEVEL", kLevel}, ffld::Option{"ZOO", kZoo, 0},
-                                                ffld::Option{"ART", {}}};
-    test::parse_card("NEL,17,LEVEL=1E30,ZOO=1,ART,OTHER");
-    ffld::display_options(kDisplay);
-    const ffld::Taken& t = ffld::taken();
-    EXPECT_TRUE(ffld::card_declared());
-    EXPECT_EQ(t.real("LEVEL"), 1e30);
-    EXPECT_EQ(t.integer("LEVEL"), 2147483647);
-    EXPECT_EQ(t.real("ZOO", 1), 1);
-    EXPECT_FALSE(t.given_value("ZOO", 2));  // ART is a word of the group, no value of ZOO
-    EXPECT_TRUE(t.has("ART"));
-    // The card's own words are the caller's: OTHER was taken by nothing.
-    EXPECT_EQ(ffld::ccardtaken.TAKEN(8), 0);
-    EXPECT_NE(ffld::ccardtaken.TAKEN(7), 0);
-    // Declared already: nothing changes.
-    ffld::display_options(std::span<const ffld::Option>(kDisplay, 1));
-    EXPECT_TRUE(ffld::taken().has("ART"));
-}
-
 // The values an integer gives a meaning to: each is taken as it is; any other is taken too, and
 // where the question says what such a value does, that line follows the echo.
 TEST(Readers, AValueOutsideTheOptionsIsSaidAfterItsEcho) {

@@ -41,25 +41,13 @@ void without_file(const std::string& TEXT) {
 
 void inqlsr() {
     claser.IDEV(2) = 0;
-    // The name after LASER: a word; an empty field, a number or nothing after LASER names no
-    // file (as FILE=1 names none).
-    rt::Text8 word;
-    bool named = false;
-    if (ffld::card_declared()) {
-        const ffld::Taken& card = ffld::taken();
-        if (!card.has("LASER")) return;
-        named = card.given_value("LASER") && !card.number("LASER");
-        if (named) word = card.word("LASER");
-    } else {
-        int nocc = 0, ipos = 0;
-        ffld::findop("LASER", nocc, ipos);
-        if (nocc <= 0) return;
-        named = ipos >= 1 && ipos <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(ipos) == ffld::kWord;
-        if (named) {
-            ffld::take_field(ipos);
-            word = ffld::iodatc.WORD(ipos);
-        }
-    }
+    // The name after LASER: a word; an empty value or a number names no file (as FILE=1 names
+    // none). A plot drawn after a card the reader refused (BOUNDARY's redraw), or with no card
+    // taken, writes no file.
+    const ffld::Taken& card = ffld::taken();
+    if (!ffld::card_declared() || !card.has("LASER")) return;
+    const bool named = card.given_value("LASER") && !card.number("LASER");
+    const rt::Text8 word = named ? card.word("LASER") : rt::Text8();
     if (!named) {
         without_file(std::string(kDrawnWithoutFile) + ": LASER= NAMES NO FILE (LASER=NAME WRITES print/name)");
         return;

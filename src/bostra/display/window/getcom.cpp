@@ -160,9 +160,11 @@ void getcom(int MENU, int& PICK) {
 }
 
 void getzoom(double& XMIN, double& YMIN, double& XMAX, double& YMAX, int& IZOOM) {
-    if (!menu_mode() && ffld::card_declared()) {
+    // In COMMAND mode the corners are the card's: ZOOM,XMIN,YMIN,XMAX,YMAX as the reader took
+    // them (fewer than four, or no card taken, are no window).
+    if (!menu_mode()) {
         const ffld::Taken& card = ffld::taken();
-        if (card.given("ZOOM") < 4) {
+        if (!ffld::card_declared() || card.given("ZOOM") < 4) {
             ffld::ffldou(0, 2, "ZOOMING PARAMETERS UNREADABLE");
             return;
         }
@@ -170,24 +172,6 @@ void getzoom(double& XMIN, double& YMIN, double& XMAX, double& YMAX, int& IZOOM)
         YMIN = card.real("ZOOM", 2);
         XMAX = card.real("ZOOM", 3);
         YMAX = card.real("ZOOM", 4);
-        IZOOM = 1;
-        return;
-    }
-    if (!menu_mode()) {
-        int n = 0;
-        int ipos = 0;
-        ffld::findop("ZOOM", n, ipos);
-        bool ok = n > 0;
-        for (int k = 0; k < 4 && ok; ++k)
-            ok = ipos + k <= ffld::iodati.NFIELD && ffld::iodati.ITYPE(ipos + k) == ffld::kNumber;
-        if (!ok) {
-            ffld::ffldou(0, 2, "ZOOMING PARAMETERS UNREADABLE");
-            return;
-        }
-        XMIN = ffld::iodata.VALUE(ipos);
-        YMIN = ffld::iodata.VALUE(ipos + 1);
-        XMAX = ffld::iodata.VALUE(ipos + 2);
-        YMAX = ffld::iodata.VALUE(ipos + 3);
         IZOOM = 1;
         return;
     }

@@ -89,7 +89,7 @@ inline constexpr Option kGraphnOptions[] = {
 // ---- The maps, the surfaces, the vectors and the profiles
 //
 // Their options are read by the plot from the card that draws it, through the map_* readers of
-// bostra/plots/pltmap (map_option, map_number, map_value, map_option_is, map_elset). Values
+// bostra/plots/pltmap (map_has, map_real, map_value, map_option_is, map_elset). Values
 // outside what a plot draws with (LEVEL, DIVISION, POINT, FACTOR outside their ranges) are the
 // plot's to answer, as its Part says; every integer lies within the 32-bit integers, and every
 // number is a finite one.

@@ -33,11 +33,6 @@ void define_region(const rt::Text8& NAME, int NUMBER, int& MODE) {
 
 }  // namespace
 
-void fregion(int IFIELD, int& MODE) {
-    if (IFIELD >= 1 && ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
-    fregion(ffld::field_value(IFIELD), MODE);
-}
-
 void fregion(const ffld::Value& V, int& MODE) {
     auto& r = cregio;
     const int type = !V.GIVEN ? 0 : V.NUMBER ? ffld::kNumber : ffld::kWord;

@@ -123,18 +123,8 @@ bool fset_select(Store S, const ffld::Value& V, int& MODE) {
 
 }  // namespace
 
-void fset(int IFIELD, int& MODE) {
-    if (ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
-    fset(ffld::field_value(IFIELD), MODE);
-}
-
 void fset(const ffld::Value& V, int& MODE) {
     if (!fset_select(SetStore{csetf}, V, MODE)) menu::refuse(133, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
-}
-
-void fprof(int IFIELD, int& MODE) {
-    if (ffld::field_value(IFIELD).GIVEN && !ffld::field_value(IFIELD).NUMBER) ffld::take_field(IFIELD);
-    fprof(ffld::field_value(IFIELD), MODE);
 }
 
 void fprof(const ffld::Value& V, int& MODE) {

@@ -64,10 +64,9 @@ void fnref(int NODE, int& I, int& J, int& K, int& KC);
 inline constexpr int kRegionDefine = 0;
 inline constexpr int kRegionCurrent = -1;  // look up the current region IREG
 inline constexpr int kRegionSource = -2;   // look up the source region IREGF
-// fregion(IFIELD, MODE): defines (MODE >= 0) or looks up the region named or numbered by field
-// IFIELD of the current card. MODE comes back 0 on success and 1 on failure (after a message).
-void fregion(int IFIELD, int& MODE);
-// The same for the value V of a card's REGION option (a number or a name).
+// fregion(V, MODE): defines (MODE >= 0) or looks up the region named or numbered by the value V
+// of a card's REGION option (a number or a name, as the reader took it). MODE comes back 0 on
+// success and 1 on failure (after a message).
 void fregion(const ffld::Value& V, int& MODE);
 // The declaration of that value (REGION=name or REGION=n, n from 0 to 20) and of the option,
 // with fregion's own refusals of a value that is no name or number and of a number outside 0
@@ -130,14 +129,12 @@ void cprofs();
 // Modes of fset and fprof.
 inline constexpr int kSetLookup = -1;
 inline constexpr int kSetCreate = 0;
-// fset(IFIELD, MODE): with MODE kSetLookup the set named or numbered by field IFIELD of the
-// current card becomes current; with MODE >= 0 a new set of that name (or unnamed, for a
-// number) is created and becomes current. MODE comes back 0 on success, 1 after a message.
-void fset(int IFIELD, int& MODE);
-// The same for the value V of a card's option (a number or a name).
+// fset(V, MODE): with MODE kSetLookup the set named or numbered by the value V of a card's
+// option (a number or a name, as the reader took it) becomes current; with MODE >= 0 a new set
+// of that name (or unnamed, for a number) is created and becomes current. MODE comes back 0 on
+// success, 1 after a message.
 void fset(const ffld::Value& V, int& MODE);
-// fprof(IFIELD, MODE): the same for profiles; the number 0 selects no profile.
-void fprof(int IFIELD, int& MODE);
+// fprof(V, MODE): the same for profiles; the number 0 selects no profile.
 void fprof(const ffld::Value& V, int& MODE);
 // addset(NEL): NEL appended to the current set (nothing without a current set with a chain).
 void addset(int NEL);

@@ -84,7 +84,6 @@ void diserr(rt::fvec<const double> E) {
     }
 
     // 1. The options, those the reader took of the current card (kDiserrOptions).
-    ffld::display_options(plotcards::kDiserrOptions);
     const ffld::Taken& card = ffld::taken();
     if (card.has("COLOR")) st.IFCOL = 1;
     if (card.has("MONO")) st.IFCOL = 0;

@@ -90,8 +90,8 @@ void diserr1(rt::fvec<const int> LISTRUN, int NUN, rt::fvec<const int> LISTRE, i
     auto& st = cdiserr1;
     Diserr1View w;
 
-    // The options, those the reader took of the current card (kDiserr1Options).
-    ffld::display_options(plotcards::kDiserr1Options);
+    // The options, those the reader took of the current card (its declaration holds
+    // kDiserr1Options).
     const ffld::Taken& card = ffld::taken();
     int LEVEL = 13;
     display_levels("DISERR1", LEVEL);

@@ -106,7 +106,6 @@ void graphwr(int /*IPLOT*/, int NODLAB, int ELELAB, rt::fmat<const double> UNEW,
     const bool first = s.irout != 100;
 
     // Options, those the reader took of the current card (kFlowGraphOptions).
-    ffld::display_options(plotcards::kFlowGraphOptions);
     const ffld::Taken& card = ffld::taken();
     if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();

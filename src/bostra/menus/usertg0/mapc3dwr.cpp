@@ -40,7 +40,6 @@ void mapc3dwr(rt::fmat<const double> U, int /*LDU: U's own*/, int ICOMP) {
     V.trace_elements = gutil::cdbg.IPRINT(gutil::dbgslot(gutil::routine<"mapc3dwr4">, "MAPC3D4") + 12) != 0;
 
     // Options, those the reader took of the current card (kMapc3dwrOptions).
-    ffld::display_options(plotcards::kMapc3dwrOptions);
     const ffld::Taken& card = ffld::taken();
     map3d_view_options(S, first, 0);
     if (card.has("RD")) rt::term_write(rt::fmt::free("3D picture !!!"));

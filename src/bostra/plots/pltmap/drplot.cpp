@@ -133,16 +133,15 @@ void drplot() {
     DrplotSettings S;
     profile_levels("LEVELX", S.nlevelx);
     profile_levels("LEVELY", S.nlevely);
-    int at = 0;
-    if (map_option("BSPLINE", at)) S.kord = 3;
-    if (map_option("FACTOR", at)) {
+    if (map_has("BSPLINE")) S.kord = 3;
+    if (map_has("FACTOR")) {
         const double m = map_value("FACTOR", 1, 0);
         if (m >= 1 && m < kDrplotMaxFactor + 1)
             S.factor = static_cast<int>(m);
         else
             ffld::ffldou(0, 2, "FACTOR MUST LIE BETWEEN 1 AND 100: 3 KEPT");
     }
-    S.noscale = map_option("NOSCALE", at);
+    S.noscale = map_has("NOSCALE");
     auto& pre = cxyploti;
     const bool preset = pre.MODE == 100;
     if (preset) {

@@ -136,23 +136,22 @@ void graph_contours(rt::fmat<const double> X, rt::fmat<const double> Y, rt::fmat
 }
 
 bool graph_zoom(bool FIRST, int& IZOOM, double& XMIN, double& YMIN, double& XMAX, double& YMAX) {
-    int next = 0;
     if (FIRST) IZOOM = 0;
-    if (map_option("ZOOM", next) && !FIRST) {
+    if (map_has("ZOOM") && !FIRST) {
         int iz = 0;
         getzoom(XMIN, YMIN, XMAX, YMAX, iz);
         if (XMIN > XMAX) std::swap(XMIN, XMAX);
         if (YMIN > YMAX) std::swap(YMIN, YMAX);
         IZOOM = 1;
     }
-    if (!map_option("RESET", next)) return false;
+    if (!map_has("RESET")) return false;
     IZOOM = 0;
     return true;
 }
 
 int graph_levels() {
     double v = 0;
-    if (!map_number("LEVEL", v)) return kGraphDefaultLevels;
+    if (!map_real("LEVEL", v)) return kGraphDefaultLevels;
     if (v < 1 || v >= kGraphLevelTable) {
         ffld::ffldou(0, 2, "** LEVEL MUST LIE BETWEEN 1 AND 259: 13 LEVELS TAKEN **");
         return kGraphDefaultLevels;
@@ -216,7 +215,7 @@ void graph(int /*IDUM*/, int INODE, int IELEM, rt::fmat<const double> U, int /*I
     if (graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl)) ICOMP = 0;
     if (first) s.nsubel = map_default_division();
     double v = 0;
-    if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
+    if (map_real("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     int nlevel = graph_levels();
 
     int nused = 0;
@@ -296,7 +295,7 @@ void graphd(rt::fvec<const double> /*U1*/, rt::fvec<const double> /*U2*/) {
         d.irout = 100;
     }
     double v = 0;
-    if (map_number("SCALE", v)) cdefor.SCALE = v;
+    if (map_real("SCALE", v)) cdefor.SCALE = v;
     map_elset();
     if (map_option_is("MESH", "ON")) d.imesh = 1;
     if (map_option_is("MESH", "OFF")) d.imesh = 0;

@@ -169,17 +169,23 @@ void graphm(int IMODE) {
         if (!graphm_line()) return;
     }
 
-    // Options.
-    int next = 0;
+    // Options: those of the card taken last. BOUNDARY's redraw after a card the reader refused
+    // (or after a line no declaration took: an unknown command) reads nothing of that card and
+    // draws as a card without options does: the whole mesh, no labels but IMODE's, the window
+    // kept, no file.
     int mode = IMODE;
-    // A caller that still reads its cards itself leaves NO-LABEL to the plot.
-    if (!ffld::card_declared()) ffld::note_searched("NO-LABEL");
-    const bool nodes = map_option("NODE", next);
-    const bool elements = map_option("ELEMENT", next);
-    if (map_option("IJ", next)) mode = 1;
-    if (map_option("REGION", next)) mode = 2;
-    map_elset();
-    graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl);
+    const bool options = ffld::card_declared();
+    const bool nodes = options && map_has("NODE");
+    const bool elements = options && map_has("ELEMENT");
+    if (options && map_has("IJ")) mode = 1;
+    if (options && map_has("REGION")) mode = 2;
+    if (options) {
+        map_elset();
+        graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl);
+    } else {
+        csetf.ISETC = 1;
+        if (first) s.izoom = 0;
+    }
 
     int nused = 0;
     graphm_each([&](int) { ++nused; });
@@ -288,9 +294,8 @@ void graphn(int ILAB) {
     auto& s = cgraphn;
     const bool first = s.irout != 100;
     if (first) s.inonum = ILAB;
-    int next = 0;
-    if (map_option("IJ", next)) s.inonum = 1;
-    if (map_option("REGION", next)) s.inonum = 2;
+    if (map_has("IJ")) s.inonum = 1;
+    if (map_has("REGION")) s.inonum = 2;
     graph_zoom(first, s.izoom, s.xminl, s.yminl, s.xmaxl, s.ymaxl);
 
     const int nnodes = std::min(ccon.NGNOD, kMaxGeneratorNodes);

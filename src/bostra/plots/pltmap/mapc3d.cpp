@@ -112,7 +112,7 @@ void map3d_view_options(Map3dSettings& S, bool FIRST, int DEFDIV) {
         S.xd = S.yd = S.zd = 1;
     }
     double v = 0;
-    if (map_number("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? 1 : static_cast<int>(v);
+    if (map_real("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? 1 : static_cast<int>(v);
     if (map_option_is("FILL", "ON")) S.nfill = 1;
     if (map_option_is("FILL", "OFF")) S.nfill = 0;
     S.xd = map_value("EYE", 1, S.xd), S.yd = map_value("EYE", 2, S.yd), S.zd = map_value("EYE", 3, S.zd);
@@ -126,9 +126,9 @@ bool map3d_range_options(Map3dSettings& S, bool FIRST) {
     map_elset();
     double v = 0;
     bool free = true;
-    const bool hasmin = map_number("MIN", v);
+    const bool hasmin = map_real("MIN", v);
     if (hasmin) S.fminl = v, free = false;
-    const bool hasmax = map_number("MAX", v);
+    const bool hasmax = map_real("MAX", v);
     if (hasmax) S.fmaxl = v, free = false;
     if (FIRST) {
         if (!hasmin) S.fminl = 1.0E10;
@@ -172,9 +172,8 @@ void map3d_draw(Map3dSettings& S, bool FIRST, bool FREE, rt::fmat<const double> 
     }
 
     // Box heights.
-    int next = 0;
-    if (map_option("RESET", next)) S.ireset = 1;
-    if (map_option("NO-RESET", next)) S.ireset = 0;
+    if (map_has("RESET")) S.ireset = 1;
+    if (map_has("NO-RESET")) S.ireset = 0;
     if (FREE && (S.ireset == 1 || FIRST)) {
         S.fminl = FMIN;
         S.fmaxl = FMAX;

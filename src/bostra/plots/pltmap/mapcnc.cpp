@@ -106,19 +106,18 @@ void mapcnc(rt::fmat<const double> U, int /*LDU: U's own*/, int IFCASE) {
     const gutil::Trace tr(gutil::routine<"mapcnc">, "MAPCNC");
 
     // Options.
-    int next = 0;
     int izoom = 0;
     double zx1 = 0, zy1 = 0, zx2 = 0, zy2 = 0;
-    if (map_option("ZOOM", next) && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
+    if (map_has("ZOOM") && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
     const MapRange range = map_range_options(s, first);
     if (map_option_is("GRID", "ON")) s.imesh = 1;
     if (map_option_is("GRID", "OFF")) s.imesh = 0;
     map_elset();
-    if (map_option("RESET", next)) {
+    if (map_has("RESET")) {
         izoom = 0;
         s.ireset = 1;
     }
-    const bool noscale = map_option("NOSCALE", next);
+    const bool noscale = map_has("NOSCALE");
     if (noscale) rt::term_write(rt::fmt::free("NOSCALE..."));
     if (tr) mapcnc_mark("MAPCNC 1...", tr, IFCASE);
     const int IRED = 0;  // no Gauss orders dropped for the smoothed quantities

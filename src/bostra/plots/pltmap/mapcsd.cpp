@@ -57,15 +57,15 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
     auto& s = cmapcsd.s;
     const bool first = s.irout != 100;
 
-    int next = 0, izoom = 0;
+    int izoom = 0;
     double zx1 = 0, zy1 = 0, zx2 = 0, zy2 = 0;
-    if (map_option("ZOOM", next) && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
+    if (map_has("ZOOM") && !first) getzoom(zx1, zy1, zx2, zy2, izoom);
     const MapRange range = map_range_options(s, first);
     double v = 0;
     // The displacement factor is kept: 0.01 at first, times f at every SCALE=f.
     if (first) s.factor = static_cast<double>(0.01F);
-    if (map_option("SCALE", next)) {
-        if (map_number("SCALE", v))
+    if (map_has("SCALE")) {
+        if (map_real("SCALE", v))
             s.factor *= v;
         else
             s.factor = static_cast<double>(0.01F);
@@ -73,7 +73,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
     if (map_option_is("MESH", "ON")) s.imesh = 1;
     if (map_option_is("MESH", "OFF")) s.imesh = 0;
     map_elset();
-    if (map_option("RESET", next)) {
+    if (map_has("RESET")) {
         izoom = 0;
         s.ireset = 1;
     }
@@ -169,7 +169,7 @@ void mapcsd(rt::fvec<const double> Q, rt::fvec<const double> UX, rt::fvec<const 
 void mapcnd(rt::fvec<const double> UX, rt::fvec<const double> UY) {
     cdefor.SCALE = static_cast<double>(0.02F);
     double v = 0;
-    if (map_number("SCALE", v)) cdefor.SCALE = v;
+    if (map_real("SCALE", v)) cdefor.SCALE = v;
     const bool undisplaced = map_option_is("MESH", "ON");
     map_elset();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "bostra/display/window/menu.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -24,65 +23,35 @@ constexpr int kMaptoolsMaxLevels = 17;  // the band colours of colour map 2
 constexpr int kMaptoolsDefaultLevels = 13;
 }  // namespace
 
-bool map_option(std::string_view KEY, int& NEXT) {
-    if (ffld::card_declared()) {
-        const int at = ffld::taken().at(KEY);
-        NEXT = at > 0 ? at + 1 : 0;
-        return at > 0;
-    }
-    // The value of another name (LASER=GRID, ELSET=MESH) is no option.
-    NEXT = menu::keyword(KEY);
-    return NEXT > 0;
+// Every option is read from what the reader took of the card (ffld::taken()); a card the
+// reader refused holds none. A read with no card taken, or of a word the card's declaration
+// does not hold, finds nothing and is noted in the card trace.
+bool map_has(std::string_view KEY) {
+    const ffld::Taken& card = ffld::taken();
+    return card.has(KEY) && card.SOUND;
 }
 
-bool map_number(std::string_view KEY, double& V) {
-    if (ffld::card_declared()) {
-        const ffld::Taken& card = ffld::taken();
-        if (!card.has(KEY) || !card.number(KEY)) return false;
-        V = card.real(KEY);
-        return true;
-    }
-    int next = 0;
-    if (!map_option(KEY, next)) return false;
-    if (next > ffld::iodati.NFIELD || ffld::iodati.ITYPE(next) != ffld::kNumber) return false;
-    V = ffld::iodata.VALUE(next);
+bool map_real(std::string_view KEY, double& V) {
+    const ffld::Taken& card = ffld::taken();
+    if (!map_has(KEY) || !card.number(KEY)) return false;
+    V = card.real(KEY);
     return true;
 }
 
 double map_value(std::string_view KEY, int K, double DEFAULT) {
-    if (ffld::card_declared()) {
-        const ffld::Taken& card = ffld::taken();
-        return card.has(KEY) && card.number(KEY, K) ? card.real(KEY, K) : DEFAULT;
-    }
-    int next = 0;
-    if (!map_option(KEY, next)) return DEFAULT;
-    const int f = next + K - 1;
-    if (f > ffld::iodati.NFIELD || ffld::iodati.ITYPE(f) != ffld::kNumber) return DEFAULT;
-    return ffld::iodata.VALUE(f);
+    const ffld::Taken& card = ffld::taken();
+    return map_has(KEY) && card.number(KEY, K) ? card.real(KEY, K) : DEFAULT;
 }
 
 bool map_option_is(std::string_view KEY, std::string_view WORD) {
-    if (ffld::card_declared()) {
-        const ffld::Taken& card = ffld::taken();
-        return card.has(KEY) && !card.number(KEY) && card.word(KEY) == rt::Text8(WORD);
-    }
-    int next = 0;
-    if (!map_option(KEY, next) || next > ffld::iodati.NFIELD) return false;
-    int found = 0;
-    ffld::chkfld(WORD, next, found);
-    return found == 1;
+    const ffld::Taken& card = ffld::taken();
+    return map_has(KEY) && !card.number(KEY) && card.word(KEY) == rt::Text8(WORD);
 }
 
 void map_elset() {
     csetf.ISETC = 1;
     int mode = kSetLookup;
-    if (ffld::card_declared()) {
-        if (ffld::taken().has("ELSET")) fset(ffld::taken().value("ELSET"), mode);
-        return;
-    }
-    int next = 0;
-    if (!map_option("ELSET", next)) return;
-    fset(next, mode);
+    if (map_has("ELSET")) fset(ffld::taken().value("ELSET"), mode);
 }
 
 bool map_used(int NEL) {
@@ -116,7 +85,7 @@ void map_set_legend() {
 
 int map_levels() {
     double v = 0;
-    if (!map_number("LEVEL", v)) return kMaptoolsDefaultLevels;
+    if (!map_real("LEVEL", v)) return kMaptoolsDefaultLevels;
     const int n = static_cast<int>(v);
     if (v < 1 || v >= kMaptoolsMaxLevels + 1) {
         ffld::ffldou(0, 2, "** LEVEL MUST LIE BETWEEN 1 AND 17: 13 LEVELS TAKEN **");
@@ -127,19 +96,18 @@ int map_levels() {
 
 MapRange map_range_options(MapSettings& S, bool FIRST) {
     MapRange r;
-    int next = 0;
     if (FIRST) S.ifcol = machine.MACHINE == 1 ? 1 : 0;
-    if (map_option("COLOR", next)) S.ifcol = 1;
-    if (map_option("MONO", next)) S.ifcol = 0;
+    if (map_has("COLOR")) S.ifcol = 1;
+    if (map_has("MONO")) S.ifcol = 0;
     double v = 0;
     if (FIRST) S.nsubel = map_default_division();
-    if (map_number("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
+    if (map_real("DIVISION", v)) S.nsubel = (v < 0 || v >= 6) ? map_default_division() : static_cast<int>(v);
     r.kept_levels = S.nlevel;
     S.nlevel = map_levels();
-    r.haslevel = map_option("LEVEL", next);
+    r.haslevel = map_has("LEVEL");
     double vmin = 0, vmax = 0;
-    r.hasmin = map_number("MIN", vmin);
-    r.hasmax = map_number("MAX", vmax);
+    r.hasmin = map_real("MIN", vmin);
+    r.hasmax = map_real("MAX", vmax);
     if (r.hasmin) S.fminl = vmin;
     if (r.hasmax) S.fmaxl = vmax;
     if (FIRST) {
@@ -150,9 +118,8 @@ MapRange map_range_options(MapSettings& S, bool FIRST) {
 }
 
 bool map_follow(MapSettings& S, bool FIRST, const MapRange& R) {
-    int next = 0;
     bool following = false;
-    if (map_option("NO-RESET", next)) S.ireset = 0;
+    if (map_has("NO-RESET")) S.ireset = 0;
     if (R.free() && (S.ireset == 1 || FIRST)) {
         S.fminl = S.fmin;
         S.fmaxl = S.fmax;

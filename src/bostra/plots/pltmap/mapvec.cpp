@@ -69,8 +69,7 @@ void mapvec(rt::fvec<const double> U1, rt::fvec<const double> U2) {
     const bool first = s.irout != 100;
 
     // Options.
-    int next = 0;
-    if (map_option("ZOOM", next) && !first) {
+    if (map_has("ZOOM") && !first) {
         double a = 0, b = 0, c = 0, d = 0;
         int iz = 0;
         getzoom(a, b, c, d, iz);
@@ -82,14 +81,14 @@ void mapvec(rt::fvec<const double> U1, rt::fvec<const double> U2) {
         }
     }
     double v = 0;
-    if (map_option("DIVISION", next)) {
-        if (map_number("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? 3 : static_cast<int>(v);
+    if (map_has("DIVISION")) {
+        if (map_real("DIVISION", v)) s.nsubel = (v < 0 || v >= 6) ? 3 : static_cast<int>(v);
     }
     if (map_option_is("MESH", "ON")) s.imesh = 1;
     if (map_option_is("MESH", "OFF")) s.imesh = 0;
     bool rescale = first || s.ikeep == 0;
-    if (map_option("SCALE", next)) {
-        if (map_number("SCALE", v)) {
+    if (map_has("SCALE")) {
+        if (map_real("SCALE", v)) {
             s.scale *= v;
             s.ikeep = 1;
             rescale = false;
@@ -99,10 +98,10 @@ void mapvec(rt::fvec<const double> U1, rt::fvec<const double> U2) {
             rescale = true;
         }
     }
-    if (map_option("ARROW", next)) s.iarrow = 1;
-    if (map_option("NORM", next)) s.inorm = 1;
+    if (map_has("ARROW")) s.iarrow = 1;
+    if (map_has("NORM")) s.inorm = 1;
     map_elset();
-    if (map_option("RESET", next)) {
+    if (map_has("RESET")) {
         s.izoom = 0;
         rescale = false;
     }

@@ -41,18 +41,18 @@ void install_pltmap_flow_services();
 
 // ---- Shared by the maps ----
 
-// The options of the card that draws a map: what the reader took of a card taken against its
-// declaration (ffld::taken(); a level that draws the map declares the map's options, see
-// bostra/display/window/plot_cards.hpp), or, while a level that draws it still reads its cards
-// itself, the card's fields.
+// The options of the card that draws a map, as the reader took them against the card's
+// declaration (ffld::taken(); a level that draws the map declares the map's options among the
+// card's, see bostra/display/window/plot_cards.hpp). A card the reader refused, or no card
+// taken, holds none.
 //
-// Whether the card holds KEY; NEXT the field after its first occurrence.
-bool map_option(std::string_view KEY, int& NEXT);
+// Whether the card holds option KEY.
+bool map_has(std::string_view KEY);
 // Whether the card holds KEY followed by a number, which goes to V.
-bool map_number(std::string_view KEY, double& V);
+bool map_real(std::string_view KEY, double& V);
 // Value K (1 ..) after KEY when the card holds KEY and that value is a number, else DEFAULT.
 double map_value(std::string_view KEY, int K, double DEFAULT);
-// Whether the field after KEY is the word WORD.
+// Whether the value after KEY is the word WORD.
 bool map_option_is(std::string_view KEY, std::string_view WORD);
 // Makes set 1 current, then the set of ELSET= when the card names one.
 void map_elset();

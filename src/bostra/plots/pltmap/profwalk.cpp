@@ -6,11 +6,11 @@
 
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
-#include "bostra/display/window/menu.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/plots/pltmap/profiles.hpp"
 #include "bostra/plots/pltools/elvalues.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/trace.hpp"
@@ -27,39 +27,18 @@ constexpr int kProfwalkDefaultLevels = 13;
 constexpr int kProfwalkDefaultPoints = 17;
 constexpr int kProfwalkMaxLevels = 49;  // the divisions the axes take
 
-// The field after KEY, which names the profile, on a card of a level that still reads its
-// cards itself (fprof says what it finds there); 0 when KEY is not on the card, or when that
-// field is a word written after a comma that names no profile (PROFILE2,COMP,9: the line's next
-// option, and the current profile is drawn). A card taken against its declaration holds the
-// name as PROFILE's value (an option word after it is no name).
-int kProfwalkField(std::string_view KEY) {
-    int at = 0;
-    if (!map_option(KEY, at)) return 0;
-    if (at > ffld::iodati.NFIELD || ffld::iodati.ITYPE(at) != ffld::kWord) return at;
-    if (menu::value_field(at)) return at;
-    const int n = cprofi.NPROF < kMaxProfiles ? cprofi.NPROF : kMaxProfiles;
-    for (int k = 1; k <= n; ++k)
-        if (cprofi.PRFNAM(k) == ffld::iodatc.WORD(at)) return at;
-    return 0;
-}
-
 // The profile named by PROFILE= or PROFILE2= made current (fprof says what it finds there: a
 // profile that does not exist is refused, and profile 1 is current then, as its table's
-// selection does).
+// selection does). Without a name the current profile is drawn (an option word after PROFILE is
+// no name: the reader takes it as that option).
 void kProfwalkSelect() {
     int mode = kSetLookup;
-    if (ffld::card_declared()) {
-        const ffld::Taken& card = ffld::taken();
-        for (const std::string_view key : {"PROFILE", "PROFILE2"}) {
-            if (!card.has(key) || !card.given_value(key)) continue;
-            fprof(card.value(key), mode);
-            return;
-        }
+    const ffld::Taken& card = ffld::taken();
+    for (const std::string_view key : {"PROFILE", "PROFILE2"}) {
+        if (!map_has(key) || !card.given_value(key)) continue;
+        fprof(card.value(key), mode);
         return;
     }
-    int named = kProfwalkField("PROFILE");
-    if (named == 0) named = kProfwalkField("PROFILE2");
-    if (named != 0) fprof(named, mode);
 }
 
 // Whether the chain of profile IPROF holds a side.
@@ -73,8 +52,7 @@ bool kProfwalkHasSides(int IPROF) {
 }  // namespace
 
 void profile_levels(std::string_view KEY, int& N) {
-    int at = 0;
-    if (!map_option(KEY, at)) return;
+    if (!map_has(KEY)) return;
     const double v = map_value(KEY, 1, 0);
     if (v >= 1 && v < kProfwalkMaxLevels + 1) {
         N = static_cast<int>(v);
@@ -85,9 +63,8 @@ void profile_levels(std::string_view KEY, int& N) {
 
 int profile_options(ProfileSettings& S, ProfileOptions& O) {
     O = {};
-    int at = 0;
-    O.flip = map_option("FLIP-XY", at);
-    O.noreset = map_option("NO-RESET", at);
+    O.flip = map_has("FLIP-XY");
+    O.noreset = map_has("NO-RESET");
     S.ireset = O.noreset ? 0 : 1;
     if (S.ireset == 1 || S.irout != 100) {
         S.nlevelx = kProfwalkDefaultLevels;
@@ -97,7 +74,7 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
     const bool reset = S.ireset == 1 || S.irout != 100;
     profile_levels("LEVELX", S.nlevelx);
     profile_levels("LEVELY", S.nlevely);
-    if (map_option("POINT", at)) {
+    if (map_has("POINT")) {
         const double p = map_value("POINT", 1, 0);
         if (p >= 1 && p < 6) {
             S.numpnt = (1 << static_cast<int>(p)) + 1;
@@ -106,25 +83,25 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
             S.numpnt = kProfwalkDefaultPoints;
         }
     }
-    if (map_option("MIN", at)) {
+    if (map_has("MIN")) {
         O.hasmin = true;
         O.vmin = map_value("MIN", 1, 0);
     } else if (reset) {
         S.yminl = 1.0E10;
     }
-    if (map_option("MAX", at)) {
+    if (map_has("MAX")) {
         O.hasmax = true;
         O.vmax = map_value("MAX", 1, 0);
     } else if (reset) {
         S.ymaxl = -1.0E10;
     }
-    if (map_option("ZOO", at)) {
+    if (map_has("ZOO")) {
         O.zoo = true;
         O.z1 = map_value("ZOO", 1, 0);
         O.z2 = map_value("ZOO", 2, 0);
         rt::term_write(rt::fmt::free("ZOOMING WITH: ", O.z1, O.z2));
     }
-    if (map_option("SMOOTH", at)) {
+    if (map_has("SMOOTH")) {
         O.smooth = true;
         O.f = map_value("SMOOTH", 1, 0);
         rt::term_write(rt::fmt::free("SMOOTHING ..."));
@@ -132,7 +109,7 @@ int profile_options(ProfileSettings& S, ProfileOptions& O) {
     // The profile: PROFILE=name, or PROFILE2=name for the plot of both solutions; without a
     // name the current one.
     kProfwalkSelect();
-    O.noscale = map_option("NOSCALE", at);
+    O.noscale = map_has("NOSCALE");
     const int IPROF = cprofi.IPROFC;
     if (!kProfwalkHasSides(IPROF)) {
         ffld::ffldou(135, 2, "** NO CURRENT PROFILE **");

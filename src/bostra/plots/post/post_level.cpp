@@ -2,6 +2,7 @@
 #include "bostra/plots/post/post_level.hpp"
 
 #include "bostra/display/independ/window_blocks.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "ffld/card.hpp"
 #include "ffld/readers.hpp"
 
@@ -53,7 +54,15 @@ constexpr CardShape kStressesCards[] = {
     command("END"),
     CardShape{.OPTIONS = kStressesOptions, .NAME = "THE STRESSES CARD"},
 };
-constexpr CardShape kPlotLevelCards[] = {ffld::kHelpCard, ffld::kHistoryCard, command("END")};
+// A plot's level: "?", H, END, and the plot's line of options (its menu the help topic of the
+// reader's refusals).
+template <const auto& GROUP, int MENU>
+constexpr CardShape kPlotLevel[] = {
+    ffld::kHelpCard,
+    ffld::kHistoryCard,
+    command("END"),
+    CardShape{.OPTIONS = GROUP, .NAME = "THE PLOT'S LINE", .TOPIC = MENU},
+};
 
 }  // namespace
 
@@ -63,7 +72,17 @@ std::span<const CardShape> post_cards(bool STRESS) {
 }
 std::span<const CardShape> solution_cards() { return kSolutionCards; }
 std::span<const CardShape> stresses_cards() { return kStressesCards; }
-std::span<const CardShape> plot_level_cards() { return kPlotLevelCards; }
+std::span<const CardShape> plot_level_cards(Plot PLOT) {
+    switch (PLOT) {
+        case Plot::mapcnc: return kPlotLevel<plotcards::kMapcncOptions, 45>;
+        case Plot::mapc3d: return kPlotLevel<plotcards::kMapc3dOptions, 46>;
+        case Plot::drprof: return kPlotLevel<plotcards::kDrprofOptions, 47>;
+        case Plot::mapcsd: return kPlotLevel<plotcards::kMapcsdOptions, 49>;
+        case Plot::graphd: return kPlotLevel<plotcards::kGraphdOptions, 62>;
+        case Plot::mapvec: return kPlotLevel<plotcards::kMapvecOptions, 63>;
+    }
+    return kPlotLevel<plotcards::kMapcncOptions, 45>;
+}
 
 const CardShape* read_card(int MENU, std::span<const CardShape> CARDS, int& IERR, menu::Common& COMMON) {
     IERR = menu::read(MENU);
@@ -88,8 +107,8 @@ void leave() {
     menu::log();
 }
 
-bool plot_level(int MENU, const std::function<void()>& DRAW) {
-    const std::span<const CardShape> cards = plot_level_cards();
+bool plot_level(int MENU, Plot PLOT, const std::function<void()>& DRAW) {
+    const std::span<const CardShape> cards = plot_level_cards(PLOT);
     for (;;) {
         int ierr = 0;
         menu::Common common = menu::Common::other;
@@ -100,7 +119,10 @@ bool plot_level(int MENU, const std::function<void()>& DRAW) {
             leave();
             return false;
         }
-        // Any other line is the plot's: it reads its options from it.
+        // A line that begins with a word none of the plot's takes is the plot's line too: the
+        // reader names the words nothing takes, and nothing is drawn.
+        if (!card && !ffld::take_card(cards.back())) continue;
+        // Any other line is the plot's: it reads its options from what the reader took.
         menu::log();
         DRAW();
     }

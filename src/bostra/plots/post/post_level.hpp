@@ -18,11 +18,23 @@ void enter();
 // Unindents the log by 3 and logs the END line.
 void leave();
 
-// The level of one plot, menu MENU (also its help topic): "?" helps, H lists the history, END
-// leaves (postlevel::plot_cards()); every other line is logged and drawn by DRAW, which reads
-// the plot's options from it. Returns true when a replay was requested (the caller returns at
-// once), false after END.
-bool plot_level(int MENU, const std::function<void()>& DRAW);
+// The plots the POST levels draw, each on a level of its own whose lines take its options.
+enum class Plot {
+    mapcnc,  // the contour map (TWODIM), menu 45
+    mapc3d,  // the perspective surface (TRIDIM), menu 46
+    drprof,  // the profile plot (PROFILE), menu 47
+    mapcsd,  // the contour map on the displaced mesh (STRESSES' DISPLAC), menu 49
+    graphd,  // the displaced mesh (POST's DISPLAC), menu 62
+    mapvec,  // the velocity vectors (VECTOR), menu 63
+};
+
+// The level of plot PLOT, menu MENU (also its help topic): "?" helps, H lists the history, END
+// leaves (postlevel::plot_level_cards(PLOT)); every other line is taken against the plot's
+// options (bostra/display/window/plot_cards.hpp), then logged and drawn by DRAW, which reads
+// them from what the reader took. A line the reader refuses draws nothing (from a script it is
+// named with its place and the run will fail; typed, the user types it again). Returns true
+// when a replay was requested (the caller returns at once), false after END.
+bool plot_level(int MENU, Plot PLOT, const std::function<void()>& DRAW);
 
 // The cards of the POST levels. A deck reaches POST from the module menu, once a problem is
 // chosen (HEAT, ELASTICITY, or a customised one of config.sys): the card POST.
@@ -36,11 +48,14 @@ bool plot_level(int MENU, const std::function<void()>& DRAW);
 //   SIGMA-X, SIGMA-Y, SIGMA-XY (the last chosen), TITLE=word, L2, DISPLAC, TWODIM, TRIDIM,
 //   PROFILE.
 // - a plot's level (a SOLUTION or STRESSES card with a plot kind; POST's DISPLAC card): "?",
-//   H and END; every other line belongs to the plot, which reads its options from it.
+//   H and END; every other line is a card of the plot's options (an empty line draws with
+//   none): kMapcncOptions (TWODIM), kMapc3dOptions (TRIDIM), kDrprofOptions (PROFILE),
+//   kMapvecOptions (VECTOR), kMapcsdOptions (STRESSES' DISPLAC), kGraphdOptions (POST's
+//   DISPLAC).
 std::span<const ffld::CardShape> post_cards(bool STRESS);
 std::span<const ffld::CardShape> solution_cards();
 std::span<const ffld::CardShape> stresses_cards();
-std::span<const ffld::CardShape> plot_level_cards();
+std::span<const ffld::CardShape> plot_level_cards(Plot PLOT);
 
 // Reads the next card of a level of CARDS (menu MENU) and takes it: the shape of the card
 // (null: a command the level does not know, for the level's unknown-command path; the reader's

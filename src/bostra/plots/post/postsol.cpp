@@ -22,6 +22,8 @@ constexpr int kPostsolMenu = 44;
 // The plot kinds, in the order of their keywords, with their menus.
 enum PostsolKind { kPostsolNone = 0, kPostsolTwodim, kPostsolTridim, kPostsolProfile, kPostsolVector };
 constexpr int kPostsolPlotMenu[] = {0, 45, 46, 47, 63};
+constexpr postlevel::Plot kPostsolPlot[] = {postlevel::Plot::mapcnc, postlevel::Plot::mapcnc, postlevel::Plot::mapc3d,
+                                            postlevel::Plot::drprof, postlevel::Plot::mapvec};
 
 // COMPONENT= on the line: the component code, and whether it was given by name.
 void postsol_component(bool& NAMED) {
@@ -110,7 +112,7 @@ void postsol(int& ICH, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         }
         postlevel::enter();
         const rt::fmat<double> U = old ? UOLD : UNEW;
-        if (postlevel::plot_level(kPostsolPlotMenu[kind], [&] { postsol_draw(kind, U); })) return;
+        if (postlevel::plot_level(kPostsolPlotMenu[kind], kPostsolPlot[kind], [&] { postsol_draw(kind, U); })) return;
     }
 }
 

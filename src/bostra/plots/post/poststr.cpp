@@ -23,6 +23,8 @@ constexpr int kDisplacMenu = 62;
 // The plots of the STRESSES level; DISPLAC is the contour map on the displaced mesh.
 enum PoststrKind { kPoststrNone = 0, kPoststrTwodim, kPoststrTridim, kPoststrProfile, kPoststrDisplac };
 constexpr int kPoststrPlotMenu[] = {0, 45, 46, 47, kStressDisplacementMenu};
+constexpr postlevel::Plot kPoststrPlot[] = {postlevel::Plot::mapcnc, postlevel::Plot::mapcnc, postlevel::Plot::mapc3d,
+                                            postlevel::Plot::drprof, postlevel::Plot::mapcsd};
 
 void poststr_draw(int KIND, int CODE, rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
     switch (KIND) {
@@ -75,7 +77,7 @@ void poststr_stresses(rt::fmat<double> UOLD, rt::fmat<double> UNEW) {
         }
         flegen("POST PROCESS", kNoLegendValue);
         postlevel::enter();
-        if (postlevel::plot_level(kPoststrPlotMenu[kind], [&] { poststr_draw(kind, code, UOLD, UNEW); })) return;
+        if (postlevel::plot_level(kPoststrPlotMenu[kind], kPoststrPlot[kind], [&] { poststr_draw(kind, code, UOLD, UNEW); })) return;
     }
 }
 
@@ -84,7 +86,7 @@ void poststr_displac(rt::fmat<double> UNEW) {
     if (cflags.IFLAG(1) == 0) postlevel::warn_not_current(" ATTEMPTING TO PLOT DISPLACEMENTS");
     ffld::ctitle.TITLE = "DISPLACEMENTS";
     postlevel::enter();
-    postlevel::plot_level(kDisplacMenu, [&] { post_services().graphd(UNEW.col(1), UNEW.col(2)); });
+    postlevel::plot_level(kDisplacMenu, postlevel::Plot::graphd, [&] { post_services().graphd(UNEW.col(1), UNEW.col(2)); });
 }
 
 }  // namespace

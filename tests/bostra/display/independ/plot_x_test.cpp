@@ -17,6 +17,8 @@
 #include "support/plot_file.hpp"
 #include "support/stop_status.hpp"
 #include "bostra/display/window/window_x_fixture.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace {
 
@@ -36,7 +38,7 @@ protected:
     // world (x, y) is pixel (225 x, 153.75 + 225 y) of the 450-pixel drawing size.
     void start(const std::string& card) {
         std::filesystem::create_directory("print");
-        ASSERT_EQ(test::parse_card(card), 0);
+        ASSERT_TRUE(test::take_declared(card, bostra::plotcards::kGraphOptions));
         bostra::cxmin = {0, 2, 0, 1};
         bostra::cscale.MODE = 0;
         bostra::start1();
@@ -224,7 +226,7 @@ TEST_F(PlotX, ThePlotAfterAResizeTakesTheWindowsNewSize) {
         const double before = bostra::wsize.WSIZE;
         XResizeWindow(probe, xg::glue.xwindow, c.width, c.height);
         XSync(probe, False);
-        ASSERT_EQ(test::parse_card("PLOT"), 0);
+        ASSERT_TRUE(test::take_declared("PLOT", bostra::plotcards::kGraphOptions));
         bostra::cxmin = {0, 2, 0, 1};
         bostra::cscale.MODE = 1;
         bostra::start1();
@@ -254,7 +256,7 @@ TEST_F(PlotX, ThePlotAfterAResizeTakesTheWindowsNewSize) {
 // size of its day.
 void resize_test_plot(const std::string& laser) {
     std::filesystem::create_directory("print");
-    ASSERT_EQ(test::parse_card(laser.empty() ? "PLOT" : "PLOT,LASER=" + laser), 0);
+    ASSERT_TRUE(test::take_declared(laser.empty() ? "PLOT" : "PLOT,LASER=" + laser, bostra::plotcards::kGraphOptions));
     bostra::cxmin = {0, 2, 0, 1};
     bostra::cscale.MODE = 1;
     bostra::start1();
@@ -557,7 +559,7 @@ TEST_F(PlotX, KeysAndAxesOnTheScreenAndInTheFile) {
 
 TEST_F(PlotX, TheColumnKeysOfAPlotHigherThanWide) {
     std::filesystem::create_directory("print");
-    ASSERT_EQ(test::parse_card("PLOT,LASER=COLUMN"), 0);
+    ASSERT_TRUE(test::take_declared("PLOT,LASER=COLUMN", bostra::plotcards::kGraphOptions));
     bostra::cxmin = {0, 1, 0, 2};
     bostra::cscale.MODE = 1;
     bostra::start1();
@@ -693,7 +695,7 @@ TEST(PlotNoDisplay, APlotTypedAtTheTerminalWithoutADisplayGoesOnWithoutTheScreen
     bostra::cstart1 = bostra::Cstart1{};
     ffld::cinout.IN = ffld::cinout.ITERM;
     bostra::cmode.MODE = 0;
-    ASSERT_EQ(test::parse_card("PLOT"), 0);
+    ASSERT_TRUE(test::take_declared("PLOT", bostra::plotcards::kGraphOptions));
     bostra::cxmin = {0, 1, 0, 1};
     const double wsize = bostra::wsize.WSIZE;
     {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/laser/laser_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/display/independ/plot.hpp"
@@ -16,6 +17,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/units.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/plot_file.hpp"
 #include "support/project.hpp"
 
@@ -77,7 +79,7 @@ protected:
 
     // Reads CARD as the current card and starts a plot of the world window W in mode MODE.
     void start(const std::string& card, bostra::Cxmin w = {0, 2, 0, 1}, int mode = 0) {
-        ASSERT_EQ(test::parse_card(card), 0) << card;
+        ASSERT_TRUE(test::take_declared(card, bostra::plotcards::kGraphOptions)) << card;
         bostra::cxmin = w;
         bostra::cscale.MODE = mode;
         bostra::start1();
@@ -164,6 +166,7 @@ TEST_F(PlotFile, TheLaserOptionNamesTheFileOrLeavesTheDeviceOff) {
             // A word the reader never makes of a field, put on the card directly.
             ASSERT_EQ(test::parse_card("PLOT,LASER,X"), 0);
             ffld::iodatc.WORD(3) = c.card.substr(5);
+            ASSERT_TRUE(test::take_current(bostra::plotcards::kGraphOptions));
             bostra::cxmin = {0, 2, 0, 1};
             bostra::start1();
         } else {

@@ -9,6 +9,8 @@
 #include "ffld/card.hpp"
 #include "runtime/units.hpp"
 #include "window_fixture.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace {
 
@@ -80,17 +82,18 @@ TEST(Zoom, CommandModeTakesTheFourNumbersAfterZoom) {
     rt::TerminalRedirect term(test::go_lines(4));
     double xmin = -1, ymin = -1, xmax = -1, ymax = -1;
     int izoom = 0;
-    test::parse_card("PLOT,ZOOM,1.5,2,3,4.5");
+    ASSERT_TRUE(test::take_declared("PLOT,ZOOM,1.5,2,3,4.5", bostra::plotcards::kGraphOptions));
     bostra::getzoom(xmin, ymin, xmax, ymax, izoom);
     EXPECT_EQ(izoom, 1);
     EXPECT_EQ((std::array<double, 4>{xmin, ymin, xmax, ymax}), (std::array<double, 4>{1.5, 2, 3, 4.5}));
 
-    // A word among the four, too few numbers, or no ZOOM at all: the message, nothing set.
+    // Too few numbers, no ZOOM at all, or a card the reader refused (a word among the four, said
+    // by the reader): the message, nothing set.
     for (const char* line : {"PLOT,ZOOM,1,X,3,4", "ZOOM,1,2,3", "PLOT"}) {
         SCOPED_TRACE(line);
         xmin = ymin = xmax = ymax = -1;
         izoom = 0;
-        test::parse_card(line);
+        EXPECT_EQ(test::take_declared(line, bostra::plotcards::kGraphOptions), std::string_view(line) != "PLOT,ZOOM,1,X,3,4");
         bostra::getzoom(xmin, ymin, xmax, ymax, izoom);
         EXPECT_EQ(izoom, 0);
         EXPECT_EQ((std::array<double, 4>{xmin, ymin, xmax, ymax}), (std::array<double, 4>{-1, -1, -1, -1}));

@@ -27,6 +27,7 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
 
 namespace mesh_test {
 
@@ -270,9 +271,9 @@ TEST_F(MeshLevel, BoundariesAndSetsChooseTheElements) {
         bostra::cbcons1.BNAME(4) = rt::Text8("WALL");
         bostra::csets();
         // Set 2 "LOW": the bottom row.
-        test::parse_card("ELSET=LOW");
+        ASSERT_TRUE(test::take_declared("ELSET=LOW", test::kNamingOptions));
         int m = bostra::kSetCreate;
-        bostra::fset(2, m);
+        bostra::fset(ffld::taken().value("ELSET"), m);
         for (int e = 1; e <= 4; ++e) bostra::addset(e);
     };
     // The higher number of the name: the left column only.

@@ -16,6 +16,7 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
 
 namespace {
 
@@ -59,13 +60,16 @@ struct ElementSets : ::testing::Test {
         rt::units().flush_all();
         return {term.output(), test::read_file("decks/case1.err"), test::read_file("decks/case1.out")};
     }
-    // fset or fprof on the single card CARD, field IFIELD.
+    // fset or fprof on the single card CARD (SET=, ELSET= or PROFILE=, as a level takes it), the
+    // value of its option (field IFIELD of the card).
     int select(const std::string& card, int IFIELD, int MODE, bool profile = false) {
         test::Project p("case1");
-        test::parse_card(card);
+        EXPECT_TRUE(test::take_declared(card, test::kNamingOptions)) << card;
+        EXPECT_EQ(ffld::taken().at(card.substr(0, card.find('='))) + 1, IFIELD) << card;
+        const ffld::Value value = ffld::taken().value(card.substr(0, card.find('=')));
         rt::TerminalRedirect term(test::go_lines(2));
         int mode = MODE;
-        EXPECT_EQ(test::stop_status([&] { profile ? bostra::fprof(IFIELD, mode) : bostra::fset(IFIELD, mode); }), -1);
+        EXPECT_EQ(test::stop_status([&] { profile ? bostra::fprof(value, mode) : bostra::fset(value, mode); }), -1);
         rt::units().flush_all();
         listing = test::read_file("decks/case1.err");
         return mode;
@@ -186,11 +190,11 @@ TEST_F(ElementSets, AProfileKeywordWithoutANameNamesTheCurrentProfile) {
                                          std::pair<int, std::string>{2, "** WORKING ON PROFILE  2\n"}}) {
         test::Project p("case1");
         ffld::cinout.IN = ffld::cinout.ITERM;  // notices are shown at the terminal
-        test::parse_card("PROFILE");
+        ASSERT_TRUE(test::take_declared("PROFILE", test::kNamingOptions));
         rt::TerminalRedirect term("");
         cprofi.IPROFC = current;
         int mode = bostra::kSetLookup;
-        bostra::fprof(2, mode);
+        bostra::fprof(ffld::taken().value("PROFILE"), mode);
         EXPECT_EQ(mode, 1);
         EXPECT_EQ(term.output(), shown);
         EXPECT_EQ(cprofi.IPROFC, current);

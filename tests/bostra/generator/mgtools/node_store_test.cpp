@@ -12,6 +12,7 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
 
 namespace {
 
@@ -171,10 +172,10 @@ TEST_F(NodeStore, InitialisationEmptiesTheListsAndTheCurveRecords) {
     EXPECT_EQ(bostra::cgeomtyp.NEXTR, 1);
 }
 
-// fregion on a card "REGION,<what>".
+// fregion on a card "REGION,<what>" (its own value, as a level takes it).
 int region(const std::string& what, int MODE) {
-    test::parse_card("REGION," + what);
-    bostra::fregion(2, MODE);
+    EXPECT_TRUE(test::take_declared("REGION," + what, {}, test::kOwnName)) << what;
+    bostra::fregion(ffld::taken().value(""), MODE);
     return MODE;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/stop.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
 
 namespace {
 
@@ -20,13 +21,17 @@ struct Read {
     std::string terminal;
 };
 
+// ARC's FILE=name, as the level declares it.
+constexpr ffld::Field kFileName[] = {{"FILE", ffld::Declared{ffld::ValueKind::word, {}, ffld::Empty::refused, {}, false}}};
+constexpr ffld::Option kFileOption[] = {{"FILE", kFileName}};
+
 // splinef on the card "ARC,FILE=<NAME>" with the frame (X0, Y0) and angle A (radians).
 Read read(const std::string& NAME, double X0 = 0, double Y0 = 0, double A = 0) {
-    test::parse_card("ARC,FILE=" + NAME);
+    EXPECT_TRUE(test::take_declared("ARC,FILE=" + NAME, kFileOption)) << NAME;
     Read r;
     r.xy.fill(-99.0);
     rt::TerminalRedirect term(test::go_lines(1));
-    bostra::splinef(ffld::field_value(3), r.n, r.xy.view(), {X0, Y0}, A, r.iok);
+    bostra::splinef(ffld::taken().value("FILE"), r.n, r.xy.view(), {X0, Y0}, A, r.iok);
     r.terminal = term.output();
     return r;
 }

@@ -19,6 +19,8 @@
 #include "support/bostra_mesh.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace {
 
@@ -112,7 +114,7 @@ struct Diserr1 : ::testing::Test {
 
     // Displays the lists with the options of CARD.
     void show(const std::string& card, const std::vector<int>& LISTRUN, const std::vector<int>& LISTRE) {
-        test::parse_card(card.empty() ? "DISPLAY" : card);
+        EXPECT_TRUE(test::take_declared(card.empty() ? "DISPLAY" : card, bostra::plotcards::kDiserr1Options)) << card;
         plot.paintings.clear();
         plot.calls.clear();
         rt::TerminalRedirect term;

@@ -35,6 +35,8 @@
 #include "support/plot_file.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace diserr_test {
 
@@ -120,7 +122,7 @@ protected:
     }
     // Shows E with the options of CARD; the terminal output of the display.
     std::string show(const std::string& card) {
-        test::parse_card(card);
+        EXPECT_TRUE(test::take_declared(card, bostra::plotcards::kDiserrOptions)) << card;
         painted.clear();
         numbers.clear();
         calls.clear();

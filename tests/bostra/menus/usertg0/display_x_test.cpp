@@ -20,6 +20,8 @@
 #include "support/bostra_mesh.hpp"
 #include "support/plot_file.hpp"
 #include "bostra/display/window/window_x_fixture.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace display_x_test {
 
@@ -94,7 +96,7 @@ TEST_F(DisplayX, ValuesDisplay) {
         bostra::findno(mesh.active()[k], NO);
         E[static_cast<std::size_t>(NO - 1)] = values[k];
     }
-    ASSERT_EQ(test::parse_card("DISPLAY,LASER=VALUES,LEVEL=4,MIN=0,MAX=4"), 0);
+    ASSERT_TRUE(test::take_declared("DISPLAY,LASER=VALUES,LEVEL=4,MIN=0,MAX=4", bostra::plotcards::kDiserrOptions));
     bostra::diserr(rt::fvec<const double>(E.data(), 8000));
     ASSERT_TRUE(test::renders("print/values"));
     const test::Page page = test::gs_render("print/values", 650, 800, 144);
@@ -114,7 +116,7 @@ TEST_F(DisplayX, ValuesDisplay) {
 // directions in colour 7 (grey 1 - 6/12 in the file, 13 levels).
 TEST_F(DisplayX, AdaptationDisplayWithItsMark) {
     const int marked = mesh.active()[2];
-    ASSERT_EQ(test::parse_card("DISPLAY,LASER=MARKS"), 0);
+    ASSERT_TRUE(test::take_declared("DISPLAY,LASER=MARKS", bostra::plotcards::kDiserr1Options));
     const std::vector<int> LISTRE = {100 * marked};
     bostra::diserr1(rt::fvec<const int>(), 0, rt::fvec<const int>(LISTRE.data(), 1), 1);
     ASSERT_TRUE(test::renders("print/marks"));

@@ -30,8 +30,15 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace dumpprof_test {
+
+// The flow menu's plot line carries the component (COMP,5) beside the profile's options.
+constexpr ffld::Field kComponent[] = {{"COMP", bostra::plotcards::kAnyInteger}};
+constexpr ffld::Option kComponentOption[] = {{"COMP", kComponent}};
+constexpr auto kFlowDumpOptions = bostra::plotcards::joined<bostra::plotcards::kDrprofOptions, kComponentOption>();
 
 using bostra::cunew;
 using Field = std::function<double(double, double)>;
@@ -88,7 +95,7 @@ protected:
         return mesh;
     }
     static void dump(const std::string& card) {
-        test::parse_card(card);
+        EXPECT_TRUE(test::take_declared(card, bostra::plotcards::kDrprofOptions)) << card;
         bostra::dumpprof(unew(), bostra::kMaxDofs, -1);
     }
     bool said(const std::string& text) const { return term->output().find(text) != std::string::npos; }
@@ -280,7 +287,7 @@ TEST_F(Dumpprof, InstalledInTheFlowServices) {
     test::make_profile("", {{1, 1}});
     bostra::flow_services() = {};
     bostra::install_usertg0_services();
-    test::parse_card("DUMPPROF,COMP,5");
+    ASSERT_TRUE(test::take_declared("DUMPPROF,COMP,5", kFlowDumpOptions));
     bostra::flow_services().dumpprof(unew(), -1);
     EXPECT_EQ(read_dump("FLOW").n, 17);
     bostra::flow_services() = {};

@@ -27,6 +27,8 @@
 #include "support/bostra_test_element.hpp"
 #include "support/plot_fixture.hpp"
 #include "support/project.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace graphwr_test {
 
@@ -73,7 +75,7 @@ protected:
     }
     void plot(const std::string& line, int NODLAB = 0, int ELELAB = 0) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kFlowGraphOptions)) << line;
         bostra::graphwr(1, NODLAB, ELELAB, std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, icomp);
     }
     // A layout that puts the K-th element of the walk at the rectangle [K - 1, K] x [0, H(K)].

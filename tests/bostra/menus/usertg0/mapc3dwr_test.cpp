@@ -33,6 +33,8 @@
 #include "support/plot_file.hpp"
 #include "support/project.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace mapc3dwr_test {
 
@@ -104,7 +106,7 @@ protected:
     void plot(const std::string& line, bool TERMINAL = false, int ICOMP = -1) {
         bostra::cplotrec.calls.clear();
         term->clear_output();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapc3dwrOptions)) << line;
         const int in = ffld::cinout.IN;
         if (TERMINAL) ffld::cinout.IN = ffld::cinout.ITERM;
         bostra::mapc3dwr(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, ICOMP);
@@ -155,7 +157,7 @@ TEST_F(FlowSurface, FirstPlotThroughTheFlowServices) {
     mesh_with(2, 2, [](double x, double y) { return x + y; });
     bostra::install_usertg0_services();
     bostra::cplotrec.calls.clear();
-    test::parse_card("TRIDIM");
+    ASSERT_TRUE(test::take_declared("TRIDIM", bostra::plotcards::kMapc3dwrOptions));
     bostra::flow_services().mapc3dwr(std::as_const(cunew).UNEW.view(), -1);
     EXPECT_EQ(bostra::cmapc3dwr.s.nsubel, 0);
     EXPECT_EQ(count("mfill"), 4);

@@ -34,6 +34,7 @@
 #include "support/project.hpp"
 #include "support/stop_status.hpp"
 #include "support/text_search.hpp"
+#include "support/declared_card.hpp"
 
 namespace meshwr_test {
 
@@ -118,9 +119,9 @@ struct MeshwrMenu : ::testing::Test {
         bostra::cbcons.NBLINE = 4;
         bostra::cbcons1.BNAME(2) = rt::Text8("WALL");
         bostra::csets();
-        test::parse_card("ELSET=LOW");
+        ASSERT_TRUE(test::take_declared("ELSET=LOW", test::kNamingOptions));
         int mode = bostra::kSetCreate;
-        bostra::fset(2, mode);
+        bostra::fset(ffld::taken().value("ELSET"), mode);
         for (int e = 1; e <= 4; ++e) bostra::addset(e);
         bostra::csetf.ISETC = 1;
         meshwr_set_fields();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -24,6 +25,7 @@
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "gutil/dbg.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
@@ -63,7 +65,7 @@ protected:
     // Draws the mesh plot for the card LINE with the labels INODE, IELEM and the component icomp.
     void plot(const std::string& line, int INODE = 0, int IELEM = 0) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kGraphOptions)) << line;
         bostra::graph(1, INODE, IELEM, graph_unew(), bostra::kMaxDofs, icomp);
     }
     // The levels of the contour lines drawn: the field F at the ends of every line, which must
@@ -102,8 +104,10 @@ TEST_F(Graph, ZoomStaysUntilResetWhichClearsTheComponent) {
     EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);
     EXPECT_EQ(graph_calls("mpline").size(), 4u);
 
+    // Fewer than four values (a word among them is the reader's to refuse: this case wrote
+    // 1,A before the plot's options were declared).
     term->feed("go\n");
-    plot("PLOT,ZOOM,1,A");
+    plot("PLOT,ZOOM,1");
     EXPECT_NE(term->output().find("ZOOMING PARAMETERS UNREADABLE"), std::string::npos);
     EXPECT_EQ(bostra::cgraph1.izoom, 1);
     EXPECT_NEAR(bostra::cxmin.XMIN, 1 - f * 0.9, 1e-12);
@@ -362,7 +366,7 @@ TEST_F(Graph, DeformedMeshEntryReportsAndTheRunGoesOn) {
     mesh.hand_over();
     bool after = false;
     const int status = rt::run_main([&] {
-        test::parse_card("DISPLAC,SCALE,0.5,MESH,OFF");
+        ASSERT_TRUE(test::take_declared("DISPLAC,SCALE,0.5,MESH,OFF", bostra::plotcards::kGraphdOptions));
         bostra::graphd(graph_unew().col(1), graph_unew().col(2));
         after = true;
     });
@@ -377,7 +381,7 @@ TEST_F(Graph, DeformedMeshEntryReportsAndTheRunGoesOn) {
     rt::crunfail = {};
     bostra::cgraphd = {};
     term->feed("go\n");
-    test::parse_card("DISPLAC");
+    ASSERT_TRUE(test::take_declared("DISPLAC", bostra::plotcards::kGraphdOptions));
     bostra::graphd(graph_unew().col(1), graph_unew().col(2));
     EXPECT_EQ(bostra::cdefor.SCALE, static_cast<double>(0.02F));
     EXPECT_EQ(bostra::cgraphd.imesh, 1);

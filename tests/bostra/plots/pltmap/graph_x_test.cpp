@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/plots/pltmap/graph_blocks.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/plot_file.hpp"
 #include "bostra/display/window/window_x_fixture.hpp"
@@ -42,7 +44,7 @@ TEST_F(GraphX, OrderColoursOnTheScreenAndInTheFile) {
     const int row2 = mesh.row(2), row3 = mesh.row(3);
     for (int k = 5; k <= 9; ++k) bostra::celem.nick(k, row2) = bostra::celem.nick(k, row2) / 100 * 100 + 3;
     bostra::celem.nick(9, row3) = bostra::celem.nick(9, row3) / 100 * 100 + 4;
-    ASSERT_EQ(test::parse_card("PLOT,LASER=BOTH"), 0);
+    ASSERT_TRUE(test::take_declared("PLOT,LASER=BOTH", bostra::plotcards::kGraphOptions));
     int icomp = 0;
     bostra::graph(1, 0, 0, std::as_const(bostra::cunew).UNEW.view(), bostra::kMaxDofs, icomp);
     ASSERT_TRUE(test::renders("print/both"));

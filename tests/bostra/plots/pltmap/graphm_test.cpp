@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/generator/mgtools/cbcons.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
@@ -21,6 +23,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/plot_file.hpp"
 #include "support/plot_fixture.hpp"
 #include "support/project.hpp"
@@ -87,12 +90,12 @@ protected:
     }
     static void grid(int IMODE, const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kGraphmOptions)) << line;
         bostra::graphm(IMODE);
     }
     static void nodes(int ILAB, const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kGraphnOptions)) << line;
         bostra::graphn(ILAB);
     }
     // A quadratic element on (1..3, 1..3) and a linear one on (3..5, 1..3) of a 5 x 3 lattice.
@@ -188,8 +191,48 @@ TEST_F(GeneratorPlots, IndexLabels) {
     grid(1, "PLOT,REGION");
     EXPECT_EQ(graphm_calls("mnum").size(), expect.size());
     for (const auto& c : graphm_calls("mnum")) EXPECT_EQ(c.args[0], 1);
-    grid(1, "PLOT,ELSET");  // an ELSET without a value keeps the whole grid
+    // An ELSET without a value is refused by the reader; the grid drawn after it reads nothing
+    // of that card and keeps the whole grid. (The plot used to take the card itself and keep the
+    // whole grid for an ELSET it could not read.)
+    bostra::cplotrec.calls.clear();
+    EXPECT_FALSE(test::take_declared("PLOT,ELSET", bostra::plotcards::kGraphmOptions));
+    bostra::graphm(1);
     EXPECT_EQ(graphm_calls("mpline").size(), 1u);
+}
+
+// BOUNDARY redraws the grid after each card typed at the terminal, a refused one too, and after
+// a line no declaration took: such a redraw reads nothing of the card (no label, no set, no
+// window, no file it names) and draws as a card without options does, its labels IMODE's.
+TEST_F(GeneratorPlots, ARedrawAfterARefusedCardReadsNothingOfIt) {
+    two_elements();
+    ASSERT_TRUE(test::take_declared("SET,RIGHT", {}, test::kOwnName));
+    int mode = bostra::kSetCreate;
+    bostra::fset(ffld::taken().value(""), mode);
+    bostra::addset(2);
+    const std::string options = "PLOT,ELEMENT,ELSET=RIGHT,LASER=REDRAW,REGION";
+    // Taken, the card's options are drawn: the set's element alone, its number, the regions.
+    grid(1, options);
+    EXPECT_EQ(graphm_calls("mfill").size(), 1u);
+    EXPECT_FALSE(graphm_calls("mnum").empty());  // the element's number, the regions
+    ASSERT_TRUE(std::filesystem::remove("print/redraw"));
+    grid(1, "PLOT");
+    const std::size_t labels = index_labels().size();
+    ASSERT_GT(labels, 0u);
+    const auto redrawn = [&](const std::function<void()>& card) {
+        card();
+        bostra::cplotrec.calls.clear();
+        bostra::graphm(1);
+        EXPECT_EQ(graphm_calls("mfill").size(), 2u);    // the whole grid
+        EXPECT_EQ(graphm_calls("mnum").size(), 0u);     // no element number, no region
+        EXPECT_EQ(index_labels().size(), labels);       // IMODE 1: the (i, j) labels
+        EXPECT_EQ(bostra::csetf.ISETC, 1);
+        EXPECT_FALSE(std::filesystem::exists("print/redraw"));  // no file
+    };
+    // Refused: a word none of the options, a value more.
+    redrawn([&] { EXPECT_FALSE(test::take_declared(options + ",FOO", bostra::plotcards::kGraphmOptions)); });
+    redrawn([&] { EXPECT_FALSE(test::take_declared(options + ",7", bostra::plotcards::kGraphmOptions)); });
+    // No card taken at all (a line whose command the level does not know).
+    redrawn([&] { test::parse_card(options); });
 }
 
 // Boundary lines mark the nodes of their region along i or along j, in black; a point without
@@ -233,9 +276,9 @@ TEST_F(GeneratorPlots, BoundaryAndSetLegend) {
     ASSERT_EQ(legend().size(), 1u);
     EXPECT_NE(legend()[0].find('2'), std::string::npos);
 
-    test::parse_card("SET,RIGHT");
+    ASSERT_TRUE(test::take_declared("SET,RIGHT", {}, test::kOwnName));
     int mode = bostra::kSetCreate;
-    bostra::fset(2, mode);
+    bostra::fset(ffld::taken().value(""), mode);
     bostra::addset(2);
     grid(1, "PLOT,ELSET=RIGHT");
     EXPECT_EQ(graphm_calls("mpline").size(), 1u);

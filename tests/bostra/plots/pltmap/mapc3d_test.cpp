@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/database/dbase21/csetf.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -23,6 +24,7 @@
 #include "bostra/plots/pltmap/map3d.hpp"
 #include "gutil/dbg.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
@@ -117,7 +119,7 @@ protected:
     void plot(const std::string& line, bool TERMINAL = false) {
         bostra::cplotrec.calls.clear();
         term->clear_output();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapc3dOptions)) << line;
         const int in = ffld::cinout.IN;
         if (TERMINAL) ffld::cinout.IN = ffld::cinout.ITERM;
         bostra::mapc3d(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, -1);

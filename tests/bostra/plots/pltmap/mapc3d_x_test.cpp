@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/plots/pltmap/map3d_blocks.hpp"
 #include "bostra/display/laser/plot_blocks.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/map3d.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
@@ -74,7 +76,7 @@ TEST_F(SurfaceX, NearSlopeHidesTheFarOneOnTheScreenAndInTheFile) {
     auto mesh = test::BostraMesh::rectangle(2, 1);
     mesh.hand_over();
     test::set_field(mesh, bostra::cunew.UNEW.view().col(1), [](double x, double) { return 1 - std::abs(x - 1); });
-    ASSERT_EQ(test::parse_card("TRIDIM,DIVISION=2,EYE=1,0,0.3,LASER=X1"), 0);
+    ASSERT_TRUE(test::take_declared("TRIDIM,DIVISION=2,EYE=1,0,0.3,LASER=X1", bostra::plotcards::kMapc3dOptions));
     bostra::mapc3d(std::as_const(bostra::cunew).UNEW.view(), bostra::kMaxDofs, -1);
     const test::Page page = test::gs_render("print/x1", 650, 800, 144);
     ASSERT_GT(page.width, 0);

@@ -26,11 +26,13 @@
 #include "bostra/display/independ/plot.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/window/window.hpp"
 #include "gutil/dbg.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
+#include "support/declared_card.hpp"
 #include "support/plot_file.hpp"
 #include "support/plot_fixture.hpp"
 #include "support/plot_paths.hpp"
@@ -75,7 +77,7 @@ protected:
     // Draws the contour map of component 1 for the card LINE.
     static void map(const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapcncOptions)) << line;
         bostra::mapcnc(unew(), bostra::kMaxDofs, -1);
     }
     // The numbers of the terminal line that starts with KEY (the last such line).
@@ -182,10 +184,10 @@ TEST_F(Maps, LevelRangeRules) {
     map("TWODIM,NO-RESET");
     EXPECT_EQ(numbers_after("FN="), first);
     bostra::cplotrec.calls.clear();
-    test::parse_card("TWODIM");
+    ASSERT_TRUE(test::take_declared("TWODIM", bostra::plotcards::kMapcncOptions));
     bostra::mapcnc(unew(), bostra::kMaxDofs, -2);
     EXPECT_EQ(numbers_after("FN="), first);
-    test::parse_card("TWODIM,RESET,LEVEL=4");
+    ASSERT_TRUE(test::take_declared("TWODIM,RESET,LEVEL=4", bostra::plotcards::kMapcncOptions));
     bostra::mapcnc(unew(), bostra::kMaxDofs, -2);
     fn = numbers_after("FN=");
     EXPECT_LE(fn.front(), 0);
@@ -227,7 +229,9 @@ TEST_F(Maps, MonoGridAndNoscale) {
 
 // ZOOM: ignored on the first map; later it draws only the elements with a node strictly
 // inside the enlarged rectangle with the previous levels; with RESET on the same card no zoom;
-// unreadable values draw the whole mesh; an empty zoom draws nothing.
+// fewer than four values draw the whole mesh (a word among them is the reader's to refuse, and
+// its card draws nothing: this case wrote 0.1,A,1.9,1.9 before the map's options were declared);
+// an empty zoom draws nothing.
 TEST_F(Maps, Zoom) {
     mesh_with(4, 4, [](double x, double y) { return x * y; });
     map("TWODIM,ZOOM,0.1,0.1,0.9,0.9,DIVISION=0");
@@ -246,7 +250,7 @@ TEST_F(Maps, Zoom) {
     EXPECT_EQ(count("mline"), whole);
 
     term->feed("go\n");
-    map("TWODIM,ZOOM,0.1,A,1.9,1.9");
+    map("TWODIM,ZOOM,0.1,0.1,1.9");
     EXPECT_NE(term->output().find("ZOOMING PARAMETERS UNREADABLE"), std::string::npos);
     EXPECT_EQ(count("mline"), whole);
 
@@ -260,9 +264,9 @@ TEST_F(Maps, Zoom) {
 // and the whole mesh drawn.
 TEST_F(Maps, ElementSets) {
     mesh_with(2, 1, [](double x, double) { return x; });
-    test::parse_card("SET,LEFT");
+    ASSERT_TRUE(test::take_declared("SET,LEFT", {}, test::kOwnName));
     int mode = bostra::kSetCreate;
-    bostra::fset(2, mode);
+    bostra::fset(ffld::taken().value(""), mode);
     bostra::addset(1);
     map("TWODIM,ELSET=LEFT,DIVISION=0");
     EXPECT_EQ(count("mline"), 3);
@@ -311,7 +315,7 @@ TEST_F(Maps, VectorScaleAndShafts) {
     mesh_with(2, 2, u, v);
     const auto plot = [&](const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapvecOptions)) << line;
         bostra::mapvec(unew().col(1), unew().col(2));
     };
     plot("VECTOR,DIVISION=1");
@@ -359,7 +363,7 @@ TEST_F(Maps, VectorSamplingMeshArrowsRestAndZoom) {
     test::set_field(mesh, cunew.UNEW.view().col(1), [](double, double) { return 1; });
     const auto plot = [&](const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapvecOptions)) << line;
         bostra::mapvec(unew().col(1), unew().col(2));
     };
     // DIVISION 3: (2^(3 - K) + 1)^2 points on an element refined K times.
@@ -404,14 +408,14 @@ TEST_F(Maps, FlowServicesDrawTheMaps) {
     mesh_with(1, 1, [](double x, double) { return x; }, [](double, double y) { return y; });
     bostra::flow_services() = {};
     bostra::install_pltmap_flow_services();
-    test::parse_card("VECTOR,DIVISION,0");
+    ASSERT_TRUE(test::take_declared("VECTOR,DIVISION,0", bostra::plotcards::kMapvecOptions));
     bostra::flow_services().mapvec(unew());
     // Component 2 is y, component 3 zero: the shafts are vertical.
     int vertical = 0;
     for (const auto& a : args_of("mline"))
         if (a[0] == a[2] && a[3] != a[1]) ++vertical;
     EXPECT_EQ(vertical, 2);
-    test::parse_card("TWODIM");
+    ASSERT_TRUE(test::take_declared("TWODIM", bostra::plotcards::kMapcncOptions));
     bostra::flow_services().mapcnc(unew(), -1);
     EXPECT_GT(count("mfill"), 0);
     bostra::flow_services() = {};
@@ -427,7 +431,7 @@ TEST_F(Maps, DisplacedMapAndOutline) {
     test::set_field(mesh, cunew.UNEW.view().col(2), [](double, double y) { return y; });
     const auto draw = [&](const std::string& line) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, bostra::plotcards::kMapcsdOptions)) << line;
         bostra::mapcsd(unew().col(1), unew().col(2), unew().col(3));
     };
     draw("DISPLAC,MIN=0.25,MAX=0.75,LEVEL=2,RESET,DIVISION=0,MONO");
@@ -453,11 +457,11 @@ TEST_F(Maps, DisplacedMapAndOutline) {
 
     // The outline of the displaced mesh, and with MESH=ON the undisplaced one too.
     bostra::cplotrec.calls.clear();
-    test::parse_card("OUTLINE,SCALE=0.5");
+    ASSERT_TRUE(test::take_declared("OUTLINE,SCALE=0.5", bostra::plotcards::kMapcndOptions));
     bostra::mapcnd(unew().col(2), unew().col(3));
     auto outlines = args_of("mpline");
     ASSERT_EQ(outlines.size(), 1u);
-    test::parse_card("OUTLINE,MESH=ON");
+    ASSERT_TRUE(test::take_declared("OUTLINE,MESH=ON", bostra::plotcards::kMapcndOptions));
     bostra::cplotrec.calls.clear();
     bostra::mapcnd(unew().col(2), unew().col(3));
     EXPECT_EQ(args_of("mpline").size(), 2u);
@@ -639,7 +643,7 @@ TEST_F(Maps, ArrowsInTheFile) {
         bostra::cmapvec = {};
         mesh_with(2, 2, c.u, c.v);
         bostra::cplotrec.calls.clear();
-        test::parse_card("VECTOR,ARROW,DIVISION,1,LASER=ARROWS");
+        ASSERT_TRUE(test::take_declared("VECTOR,ARROW,DIVISION,1,LASER=ARROWS", bostra::plotcards::kMapvecOptions));
         bostra::mapvec(unew().col(1), unew().col(2));
         const double s = bostra::cmapvec.scale;
         const test::FilePaths paths = test::file_paths("print/arrows");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
 #include "bostra/plots/pltmap/pltmap_blocks.hpp"
 #include "bostra/display/independ/pltools_blocks.hpp"
@@ -18,6 +19,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/plots/pltmap/pltmap.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
@@ -130,7 +132,7 @@ double to_level(double x, double y) {
 TEST_F(MapsX, ColourBandsOnTheWindowAndInTheFileAgree) {
     mesh_with(4, 3, linear);
     const rt::TerminalRedirect term;  // the progress marks
-    ASSERT_EQ(test::parse_card("TWODIM,COLOR,LEVEL=5,MIN=0,MAX=10,DIVISION=1,LASER=XMAP"), 0);
+    ASSERT_TRUE(test::take_declared("TWODIM,COLOR,LEVEL=5,MIN=0,MAX=10,DIVISION=1,LASER=XMAP", bostra::plotcards::kMapcncOptions));
     bostra::mapcnc(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, -1);
     ASSERT_TRUE(test::renders("print/xmap"));
     const test::Page page = test::gs_render("print/xmap", 650, 800, 144);
@@ -180,7 +182,7 @@ TEST_F(MapsX, ColourBandsOnTheWindowAndInTheFileAgree) {
 TEST_F(MapsX, MonoLinesWhereTheFieldEqualsALevel) {
     mesh_with(4, 3, linear);
     const rt::TerminalRedirect term;  // the progress marks
-    ASSERT_EQ(test::parse_card("TWODIM,MONO,LEVEL=5,MIN=0,MAX=10,DIVISION=1"), 0);
+    ASSERT_TRUE(test::take_declared("TWODIM,MONO,LEVEL=5,MIN=0,MAX=10,DIVISION=1", bostra::plotcards::kMapcncOptions));
     bostra::mapcnc(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, -1);
     const Shot s = shot();
     const double px = bostra::iscaler.SX;
@@ -222,21 +224,22 @@ TEST_F(MapsX, TheMinMaxMessage) {
     mesh_with(2, 1, [](double x, double) { return 0.5 - 3 * x; }, [](double, double) { return 0; });
     struct Case {
         const char* card;
+        std::span<const ffld::Option> options;
         std::function<void()> draw;
         const char* line;
     };
     const auto col = [](int k) { return std::as_const(cunew).UNEW.view().col(k); };
     const std::vector<Case> cases{
-        {"DISPLAC,MIN=-2,MAX=0", [&] { bostra::mapcsd(col(1), col(2), col(2)); }, "MIN=  -0.5500E+01 MAX=   0.5000E+00"},
-        {"TWODIM", [&] { bostra::mapcnc(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, -1); },
+        {"DISPLAC,MIN=-2,MAX=0", bostra::plotcards::kMapcsdOptions, [&] { bostra::mapcsd(col(1), col(2), col(2)); }, "MIN=  -0.5500E+01 MAX=   0.5000E+00"},
+        {"TWODIM", bostra::plotcards::kMapcncOptions, [&] { bostra::mapcnc(std::as_const(cunew).UNEW.view(), bostra::kMaxDofs, -1); },
          "MIN=  -0.5500E+01 MAX=   0.5000E+00"},
-        {"VECTOR", [&] { bostra::mapvec(col(2), col(1)); }, // sampled every 0.125
+        {"VECTOR", bostra::plotcards::kMapvecOptions, [&] { bostra::mapvec(col(2), col(1)); }, // sampled every 0.125
          "MIN=   0.1250E+00 MAX=   0.5500E+01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
         rt::TerminalRedirect term;
-        ASSERT_EQ(test::parse_card(c.card), 0);
+        ASSERT_TRUE(test::take_declared(c.card, c.options));
         c.draw();
         const std::string out = term.output();
         EXPECT_NE(("\n" + out).find(std::string("\n") + c.line + "\n"), std::string::npos) << out;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bostra/display/window/plot_cards.hpp"
 #include "bostra/display/independ/config_blocks.hpp"
 #include "bostra/generator/mgtools/cprofi.hpp"
 #include "bostra/database/dbase21/dbase_blocks.hpp"
@@ -28,6 +29,7 @@
 #include "bostra/plots/pltmap/profiles.hpp"
 #include "gutil/dbg.hpp"
 #include "bostra/menus/run_state/run_state.hpp"
+#include "support/declared_card.hpp"
 #include "support/bostra_mesh.hpp"
 #include "support/bostra_test_element.hpp"
 #include "support/plot_file.hpp"
@@ -86,9 +88,10 @@ protected:
             if (is_mark(a)) out.push_back(a[0]);
         return out;
     }
-    static void plot(const std::string& line, int comp = -1) {
+    static void plot(const std::string& line, int comp = -1,
+                     std::span<const ffld::Option> options = bostra::plotcards::kDrprofOptions) {
         bostra::cplotrec.calls.clear();
-        test::parse_card(line);
+        EXPECT_TRUE(test::take_declared(line, options)) << line;
         bostra::drprof(unew(), bostra::kMaxDofs, comp);
     }
     static bool drew_text(const std::string& start) {
@@ -197,7 +200,7 @@ TEST_F(Profiles, RenderedCurvesFollowTheField) {
     for (const bool two : {false, true}) {
         SCOPED_TRACE(two ? "PROFILE2" : "PROFILE");
         std::filesystem::remove("print/pf");
-        test::parse_card("PLOT,NOSCALE,LASER=PF");
+        ASSERT_TRUE(test::take_declared("PLOT,NOSCALE,LASER=PF", bostra::plotcards::kDrprofOptions));
         if (two)
             bostra::drprof2(unew(), std::as_const(U2), bostra::kMaxDofs, -1);
         else
@@ -338,7 +341,10 @@ TEST_F(Profiles, ZooWithFlipAndZoomIgnored) {
     EXPECT_EQ(drawn, 17);
     EXPECT_EQ(marked, 4);
 
-    plot("PLOT,NOSCALE,ZOOM,0.25,0.5");
+    // On a line that also declares the other plots' options (the flow menu's), ZOOM is the
+    // mesh plot's and the profile ignores it.
+    static constexpr auto kWithZoom = bostra::plotcards::joined<bostra::plotcards::kDrprofOptions, bostra::plotcards::kGraphOptions>();
+    plot("PLOT,NOSCALE,ZOOM,0.25,0.5", -1, kWithZoom);
     EXPECT_EQ(curve().size(), 64u);
 }
 
@@ -405,9 +411,9 @@ TEST_F(Profiles, BadProfilesDrawNothing) {
 TEST_F(Profiles, ProfileChosenOnTheCard) {
     mesh_with(2, 1, [](double x, double) { return x; });
     test::make_profile("LOWER", {{1, 1}, {2, 1}});
-    test::parse_card("PROFILE=UPPER");
+    ASSERT_TRUE(test::take_declared("PROFILE=UPPER", bostra::plotcards::kDrprofOptions));
     int mode = bostra::kSetCreate;
-    bostra::fprof(2, mode);
+    bostra::fprof(ffld::taken().value("PROFILE"), mode);
     bostra::addprof(2, 3);
     ASSERT_EQ(bostra::cprofi.IPROFC, 2);
     struct Case {
@@ -442,7 +448,7 @@ TEST_F(Profiles, BothPlotsTraceUnderOneName) {
     gutil::cdbg.IPRINT(13) = 1;
     for (const bool two : {false, true}) {
         term->clear_output();
-        test::parse_card("PLOT");
+        ASSERT_TRUE(test::take_declared("PLOT", bostra::plotcards::kDrprofOptions));
         if (two)
             bostra::drprof2(unew(), unew(), bostra::kMaxDofs, -1);
         else
@@ -458,7 +464,7 @@ TEST_F(Profiles, BothPlotsTraceUnderOneName) {
     gutil::cdbg1.NRBREAKS = 0;
     gutil::cdbg.IPRINT(13) = 0;
     term->clear_output();
-    test::parse_card("PLOT");
+    ASSERT_TRUE(test::take_declared("PLOT", bostra::plotcards::kDrprofOptions));
     bostra::drprof(unew(), bostra::kMaxDofs, -1);
     EXPECT_FALSE(said("AFTER 780"));
 }
@@ -469,7 +475,7 @@ TEST_F(Profiles, InstalledInTheFlowServices) {
     test::make_profile("", {{1, 1}});
     bostra::flow_services() = {};
     bostra::install_pltmap_flow_services();
-    test::parse_card("PROFILE=1,NOSCALE");
+    ASSERT_TRUE(test::take_declared("PROFILE=1,NOSCALE", bostra::plotcards::kDrprofOptions));
     bostra::flow_services().drprof(unew(), -1);
     EXPECT_EQ(curve().size(), 16u);
     bostra::cplotrec.calls.clear();
@@ -487,7 +493,7 @@ protected:
     void draw(const std::string& card, int pauses) {
         term->feed(test::go_lines(pauses));
         bostra::cplotrec.calls.clear();
-        test::parse_card(card);
+        EXPECT_TRUE(test::take_declared(card, bostra::plotcards::kDrplotOptions)) << card;
         bostra::drplot();
     }
 };

@@ -21,6 +21,8 @@
 #include "bostra/menus/run_state/run_state.hpp"
 #include "support/plot_file.hpp"
 #include "support/project.hpp"
+#include "support/declared_card.hpp"
+#include "bostra/display/window/plot_cards.hpp"
 
 namespace {
 
@@ -316,7 +318,7 @@ TEST(TitleFile, TheTitleBlockInTheFile) {
     std::filesystem::create_directory("print");
     ffld::cinout.IN = ffld::kDeckUnit;
     bostra::wsize.WSIZE = 750;
-    ASSERT_EQ(test::parse_card("PLOT,LASER=TITLE"), 0);
+    ASSERT_TRUE(test::take_declared("PLOT,LASER=TITLE", bostra::plotcards::kGraphOptions));
     ffld::ctitle.TITLE = "PRESSURE";
     bostra::cxmin = {0, 2, 0, 1};
     bostra::start1();

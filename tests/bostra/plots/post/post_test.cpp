@@ -97,13 +97,15 @@ struct PostModule : ::testing::Test {
     }
 };
 
-// Each plot line of a choice draws; the choice's own line does not.
+// Each plot line of a choice draws; the choice's own line does not. (The plot lines are lines
+// of the plot's options, LASER=A, SCALE=1 at DISPLAC: a line of a plot's level is taken against
+// the plot's options, and the lines A and B these tests drew with before are refused.)
 TEST_F(PostModule, ComponentCodesAndTitlesOfTheSolutionLevel) {
     problem(2);
     const PostRun r = run(
-        "SOLUTION\nTRIDIM,COMPONENT=2\nA\nB\nEND\nTRIDIM\nA\nEND\nTRIDIM,COMPONENT=2,USER\nA\nEND\nUSER,TRIDIM\nA\nEND\n"
-        "TRIDIM,COMPONENT=5\nA\nEND\nTRIDIM,COMPONENT=-3\nA\nEND\nTRIDIM,COMPONENT=0\nA\nEND\nTRIDIM,COMPONENT=SPEED\nA\nEND\n"
-        "PROFILE,TITLE=WING\nA\nEND\nPROFILE,TITLE=WINGLOADS\nA\nEND\nTWODIM,PROFILE,TITLE=WING,OLDSOL,COMPONENT=1\nA\nEND\n"
+        "SOLUTION\nTRIDIM,COMPONENT=2\nLASER=A\nLASER=B\nEND\nTRIDIM\nLASER=A\nEND\nTRIDIM,COMPONENT=2,USER\nLASER=A\nEND\nUSER,TRIDIM\nLASER=A\nEND\n"
+        "TRIDIM,COMPONENT=5\nLASER=A\nEND\nTRIDIM,COMPONENT=-3\nLASER=A\nEND\nTRIDIM,COMPONENT=0\nLASER=A\nEND\nTRIDIM,COMPONENT=SPEED\nLASER=A\nEND\n"
+        "PROFILE,TITLE=WING\nLASER=A\nEND\nPROFILE,TITLE=WINGLOADS\nLASER=A\nEND\nTWODIM,PROFILE,TITLE=WING,OLDSOL,COMPONENT=1\nLASER=A\nEND\n"
         "END\nEND\n",
         "go\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
@@ -117,12 +119,12 @@ TEST_F(PostModule, ComponentCodesAndTitlesOfTheSolutionLevel) {
         << r.terminal;
     EXPECT_EQ(r.listing, " **UNKNOWN COMPONENT\n");
     EXPECT_EQ(r.log,
-              "POST\n   SOLUTION\n      TRIDIM,COMPONENT=2\n         A\n         B\n      END\n      TRIDIM\n         A\n"
-              "      END\n      TRIDIM,COMPONENT=2,USER\n         A\n      END\n      USER,TRIDIM\n         A\n      END\n"
-              "      TRIDIM,COMPONENT=5\n         A\n      END\n      TRIDIM,COMPONENT=-3\n         A\n      END\n"
-              "      TRIDIM,COMPONENT=0\n         A\n      END\n      TRIDIM,COMPONENT=SPEED\n         A\n      END\n"
-              "      PROFILE,TITLE=WING\n         A\n      END\n      PROFILE,TITLE=WINGLOADS\n         A\n      END\n"
-              "      TWODIM,PROFILE,TITLE=WING,OLDSOL,COMPONENT=1\n         A\n      END\n   END\nEND\n");
+              "POST\n   SOLUTION\n      TRIDIM,COMPONENT=2\n         LASER=A\n         LASER=B\n      END\n      TRIDIM\n         LASER=A\n"
+              "      END\n      TRIDIM,COMPONENT=2,USER\n         LASER=A\n      END\n      USER,TRIDIM\n         LASER=A\n      END\n"
+              "      TRIDIM,COMPONENT=5\n         LASER=A\n      END\n      TRIDIM,COMPONENT=-3\n         LASER=A\n      END\n"
+              "      TRIDIM,COMPONENT=0\n         LASER=A\n      END\n      TRIDIM,COMPONENT=SPEED\n         LASER=A\n      END\n"
+              "      PROFILE,TITLE=WING\n         LASER=A\n      END\n      PROFILE,TITLE=WINGLOADS\n         LASER=A\n      END\n"
+              "      TWODIM,PROFILE,TITLE=WING,OLDSOL,COMPONENT=1\n         LASER=A\n      END\n   END\nEND\n");
 }
 
 TEST_F(PostModule, ElasticityTitlesANamedComponentAndTheVectorTitle) {
@@ -136,8 +138,8 @@ TEST_F(PostModule, ElasticityTitlesANamedComponentAndTheVectorTitle) {
         evalexp::evpack("FX=X*Y");
     }
     const int fx = evalexp::ifcompo("FX", 2);
-    const PostRun r = run("SOLUTION\nTRIDIM,COMPONENT=2\nA\nEND\nCOMPONENT=FX,PROFILE\nA\nEND\nOLDSOL,TRIDIM,COMPONENT=1\nA\n"
-                          "END\nTRIDIM,COMPONENT=3,USER\nA\nEND\nUSER,TRIDIM\nA\nEND\nVECTOR,TITLE=WING\nEND\nEND\nEND\n");
+    const PostRun r = run("SOLUTION\nTRIDIM,COMPONENT=2\nLASER=A\nEND\nCOMPONENT=FX,PROFILE\nLASER=A\nEND\nOLDSOL,TRIDIM,COMPONENT=1\nLASER=A\n"
+                          "END\nTRIDIM,COMPONENT=3,USER\nLASER=A\nEND\nUSER,TRIDIM\nLASER=A\nEND\nVECTOR,TITLE=WING\nEND\nEND\nEND\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     // For a problem with stresses OLDSOL does not change the array.
     EXPECT_EQ(plots, (std::vector<std::string>{"mapc3d UNEW -2 [Y DISPLACEMENTS]", "drprof UNEW " + std::to_string(fx) + " []",
@@ -183,8 +185,8 @@ TEST_F(PostModule, ListingsOfHeatAndElasticity) {
 TEST_F(PostModule, StressesAndDisplacements) {
     problem(1, false);
     const PostRun r = run("",
-                          "STRESSES\ngo\nTRIDIM\nA\nEND\nSIGMA-XY,MEAN,TRIDIM,SIGMA-Y\nA\nEND\nL2,TRIDIM\ngo\nSIGMA-X,PROFILE\nA\n"
-                          "END\nFOO\nEND\nDISPLAC\ngo\nA\nB\nEND\nEND\n");
+                          "STRESSES\ngo\nTRIDIM\nLASER=A\nEND\nSIGMA-XY,MEAN,TRIDIM,SIGMA-Y\nLASER=A\nEND\nL2,TRIDIM\ngo\nSIGMA-X,PROFILE\nLASER=A\n"
+                          "END\nFOO\nEND\nDISPLAC\ngo\nSCALE=1\nSCALE=2\nEND\nEND\n");
     EXPECT_EQ(r.status, -1) << r.terminal;
     EXPECT_EQ(plots, (std::vector<std::string>{"mapc3d UNEW -101 [    MEAN STRESSES]", "mapc3d UNEW -103 [ SIGMA-Y STRESSES]",
                                                "drprof UNEW -102 [ SIGMA-X STRESSES]", "graphd UNEW", "graphd UNEW"}));
@@ -197,8 +199,8 @@ TEST_F(PostModule, StressesAndDisplacements) {
                                       " PROFILE  PROFILE PLOT\n")) << r.terminal;
     // The refused L2 line is not logged.
     EXPECT_EQ(r.log,
-              "POST\n   STRESSES\n      TRIDIM\n         A\n      END\n      SIGMA-XY,MEAN,TRIDIM,SIGMA-Y\n         A\n      END\n"
-              "      SIGMA-X,PROFILE\n         A\n      END\n   END\n   DISPLAC\n      A\n      B\n   END\nEND\n");
+              "POST\n   STRESSES\n      TRIDIM\n         LASER=A\n      END\n      SIGMA-XY,MEAN,TRIDIM,SIGMA-Y\n         LASER=A\n      END\n"
+              "      SIGMA-X,PROFILE\n         LASER=A\n      END\n   END\n   DISPLAC\n      SCALE=1\n      SCALE=2\n   END\nEND\n");
 }
 
 TEST_F(PostModule, ErrorChoiceWaitsForTheOperator) {
