@@ -89,7 +89,9 @@ const std::set<std::string> kReaderNames = {
     "report_long_line", "unnamed_file_message",
     // names and the project's card, declared lookups and displays' groups
     "folder_fault", "ffldin_project", "kNameRefused", "bostra_fault_line", "reader_cards", "display_options", "stands",
-    "ccardvalues"};
+    "ccardvalues",
+    // no card at all (the input ended)
+    "blank_card"};
 
 // The *_number names that read no card (a node's new number, a routine's number, a file's
 // curve): any other *_number helper is counted as a read of a field.
@@ -114,19 +116,10 @@ const std::vector<Allowed> kAllowed = {
     {"src/bostra/display/window/menu.cpp", {"ccardtaken", "cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "take_field", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
     {"src/bostra/display/window/menu.hpp", {"chkfld", "field1", "has_keyword", "int_in_range", "int_value", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "non_finite_field", "number_text", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
     {"src/bostra/flow/usertg1/flow_menu.cpp", {"card_type", "ccardtaken", "field1", "has_keyword", "int_value", "menu::keyword"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
-    {"src/bostra/generator/mgdriver/bcons.cpp", {"iodati.NFIELD"}, "BOUNDARY: being converted to declared cards", true},
-    {"src/bostra/generator/mgdriver/mesh.cpp", {"iodati.NFIELD"}, "MESH takes a card without fields (what the reader hands on when a command deck ends) for no card at all", false},
-    {"src/bostra/generator/mgdriver/relem.cpp", {"iodati.NFIELD"}, "ELEMENT: being converted to declared cards", true},
-    {"src/bostra/generator/mgtools/frame.cpp", {"iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "menu::keyword", "on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/frame.hpp", {"on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
     {"src/bostra/generator/mgtools/fregion.cpp", {"field_value", "take_field"}, "fregion's int form reads the field for the levels that still read their cards by hand", true},
     {"src/bostra/generator/mgtools/fset.cpp", {"field_value", "take_field"}, "fset's and fprof's int forms read the field for the levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/genset.cpp", {"iodati.NFIELD"}, "SETS: being converted to declared cards", true},
     {"src/bostra/iterative/bjutil/awrbuf.cpp", {"from_chars"}, "a single-precision value of the solver's buffer as the decimal it stands for, not a card", false},
     {"src/bostra/menus/run_state/profile.cpp", {"card_view", "cfieldtext", "iodata", "iodatc", "iodati"}, "bostra's program profile hands its card blocks to the shared readers", false},
-    {"src/bostra/menus/standard/custom.cpp", {"iodati.NFIELD"}, "an empty card (the input ended) names no problem: the menu lists them; no value is read"},
-    {"src/bostra/menus/standard/setbcs.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
-    {"src/bostra/menus/standard/solve.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
     {"src/bostra/menus/usertg0/postldem.cpp", {"card_type", "int_value", "menu::keyword"}, "the usertg0 menus: being converted to declared cards", true},
     {"src/bostra/plots/pltmap/drplot.cpp", {"map_option"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
     {"src/bostra/plots/pltmap/graph.cpp", {"map_elset", "map_number", "map_option", "map_option_is"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
