@@ -90,8 +90,8 @@ const std::set<std::string> kReaderNames = {
     // names and the project's card, declared lookups and displays' groups
     "folder_fault", "ffldin_project", "kNameRefused", "bostra_fault_line", "reader_cards", "display_options", "stands",
     "ccardvalues",
-    // no card at all (the input ended)
-    "blank_card"};
+    // no card at all (the input ended); what a refused card holds that nothing took
+    "blank_card", "untaken_values"};
 
 // The *_number names that read no card (a node's new number, a routine's number, a file's
 // curve): any other *_number helper is counted as a read of a field.
@@ -133,7 +133,6 @@ const std::vector<Allowed> kAllowed = {
     {"src/bostra/plots/pltmap/profwalk.cpp", {"iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "map_option", "value_field"}, "the flow post-processing menu and its plots: being converted to declared cards", true},
     {"src/bostra/plots/pltools/keys.cpp", {"strtod"}, "a legend key's own formatted text, not a card", false},
     {"src/evalexp/parse.cpp", {"read_numeral"}, "the numerals of an expression's text, read by the one numeral reader", false},
-    {"src/gutil/dbg.cpp", {"card_nfield", "card_type", "card_value", "card_word", "card_written", "on_card", "take_field"}, "the breakpoint loop: being converted to declared cards", true},
     {"src/narvel/blocks/profile.cpp", {"card_view", "cfieldtext", "iodatc", "iodati", "iodatr"}, "narvel's program profile hands its card blocks to the shared readers", false},
     {"src/narvel/blocks/reader.cpp", {"cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "iodati.NLINE", "iodatr.VALUE", "rfldata"}, "narvel's card reader and its option readers, until narvel's checks move onto declarations", true},
     {"src/narvel/blocks/reader.hpp", {"iodatc", "iodati", "iodatr", "rfldata"}, "narvel's card reader and its option readers, until narvel's checks move onto declarations", true},
