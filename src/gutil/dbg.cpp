@@ -197,7 +197,7 @@ bool holds_loop_word() {
 }
 
 // Where a program's refusal words the fields nothing took in the level's own way (narvel's),
-// the loop's own words: the switches no routine has (a word written NAME=value), the other
+// the loop's own words: the switches no routine has (a word followed by a number), the other
 // words, the values no switch takes, or a card without any word of the loop; then what it takes.
 std::vector<std::string> untaken_words(const ffld::CardShape&, const ffld::CardFault& F) {
     const auto joined = [](const std::vector<std::string>& v) {
@@ -249,9 +249,12 @@ const ffld::CardShape& loop_card() {
     c.NAMES.clear();
     for (int k = 1; k <= registered(); ++k) c.NAMES.emplace_back(cdbg1.LPRNAME(k).trimmed());
     c.OPTIONS.clear();
-    for (const auto& s : kSwitches) c.OPTIONS.push_back(ffld::Option{.WORD = s.name, .FIELDS = kSwitchValue, .REPEAT = ffld::Repeat::again});
+    const auto a_switch = [&c](std::string_view WORD) {
+        c.OPTIONS.push_back(ffld::Option{.WORD = WORD, .FIELDS = kSwitchValue, .REPEAT = ffld::Repeat::again});
+    };
+    for (const auto& s : kSwitches) a_switch(s.name);
     for (const std::string& n : c.NAMES)
-        if (!n.empty()) c.OPTIONS.push_back(ffld::Option{.WORD = n, .FIELDS = kSwitchValue, .REPEAT = ffld::Repeat::again});
+        if (!n.empty()) a_switch(n);
     for (std::string_view l : kLoopWords) c.OPTIONS.push_back(ffld::Option{.WORD = l, .REPEAT = ffld::Repeat::again});
     c.SHAPE = ffld::CardShape{.OPTIONS = c.OPTIONS,
                               .NAME = kLoopCardName,
@@ -283,7 +286,8 @@ void breakpoint_loop() {
         // The lines answer the stop of a logged question (NRBREAKS): a replay meets them there.
         if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
-        for (int k = 1; k <= registered(); ++k) set_from_card(cloopcard.NAMES[static_cast<std::size_t>(k - 1)], cdbg.IPRINT(k + 12));
+        for (int k = 1; k <= registered(); ++k)
+            set_from_card(cloopcard.NAMES[static_cast<std::size_t>(k - 1)], cdbg.IPRINT(k + 12));
         if (card.has("STATUS")) {
             for (const auto& s : kSwitches) u.write_line(out_unit(), rt::fmt::free(s.label, switch_word(s)));
             for (int k = 1; k <= registered(); ++k)
