@@ -617,4 +617,15 @@ void note_lookup(std::string_view NAME) {
     trace_line("UNDECLARED LOOKUP " + std::string(NAME) + trace_place());
 }
 
+// --- no card at all, and what a refused card holds that nothing took
+
+bool blank_card() { return iodati.NFIELD == 0; }
+
+std::vector<Value> untaken_values(const CardFault& FAULT) {
+    std::vector<Value> values;
+    for (const int i : FAULT.UNTAKEN)
+        if (i >= 1 && i <= fields()) values.push_back(value_of(i));
+    return values;
+}
+
 }  // namespace ffld

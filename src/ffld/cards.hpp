@@ -288,4 +288,13 @@ public:
 // Writes LINE into the trace file when the run has one.
 void trace_line(std::string_view LINE);
 
+// Whether the current card holds no field at all: what the reader hands on when the input ended
+// (a command deck that ran out), which a level takes as no card rather than as a command.
+bool blank_card();
+
+// The fields of a refused card that nothing took (FAULT.UNTAKEN), each as the card holds it, in
+// card order: for a level that words them in its own way (CardShape::UNTAKEN_WORDS), which of
+// them are words and which values.
+std::vector<Value> untaken_values(const CardFault& FAULT);
+
 }  // namespace ffld

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
@@ -143,51 +143,11 @@ int& switch_word(const Switch& s) {
     return cdbg.IPRINT(s.word);
 }
 
-// A switch's value: a number that truncates to a 32-bit integer (the card was refused otherwise).
-int to_switch(double v) {
-    if (!ffld::within_integers(v)) return 0;
-    return static_cast<int>(v);
-}
-
 int registered() { return cdbg1.NRBREAKS < 0 ? 0 : (cdbg1.NRBREAKS > kMaxBreakNames ? kMaxBreakNames : cdbg1.NRBREAKS); }
-
-// The loop reads its cards itself, against its own table of words (the switches, the
-// registered routines' names, STATUS, DELALL, G, STOP, "@"), which card_taken holds each card to
-// first: it answers in its own words in both programs, and takes the words in any order.
-
-// The field of the first WORD on the card (0: it is not there).
-int on_card(std::string_view word) {
-    const rt::Text8 w(word);
-    const int n = ffld::card_nfield();
-    for (int i = 1; i <= n; ++i)
-        if (ffld::card_type(i) == ffld::kWord && ffld::card_word(i) == w) return i;
-    return 0;
-}
-
-// NAME=value on the card sets SWITCH (the first NAME on the card counts).
-void set_from_card(std::string_view name, int& sw) {
-    if (const int at = on_card(name); at > 0) sw = to_switch(ffld::card_value(at + 1));
-}
 
 // The words of the loop besides the switches ("@" switches the input where it is read, and is
 // passed over elsewhere).
 constexpr std::string_view kLoopWords[] = {"STATUS", "DELALL", "G", "STOP", "@"};
-
-// A name the loop sets a switch of: a named switch or a registered routine's.
-bool switch_name(const rt::Text8& w) {
-    for (const auto& s : kSwitches)
-        if (w == rt::Text8(s.name)) return true;
-    for (int k = 1; k <= registered(); ++k)
-        if (w == cdbg1.LPRNAME(k)) return true;
-    return false;
-}
-
-bool loop_word(const rt::Text8& w) {
-    if (switch_name(w)) return true;
-    for (std::string_view l : kLoopWords)
-        if (w == rt::Text8(l)) return true;
-    return false;
-}
 
 bool scripted() {
     const auto& a = rt::profile().answers;
@@ -195,96 +155,150 @@ bool scripted() {
 }
 
 // What the loop takes, for a user who typed a card it cannot act on.
-void write_takes() {
+std::string takes_line() {
     std::string takes = " THE BREAKPOINT LOOP TAKES:";
     for (const auto& s : kSwitches) takes += " " + std::string(s.name);
     for (int k = 1; k <= registered(); ++k) takes += " " + std::string(cdbg1.LPRNAME(k).trimmed());
     for (std::string_view l : kLoopWords) takes += " " + std::string(l);
-    rt::term_write(takes);
+    return takes;
+}
+void write_takes() { rt::term_write(takes_line()); }
+
+// --- The loop's card, declared.
+//
+// A card of the loop holds options only, in any order: the switches NAME=value (the named
+// switches and the registered routines' names; a value that truncates to a 32-bit integer, in
+// narvel a whole one, as its integers are), and the words STATUS, DELALL, G, STOP and "@". A
+// switch may stand more than once (the first counts), and so may the words. Anything else is
+// refused through the program's refusal with the card's place: a word the loop does not know
+// (a switch no routine has, a keyword meant for after the breakpoints), a value more, a switch's
+// value that is none (a word, nothing, beyond the integers), or a card with no word of the loop
+// at all (a number meant for a later question). A script's card was written for something the
+// loop is not, and its writer cannot answer again: the run ends there (status 1), and no later
+// card is taken in its place. Typed, the loop reads again.
+
+// What the reader's messages call the card.
+constexpr std::string_view kLoopCardName = "THE BREAKPOINT CARD";
+constexpr ffld::Field kSwitchValue[] = {{"", ffld::Declared{.kind = ffld::ValueKind::integer}}};
+
+struct Cloopcard {
+    std::vector<std::string> NAMES;  // the registered routines' names, as the options' words
+    std::vector<ffld::Option> OPTIONS;
+    ffld::CardShape SHAPE;
+    bool TAKES_SAID = false;  // the refusal said what the loop takes already
+};
+Cloopcard cloopcard;
+
+// Whether the refused card holds a word of the loop (the reader took it as an option).
+bool holds_loop_word() {
+    for (const ffld::TakenOption& it : ffld::taken().ITEMS)
+        if (it.AT != 0) return true;
+    return false;
 }
 
-// Whether the loop takes the card: one that holds a word of the loop (a switch, a routine's
-// name, STATUS, DELALL, G, STOP, @), no word the loop does not know, and after each switch's
-// name a number that truncates to a 32-bit integer. Any other card is named with what is wrong
-// with it, what the loop takes and its line, and nothing of it acts: a word written as a switch
-// (NAME=value) that no switch has, another word (a keyword meant for after the breakpoints), a
-// switch's value that is none (a word, nothing, beyond the integers), or no word at all (a
-// number meant for a later question). A script's card was written for something the loop is
-// not, and its writer cannot answer again: the run ends there (status 1), and no later card is
-// taken in its place. Typed, the loop reads again.
-bool card_taken() {
-    std::vector<std::string> switches, words, values;
-    bool known = false;
-    const int n = ffld::card_nfield();
-    for (int i = 1; i <= n; ++i) {
-        if (ffld::card_type(i) != ffld::kWord) continue;
-        const rt::Text8 w = ffld::card_word(i);
-        if (w.blank()) continue;
-        if (loop_word(w)) {
-            known = true;
-            if (!switch_name(w)) continue;
-            const std::string head = " *** " + std::string(w.trimmed()) + " = ";
-            if (ffld::card_type(i + 1) == ffld::kNumber) {
-                if (!ffld::within_integers(ffld::card_value(i + 1)))
-                    values.push_back(head + ffld::card_written(i + 1) + std::string(ffld::kBeyondIntegers) + " ***");
-            } else {
-                const std::string v(ffld::card_word(i + 1).trimmed());
-                values.push_back(head + (v.empty() ? "(NOTHING)" : v) + " IS NOT A NUMBER ***");
-            }
-            continue;
-        }
-        const std::string shown(w.trimmed());
-        if (i < n && ffld::card_type(i + 1) == ffld::kNumber) switches.push_back(shown);
-        else words.push_back(shown);
-    }
-    if (known && switches.empty() && words.empty() && values.empty()) {
-        // Every word of the card is the loop's, and each switch's value is its own: the
-        // reader's check of the card's words has nothing to name.
-        for (int i = 1; i <= n; ++i) ffld::take_field(i);
-        return true;
-    }
+// Where a program's refusal words the fields nothing took in the level's own way (narvel's),
+// the loop's own words: the switches no routine has (a word followed by a number), the other
+// words, the values no switch takes, or a card without any word of the loop; then what it takes.
+std::vector<std::string> untaken_words(const ffld::CardShape&, const ffld::CardFault& F) {
     const auto joined = [](const std::vector<std::string>& v) {
         std::string s;
         for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
         return s;
     };
-    if (!switches.empty())
-        rt::term_write(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
-                       joined(switches) + " ***");
-    if (!words.empty()) rt::term_write(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
-    for (const auto& v : values) rt::term_write(v);
-    if (!known && switches.empty() && words.empty()) rt::term_write(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
-    write_takes();
-    const auto& a = rt::profile().answers;
-    if (a.card_place) rt::term_write(a.card_place());
-    // The reader's own check of the card's names would name them again.
-    ffld::skip_card_names();
-    if (scripted()) rt::fail_run(rt::kScriptCannotAnswer);
-    return false;
+    std::vector<std::string> lines;
+    if (F.KIND == ffld::CardFault::unknown) {
+        // A word followed by a number is a switch no routine has; any other word is a word the
+        // loop does not know.
+        std::vector<std::string> switches, words;
+        const std::vector<ffld::Value> v = ffld::untaken_values(F);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            if (!v[k].GIVEN || v[k].NUMBER) continue;
+            const bool valued = k + 1 < v.size() && v[k + 1].FIELD == v[k].FIELD + 1 && v[k + 1].NUMBER;
+            auto& list = valued ? switches : words;
+            if (std::find(list.begin(), list.end(), v[k].written) == list.end()) list.push_back(v[k].written);
+        }
+        if (!switches.empty())
+            lines.push_back(" *** UNKNOWN BREAKPOINT SWITCH" + std::string(switches.size() > 1 ? "ES " : " ") +
+                            joined(switches) + " ***");
+        if (!words.empty()) lines.push_back(" *** THE BREAKPOINT LOOP TAKES NO " + joined(words) + " ***");
+    } else if (F.KIND == ffld::CardFault::more && !holds_loop_word()) {
+        lines.emplace_back(" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***");
+    } else {
+        lines.push_back(" *** " + F.NAME + " TAKES NOTHING MORE ON ITS CARD: " + joined(F.VALUES) + " ***");
+    }
+    lines.push_back(takes_line());
+    cloopcard.TAKES_SAID = true;
+    return lines;
+}
+
+// A value more on a card without any word of the loop is no card of the loop (bostra's words).
+std::string more_words(std::string_view NAME, std::string_view EXTRA) {
+    if (!holds_loop_word()) return "*** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***";
+    return std::string(NAME) + " TAKES NOTHING MORE ON ITS CARD: " + std::string(EXTRA);
+}
+
+// Said after every refusal: what the loop takes (where the refusal did not say it).
+void refused() {
+    if (!cloopcard.TAKES_SAID) write_takes();
+    cloopcard.TAKES_SAID = false;
+}
+
+// The loop's card as the registered names make it now.
+const ffld::CardShape& loop_card() {
+    Cloopcard& c = cloopcard;
+    c.NAMES.clear();
+    for (int k = 1; k <= registered(); ++k) c.NAMES.emplace_back(cdbg1.LPRNAME(k).trimmed());
+    c.OPTIONS.clear();
+    const auto a_switch = [&c](std::string_view WORD) {
+        c.OPTIONS.push_back(ffld::Option{.WORD = WORD, .FIELDS = kSwitchValue, .REPEAT = ffld::Repeat::again});
+    };
+    for (const auto& s : kSwitches) a_switch(s.name);
+    for (const std::string& n : c.NAMES)
+        if (!n.empty()) a_switch(n);
+    for (std::string_view l : kLoopWords) c.OPTIONS.push_back(ffld::Option{.WORD = l, .REPEAT = ffld::Repeat::again});
+    c.SHAPE = ffld::CardShape{.OPTIONS = c.OPTIONS,
+                              .NAME = kLoopCardName,
+                              .REFUSED = refused,
+                              .MORE_WORDS = more_words,
+                              .UNTAKEN_WORDS = untaken_words};
+    c.TAKES_SAID = false;
+    return c.SHAPE;
+}
+
+// NAME=value on the card sets SWITCH (the first NAME on the card counts).
+void set_from_card(std::string_view name, int& sw) {
+    if (!name.empty() && ffld::taken().has(name)) sw = ffld::taken().integer(name);
 }
 
 }  // namespace
+
+std::span<const ffld::CardShape> breakpoint_cards() { return {&loop_card(), 1}; }
 
 void breakpoint_loop() {
     auto& u = rt::units();
     for (;;) {
         if (!ffld::read_answer_card(25)) continue;
-        if (!card_taken()) continue;
+        if (!ffld::take_card(loop_card())) {
+            if (scripted()) rt::fail_run(rt::kScriptCannotAnswer);
+            continue;
+        }
+        const ffld::Taken& card = ffld::taken();
         // The lines answer the stop of a logged question (NRBREAKS): a replay meets them there.
         if (const auto log = rt::profile().answers.after_echo) log();
         for (const auto& s : kSwitches) set_from_card(s.name, switch_word(s));
-        for (int k = 1; k <= registered(); ++k) set_from_card(cdbg1.LPRNAME(k).view(), cdbg.IPRINT(k + 12));
-        if (on_card("STATUS") > 0) {
+        for (int k = 1; k <= registered(); ++k)
+            set_from_card(cloopcard.NAMES[static_cast<std::size_t>(k - 1)], cdbg.IPRINT(k + 12));
+        if (card.has("STATUS")) {
             for (const auto& s : kSwitches) u.write_line(out_unit(), rt::fmt::free(s.label, switch_word(s)));
             for (int k = 1; k <= registered(); ++k)
                 u.write_line(out_unit(), rt::fmt::X(1) + rt::fmt::A(cdbg1.LPRNAME(k).view(), 8) + " = " +
                                              rt::fmt::I(cdbg.IPRINT(k + 12), 4));
         }
-        if (on_card("DELALL") > 0) {
+        if (card.has("DELALL")) {
             for (const auto& s : kSwitches) switch_word(s) = 0;
             for (int k = 1; k <= registered(); ++k) cdbg.IPRINT(k + 12) = 0;
         }
-        if (on_card("G") > 0) {
+        if (card.has("G")) {
             bool any = false;
             for (const auto& s : kSwitches) any = any || switch_word(s) != 0;
             for (int w = 13; w <= 32; ++w) any = any || cdbg.IPRINT(w) != 0;
@@ -295,7 +309,7 @@ void breakpoint_loop() {
             if (!scripted()) write_takes();
             continue;
         }
-        if (on_card("STOP") > 0) ffld::sstop(0, "DBGPRINT");
+        if (card.has("STOP")) ffld::sstop(0, "DBGPRINT");
     }
 }
 

@@ -12,11 +12,13 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "ffld/cards.hpp"
 #include "gutil/routine_key.hpp"
 #include "runtime/farray.hpp"
 #include "runtime/ftext.hpp"
@@ -76,6 +78,12 @@ void zbgprint(int KIND, std::string_view ROUT, std::string_view VNAME, const int
 
 // The command loop of a breakpoint.
 void breakpoint_loop();
+// The loop's card as the routines' names registered now make it (the named switches, the
+// registered names, STATUS, DELALL, G, STOP, @). The loop is reached where a run names
+// breakpoints: NRBREAKS=n (n > 0) and n cards LPRNAME=name (narvel's files/debug; the flow run's
+// first answers after EXECUTE in bostra and quenby), and then at "SET BREAKPOINTS" and after each
+// value a switched routine prints.
+std::span<const ffld::CardShape> breakpoint_cards();
 
 // Asks for the routine names that can have switches: "set NRBREAKS =? " and then one
 // LPRNAME answer per name. More than 20 names are refused and asked again; so is a name that

@@ -92,7 +92,9 @@ const std::set<std::string> kReaderNames = {
     "report_long_line", "unnamed_file_message",
     // names and the project's card, declared lookups and displays' groups
     "folder_fault", "ffldin_project", "kNameRefused", "bostra_fault_line", "reader_cards", "stands",
-    "ccardvalues"};
+    "ccardvalues",
+    // no card at all (the input ended); what a refused card holds that nothing took
+    "blank_card", "untaken_values"};
 
 // The *_number names that read no card (a node's new number, a routine's number, a file's
 // curve): any other *_number helper is counted as a read of a field.
@@ -114,20 +116,10 @@ const std::vector<Allowed> kAllowed = {
     {"src/bostra/database/restart/bufio.cpp", {"strtod"}, "the values of the text dump's own records, not a card", false},
     {"src/bostra/display/window/menu.cpp", {"ccardtaken", "cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "take_field", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
     {"src/bostra/display/window/menu.hpp", {"chkfld", "field1", "has_keyword", "int_in_range", "int_value", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "non_finite_field", "number_text", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgdriver/bcons.cpp", {"iodati.NFIELD"}, "BOUNDARY: being converted to declared cards", true},
-    {"src/bostra/generator/mgdriver/mesh.cpp", {"iodati.NFIELD"}, "MESH takes a card without fields (what the reader hands on when a command deck ends) for no card at all", false},
-    {"src/bostra/generator/mgdriver/relem.cpp", {"iodati.NFIELD"}, "ELEMENT: being converted to declared cards", true},
-    {"src/bostra/generator/mgtools/frame.cpp", {"iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "menu::keyword", "on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/frame.hpp", {"on_card"}, "the frame's field helpers, for GEOMETRY's levels that still read their cards by hand", true},
-    {"src/bostra/generator/mgtools/genset.cpp", {"iodati.NFIELD"}, "SETS: being converted to declared cards", true},
     {"src/bostra/iterative/bjutil/awrbuf.cpp", {"from_chars"}, "a single-precision value of the solver's buffer as the decimal it stands for, not a card", false},
     {"src/bostra/menus/run_state/profile.cpp", {"card_view", "cfieldtext", "iodata", "iodatc", "iodati"}, "bostra's program profile hands its card blocks to the shared readers", false},
-    {"src/bostra/menus/standard/custom.cpp", {"iodati.NFIELD"}, "an empty card (the input ended) names no problem: the menu lists them; no value is read"},
-    {"src/bostra/menus/standard/setbcs.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
-    {"src/bostra/menus/standard/solve.cpp", {"iodati"}, "STANDARD and the main menu: being converted to declared cards", true},
     {"src/bostra/plots/pltools/keys.cpp", {"strtod"}, "a legend key's own formatted text, not a card", false},
     {"src/evalexp/parse.cpp", {"read_numeral"}, "the numerals of an expression's text, read by the one numeral reader", false},
-    {"src/gutil/dbg.cpp", {"card_nfield", "card_type", "card_value", "card_word", "card_written", "on_card", "take_field"}, "the breakpoint loop: being converted to declared cards", true},
     {"src/narvel/blocks/profile.cpp", {"card_view", "cfieldtext", "iodatc", "iodati", "iodatr"}, "narvel's program profile hands its card blocks to the shared readers", false},
     {"src/narvel/blocks/reader.cpp", {"cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "iodati.NLINE", "iodatr.VALUE"}, "narvel's card reader itself: ffldin_narvel fills the fields, and its refusals say them as written"},
     {"src/narvel/blocks/reader.hpp", {"iodatc", "iodati", "iodatr"}, "narvel's card reader itself: the blocks its reader fills, named for it"},

@@ -184,11 +184,16 @@ TEST_F(Breakpoints, CommandLoopSetsSwitchesAndGoesOn) {
     gutil::dbg_services() = {};
 }
 
-// A switch no routine has is named with its card's line and nothing of the card acts (no
-// warning of G without breakpoints); a card of a deck that holds a word the loop does not know,
-// a switch without a number for its value, or none of the loop's words (a number meant for a
-// later question, after a G that had no switch to go on with), is named too. A deck cannot
-// answer again: the run ends there with status 1.
+// The loop's cards are declared, and a card it cannot take is refused through the program's
+// refusal (here bostra's: its words, the card's line, the help halt), and nothing of it acts (no
+// warning of G without breakpoints): a word the loop does not know (a switch no routine has, a
+// keyword meant for after the breakpoints), a value that no switch takes, a switch without a
+// number for its value or with one beyond the integers, or a card with none of the loop's words
+// (a number meant for a later question, after a G that had no switch to go on with). After the
+// halt (go) the loop says what it takes; a deck cannot answer again: the run ends there with
+// status 1. (These cases said the loop's own words, with no halt, before the loop's cards were
+// declared: " *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***", " *** SOLOUT = G IS NOT A NUMBER ***";
+// and SOLOUT=1,5 was taken, the 5 dropped.)
 TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
     struct Case {
         const char* deck;
@@ -196,54 +201,55 @@ TEST_F(Breakpoints, UnknownSwitchesAndCardsOfADeckEndTheRun) {
         bool warned = false;  // a G without a switch came first
     };
     const Case cases[] = {
-        {"SOLOUX=-3,G\nG\n", {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", " SOLELM STATUS DELALL G STOP @\n",
-                              " LINE 1 OF decks/case1.com: "}},
-        {"SOLOUT=1\nMESH\nG\n", {" *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", " LINE 2 OF decks/case1.com: "}},
-        {"SOLOUT=1\n4.0\nG\n", {" *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", " SOLELM STATUS DELALL G STOP @\n",
-                               " LINE 2 OF decks/case1.com: 4.0\n"}},
-        {"G\n7\n", {"*** WARNING -  NO BREAKPOINTS ***\n *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
+        {"SOLOUX=-3,G\nG\n", {"*** UNKNOWN NAME SOLOUX ***\n", " LINE 1 OF decks/case1.com: SOLOUX=-3,G\n"}},
+        {"SOLOUT=1\nMESH\nG\n", {"*** UNKNOWN NAME MESH ***\n", " LINE 2 OF decks/case1.com: MESH\n"}},
+        {"SOLOUT=1\n4.0\nG\n", {"*** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", " LINE 2 OF decks/case1.com: 4.0\n"}},
+        {"G\n7\n", {"*** WARNING -  NO BREAKPOINTS ***\n*** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n",
                     " LINE 2 OF decks/case1.com: 7\n"},
          true},
+        {"SOLOUT=1,5,G\n", {"SOLOUT TAKES NOTHING MORE ON ITS CARD: 5\n", " LINE 1 OF decks/case1.com: SOLOUT=1,5,G\n"}},
         // A switch's value that is none: a word (the G meant to follow it), nothing, beyond the
-        // integers.
-        {"SOLOUT,G\n", {" *** SOLOUT = G IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
-        {"SOLELM=,G\n", {" *** SOLELM = (NOTHING) IS NOT A NUMBER ***\n", " LINE 1 OF decks/case1.com: "}},
+        // integers (shown as written).
+        {"SOLOUT,G\n", {"SOLOUT = G IS NOT A NUMBER\n", " LINE 1 OF decks/case1.com: "}},
+        {"SOLELM=,G\n", {"SOLELM = (NOTHING) IS NOT A NUMBER\n", " LINE 1 OF decks/case1.com: "}},
         {"SOLOUT=1,SOLELM=3E9,G\n",
-         {" *** SOLELM = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647 ***\n", " LINE 1 OF decks/case1.com: "}},
+         {"SOLELM = 3E9 IS BEYOND THE INTEGERS -2147483648 .. 2147483647\n", " LINE 1 OF decks/case1.com: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deck);
         test::Project p("case1", c.deck);
-        rt::TerminalRedirect term;
+        rt::TerminalRedirect term("go\n");
         gutil::cdbg = {};
         gutil::cdbg1.NRBREAKS = 1;
         gutil::cdbg1.LPRNAME(1) = "SOLELM";
         EXPECT_EQ(stop_status([] { gutil::breakpoint_loop(); }), 1);
         std::vector<std::string> texts = c.texts;
-        texts.push_back(" *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
+        texts.push_back(" HELP - type go to continue");
+        texts.push_back(" SOLELM STATUS DELALL G STOP @\n *** A SCRIPT CANNOT ANSWER AGAIN - RUN ENDED\n");
         EXPECT_TRUE(test::in_order(term.output(), texts)) << term.output();
         EXPECT_EQ(term.output().find("NO BREAKPOINTS") != std::string::npos, c.warned) << term.output();
+        // Nothing of a refused card acts (SOLOUT is set by a sound card before it only).
+        EXPECT_EQ(gutil::cdbg.IPRINT(12), std::string_view(c.deck).starts_with("SOLOUT=1\n") ? 1 : 0) << term.output();
     }
 }
 
-// Typed at the terminal, a card the loop cannot act on is named with what the loop takes and its
-// line, and read again; so is a G before any switch is set. The corrected session is no failure.
+// Typed at the terminal, a card the loop cannot take is refused (the program's words, the line,
+// the halt: go), then named with what the loop takes, and read again; a G before any switch is
+// set is named with what the loop takes. The corrected session is no failure.
 TEST_F(Breakpoints, TypedCardsTheLoopCannotActOnAreAskedAgain) {
     test::Project p("case1", "");
     ffld::cinout.IN = ffld::cinout.ITERM;
-    rt::TerminalRedirect term("SOLOUX=-3\nMESH\n7\nG\nSOLOUT=1,G\n");
+    rt::TerminalRedirect term("SOLOUX=-3\ngo\nMESH\ngo\n7\ngo\nSOLOUT=1,9\ngo\nG\nSOLOUT=1,G\n");
     term.typed();
     gutil::cdbg1.NRBREAKS = 1;
     gutil::cdbg1.LPRNAME(1) = "SOLELM";
     rt::crunfail = {};
     gutil::breakpoint_loop();
     const std::string takes = " SOLELM STATUS DELALL G STOP @\n";
-    EXPECT_TRUE(test::in_order(term.output(), {" *** UNKNOWN BREAKPOINT SWITCH SOLOUX ***\n", takes,
-                                               " LINE 1 OF THE TERMINAL INPUT: SOLOUX=-3\n",
-                                               " *** THE BREAKPOINT LOOP TAKES NO MESH ***\n", takes,
-                                               " LINE 2 OF THE TERMINAL INPUT: MESH\n",
-                                               " *** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", takes,
-                                               " LINE 3 OF THE TERMINAL INPUT: 7\n",
+    EXPECT_TRUE(test::in_order(term.output(), {"*** UNKNOWN NAME SOLOUX ***\n", takes,
+                                               "*** UNKNOWN NAME MESH ***\n", takes,
+                                               "*** THE CARD HOLDS NO WORD OF THE BREAKPOINT LOOP ***\n", takes,
+                                               "SOLOUT TAKES NOTHING MORE ON ITS CARD: 9\n", takes,
                                                "*** WARNING -  NO BREAKPOINTS ***\n THE BREAKPOINT LOOP TAKES:", takes}))
         << term.output();
     EXPECT_EQ(gutil::cdbg.IPRINT(12), 1);

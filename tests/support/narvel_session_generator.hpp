@@ -333,15 +333,19 @@ private:
             const Form f = form();
             switch (f) {
                 case Form::too_many:
-                    debug("SOLOUT=-999,G,MESH");
-                    return ended(dplace(), form_name(f), " *** THE BREAKPOINT LOOP TAKES NO MESH ***");
+                    // A value that no switch takes (a word the loop does not know is the
+                    // keyword's card below).
+                    debug("SOLOUT=-999,7,G");
+                    return ended(dplace(), form_name(f), " *** SOLOUT TAKES NOTHING MORE ON ITS CARD: 7 ***");
                 case Form::word_after:
                     debug("MESH");
                     return ended(dplace(), "a keyword's card", " *** THE BREAKPOINT LOOP TAKES NO MESH ***");
                 case Form::out_of_range:
                     if (c_.one_in(2)) {
+                        // Refused as narvel refuses an integer of a declared card (the value
+                        // as narvel shows a number).
                         debug("SOLOUT=1E10,G");
-                        return ended(dplace(), form_name(f), " *** SOLOUT = 1E10 IS BEYOND THE INTEGERS");
+                        return ended(dplace(), form_name(f), " SOLOUT = 10000000000 REFUSED: OUT OF RANGE, AN INTEGER");
                     }
                     if (c_.one_in(2)) {
                         debug("SOLOUX=-999,G");

@@ -209,7 +209,7 @@ void bcons() {
             continue;
         }
         // A card without fields (what the reader hands on when a command deck ends) does nothing.
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         if (!card) {
             // A card of a file that begins with a word none of the level's is named with its
             // line; typed, it is a card that opens no boundary and gives no line.

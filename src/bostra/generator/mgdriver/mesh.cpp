@@ -20,6 +20,7 @@
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "bostra/display/window/window.hpp"
 #include "evalexp/evalexp.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/readers.hpp"
 #include "gutil/utils.hpp"
 #include "runtime/format.hpp"
@@ -239,7 +240,7 @@ void mesh(rt::fmat<double> UOLD, rt::fmat<double> UNEW, int ICOLU) {
             continue;
         }
         // A card without fields (what the reader hands on when a command deck ends) does nothing.
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         // A card of a file that names no operation is named with its line.
         if (!card) {
             if (!menu::unknown_card() && !menu_mode()) menu::refuse(1, "** UNKNOWN OPTION ***");

@@ -236,7 +236,7 @@ void relem(int& NBLOCK) {
             continue;
         }
         // A card without fields (what the reader hands on when a command deck ends) does nothing.
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         if (!card) {
             if (!menu::unknown_card()) relem_refuse(99, "*** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC");
             continue;

@@ -10,6 +10,7 @@
 #include "bostra/display/window/menu.hpp"
 #include "bostra/generator/mgtools/mgtools.hpp"
 #include "ffld/card.hpp"
+#include "ffld/cards.hpp"
 #include "ffld/messages.hpp"
 #include "ffld/reader.hpp"
 #include "ffld/readers.hpp"
@@ -133,7 +134,7 @@ void level(const Command& C, const std::function<void(Values&)>& CARD) {
         }
         // A card without fields (what the reader hands on when a command deck ends) defines
         // nothing.
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         // A card that begins with a word none of the command's takes is no definition card:
         // ENDE is no END, and POINTT no POINT. From a script it is named as a command the level
         // does not know; typed, the word is refused as one nothing takes.
@@ -243,7 +244,7 @@ bool read_list_card(List L, int MODE) {
         }
         // A card without fields (a command deck ended) holds no list: the list is read from
         // where the cards come from now.
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         // No word but the list's ends it: an END is no list, named so from a script and refused
         // as a word the list does not take when typed.
         if (!card) {
@@ -364,30 +365,5 @@ int define(int I, int J, double X, double Y) {
 void generated(int BEFORE) { ffld::ffldou(0, 5, "NUMBER OF NODES GENERATED :" + rt::fmt::I(ccon.NGNOD - BEFORE, 4)); }
 
 void log() { ffld::log_card(); }
-
-// --- The reads by position of the levels that still read their cards themselves.
-
-namespace {
-
-constexpr double kLatticeLimit = 1.0E8;
-
-int nfield() { return ffld::iodati.NFIELD < ffld::kFieldSlots ? ffld::iodati.NFIELD : ffld::kFieldSlots; }
-
-}  // namespace
-
-bool number(int I) { return I >= 1 && I <= nfield() && ffld::iodati.ITYPE(I) == ffld::kNumber; }
-bool word(int I) { return I >= 1 && I <= nfield() && ffld::iodati.ITYPE(I) == ffld::kWord; }
-double value(int I) { return I >= 1 && I <= nfield() ? ffld::iodata.VALUE(I) : 0.0; }
-
-int lattice(int I) {
-    double t = std::trunc(value(I));
-    if (!(t > -kLatticeLimit)) t = -kLatticeLimit;
-    if (!(t < kLatticeLimit)) t = kLatticeLimit;
-    return static_cast<int>(t);
-}
-
-int option(std::string_view KEY) { return menu::keyword(KEY); }
-
-bool on_card(std::string_view KEY) { return option(KEY) != 0; }
 
 }  // namespace bostra::frame

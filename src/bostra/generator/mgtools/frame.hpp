@@ -216,16 +216,4 @@ void generated(int BEFORE);
 // Logs the current card.
 void log();
 
-// The reads of a card's fields by position, for the levels of GEOMETRY that still read their
-// cards themselves (ELEMENT, BOUNDARY, SETS, END's GRID=); the node commands read theirs from
-// ffld::taken(). They go with those levels' conversion.
-bool number(int I);
-bool word(int I);
-double value(int I);
-// A lattice index: the value truncated toward zero (held within +-1.0E8).
-int lattice(int I);
-// The field that follows the first KEY of the card, or 0 when KEY is not on it as a name.
-int option(std::string_view KEY);
-bool on_card(std::string_view KEY);
-
 }  // namespace bostra::frame

@@ -200,7 +200,7 @@ void genset() {
             if (c == menu::Common::replay) return;
             continue;
         }
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         if (!card) {
             genset_other(cards, profile_mode, false, ccon.NGELEM);
             if (menu::unwinding()) return;
@@ -247,7 +247,7 @@ void genprof() {
             if (c == menu::Common::replay) return;
             continue;
         }
-        if (ffld::iodati.NFIELD == 0) continue;
+        if (ffld::blank_card()) continue;
         if (card && !ffld::take_card(*card)) continue;
         if (card && ffld::is_command(cards, "END")) {
             ffld::iodati.INDENT -= 3;

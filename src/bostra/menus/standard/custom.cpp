@@ -68,7 +68,7 @@ void custom() {
         // A card of "?", H or END, or a problem's name (the card without a command word, which
         // a word in field 1 does not find). Nothing typed (an input that ended) and an INCLUDE
         // or EVAL card the reader returned (its file could not be read) name no problem.
-        if (ffld::iodati.NFIELD == 0 || (!card && ffld::which(ffld::reader_cards()))) {
+        if (ffld::blank_card() || (!card && ffld::which(ffld::reader_cards()))) {
             menu::unknown_card();
             list_problems();
             continue;

@@ -12,7 +12,6 @@ namespace bostra {
 
 namespace {
 
-using ffld::iodati;
 
 // The KIND card: KIND=k (a number, truncated) and BOUNDARY= with the boundaries that get kind k,
 // each a number (1 to 50) or a boundary's name. Each boundary is given its kind in turn, and
@@ -101,7 +100,7 @@ void setbcs() { setbcs0(); }
 
 void setbcs0() {
     menu::log();
-    iodati.INDENT += 3;
+    ffld::iodati.INDENT += 3;
     int k = 0;
     const std::span<const ffld::CardShape> cards = bconds_cards();
     for (;;) {
@@ -125,7 +124,7 @@ void setbcs0() {
         }
         if (ffld::is_command(cards, "END")) {
             if (undefined_boundaries()) continue;
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }

@@ -18,7 +18,6 @@ namespace bostra {
 
 namespace {
 
-using ffld::iodati;
 
 constexpr int kSolveMenu = 29, kIterativeMenu = 50;
 constexpr int kFrontal = 1, kIterative = 3;
@@ -163,14 +162,14 @@ IterativeEnd iterative(Options& o, bool& changed) {
     menu::log();
     o = Options{};
     changed = false;
-    iodati.INDENT += 3;
+    ffld::iodati.INDENT += 3;
     const std::span<const ffld::CardShape> cards = iterative_cards();
     for (;;) {
         const int ierr = menu::read(kIterativeMenu);
         const ffld::CardShape* card = ffld::which(cards);
         if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) {
-                iodati.INDENT -= 3;
+                ffld::iodati.INDENT -= 3;
                 return IterativeEnd::replay;
             }
             continue;
@@ -185,7 +184,7 @@ IterativeEnd iterative(Options& o, bool& changed) {
             continue;
         }
         if (ffld::is_command(cards, "END")) {
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             menu::log();
             return IterativeEnd::solve_or_refuse;
         }
@@ -198,12 +197,12 @@ IterativeEnd iterative(Options& o, bool& changed) {
             if (solution_current() && default_solver() == kIterative) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION.");
                 menu::log();
-                iodati.INDENT -= 6;
+                ffld::iodati.INDENT -= 6;
                 return IterativeEnd::left_solve;
             }
             o = stored_options();
             menu::log();
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             return IterativeEnd::solve_or_refuse;
         }
         const bool taken = take_options(o);
@@ -211,7 +210,7 @@ IterativeEnd iterative(Options& o, bool& changed) {
         // line is logged once, at the level it ends in.
         if (ffld::taken().has("END")) {
             if (taken) changed = true;
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             menu::log();
             return IterativeEnd::solve_or_refuse;
         }
@@ -231,14 +230,14 @@ std::span<const ffld::CardShape> iterative_cards() { return kIterativeCards; }
 
 void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
     menu::log();
-    iodati.INDENT += 3;
+    ffld::iodati.INDENT += 3;
     const std::span<const ffld::CardShape> cards = solve_cards();
     for (;;) {
         const int ierr = menu::read(kSolveMenu);
         const ffld::CardShape* card = ffld::which(cards);
         if (const auto c = menu::help_or_history(card); c != menu::Common::other) {
             if (c == menu::Common::replay) {
-                iodati.INDENT -= 3;
+                ffld::iodati.INDENT -= 3;
                 return;
             }
             continue;
@@ -252,7 +251,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
         }
         if (!ffld::take_card(*card)) continue;
         if (ffld::is_command(cards, "END")) {
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             menu::log();
             return;
         }
@@ -266,7 +265,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             if (solution_current()) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
                 menu::log();
-                iodati.INDENT -= 3;
+                ffld::iodati.INDENT -= 3;
                 return;
             }
             choice = default_solver();
@@ -274,7 +273,7 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
             if (solution_current() && default_solver() == kFrontal) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
                 menu::log();
-                iodati.INDENT -= 3;
+                ffld::iodati.INDENT -= 3;
                 return;
             }
             cdec.IDEC = 0;
@@ -286,25 +285,25 @@ void solve(rt::fmat<double> /*UOLD*/, rt::fmat<double> /*UNEW*/) {
                 case IterativeEnd::left_solve:
                     return;
                 case IterativeEnd::replay:
-                    iodati.INDENT -= 3;
+                    ffld::iodati.INDENT -= 3;
                     return;
                 case IterativeEnd::solve_or_refuse:
                     break;
             }
             if (!changed && solution_current() && default_solver() == kIterative) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
-                iodati.INDENT -= 3;
+                ffld::iodati.INDENT -= 3;
                 return;
             }
             store(o);
             cflags.IFLAG(5) = 1;
             solve_with(kIterative);
-            iodati.INDENT -= 3;
+            ffld::iodati.INDENT -= 3;
             return;
         }
         solve_with(choice);
         menu::log();
-        iodati.INDENT -= 3;
+        ffld::iodati.INDENT -= 3;
         return;
     }
 }
