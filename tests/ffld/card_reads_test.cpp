@@ -114,8 +114,7 @@ struct Allowed {
 };
 const std::vector<Allowed> kAllowed = {
     {"src/bostra/database/restart/bufio.cpp", {"strtod"}, "the values of the text dump's own records, not a card", false},
-    {"src/bostra/display/window/menu.cpp", {"ccardtaken", "cfieldtext", "iodatc.WORD", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "take_field", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
-    {"src/bostra/display/window/menu.hpp", {"chkfld", "field1", "has_keyword", "int_in_range", "int_value", "iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "level_word", "level_words", "non_finite_field", "number_text", "value_field"}, "the menu layer's field helpers, for the levels that still read their cards by hand", true},
+    {"src/bostra/display/window/menu.hpp", {"iodata.VALUE", "iodati.ITYPE", "iodati.NFIELD", "non_finite_field"}, "the reader's refusal of a card holding a number that is not finite, for the levels whose numbers build a mesh, before any level sees the card"},
     {"src/bostra/iterative/bjutil/awrbuf.cpp", {"from_chars"}, "a single-precision value of the solver's buffer as the decimal it stands for, not a card", false},
     {"src/bostra/menus/run_state/profile.cpp", {"card_view", "cfieldtext", "iodata", "iodatc", "iodati"}, "bostra's program profile hands its card blocks to the shared readers", false},
     {"src/bostra/plots/pltools/keys.cpp", {"strtod"}, "a legend key's own formatted text, not a card", false},

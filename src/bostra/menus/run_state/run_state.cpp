@@ -164,8 +164,6 @@ rt::BlockRegistry make_registry() {
     FE2D_BLOCK(bostra::xgmovs);
     FE2D_BLOCK(bostra::redraw);
     FE2D_BLOCK(bostra::cxwind);
-    // bostra/display/window/menu.hpp
-    FE2D_BLOCK(bostra::menu::ccardwords);
     // bostra/display/window/window.hpp
     FE2D_BLOCK(bostra::cident);
     // bostra/estimators/errest/errest_blocks.hpp

@@ -171,8 +171,10 @@ struct Navsto1Judgement {
     std::string held_by;  // the dump recorded as holding the state the run ends on
 };
 Navsto1Judgement navsto1_judgement;
+// Keeps what the judgement saw the first time it was asked: the stop may ask it again later, when
+// a dump written after the first judgement would be recorded already.
 bool navsto1_judge() {
-    navsto1_judgement = {true, bostra::cflowend.DUMPS[0].written, bostra::cflowend.HELD_BY};
+    if (!navsto1_judgement.asked) navsto1_judgement = {true, bostra::cflowend.DUMPS[0].written, bostra::cflowend.HELD_BY};
     return bostra::flow_end_judge();
 }
 
