@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int nf = 0, last = 0;
             ffld::prelin(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, last);
             ffld::iodati.MAXFLD = 30;
-            if (last <= 80) ffld::parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf, true);
+            if (last <= 80) ffld::parse_line_fields(card, rt::fvec<int>(ibeg), rt::fvec<int>(iend), nf);
         }
     });
     return 0;
