@@ -121,7 +121,7 @@ struct Taken {
     // A refused card: the option whose own refusal (its MISSING, BAD or RANGE, the level's
     // words) refused it; null when the card was taken, or refused in the reader's own words (a
     // word nothing takes, a value more, an option given twice, an integer beyond 32 bits). A
-    // level that keeps what a Part prescribes before such a refusal (a region the card defined)
+    // level that keeps what the level keeps by design before such a refusal (a region the card defined)
     // reads it in its shape's REFUSED hook.
     const Option* REFUSED_BY = nullptr;
     std::vector<TakenOption> ITEMS;  // the command's own values first, then the options in card order

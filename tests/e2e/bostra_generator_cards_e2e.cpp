@@ -2,7 +2,7 @@
 // declarations, in bostra and quenby: a value that no field of the card takes, and an integer
 // beyond the 32-bit integers, refuse the card with the reader's words and its place from a
 // deck (the run ends with status 1, the level goes on), and are refused the same way typed at a
-// terminal, where the card is typed again; what the levels take as their Parts say (a fraction
+// terminal, where the card is typed again; what the levels take as designed (a fraction
 // cut, an element 0, an empty sequence, a step of 0, a line off the lattice) is taken.
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ std::string neighbours(const std::string& grid) {
 
 }  // namespace
 
-// What the Parts prescribe, taken: BOUNDARY=1.5 is boundary 1; SETS' ADD,0 (element 0, which
+// What the levels take by design: BOUNDARY=1.5 is boundary 1; SETS' ADD,0 (element 0, which
 // matches none), LOOP= of 0 or less (no element) and STEP=0 (the element again) add what they
 // say and refuse nothing; a line of IJ=0 or -1 lies off the lattice and is taken, and END then
 // finds the sides it was meant for without a number.

@@ -3,7 +3,7 @@
 // number that is not finite, a word nobody knows, an element or a quantity that is none, or a
 // profile that does not exist is refused as a whole (nothing of it is drawn); from a deck the
 // message names the line, and the run ends with status 1, typed at a terminal the line is typed
-// again. What the Parts prescribe stays: COMP,13 and an empty COMP, DIVISION outside 0 .. 5, MIN
+// again. What the menu keeps by design stays: COMP,13 and an empty COMP, DIVISION outside 0 .. 5, MIN
 // above MAX, and LEVEL outside 1 .. 17 (13 levels, said, status 0). In bostra and in quenby.
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ const std::vector<Refused>& refused_cases() {
         {"MAX of an infinite value", "%\nA=1E300*1E300\n%\n", "TWODIM,MAX=%A,LASER=R1", " IS NOT A NUMBER", "print/r1"},
         {"MIN that is no number", "", "TWODIM,MIN=LOW", "MIN = LOW IS NOT A NUMBER", ""},
         // The profile table's selection makes profile 1 current after the refusal, and the plot
-        // draws it, as its Part says; the run fails all the same.
+        // draws it, as designed; the run fails all the same.
         {"a profile that does not exist", "", "PROFILE=2,COMP,8,LASER=DFLOOR", "** UNKNOWN PROFILE **", ""},
         {"a value more after COMP", "", "COMP,8,9,LASER=R1", "COMP TAKES NOTHING MORE ON ITS CARD: 9", "print/r1"},
         {"a value more after EYE", "", "TRIDIM,EYE=1,1,1,5", "EYE TAKES NOTHING MORE ON ITS CARD: 5", ""},
@@ -117,7 +117,7 @@ TEST(BostraPostCards, ARefusedLineNamesItsPlaceAndFailsTheRun) {
     }
 }
 
-// A card that another menu's line would refuse and that a Part gives a meaning to stays as it
+// A card that another menu's line would refuse and that the menu gives a meaning to stays as it
 // was: drawn, and the run ends with status 0.
 TEST(BostraPostCards, WhatThePartsPrescribeStays) {
     struct Kept {

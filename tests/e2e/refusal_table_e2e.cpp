@@ -72,7 +72,7 @@ std::string neighbours(const std::string& grid) {
 // BOUNDARY and MESH of a 2 x 2 square: text after the '/' that continues a card, a value more
 // on MESH's cards, an element beyond the integers, and REFINE,0 (no element: MESH's own
 // message, placed as its other refusals are). One run holds them all: each refusal lets the run
-// go on, and the card after it does what the refused one meant. Kept as the Parts say:
+// go on, and the card after it does what the refused one meant. Kept by design:
 // BOUNDARY=1.5 is boundary 1 (every outer side on it), and an EVAL line "A B C=3." sets ABC,
 // which the retyped IJ card reads.
 TEST(RefusalTable, BoundaryAndMeshCards) {

@@ -545,7 +545,7 @@ TEST_F(HpStrategies, HpmeshMenuAndAdmissibleError) {
 
 // The menu's card is taken against its declaration (hpmesh_card): a value that is no number, or
 // no integer for NP, refuses the card, and so does a word or a value that no option takes
-// (issue 163: narvel's cards are read through the declared reader; the menu passed such words
+// (narvel's cards are read through the declared reader; the menu passed such words
 // over before). A refused card changes nothing: the menu is shown again.
 TEST_F(HpStrategies, HpmeshMenuRefusesWhatNoOptionTakes) {
     generate(2, 2, {1});

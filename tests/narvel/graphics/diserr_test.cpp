@@ -190,7 +190,7 @@ TEST_F(ValueMap, MenuChoicesAndTheChoiceKept) {
     EXPECT_EQ(narvel::cmapcnc.ICOMPO, 3);
     EXPECT_EQ(narvel::cpostldem.IIANS, 3);
     // A later call starts from the last choice. A word that is no keyword and no option of the
-    // picture refuses the card, as in the keyword loop (issue 163: the menu's cards are read
+    // picture refuses the card, as in the keyword loop (the menu's cards are read
     // through the declared reader; the menu passed GO over before); a card of nothing draws.
     o = menu("GO\n,\nEND\n");
     EXPECT_TRUE(test::in_order(o, {"SELECT:", " *** UNKNOWN KEYWORD GO ***\n", " LINE ", "SELECT:", " COMPONENT = 1",

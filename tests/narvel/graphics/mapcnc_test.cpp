@@ -135,7 +135,7 @@ TEST_F(Mapcnc, LevelOutsideTheTableIsRefused) {
 }
 
 TEST_F(Mapcnc, ZoomTakesWholeWordsAndElementsInside) {
-    // ZOOM is no ZOO. The map takes its card against its declaration (issue 163: narvel's
+    // ZOOM is no ZOO. The map takes its card against its declaration (narvel's
     // cards are read through the declared reader): a word no option is refuses the card, as
     // the keyword loop refuses it before the map runs, and nothing is drawn (the map ignored
     // the word and drew both elements before).

@@ -91,7 +91,7 @@ inline constexpr Option kGraphnOptions[] = {
 // Their options are read by the plot from the card that draws it, through the map_* readers of
 // bostra/plots/pltmap (map_has, map_real, map_value, map_option_is, map_elset). Values
 // outside what a plot draws with (LEVEL, DIVISION, POINT, FACTOR outside their ranges) are the
-// plot's to answer, as its Part says; every integer lies within the 32-bit integers, and every
+// plot's to answer, as designed; every integer lies within the 32-bit integers, and every
 // number is a finite one.
 
 inline constexpr Declared kAnyWord{ValueKind::word, {}, Empty::refused, {}, false};

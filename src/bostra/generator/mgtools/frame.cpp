@@ -114,7 +114,7 @@ std::span<const CardShape> point_list_cards(List L, int MODE) {
 }
 
 void keep_region() {
-    // The Part's refusal of an option the card holds after REGION: the region the card names
+    // The level's own refusal of an option the card holds after REGION: the region the card names
     // stays defined and current, as it would had the card been refused by the command itself.
     const ffld::Taken& card = ffld::taken();
     if (!card.REFUSED_BY || card.REFUSED_BY->WORD == "REGION" || !card.has("REGION")) return;

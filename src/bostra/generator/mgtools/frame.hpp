@@ -96,8 +96,8 @@ inline constexpr ffld::CardShape kEndCard{.COMMAND = "END"};
 
 // The definition card of a node command: options only (a card that begins with one of them, or
 // with no word), NAME the command's word for the reader's messages, USAGE said after them (and
-// after the Part's refusals that say it), TOPIC the help topic of the reader's own refusals.
-// A card refused by the Part's message of an option after REGION keeps the region it defines.
+// after the level's own refusals that say it), TOPIC the help topic of the reader's own refusals.
+// A card refused by the level's own message of an option after REGION keeps the region it defines.
 void keep_region();
 constexpr ffld::CardShape definition_card(std::string_view NAME, std::span<const ffld::Option> OPTIONS,
                                           std::string_view USAGE, int TOPIC) {

@@ -500,8 +500,8 @@ TEST_F(NodeCommands, EllipseNodesLieOnTheTurnedEllipseAndCardsShareALineWhileItI
     EXPECT_EQ(iblock, 5);
 }
 
-// A card refused by the Part's message of an option after its REGION= keeps the region it
-// defines, current for the cards after it (the Part's rule); one refused in the reader's own
+// A card refused by the level's own message of an option after its REGION= keeps the region it
+// defines, current for the cards after it (the level's rule); one refused in the reader's own
 // words (a value more, a word no option is, an integer beyond 32 bits) does nothing at all.
 TEST_F(NodeCommands, ARefusedCardKeepsItsRegionOnlyForThePartsRefusals) {
     struct Case {
